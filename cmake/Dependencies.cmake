@@ -1,0 +1,18 @@
+# Every library the build links; the Debian packages behind them are in scripts/packages.txt.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets Concurrent DBus Test)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-randr xcb-xfixes xcb-keysyms xcb-composite xcb-xinput)
+pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
+pkg_check_modules(CODECS REQUIRED IMPORTED_TARGET libwebp libavif libheif libjxl libjxl_threads exiv2)
+pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-qt6)
+
+# Only OpenCV core and imgproc are installed, so link the two libraries directly.
+find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+find_library(OPENCV_CORE_LIB opencv_core REQUIRED)
+find_library(OPENCV_IMGPROC_LIB opencv_imgproc REQUIRED)
+add_library(korvane_opencv INTERFACE)
+target_include_directories(korvane_opencv SYSTEM INTERFACE ${OPENCV_INCLUDE_DIR})
+target_link_libraries(korvane_opencv INTERFACE ${OPENCV_IMGPROC_LIB} ${OPENCV_CORE_LIB})
+
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)

@@ -1,0 +1,21 @@
+#include "support/XvfbSession.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+// Tests that need a real X server: start Xvfb and openbox before Qt connects to the display.
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    XvfbSession xserver(XvfbSession::Options{.withWindowManager = true});
+    if (!xserver.isRunning()) {
+        std::fprintf(stderr, "could not start Xvfb\n");
+        return 1;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QImageReader::setAllocationLimit(0);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,79 @@
+#include "support/XvfbSession.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QElapsedTimer>
+
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        if (condition()) return true;
+        QThread::msleep(20);
+    }
+    return condition();
+}
+
+}  // namespace
+
+XvfbSession::XvfbSession() : XvfbSession(Options{}) {}
+
+XvfbSession::XvfbSession(const Options& options) {
+    m_previousDisplay = qgetenv("DISPLAY");
+    // Spread candidates by pid so parallel test programs rarely collide; a taken display makes
+    // Xvfb exit at once and the next candidate is tried.
+    const int first = 300 + static_cast<int>(getpid() % 500);
+    for (int attempt = 0; attempt < 60 && m_display.isEmpty(); ++attempt) {
+        const int number = first + attempt;
+        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
+        auto server = std::make_unique<QProcess>();
+        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server->setStandardOutputFile(QProcess::nullDevice());
+        server->setStandardErrorFile(QProcess::nullDevice());
+        server->start(QStringLiteral("Xvfb"),
+                      {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
+                       options.screenSize, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                       QStringLiteral("+extension"), QStringLiteral("RANDR")});
+        if (!server->waitForStarted(5000)) continue;
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+        const bool up = waitFor([&] { return QFile::exists(socket) || server->state() == QProcess::NotRunning; }, 10000);
+        if (!up || server->state() == QProcess::NotRunning) {
+            server->kill();
+            server->waitForFinished(2000);
+            continue;
+        }
+        m_server = std::move(server);
+        m_display = QStringLiteral(":%1").arg(number);
+    }
+    if (m_display.isEmpty()) return;
+    qputenv("DISPLAY", m_display.toLocal8Bit());
+    if (options.withWindowManager) {
+        m_windowManager = std::make_unique<QProcess>();
+        m_windowManager->setStandardOutputFile(QProcess::nullDevice());
+        m_windowManager->setStandardErrorFile(QProcess::nullDevice());
+        m_windowManager->start(QStringLiteral("openbox"), {});
+        m_windowManager->waitForStarted(5000);
+        // Give openbox a moment to take over the root window before clients map windows.
+        QThread::msleep(400);
+    }
+}
+
+XvfbSession::~XvfbSession() {
+    for (auto* process : {m_windowManager.get(), m_server.get()}) {
+        if (!process) continue;
+        process->terminate();
+        if (!process->waitForFinished(3000)) {
+            process->kill();
+            process->waitForFinished(2000);
+        }
+    }
+    if (m_previousDisplay.isEmpty()) qunsetenv("DISPLAY");
+    else qputenv("DISPLAY", m_previousDisplay);
+}

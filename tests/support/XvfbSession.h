@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+#include <memory>
+
+// Starts a private Xvfb server (and optionally openbox) on a free display for the lifetime of the
+// object and points DISPLAY at it. Every test that needs a real X server goes through this.
+class XvfbSession {
+public:
+    struct Options {
+        bool withWindowManager = false;
+        QString screenSize = QStringLiteral("1600x1000x24");
+    };
+
+    XvfbSession();
+    explicit XvfbSession(const Options& options);
+    ~XvfbSession();
+    XvfbSession(const XvfbSession&) = delete;
+    XvfbSession& operator=(const XvfbSession&) = delete;
+
+    bool isRunning() const { return !m_display.isEmpty(); }
+    QString display() const { return m_display; }  // ":123"
+
+private:
+    std::unique_ptr<QProcess> m_server;
+    std::unique_ptr<QProcess> m_windowManager;
+    QString m_display;
+    QByteArray m_previousDisplay;
+};
