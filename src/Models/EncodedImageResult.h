@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The outcome of one encoding.
+struct EncodedImageResult {
+    QByteArray data;                          // the finished file
+    std::optional<qint64> baselineByteCount;  // lossless PNG size, only when palette compression was tried
+    bool usedPngQuant = false;                // the palette-compressed bytes were kept
+    std::optional<QString> note;              // a localised remark for the export sheet
+};
