@@ -1,0 +1,226 @@
+#include "Engine/ImageIOHelper.h"
+
+#include "Engine/SpecialFormatLoader.h"
+#include "Platform/AvifCodec.h"
+#include "Platform/HeifCodec.h"
+#include "Platform/JxlReader.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QColorSpace>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QTransform>
+#include <QUrl>
+
+#include <cmath>
+#include <mutex>
+
+namespace ImageIOHelper {
+namespace {
+
+const QColorSpace& sRGB() {
+    static const QColorSpace space(QColorSpace::SRgb);
+    return space;
+}
+
+// Long scroll captures exceed Qt's default decoder budget of 256 MB.
+void raiseDecoderAllocationLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < 4096) {
+            QImageReader::setAllocationLimit(4096);
+        }
+    });
+}
+
+QImage applyOrientation(const QImage& image, int orientation) {
+    const auto turned = [](const QImage& source, double degrees) {
+        return source.transformed(QTransform().rotate(degrees));
+    };
+    switch (orientation) {
+    case 2: return image.mirrored(true, false);
+    case 3: return turned(image, 180);
+    case 4: return image.mirrored(false, true);
+    case 5: return turned(image.mirrored(true, false), 270);  // transpose
+    case 6: return turned(image, 90);
+    case 7: return turned(image.mirrored(true, false), 90);  // transverse
+    case 8: return turned(image, 270);
+    default: return image;
+    }
+}
+
+// HEIC, AVIF and JPEG XL go to their own libraries; everything else to Qt's readers, which apply
+// the EXIF orientation themselves.
+std::optional<QImage> decodeBytes(const QByteArray& bytes) {
+    raiseDecoderAllocationLimit();
+    std::optional<QImage> decoded;
+    if (AvifCodec::looksLikeAvif(bytes)) {
+        decoded = AvifCodec::decode(bytes);
+    } else if (HeifCodec::looksLikeHeif(bytes)) {
+        decoded = HeifCodec::decode(bytes);
+    } else if (JxlReader::looksLikeJxl(bytes)) {
+        decoded = JxlReader::decode(bytes);
+    } else {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(true);
+        QImage image = reader.read();
+        if (!image.isNull()) decoded = std::move(image);
+    }
+    if (!decoded || decoded->isNull()) return std::nullopt;
+    return normalize(*decoded, 1);
+}
+
+}  // namespace
+
+const QStringList& previewExtensions() {
+    static const QStringList extensions{
+        QStringLiteral("psd"), QStringLiteral("svg"),  QStringLiteral("tga"),  QStringLiteral("jxl"),
+        QStringLiteral("pdf"), QStringLiteral("dds"),  QStringLiteral("ktx"),  QStringLiteral("ktx2"),
+        QStringLiteral("astc"), QStringLiteral("pkm"), QStringLiteral("pvr"),  QStringLiteral("atc")};
+    return extensions;
+}
+
+const QStringList& openPanelExtensions() {
+    static const QStringList extensions = [] {
+        QStringList list{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                         QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("heic"),
+                         QStringLiteral("heif"), QStringLiteral("webp"), QStringLiteral("avif"),
+                         QStringLiteral("bmp"),  QStringLiteral("gif")};
+        list.append(previewExtensions());
+        return list;
+    }();
+    return extensions;
+}
+
+std::optional<QImage> makeImage(int width, int height) {
+    if (width < 1 || height < 1) return std::nullopt;
+    QImage image(width, height, bitmapFormat);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    image.setColorSpace(sRGB());
+    return image;
+}
+
+bool followsConvention(const QImage& image) {
+    return image.format() == bitmapFormat && image.colorSpace() == sRGB();
+}
+
+QImage normalize(const QImage& image, int orientation) {
+    if (orientation < 1 || orientation > 8) orientation = 1;
+    if (orientation == 1 && followsConvention(image)) return image;
+    const QImage oriented = orientation == 1 ? image : applyOrientation(image, orientation);
+    if (oriented.isNull() || oriented.width() == 0 || oriented.height() == 0) return oriented;
+
+    const QColorSpace space = oriented.colorSpace();
+    QImage result = space.isValid() && space != sRGB() ? oriented.convertedToColorSpace(sRGB()) : oriented;
+    result = result.convertToFormat(bitmapFormat);
+    if (result.isNull()) return oriented;
+    result.setColorSpace(sRGB());
+    return result;
+}
+
+std::expected<QImage, ImageIOError> loadImage(const QString& path) {
+    const QString extension = QFileInfo(path).suffix().toLower();
+    if (auto special = SpecialFormatLoader::load(path, extension)) return std::move(*special);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::unexpected(ImageIOError::unreadableFile(path));
+    const QByteArray bytes = file.readAll();
+    if (auto image = decodeBytes(bytes)) return std::move(*image);
+    return std::unexpected(ImageIOError::unreadableFile(path));
+}
+
+std::optional<QImage> loadImage(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return std::nullopt;
+    return decodeBytes(bytes);
+}
+
+QImage makeThumbnail(const QImage& image, double maxEdge) {
+    const int longEdge = std::max(image.width(), image.height());
+    if (longEdge == 0 || !(maxEdge < longEdge)) return image;
+    const double scale = maxEdge / longEdge;
+    const int width = std::max(1, int(std::round(scale * image.width())));
+    const int height = std::max(1, int(std::round(scale * image.height())));
+    const QImage scaled =
+        normalize(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled.isNull() ? image : normalize(scaled);
+}
+
+QImage flattenAlpha(const QImage& image, const RGBAColor& background) {
+    if (image.width() == 0 || image.height() == 0) return image;
+    std::optional<QImage> canvas = makeImage(image.width(), image.height());
+    if (!canvas) return image;
+    {
+        QPainter painter(&*canvas);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(canvas->rect(), background.toQColor());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.drawImage(0, 0, normalize(image));
+    }
+    return *canvas;
+}
+
+QString picturesDirectory() {
+    const QString location = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!location.isEmpty()) return location;
+    return QDir::home().filePath(QStringLiteral("Pictures"));
+}
+
+QString resolveDefaultExportDirectory(const QStringList& sourcePaths) {
+    for (const QString& path : sourcePaths) {
+        if (path.isEmpty()) continue;
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        if (folder.exists() && folder.isDir()) return folder.absoluteFilePath();
+    }
+    return picturesDirectory();
+}
+
+QString proposedSaveFileName(const QString& defaultName, ExportFormat format) {
+    const QFileInfo info(defaultName);
+    QString base = info.suffix().isEmpty() ? defaultName : defaultName.chopped(info.suffix().size() + 1);
+    if (base.isEmpty()) base = QStringLiteral("korvane");
+    return base + u'.' + ExportFormats::fileExtension(format);
+}
+
+bool copyToClipboard(const QImage& image) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || image.isNull()) return false;
+    clipboard->setImage(image);
+    return true;
+}
+
+std::optional<QImage> readFromClipboard() {
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* mimeData = clipboard ? clipboard->mimeData() : nullptr;
+    if (!mimeData) return std::nullopt;
+    return readImage(*mimeData);
+}
+
+std::optional<QImage> readImage(const QMimeData& mimeData) {
+    for (const char* type : {"image/png", "image/tiff"}) {
+        const QString mimeType = QString::fromLatin1(type);
+        if (!mimeData.hasFormat(mimeType)) continue;
+        if (auto image = loadImage(mimeData.data(mimeType))) return image;
+    }
+    for (const QUrl& url : mimeData.urls()) {
+        if (!url.isLocalFile()) continue;
+        if (auto image = loadImage(url.toLocalFile())) return std::move(*image);
+    }
+    if (mimeData.hasImage()) {
+        const QImage image = qvariant_cast<QImage>(mimeData.imageData());
+        if (!image.isNull()) return normalize(image, 1);
+    }
+    return std::nullopt;
+}
+
+}  // namespace ImageIOHelper

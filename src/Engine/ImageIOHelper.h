@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Engine/ImageIOError.h"
+#include "Models/ExportFormat.h"
+#include "Models/RGBAColor.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+class QMimeData;
+
+// Where files, bytes and the clipboard become bitmaps. Every bitmap of the application follows one
+// convention: QImage::Format_RGBA8888_Premultiplied (R, G, B, A in memory), tagged sRGB, upright.
+namespace ImageIOHelper {
+
+constexpr QImage::Format bitmapFormat = QImage::Format_RGBA8888_Premultiplied;
+
+// Extensions opened by our own or special readers, in this order.
+const QStringList& previewExtensions();
+// Every extension the open panels accept: the common formats, then previewExtensions().
+const QStringList& openPanelExtensions();
+
+// A transparent bitmap in the convention; none when a side is below 1 or memory runs out.
+std::optional<QImage> makeImage(int width, int height);
+
+bool followsConvention(const QImage& image);
+
+// Upright and in the convention. EXIF orientation 1…8; anything else counts as 1. An image that
+// already follows the convention and needs no turn comes back as the same object.
+QImage normalize(const QImage& image, int orientation = 1);
+
+// Reads one file: special formats first, then the ordinary decoders (orientation applied once).
+std::expected<QImage, ImageIOError> loadImage(const QString& path);
+// Ordinary decoders only; never uses the special readers.
+std::optional<QImage> loadImage(const QByteArray& bytes);
+
+// Shrinks so that the long edge is maxEdge; returns the input itself when nothing would shrink.
+QImage makeThumbnail(const QImage& image, double maxEdge);
+
+// The image over a filled background; opaque only when the background is.
+QImage flattenAlpha(const QImage& image, const RGBAColor& background);
+
+QString picturesDirectory();
+// The folder of the first source file whose folder still exists (empty entries are skipped),
+// else the Pictures folder.
+QString resolveDefaultExportDirectory(const QStringList& sourcePaths);
+// The name a save panel proposes: the default name without extension ("korvane" when that is
+// empty) plus the format's extension.
+QString proposedSaveFileName(const QString& defaultName, ExportFormat format);
+
+// Replaces the clipboard's contents with the image (as an image, PNG data alongside).
+bool copyToClipboard(const QImage& image);
+// The first image the clipboard offers: PNG data, TIFF data, local files in order, then an image.
+std::optional<QImage> readFromClipboard();
+std::optional<QImage> readImage(const QMimeData& mimeData);
+
+}  // namespace ImageIOHelper
