@@ -1,0 +1,77 @@
+#include "App/KorvaneApp.h"
+
+#include "App/KorvaneAppDelegate.h"
+#include "App/KorvaneLauncher.h"
+#include "Models/InterfaceLanguage.h"
+#include "Models/L10n.h"
+#include "Platform/TypedSettings.h"
+#include "State/CaptureCoordinator.h"
+#include "State/KorvaneAppState.h"
+#include "Views/MainWindow.h"
+#include "Views/SettingsWindow.h"
+
+#include <QApplication>
+#include <QImageReader>
+#include <QTimer>
+
+#include <memory>
+
+namespace KorvaneApp {
+namespace {
+
+// The interface language of the run: the stored choice, resolved against the system's languages.
+void chooseInterfaceLanguage() {
+    const auto settings = TypedSettings::openUserSettings();
+    QVariantMap domain;
+    for (const QString& key : settings->allKeys()) domain.insert(key, settings->value(key));
+    const InterfaceLanguage choice = InterfaceLanguages::preference(domain);
+    L10n::setLanguage(InterfaceLanguages::resolved(choice, InterfaceLanguages::systemLanguages()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Long scroll captures exceed Qt's default 256 MB image allocation limit.
+    QImageReader::setAllocationLimit(4096);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Korvane"));
+    QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));
+    QApplication::setDesktopFileName(QString::fromLatin1(KorvaneLauncher::bundleIdentifier));
+    QApplication::setQuitOnLastWindowClosed(false);
+    chooseInterfaceLanguage();
+
+    KorvaneAppState& state = KorvaneAppState::shared();
+    KorvaneAppDelegate delegate(state, QApplication::arguments());
+
+    MainWindow mainWindow(state);
+    std::unique_ptr<SettingsWindow> settingsWindow;
+    CaptureCoordinator& coordinator = state.captureCoordinator();
+    coordinator.registerMainWindow(&mainWindow);
+    coordinator.openMainWindowHook = [&mainWindow] {
+        mainWindow.show();
+        mainWindow.raise();
+        mainWindow.activateWindow();
+    };
+    coordinator.openSettingsWindowHook = [&settingsWindow] {
+        if (!settingsWindow) settingsWindow = std::make_unique<SettingsWindow>();
+        settingsWindow->show();
+        settingsWindow->raise();
+        settingsWindow->activateWindow();
+    };
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {
+        if (delegate.shouldTerminateAfterLastWindowClosed()) QApplication::quit();
+    });
+    mainWindow.show();
+
+    int status = 0;
+    QTimer::singleShot(0, &delegate, [&delegate, &status] {
+        if (!delegate.applicationDidFinishLaunching()) {
+            status = 1;
+            QApplication::exit(1);
+        }
+    });
+    const int result = app.exec();
+    return status != 0 ? status : result;
+}
+
+}  // namespace KorvaneApp

@@ -1,0 +1,10 @@
+#pragma once
+
+// The application object of the running instance: the delegate, the central state and the two
+// scenes (the main window "main" and the settings window).
+namespace KorvaneApp {
+
+// Runs the application; returns its exit status when it ends.
+int main(int argc, char** argv);
+
+}  // namespace KorvaneApp

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class KorvaneAppState;
+
+// The running instance's application-level callbacks: the end of launching, open requests,
+// the last window closing and reopening. Everything it does is a call on the central state.
+class KorvaneAppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    KorvaneAppDelegate(KorvaneAppState& state, QStringList arguments, QObject* parent = nullptr);
+
+    // The start-up sequence; returns false when the instance directory cannot be watched.
+    bool applicationDidFinishLaunching();
+    void openURLs(const QList<QUrl>& urls);
+    bool shouldTerminateAfterLastWindowClosed() const;
+    void handleReopen();
+
+private:
+    KorvaneAppState& m_state;
+    QStringList m_arguments;
+};

@@ -1,0 +1,204 @@
+#include "App/KorvaneLauncher.h"
+
+#include "Models/L10n.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <syslog.h>
+#include <unistd.h>
+
+namespace KorvaneLauncher {
+namespace {
+
+struct ListenerState {
+    Receiver receiver;
+    QFileSystemWatcher* watcher = nullptr;  // lives for the rest of the process
+};
+
+ListenerState& listenerState() {
+    static ListenerState state;
+    return state;
+}
+
+QString errnoDescription(int code) {
+    return QString::fromLocal8Bit(std::strerror(code == 0 ? EIO : code));
+}
+
+// Only regular files that we own are requests; anything else is refused before it is read.
+std::expected<QByteArray, QString> readRequestFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return std::unexpected(errnoDescription(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return std::unexpected(errnoDescription(code));
+    }
+    if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return std::unexpected(QStringLiteral("not a regular file owned by this user"));
+    }
+    if (info.st_size > maxRequestFileSize) {
+        ::close(fd);
+        return std::unexpected(QStringLiteral("request file too large"));
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::unexpected(file.errorString());
+    }
+    return file.read(maxRequestFileSize + 1);
+}
+
+}  // namespace
+
+QString instanceDirectory() {
+    static const QString directory =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+        QString::fromLatin1(bundleIdentifier) + QStringLiteral("/Instance");
+    return directory;
+}
+
+std::expected<void, QString> prepareInstanceDirectory() {
+    const QString directory = instanceDirectory();
+    const QByteArray path = QFile::encodeName(directory);
+    if (!QDir().mkpath(QFileInfo(directory).absolutePath())) {
+        return std::unexpected(QStringLiteral("cannot create %1").arg(QFileInfo(directory).absolutePath()));
+    }
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return std::unexpected(errnoDescription(errno));
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0) return std::unexpected(errnoDescription(errno));
+    // Another user's folder, a link or loose permissions would let someone else feed us requests.
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700) {
+        return std::unexpected(QStringLiteral("%1 must be a directory owned by this user with mode 0700").arg(directory));
+    }
+    return {};
+}
+
+std::expected<LockResult, QString> acquireInstanceLock() {
+    const QByteArray path = QFile::encodeName(instanceDirectory() + QStringLiteral("/lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return std::unexpected(errnoDescription(errno));
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::acquired;  // held until the process ends
+    const int code = errno;
+    ::close(fd);
+    if (code == EWOULDBLOCK) return LockResult::heldByAnotherProcess;
+    return std::unexpected(errnoDescription(code));
+}
+
+QList<QUrl> argumentURLs(const QStringList& arguments, const QString& workingDirectory) {
+    QList<QUrl> urls;
+    const QDir base(workingDirectory);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument.isEmpty() || argument.startsWith(u'-')) continue;
+        const QString path = QDir::cleanPath(base.absoluteFilePath(argument));
+        if (!QFileInfo::exists(path)) continue;
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+bool isLoginLaunch(const QStringList& arguments) {
+    return arguments.mid(1).contains(QString::fromLatin1(autostartArgument));
+}
+
+std::expected<void, QString> forward(const QList<QUrl>& urls) {
+    QJsonArray array;
+    for (const QUrl& url : urls) array.append(url.toString(QUrl::FullyEncoded));
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
+    // QSaveFile writes "<name>.XXXXXX" first, whose extension is not "json", then renames it into place.
+    QSaveFile file(instanceDirectory() + u'/' + name);
+    if (!file.open(QIODevice::WriteOnly)) return std::unexpected(file.errorString());
+    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    if (!file.commit()) return std::unexpected(file.errorString());
+    return {};
+}
+
+int forwardLaunch(const QList<QUrl>& openRequests, const QStringList& arguments, const QString& workingDirectory) {
+    const QList<QUrl> urls = openRequests.isEmpty() ? argumentURLs(arguments, workingDirectory) : openRequests;
+    if (isLoginLaunch(arguments) && urls.isEmpty()) return 0;
+    if (const auto written = forward(urls); !written) {
+        log(L10n::format(L10n::text(QStringLiteral("转交启动请求失败：%@")), {written.error()}));
+        return 1;
+    }
+    return 0;
+}
+
+std::expected<QList<QUrl>, QString> decodeRequest(const QByteArray& contents) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(contents, &error);
+    if (error.error != QJsonParseError::NoError) return std::unexpected(error.errorString());
+    if (!document.isArray()) return std::unexpected(QStringLiteral("not a JSON array"));
+    QList<QUrl> urls;
+    for (const QJsonValue& value : document.array()) {
+        if (!value.isString()) return std::unexpected(QStringLiteral("not an array of URL strings"));
+        const QUrl url(value.toString(), QUrl::StrictMode);
+        // Only local files: a request must not make us fetch or open anything else.
+        if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) {
+            return std::unexpected(QStringLiteral("not a local file URL: %1").arg(value.toString()));
+        }
+        urls.append(url);
+    }
+    return urls;
+}
+
+bool listen(Receiver receiver) {
+    ListenerState& state = listenerState();
+    state.receiver = std::move(receiver);
+    if (!state.watcher) {
+        state.watcher = new QFileSystemWatcher();  // owned by the process for its whole life
+        if (!state.watcher->addPath(instanceDirectory())) {
+            log(L10n::text(QStringLiteral("无法监听启动请求")));
+            return false;
+        }
+        QObject::connect(state.watcher, &QFileSystemWatcher::directoryChanged, state.watcher, [] { drain(); });
+    }
+    drain();
+    return true;
+}
+
+void drain() {
+    const QDir directory(instanceDirectory());
+    const QStringList entries = directory.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : entries) {
+        if (QFileInfo(name).suffix() != u"json") continue;
+        const QString path = directory.filePath(name);
+        const auto contents = readRequestFile(path);
+        const auto urls = contents ? decodeRequest(*contents) : std::unexpected(contents.error());
+        if (!urls) {
+            // A bad request is dropped so it cannot block every later one.
+            log(L10n::format(L10n::text(QStringLiteral("读取启动请求失败：%@")), {urls.error()}));
+            QFile::remove(path);
+            continue;
+        }
+        if (!QFile::remove(path)) {
+            log(L10n::format(L10n::text(QStringLiteral("读取启动请求失败：%@")), {QStringLiteral("cannot delete %1").arg(path)}));
+            return;
+        }
+        if (listenerState().receiver) listenerState().receiver(*urls);
+    }
+}
+
+void log(const QString& message) {
+    const QByteArray text = message.toUtf8();
+    ::openlog("korvane", LOG_PID, LOG_USER);
+    ::syslog(LOG_ERR, "%s", text.constData());
+    std::fprintf(stderr, "%s\n", text.constData());
+}
+
+}  // namespace KorvaneLauncher

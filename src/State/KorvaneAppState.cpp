@@ -1,0 +1,48 @@
+#include "State/KorvaneAppState.h"
+
+#include "State/CaptureCoordinator.h"
+
+KorvaneAppState::KorvaneAppState(bool persistSettings, QObject* parent)
+    : QObject(parent), m_persistSettings(persistSettings) {}
+
+KorvaneAppState::~KorvaneAppState() = default;
+
+KorvaneAppState& KorvaneAppState::shared() {
+    static KorvaneAppState* instance = new KorvaneAppState(true);  // lives until the process ends
+    return *instance;
+}
+
+void KorvaneAppState::setMode(AppMode mode) {
+    if (m_mode == mode) return;
+    m_mode = mode;
+    emit modeChanged(mode);
+}
+
+void KorvaneAppState::setShowingExportSheet(bool showing) {
+    if (m_isShowingExportSheet == showing) return;
+    m_isShowingExportSheet = showing;
+    emit exportSheetChanged();
+}
+
+void KorvaneAppState::setCustomExportPayload(std::optional<CustomExportPayload> payload) {
+    // Payloads are not comparable: every write notifies.
+    m_customExportPayload = std::move(payload);
+    emit exportSheetChanged();
+}
+
+CaptureCoordinator& KorvaneAppState::captureCoordinator() {
+    if (!m_captureCoordinator) m_captureCoordinator = std::make_unique<CaptureCoordinator>(*this);
+    return *m_captureCoordinator;
+}
+
+void KorvaneAppState::startBackgroundServices() {
+    captureCoordinator().start();
+}
+
+void KorvaneAppState::openSettings() {
+    captureCoordinator().openSettings();
+}
+
+void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
+    emit incomingURLs(urls);
+}

@@ -1,0 +1,185 @@
+#include "App/KorvaneLauncher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The launcher computes its directory once per process, so this test program uses one data home.
+QString dataHome() {
+    static QTemporaryDir home;
+    static const bool set = [] { return qputenv("XDG_DATA_HOME", home.path().toLocal8Bit()); }();
+    (void)set;
+    return home.path();
+}
+
+QStringList requestFiles(const QString& directory) {
+    return QDir(directory).entryList({QStringLiteral("*.json"), QStringLiteral("*.JSON")}, QDir::Files);
+}
+
+struct Launch {
+    int exitCode = -1;
+    bool finished = false;
+};
+
+Launch runKorvane(const QStringList& arguments, const QString& workingDirectory, const QString& home = dataHome()) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(KORVANE_BINARY), arguments);
+    Launch launch;
+    launch.finished = process.waitForFinished(10000);
+    launch.exitCode = process.exitCode();
+    return launch;
+}
+
+// Holds the instance lock in this test process, as the running instance would.
+// Taken once: the lock is held by its descriptor until the process ends.
+void holdInstanceLock() {
+    static const bool held = [] {
+        dataHome();
+        const auto lock = KorvaneLauncher::prepareInstanceDirectory() ? KorvaneLauncher::acquireInstanceLock()
+                                                                         : std::unexpected(QString());
+        return lock && *lock == KorvaneLauncher::LockResult::acquired;
+    }();
+    ASSERT_TRUE(held);
+}
+
+QList<QList<QUrl>> drainAll() {
+    QList<QList<QUrl>> received;
+    EXPECT_TRUE(KorvaneLauncher::listen([&](const QList<QUrl>& urls) { received.append(urls); }));
+    KorvaneLauncher::listen({});
+    return received;
+}
+
+}  // namespace
+
+TEST(KorvaneLauncherTest, InstanceDirectoryIsPrivate) {
+    dataHome();
+    ASSERT_TRUE(KorvaneLauncher::prepareInstanceDirectory());
+    const QByteArray path = QFile::encodeName(KorvaneLauncher::instanceDirectory());
+    struct stat info {};
+    ASSERT_EQ(::stat(path.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    ::chmod(path.constData(), 0755);
+    EXPECT_FALSE(KorvaneLauncher::prepareInstanceDirectory());
+    ::chmod(path.constData(), 0700);
+    EXPECT_TRUE(KorvaneLauncher::prepareInstanceDirectory());
+}
+
+TEST(KorvaneLauncherTest, ArgumentURLsKeepExistingPathsInOrder) {
+    QTemporaryDir work;
+    QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
+    QFile(work.filePath(QStringLiteral("-b.png"))).open(QIODevice::WriteOnly);
+    QDir(work.path()).mkdir(QStringLiteral("folder"));
+    const QList<QUrl> urls = KorvaneLauncher::argumentURLs(
+        {QStringLiteral("korvane"), QStringLiteral("-b.png"), QStringLiteral("./folder/../a.png"),
+         QStringLiteral("missing.png"), QStringLiteral("folder"), QStringLiteral("a.png")},
+        work.path());
+    const QList<QUrl> expected{QUrl::fromLocalFile(work.filePath(QStringLiteral("a.png"))),
+                               QUrl::fromLocalFile(work.filePath(QStringLiteral("folder"))),
+                               QUrl::fromLocalFile(work.filePath(QStringLiteral("a.png")))};
+    EXPECT_EQ(urls, expected);
+}
+
+TEST(KorvaneLauncherTest, SecondLaunchForwardsItsFilesAndExits) {
+    holdInstanceLock();
+    QTemporaryDir work;
+    QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
+    QDir(work.path()).mkdir(QStringLiteral("folder"));
+
+    const Launch launch = runKorvane({QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--x"),
+                                      QStringLiteral("missing.png")},
+                                     work.path());
+    ASSERT_TRUE(launch.finished);
+    EXPECT_EQ(launch.exitCode, 0);
+    ASSERT_EQ(requestFiles(KorvaneLauncher::instanceDirectory()).size(), 1);
+    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).front().contains(QRegularExpression(
+        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))));
+
+    const auto received = drainAll();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.front(), (QList<QUrl>{QUrl::fromLocalFile(work.filePath(QStringLiteral("a.png"))),
+                                             QUrl::fromLocalFile(work.filePath(QStringLiteral("folder")))}));
+    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
+}
+
+TEST(KorvaneLauncherTest, EmptyLaunchForwardsEmptyListButLoginLaunchWritesNothing) {
+    holdInstanceLock();
+    QTemporaryDir work;
+    ASSERT_EQ(runKorvane({QStringLiteral("--autostart")}, work.path()).exitCode, 0);
+    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
+
+    ASSERT_EQ(runKorvane({}, work.path()).exitCode, 0);
+    const auto received = drainAll();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_TRUE(received.front().isEmpty());
+
+    QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
+    ASSERT_EQ(runKorvane({QStringLiteral("--autostart"), QStringLiteral("a.png")}, work.path()).exitCode, 0);
+    EXPECT_EQ(drainAll().size(), 1);
+}
+
+TEST(KorvaneLauncherTest, HostileRequestFilesAreDroppedAndDoNotBlockOthers) {
+    holdInstanceLock();
+    const QDir directory(KorvaneLauncher::instanceDirectory());
+    const auto write = [&](const QString& name, const QByteArray& contents) {
+        QFile file(directory.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    write(QStringLiteral("1-bad.json"), "not json");
+    write(QStringLiteral("2-object.json"), R"({"a": 1})");
+    write(QStringLiteral("3-remote.json"), R"(["https:\/\/example.com\/x.png"])");
+    write(QStringLiteral("4-huge.json"), QByteArray(KorvaneLauncher::maxRequestFileSize + 10, ' '));
+    write(QStringLiteral("5-UPPER.JSON"), R"(["file:///tmp"])");
+    write(QStringLiteral("6-good.json"), R"(["file:\/\/\/tmp\/a%20b.png"])");
+    QFile::link(QStringLiteral("/etc/hostname"), directory.filePath(QStringLiteral("7-link.json")));
+
+    const auto received = drainAll();
+    ASSERT_EQ(received.size(), 1);
+    EXPECT_EQ(received.front(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.png"))});
+    EXPECT_EQ(requestFiles(directory.path()), QStringList{QStringLiteral("5-UPPER.JSON")});
+    QFile::remove(directory.filePath(QStringLiteral("5-UPPER.JSON")));
+}
+
+TEST(KorvaneLauncherTest, RacingLaunchesLeaveOneInstance) {
+    QTemporaryDir home;
+    QTemporaryDir work;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first, second;
+    for (QProcess* process : {&first, &second}) {
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(work.path());
+        process->start(QStringLiteral(KORVANE_BINARY), {});
+    }
+    // One process forwards and exits at once; the other keeps running and consumes the request.
+    QProcess* forwarder = nullptr;
+    for (int i = 0; i < 200 && !forwarder; ++i) {
+        for (QProcess* process : {&first, &second}) {
+            if (process->waitForFinished(25)) forwarder = process;
+        }
+    }
+    ASSERT_NE(forwarder, nullptr);
+    EXPECT_EQ(forwarder->exitCode(), 0);
+    QProcess* instance = forwarder == &first ? &second : &first;
+    EXPECT_EQ(instance->state(), QProcess::Running);
+    const QString instanceDirectory = home.path() + QStringLiteral("/org.korvane.Korvane/Instance");
+    for (int i = 0; i < 100 && !requestFiles(instanceDirectory).isEmpty(); ++i) QThread::msleep(50);
+    EXPECT_TRUE(requestFiles(instanceDirectory).isEmpty());
+    instance->kill();
+    instance->waitForFinished(5000);
+}

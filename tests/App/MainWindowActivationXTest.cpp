@@ -1,0 +1,62 @@
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString xdotool(const QStringList& arguments, int* exitCode = nullptr) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(15000);
+    if (exitCode) *exitCode = process.exitCode();
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+QString visibleMainWindow() {
+    int exitCode = 0;
+    const QString id =
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Korvane$")},
+                &exitCode);
+    return exitCode == 0 ? id.section(u'\n', 0, 0) : QString();
+}
+
+bool waitUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 100; ++i) {
+        if (condition()) return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QProcess instance;
+    instance.setProcessEnvironment(environment);
+    instance.start(QStringLiteral(KORVANE_BINARY), {});
+
+    QString window;
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }));
+    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window});
+    EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 1240x820"))) << geometry.toStdString();
+
+    xdotool({QStringLiteral("windowminimize"), window});
+    ASSERT_TRUE(waitUntil([] { return visibleMainWindow().isEmpty(); }));
+
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(KORVANE_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(waitUntil([] { return !visibleMainWindow().isEmpty(); }));
+
+    instance.kill();
+    instance.waitForFinished(5000);
+}

@@ -1,0 +1,51 @@
+#include "State/CaptureCoordinator.h"
+#include "State/KorvaneAppState.h"
+
+#include <QSignalSpy>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(KorvaneAppStateTest, CoordinatorIsCreatedOnceOnFirstRead) {
+    KorvaneAppState state(false);
+    CaptureCoordinator& first = state.captureCoordinator();
+    EXPECT_EQ(&first, &state.captureCoordinator());
+    EXPECT_FALSE(first.isStarted());
+    state.startBackgroundServices();
+    EXPECT_TRUE(first.isStarted());
+}
+
+TEST(KorvaneAppStateTest, UnchangedWritesDoNotNotify) {
+    KorvaneAppState state(false);
+    QSignalSpy modeSpy(&state, &KorvaneAppState::modeChanged);
+    QSignalSpy sheetSpy(&state, &KorvaneAppState::exportSheetChanged);
+    state.setMode(AppMode::browse);
+    state.setMode(AppMode::editor);
+    state.setMode(AppMode::editor);
+    EXPECT_EQ(modeSpy.count(), 1);
+    state.setShowingExportSheet(true);
+    state.setShowingExportSheet(true);
+    EXPECT_EQ(sheetSpy.count(), 1);
+    state.setCustomExportPayload(std::nullopt);
+    state.setCustomExportPayload(std::nullopt);
+    EXPECT_EQ(sheetSpy.count(), 3);  // payloads are not comparable
+}
+
+TEST(KorvaneAppStateTest, ShowMainWindowUsesRegisteredWindowOrHook) {
+    KorvaneAppState state(false);
+    CaptureCoordinator& coordinator = state.captureCoordinator();
+    int hookCalls = 0;
+    coordinator.openMainWindowHook = [&] { ++hookCalls; };
+    coordinator.showMainWindow();
+    EXPECT_EQ(hookCalls, 1);
+
+    QWidget window;
+    coordinator.registerMainWindow(&window);
+    coordinator.showMainWindow();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(hookCalls, 1);
+    QWidget other;
+    coordinator.unregisterMainWindow(&other);
+    EXPECT_EQ(coordinator.mainWindow(), &window);
+    coordinator.unregisterMainWindow(&window);
+    EXPECT_EQ(coordinator.mainWindow(), nullptr);
+}
