@@ -46,10 +46,3 @@ bool KorvaneAppDelegate::shouldTerminateAfterLastWindowClosed() const {
     // Kept running by default, as the menu-bar setting starts on.
     return false;
 }
-
-void KorvaneAppDelegate::handleReopen() {
-    for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->isVisible() && window->isWindow() && !window->isMinimized()) return;
-    }
-    m_state.captureCoordinator().showMainWindow();
-}

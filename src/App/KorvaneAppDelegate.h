@@ -5,8 +5,8 @@
 
 class KorvaneAppState;
 
-// The running instance's application-level callbacks: the end of launching, open requests,
-// the last window closing and reopening. Everything it does is a call on the central state.
+// The running instance's application-level callbacks: the end of launching, open requests and
+// the last window closing. Launching again while running reaches it as a forwarded request. Everything it does is a call on the central state.
 class KorvaneAppDelegate : public QObject {
     Q_OBJECT
 
@@ -17,7 +17,6 @@ public:
     bool applicationDidFinishLaunching();
     void openURLs(const QList<QUrl>& urls);
     bool shouldTerminateAfterLastWindowClosed() const;
-    void handleReopen();
 
 private:
     KorvaneAppState& m_state;

@@ -30,14 +30,32 @@ bool waitUntil(const std::function<bool()>& condition) {
     return false;
 }
 
-}  // namespace
-
-TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
-    QTemporaryDir home;
+QProcessEnvironment privateEnvironment(const QTemporaryDir& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    return environment;
+}
+
+}  // namespace
+
+TEST(MainWindowActivationXTest, LoginLaunchKeepsTheMainWindowHidden) {
+    QTemporaryDir home;
+    QProcess instance;
+    instance.setProcessEnvironment(privateEnvironment(home));
+    instance.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("--autostart")});
+    ASSERT_TRUE(instance.waitForStarted());
+    QThread::msleep(2500);
+    EXPECT_EQ(instance.state(), QProcess::Running);
+    EXPECT_TRUE(visibleMainWindow().isEmpty());
+    instance.kill();
+    instance.waitForFinished(5000);
+}
+
+TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
+    QTemporaryDir home;
+    const QProcessEnvironment environment = privateEnvironment(home);
     QProcess instance;
     instance.setProcessEnvironment(environment);
     instance.start(QStringLiteral(KORVANE_BINARY), {});
