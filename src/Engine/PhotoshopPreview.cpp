@@ -122,10 +122,10 @@ bool channelDataPresent(const ByteReader& bytes, qint64 start, int channels, int
 
 bool declaresMissingComposite(const QString& path) {
     const auto source = ByteSource::mapFile(path);
-    return source && declaresMissingComposite(source->bytes());
+    return source && declaresMissingCompositeInData(source->bytes());
 }
 
-bool declaresMissingComposite(QByteArrayView data) {
+bool declaresMissingCompositeInData(QByteArrayView data) {
     const ByteReader bytes(data);
     if (bytes.size() <= 33 || !bytes.matches(0, "8BPS")) return false;
     const auto layout = sections(bytes);
@@ -149,10 +149,10 @@ bool declaresMissingComposite(QByteArrayView data) {
 std::optional<QImage> composite(const QString& path) {
     const auto source = ByteSource::mapFile(path);
     if (!source) return std::nullopt;
-    return composite(source->bytes());
+    return compositeFromData(source->bytes());
 }
 
-std::optional<QImage> composite(QByteArrayView data) {
+std::optional<QImage> compositeFromData(QByteArrayView data) {
     const ByteReader bytes(data);
     if (bytes.size() < headerSize || !bytes.matches(0, "8BPS") || *bytes.u16be(4) != 1) return std::nullopt;
     const int channels = *bytes.u16be(12);

@@ -12,11 +12,11 @@ namespace PhotoshopPreview {
 
 // True only when the file positively declares that it holds no merged composite image.
 bool declaresMissingComposite(const QString& path);
-bool declaresMissingComposite(QByteArrayView bytes);
+bool declaresMissingCompositeInData(QByteArrayView bytes);
 
 // The merged composite, premultiplied RGBA; none for anything else (16/32-bit, CMYK, indexed,
 // ZIP compression, large documents, truncated or inconsistent data, more pixels than the cap).
 std::optional<QImage> composite(const QString& path);
-std::optional<QImage> composite(QByteArrayView bytes);
+std::optional<QImage> compositeFromData(QByteArrayView bytes);
 
 }  // namespace PhotoshopPreview

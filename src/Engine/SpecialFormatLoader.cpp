@@ -1,10 +1,34 @@
 #include "Engine/SpecialFormatLoader.h"
 
+#include "Engine/ImageIOHelper.h"
+#include "Engine/MobileTexturePreview.h"
+#include "Engine/PhotoshopPreview.h"
+#include "Engine/VectorPreview.h"
+
 namespace SpecialFormatLoader {
+namespace {
+
+std::expected<QImage, ImageIOError> decodedOrUnreadable(const std::optional<QImage>& image, const QString& path) {
+    if (!image || image->isNull()) return std::unexpected(ImageIOError::unreadableFile(path));
+    return ImageIOHelper::normalize(*image);
+}
+
+}  // namespace
 
 std::optional<std::expected<QImage, ImageIOError>> load(const QString& path, const QString& lowerExtension) {
-    Q_UNUSED(path);
-    Q_UNUSED(lowerExtension);
+    if (const auto texture = MobileTexturePreview::open(path)) return decodedOrUnreadable(texture->image(), path);
+
+    if (lowerExtension == QLatin1String("psd")) {
+        if (PhotoshopPreview::declaresMissingComposite(path)) return std::unexpected(ImageIOError::unreadableFile(path));
+        // Qt has no PSD decoder of its own; what ours cannot read goes on to the ordinary decoders.
+        if (const auto image = PhotoshopPreview::composite(path)) return ImageIOHelper::normalize(*image);
+        return std::nullopt;
+    }
+    if (lowerExtension == QLatin1String("pdf")) {
+        const auto page = VectorPreview::pdf(path, 1);
+        return decodedOrUnreadable(page ? std::optional<QImage>(page->image) : std::nullopt, path);
+    }
+    if (lowerExtension == QLatin1String("svg")) return decodedOrUnreadable(VectorPreview::svg(path), path);
     return std::nullopt;
 }
 

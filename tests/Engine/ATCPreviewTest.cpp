@@ -1,12 +1,13 @@
 #include "Engine/ATCPreview.h"
 
+#include "Engine/EngineTestImages.h"
 #include "Engine/SpecialFormatFixtures.h"
 
 #include <gtest/gtest.h>
 
 using fixtures::bytes;
-using fixtures::Rgba;
-using fixtures::rgbaAt;
+using EngineTestImages::Pixel;
+using EngineTestImages::pixelAt;
 
 namespace {
 
@@ -17,10 +18,10 @@ QByteArray colourBlock(int a, int b, std::uint32_t indices) {
     return out;
 }
 
-std::array<Rgba, 16> decodeBlock(const QByteArray& block, ATCAlpha alpha) {
+std::array<Pixel, 16> decodeBlock(const QByteArray& block, ATCAlpha alpha) {
     uchar out[16][4];
     ATCPreview::decodeBlock(reinterpret_cast<const uchar*>(block.constData()), alpha, out);
-    std::array<Rgba, 16> pixels{};
+    std::array<Pixel, 16> pixels{};
     for (int i = 0; i < 16; ++i) pixels[i] = {out[i][0], out[i][1], out[i][2], out[i][3]};
     return pixels;
 }
@@ -34,17 +35,17 @@ TEST(ATCPreviewTest, PaletteModesGiveWorkedColours) {
     struct Case {
         const char* name;
         int a, b;
-        std::array<Rgba, 4> palette;
+        std::array<Pixel, 4> palette;
     };
     const Case cases[] = {
         // Mode 0: A red (31, 0, 0), B blue (0, 0, 31): blends 5:3 and 3:5 in integer division.
-        {"mode 0", 0x7C00, 0x001F, {Rgba{255, 0, 0, 255}, {159, 0, 95, 255}, {95, 0, 159, 255}, {0, 0, 255, 255}}},
+        {"mode 0", 0x7C00, 0x001F, {Pixel{255, 0, 0, 255}, {159, 0, 95, 255}, {95, 0, 159, 255}, {0, 0, 255, 255}}},
         // Mode 1: A (4, 16, 31) → (33, 132, 255), B (31, 0, 8) → (255, 0, 66); A − B / 4 is
         // negative in red and clamps to 0.
         {"mode 1", 0x8000 | 4 << 10 | 16 << 5 | 31, 31 << 11 | 8,
-         {Rgba{0, 0, 0, 255}, {0, 132, 239, 255}, {33, 132, 255, 255}, {255, 0, 66, 255}}},
+         {Pixel{0, 0, 0, 255}, {0, 132, 239, 255}, {33, 132, 255, 255}, {255, 0, 66, 255}}},
         // 6-bit green expands as (g << 2) | (g >> 4): 33 → 134.
-        {"green 6 bit", 0x0000, 33 << 5, {Rgba{0, 0, 0, 255}, {0, 50, 0, 255}, {0, 83, 0, 255}, {0, 134, 0, 255}}},
+        {"green 6 bit", 0x0000, 33 << 5, {Pixel{0, 0, 0, 255}, {0, 50, 0, 255}, {0, 83, 0, 255}, {0, 134, 0, 255}}},
     };
     for (const Case& c : cases) {
         const auto pixels = decodeBlock(colourBlock(c.a, c.b, columnIndices), ATCAlpha::opaque);
@@ -59,9 +60,9 @@ TEST(ATCPreviewTest, ExplicitAlphaIsPremultipliedWithRounding) {
     fixtures::putLe32(block, 0);
     block += colourBlock(31 << 10 | 16 << 5, 0, 0);
     const auto pixels = decodeBlock(block, ATCAlpha::explicitAlpha);
-    EXPECT_EQ(pixels[0], (Rgba{255, 132, 0, 255}));
-    EXPECT_EQ(pixels[1], (Rgba{136, 70, 0, 136}));
-    EXPECT_EQ(pixels[2], (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixels[0], (Pixel{255, 132, 0, 255}));
+    EXPECT_EQ(pixels[1], (Pixel{136, 70, 0, 136}));
+    EXPECT_EQ(pixels[2], (Pixel{0, 0, 0, 0}));
 }
 
 TEST(ATCPreviewTest, InterpolatedAlphaCodes) {
@@ -77,7 +78,7 @@ TEST(ATCPreviewTest, InterpolatedAlphaCodes) {
         fixtures::putLe32(block, std::uint32_t(word));
         fixtures::putLe32(block, std::uint32_t(word >> 32));
         block += colourBlock(0x7FFF, 0, 0);
-        EXPECT_EQ(decodeBlock(block, ATCAlpha::interpolated)[5][3], c.expected)
+        EXPECT_EQ(decodeBlock(block, ATCAlpha::interpolated)[5].a, c.expected)
             << c.alpha0 << " " << c.alpha1 << " code " << c.code;
     }
 }
@@ -99,7 +100,7 @@ TEST(ATCPreviewTest, DownscaleSamplesPixelCentres) {
     EXPECT_EQ(image->size(), QSize(256, 128));
     EXPECT_EQ(image->format(), QImage::Format_RGBA8888_Premultiplied);
     for (int y = 0; y < 128; y += 7) {
-        for (int x = 0; x < 256; x += 5) ASSERT_EQ(rgbaAt(*image, x, y), (Rgba{0, 0, 255, 255})) << x << "," << y;
+        for (int x = 0; x < 256; x += 5) ASSERT_EQ(pixelAt(*image, x, y), (Pixel{0, 0, 255, 255})) << x << "," << y;
     }
 }
 
@@ -115,8 +116,8 @@ TEST(ATCPreviewTest, FlipsMirrorTheOutput) {
                           Case{true, true, {7, 7}}}) {
         const auto image = ATCPreview::render(data, 3, 8, 8, ATCAlpha::opaque, c.flipX, c.flipY, std::nullopt);
         ASSERT_TRUE(image);
-        EXPECT_EQ(rgbaAt(*image, c.redCorner.x(), c.redCorner.y()), (Rgba{255, 0, 0, 255})) << c.flipX << c.flipY;
-        EXPECT_EQ(rgbaAt(*image, 7 - c.redCorner.x(), 7 - c.redCorner.y()), (Rgba{0, 0, 255, 255}));
+        EXPECT_EQ(pixelAt(*image, c.redCorner.x(), c.redCorner.y()), (Pixel{255, 0, 0, 255})) << c.flipX << c.flipY;
+        EXPECT_EQ(pixelAt(*image, 7 - c.redCorner.x(), 7 - c.redCorner.y()), (Pixel{0, 0, 255, 255}));
     }
 }
 
@@ -125,8 +126,8 @@ TEST(ATCPreviewTest, PartialBlocksAreCroppedAndSizesRounded) {
     const auto image = ATCPreview::render(red + blue + blue + red, 0, 6, 6, ATCAlpha::opaque, false, false, std::nullopt);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(6, 6));
-    EXPECT_EQ(rgbaAt(*image, 5, 5), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(rgbaAt(*image, 5, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(*image, 5, 5), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*image, 5, 0), (Pixel{0, 0, 255, 255}));
 
     // 5 × 3 with maxEdge 2: scale 0.4 → 2 × 1.2 → 2 × 1; a tiny maxEdge still gives 1 pixel.
     const QByteArray two = texture(red, 5, 3);

@@ -1,5 +1,6 @@
 #include "Engine/EtcDecoder.h"
 
+#include "Engine/EngineTestImages.h"
 #include "Engine/SpecialFormatFixtures.h"
 
 #include <gtest/gtest.h>
@@ -151,7 +152,7 @@ TEST(EtcDecoderTest, PunchThroughMaskAgreesWithDecodedAlpha) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool masked = mask->constScanLine(y)[x / 8] & (0x80 >> (x % 8));
-            EXPECT_EQ(masked, fixtures::rgbaAt(*image, x, y)[3] == 0) << x << "," << y;
+            EXPECT_EQ(masked, EngineTestImages::pixelAt(*image, x, y).a == 0) << x << "," << y;
             hidden += masked;
         }
     }
@@ -178,8 +179,8 @@ TEST(EtcDecoderTest, TextureDecodePlacesBlocksRowByRow) {
     const auto image = EtcDecoder::decode(payload, 0, 6, 6, EtcDecoder::glRgb);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(6, 6));
-    EXPECT_EQ(fixtures::rgbaAt(*image, 0, 0), (fixtures::Rgba{255, 2, 2, 255}));
-    EXPECT_EQ(fixtures::rgbaAt(*image, 5, 0), (fixtures::Rgba{2, 2, 255, 255}));
-    EXPECT_EQ(fixtures::rgbaAt(*image, 0, 5), (fixtures::Rgba{2, 2, 255, 255}));
-    EXPECT_EQ(fixtures::rgbaAt(*image, 5, 5), (fixtures::Rgba{255, 2, 2, 255}));
+    EXPECT_EQ(EngineTestImages::pixelAt(*image, 0, 0), (EngineTestImages::Pixel{255, 2, 2, 255}));
+    EXPECT_EQ(EngineTestImages::pixelAt(*image, 5, 0), (EngineTestImages::Pixel{2, 2, 255, 255}));
+    EXPECT_EQ(EngineTestImages::pixelAt(*image, 0, 5), (EngineTestImages::Pixel{2, 2, 255, 255}));
+    EXPECT_EQ(EngineTestImages::pixelAt(*image, 5, 5), (EngineTestImages::Pixel{255, 2, 2, 255}));
 }

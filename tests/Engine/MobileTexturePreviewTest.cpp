@@ -1,6 +1,7 @@
 #include "Engine/MobileTexturePreview.h"
 
 #include "Engine/EtcDecoder.h"
+#include "Engine/EngineTestImages.h"
 #include "Engine/SpecialFormatFixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,20 +10,14 @@
 #include <QTemporaryDir>
 
 using fixtures::bytes;
-using fixtures::Rgba;
-using fixtures::rgbaAt;
+using fixtures::writeFile;
+using EngineTestImages::Pixel;
+using EngineTestImages::pixelAt;
 
 namespace {
 
 std::optional<MobileTexturePreview> parse(const QByteArray& data, const QString& extension = QStringLiteral("ktx")) {
     return MobileTexturePreview::parse(extension, ByteSource::fromBytes(data));
-}
-
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data) {
-    QFile file(dir.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(data);
-    return file.fileName();
 }
 
 // ETC1 individual-mode blocks of one colour (index 0 adds +2 to each channel).
@@ -200,8 +195,8 @@ TEST(MobileTexturePreviewTest, KtxOrientationFlipsTheDecodedImage) {
         const auto image = parse(fixtures::build(ktx))->image();
         ASSERT_TRUE(image);
         EXPECT_EQ(image->format(), QImage::Format_RGBA8888_Premultiplied);
-        EXPECT_GT(rgbaAt(*image, 0, 0)[2], 200) << format;  // blue on top
-        EXPECT_GT(rgbaAt(*image, 3, 7)[0], 200) << format;  // red at the bottom
+        EXPECT_GT(pixelAt(*image, 0, 0).b, 200) << format;  // blue on top
+        EXPECT_GT(pixelAt(*image, 3, 7).r, 200) << format;  // red at the bottom
     }
 }
 
@@ -248,12 +243,12 @@ TEST(MobileTexturePreviewTest, PunchThroughBlocksWithOpaqueFlagStayOpaque) {
     const auto opaque = parse(fixtures::build(pkm), QStringLiteral("pkm"))->image();
     ASSERT_TRUE(opaque);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) ASSERT_EQ(rgbaAt(*opaque, x, y)[3], 255) << x << "," << y;
+        for (int x = 0; x < 8; ++x) ASSERT_EQ(pixelAt(*opaque, x, y).a, 255) << x << "," << y;
 
     pkm.payload = fixtures::repeated(bytes({0x80, 0x80, 0x80, 0x00, 0xFF, 0xFF, 0x00, 0x00}), 4);
     const auto hidden = parse(fixtures::build(pkm), QStringLiteral("pkm"))->image();
     ASSERT_TRUE(hidden);
-    EXPECT_EQ(rgbaAt(*hidden, 3, 5), (Rgba{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(*hidden, 3, 5), (Pixel{0, 0, 0, 0}));
 }
 
 TEST(MobileTexturePreviewTest, EtcAbovePixelCapGivesNoImageAndThumbnailsShrink) {

@@ -4,11 +4,11 @@
 // generator. Every field is settable so that tests can craft broken and hostile files.
 
 #include <QByteArray>
-#include <QImage>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRectF>
 #include <QString>
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,11 +41,11 @@ inline QByteArray repeated(const QByteArray& block, qint64 count) {
 }
 inline qint64 blockCount(qint64 width, qint64 height) { return (width + 3) / 4 * ((height + 3) / 4); }
 
-// The bytes of pixel (x, y) of an RGBA8888 image, in memory order.
-using Rgba = std::array<int, 4>;
-inline Rgba rgbaAt(const QImage& image, int x, int y) {
-    const uchar* p = image.constScanLine(y) + 4 * x;
-    return {p[0], p[1], p[2], p[3]};
+// Writes `data` to `name` in `dir` and gives the path.
+inline QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data) {
+    QFile file(dir.filePath(name));
+    if (file.open(QIODevice::WriteOnly)) file.write(data);
+    return file.fileName();
 }
 
 // ---- PKM ----
