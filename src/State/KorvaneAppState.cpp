@@ -1,9 +1,10 @@
 #include "State/KorvaneAppState.h"
 
 #include "State/CaptureCoordinator.h"
+#include "State/CaptureSettingsStore.h"
 
 KorvaneAppState::KorvaneAppState(bool persistSettings, QObject* parent)
-    : QObject(parent), m_persistSettings(persistSettings) {}
+    : QObject(parent), m_persistSettings(persistSettings), m_settings(new CaptureSettingsStore(persistSettings, this)) {}
 
 KorvaneAppState::~KorvaneAppState() = default;
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 class CaptureCoordinator;
+class CaptureSettingsStore;
 
 // An export request that replaces the current mode's standard export while the sheet is shown.
 struct CustomExportPayload {
@@ -45,6 +46,9 @@ public:
     // Created on first use and kept for the rest of the run.
     CaptureCoordinator& captureCoordinator();
 
+    // The application's one settings store, persisting when this state does.
+    CaptureSettingsStore& settings() const { return *m_settings; }
+
     double lastPinTriggerUptime = 0;
     bool persistsSettings() const { return m_persistSettings; }
 
@@ -65,4 +69,5 @@ private:
     std::optional<CustomExportPayload> m_customExportPayload;
     std::unique_ptr<CaptureCoordinator> m_captureCoordinator;
     bool m_persistSettings;
+    CaptureSettingsStore* m_settings;  // child of this object
 };
