@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QSize>
+
+// Pixel kernels over OpenCV for premultiplied RGBA bitmaps (Format_RGBA8888_Premultiplied). Every
+// result is a new bitmap of that format; colour-space tags are the caller's business.
+namespace ImageResampler {
+
+enum class Filter { lanczos, cubic, nearest };
+
+// Shrinking by more than half is first box-averaged to twice the target, so the short kernels of
+// the lanczos and cubic filters do not alias.
+QImage resize(const QImage& image, QSize target, Filter filter);
+
+// Unsharp mask on luminance only: each pixel's colour moves by sharpness × (luma − blurred luma).
+QImage sharpenLuminance(const QImage& image, double sharpness, double radius);
+
+// Turns the image clockwise as seen (y down) about its centre onto a canvas of the given size whose
+// centre it keeps; uncovered pixels get the (premultiplied) fill, edges are blended into it.
+QImage rotate(const QImage& image, QSize canvas, double clockwiseDegrees, QColor fill);
+
+}  // namespace ImageResampler
