@@ -20,7 +20,6 @@
 #include <QUrl>
 
 #include <cmath>
-#include <mutex>
 
 namespace ImageIOHelper {
 namespace {
@@ -28,16 +27,6 @@ namespace {
 const QColorSpace& sRGB() {
     static const QColorSpace space(QColorSpace::SRgb);
     return space;
-}
-
-// Long scroll captures exceed Qt's default decoder budget of 256 MB.
-void raiseDecoderAllocationLimit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (QImageReader::allocationLimit() != 0 && QImageReader::allocationLimit() < 4096) {
-            QImageReader::setAllocationLimit(4096);
-        }
-    });
 }
 
 QImage applyOrientation(const QImage& image, int orientation) {
@@ -59,7 +48,6 @@ QImage applyOrientation(const QImage& image, int orientation) {
 // HEIC, AVIF and JPEG XL go to their own libraries; everything else to Qt's readers, which apply
 // the EXIF orientation themselves.
 std::optional<QImage> decodeBytes(const QByteArray& bytes) {
-    raiseDecoderAllocationLimit();
     std::optional<QImage> decoded;
     if (AvifCodec::looksLikeAvif(bytes)) {
         decoded = AvifCodec::decode(bytes);
