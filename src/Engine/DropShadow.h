@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPointF>
+
+// QPainter draws no shadows: this blurs an alpha mask of a shape and paints it as a shadow.
+namespace DropShadow {
+
+struct Style {
+    QPointF offset;      // in pixels, y down
+    double blur = 0;     // blur radius; the Gaussian's sigma is half of it
+    double opacity = 1;  // of black
+};
+
+// Paints the shadow of `shape` (non-zero winding) onto `target`, under whatever is drawn next.
+void paint(QImage& target, const QPainterPath& shape, const Style& style);
+
+// Gaussian-like blur (three box passes) of an Alpha8 image, in place.
+void blurAlpha(QImage& mask, double sigma);
+
+}  // namespace DropShadow

@@ -1,0 +1,234 @@
+#include "Engine/ScreenCaptureEngine.h"
+
+#include "Engine/DropShadow.h"
+#include "Models/L10n.h"
+#include "Platform/OwnWindowsHider.h"
+#include "Platform/TesseractRecognizer.h"
+#include "Platform/X11ScreenSource.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <limits>
+
+namespace ScreenCaptureEngine {
+namespace {
+
+QString unreadableScreenText() { return L10n::text(QStringLiteral("无法读取屏幕像素")); }
+
+QScreen* screenNamed(const QString& name) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    // A later screen of the same name wins, as in a map built in list order.
+    for (auto it = screens.crbegin(); it != screens.crend(); ++it) {
+        if ((*it)->name() == name) return *it;
+    }
+    return nullptr;
+}
+
+// Logical points per X pixel for window frames: the primary screen's ratio.
+double primaryScale() {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    return primary ? std::max(primary->devicePixelRatio(), 1.0) : 1.0;
+}
+
+QRectF toPoints(const QRect& pixels, double scale) {
+    return {pixels.x() / scale, pixels.y() / scale, pixels.width() / scale, pixels.height() / scale};
+}
+
+std::unique_ptr<ScreenSource> openX11() { return X11ScreenSource::open(); }
+
+bool readable(ScreenSource* source) { return source && source->canReadScreen(); }
+
+QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, bool includeCursor) {
+    QList<CapturedDisplaySnapshot> result;
+    for (const ScreenSource::Monitor& monitor : source.monitors()) {
+        const QScreen* screen = screenNamed(monitor.name);
+        // An unmatched monitor keeps its pixels one to one: guessing a higher scale would enlarge it.
+        const double scale = screen ? screen->devicePixelRatio() : 1.0;
+        std::optional<QImage> image = source.grab(monitor.pixelRect, includeCursor);
+        if (!image) continue;  // one display that cannot be read is left out
+        CapturedDisplaySnapshot snapshot;
+        snapshot.displayID = displayID(monitor.name);
+        snapshot.quartzFrame = toPoints(monitor.pixelRect, scale);
+        snapshot.appKitFrame = screen ? QRectF(screen->geometry()) : snapshot.quartzFrame;
+        snapshot.backingScaleFactor = scale;
+        image->setDevicePixelRatio(1);
+        snapshot.image = std::move(*image);
+        result.append(std::move(snapshot));
+    }
+    return result;
+}
+
+QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, bool excludeOwnAppWindows) {
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    const double scale = primaryScale();
+    QList<CapturableWindowInfo> result;
+    for (const ScreenSource::Window& window : source.windows()) {
+        if (excludeOwnAppWindows && window.pid == ownPid) continue;
+        const QRectF frame = toPoints(window.pixelFrame, scale);
+        if (frame.width() < 32 || frame.height() < 32) continue;
+        result.append(CapturableWindowInfo{window.windowID, window.appName, window.title, frame, frame});
+    }
+    return result;
+}
+
+bool isFullyOpaque(const QImage& image) {
+    if (!image.hasAlphaChannel()) return true;
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar* line = rgba.constScanLine(y);
+        for (int x = 0; x < rgba.width(); ++x) {
+            if (line[4 * x + 3] != 255) return false;
+        }
+    }
+    return true;
+}
+
+double scaleOfScreenAt(const QRect& pixelFrame) {
+    const double primary = primaryScale();
+    const QPoint centre = toPoints(pixelFrame, primary).center().toPoint();
+    const QScreen* screen = QGuiApplication::screenAt(centre);
+    return std::max(screen ? screen->devicePixelRatio() : primary, 1.0);
+}
+
+}  // namespace
+
+std::uint32_t displayID(const QString& displayName) {
+    // FNV-1a over the UTF-8 name: the same number in every run for the same output.
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : displayName.toUtf8()) {
+        hash ^= static_cast<std::uint8_t>(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::uint32_t displayID(const QScreen* screen) { return screen ? displayID(screen->name()) : 0; }
+
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(bool includeCursor, bool excludeOwnAppWindows) {
+    const auto source = openX11();
+    return captureAllDisplaysFrozen(source.get(), includeCursor, excludeOwnAppWindows);
+}
+
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(ScreenSource* source, bool includeCursor,
+                                                                          bool excludeOwnAppWindows) {
+    if (!readable(source)) return std::unexpected(ScreenCaptureError::permissionDenied());
+    FrozenCapture capture;
+    {
+        std::optional<OwnWindowsHider> hider;
+        if (excludeOwnAppWindows) hider.emplace();
+        capture.displays = snapshots(*source, includeCursor);
+    }
+    if (capture.displays.isEmpty()) return std::unexpected(ScreenCaptureError::displayNotFound());
+    capture.windows = capturableWindows(*source, excludeOwnAppWindows);
+    return capture;
+}
+
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID, bool includesShadow,
+                                                               bool includeCursor) {
+    const auto source = openX11();
+    return captureWindow(source.get(), windowID, includesShadow, includeCursor);
+}
+
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* source, std::uint32_t windowID,
+                                                               bool includesShadow, bool includeCursor) {
+    if (!readable(source)) return std::unexpected(ScreenCaptureError::permissionDenied());
+    const QList<ScreenSource::Window> windows = source->windows();
+    const auto window = std::find_if(windows.cbegin(), windows.cend(),
+                                     [&](const ScreenSource::Window& w) { return w.windowID == windowID; });
+    if (window == windows.cend()) return std::unexpected(ScreenCaptureError::windowNotFound());
+    // A compositor keeps the window's own pixels; without one the screen shows them where the window is.
+    std::optional<QImage> image = source->windowPixels(windowID);
+    if (!image) image = source->grab(window->pixelFrame, includeCursor);
+    if (!image) return std::unexpected(ScreenCaptureError::captureFailed(unreadableScreenText()));
+    if (includesShadow) image = ensureTransparentShadowPadding(*image, scaleOfScreenAt(window->pixelFrame));
+    WindowCapture result;
+    result.image = std::move(*image);
+    if (!window->appName.isEmpty()) result.appName = window->appName;
+    return result;
+}
+
+std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool includeCursor) {
+    const QPoint pointer = QCursor::pos();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    // QRect excludes the right and bottom edges from contains() just like the point test wants.
+    const auto under = std::find_if(screens.cbegin(), screens.cend(),
+                                    [&](const QScreen* screen) { return screen->geometry().contains(pointer); });
+    const QScreen* screen = under != screens.cend() ? *under : QGuiApplication::primaryScreen();
+    if (!screen && !screens.isEmpty()) screen = screens.first();
+    if (!screen) return std::unexpected(ScreenCaptureError::displayNotFound());
+    const std::uint32_t wanted = displayID(screen);
+    auto frozen = captureAllDisplaysFrozen(includeCursor, true);
+    if (!frozen) return std::unexpected(frozen.error());
+    for (const CapturedDisplaySnapshot& snapshot : frozen->displays) {
+        if (snapshot.displayID == wanted) return snapshot.image;
+    }
+    return frozen->displays.first().image;
+}
+
+QImage ensureTransparentShadowPadding(const QImage& image, double scale) {
+    // Pixels with transparent edges already carry the window manager's own shadow.
+    if (image.isNull() || !isFullyOpaque(image)) return image;
+    const int margin = static_cast<int>(std::round(28 * scale));
+    const QSize size(image.width() + 2 * margin, image.height() + 2 * margin);
+    if (size.width() <= 0 || size.height() <= 0) return image;
+    QImage canvas(size, QImage::Format_RGBA8888_Premultiplied);
+    if (canvas.isNull()) return image;
+    canvas.fill(Qt::transparent);
+    const QRectF windowRect(margin, margin, image.width(), image.height());
+    const double radius = std::min(0.1 * std::min(image.width(), image.height()), 12 * scale);
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    shape.addRoundedRect(windowRect, radius, radius);
+    // The shadow falls below the window: +6 in Qt's downward y.
+    DropShadow::paint(canvas, shape, DropShadow::Style{QPointF(0, 6 * scale), 18 * scale, 0.42});
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape, Qt::black);
+    painter.setClipPath(shape);
+    painter.drawImage(windowRect, image);
+    return canvas;
+}
+
+bool hasScreenCapturePermission() {
+    const auto source = openX11();
+    return readable(source.get());
+}
+
+bool requestScreenCapturePermission() { return hasScreenCapturePermission(); }
+
+bool verifyScreenCapturePermissionLive() { return hasScreenCapturePermission(); }
+
+void openScreenRecordingPrivacySettings() {}
+
+QStringList relaunchArguments(const QString& executable, qint64 pid) {
+    // Positional arguments keep the path and the pid out of the script text.
+    return {QStringLiteral("-c"),
+            QStringLiteral("while kill -0 \"$2\" 2>/dev/null; do sleep 0.1; done; exec \"$1\""),
+            QStringLiteral("_"), executable, QString::number(pid)};
+}
+
+void relaunchApp() {
+    const QString executable = QCoreApplication::applicationFilePath();
+    QProcess::startDetached(QStringLiteral("/bin/sh"), relaunchArguments(executable, QCoreApplication::applicationPid()));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+std::expected<QString, ScreenCaptureError> recognizeText(const QImage& image) {
+    auto text = TesseractRecognizer::recognize(image);
+    if (!text) return std::unexpected(ScreenCaptureError::ocrFailed(text.error()));
+    return *text;
+}
+
+QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(const QImage& image) {
+    return QtConcurrent::run([image] { return recognizeText(image); });
+}
+
+}  // namespace ScreenCaptureEngine

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Models/CapturableWindowInfo.h"
+#include "Models/CapturedDisplaySnapshot.h"
+#include "Models/ScreenCaptureError.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QStringList>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+
+class QScreen;
+class ScreenSource;
+
+// Frozen display captures, the window list, single-window / region / display captures, the
+// screen-access check and text recognition. No state: every call asks the X server anew.
+namespace ScreenCaptureEngine {
+
+struct FrozenCapture {
+    QList<CapturedDisplaySnapshot> displays;  // never empty
+    QList<CapturableWindowInfo> windows;      // front to back
+};
+
+struct WindowCapture {
+    QImage image;
+    std::optional<QString> appName;
+};
+
+// A display's identifier: stable across runs for the same output name ("DP-1"), and the same for a
+// RandR monitor and the QScreen that shows it.
+std::uint32_t displayID(const QString& displayName);
+std::uint32_t displayID(const QScreen* screen);
+
+// Freezes every display (one grab each) and lists the windows the user may pick. With
+// excludeOwnAppWindows our own windows are hidden for the moment of the grab and left out of the list.
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(bool includeCursor, bool excludeOwnAppWindows);
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(ScreenSource* source, bool includeCursor,
+                                                                          bool excludeOwnAppWindows);
+
+// One window by itself, as shown now (frame included); with includesShadow a drawn shadow on a
+// transparent margin unless the pixels already have transparent edges.
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID, bool includesShadow,
+                                                               bool includeCursor);
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* source, std::uint32_t windowID,
+                                                               bool includesShadow, bool includeCursor);
+
+// The whole display under the pointer.
+std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool includeCursor);
+
+// Transparent margin of round(28·scale) with a soft black shadow below a rounded window shape;
+// an image that already has a pixel that is not fully opaque is returned unchanged.
+QImage ensureTransparentShadowPadding(const QImage& image, double scale);
+
+// Screen access: X11 asks no permission, so access means the root window can be read.
+bool hasScreenCapturePermission();
+bool requestScreenCapturePermission();
+bool verifyScreenCapturePermissionLive();
+// There is no settings page that grants screen access on X11: nothing to open.
+void openScreenRecordingPrivacySettings();
+// The shell command that waits for process `pid` to end and then starts `executable` again.
+QStringList relaunchArguments(const QString& executable, qint64 pid);
+// Starts that shell for this process and asks the application to quit.
+void relaunchApp();
+
+// Offline text recognition (Simplified and Traditional Chinese, English): lines in reading order
+// joined by "\n", trimmed; empty when there is no text. Blocks; see recognizeTextAsync.
+std::expected<QString, ScreenCaptureError> recognizeText(const QImage& image);
+// The same on a worker thread.
+QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(const QImage& image);
+
+}  // namespace ScreenCaptureEngine

@@ -1,0 +1,36 @@
+#include "Platform/OwnWindowsHider.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QThread>
+
+namespace {
+
+// Long enough for the server to unmap and for the windows below to repaint what they showed.
+constexpr int settleMilliseconds = 80;
+
+void settle() {
+    QDeadlineTimer deadline(settleMilliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+}  // namespace
+
+OwnWindowsHider::OwnWindowsHider() {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible()) continue;
+        window->hide();
+        m_hidden.append(window);
+    }
+    if (!m_hidden.isEmpty()) settle();
+}
+
+OwnWindowsHider::~OwnWindowsHider() {
+    for (const QPointer<QWindow>& window : m_hidden) {
+        if (window) window->show();
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Where captures come from: the X server in the program, a fake in tests.
+class ScreenSource {
+public:
+    // One monitor, in the X server's pixels (global root coordinates).
+    struct Monitor {
+        QString name;
+        QRect pixelRect;
+    };
+
+    // One top-level window the user could pick, front to back in windows(). pixelFrame includes the
+    // window manager's decorations.
+    struct Window {
+        std::uint32_t windowID = 0;
+        QString appName;  // WM_CLASS class name; empty when unknown
+        QString title;
+        QRect pixelFrame;
+        std::optional<std::int64_t> pid;  // _NET_WM_PID
+    };
+
+    virtual ~ScreenSource() = default;
+
+    // Whether the screen's pixels can be read at all.
+    virtual bool canReadScreen() = 0;
+    virtual QList<Monitor> monitors() = 0;
+    // The pixels of an area of the screen as shown now, Format_RGBA8888_Premultiplied; absent on failure.
+    virtual std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) = 0;
+    // Normal windows that are shown, front to back: docks, desktops and notifications are left out.
+    virtual QList<Window> windows() = 0;
+    // The window's own pixels (frame included) when a compositor keeps them off screen; absent when
+    // only the screen shows them.
+    virtual std::optional<QImage> windowPixels(std::uint32_t windowID) = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+
+class XcbConnection;
+
+// Reads pixels of a drawable (the root window, a window pixmap) into RGBA images. Uses one MIT-SHM
+// segment, reused between grabs, when the server shares memory with us; plain GetImage otherwise.
+class X11FrameGrabber {
+public:
+    explicit X11FrameGrabber(XcbConnection& connection);
+    ~X11FrameGrabber();
+    X11FrameGrabber(const X11FrameGrabber&) = delete;
+    X11FrameGrabber& operator=(const X11FrameGrabber&) = delete;
+
+    // rect is in the drawable's coordinates and must lie inside it. depth 32 drawables keep their alpha.
+    std::optional<QImage> grab(std::uint32_t drawable, const QRect& rect, int depth);
+    // Draws the pointer (XFixes cursor image) into an image of the screen area starting at origin.
+    void drawCursor(QImage& image, QPoint origin);
+
+    bool usesSharedMemory() const { return m_shmAvailable; }
+
+private:
+    bool ensureSegment(std::size_t bytes);
+    void releaseSegment();
+    std::optional<QImage> grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha);
+    std::optional<QImage> grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha);
+    bool supportsDepth(int depth) const;
+
+    XcbConnection& m_connection;
+    bool m_shmAvailable = false;
+    bool m_xfixesReady = false;
+    int m_shmId = -1;
+    std::uint32_t m_segment = 0;
+    std::uint8_t* m_memory = nullptr;
+    std::size_t m_capacity = 0;
+};

@@ -1,0 +1,119 @@
+#include "Platform/X11ScreenSource.h"
+
+#include "Platform/X11FrameGrabber.h"
+#include "Platform/X11WindowList.h"
+#include "Platform/XcbConnection.h"
+
+#include <xcb/composite.h>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+std::unique_ptr<X11ScreenSource> X11ScreenSource::open() {
+    auto connection = XcbConnection::open();
+    if (!connection) return nullptr;
+    return std::unique_ptr<X11ScreenSource>(new X11ScreenSource(std::move(connection)));
+}
+
+X11ScreenSource::X11ScreenSource(std::unique_ptr<XcbConnection> connection)
+    : m_connection(std::move(connection)), m_grabber(std::make_unique<X11FrameGrabber>(*m_connection)) {}
+
+X11ScreenSource::~X11ScreenSource() = default;
+
+bool X11ScreenSource::usesSharedMemory() const { return m_grabber->usesSharedMemory(); }
+
+QRect X11ScreenSource::rootRect() const {
+    const xcb_screen_t* screen = m_connection->screen();
+    return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+}
+
+bool X11ScreenSource::canReadScreen() {
+    return m_grabber->grab(m_connection->root(), QRect(0, 0, 1, 1), m_connection->screen()->root_depth).has_value();
+}
+
+QList<ScreenSource::Monitor> X11ScreenSource::monitors() {
+    QList<Monitor> result;
+    xcb_connection_t* c = m_connection->raw();
+    if (m_connection->hasExtension("RANDR")) {
+        // Monitors need RandR 1.5; the version must be announced before asking.
+        xcb_randr_query_version_reply_t* version =
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr);
+        const bool hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
+        std::free(version);
+        xcb_randr_get_monitors_reply_t* reply =
+            hasMonitors ? xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, m_connection->root(), 1), nullptr)
+                        : nullptr;
+        if (reply) {
+            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem; xcb_randr_monitor_info_next(&it)) {
+                const QRect rect = QRect(it.data->x, it.data->y, it.data->width, it.data->height) & rootRect();
+                if (rect.isEmpty()) continue;
+                const Monitor monitor{m_connection->atomName(it.data->name), rect};
+                // The primary monitor first, as the screen list starts with it.
+                if (it.data->primary) result.prepend(monitor);
+                else result.append(monitor);
+            }
+            std::free(reply);
+        }
+    }
+    if (result.isEmpty()) result.append(Monitor{QString(), rootRect()});
+    return result;
+}
+
+std::optional<QImage> X11ScreenSource::grab(const QRect& pixelRect, bool includeCursor) {
+    const QRect rect = pixelRect & rootRect();
+    if (rect.isEmpty()) return std::nullopt;
+    auto image = m_grabber->grab(m_connection->root(), rect, m_connection->screen()->root_depth);
+    if (!image) return std::nullopt;
+    if (rect != pixelRect) {
+        // Parts outside the root window have no pixels: keep them transparent.
+        QImage full(pixelRect.size(), QImage::Format_RGBA8888_Premultiplied);
+        full.fill(Qt::transparent);
+        for (int y = 0; y < rect.height(); ++y) {
+            std::memcpy(full.scanLine(rect.y() - pixelRect.y() + y) + 4 * (rect.x() - pixelRect.x()),
+                        image->constScanLine(y), static_cast<size_t>(rect.width()) * 4);
+        }
+        image = std::move(full);
+    }
+    if (includeCursor) m_grabber->drawCursor(*image, pixelRect.topLeft());
+    return image;
+}
+
+QList<ScreenSource::Window> X11ScreenSource::windows() { return X11WindowList::windows(*m_connection); }
+
+bool X11ScreenSource::compositorRuns() {
+    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(m_connection->screenNumber());
+    xcb_connection_t* c = m_connection->raw();
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_connection->atom(selection.constData())), nullptr);
+    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+    std::free(owner);
+    return owned;
+}
+
+std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID) {
+    if (!m_connection->hasExtension("Composite") || !compositorRuns()) return std::nullopt;
+    xcb_connection_t* c = m_connection->raw();
+    xcb_composite_query_version_reply_t* version =
+        xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr);
+    const bool namesPixmaps = version && (version->major_version > 0 || version->minor_version >= 2);
+    std::free(version);
+    if (!namesPixmaps) return std::nullopt;
+    // The frame window holds the decorations as well; only a redirected window has a pixmap.
+    const std::uint32_t frame = X11WindowList::topLevelAncestor(*m_connection, windowID);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, frame, pixmap));
+    if (error) {
+        std::free(error);
+        return std::nullopt;
+    }
+    std::optional<QImage> image;
+    if (xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr)) {
+        image = m_grabber->grab(pixmap, QRect(0, 0, geometry->width, geometry->height), geometry->depth);
+        std::free(geometry);
+    }
+    xcb_free_pixmap(c, pixmap);
+    m_connection->flush();
+    return image;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Platform/ScreenSource.h"
+
+#include <memory>
+
+class XcbConnection;
+class X11FrameGrabber;
+
+// The X server as a screen source: RandR monitors, root-window grabs (MIT-SHM), the XFixes
+// pointer, EWMH window lists and Composite window pixmaps.
+class X11ScreenSource final : public ScreenSource {
+public:
+    // Absent when no X server can be reached.
+    static std::unique_ptr<X11ScreenSource> open();
+    ~X11ScreenSource() override;
+
+    bool canReadScreen() override;
+    QList<Monitor> monitors() override;
+    std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) override;
+    QList<Window> windows() override;
+    std::optional<QImage> windowPixels(std::uint32_t windowID) override;
+
+    bool usesSharedMemory() const;
+
+private:
+    explicit X11ScreenSource(std::unique_ptr<XcbConnection> connection);
+    QRect rootRect() const;
+    bool compositorRuns();
+
+    std::unique_ptr<XcbConnection> m_connection;
+    std::unique_ptr<X11FrameGrabber> m_grabber;
+};

@@ -1,0 +1,90 @@
+#include "Platform/XcbConnection.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+
+#include <cstdlib>
+#include <cstring>
+
+std::unique_ptr<XcbConnection> XcbConnection::open() {
+    int screenNumber = 0;
+    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection) xcb_disconnect(connection);
+        return nullptr;
+    }
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+    if (!it.rem || !it.data) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::unique_ptr<XcbConnection>(new XcbConnection(connection, it.data, screenNumber));
+}
+
+XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_screen_t* screen, int screenNumber)
+    : m_connection(connection), m_screen(screen), m_screenNumber(screenNumber) {}
+
+XcbConnection::~XcbConnection() { xcb_disconnect(m_connection); }
+
+std::uint32_t XcbConnection::root() const { return m_screen->root; }
+
+std::uint32_t XcbConnection::atom(const char* name) {
+    const QByteArray key(name);
+    if (const auto it = m_atoms.constFind(key); it != m_atoms.cend()) return *it;
+    const auto cookie = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(key.size()), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+    const std::uint32_t value = reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
+    std::free(reply);
+    m_atoms.insert(key, value);
+    return value;
+}
+
+QString XcbConnection::atomName(std::uint32_t atom) const {
+    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr);
+    if (!reply) return {};
+    const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
+    std::free(reply);
+    return name;
+}
+
+std::optional<QByteArray> XcbConnection::property(std::uint32_t window, std::uint32_t property, std::uint32_t type) const {
+    // Long enough for any title or window list we read; longer values are cut.
+    constexpr uint32_t maxLongs = 1u << 20;
+    const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, maxLongs);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+    if (!reply) return std::nullopt;
+    std::optional<QByteArray> result;
+    if (reply->type != XCB_ATOM_NONE) {
+        const int length = xcb_get_property_value_length(reply);
+        result = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)), length);
+    }
+    std::free(reply);
+    return result;
+}
+
+QList<std::uint32_t> XcbConnection::words(const QByteArray& bytes) {
+    QList<std::uint32_t> values(bytes.size() / 4);
+    std::memcpy(values.data(), bytes.constData(), static_cast<size_t>(values.size()) * 4);
+    return values;
+}
+
+QList<std::uint32_t> XcbConnection::cardinals(std::uint32_t window, const char* name, std::uint32_t type) {
+    const auto bytes = property(window, atom(name), type);
+    return bytes ? words(*bytes) : QList<std::uint32_t>{};
+}
+
+QString XcbConnection::text(std::uint32_t window, const char* name) {
+    if (const auto utf8 = property(window, atom(name), atom("UTF8_STRING"))) return QString::fromUtf8(*utf8);
+    return {};
+}
+
+bool XcbConnection::hasExtension(const char* name) const {
+    const auto cookie = xcb_query_extension(m_connection, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(m_connection, cookie, nullptr);
+    const bool present = reply && reply->present;
+    std::free(reply);
+    return present;
+}
+
+void XcbConnection::flush() const { xcb_flush(m_connection); }

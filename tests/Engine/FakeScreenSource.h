@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Platform/ScreenSource.h"
+
+#include <QColor>
+#include <QSet>
+
+// A screen of solid-coloured monitors and a scripted window list.
+class FakeScreenSource final : public ScreenSource {
+public:
+    struct FakeMonitor {
+        Monitor monitor;
+        QColor colour;
+        bool fails = false;
+    };
+
+    bool readable = true;
+    QList<FakeMonitor> fakeMonitors;
+    QList<Window> fakeWindows;
+    std::optional<QImage> compositedPixels;
+    QList<QRect> grabbed;
+
+    bool canReadScreen() override { return readable; }
+    QList<Monitor> monitors() override {
+        QList<Monitor> result;
+        for (const FakeMonitor& m : fakeMonitors) result.append(m.monitor);
+        return result;
+    }
+    std::optional<QImage> grab(const QRect& pixelRect, bool) override {
+        grabbed.append(pixelRect);
+        for (const FakeMonitor& m : fakeMonitors) {
+            if (m.monitor.pixelRect.intersects(pixelRect) && m.fails) return std::nullopt;
+        }
+        QImage image(pixelRect.size(), QImage::Format_RGBA8888_Premultiplied);
+        image.fill(Qt::white);
+        for (const FakeMonitor& m : fakeMonitors) {
+            if (m.monitor.pixelRect.contains(pixelRect)) image.fill(m.colour);
+        }
+        return image;
+    }
+    QList<Window> windows() override { return fakeWindows; }
+    std::optional<QImage> windowPixels(std::uint32_t) override { return compositedPixels; }
+};

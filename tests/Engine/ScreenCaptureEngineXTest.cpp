@@ -1,0 +1,203 @@
+#include "Engine/ScreenCaptureEngine.h"
+#include "Platform/X11ScreenSource.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QScreen>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (condition()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return condition();
+}
+
+void pause(int milliseconds) {
+    waitUntil([] { return false; }, milliseconds);
+}
+
+class SolidWindow : public QRasterWindow {
+public:
+    SolidWindow(QColor colour, const QString& title, QRect geometry) : m_colour(colour) {
+        setTitle(title);
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+std::unique_ptr<SolidWindow> showWindow(QColor colour, const QString& title, QRect geometry) {
+    auto window = std::make_unique<SolidWindow>(colour, title, geometry);
+    window->show();
+    window->raise();
+    window->requestActivate();
+    return window;
+}
+
+// The window appears in the list (the window manager has managed it) and is painted.
+bool listed(std::uint32_t id) {
+    return waitUntil([&] {
+        const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+        if (!capture) return false;
+        return std::any_of(capture->windows.cbegin(), capture->windows.cend(),
+                           [&](const CapturableWindowInfo& w) { return w.windowID == id; });
+    });
+}
+
+int pixelsOf(const QImage& image, QColor colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) count += image.pixelColor(x, y) == colour;
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
+    ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")}));
+    pause(100);
+    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    ASSERT_TRUE(capture.has_value()) << capture.error().localizedDescription().toStdString();
+    ASSERT_FALSE(capture->displays.isEmpty());
+    QRect covered;
+    for (const CapturedDisplaySnapshot& display : capture->displays) {
+        const QImage& image = display.image;
+        EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(pixelsOf(image, QColor(0x33, 0x66, 0xcc)), image.width() * image.height());
+        covered |= display.quartzFrame.toRect();
+    }
+    EXPECT_EQ(covered, QRect(0, 0, 1600, 1000));
+    EXPECT_TRUE(ScreenCaptureEngine::hasScreenCapturePermission());
+    // Xvfb runs on this machine: grabs go through shared memory.
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->grab(QRect(0, 0, 64, 64), false).has_value());
+    EXPECT_TRUE(source->usesSharedMemory());
+}
+
+TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
+    const QString geometry = QStringLiteral("800/211x1000/264+%1+0");
+    // The left monitor takes Xvfb's one output, so the output's own monitor goes away.
+    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-LEFT"), geometry.arg(0),
+                                   QStringLiteral("screen")});
+    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-RIGHT"), geometry.arg(800),
+                                   QStringLiteral("none")});
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    const auto monitors = source->monitors();
+    const bool madeTwo = std::any_of(monitors.cbegin(), monitors.cend(),
+                                     [](const ScreenSource::Monitor& m) { return m.name == QStringLiteral("KV-RIGHT"); });
+    if (!madeTwo) GTEST_SKIP() << "this X server ignores xrandr --setmonitor";
+    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    ASSERT_TRUE(capture.has_value());
+    QList<QRectF> frames;
+    for (const auto& display : capture->displays) frames.append(display.quartzFrame);
+    EXPECT_EQ(capture->displays.size(), 2);
+    EXPECT_TRUE(frames.contains(QRectF(0, 0, 800, 1000)));
+    EXPECT_TRUE(frames.contains(QRectF(800, 0, 800, 1000)));
+    for (const auto& display : capture->displays) EXPECT_EQ(display.image.size(), QSize(800, 1000));
+    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("KV-LEFT")});
+    run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("KV-RIGHT")});
+}
+
+TEST(ScreenCaptureEngineXTest, PointerIsDrawnOnlyWhenAsked) {
+    ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#808080"),
+                                                  QStringLiteral("-cursor_name"), QStringLiteral("left_ptr")}));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}));
+    pause(100);
+    const auto area = [](bool includeCursor) {
+        const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(includeCursor, false);
+        return capture ? capture->displays.first().image.copy(390, 290, 40, 40) : QImage();
+    };
+    const QImage without = area(false);
+    const QImage with = area(true);
+    EXPECT_EQ(pixelsOf(without, QColor(0x80, 0x80, 0x80)), 40 * 40);
+    EXPECT_LT(pixelsOf(with, QColor(0x80, 0x80, 0x80)), 40 * 40 - 20);
+}
+
+TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
+    auto back = showWindow(Qt::red, QStringLiteral("Back window"), QRect(100, 100, 400, 300));
+    ASSERT_TRUE(listed(back->winId()));
+    auto front = showWindow(Qt::green, QStringLiteral("前面的窗口"), QRect(300, 200, 400, 300));
+    ASSERT_TRUE(listed(front->winId()));
+    pause(200);
+
+    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    ASSERT_TRUE(capture.has_value());
+    QStringList titles;
+    for (const CapturableWindowInfo& w : capture->windows) titles.append(w.title);
+    const auto frontIndex = titles.indexOf(QStringLiteral("前面的窗口"));
+    const auto backIndex = titles.indexOf(QStringLiteral("Back window"));
+    ASSERT_GE(frontIndex, 0) << titles.join(u',').toStdString();
+    ASSERT_GE(backIndex, 0);
+    EXPECT_LT(frontIndex, backIndex);
+    const CapturableWindowInfo& info = capture->windows[frontIndex];
+    EXPECT_EQ(info.windowID, front->winId());
+    EXPECT_FALSE(info.appName.isEmpty());
+    // The frame holds the client area plus the decorations.
+    const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    EXPECT_TRUE(info.quartzFrame.contains(QRectF(front->geometry().topLeft() * 1.0, front->size() * 1.0)));
+    EXPECT_GE(info.quartzFrame.width() * scale, 400);
+
+    // Our own windows are left out of the list and of the pixels when asked.
+    const auto withoutOwn = ScreenCaptureEngine::captureAllDisplaysFrozen(false, true);
+    ASSERT_TRUE(withoutOwn.has_value());
+    for (const CapturableWindowInfo& w : withoutOwn->windows) EXPECT_NE(w.windowID, front->winId());
+    EXPECT_EQ(pixelsOf(withoutOwn->displays.first().image.copy(300, 200, 400, 300), Qt::green), 0);
+    EXPECT_GT(pixelsOf(capture->displays.first().image.copy(300, 200, 400, 300), Qt::green), 100000);
+    EXPECT_TRUE(waitUntil([&] { return front->isVisible(); })) << "shown again after the grab";
+}
+
+TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
+    auto window = showWindow(QColor(200, 40, 160), QStringLiteral("Capture me"), QRect(200, 150, 360, 240));
+    ASSERT_TRUE(listed(window->winId()));
+    pause(200);
+    const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), false, false);
+    ASSERT_TRUE(capture.has_value()) << capture.error().localizedDescription().toStdString();
+    const QImage& image = capture->image;
+    EXPECT_GE(image.width(), 360);
+    EXPECT_GE(image.height(), 240);
+    EXPECT_GE(pixelsOf(image, QColor(200, 40, 160)), 360 * 240);
+    ASSERT_TRUE(capture->appName.has_value());
+
+    const auto shadowed = ScreenCaptureEngine::captureWindow(window->winId(), true, false);
+    ASSERT_TRUE(shadowed.has_value());
+    EXPECT_EQ(shadowed->image.size(), image.size() + QSize(56, 56));
+    EXPECT_EQ(qAlpha(shadowed->image.pixel(0, 0)), 0);
+
+    EXPECT_EQ(ScreenCaptureEngine::captureWindow(0x7ffffff, false, false).error(), ScreenCaptureError::windowNotFound());
+}
+
+TEST(ScreenCaptureEngineXTest, DisplayUnderThePointer) {
+    ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#102030")}));
+    pause(100);
+    const auto image = ScreenCaptureEngine::captureDisplayUnderCursor(false);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->size(), QSize(1600, 1000));
+}
