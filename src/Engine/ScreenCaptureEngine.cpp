@@ -1,6 +1,8 @@
 #include "Engine/ScreenCaptureEngine.h"
 
 #include "Engine/DropShadow.h"
+#include "Engine/EditorProcessor.h"
+#include "Engine/ImageExportEngine.h"
 #include "Models/L10n.h"
 #include "Platform/OwnWindowsHider.h"
 #include "Platform/TesseractRecognizer.h"
@@ -79,18 +81,6 @@ QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, bool exclude
     return result;
 }
 
-bool isFullyOpaque(const QImage& image) {
-    if (!image.hasAlphaChannel()) return true;
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    for (int y = 0; y < rgba.height(); ++y) {
-        const uchar* line = rgba.constScanLine(y);
-        for (int x = 0; x < rgba.width(); ++x) {
-            if (line[4 * x + 3] != 255) return false;
-        }
-    }
-    return true;
-}
-
 double scaleOfScreenAt(const QRect& pixelFrame) {
     const double primary = primaryScale();
     const QPoint centre = toPoints(pixelFrame, primary).center().toPoint();
@@ -131,14 +121,14 @@ std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(Screen
     return capture;
 }
 
-std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID, bool includesShadow,
-                                                               bool includeCursor) {
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID,
+                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor) {
     const auto source = openX11();
-    return captureWindow(source.get(), windowID, includesShadow, includeCursor);
+    return captureWindow(source.get(), windowID, shadowStyle, includeCursor);
 }
 
 std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* source, std::uint32_t windowID,
-                                                               bool includesShadow, bool includeCursor) {
+                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor) {
     if (!readable(source)) return std::unexpected(ScreenCaptureError::permissionDenied());
     const QList<ScreenSource::Window> windows = source->windows();
     const auto window = std::find_if(windows.cbegin(), windows.cend(),
@@ -148,7 +138,7 @@ std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* sou
     std::optional<QImage> image = source->windowPixels(windowID);
     if (!image) image = source->grab(window->pixelFrame, includeCursor);
     if (!image) return std::unexpected(ScreenCaptureError::captureFailed(unreadableScreenText()));
-    if (includesShadow) image = ensureTransparentShadowPadding(*image, scaleOfScreenAt(window->pixelFrame));
+    if (WindowCaptureShadowStyles::includesShadow(shadowStyle)) image = ensureTransparentShadowPadding(*image, scaleOfScreenAt(window->pixelFrame));
     WindowCapture result;
     result.image = std::move(*image);
     if (!window->appName.isEmpty()) result.appName = window->appName;
@@ -173,9 +163,39 @@ std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool include
     return frozen->displays.first().image;
 }
 
+std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureRegionRecord& record, bool includeCursor) {
+    const auto source = openX11();
+    return captureRegion(source.get(), record, includeCursor);
+}
+
+std::expected<QImage, ScreenCaptureError> captureRegion(ScreenSource* source, const CaptureRegionRecord& record,
+                                                        bool includeCursor) {
+    auto frozen = captureAllDisplaysFrozen(source, includeCursor, true);
+    if (!frozen) return std::unexpected(frozen.error());
+    const auto& displays = frozen->displays;
+    const auto match = std::find_if(displays.cbegin(), displays.cend(),
+                                    [&](const CapturedDisplaySnapshot& d) { return d.displayID == record.displayID; });
+    const CapturedDisplaySnapshot& snapshot = match != displays.cend() ? *match : displays.first();
+    auto image = EditorProcessor::crop(snapshot.image, record.normalizedRect);
+    if (!image) return std::unexpected(ScreenCaptureError::captureFailed(L10n::text(QStringLiteral("裁剪上次区域失败"))));
+    return std::move(*image);
+}
+
+std::optional<QImage> cropFromDisplaySnapshot(const CapturedDisplaySnapshot& snapshot, const QRectF& selectionTopLeft,
+                                              const QSizeF& viewSize) {
+    if (!(viewSize.width() > 0) || !(viewSize.height() > 0)) return std::nullopt;
+    const QRectF selection = selectionTopLeft.normalized();
+    if (selection.width() < 2 || selection.height() < 2) return std::nullopt;
+    // Each component on its own: lowered to 1, then raised to 0.
+    const auto unit = [](double value) { return std::max(std::min(value, 1.0), 0.0); };
+    const QRectF normalized(unit(selection.x() / viewSize.width()), unit(selection.y() / viewSize.height()),
+                            unit(selection.width() / viewSize.width()), unit(selection.height() / viewSize.height()));
+    return EditorProcessor::crop(snapshot.image, normalized);
+}
+
 QImage ensureTransparentShadowPadding(const QImage& image, double scale) {
     // Pixels with transparent edges already carry the window manager's own shadow.
-    if (image.isNull() || !isFullyOpaque(image)) return image;
+    if (image.isNull() || ImageExportEngine::imageHasTransparency(image)) return image;
     const int margin = static_cast<int>(std::round(28 * scale));
     const QSize size(image.width() + 2 * margin, image.height() + 2 * margin);
     if (size.width() <= 0 || size.height() <= 0) return image;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Models/CapturableWindowInfo.h"
+#include "Models/CaptureRegionRecord.h"
 #include "Models/CapturedDisplaySnapshot.h"
 #include "Models/ScreenCaptureError.h"
+#include "Models/WindowCaptureShadowStyle.h"
 
 #include <QFuture>
 #include <QImage>
@@ -42,15 +44,26 @@ std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(bool i
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(ScreenSource* source, bool includeCursor,
                                                                           bool excludeOwnAppWindows);
 
-// One window by itself, as shown now (frame included); with includesShadow a drawn shadow on a
+// One window by itself, as shown now (frame included); withTransparentShadow draws a shadow on a
 // transparent margin unless the pixels already have transparent edges.
-std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID, bool includesShadow,
-                                                               bool includeCursor);
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID,
+                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor);
 std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* source, std::uint32_t windowID,
-                                                               bool includesShadow, bool includeCursor);
+                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor);
 
 // The whole display under the pointer.
 std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool includeCursor);
+
+// The last region again, cut from a fresh frozen image of its display (the first display when
+// that one is gone).
+std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureRegionRecord& record, bool includeCursor);
+std::expected<QImage, ScreenCaptureError> captureRegion(ScreenSource* source, const CaptureRegionRecord& record,
+                                                        bool includeCursor);
+
+// The selection (in points of a view of viewSize showing the snapshot, origin top-left) cut out of
+// the frozen image; none when the view is empty or the selection is under 2 points either way.
+std::optional<QImage> cropFromDisplaySnapshot(const CapturedDisplaySnapshot& snapshot, const QRectF& selectionTopLeft,
+                                              const QSizeF& viewSize);
 
 // Transparent margin of round(28·scale) with a soft black shadow below a rounded window shape;
 // an image that already has a pixel that is not fully opaque is returned unchanged.

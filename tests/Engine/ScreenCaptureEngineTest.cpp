@@ -72,7 +72,7 @@ TEST(ScreenCaptureEngineTest, FailedDisplaysAndUnreadableScreens) {
               ScreenCaptureError::permissionDenied());
     EXPECT_EQ(ScreenCaptureEngine::captureAllDisplaysFrozen(nullptr, false, false).error(),
               ScreenCaptureError::permissionDenied());
-    EXPECT_EQ(ScreenCaptureEngine::captureWindow(nullptr, 1, false, false).error(), ScreenCaptureError::permissionDenied());
+    EXPECT_EQ(ScreenCaptureEngine::captureWindow(nullptr, 1, WindowCaptureShadowStyle::tightNoShadow, false).error(), ScreenCaptureError::permissionDenied());
 }
 
 TEST(ScreenCaptureEngineTest, WindowListFiltersSmallAndOwnWindows) {
@@ -105,9 +105,9 @@ TEST(ScreenCaptureEngineTest, WindowCapturePrefersCompositedPixels) {
     source.fakeWindows = {window(7, QRect(100, 100, 200, 150))};
     source.fakeWindows[0].appName.clear();
 
-    EXPECT_EQ(ScreenCaptureEngine::captureWindow(&source, 8, false, false).error(), ScreenCaptureError::windowNotFound());
+    EXPECT_EQ(ScreenCaptureEngine::captureWindow(&source, 8, WindowCaptureShadowStyle::tightNoShadow, false).error(), ScreenCaptureError::windowNotFound());
 
-    const auto fromScreen = ScreenCaptureEngine::captureWindow(&source, 7, false, false);
+    const auto fromScreen = ScreenCaptureEngine::captureWindow(&source, 7, WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(fromScreen.has_value());
     EXPECT_EQ(fromScreen->image.size(), QSize(200, 150));
     EXPECT_EQ(fromScreen->image.pixelColor(0, 0), QColor(Qt::red));
@@ -117,7 +117,7 @@ TEST(ScreenCaptureEngineTest, WindowCapturePrefersCompositedPixels) {
     QImage composited(200, 150, QImage::Format_RGBA8888_Premultiplied);
     composited.fill(Qt::green);
     source.compositedPixels = composited;
-    const auto fromCompositor = ScreenCaptureEngine::captureWindow(&source, 7, false, false);
+    const auto fromCompositor = ScreenCaptureEngine::captureWindow(&source, 7, WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(fromCompositor.has_value());
     EXPECT_EQ(fromCompositor->image.pixelColor(50, 50), QColor(Qt::green));
 }
@@ -181,4 +181,48 @@ TEST(ScreenCaptureEngineTest, RelaunchWaitsForTheOldProcessToEnd) {
     old.waitForFinished();
     EXPECT_TRUE(shell.waitForFinished(5000));
     EXPECT_TRUE(QFile::exists(marker));
+}
+
+TEST(ScreenCaptureEngineTest, RegionIsCutFromItsDisplayOrTheFirst) {
+    Source source = twoMonitors();
+    const CaptureRegionRecord onBlue{ScreenCaptureEngine::displayID(QStringLiteral("NOT-A-QSCREEN")),
+                                     QRectF(0.25, 0.5, 0.5, 0.25)};
+    const auto blue = ScreenCaptureEngine::captureRegion(&source, onBlue, false);
+    ASSERT_TRUE(blue.has_value());
+    EXPECT_EQ(blue->size(), QSize(320, 120));
+    EXPECT_EQ(blue->pixelColor(0, 0), QColor(Qt::blue));
+
+    const CaptureRegionRecord gone{12345, QRectF(0, 0, 0.5, 0.5)};
+    const auto first = ScreenCaptureEngine::captureRegion(&source, gone, false);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->size(), QSize(400, 300));
+    EXPECT_EQ(first->pixelColor(0, 0), QColor(Qt::red));
+
+    source.readable = false;
+    EXPECT_EQ(ScreenCaptureEngine::captureRegion(&source, gone, false).error(), ScreenCaptureError::permissionDenied());
+}
+
+TEST(ScreenCaptureEngineTest, CropFromSnapshotInViewPoints) {
+    CapturedDisplaySnapshot snapshot;
+    snapshot.image = QImage(1600, 1000, QImage::Format_RGBA8888_Premultiplied);
+    snapshot.image.fill(Qt::white);
+    snapshot.backingScaleFactor = 2;
+    const QSizeF view(800, 500);
+    struct Case {
+        QRectF selection;
+        QSizeF view;
+        std::optional<QSize> size;
+    };
+    const Case cases[] = {
+        {QRectF(10, 10, 1.5, 300), view, std::nullopt},    // too narrow
+        {QRectF(10, 10, 2, 2), view, QSize(16, 10)},        // just enough; the crop keeps at least 1%
+        {QRectF(110, 60, -100, -50), view, QSize(200, 100)}, // dragged up-left
+        {QRectF(-50, 0, 100, 100), view, QSize(200, 200)},  // origin clamped alone, width kept
+        {QRectF(0, 0, 100, 100), QSizeF(0, 500), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto image = ScreenCaptureEngine::cropFromDisplaySnapshot(snapshot, c.selection, c.view);
+        ASSERT_EQ(image.has_value(), c.size.has_value());
+        if (image) EXPECT_EQ(image->size(), *c.size);
+    }
 }

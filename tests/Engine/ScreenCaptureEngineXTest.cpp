@@ -178,7 +178,7 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
     auto window = showWindow(QColor(200, 40, 160), QStringLiteral("Capture me"), QRect(200, 150, 360, 240));
     ASSERT_TRUE(listed(window->winId()));
     pause(200);
-    const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), false, false);
+    const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(capture.has_value()) << capture.error().localizedDescription().toStdString();
     const QImage& image = capture->image;
     EXPECT_GE(image.width(), 360);
@@ -186,12 +186,12 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
     EXPECT_GE(pixelsOf(image, QColor(200, 40, 160)), 360 * 240);
     ASSERT_TRUE(capture->appName.has_value());
 
-    const auto shadowed = ScreenCaptureEngine::captureWindow(window->winId(), true, false);
+    const auto shadowed = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::withTransparentShadow, false);
     ASSERT_TRUE(shadowed.has_value());
     EXPECT_EQ(shadowed->image.size(), image.size() + QSize(56, 56));
     EXPECT_EQ(qAlpha(shadowed->image.pixel(0, 0)), 0);
 
-    EXPECT_EQ(ScreenCaptureEngine::captureWindow(0x7ffffff, false, false).error(), ScreenCaptureError::windowNotFound());
+    EXPECT_EQ(ScreenCaptureEngine::captureWindow(0x7ffffff, WindowCaptureShadowStyle::tightNoShadow, false).error(), ScreenCaptureError::windowNotFound());
 }
 
 TEST(ScreenCaptureEngineXTest, DisplayUnderThePointer) {
