@@ -1,0 +1,110 @@
+#include "Platform/GlobalHotkeyManager.h"
+#include "Platform/KeyCodeTable.h"
+#include "Platform/XcbConnection.h"
+#include "Platform/XcbHotkeyBackend.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+namespace {
+
+void xdotoolKey(const QString& keys) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    process.waitForFinished(5000);
+}
+
+// Lets the key events arrive and the queued handling run.
+void settle(int milliseconds = 300) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+struct Harness {
+    std::unique_ptr<GlobalHotkeyManager> manager;
+    std::vector<CaptureActionKind> triggered;
+
+    Harness() {
+        auto backend = XcbHotkeyBackend::open();
+        if (!backend) return;
+        manager = std::make_unique<GlobalHotkeyManager>(std::move(backend));
+        manager->onTrigger = [this](CaptureActionKind action) { triggered.push_back(action); };
+    }
+};
+
+}  // namespace
+
+TEST(GlobalHotkeyManagerXTest, PressedHotKeyReachesItsCallbackUnlessSuspended) {
+    Harness h;
+    ASSERT_TRUE(h.manager);
+    h.manager->updateBindings({{CaptureActionKind::areaOrWindow, {18, 0x300}}, {CaptureActionKind::ocr, {19, 0x300}}});
+    xdotoolKey(QStringLiteral("ctrl+shift+2"));
+    settle();
+    EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::ocr}));
+
+    h.manager->setSuspended(true);
+    xdotoolKey(QStringLiteral("ctrl+shift+1"));
+    settle();
+    EXPECT_EQ(h.triggered.size(), 1u);
+
+    h.manager->setSuspended(false);
+    xdotoolKey(QStringLiteral("ctrl+shift+1"));
+    settle();
+    EXPECT_EQ(h.triggered.back(), CaptureActionKind::areaOrWindow);
+}
+
+TEST(GlobalHotkeyManagerXTest, NumLockDoesNotGetInTheWay) {
+    Harness h;
+    ASSERT_TRUE(h.manager);
+    h.manager->updateBindings({{CaptureActionKind::openMainWindow, {35, 0x900}}});
+    xdotoolKey(QStringLiteral("Num_Lock"));
+    xdotoolKey(QStringLiteral("ctrl+alt+p"));
+    settle();
+    xdotoolKey(QStringLiteral("Num_Lock"));
+    EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::openMainWindow}));
+}
+
+TEST(GlobalHotkeyManagerXTest, CombinationHeldByAnotherClientIsSkipped) {
+    // Another program grabs Ctrl+Alt+P first.
+    const auto other = XcbConnection::open();
+    ASSERT_TRUE(other);
+    const auto keycode = static_cast<xcb_keycode_t>(*KeyCodeTable::xKeycode(35));
+    const std::uint16_t mask = KeyCodeTable::xModifierMask(0x900);
+    xcb_generic_error_t* error = xcb_request_check(
+        other->raw(), xcb_grab_key_checked(other->raw(), 1, other->root(), mask, keycode, XCB_GRAB_MODE_ASYNC,
+                                           XCB_GRAB_MODE_ASYNC));
+    ASSERT_EQ(error, nullptr);
+
+    Harness h;
+    ASSERT_TRUE(h.manager);
+    h.manager->updateBindings({{CaptureActionKind::openMainWindow, {35, 0x900}}, {CaptureActionKind::ocr, {19, 0x300}}});
+    EXPECT_EQ(h.manager->registeredActions(), (std::vector{CaptureActionKind::ocr}));
+    xdotoolKey(QStringLiteral("ctrl+alt+p"));
+    xdotoolKey(QStringLiteral("ctrl+shift+2"));
+    settle();
+    EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::ocr}));
+}
+
+TEST(GlobalHotkeyManagerXTest, EscapeOfScrollingCaptureWorksWhileSuspended) {
+    Harness h;
+    ASSERT_TRUE(h.manager);
+    int escapes = 0;
+    h.manager->setSuspended(true);
+    h.manager->armScrollEscape([&] { ++escapes; });
+    xdotoolKey(QStringLiteral("Escape"));
+    settle();
+    EXPECT_EQ(escapes, 1);
+    h.manager->disarmScrollEscape();
+    xdotoolKey(QStringLiteral("Escape"));
+    settle();
+    EXPECT_EQ(escapes, 1);
+}
