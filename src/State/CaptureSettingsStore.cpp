@@ -350,7 +350,9 @@ void CaptureSettingsStore::setAutoSaveToDisk(bool on) {
 void CaptureSettingsStore::setLastCaptureRegion(const std::optional<CaptureRegionRecord>& region) {
     if (!assign(m_lastCaptureRegion, region, &CaptureSettingsStore::lastCaptureRegionChanged)) return;
     if (!m_persistToDisk || !m_environment.settings) return;
-    if (region) {
+    const QRectF& r = region ? region->normalizedRect : QRectF();
+    const bool encodable = std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+    if (region && encodable) {
         write(Keys::lastCaptureRegion, QJsonDocument(region->toJson()).toJson(QJsonDocument::Compact));
     } else {
         m_environment.settings->remove(key(Keys::lastCaptureRegion));

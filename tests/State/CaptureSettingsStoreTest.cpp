@@ -247,6 +247,11 @@ TEST(CaptureSettingsStoreTest, LastRegionIsRewrittenOrLeftAlone) {
                   QByteArray(R"({"displayID":2,"normalizedRect":[[0.25,0.1],[0.5,0.4]]})"));
         s->setLastCaptureRegion(std::nullopt);
         EXPECT_FALSE(f.stored().contains("korvane.settings.lastCaptureRegion"));
+        s->setLastCaptureRegion(region);
+        EXPECT_TRUE(f.stored().contains("korvane.settings.lastCaptureRegion"));
+        // JSON has no NaN: a region that cannot be written removes the stored one.
+        s->setLastCaptureRegion(CaptureRegionRecord{2, QRectF(std::nan(""), 0, 1, 1)});
+        EXPECT_FALSE(f.stored().contains("korvane.settings.lastCaptureRegion"));
     }
     {
         Fixture f;
