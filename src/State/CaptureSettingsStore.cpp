@@ -6,6 +6,7 @@
 #include "Models/L10n.h"
 #include "Platform/TypedSettings.h"
 #include "Platform/XdgAutostartStore.h"
+#include "State/ExportPreferencesStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,10 +126,6 @@ QByteArray encodeHotkeys(const HotkeyMap& map) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
-ExportOptions defaultExportOptions() {
-    return ExportOptions{ExportFormat::png, 0.88, true, RGBAColor::white(), false, 0.85, false};
-}
-
 const GlobalHotkeyCombo openMainWindowHotkey{35, GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::optionMask};
 
 }  // namespace
@@ -156,7 +153,7 @@ CaptureSettingsStore::CaptureSettingsStore(bool persistToDisk, CaptureSettingsEn
       m_hotkeys(defaultHotkeysMap()),
       m_saveDirectoryPath(m_environment.picturesDirectory),
       m_filenameTemplate(QString::fromLatin1(CaptureFilenameTemplate::defaultTemplate)),
-      m_exportOptions(defaultExportOptions()) {
+      m_exportOptions(ExportPreferencesStore::defaults()) {
     if (m_launchLanguage == InterfaceLanguage::system) m_launchLanguage = InterfaceLanguage::english;
     if (m_persistToDisk && m_environment.settings) load();
 }
@@ -214,6 +211,7 @@ void CaptureSettingsStore::load() {
 
     m_saveDirectoryPath = nonEmptyText(stored(Keys::saveDirectoryPath), m_environment.picturesDirectory);
     m_filenameTemplate = nonEmptyText(stored(Keys::filenameTemplate), QString::fromLatin1(CaptureFilenameTemplate::defaultTemplate));
+    m_exportOptions = ExportPreferencesStore::load(settings);
     m_autoSaveToDisk = boolReading(stored(Keys::autoSaveToDisk));
 
     // Re-written in today's form; an undecodable value is left where it is.
@@ -340,7 +338,10 @@ void CaptureSettingsStore::setFilenameTemplate(const QString& text) {
 }
 
 void CaptureSettingsStore::setExportOptions(const ExportOptions& options) {
-    assign(m_exportOptions, options, &CaptureSettingsStore::exportOptionsChanged);
+    if (!assign(m_exportOptions, options, &CaptureSettingsStore::exportOptionsChanged)) return;
+    if (!m_persistToDisk || !m_environment.settings) return;
+    ExportPreferencesStore::save(options, *m_environment.settings);
+    m_environment.settings->sync();
 }
 
 void CaptureSettingsStore::setAutoSaveToDisk(bool on) {

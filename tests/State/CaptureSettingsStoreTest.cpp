@@ -325,6 +325,18 @@ TEST(CaptureSettingsStoreTest, QuickSaveQualityIsClampedAndIgnoresTinyChanges) {
     EXPECT_EQ(s->exportOptions().format, ExportFormat::jpeg);
     EXPECT_EQ(s->quickSaveExportOptions().quality, 0.4);
     EXPECT_EQ(spy.count(), 3);
+    // Written under the export keys and read by the next run.
+    EXPECT_EQ(f.stored().value("korvane.export.quality"), QVariant(0.4));
+    EXPECT_EQ(f.store()->exportOptions(), s->exportOptions());
+}
+
+TEST(CaptureSettingsStoreTest, ExportOptionsComeFromTheExportKeys) {
+    Fixture f;
+    f.preset({{"korvane.export.format", "JPEG"}, {"korvane.export.quality", 0.7}});
+    const auto s = f.store();
+    EXPECT_EQ(s->quickSaveFormat(), ExportFormat::jpeg);
+    EXPECT_EQ(s->quickSaveQuality(), 0.7);
+    EXPECT_EQ(f.stored().keys().size(), 3);  // read, not written back
 }
 
 TEST(CaptureSettingsStoreTest, NonPersistingStoreWritesNothingButStillReacts) {
