@@ -1,5 +1,7 @@
 #include "Platform/ImageResampler.h"
 
+#include <QColorSpace>
+
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -54,6 +56,7 @@ QImage resize(const QImage& image, QSize target, Filter filter) {
     cv::Mat output = wrap(result);
     if (filter == Filter::nearest) {
         cv::resize(wrap(source), output, output.size(), 0, 0, interpolation(filter));
+        result.setColorSpace(source.colorSpace());
         return result;
     }
     cv::Mat input = wrap(source);
@@ -69,6 +72,7 @@ QImage resize(const QImage& image, QSize target, Filter filter) {
         cv::resize(input, output, output.size(), 0, 0, interpolation(filter));
         clampToAlpha(result);
     }
+    result.setColorSpace(source.colorSpace());
     return result;
 }
 
@@ -124,8 +128,9 @@ QImage rotate(const QImage& image, QSize canvas, double clockwiseDegrees, QColor
     const cv::Scalar border(std::round(premultiplied.redF() * alpha * 255), std::round(premultiplied.greenF() * alpha * 255),
                             std::round(premultiplied.blueF() * alpha * 255), std::round(alpha * 255));
     cv::Mat output = wrap(result);
-    cv::warpAffine(wrap(source), output, forward, output.size(), cv::INTER_CUBIC, cv::BORDER_CONSTANT, border);
-    clampToAlpha(result);
+    // Bilinear: OpenCV's vectorised path, and no overshoot past the alpha at transparent edges.
+    cv::warpAffine(wrap(source), output, forward, output.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, border);
+    result.setColorSpace(source.colorSpace());
     return result;
 }
 

@@ -5,7 +5,7 @@
 #include <QSize>
 
 // Pixel kernels over OpenCV for premultiplied RGBA bitmaps (Format_RGBA8888_Premultiplied). Every
-// result is a new bitmap of that format; colour-space tags are the caller's business.
+// result is a new bitmap of that format with the input's colour-space tag.
 namespace ImageResampler {
 
 enum class Filter { lanczos, cubic, nearest };
