@@ -188,3 +188,16 @@ TEST(ImageExportEngineTest, TransparencySampling) {
     opaqueFormat.fill(Qt::red);
     EXPECT_FALSE(ImageExportEngine::imageHasTransparency(opaqueFormat));
 }
+
+TEST(ImageExportEngineTest, OddAndTinySizesKeepTheirSize) {
+    for (const QSize size : {QSize(1, 1), QSize(7, 5), QSize(33, 2)}) {
+        const QImage image = make(size.width(), size.height(), [](int x, int y) { return Pixel{x * 7, y * 9, 100, 255}; });
+        for (const ExportFormat format : allCases<ExportFormat>()) {
+            const auto result = ImageExportEngine::encode(image, options(format));
+            ASSERT_TRUE(result.has_value()) << rawValue(format).toStdString() << " " << size.width() << "x" << size.height();
+            const auto decoded = ImageIOHelper::loadImage(result->data);
+            ASSERT_TRUE(decoded.has_value()) << rawValue(format).toStdString();
+            EXPECT_EQ(decoded->size(), size) << rawValue(format).toStdString();
+        }
+    }
+}
