@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QKeySequence>
+#include <QHashFunctions>
 #include <QString>
 #include <Qt>
 
@@ -48,3 +49,7 @@ struct GlobalHotkeyCombo {
     QJsonObject toJson() const;
     static std::optional<GlobalHotkeyCombo> fromJson(const QJsonValue& json);
 };
+
+inline size_t qHash(const GlobalHotkeyCombo& combo, size_t seed = 0) {
+    return qHashMulti(seed, combo.keyCode, combo.carbonModifiers);
+}

@@ -1,6 +1,7 @@
 #include "Models/GlobalHotkeyCombo.h"
 
 #include <QJsonDocument>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,9 @@ TEST(GlobalHotkeyComboTest, JsonRequiresBothUnsignedMembers) {
     const QJsonObject written = combo(18, 0x300).toJson();
     EXPECT_EQ(GlobalHotkeyCombo::fromJson(written), combo(18, 0x300));
     EXPECT_EQ(QJsonDocument(written).toJson(QJsonDocument::Compact), QByteArray(R"({"carbonModifiers":768,"keyCode":18})"));
+}
+
+TEST(GlobalHotkeyComboTest, HashableByBothFields) {
+    const QSet<GlobalHotkeyCombo> set{combo(18, 0x300), combo(18, 0x300), combo(0x300, 18), combo(18, 0x100)};
+    EXPECT_EQ(set.size(), 3);
 }
