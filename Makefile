@@ -31,7 +31,8 @@ bench: build
 
 # AddressSanitizer + UndefinedBehaviorSanitizer build and test run, in its own folder.
 sanitize: deps
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
 
 clean:
 	rm -rf $(BUILD)

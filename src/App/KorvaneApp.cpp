@@ -6,6 +6,7 @@
 #include "Models/L10n.h"
 #include "Platform/TypedSettings.h"
 #include "State/CaptureCoordinator.h"
+#include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindow.h"
 #include "Views/SettingsWindow.h"
@@ -22,9 +23,7 @@ namespace {
 // The interface language of the run: the stored choice, resolved against the system's languages.
 void chooseInterfaceLanguage() {
     const auto settings = TypedSettings::openUserSettings();
-    QVariantMap domain;
-    for (const QString& key : settings->allKeys()) domain.insert(key, settings->value(key));
-    const InterfaceLanguage choice = InterfaceLanguages::preference(domain);
+    const InterfaceLanguage choice = CaptureSettingsStore::storedInterfaceLanguage(*settings);
     L10n::setLanguage(InterfaceLanguages::resolved(choice, InterfaceLanguages::systemLanguages()));
 }
 
@@ -38,6 +37,7 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));
     QApplication::setDesktopFileName(QString::fromLatin1(KorvaneLauncher::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before the central state exists: its settings store records the language of the run.
     chooseInterfaceLanguage();
 
     KorvaneAppState& state = KorvaneAppState::shared();

@@ -2,6 +2,7 @@
 
 #include "App/KorvaneLauncher.h"
 #include "State/CaptureCoordinator.h"
+#include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 
 #include <QApplication>
@@ -43,6 +44,5 @@ void KorvaneAppDelegate::openURLs(const QList<QUrl>& urls) {
 }
 
 bool KorvaneAppDelegate::shouldTerminateAfterLastWindowClosed() const {
-    // Kept running by default, as the menu-bar setting starts on.
-    return false;
+    return !m_state.settings().keepRunningInMenuBar();
 }

@@ -3,7 +3,7 @@
 #include <QHashFunctions>
 
 QColor RGBAColor::toQColor() const {
-    // QColor's float setters clamp; the extended RGB spec keeps the components as given.
+    // QColor clamps in its plain RGB form; the extended RGB form keeps the components as given.
     QColor color = QColor::fromRgbF(0, 0, 0, 0).toExtendedRgb();
     color.setRedF(static_cast<float>(red));
     color.setGreenF(static_cast<float>(green));

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -53,6 +55,31 @@ TEST(MainWindowActivationXTest, LoginLaunchKeepsTheMainWindowHidden) {
     instance.waitForFinished(5000);
 }
 
+TEST(MainWindowActivationXTest, ClosingTheLastWindowQuitsOnlyWhenNotKeptRunning) {
+    for (const bool keepRunning : {false, true}) {
+        QTemporaryDir home;
+        QDir(home.path()).mkpath(QStringLiteral("org.korvane.Korvane"));
+        QFile settings(home.filePath(QStringLiteral("org.korvane.Korvane/Korvane.json")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(QStringLiteral(R"({"korvane.settings.keepRunningInMenuBar": {"type": "bool", "value": %1}})")
+                           .arg(keepRunning ? u"true" : u"false")
+                           .toUtf8());
+        settings.close();
+
+        QProcess instance;
+        instance.setProcessEnvironment(privateEnvironment(home));
+        instance.start(QStringLiteral(KORVANE_BINARY), {});
+        QString window;
+        ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }));
+        // A real key press, so the window manager closes the window as a user would.
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
+                 QStringLiteral("alt+F4")});
+        EXPECT_EQ(instance.waitForFinished(4000), !keepRunning) << "keepRunning " << keepRunning;
+        instance.kill();
+        instance.waitForFinished(5000);
+    }
+}
+
 TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
     QTemporaryDir home;
     const QProcessEnvironment environment = privateEnvironment(home);
@@ -61,7 +88,9 @@ TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
     instance.start(QStringLiteral(KORVANE_BINARY), {});
 
     QString window;
-    ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }))
+        << xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Korvane")}).toStdString()
+        << " state " << instance.state() << " " << instance.readAllStandardError().toStdString();
     const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 1240x820"))) << geometry.toStdString();
 
