@@ -16,6 +16,19 @@ namespace {
 
 double lossyQuality(double quality) { return std::clamp(quality, 0.1, 1.0); }
 
+// Every pixel, unlike the sampled imageHasTransparency.
+bool hasTranslucentPixel(const QImage& image) {
+    if (!image.hasAlphaChannel()) return false;
+    const QImage pixels = ImageIOHelper::normalize(image);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* p = pixels.constScanLine(y) + 3;
+        for (int x = 0; x < pixels.width(); ++x, p += 4) {
+            if (*p != 255) return true;
+        }
+    }
+    return false;
+}
+
 std::expected<QByteArray, ImageIOError> encodeWithQt(const QImage& image, const QByteArray& format,
                                                      std::optional<double> quality) {
     if (!QImageWriter::supportedImageFormats().contains(format)) {
@@ -71,8 +84,13 @@ std::expected<EncodedImageResult, ImageIOError> encode(const QImage& image, cons
     case ExportFormat::jpeg: bytes = encodeWithQt(source, "jpeg", options.quality); break;
     case ExportFormat::tiff: bytes = encodeWithQt(source, "tiff", std::nullopt); break;
     case ExportFormat::webp: bytes = encodeWebP(source, options.quality, options.webpLossless); break;
-    case ExportFormat::avif: bytes = fromCodec(AvifCodec::encode(source, lossyQuality(options.quality))); break;
-    case ExportFormat::heic: bytes = fromCodec(HeifCodec::encode(source, lossyQuality(options.quality))); break;
+    // An opaque picture needs no second (alpha) image in these containers.
+    case ExportFormat::avif:
+        bytes = fromCodec(AvifCodec::encode(source, lossyQuality(options.quality), hasTranslucentPixel(source)));
+        break;
+    case ExportFormat::heic:
+        bytes = fromCodec(HeifCodec::encode(source, lossyQuality(options.quality), hasTranslucentPixel(source)));
+        break;
     }
     if (!bytes) return std::unexpected(bytes.error());
     if (options.format == ExportFormat::png && options.pngQuantEnabled) {

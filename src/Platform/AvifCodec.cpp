@@ -81,7 +81,7 @@ std::optional<QImage> decode(const QByteArray& bytes) {
     return applyTransforms(result, decoded);
 }
 
-std::expected<QByteArray, CodecFailure> encode(const QImage& source, double quality) {
+std::expected<QByteArray, CodecFailure> encode(const QImage& source, double quality, bool withAlpha) {
     if (!avifCodecName(AVIF_CODEC_CHOICE_AUTO, AVIF_CODEC_FLAG_CAN_ENCODE)) {
         return std::unexpected(CodecFailure::encoderMissing);
     }
@@ -102,7 +102,7 @@ std::expected<QByteArray, CodecFailure> encode(const QImage& source, double qual
     rgb.depth = 8;
     // libavif undoes the premultiplication itself while converting.
     rgb.alphaPremultiplied = AVIF_TRUE;
-    rgb.ignoreAlpha = source.hasAlphaChannel() ? AVIF_FALSE : AVIF_TRUE;
+    rgb.ignoreAlpha = withAlpha && source.hasAlphaChannel() ? AVIF_FALSE : AVIF_TRUE;
     rgb.pixels = const_cast<uint8_t*>(rgba.constBits());
     rgb.rowBytes = uint32_t(rgba.bytesPerLine());
     if (avifImageRGBToYUV(image.get(), &rgb) != AVIF_RESULT_OK) return std::unexpected(CodecFailure::failed);

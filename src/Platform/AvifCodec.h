@@ -16,6 +16,7 @@ bool looksLikeAvif(const QByteArray& bytes);
 std::optional<QImage> decode(const QByteArray& bytes);
 
 // The image in any format; quality 0…1 maps onto the quantizer range (1 is lossless-grade 0).
-std::expected<QByteArray, CodecFailure> encode(const QImage& image, double quality);
+// Without alpha, an alpha channel of the image is dropped.
+std::expected<QByteArray, CodecFailure> encode(const QImage& image, double quality, bool withAlpha);
 
 }  // namespace AvifCodec

@@ -85,7 +85,7 @@ std::optional<QImage> decode(const QByteArray& bytes) {
     return result;
 }
 
-std::expected<QByteArray, CodecFailure> encode(const QImage& source, double quality) {
+std::expected<QByteArray, CodecFailure> encode(const QImage& source, double quality, bool withAlpha) {
     const Context context(heif_context_alloc());
     if (!context) return std::unexpected(CodecFailure::failed);
     heif_encoder* rawEncoder = nullptr;
@@ -99,7 +99,7 @@ std::expected<QByteArray, CodecFailure> encode(const QImage& source, double qual
     const int width = rgba.width();
     const int height = rgba.height();
     if (width < 1 || height < 1) return std::unexpected(CodecFailure::failed);
-    const bool hasAlpha = source.hasAlphaChannel();
+    const bool hasAlpha = withAlpha && source.hasAlphaChannel();
 
     heif_image* rawImage = nullptr;
     if (!ok(heif_image_create(width, height, heif_colorspace_RGB,

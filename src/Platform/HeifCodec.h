@@ -17,7 +17,8 @@ bool looksLikeHeif(const QByteArray& bytes);
 
 std::optional<QImage> decode(const QByteArray& bytes);
 
-// The image in any format; quality 0…1 maps to libheif's 0…100.
-std::expected<QByteArray, CodecFailure> encode(const QImage& image, double quality);
+// The image in any format; quality 0…1 maps to libheif's 0…100. Without alpha, an alpha channel
+// of the image is dropped.
+std::expected<QByteArray, CodecFailure> encode(const QImage& image, double quality, bool withAlpha);
 
 }  // namespace HeifCodec

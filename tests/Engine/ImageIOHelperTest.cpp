@@ -158,8 +158,8 @@ TEST(ImageIOHelperTest, LoadsHeicAvifAndJpegXl) {
         QByteArray bytes;
     };
     const Case cases[] = {
-        {"a.heic", HeifCodec::encode(image, 0.9).value_or(QByteArray())},
-        {"a.avif", AvifCodec::encode(image, 0.9).value_or(QByteArray())},
+        {"a.heic", HeifCodec::encode(image, 0.9, false).value_or(QByteArray())},
+        {"a.avif", AvifCodec::encode(image, 0.9, true).value_or(QByteArray())},
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
