@@ -34,5 +34,23 @@ sanitize: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
 
+# Builds the parser fuzz targets with clang/libFuzzer in their own folder, writes the seed corpus
+# and runs every target for FUZZ_SECONDS; any finding stops with its input under build-fuzz/findings.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = TextureContainerFuzz AtcDecoderFuzz EtcDecoderFuzz PhotoshopFuzz
+fuzz: deps
+	@test -f build-fuzz/build.ninja || cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	build-fuzz/fuzz/FuzzSeeds build-fuzz/corpus
+	@mkdir -p build-fuzz/findings
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  build-fuzz/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 -print_final_stats=1 \
+	    -artifact_prefix=build-fuzz/findings/$$t- build-fuzz/corpus/$$t 2>build-fuzz/$$t.log \
+	    || { tail -40 build-fuzz/$$t.log; exit 1; }; \
+	  grep -E "^(Done|stat::number_of_executed_units)" build-fuzz/$$t.log; \
+	done
+
 clean:
 	rm -rf $(BUILD)
