@@ -16,3 +16,6 @@ target_link_libraries(korvane_opencv INTERFACE ${OPENCV_IMGPROC_LIB} ${OPENCV_CO
 
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+
+# ASTC texture decoding (libastcenc-dev ships a CMake package, not a pkg-config file).
+find_package(astcenc REQUIRED)

@@ -87,5 +87,9 @@ int main(int argc, char** argv) {
     grey.imageData = fixtures::bytes({0, 2, 0, 5, 0xFD, 77, 3, 1, 2, 3, 4});
     ok &= write(folder, photoshop, QStringLiteral("grey-alpha"), fixtures::build(grey));
 
+    const QByteArray red = fixtures::constantAstcBlock(0xFFFF, 0, 0, 0xFFFF);
+    ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("void-extent"), fixtures::astcFile(4, 4, 1, 6, 4, 1, red + red));
+    ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("noise-6x6"), fixtures::astcFile(6, 6, 1, 12, 6, 1, noise(32)));
+
     return ok ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "Engine/ImageIOHelper.h"
 
 #include "Engine/SpecialFormatLoader.h"
+#include "Platform/AstcReader.h"
 #include "Platform/AvifCodec.h"
 #include "Platform/HeifCodec.h"
 #include "Platform/JxlReader.h"
@@ -55,6 +56,8 @@ std::optional<QImage> decodeBytes(const QByteArray& bytes) {
         decoded = HeifCodec::decode(bytes);
     } else if (JxlReader::looksLikeJxl(bytes)) {
         decoded = JxlReader::decode(bytes);
+    } else if (AstcReader::looksLikeAstc(bytes)) {
+        decoded = AstcReader::decode(bytes);
     } else {
         QBuffer buffer;
         buffer.setData(bytes);

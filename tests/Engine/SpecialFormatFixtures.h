@@ -181,6 +181,19 @@ inline QByteArray packBitsChannels(const std::vector<QByteArray>& rows) {
     return table + data;
 }
 
+// ---- ASTC ----
+// A void-extent block: one constant LDR colour, four UNORM16 channels.
+inline QByteArray constantAstcBlock(int r, int g, int b, int a) {
+    QByteArray block = bytes({0xFC, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    for (int channel : {r, g, b, a}) block.append(char(channel & 0xFF)).append(char(channel >> 8));
+    return block;
+}
+inline QByteArray astcFile(int blockX, int blockY, int blockZ, int width, int height, int depth, const QByteArray& blocks) {
+    QByteArray out = bytes({0x13, 0xAB, 0xA1, 0x5C, blockX, blockY, blockZ});
+    for (int size : {width, height, depth}) out.append(char(size)).append(char(size >> 8)).append(char(size >> 16));
+    return out + blocks;
+}
+
 // ---- PDF ----
 struct PdfPage {
     QRectF mediaBox{0, 0, 200, 100};

@@ -62,6 +62,18 @@ TEST(SpecialFormatLoaderTest, TexturesGoFirstAndRejectedOnesReachTheOrdinaryDeco
     EXPECT_TRUE(isUnreadable(ImageIOHelper::loadImage(broken), broken));
 }
 
+TEST(SpecialFormatLoaderTest, AstcReachesTheOrdinaryDecoders) {
+    Files files;
+    const QByteArray green = fixtures::constantAstcBlock(0, 0xFFFF, 0, 0xFFFF);
+    const auto astc = ImageIOHelper::loadImage(files.write(QStringLiteral("t.astc"), fixtures::astcFile(8, 8, 1, 9, 3, 1, green + green)));
+    ASSERT_TRUE(astc);
+    EXPECT_TRUE(ImageIOHelper::followsConvention(*astc));
+    EXPECT_EQ(pixelAt(*astc, 8, 2), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(ImageIOHelper::loadImage(fixtures::astcFile(8, 8, 1, 9, 3, 1, green + green))->size(), QSize(9, 3));
+    const QString truncated = files.write(QStringLiteral("short.astc"), fixtures::astcFile(8, 8, 1, 9, 3, 1, green));
+    EXPECT_TRUE(isUnreadable(ImageIOHelper::loadImage(truncated), truncated));
+}
+
 TEST(SpecialFormatLoaderTest, PhotoshopCompositeCheckAndDecoding) {
     Files files;
     fixtures::Psd psd;

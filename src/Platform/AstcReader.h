@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+#include <optional>
+
+// ASTC texture files (.astc: a 16-byte header, then the blocks) decoded through libastcenc.
+// Only 2D textures up to the texture pixel cap; the blocks are decoded as LDR colour.
+namespace AstcReader {
+
+bool looksLikeAstc(const QByteArray& bytes);
+
+// Straight-alpha RGBA; none for a 3D texture, an invalid block size, missing blocks or a texture
+// above the cap.
+std::optional<QImage> decode(const QByteArray& bytes);
+
+}  // namespace AstcReader
