@@ -1,0 +1,115 @@
+#include "Engine/ImageDragOutFiles.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ImageDragOutFiles {
+
+namespace {
+
+constexpr int maxFileNameBytes = 255;
+
+QString withoutExtension(const QString& name) {
+    const qsizetype slash = name.lastIndexOf(u'/');
+    const qsizetype dot = name.lastIndexOf(u'.');
+    // A leading dot of the last component starts a hidden name, not an extension.
+    if (dot > slash + 1) return name.left(dot);
+    return name;
+}
+
+// Drops whole characters (never half a surrogate pair) from the end until the UTF-8 fits.
+QString fitBytes(QString text, qsizetype maxBytes) {
+    while (!text.isEmpty() && text.toUtf8().size() > maxBytes) {
+        qsizetype cut = text.size() - 1;
+        if (cut > 0 && text[cut].isLowSurrogate() && text[cut - 1].isHighSurrogate()) --cut;
+        text.truncate(cut);
+    }
+    return text;
+}
+
+}  // namespace
+
+QString sanitizedBaseName(const QString& suggestedName) {
+    static const QString replaced = QStringLiteral("/:\\*?\"<>|") + QChar(0) + QStringLiteral("\n\r\t");
+    QString base = withoutExtension(suggestedName);
+    for (QChar& c : base) {
+        if (replaced.contains(c)) c = u'_';
+    }
+    base = base.trimmed();
+    return base.isEmpty() ? QStringLiteral("Korvane") : base;
+}
+
+QString fileName(const QString& suggestedName, qint64 millisecondsSinceEpoch) {
+    const QString suffix = u'_' + QString::number(millisecondsSinceEpoch) + QStringLiteral(".png");
+    const QString base = fitBytes(sanitizedBaseName(suggestedName), maxFileNameBytes - suffix.toUtf8().size());
+    return (base.isEmpty() ? QStringLiteral("Korvane") : base) + suffix;
+}
+
+std::optional<QString> folder() {
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) return std::nullopt;
+    const QString path = runtime + QStringLiteral("/KorvaneDragOut");
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    struct stat info {};
+    // lstat: a symlink planted in our place is refused, not followed.
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
+        return std::nullopt;
+    }
+    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) return std::nullopt;
+    return path;
+}
+
+void prune(const QString& folderPath, int keep) {
+    const QDir dir(folderPath);
+    if (!dir.exists()) return;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Unsorted);
+    if (entries.size() <= keep) return;
+    std::vector<QFileInfo> sorted(entries.begin(), entries.end());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime da = a.lastModified();
+        const QDateTime db = b.lastModified();
+        if (!da.isValid()) return db.isValid();
+        if (!db.isValid()) return false;
+        return da < db;
+    });
+    const std::size_t surplus = sorted.size() - static_cast<std::size_t>(keep);
+    for (std::size_t i = 0; i < surplus; ++i) {
+        const QFileInfo& entry = sorted[i];
+        if (entry.isDir() && !entry.isSymLink()) {
+            QDir(entry.filePath()).removeRecursively();
+        } else {
+            QFile::remove(entry.filePath());
+        }
+    }
+}
+
+std::optional<QString> writeLosslessPNG(const QImage& image, const QString& suggestedName) {
+    if (image.isNull()) return std::nullopt;
+    const std::optional<QString> dir = folder();
+    if (!dir) return std::nullopt;
+    prune(*dir);
+    const QString path = *dir + u'/' + fileName(suggestedName, QDateTime::currentMSecsSinceEpoch());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return std::nullopt;
+    }
+    if (!file.commit()) return std::nullopt;
+    return path;
+}
+
+}  // namespace ImageDragOutFiles

@@ -1,0 +1,138 @@
+#include "Models/MarqueeGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace MarqueeGeometry {
+
+bool isCorner(HandleKind handle) {
+    return handle == HandleKind::topLeft || handle == HandleKind::topRight ||
+           handle == HandleKind::bottomRight || handle == HandleKind::bottomLeft;
+}
+
+QPointF handleCenter(HandleKind handle, const QRectF& r) {
+    const double midX = r.center().x();
+    const double midY = r.center().y();
+    switch (handle) {
+    case HandleKind::topLeft: return {r.left(), r.top()};
+    case HandleKind::top: return {midX, r.top()};
+    case HandleKind::topRight: return {r.right(), r.top()};
+    case HandleKind::right: return {r.right(), midY};
+    case HandleKind::bottomRight: return {r.right(), r.bottom()};
+    case HandleKind::bottom: return {midX, r.bottom()};
+    case HandleKind::bottomLeft: return {r.left(), r.bottom()};
+    case HandleKind::left: return {r.left(), midY};
+    }
+    return r.center();
+}
+
+std::optional<HandleKind> hitTestHandle(QPointF point, const QRectF& selection) {
+    if (selection.width() < minHandleSide || selection.height() < minHandleSide) return std::nullopt;
+    for (const HandleKind handle : allHandles) {
+        const QPointF d = point - handleCenter(handle, selection);
+        if (std::hypot(d.x(), d.y()) <= handleHitRadius) return handle;
+    }
+    return std::nullopt;
+}
+
+QRectF toView(const QRectF& n, QSizeF b) {
+    return {n.x() * b.width(), n.y() * b.height(), n.width() * b.width(), n.height() * b.height()};
+}
+
+QRectF normalizedRect(const QRectF& viewRect, QSizeF b) {
+    const double w = b.width();
+    const double h = b.height();
+    if (!(w > 0.5 && h > 0.5)) return {};
+    const QRectF bounds(0, 0, w, h);
+    // QRectF::intersects is false for a zero-width rectangle; a drag may be a line for a moment.
+    const double left = std::max(viewRect.left(), 0.0);
+    const double top = std::max(viewRect.top(), 0.0);
+    const double right = std::min(viewRect.right(), w);
+    const double bottom = std::min(viewRect.bottom(), h);
+    if (left > right || top > bottom) return {};
+    auto unit = [](double v) { return std::clamp(v, 0.0, 1.0); };
+    return {unit(left / w), unit(top / h), unit((right - left) / w), unit((bottom - top) / h)};
+}
+
+QRectF translatedRect(const QRectF& rect, QPointF delta, const QRectF& bounds) {
+    const double x = std::clamp(rect.x() + delta.x(), bounds.left(),
+                                std::max(bounds.left(), bounds.right() - rect.width()));
+    const double y = std::clamp(rect.y() + delta.y(), bounds.top(),
+                                std::max(bounds.top(), bounds.bottom() - rect.height()));
+    return {x, y, rect.width(), rect.height()};
+}
+
+QRectF createdRect(QPointF start, QPointF pointer, bool square, bool centered, const QRectF& bounds) {
+    double dx = pointer.x() - start.x();
+    double dy = pointer.y() - start.y();
+    if (square) {
+        const double side = std::max(std::abs(dx), std::abs(dy));
+        dx = dx < 0 ? -side : side;
+        dy = dy < 0 ? -side : side;
+    }
+    QRectF rect = centered
+        ? QRectF(start.x() - std::abs(dx), start.y() - std::abs(dy), 2 * std::abs(dx), 2 * std::abs(dy))
+        : QRectF(start, QPointF(start.x() + dx, start.y() + dy)).normalized();
+    const double left = std::max(rect.left(), bounds.left());
+    const double top = std::max(rect.top(), bounds.top());
+    const double right = std::min(rect.right(), bounds.right());
+    const double bottom = std::min(rect.bottom(), bounds.bottom());
+    if (left > right || top > bottom) return {start, QSizeF(0, 0)};
+    return {QPointF(left, top), QPointF(right, bottom)};
+}
+
+QRectF resizedRect(const QRectF& r, HandleKind handle, QPointF p, const QRectF& bounds) {
+    const double m = std::min({8.0, bounds.width(), bounds.height()});
+    const double movedLeft = std::min(std::max(p.x(), bounds.left()), r.right() - m);
+    const double movedTop = std::min(std::max(p.y(), bounds.top()), r.bottom() - m);
+    const double movedRight = std::max(std::min(p.x(), bounds.right()), r.left() + m);
+    const double movedBottom = std::max(std::min(p.y(), bounds.bottom()), r.top() + m);
+    double left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
+    switch (handle) {
+    case HandleKind::topLeft: left = movedLeft; top = movedTop; break;
+    case HandleKind::top: top = movedTop; break;
+    case HandleKind::topRight: right = movedRight; top = movedTop; break;
+    case HandleKind::right: right = movedRight; break;
+    case HandleKind::bottomRight: right = movedRight; bottom = movedBottom; break;
+    case HandleKind::bottom: bottom = movedBottom; break;
+    case HandleKind::bottomLeft: left = movedLeft; bottom = movedBottom; break;
+    case HandleKind::left: left = movedLeft; break;
+    }
+    return {left, top, std::max(m, right - left), std::max(m, bottom - top)};
+}
+
+bool isTooSmallToKeep(const QRectF& viewRect, const QRectF& normalized, QSizeF imagePixelSize) {
+    const bool tinyOnScreen = viewRect.width() < 4 || viewRect.height() < 4;
+    const bool tinyInPixels = normalized.width() * imagePixelSize.width() < 2 ||
+                              normalized.height() * imagePixelSize.height() < 2;
+    return tinyOnScreen && tinyInPixels;
+}
+
+QRect selectionPixelRect(int imageWidth, int imageHeight, const QRectF& n) {
+    if (imageWidth < 1 || imageHeight < 1) return {};
+    auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
+    const double x0 = unit(n.left()), y0 = unit(n.top());
+    const double x1 = unit(n.left() + n.width()), y1 = unit(n.top() + n.height());
+    int x = static_cast<int>(std::round(x0 * imageWidth));
+    int y = static_cast<int>(std::round(y0 * imageHeight));
+    x = std::min(x, imageWidth - 1);
+    y = std::min(y, imageHeight - 1);
+    const int w = std::clamp(static_cast<int>(std::round(x1 * imageWidth)) - x, 1, imageWidth - x);
+    const int h = std::clamp(static_cast<int>(std::round(y1 * imageHeight)) - y, 1, imageHeight - y);
+    return {x, y, w, h};
+}
+
+QPointF sizeLabelOrigin(const QRectF& selection, QSizeF box, const QRectF& bounds) {
+    double y = selection.top() - box.height() - 6;
+    if (y < 6) {
+        if (selection.height() >= box.height() + 14) {
+            y = selection.top() + 6;
+        } else {
+            y = std::min(selection.bottom() + 6, bounds.bottom() - box.height() - 6);
+        }
+    }
+    const double x = std::min(selection.left(), bounds.right() - box.width() - 6);
+    return {std::max(x, 6.0), std::max(y, 6.0)};
+}
+
+}  // namespace MarqueeGeometry
