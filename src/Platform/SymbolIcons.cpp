@@ -1,0 +1,136 @@
+#include "Platform/SymbolIcons.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace SymbolIcons {
+
+namespace {
+
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> names{
+        {QStringLiteral("photo.on.rectangle"), QStringLiteral("view-preview")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
+        {QStringLiteral("square.stack.3d.down.right"), QStringLiteral("object-rows")},
+        {QStringLiteral("rectangle.split.2x2"), QStringLiteral("view-grid")},
+        {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("view-grid")},
+        {QStringLiteral("pin"), QStringLiteral("pin")},
+        {QStringLiteral("photo"), QStringLiteral("photo")},
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
+        {QStringLiteral("doc.on.clipboard"), QStringLiteral("edit-paste")},
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo")},
+        {QStringLiteral("xmark"), QStringLiteral("window-close")},
+        {QStringLiteral("ellipsis"), QStringLiteral("overflow-menu")},
+        {QStringLiteral("text.viewfinder"), QStringLiteral("document-scan")},
+    };
+    return names;
+}
+
+QIcon themeIcon(const QString& symbol) {
+    static const bool fallbackSet = [] {
+        // Breeze is the look the symbols were chosen from; the user's own theme still wins.
+        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QStringLiteral("hicolor")) {
+            QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+        }
+        return true;
+    }();
+    Q_UNUSED(fallbackSet);
+    const QString name = breezeName(symbol);
+    return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
+// A drawn stand-in: the few glyphs the kit cannot do without, else a small rounded square.
+void paintFallback(QPainter& painter, const QRectF& box, const QString& symbol, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = box.width();
+    QPen pen(color, std::max(1.0, s / 10));
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = box.adjusted(s * 0.18, s * 0.18, -s * 0.18, -s * 0.18);
+    if (symbol == QStringLiteral("xmark")) {
+        painter.drawLine(inner.topLeft(), inner.bottomRight());
+        painter.drawLine(inner.topRight(), inner.bottomLeft());
+    } else if (symbol == QStringLiteral("ellipsis")) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (int i = -1; i <= 1; ++i) painter.drawEllipse(box.center() + QPointF(i * s * 0.3, 0), s * 0.08, s * 0.08);
+    } else if (symbol.endsWith(QStringLiteral("magnifyingglass"))) {
+        const QRectF lens(inner.left(), inner.top(), inner.width() * 0.7, inner.height() * 0.7);
+        painter.drawEllipse(lens);
+        painter.drawLine(lens.center() + QPointF(lens.width() * 0.36, lens.height() * 0.36), inner.bottomRight());
+        painter.drawLine(QPointF(lens.left() + lens.width() * 0.28, lens.center().y()),
+                         QPointF(lens.right() - lens.width() * 0.28, lens.center().y()));
+        if (symbol.startsWith(u'p')) {
+            painter.drawLine(QPointF(lens.center().x(), lens.top() + lens.height() * 0.28),
+                             QPointF(lens.center().x(), lens.bottom() - lens.height() * 0.28));
+        }
+    } else {
+        painter.drawRoundedRect(inner, s * 0.12, s * 0.12);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(inner.center(), s * 0.08, s * 0.08);
+    }
+    painter.restore();
+}
+
+QRectF centredSquare(const QRectF& rect) {
+    const double side = std::min(rect.width(), rect.height());
+    return {rect.center().x() - side / 2, rect.center().y() - side / 2, side, side};
+}
+
+}  // namespace
+
+QString breezeName(const QString& symbol) {
+    return table().value(symbol);
+}
+
+bool hasThemeIcon(const QString& symbol) {
+    const QIcon icon = themeIcon(symbol);
+    return !icon.isNull() && !icon.availableSizes().isEmpty();
+}
+
+QPixmap pixmap(const QString& symbol, double side, const QColor& color, qreal devicePixelRatio) {
+    const int pixels = std::max(1, static_cast<int>(std::ceil(side * devicePixelRatio)));
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    result.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&result);
+    paint(painter, QRectF(0, 0, side, side), symbol, color);
+    return result;
+}
+
+void paint(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& color) {
+    const QRectF box = centredSquare(rect);
+    const QIcon icon = themeIcon(symbol);
+    if (icon.isNull()) {
+        paintFallback(painter, box, symbol, color);
+        return;
+    }
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QSize pixels(std::max(1, int(std::ceil(box.width() * dpr))), std::max(1, int(std::ceil(box.height() * dpr))));
+    QImage tinted = icon.pixmap(pixels).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (tinted.isNull()) {
+        paintFallback(painter, box, symbol, color);
+        return;
+    }
+    // Breeze glyphs are one-colour: keep their shape (alpha) and paint it in the caller's colour.
+    {
+        QPainter tint(&tinted);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(tinted.rect(), color);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, tinted);
+    painter.restore();
+}
+
+}  // namespace SymbolIcons

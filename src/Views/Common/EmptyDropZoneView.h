@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class StudioBorderedButton;
+
+// The empty-state card of a page: icon plate, title, subtitle, a primary and an optional secondary
+// button, in a dashed rounded outline, at most 420 points wide. Texts come from the page, already
+// translated; the card handles no drops itself.
+class EmptyDropZoneView : public QWidget {
+    Q_OBJECT
+public:
+    EmptyDropZoneView(const QString& icon, const QString& title, const QString& subtitle, const QString& buttonTitle,
+                      const std::optional<QString>& secondaryActionTitle, std::function<void()> onPrimaryAction,
+                      std::function<void()> onSecondaryAction = {}, QWidget* parent = nullptr);
+
+    StudioBorderedButton* primaryButton() const { return primary_; }
+    StudioBorderedButton* secondaryButton() const { return secondary_; }
+
+    static constexpr int maximumCardWidth = 420;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    StudioBorderedButton* primary_ = nullptr;
+    StudioBorderedButton* secondary_ = nullptr;
+};
+
+// The dark capsule that shows one transient message over a page.
+class ToastBannerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToastBannerView(const QString& message = {}, QWidget* parent = nullptr);
+
+    void setMessage(const QString& message);
+    QString message() const { return message_; }
+    QSize sizeHint() const override;
+
+    // Shows the banner rising from the bottom edge of its parent with a fade; `dismiss` reverses it.
+    void present(QWidget* host);
+    void dismiss();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString message_;
+};

@@ -1,0 +1,116 @@
+#include "Views/Common/StudioTitlebarDragOutButton.h"
+
+#include "Models/L10n.h"
+#include "Views/Common/DragOutHandleRenderer.h"
+#include "Views/Common/ImageDragOutHelper.h"
+#include "Views/Common/StudioInstantTooltipController.h"
+#include "Views/Common/StudioTheme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+StudioTitlebarDragOutButton::StudioTitlebarDragOutButton(QWidget* parent)
+    : QWidget(parent), tooltipText_(L10n::text(QStringLiteral("按住拖出图片到微信、Finder、浏览器等应用（无损 PNG）"))) {
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize StudioTitlebarDragOutButton::sizeHint() const {
+    const QSizeF size = DragOutHandleRenderer::regularSize();
+    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+}
+
+void StudioTitlebarDragOutButton::setEnabledState(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!enabled) {
+        hovered_ = false;
+        pressed_ = false;
+        StudioInstantTooltipController::shared().hide(tooltipID_);
+    }
+    update();
+}
+
+void StudioTitlebarDragOutButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    DragOutHandleRenderer::draw(painter, QRectF(rect()), DragOutHandleVisualStyle::titlebar, StudioTheme::isDark(this),
+                                enabled_, hovered_, pressed_, false);
+}
+
+void StudioTitlebarDragOutButton::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    if (enabled_) {
+        setCursor(Qt::OpenHandCursor);
+        if (!tooltipText_.isEmpty()) {
+            StudioInstantTooltipController::shared().show(tooltipID_, tooltipText_, std::nullopt, this,
+                                                          StudioTooltipEdge::bottom);
+        }
+    }
+    QWidget::enterEvent(event);
+}
+
+void StudioTitlebarDragOutButton::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    pressed_ = false;
+    update();
+    unsetCursor();
+    StudioInstantTooltipController::shared().hide(tooltipID_);
+    QWidget::leaveEvent(event);
+}
+
+void StudioTitlebarDragOutButton::mousePressEvent(QMouseEvent* event) {
+    if (!enabled_ || event->button() != Qt::LeftButton) return;
+    mouseDownPoint_ = event->position();
+    didStartDrag_ = false;
+    pressed_ = true;
+    update();
+    setCursor(Qt::ClosedHandCursor);
+}
+
+void StudioTitlebarDragOutButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!enabled_ || didStartDrag_ || !mouseDownPoint_) return;
+    const QPointF d = event->position() - *mouseDownPoint_;
+    // Our own 3-point threshold, not the platform's start-drag distance.
+    if (std::hypot(d.x(), d.y()) < dragThreshold) return;
+    didStartDrag_ = true;
+    const Payload payload = providePayload_ ? providePayload_() : std::nullopt;
+    if (!payload) return;
+    if (ImageDragOutHelper::beginImageDrag(this, payload->first, payload->second)) onDragEnded();
+}
+
+void StudioTitlebarDragOutButton::mouseReleaseEvent(QMouseEvent* event) {
+    const bool hadDrag = didStartDrag_;
+    const bool inside = rect().contains(event->position().toPoint());
+    const bool wasPressed = mouseDownPoint_.has_value();
+    mouseDownPoint_.reset();
+    didStartDrag_ = false;
+    pressed_ = false;
+    update();
+    if (!hovered_ || !enabled_) {
+        unsetCursor();
+        return;
+    }
+    setCursor(Qt::OpenHandCursor);
+    if (wasPressed && inside && !hadDrag) {
+        StudioInstantTooltipController::shared().show(tooltipID_, L10n::text(QStringLiteral("请按住不放并直接拖入其他应用")),
+                                                      std::nullopt, this, StudioTooltipEdge::bottom);
+    }
+}
+
+void StudioTitlebarDragOutButton::onDragEnded() {
+    mouseDownPoint_.reset();
+    didStartDrag_ = false;
+    pressed_ = false;
+    hovered_ = false;
+    unsetCursor();
+    update();
+}
+
+void StudioTitlebarDragOutButton::hideEvent(QHideEvent* event) {
+    StudioInstantTooltipController::shared().hide(tooltipID_);
+    QWidget::hideEvent(event);
+}

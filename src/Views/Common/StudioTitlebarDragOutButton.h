@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QUuid>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+// The header band's drag-out handle: press and move 3 points to drag the current output out as
+// a PNG file; a plain click explains how to use it.
+class StudioTitlebarDragOutButton : public QWidget {
+    Q_OBJECT
+public:
+    using Payload = std::optional<std::pair<QImage, QString>>;
+    using PayloadProvider = std::function<Payload()>;
+
+    explicit StudioTitlebarDragOutButton(QWidget* parent = nullptr);
+
+    void setEnabledState(bool enabled);
+    bool isEnabledState() const { return enabled_; }
+    void setTooltipText(const QString& text) { tooltipText_ = text; }
+    void setPayloadProvider(PayloadProvider provider) { providePayload_ = std::move(provider); }
+
+    bool isHovered() const { return hovered_; }
+    bool isPressed() const { return pressed_; }
+    QUuid tooltipID() const { return tooltipID_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    static constexpr double dragThreshold = 3;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void onDragEnded();
+
+    bool enabled_ = true;
+    QString tooltipText_;
+    PayloadProvider providePayload_;
+    QUuid tooltipID_ = QUuid::createUuid();
+    bool hovered_ = false;
+    bool pressed_ = false;
+    std::optional<QPointF> mouseDownPoint_;
+    bool didStartDrag_ = false;
+};
