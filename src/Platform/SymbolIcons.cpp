@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -20,8 +21,9 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("view-grid")},
         {QStringLiteral("pin"), QStringLiteral("pin")},
         {QStringLiteral("photo"), QStringLiteral("photo")},
-        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("zoom-out")},
-        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("zoom-in")},
+        // Breeze's zoom icons are frame arrows; the magnifiers with − and + are drawn.
+        {QStringLiteral("minus.magnifyingglass"), QString()},
+        {QStringLiteral("plus.magnifyingglass"), QString()},
         {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
         {QStringLiteral("doc.on.clipboard"), QStringLiteral("edit-paste")},
         {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo")},
@@ -34,8 +36,17 @@ const QHash<QString, QString>& table() {
 
 QIcon themeIcon(const QString& symbol) {
     static const bool fallbackSet = [] {
+        // Platforms without a desktop theme (offscreen, minimal) search only Qt's resources.
+        QStringList paths = QIcon::themeSearchPaths();
+        for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+            const QString icons = dir + QStringLiteral("/icons");
+            if (!paths.contains(icons)) paths << icons;
+        }
+        QIcon::setThemeSearchPaths(paths);
         // Breeze is the look the symbols were chosen from; the user's own theme still wins.
-        if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QStringLiteral("hicolor")) {
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor")) {
+            QIcon::setThemeName(QStringLiteral("breeze"));
+        } else if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QStringLiteral("hicolor")) {
             QIcon::setFallbackThemeName(QStringLiteral("breeze"));
         }
         return true;

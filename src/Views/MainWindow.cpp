@@ -1,13 +1,15 @@
 #include "Views/MainWindow.h"
 
 #include "State/KorvaneAppState.h"
+#include "Views/MainWindowLifecycleBridge.h"
+#include "Views/MainWindowView.h"
+#include "Views/TitlebarDoubleClickMonitor.h"
 
 #include <QGuiApplication>
-#include <QLabel>
 #include <QScreen>
 
 MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_modeLabel(new QLabel(this)) {
+    : QMainWindow(parent), m_state(state), m_view(new MainWindowView(state, this)) {
     setObjectName(QStringLiteral("main"));
     setWindowTitle(QStringLiteral("Korvane"));
     setMinimumSize(minimumContentSize);
@@ -17,12 +19,7 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    m_modeLabel->setAlignment(Qt::AlignCenter);
-    setCentralWidget(m_modeLabel);
-    connect(&m_state, &KorvaneAppState::modeChanged, this, &MainWindow::refreshMode);
-    refreshMode();
-}
-
-void MainWindow::refreshMode() {
-    m_modeLabel->setText(AppModes::displayName(m_state.mode()));
+    setCentralWidget(m_view);
+    new MainWindowLifecycleBridge(m_state, this);
+    new TitlebarDoubleClickMonitor(m_view->toolbar(), this);
 }

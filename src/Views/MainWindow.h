@@ -3,7 +3,7 @@
 #include <QMainWindow>
 
 class KorvaneAppState;
-class QLabel;
+class MainWindowView;
 
 // The unique main window (identifier "main"). Closing it only hides it, so it can be shown again.
 class MainWindow : public QMainWindow {
@@ -15,9 +15,9 @@ public:
 
     explicit MainWindow(KorvaneAppState& state, QWidget* parent = nullptr);
 
-private:
-    void refreshMode();
+    MainWindowView* view() const { return m_view; }
 
+private:
     KorvaneAppState& m_state;
-    QLabel* m_modeLabel;
+    MainWindowView* m_view;
 };

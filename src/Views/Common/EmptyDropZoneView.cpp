@@ -60,7 +60,9 @@ EmptyDropZoneView::EmptyDropZoneView(const QString& icon, const QString& title, 
                                      QWidget* parent)
     : QWidget(parent) {
     setMaximumWidth(maximumCardWidth);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(36, 36, 36, 36);
     column->setSpacing(16);
@@ -75,6 +77,8 @@ EmptyDropZoneView::EmptyDropZoneView(const QString& icon, const QString& title, 
     subtitleLabel->setWordWrap(true);
     texts->addWidget(titleLabel);
     texts->addWidget(subtitleLabel);
+    subtitle_ = subtitleLabel;
+    subtitleLabel->setVisible(!subtitle.isEmpty());
     column->addLayout(texts);
 
     auto* buttons = new QHBoxLayout;
@@ -92,6 +96,20 @@ EmptyDropZoneView::EmptyDropZoneView(const QString& icon, const QString& title, 
     }
     buttons->addStretch();
     column->addLayout(buttons);
+}
+
+QSize EmptyDropZoneView::sizeHint() const {
+    return {maximumCardWidth, heightForWidth(maximumCardWidth)};
+}
+
+void EmptyDropZoneView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Box layouts size an aligned item from its hint; a narrower card needs more height for its
+    // wrapped subtitle, so it asks for it once it knows its width.
+    const int subtitleHeight = subtitle_->heightForWidth(width() - 72);
+    if (subtitleHeight > 0 && subtitle_->minimumHeight() != subtitleHeight) subtitle_->setMinimumHeight(subtitleHeight);
+    const int needed = heightForWidth(width());
+    if (needed > 0 && minimumHeight() != needed) setMinimumHeight(needed);
 }
 
 void EmptyDropZoneView::paintEvent(QPaintEvent*) {

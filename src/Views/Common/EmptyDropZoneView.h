@@ -18,14 +18,18 @@ public:
                       std::function<void()> onSecondaryAction = {}, QWidget* parent = nullptr);
 
     StudioBorderedButton* primaryButton() const { return primary_; }
+    // Takes the width offered, up to 420 points with its padding.
+    QSize sizeHint() const override;
     StudioBorderedButton* secondaryButton() const { return secondary_; }
 
     static constexpr int maximumCardWidth = 420;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    class QLabel* subtitle_ = nullptr;
     StudioBorderedButton* primary_ = nullptr;
     StudioBorderedButton* secondary_ = nullptr;
 };

@@ -1,0 +1,175 @@
+#include "Views/MainWindowView.h"
+
+#include "Models/L10n.h"
+#include "State/KorvaneAppState.h"
+#include "Views/Common/EmptyDropZoneView.h"
+#include "Views/Common/StudioAppearance.h"
+#include "Views/Common/StudioPanelSplitter.h"
+#include "Views/Common/StudioTheme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// A surface filled with one theme colour.
+class ThemedSurface : public QWidget {
+public:
+    ThemedSurface(StudioTheme::Role role, QWidget* parent) : QWidget(parent), role_(role) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(rect(), StudioTheme::color(role_, this));
+    }
+
+private:
+    StudioTheme::Role role_;
+};
+
+struct PlaceholderTexts {
+    QString icon;
+    QString title;
+    QString subtitle;
+    QString button;
+    std::optional<QString> secondary;
+};
+
+PlaceholderTexts placeholderTexts(AppMode mode) {
+    switch (mode) {
+    case AppMode::editor:
+        return {QStringLiteral("photo.on.rectangle.angled"), L10n::text(QStringLiteral("拖放图片到此处开始编辑")),
+                L10n::text(QStringLiteral("支持 PNG、JPEG、WebP、AVIF、HEIC、TIFF 等格式")) + u'\n' +
+                    L10n::text(QStringLiteral("右侧提供裁剪/反转/旋转/水平放置/调整大小，上方提供 Vorlix 标注工具")),
+                L10n::text(QStringLiteral("打开图片")), L10n::text(QStringLiteral("从剪贴板粘贴"))};
+    case AppMode::combine:
+        return {QStringLiteral("square.stack.3d.down.right"), L10n::text(QStringLiteral("拖放多张图片开始拼图")),
+                L10n::text(QStringLiteral("支持向下拼接（长图）、向右拼接与网格拼图\n可自由调整排序、尺寸匹配、间距与圆角")),
+                L10n::text(QStringLiteral("添加图片")), L10n::text(QStringLiteral("粘贴剪贴板图片"))};
+    case AppMode::browse:
+    case AppMode::collage:
+        break;
+    }
+    return {AppModes::systemImage(mode), AppModes::displayName(mode), QString(), L10n::text(QStringLiteral("打开图片")),
+            std::nullopt};
+}
+
+// The page of a mode that has none of its own yet: the canvas colour and the empty drop zone.
+QWidget* placeholderPage(AppMode mode, QWidget* parent) {
+    auto* page = new ThemedSurface(StudioTheme::Role::canvasBackground, parent);
+    auto* layout = new QVBoxLayout(page);
+    const PlaceholderTexts texts = placeholderTexts(mode);
+    auto* card = new EmptyDropZoneView(texts.icon, texts.title, texts.subtitle, texts.button, texts.secondary, [] {},
+                                       texts.secondary ? std::function<void()>([] {}) : std::function<void()>(), page);
+    layout->addStretch();
+    layout->addWidget(card, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    return page;
+}
+
+QWidget* placeholderInspector(AppMode, QWidget* parent) {
+    return new ThemedSurface(StudioTheme::Role::panelBackground, parent);
+}
+
+}  // namespace
+
+MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
+    : QWidget(parent),
+      appState_(appState),
+      toolbar_(new WindowToolbarContent(this)),
+      row_(new ThemedSurface(StudioTheme::Role::canvasBackground, this)),
+      rowLayout_(new QHBoxLayout(row_)),
+      pageFactory_(placeholderPage),
+      inspectorFactory_(placeholderInspector) {
+    StudioAppearance::shared();  // the kit's palette, light or dark, before the first paint
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(toolbar_);
+    // The divider between the band and the page: painted in paintEvent over this 1-point gap.
+    column->addSpacing(1);
+    column->addWidget(row_, 1);
+    rowLayout_->setContentsMargins(0, 0, 0, 0);
+    rowLayout_->setSpacing(0);
+
+    WindowToolbarActions actions;
+    actions.selectMode = [this](AppMode mode) { appState_.setMode(mode); };
+    toolbar_->setActions(std::move(actions));
+    connect(&appState_, &KorvaneAppState::modeChanged, this, &MainWindowView::onModeChanged);
+    rebuildPanes();
+    refreshToolbar();
+}
+
+void MainWindowView::setPageFactory(PaneFactory factory) {
+    pageFactory_ = factory ? std::move(factory) : PaneFactory(placeholderPage);
+    rebuildPanes();
+}
+
+void MainWindowView::setInspectorFactory(PaneFactory factory) {
+    inspectorFactory_ = factory ? std::move(factory) : PaneFactory(placeholderInspector);
+    rebuildPanes();
+}
+
+void MainWindowView::setToolbarReadoutProvider(std::function<WindowToolbarReadout(AppMode)> provider) {
+    readoutProvider_ = std::move(provider);
+    refreshToolbar();
+}
+
+void MainWindowView::setToolbarActions(WindowToolbarActions actions) {
+    if (!actions.selectMode) actions.selectMode = [this](AppMode mode) { appState_.setMode(mode); };
+    toolbar_->setActions(std::move(actions));
+}
+
+void MainWindowView::refreshToolbar() {
+    WindowToolbarReadout readout = readoutProvider_ ? readoutProvider_(appState_.mode()) : WindowToolbarReadout{};
+    readout.mode = appState_.mode();
+    toolbar_->setReadout(readout);
+}
+
+void MainWindowView::setInspectorWidth(double width) {
+    if (inspectorWidth_ == width) return;
+    inspectorWidth_ = width;
+    if (inspector_) inspector_->setFixedWidth(int(width));
+}
+
+void MainWindowView::onModeChanged(AppMode mode) {
+    rebuildPanes();
+    refreshToolbar();
+    if (onModeChanged_) onModeChanged_(mode);
+}
+
+void MainWindowView::rebuildPanes() {
+    // A mode switch replaces the page and inspector: their transient state starts afresh.
+    for (QWidget* pane : {stage_, static_cast<QWidget*>(splitter_), inspector_}) {
+        if (!pane) continue;
+        rowLayout_->removeWidget(pane);
+        pane->deleteLater();
+    }
+    stage_ = nullptr;
+    splitter_ = nullptr;
+    inspector_ = nullptr;
+    const AppMode mode = appState_.mode();
+    stage_ = pageFactory_(mode, row_);
+    rowLayout_->addWidget(stage_, 1);
+    if (mode == AppMode::browse) return;
+    stage_->setMinimumWidth(minimumStageWidth);
+    splitter_ = new StudioPanelSplitter(row_);
+    splitter_->setLimits(minInspectorWidth, maxInspectorWidth, defaultInspectorWidth);
+    splitter_->setWidthAccess([this] { return inspectorWidth_; }, [this](double width) { setInspectorWidth(width); });
+    inspector_ = inspectorFactory_(mode, row_);
+    inspector_->setFixedWidth(int(inspectorWidth_));
+    rowLayout_->addWidget(splitter_);
+    rowLayout_->addWidget(inspector_);
+    // The splitter and inspector draw above the page where they meet.
+    splitter_->raise();
+    inspector_->raise();
+}
+
+void MainWindowView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), StudioTheme::topBarBackground(this));
+    const QRect divider(0, toolbar_->geometry().bottom() + 1, width(), 1);
+    // The divider lies over the band's own background colour.
+    painter.fillRect(divider, StudioTheme::topBarBackground(this));
+    painter.fillRect(divider, StudioTheme::border(this));
+}
