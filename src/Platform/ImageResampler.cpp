@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace ImageResampler {
 namespace {
@@ -38,13 +39,78 @@ void clampToAlpha(QImage& image) {
     });
 }
 
-int interpolation(Filter filter) {
-    switch (filter) {
-    case Filter::lanczos: return cv::INTER_LANCZOS4;
-    case Filter::cubic: return cv::INTER_CUBIC;
-    case Filter::nearest: return cv::INTER_NEAREST_EXACT;
+// The taps of one output sample along one axis: the first source index and normalised weights.
+struct Taps {
+    int first = 0;
+    std::vector<float> weights;
+};
+
+double lanczos3(double x) {
+    x = std::abs(x);
+    if (x < 1e-9) return 1.0;
+    if (x >= 3.0) return 0.0;
+    const double px = M_PI * x;
+    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+// Lanczos-3 whose support widens with the shrink factor, so every source pixel contributes when
+// shrinking. Taps past the border are dropped and the rest renormalised.
+std::vector<Taps> lanczosTaps(int inputSize, int outputSize) {
+    const double scale = double(inputSize) / outputSize;
+    const double stretch = std::max(1.0, scale);
+    const double support = 3.0 * stretch;
+    std::vector<Taps> taps(static_cast<size_t>(outputSize));
+    for (int i = 0; i < outputSize; ++i) {
+        const double centre = (i + 0.5) * scale - 0.5;
+        const int first = std::max(0, int(std::ceil(centre - support)));
+        const int last = std::min(inputSize - 1, int(std::floor(centre + support)));
+        std::vector<double> weights;
+        double sum = 0;
+        for (int j = first; j <= last; ++j) {
+            weights.push_back(lanczos3((j - centre) / stretch));
+            sum += weights.back();
+        }
+        Taps& t = taps[size_t(i)];
+        t.first = first;
+        for (const double w : weights) t.weights.push_back(float(sum != 0 ? w / sum : 0));
+        if (t.weights.empty()) t.weights.push_back(1.0f);
     }
-    return cv::INTER_CUBIC;
+    return taps;
+}
+
+// Separable: each output row is first gathered vertically into a float row of the full source
+// width, then horizontally into the output, so no intermediate image is kept.
+void lanczosResize(const QImage& source, QImage& result) {
+    const int inWidth = source.width();
+    const std::vector<Taps> columns = lanczosTaps(inWidth, result.width());
+    const std::vector<Taps> rows = lanczosTaps(source.height(), result.height());
+    cv::parallel_for_(cv::Range(0, result.height()), [&](const cv::Range& range) {
+        std::vector<float> line(size_t(inWidth) * 4);
+        for (int y = range.start; y < range.end; ++y) {
+            std::fill(line.begin(), line.end(), 0.0f);
+            const Taps& vertical = rows[size_t(y)];
+            float* acc = line.data();
+            for (size_t k = 0; k < vertical.weights.size(); ++k) {
+                const float w = vertical.weights[k];
+                const uchar* in = source.constScanLine(vertical.first + int(k));
+                for (int i = 0; i < inWidth * 4; ++i) acc[i] += w * float(in[i]);
+            }
+            uchar* out = result.scanLine(y);
+            for (int x = 0; x < result.width(); ++x, out += 4) {
+                const Taps& horizontal = columns[size_t(x)];
+                float sum[4] = {0, 0, 0, 0};
+                const float* from = acc + size_t(horizontal.first) * 4;
+                for (size_t k = 0; k < horizontal.weights.size(); ++k, from += 4) {
+                    const float w = horizontal.weights[k];
+                    for (int c = 0; c < 4; ++c) sum[c] += w * from[c];
+                }
+                // Negative lobes may overshoot; keep a valid premultiplied pixel.
+                const float alpha = std::clamp(std::round(sum[3]), 0.0f, 255.0f);
+                for (int c = 0; c < 3; ++c) out[c] = uchar(std::clamp(std::round(sum[c]), 0.0f, alpha));
+                out[3] = uchar(alpha);
+            }
+        }
+    });
 }
 
 }  // namespace
@@ -55,7 +121,12 @@ QImage resize(const QImage& image, QSize target, Filter filter) {
     if (source.isNull() || result.isNull()) return {};
     cv::Mat output = wrap(result);
     if (filter == Filter::nearest) {
-        cv::resize(wrap(source), output, output.size(), 0, 0, interpolation(filter));
+        cv::resize(wrap(source), output, output.size(), 0, 0, cv::INTER_NEAREST_EXACT);
+        result.setColorSpace(source.colorSpace());
+        return result;
+    }
+    if (filter == Filter::lanczos) {
+        lanczosResize(source, result);
         result.setColorSpace(source.colorSpace());
         return result;
     }
@@ -69,7 +140,7 @@ QImage resize(const QImage& image, QSize target, Filter filter) {
     if (input.size() == output.size()) {
         input.copyTo(output);
     } else {
-        cv::resize(input, output, output.size(), 0, 0, interpolation(filter));
+        cv::resize(input, output, output.size(), 0, 0, cv::INTER_CUBIC);
         clampToAlpha(result);
     }
     result.setColorSpace(source.colorSpace());

@@ -10,8 +10,8 @@ namespace ImageResampler {
 
 enum class Filter { lanczos, cubic, nearest };
 
-// Shrinking by more than half is first box-averaged to twice the target, so the short kernels of
-// the lanczos and cubic filters do not alias.
+// Lanczos is a true Lanczos-3 whose support grows with the shrink factor. For cubic, shrinking by
+// more than half is first box-averaged to twice the target, so its short kernel does not alias.
 QImage resize(const QImage& image, QSize target, Filter filter);
 
 // Unsharp mask on luminance only: each pixel's colour moves by sharpness × (luma − blurred luma).

@@ -338,3 +338,16 @@ TEST(EditorProcessorTest, SharperResizeRaisesEdgeContrast) {
     // Flat areas do not change.
     EXPECT_EQ(pixelAt(*sharp, 10, 25), pixelAt(*plain, 10, 25));
 }
+
+TEST(EditorProcessorTest, ResamplingKeepsPixelCentresAligned) {
+    // A linear ramp stays the same ramp: output pixel x samples the source at (x + 0.5) × 4 − 0.5.
+    const QImage ramp = make(400, 40, [](int x, int) { const int v = x / 2; return Pixel{v, v, v, 255}; });
+    for (const ResampleMethod method : {ResampleMethod::lanczos, ResampleMethod::sharper, ResampleMethod::bicubic}) {
+        const auto small = EditorProcessor::resize(ramp, 100, 10, method);
+        ASSERT_TRUE(small.has_value());
+        for (int x = 10; x < 90; x += 7) {
+            const double expected = std::floor(((x + 0.5) * 4 - 0.5) / 2);
+            EXPECT_NEAR(pixelAt(*small, x, 5).r, expected, 1.0) << rawValue(method).toStdString() << " at " << x;
+        }
+    }
+}
