@@ -1,5 +1,6 @@
 #include "Platform/AvifCodec.h"
 
+#include "Platform/DecoderBudget.h"
 #include "Platform/IsoMediaBrands.h"
 
 #include <QColorSpace>
@@ -58,9 +59,7 @@ std::optional<QImage> decode(const QByteArray& bytes) {
         return std::nullopt;
     }
     const avifImage& decoded = *decoder->image;
-    if (decoded.width < 1 || decoded.height < 1 || decoded.width > 1u << 16 || decoded.height > 1u << 16) {
-        return std::nullopt;
-    }
+    if (!DecoderBudget::allows(decoded.width, decoded.height)) return std::nullopt;
     QImage result(int(decoded.width), int(decoded.height), QImage::Format_RGBA8888_Premultiplied);
     if (result.isNull()) return std::nullopt;
 

@@ -1,5 +1,6 @@
 #include "Platform/HeifCodec.h"
 
+#include "Platform/DecoderBudget.h"
 #include "Platform/IsoMediaBrands.h"
 
 #include <QColorSpace>
@@ -56,6 +57,10 @@ std::optional<QImage> decode(const QByteArray& bytes) {
     heif_image_handle* rawHandle = nullptr;
     if (!ok(heif_context_get_primary_image_handle(context.get(), &rawHandle))) return std::nullopt;
     const Handle handle(rawHandle);
+    if (!DecoderBudget::allows(quint64(std::max(0, heif_image_handle_get_width(handle.get()))),
+                               quint64(std::max(0, heif_image_handle_get_height(handle.get()))))) {
+        return std::nullopt;
+    }
     const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
 
     heif_image* rawImage = nullptr;

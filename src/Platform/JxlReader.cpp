@@ -1,5 +1,7 @@
 #include "Platform/JxlReader.h"
 
+#include "Platform/DecoderBudget.h"
+
 #include <QColorSpace>
 #include <QThread>
 
@@ -17,9 +19,6 @@ struct DecoderDeleter {
 struct RunnerDeleter {
     void operator()(void* runner) const { JxlThreadParallelRunnerDestroy(runner); }
 };
-
-// Larger images than this are refused rather than allocated (matches QImage's own ceiling).
-constexpr quint64 maximumPixels = quint64(1) << 30;
 
 }  // namespace
 
@@ -51,9 +50,7 @@ std::optional<QImage> decode(const QByteArray& bytes) {
         case JXL_DEC_BASIC_INFO: {
             JxlBasicInfo info;
             if (JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS) return std::nullopt;
-            if (info.xsize < 1 || info.ysize < 1 || quint64(info.xsize) * info.ysize > maximumPixels) {
-                return std::nullopt;
-            }
+            if (!DecoderBudget::allows(info.xsize, info.ysize)) return std::nullopt;
             // The decoder hands out straight alpha unless the file says otherwise.
             image = QImage(int(info.xsize), int(info.ysize),
                            info.alpha_premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);

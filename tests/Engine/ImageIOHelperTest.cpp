@@ -8,6 +8,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QMimeData>
 #include <QUrl>
@@ -292,4 +293,19 @@ TEST(ImageIOHelperTest, ClipboardSourcesAreTriedInOrder) {
     const auto pasted = ImageIOHelper::readFromClipboard();
     ASSERT_TRUE(pasted.has_value());
     EXPECT_TRUE(samePixels(*pasted, red));
+}
+
+TEST(ImageIOHelperTest, OwnDecodersKeepToTheAllocationLimit) {
+    const QImage image = solid(1024, 512, {10, 20, 30, 255});  // 2 MB decoded
+    const QByteArray heic = HeifCodec::encode(image, 0.5, false).value_or(QByteArray());
+    const QByteArray avif = AvifCodec::encode(image, 0.5, false).value_or(QByteArray());
+    const int previous = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const bool heicRefused = !ImageIOHelper::loadImage(heic).has_value();
+    const bool avifRefused = !ImageIOHelper::loadImage(avif).has_value();
+    QImageReader::setAllocationLimit(previous);
+    EXPECT_TRUE(heicRefused);
+    EXPECT_TRUE(avifRefused);
+    EXPECT_TRUE(ImageIOHelper::loadImage(heic).has_value());
+    EXPECT_TRUE(ImageIOHelper::loadImage(avif).has_value());
 }
