@@ -1,6 +1,7 @@
 #include "Engine/ATCPreview.h"
 
 #include "Engine/ByteReader.h"
+#include "Engine/DecodeLimits.h"
 
 #include <QColorSpace>
 
@@ -116,7 +117,7 @@ std::optional<QImage> render(QByteArrayView data, qint64 offset, int width, int 
     const double scale = std::min(std::max(limit, 1.0) / longSide, 1.0);
     const qint64 outWidth = std::max<qint64>(1, std::llround(scale * width));
     const qint64 outHeight = std::max<qint64>(1, std::llround(scale * height));
-    if (outWidth * outHeight > maxPixelCount) return std::nullopt;
+    if (outWidth * outHeight > maxDecodedPixels) return std::nullopt;
 
     QImage image(int(outWidth), int(outHeight), QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull()) return std::nullopt;

@@ -11,9 +11,6 @@
 // it decodes so that a thumbnail never touches more blocks than it shows.
 namespace ATCPreview {
 
-// Neither decoding path of the texture reader produces more pixels than this.
-inline constexpr qint64 maxPixelCount = 67'108'864;
-
 int blockSize(ATCAlpha alpha);
 
 // Decodes the 4×4 block at `block` (8 or 16 bytes, by `alpha`) into 16 premultiplied RGBA pixels,
@@ -21,7 +18,7 @@ int blockSize(ATCAlpha alpha);
 void decodeBlock(const uchar* block, ATCAlpha alpha, uchar out[16][4]);
 
 // `offset` is the first block of the texture in `data`. None when the blocks are not all present,
-// the size is outside 1…65535, or the output exceeds maxPixelCount.
+// the size is outside 1…65535, or the output exceeds maxDecodedPixels.
 std::optional<QImage> render(QByteArrayView data, qint64 offset, int width, int height, ATCAlpha alpha,
                              bool flipX, bool flipY, std::optional<double> maxEdge);
 

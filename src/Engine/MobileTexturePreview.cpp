@@ -2,6 +2,7 @@
 
 #include "Engine/ATCPreview.h"
 #include "Engine/ByteReader.h"
+#include "Engine/DecodeLimits.h"
 #include "Engine/EtcDecoder.h"
 
 #include <QColorSpace>
@@ -17,11 +18,20 @@ constexpr QByteArrayView orientationKey("KTXorientation\0", 15);
 
 struct Header {
     MobileTexturePreview::Payload payload;
-    int blockSize;
     std::uint32_t width, height;
     qint64 offset;
     bool flipX = false, flipY = false;
 };
+
+int blockSize(const MobileTexturePreview::Payload& payload) {
+    if (const auto* atc = std::get_if<MobileTexturePreview::Atc>(&payload)) return ATCPreview::blockSize(atc->alpha);
+    return EtcDecoder::blockSize(std::get<MobileTexturePreview::Etc>(payload).format);
+}
+
+// ceil(width / 4) × ceil(height / 4) blocks, in 64-bit arithmetic.
+qint64 payloadSize(const Header& header) {
+    return (qint64(header.width) + 3) / 4 * ((qint64(header.height) + 3) / 4) * blockSize(header.payload);
+}
 
 std::optional<Header> parsePkm(const ByteReader& bytes) {
     const bool version2 = bytes.matches(0, "PKM 20");
@@ -38,7 +48,7 @@ std::optional<Header> parsePkm(const ByteReader& bytes) {
     }
     if (glFormat == 0 || *width == 0 || *height == 0) return std::nullopt;
     if (*extendedWidth != roundUpTo4(*width) || *extendedHeight != roundUpTo4(*height)) return std::nullopt;
-    return Header{MobileTexturePreview::Etc{glFormat}, EtcDecoder::blockSize(glFormat), *width, *height, 16};
+    return Header{MobileTexturePreview::Etc{glFormat}, *width, *height, 16};
 }
 
 void readOrientation(QByteArrayView pair, Header& header) {
@@ -62,9 +72,6 @@ std::optional<Header> parseKtx(const ByteReader& bytes) {
     case 0x8D64: header.payload = MobileTexturePreview::Etc{EtcDecoder::glRgb}; break;
     default: return std::nullopt;
     }
-    header.blockSize = std::holds_alternative<MobileTexturePreview::Etc>(header.payload) ? 8 : 0;
-    if (const auto* atc = std::get_if<MobileTexturePreview::Atc>(&header.payload))
-        header.blockSize = ATCPreview::blockSize(atc->alpha);
 
     const qint64 keyValueEnd = 64 + qint64(field(60));
     if (!bytes.has(0, keyValueEnd + 4)) return std::nullopt;
@@ -81,8 +88,7 @@ std::optional<Header> parseKtx(const ByteReader& bytes) {
     header.height = field(40);
     if (header.width < 1 || header.width > 65535 || header.height < 1 || header.height > 65535)
         return std::nullopt;
-    const qint64 imageSize = (qint64(header.width) + 3) / 4 * ((qint64(header.height) + 3) / 4) * header.blockSize;
-    if (field(keyValueEnd) != imageSize) return std::nullopt;
+    if (field(keyValueEnd) != payloadSize(header)) return std::nullopt;
     header.offset = keyValueEnd + 4;
     return header;
 }
@@ -100,7 +106,6 @@ std::optional<Header> parseDds(const ByteReader& bytes) {
         header.payload = MobileTexturePreview::Atc{ATCAlpha::interpolated};
     else
         return std::nullopt;
-    header.blockSize = ATCPreview::blockSize(std::get<MobileTexturePreview::Atc>(header.payload).alpha);
     header.height = field(12);
     header.width = field(16);
     if (header.width < 1 || header.width > 65535 || header.height < 1 || header.height > 65535)
@@ -148,8 +153,7 @@ std::optional<MobileTexturePreview> MobileTexturePreview::parse(const QString& e
         header = parseDds(bytes);
     if (!header) return std::nullopt;
 
-    const qint64 byteCount =
-        (qint64(header->width) + 3) / 4 * ((qint64(header->height) + 3) / 4) * header->blockSize;
+    const qint64 byteCount = payloadSize(*header);
     if (!bytes.has(header->offset, byteCount)) return std::nullopt;
     return MobileTexturePreview{std::move(data), header->payload, int(header->width), int(header->height),
                                 header->offset, byteCount, header->flipX, header->flipY};
@@ -160,7 +164,7 @@ std::optional<QImage> MobileTexturePreview::image(std::optional<double> maxEdge)
         return ATCPreview::render(data.bytes(), offset, width, height, atc->alpha, flipX, flipY, maxEdge);
 
     const std::uint32_t format = std::get<Etc>(payload).format;
-    if (qint64(width) * height > ATCPreview::maxPixelCount) return std::nullopt;
+    if (qint64(width) * height > maxDecodedPixels) return std::nullopt;
     auto decoded = EtcDecoder::decode(data.bytes(), offset, width, height, format);
     if (!decoded) return std::nullopt;
     if (format == EtcDecoder::glPunchThrough) {

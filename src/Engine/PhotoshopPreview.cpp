@@ -1,7 +1,7 @@
 #include "Engine/PhotoshopPreview.h"
 
-#include "Engine/ATCPreview.h"
 #include "Engine/ByteReader.h"
+#include "Engine/DecodeLimits.h"
 #include "Engine/ByteSource.h"
 
 #include <QColorSpace>
@@ -162,7 +162,7 @@ std::optional<QImage> compositeFromData(QByteArrayView data) {
     const int colourChannels = mode == rgb ? 3 : mode == greyscale ? 1 : 0;
     if (depth != 8 || colourChannels == 0 || channels < colourChannels || channels > 56) return std::nullopt;
     if (width < 1 || height < 1 || width > 30000 || height > 30000) return std::nullopt;
-    if (width * height > ATCPreview::maxPixelCount) return std::nullopt;
+    if (width * height > maxDecodedPixels) return std::nullopt;
     const bool hasAlpha = channels > colourChannels;
     const int decoded = colourChannels + (hasAlpha ? 1 : 0);
 
