@@ -63,6 +63,13 @@ TEST(ATCPreviewTest, ExplicitAlphaIsPremultipliedWithRounding) {
     EXPECT_EQ(pixels[0], (Pixel{255, 132, 0, 255}));
     EXPECT_EQ(pixels[1], (Pixel{136, 70, 0, 136}));
     EXPECT_EQ(pixels[2], (Pixel{0, 0, 0, 0}));
+
+    // (255, 128, 0) as palette 1 of mode 1: A (255, 132, 0) − B (0, 16, 0) / 4; pixel 3, alpha 0x8.
+    QByteArray orange;
+    fixtures::putLe32(orange, 0x8000);
+    fixtures::putLe32(orange, 0);
+    orange += colourBlock(0x8000 | 31 << 10 | 16 << 5, 4 << 5, 1u << 6);
+    EXPECT_EQ(decodeBlock(orange, ATCAlpha::explicitAlpha)[3], (Pixel{136, 68, 0, 136}));
 }
 
 TEST(ATCPreviewTest, InterpolatedAlphaCodes) {

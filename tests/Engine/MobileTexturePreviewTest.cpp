@@ -251,6 +251,20 @@ TEST(MobileTexturePreviewTest, PunchThroughBlocksWithOpaqueFlagStayOpaque) {
     EXPECT_EQ(pixelAt(*hidden, 3, 5), (Pixel{0, 0, 0, 0}));
 }
 
+TEST(MobileTexturePreviewTest, EacAlphaTexturesComeOutPremultiplied) {
+    fixtures::Pkm pkm;
+    pkm.format = 3;
+    pkm.width = 5;
+    pkm.height = 2;
+    // EAC alpha: base 128, multiplier 0 (every pixel 128); then the red ETC block.
+    const QByteArray block = bytes({128, 0x00, 0, 0, 0, 0, 0, 0}) + etcRed;
+    pkm.payload = block + block;
+    const auto image = parse(fixtures::build(pkm), QStringLiteral("pkm"))->image();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(5, 2));
+    EXPECT_EQ(pixelAt(*image, 4, 1), (Pixel{128, 1, 1, 128}));
+}
+
 TEST(MobileTexturePreviewTest, EtcAbovePixelCapGivesNoImageAndThumbnailsShrink) {
     fixtures::Pkm pkm;
     pkm.width = 9000;
