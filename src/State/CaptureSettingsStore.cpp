@@ -7,8 +7,9 @@
 #include "Platform/TypedSettings.h"
 #include "Platform/XdgAutostartStore.h"
 #include "State/ExportPreferencesStore.h"
+#include "Views/Common/StudioAppearance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QJsonDocument>
@@ -126,6 +127,15 @@ QByteArray encodeHotkeys(const HotkeyMap& map) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
+// The whole application's look; nothing happens before the application object exists.
+void applyToApplication(AppAppearanceMode mode) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    const auto scheme = AppAppearanceModes::colorScheme(mode);
+    StudioAppearance::shared().setPreference(!scheme ? StudioAppearance::Preference::system
+                                             : *scheme == ColorScheme::dark ? StudioAppearance::Preference::dark
+                                                                            : StudioAppearance::Preference::light);
+}
+
 const GlobalHotkeyCombo openMainWindowHotkey{35, GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::optionMask};
 
 }  // namespace
@@ -139,6 +149,7 @@ CaptureSettingsEnvironment CaptureSettingsEnvironment::user() {
     environment.picturesDirectory = ImageIOHelper::picturesDirectory();
     environment.launchLanguage = L10n::language();
     environment.systemLanguages = [] { return InterfaceLanguages::systemLanguages(); };
+    environment.applyAppearance = applyToApplication;
     return environment;
 }
 

@@ -1,5 +1,6 @@
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
+#include "Views/Common/StudioAppearance.h"
 
 #include "App/KorvaneLauncher.h"
 #include "Platform/FakeAutostartStore.h"
@@ -466,4 +467,15 @@ TEST(CaptureSettingsStoreTest, AppStateOwnsOneStoreWithItsPersistence) {
     EXPECT_FALSE(state.settings().persistToDisk());
     EXPECT_EQ(&state.settings(), &state.settings());
     EXPECT_EQ(state.settings().parent(), &state);
+}
+
+TEST(CaptureSettingsStoreTest, AppearanceReachesTheApplicationPalette) {
+    CaptureSettingsStore store(false);  // the real environment; nothing is read or written
+    store.setAppearance(AppAppearanceMode::dark);
+    EXPECT_EQ(StudioAppearance::shared().preference(), StudioAppearance::Preference::dark);
+    EXPECT_TRUE(StudioAppearance::shared().isDark());
+    store.setAppearance(AppAppearanceMode::light);
+    EXPECT_FALSE(StudioAppearance::shared().isDark());
+    store.setAppearance(AppAppearanceMode::system);
+    EXPECT_EQ(StudioAppearance::shared().preference(), StudioAppearance::Preference::system);
 }
