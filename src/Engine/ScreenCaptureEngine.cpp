@@ -44,8 +44,6 @@ QRectF toPoints(const QRect& pixels, double scale) {
     return {pixels.x() / scale, pixels.y() / scale, pixels.width() / scale, pixels.height() / scale};
 }
 
-std::unique_ptr<ScreenSource> openX11() { return X11ScreenSource::open(); }
-
 bool readable(ScreenSource* source) { return source && source->canReadScreen(); }
 
 QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, bool includeCursor) {
@@ -103,8 +101,8 @@ std::uint32_t displayID(const QString& displayName) {
 std::uint32_t displayID(const QScreen* screen) { return screen ? displayID(screen->name()) : 0; }
 
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(bool includeCursor, bool excludeOwnAppWindows) {
-    const auto source = openX11();
-    return captureAllDisplaysFrozen(source.get(), includeCursor, excludeOwnAppWindows);
+    const auto lease = X11ScreenSource::shared();
+    return captureAllDisplaysFrozen(lease.source(), includeCursor, excludeOwnAppWindows);
 }
 
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(ScreenSource* source, bool includeCursor,
@@ -123,8 +121,8 @@ std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(Screen
 
 std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID,
                                                                WindowCaptureShadowStyle shadowStyle, bool includeCursor) {
-    const auto source = openX11();
-    return captureWindow(source.get(), windowID, shadowStyle, includeCursor);
+    const auto lease = X11ScreenSource::shared();
+    return captureWindow(lease.source(), windowID, shadowStyle, includeCursor);
 }
 
 std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* source, std::uint32_t windowID,
@@ -164,8 +162,8 @@ std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool include
 }
 
 std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureRegionRecord& record, bool includeCursor) {
-    const auto source = openX11();
-    return captureRegion(source.get(), record, includeCursor);
+    const auto lease = X11ScreenSource::shared();
+    return captureRegion(lease.source(), record, includeCursor);
 }
 
 std::expected<QImage, ScreenCaptureError> captureRegion(ScreenSource* source, const CaptureRegionRecord& record,
@@ -218,8 +216,8 @@ QImage ensureTransparentShadowPadding(const QImage& image, double scale) {
 }
 
 bool hasScreenCapturePermission() {
-    const auto source = openX11();
-    return readable(source.get());
+    const auto lease = X11ScreenSource::shared();
+    return readable(lease.source());
 }
 
 bool requestScreenCapturePermission() { return hasScreenCapturePermission(); }

@@ -10,10 +10,18 @@
 // calls may run in parallel on several threads.
 namespace TesseractRecognizer {
 
-enum class Segmentation { automatic, singleBlock, sparse };
+enum class Segmentation {
+    automatic,    // Tesseract's page segmentation and recognition in one pass
+    singleBlock,  // the whole image as one block of lines
+    sparse,       // scattered text
+    blocks,       // Tesseract's layout analysis, then each text block as one block, in parallel
+};
 
 struct Options {
-    Segmentation segmentation = Segmentation::singleBlock;
+    Segmentation segmentation = Segmentation::blocks;
+    // Binarisation: 0 global Otsu, 1 local Otsu, 2 Sauvola; the layout analysis may use another one.
+    int thresholdingMethod = 0;
+    int layoutThresholdingMethod = 2;
     // Images whose text is small are enlarged by this factor before recognition (1 = never).
     double smallTextScale = 1;
 };

@@ -10,7 +10,8 @@ namespace X11PixelConversion {
 // red 0xff0000, green 0xff00, blue 0xff, least significant byte first (B, G, R, X in memory).
 bool isNativeLayout(int bitsPerPixel, std::uint32_t red, std::uint32_t green, std::uint32_t blue, bool lsbFirst);
 
-// B,G,R,X (or premultiplied B,G,R,A when withAlpha) rows into a new Format_RGBA8888_Premultiplied image.
+// B,G,R,X (or premultiplied B,G,R,A when withAlpha) rows into a new Format_RGBA8888_Premultiplied
+// image; the source is only read.
 QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride, bool withAlpha);
 
 }  // namespace X11PixelConversion

@@ -17,6 +17,16 @@ std::unique_ptr<X11ScreenSource> X11ScreenSource::open() {
     return std::unique_ptr<X11ScreenSource>(new X11ScreenSource(std::move(connection)));
 }
 
+X11ScreenSource::Lease X11ScreenSource::shared() {
+    static std::mutex mutex;
+    static std::unique_ptr<X11ScreenSource> source;
+    Lease lease;
+    lease.m_lock = std::unique_lock(mutex);
+    if (!source || source->m_connection->hasError()) source = open();
+    lease.m_source = source.get();
+    return lease;
+}
+
 X11ScreenSource::X11ScreenSource(std::unique_ptr<XcbConnection> connection)
     : m_connection(std::move(connection)), m_grabber(std::make_unique<X11FrameGrabber>(*m_connection)) {}
 

@@ -3,6 +3,7 @@
 #include "Platform/ScreenSource.h"
 
 #include <memory>
+#include <mutex>
 
 class XcbConnection;
 class X11FrameGrabber;
@@ -13,6 +14,19 @@ class X11ScreenSource final : public ScreenSource {
 public:
     // Absent when no X server can be reached.
     static std::unique_ptr<X11ScreenSource> open();
+
+    // The process's capture connection, kept between captures so its shared-memory segment is
+    // reused; opened again when the server went away. One user at a time holds the lease.
+    class Lease {
+    public:
+        X11ScreenSource* source() const { return m_source; }
+
+    private:
+        friend class X11ScreenSource;
+        std::unique_lock<std::mutex> m_lock;
+        X11ScreenSource* m_source = nullptr;
+    };
+    static Lease shared();
     ~X11ScreenSource() override;
 
     bool canReadScreen() override;

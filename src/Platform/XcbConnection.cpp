@@ -88,3 +88,5 @@ bool XcbConnection::hasExtension(const char* name) const {
 }
 
 void XcbConnection::flush() const { xcb_flush(m_connection); }
+
+bool XcbConnection::hasError() const { return xcb_connection_has_error(m_connection) != 0; }

@@ -39,6 +39,8 @@ public:
     // Whether the X extension is present on this server.
     bool hasExtension(const char* name) const;
     void flush() const;
+    // True once the connection broke (the server went away); it never recovers.
+    bool hasError() const;
 
 private:
     XcbConnection(xcb_connection_t* connection, xcb_screen_t* screen, int screenNumber);

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 // Screenshots with known text, rendered with Noto Sans CJK, for text recognition tests and
 // benchmarks: the kinds of screens people recognise text on.
 namespace TextFixtures {
@@ -124,6 +126,21 @@ inline Fixture chatBubbles() {
         drawLines(image, {messages[i]}, {(mine ? 380 : 40) + 16, 30 + i * 90 + 10}, 20, 0, Qt::black);
     }
     return {QStringLiteral("chatBubbles"), image, messages.join(u'\n')};
+}
+
+// Edits (insertions, deletions, substitutions of UTF-16 units) that turn one text into the other.
+inline int editDistance(const QString& a, const QString& b) {
+    QList<int> previous(b.size() + 1);
+    QList<int> current(b.size() + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j) previous[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+        }
+        std::swap(previous, current);
+    }
+    return previous[b.size()];
 }
 
 inline QList<Fixture> all() {
