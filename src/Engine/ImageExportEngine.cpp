@@ -125,11 +125,14 @@ QByteArray unpremultipliedRGBA(const QImage& image) {
 
 bool imageHasTransparency(const QImage& image) {
     if (!image.hasAlphaChannel()) return false;
-    const QImage pixels = ImageIOHelper::normalize(image);
-    const int width = pixels.width();
-    const int height = pixels.height();
+    const int width = image.width();
+    const int height = image.height();
     if (width < 1 || height < 1) return false;
-    const auto alphaAt = [&pixels](int x, int y) { return pixels.constScanLine(y)[4 * x + 3]; };
+    // Only the samples are read; other pixel formats are not converted as a whole.
+    const bool conventional = ImageIOHelper::followsConvention(image);
+    const auto alphaAt = [&image, conventional](int x, int y) {
+        return conventional ? image.constScanLine(y)[4 * x + 3] : qAlpha(image.pixel(x, y));
+    };
     const int stepX = std::max(1, width / 160);
     const int stepY = std::max(1, height / 160);
     for (int y = 0; y < height; y += stepY) {

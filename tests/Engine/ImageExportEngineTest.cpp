@@ -201,3 +201,17 @@ TEST(ImageExportEngineTest, OddAndTinySizesKeepTheirSize) {
         }
     }
 }
+
+TEST(ImageExportEngineTest, TransparencyOfOtherPixelFormats) {
+    QImage straight(300, 300, QImage::Format_ARGB32);
+    straight.fill(QColor(10, 20, 30, 255));
+    EXPECT_FALSE(ImageExportEngine::imageHasTransparency(straight));
+    straight.setPixelColor(299, 0, QColor(10, 20, 30, 200));
+    EXPECT_TRUE(ImageExportEngine::imageHasTransparency(straight));
+
+    QImage wide(20, 20, QImage::Format_RGBA64);
+    wide.fill(QColor(1, 2, 3, 255));
+    EXPECT_FALSE(ImageExportEngine::imageHasTransparency(wide));
+    wide.setPixelColor(7, 7, QColor(1, 2, 3, 0));
+    EXPECT_TRUE(ImageExportEngine::imageHasTransparency(wide));
+}
