@@ -1,6 +1,7 @@
 #include "Engine/EtcDecoder.h"
 
 #include "Engine/ByteReader.h"
+#include "Engine/DecodeLimits.h"
 
 #include <algorithm>
 #include <array>
@@ -146,7 +147,10 @@ void decodePlanar(std::uint64_t word, uchar out[16][4]) {
     }
 }
 
-bool validSize(int width, int height) { return width >= 1 && height >= 1 && width <= 65535 && height <= 65535; }
+bool validSize(int width, int height) {
+    return width >= 1 && height >= 1 && width <= 65535 && height <= 65535 &&
+           qint64(width) * height <= maxDecodedPixels;
+}
 
 qint64 payloadSize(int width, int height, int blockBytes) {
     return (qint64(width) + 3) / 4 * ((qint64(height) + 3) / 4) * blockBytes;

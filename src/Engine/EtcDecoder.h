@@ -27,7 +27,7 @@ void decodeColourBlock(const uchar* block, bool punchThrough, uchar out[16][4]);
 void decodeAlphaBlock(const uchar* block, uchar out[16][4]);
 
 // The texture at `offset` as a straight-alpha Format_RGBA8888 image. None for an unknown format,
-// a size outside 1…65535 or blocks that are not all present.
+// a size outside 1…65535, more than maxDecodedPixels or blocks that are not all present.
 std::optional<QImage> decode(QByteArrayView data, qint64 offset, int width, int height,
                              std::uint32_t format);
 
