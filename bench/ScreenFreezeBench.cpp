@@ -24,6 +24,8 @@ void BM_GrabDisplay(benchmark::State& state) {
         state.SkipWithError("no X server");
         return;
     }
+    // The first grab of a size sets up the shared-memory segment that later grabs reuse.
+    benchmark::DoNotOptimize(source->grab(QRect(QPoint(0, 0), size), false));
     for (auto _ : state) {
         auto image = source->grab(QRect(QPoint(0, 0), size), false);
         benchmark::DoNotOptimize(image);
@@ -49,6 +51,7 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 
 // The whole frozen capture of a 3840×2160 screen: grab, window list, snapshot records.
 void BM_CaptureAllDisplaysFrozen(benchmark::State& state) {
+    benchmark::DoNotOptimize(ScreenCaptureEngine::captureAllDisplaysFrozen(false, false));
     for (auto _ : state) {
         auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
         benchmark::DoNotOptimize(capture);

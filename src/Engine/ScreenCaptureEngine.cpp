@@ -133,7 +133,7 @@ std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* sou
                                      [&](const ScreenSource::Window& w) { return w.windowID == windowID; });
     if (window == windows.cend()) return std::unexpected(ScreenCaptureError::windowNotFound());
     // A compositor keeps the window's own pixels; without one the screen shows them where the window is.
-    std::optional<QImage> image = source->windowPixels(windowID);
+    std::optional<QImage> image = source->windowPixels(windowID, includeCursor);
     if (!image) image = source->grab(window->pixelFrame, includeCursor);
     if (!image) return std::unexpected(ScreenCaptureError::captureFailed(unreadableScreenText()));
     if (WindowCaptureShadowStyles::includesShadow(shadowStyle)) image = ensureTransparentShadowPadding(*image, scaleOfScreenAt(window->pixelFrame));

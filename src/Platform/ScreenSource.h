@@ -37,6 +37,6 @@ public:
     // Normal windows that are shown, front to back: docks, desktops and notifications are left out.
     virtual QList<Window> windows() = 0;
     // The window's own pixels (frame included) when a compositor keeps them off screen; absent when
-    // only the screen shows them.
-    virtual std::optional<QImage> windowPixels(std::uint32_t windowID) = 0;
+    // only the screen shows them. includeCursor draws the pointer where it is over the window.
+    virtual std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) = 0;
 };

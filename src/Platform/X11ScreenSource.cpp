@@ -102,7 +102,7 @@ bool X11ScreenSource::compositorRuns() {
     return owned;
 }
 
-std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID) {
+std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID, bool includeCursor) {
     if (!m_connection->hasExtension("Composite") || !compositorRuns()) return std::nullopt;
     xcb_connection_t* c = m_connection->raw();
     xcb_composite_query_version_reply_t* version =
@@ -125,5 +125,11 @@ std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID) {
     }
     xcb_free_pixmap(c, pixmap);
     m_connection->flush();
+    if (image && includeCursor) {
+        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
+            c, xcb_translate_coordinates(c, frame, m_connection->root(), 0, 0), nullptr);
+        if (origin) m_grabber->drawCursor(*image, QPoint(origin->dst_x, origin->dst_y));
+        std::free(origin);
+    }
     return image;
 }

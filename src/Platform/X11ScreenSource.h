@@ -33,7 +33,7 @@ public:
     QList<Monitor> monitors() override;
     std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) override;
     QList<Window> windows() override;
-    std::optional<QImage> windowPixels(std::uint32_t windowID) override;
+    std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) override;
 
     bool usesSharedMemory() const;
 

@@ -39,5 +39,5 @@ public:
         return image;
     }
     QList<Window> windows() override { return fakeWindows; }
-    std::optional<QImage> windowPixels(std::uint32_t) override { return compositedPixels; }
+    std::optional<QImage> windowPixels(std::uint32_t, bool) override { return compositedPixels; }
 };

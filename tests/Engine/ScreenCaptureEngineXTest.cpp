@@ -1,5 +1,6 @@
 #include "Engine/ScreenCaptureEngine.h"
 #include "Platform/X11ScreenSource.h"
+#include "Platform/XcbConnection.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -12,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <xcb/composite.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -200,4 +205,33 @@ TEST(ScreenCaptureEngineXTest, DisplayUnderThePointer) {
     const auto image = ScreenCaptureEngine::captureDisplayUnderCursor(false);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(1600, 1000));
+}
+
+TEST(ScreenCaptureEngineXTest, WindowCaptureTakesCompositedPixelsWhenACompositorRuns) {
+    // Play compositor: own the compositing-manager selection and keep every top-level window off
+    // screen. The screen then no longer shows the window; only its own pixmap does.
+    const auto compositor = XcbConnection::open();
+    ASSERT_TRUE(compositor);
+    xcb_connection_t* c = compositor->raw();
+    const xcb_window_t owner = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, compositor->root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_set_selection_owner(c, owner, compositor->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+    free(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_composite_redirect_subwindows_checked(c, compositor->root(), XCB_COMPOSITE_REDIRECT_MANUAL));
+    ASSERT_EQ(error, nullptr);
+
+    ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#000000")}));
+    auto window = showWindow(QColor(20, 180, 220), QStringLiteral("Composited"), QRect(250, 250, 300, 200));
+    ASSERT_TRUE(listed(window->winId()));
+    pause(300);
+    const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::tightNoShadow, false);
+    ASSERT_TRUE(capture.has_value());
+    EXPECT_GE(pixelsOf(capture->image, QColor(20, 180, 220)), 300 * 200);
+    const auto screen = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(pixelsOf(screen->displays.first().image.copy(250, 250, 300, 200), QColor(20, 180, 220)), 0)
+        << "a manual compositor keeps windows off the screen";
+    window.reset();
 }
