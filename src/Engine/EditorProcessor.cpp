@@ -148,7 +148,8 @@ QRectF autoTrimBounds(const QImage& image, int tolerance) {
 std::optional<QImage> rotate(const QImage& image, double clockwiseDegrees, const RGBAColor& background,
                              bool keepOriginalSize) {
     const double d = std::fmod(clockwiseDegrees, 360.0);
-    if (std::abs(d) < angleEpsilon) return image;
+    // A non-finite angle (from a bad text field, say) turns nothing rather than garbling the picture.
+    if (std::abs(d) < angleEpsilon || !std::isfinite(d)) return image;
     if (isEmpty(image)) return std::nullopt;
     if (!keepOriginalSize) {
         if (std::abs(d - 90) < angleEpsilon || std::abs(d + 270) < angleEpsilon) {
@@ -182,7 +183,7 @@ QSizeF inscribedCropSize(double width, double height, double degrees) {
 
 std::optional<QImage> straighten(const QImage& image, double clockwiseDegrees, bool autoCrop,
                                  const RGBAColor& background) {
-    if (std::abs(clockwiseDegrees) < angleEpsilon) return image;
+    if (std::abs(clockwiseDegrees) < angleEpsilon || !std::isfinite(clockwiseDegrees)) return image;
     if (!autoCrop) return rotate(image, clockwiseDegrees, background, false);
     if (isEmpty(image)) return std::nullopt;
     const QSizeF inscribed = inscribedCropSize(image.width(), image.height(), clockwiseDegrees);

@@ -187,6 +187,10 @@ TEST(EditorProcessorTest, RotationCanvasSizes) {
     EXPECT_TRUE(samePixels(*EditorProcessor::rotate(image, 450, RGBAColor::white(), false),
                            *EditorProcessor::rotateQuarterTurn(image, QuarterTurn::right90)));
     EXPECT_EQ(EditorProcessor::rotate(image, 720.00001, RGBAColor::white(), false)->cacheKey(), image.cacheKey());
+    for (const double bad : {std::nan(""), double(INFINITY), -double(INFINITY)}) {
+        EXPECT_EQ(EditorProcessor::rotate(image, bad, RGBAColor::white(), false)->cacheKey(), image.cacheKey());
+        EXPECT_EQ(EditorProcessor::straighten(image, bad, true, RGBAColor::white())->cacheKey(), image.cacheKey());
+    }
     EXPECT_EQ(EditorProcessor::rotate(solid(100, 100, {1, 1, 1, 255}), 45, RGBAColor::white(), false)->size(),
               QSize(142, 142));
 }
