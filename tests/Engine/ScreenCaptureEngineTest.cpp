@@ -1,5 +1,6 @@
 #include "Engine/ScreenCaptureEngine.h"
 #include "FakeScreenSource.h"
+#include "support/TextFixtures.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
 
@@ -225,4 +226,15 @@ TEST(ScreenCaptureEngineTest, CropFromSnapshotInViewPoints) {
         ASSERT_EQ(image.has_value(), c.size.has_value());
         if (image) EXPECT_EQ(image->size(), *c.size);
     }
+}
+
+TEST(ScreenCaptureEngineTest, TextRecognitionRunsOffTheCallingThread) {
+    const TextFixtures::Fixture fixture = TextFixtures::mixedLines();
+    QFuture<std::expected<QString, ScreenCaptureError>> future = ScreenCaptureEngine::recognizeTextAsync(fixture.image);
+    future.waitForFinished();
+    ASSERT_TRUE(future.result().has_value());
+    EXPECT_EQ(*future.result(), fixture.expected);
+    const auto blank = ScreenCaptureEngine::recognizeText(TextFixtures::blank({300, 200}, Qt::white));
+    ASSERT_TRUE(blank.has_value());
+    EXPECT_EQ(*blank, QString());
 }
