@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "support/RuntimeDir.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -42,15 +44,7 @@ TEST(ImageDragOutFilesTest, LongNamesAreTrimmedToTheFileSystemLimit) {
 
 class DragOutFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime.isValid());
-        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        previous = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    }
-    void TearDown() override { qputenv("XDG_RUNTIME_DIR", previous); }
-    QTemporaryDir runtime;
-    QByteArray previous;
+    ScopedRuntimeDir runtime;
 };
 
 TEST_F(DragOutFolderTest, WritesALosslessPrivatePNG) {

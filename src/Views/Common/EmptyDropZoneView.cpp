@@ -4,6 +4,7 @@
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
+#include "Views/Common/StudioSurfaces.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QFontMetricsF>
@@ -146,14 +147,9 @@ void ToastBannerView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF capsule = QRectF(rect()).adjusted(10, 6, -10, -18);
     const double radius = capsule.height() / 2;
-    for (int i = 5; i >= 1; --i) {
-        QPainterPath ring;
-        const double grow = i * 2.0;
-        ring.addRoundedRect(capsule.translated(0, 4).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-        painter.fillPath(ring, QColor::fromRgbF(0, 0, 0, 0.35f / 8));
-    }
     QPainterPath path;
     path.addRoundedRect(capsule, radius, radius);
+    StudioShadow::paint(painter, this, path, 10, 0.35, QPointF(0, 4));
     painter.fillPath(path, QColor::fromRgbF(0, 0, 0, 0.78f));
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.14f), 1));
     painter.drawPath(path);

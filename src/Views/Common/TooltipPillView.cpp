@@ -1,6 +1,7 @@
 #include "Views/Common/TooltipPillView.h"
 
 #include "Views/Common/StudioFonts.h"
+#include "Views/Common/StudioSurfaces.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QFontMetricsF>
@@ -51,12 +52,7 @@ void TooltipPillView::paintEvent(QPaintEvent*) {
     QPainterPath path;
     path.addRoundedRect(pill, 7, 7);
 
-    // Soft shadow 2.5 points down: a few widening translucent rings stand in for the blur.
-    for (int i = 4; i >= 1; --i) {
-        QPainterPath ring;
-        ring.addRoundedRect(pill.translated(0, 2.5).adjusted(-i * 1.5, -i * 1.5, i * 1.5, i * 1.5), 7 + i, 7 + i);
-        painter.fillPath(ring, QColor::fromRgbF(0, 0, 0, float((dark ? 0.48 : 0.18) / 10)));
-    }
+    StudioShadow::paint(painter, this, path, 7, dark ? 0.48 : 0.18, QPointF(0, 2.5));
     painter.fillPath(path, dark ? QColor::fromRgbF(0.105f, 0.112f, 0.135f, 0.96f)
                                 : QColor::fromRgbF(0.985f, 0.988f, 0.995f, 0.97f));
     painter.setPen(QPen(dark ? gray(1, 0.2) : gray(0, 0.14), 1));
