@@ -1,5 +1,6 @@
 #include "State/CaptureCoordinator.h"
 
+#include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 
 #include <QSystemTrayIcon>
@@ -9,6 +10,7 @@ CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState) : m_appState(a
 void CaptureCoordinator::start() {
     if (m_started) return;
     m_started = true;
+    m_appState.settings().applyAppearanceToApp();
 }
 
 void CaptureCoordinator::showMainWindow() {
