@@ -1,6 +1,7 @@
 #include "Views/MainWindowLifecycleBridge.h"
 
 #include "State/CaptureCoordinator.h"
+#include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 
 #include <QClipboard>
@@ -10,6 +11,7 @@
 
 MainWindowLifecycleBridge::MainWindowLifecycleBridge(KorvaneAppState& appState, QWidget* window)
     : QObject(window), appState_(appState) {
+    keepRunningInMenuBar = [this] { return appState_.settings().keepRunningInMenuBar(); };
     attach(window);
 }
 

@@ -21,7 +21,8 @@ public:
 
     // The image to copy on close (only when "copy on close" is on and the mode has output).
     std::function<std::optional<QImage>()> outputForClose;
-    // Whether the application stays in the tray (read at the moment of each close).
+    // Whether the application stays in the tray (read at the moment of each close); the
+    // setting by default.
     std::function<bool()> keepRunningInMenuBar;
 
     void attach(QWidget* window);

@@ -1,6 +1,7 @@
 #include "Views/MainWindowView.h"
 
 #include "Models/L10n.h"
+#include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioAppearance.h"
@@ -163,6 +164,12 @@ void MainWindowView::rebuildPanes() {
     // The splitter and inspector draw above the page where they meet.
     splitter_->raise();
     inspector_->raise();
+}
+
+void MainWindowView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Each time the window is shown the whole application follows the appearance setting.
+    appState_.settings().applyAppearanceToApp();
 }
 
 void MainWindowView::paintEvent(QPaintEvent*) {
