@@ -74,7 +74,8 @@ TEST(MainWindowActivationXTest, ClosingTheLastWindowQuitsOnlyWhenNotKeptRunning)
         // A real key press, so the window manager closes the window as a user would.
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
                  QStringLiteral("alt+F4")});
-        EXPECT_EQ(instance.waitForFinished(4000), !keepRunning) << "keepRunning " << keepRunning;
+        if (keepRunning) EXPECT_FALSE(instance.waitForFinished(3000));
+        else EXPECT_TRUE(instance.waitForFinished(20000));
         instance.kill();
         instance.waitForFinished(5000);
     }

@@ -7,9 +7,16 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
+
+// A test program that aborts (a sanitizer stop, a crash) must not leave its X server running.
+void dieWithParent(QProcess& process) {
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
 
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer timer;
@@ -34,7 +41,7 @@ XvfbSession::XvfbSession(const Options& options) {
         const int number = first + attempt;
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
         auto server = std::make_unique<QProcess>();
-        server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        dieWithParent(*server);
         server->setStandardOutputFile(QProcess::nullDevice());
         server->setStandardErrorFile(QProcess::nullDevice());
         server->start(QStringLiteral("Xvfb"),
@@ -56,6 +63,7 @@ XvfbSession::XvfbSession(const Options& options) {
     qputenv("DISPLAY", m_display.toLocal8Bit());
     if (options.withWindowManager) {
         m_windowManager = std::make_unique<QProcess>();
+        dieWithParent(*m_windowManager);
         m_windowManager->setStandardOutputFile(QProcess::nullDevice());
         m_windowManager->setStandardErrorFile(QProcess::nullDevice());
         m_windowManager->start(QStringLiteral("openbox"), {});
