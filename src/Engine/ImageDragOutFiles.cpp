@@ -1,9 +1,10 @@
 #include "Engine/ImageDragOutFiles.h"
 
+#include "Engine/ImageExportEngine.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -101,14 +102,14 @@ std::optional<QString> writeLosslessPNG(const QImage& image, const QString& sugg
     if (!dir) return std::nullopt;
     prune(*dir);
     const QString path = *dir + u'/' + fileName(suggestedName, QDateTime::currentMSecsSinceEpoch());
+    // Lossless: the image unchanged, alpha kept, no palette reduction.
+    const ExportOptions options{ExportFormat::png, 1, true, RGBAColor::white(), false, 0.85, false};
+    const auto encoded = ImageExportEngine::encode(image, options);
+    if (!encoded) return std::nullopt;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    if (!file.open(QIODevice::WriteOnly) || file.write(encoded->data) != encoded->data.size() || !file.commit()) {
         return std::nullopt;
     }
-    if (!file.commit()) return std::nullopt;
     return path;
 }
 
