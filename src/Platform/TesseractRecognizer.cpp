@@ -83,12 +83,9 @@ tesseract::PageSegMode pageSegMode(Segmentation segmentation) {
 }
 
 // Grey, dark text on a light ground: what the LSTM models were trained on.
-QImage prepared(const QImage& image, double scale) {
+// Small text is not enlarged: doubling the size read small labels no better (measured).
+QImage prepared(const QImage& image) {
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    if (scale > 1) {
-        grey = grey.scaled(qRound(grey.width() * scale), qRound(grey.height() * scale), Qt::IgnoreAspectRatio,
-                           Qt::SmoothTransformation);
-    }
     qint64 sum = 0;
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* line = grey.constScanLine(y);
@@ -208,7 +205,7 @@ std::optional<QList<QRect>> textPieces(const QImage& grey, const Options& option
 
 std::expected<QString, QString> recognize(const QImage& image, const Options& options) {
     if (image.isNull() || image.width() < 3 || image.height() < 3) return QString();
-    const QImage grey = prepared(image, options.smallTextScale);
+    const QImage grey = prepared(image);
     std::optional<QStringList> lines;
     if (options.segmentation != Segmentation::blocks) {
         lines = recognizeLines(grey, pageSegMode(options.segmentation), options);

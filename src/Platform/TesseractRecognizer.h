@@ -22,11 +22,13 @@ struct Options {
     // Binarisation: 0 global Otsu, 1 local Otsu, 2 Sauvola; the layout analysis may use another one.
     int thresholdingMethod = 0;
     int layoutThresholdingMethod = 2;
-    // Images whose text is small are enlarged by this factor before recognition (1 = never).
-    double smallTextScale = 1;
 };
 
-// The options every caller uses; chosen by measuring on rendered screenshots.
+// The options every caller uses, chosen by measuring on the rendered screenshots of the tests
+// (dense page, columns, small labels, dark theme, chat bubbles): one block for the whole image
+// merged the two columns line by line; Tesseract's own segmentation, like any global Otsu
+// binarisation, lost the text on light green chat bubbles; layout found on a Sauvola image and
+// each piece read on its own Otsu image read all of them, the columns in order.
 Options defaultOptions();
 
 // Recognised lines in reading order joined by "\n", trimmed; an error text when Tesseract fails.
