@@ -17,14 +17,33 @@ std::unique_ptr<X11ScreenSource> X11ScreenSource::open() {
     return std::unique_ptr<X11ScreenSource>(new X11ScreenSource(std::move(connection)));
 }
 
+namespace {
+
+struct SharedSource {
+    std::recursive_mutex mutex;
+    std::unique_ptr<X11ScreenSource> source;
+    int leases = 0;  // of the thread holding the mutex
+};
+
+SharedSource& sharedSource() {
+    static SharedSource instance;
+    return instance;
+}
+
+}  // namespace
+
 X11ScreenSource::Lease X11ScreenSource::shared() {
-    static std::mutex mutex;
-    static std::unique_ptr<X11ScreenSource> source;
+    SharedSource& shared = sharedSource();
     Lease lease;
-    lease.m_lock = std::unique_lock(mutex);
-    if (!source || source->m_connection->hasError()) source = open();
-    lease.m_source = source.get();
+    lease.m_lock = std::unique_lock(shared.mutex);
+    // An outer lease of this thread may still use the old source: replace it only when none does.
+    if (shared.leases++ == 0 && (!shared.source || shared.source->m_connection->hasError())) shared.source = open();
+    lease.m_source = shared.source.get();
     return lease;
+}
+
+X11ScreenSource::Lease::~Lease() {
+    if (m_lock.owns_lock()) --sharedSource().leases;
 }
 
 X11ScreenSource::X11ScreenSource(std::unique_ptr<XcbConnection> connection)

@@ -16,14 +16,19 @@ public:
     static std::unique_ptr<X11ScreenSource> open();
 
     // The process's capture connection, kept between captures so its shared-memory segment is
-    // reused; opened again when the server went away. One user at a time holds the lease.
+    // reused; opened again when the server went away. One thread at a time holds the lease; the
+    // same thread may lease again while it waits inside (hiding our windows runs the event loop).
     class Lease {
     public:
+        Lease(Lease&&) = default;  // the moved-from lease no longer owns the lock
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
         X11ScreenSource* source() const { return m_source; }
 
     private:
         friend class X11ScreenSource;
-        std::unique_lock<std::mutex> m_lock;
+        Lease() = default;
+        std::unique_lock<std::recursive_mutex> m_lock;
         X11ScreenSource* m_source = nullptr;
     };
     static Lease shared();
