@@ -65,6 +65,7 @@ std::optional<QByteArray> XcbConnection::property(std::uint32_t window, std::uin
 
 QList<std::uint32_t> XcbConnection::words(const QByteArray& bytes) {
     QList<std::uint32_t> values(bytes.size() / 4);
+    if (values.isEmpty()) return values;
     std::memcpy(values.data(), bytes.constData(), static_cast<size_t>(values.size()) * 4);
     return values;
 }
