@@ -54,33 +54,6 @@ QRectF normalizedRect(const QRectF& viewRect, QSizeF b) {
     return {unit(left / w), unit(top / h), unit((right - left) / w), unit((bottom - top) / h)};
 }
 
-QRectF translatedRect(const QRectF& rect, QPointF delta, const QRectF& bounds) {
-    const double x = std::clamp(rect.x() + delta.x(), bounds.left(),
-                                std::max(bounds.left(), bounds.right() - rect.width()));
-    const double y = std::clamp(rect.y() + delta.y(), bounds.top(),
-                                std::max(bounds.top(), bounds.bottom() - rect.height()));
-    return {x, y, rect.width(), rect.height()};
-}
-
-QRectF createdRect(QPointF start, QPointF pointer, bool square, bool centered, const QRectF& bounds) {
-    double dx = pointer.x() - start.x();
-    double dy = pointer.y() - start.y();
-    if (square) {
-        const double side = std::max(std::abs(dx), std::abs(dy));
-        dx = dx < 0 ? -side : side;
-        dy = dy < 0 ? -side : side;
-    }
-    QRectF rect = centered
-        ? QRectF(start.x() - std::abs(dx), start.y() - std::abs(dy), 2 * std::abs(dx), 2 * std::abs(dy))
-        : QRectF(start, QPointF(start.x() + dx, start.y() + dy)).normalized();
-    const double left = std::max(rect.left(), bounds.left());
-    const double top = std::max(rect.top(), bounds.top());
-    const double right = std::min(rect.right(), bounds.right());
-    const double bottom = std::min(rect.bottom(), bounds.bottom());
-    if (left > right || top > bottom) return {start, QSizeF(0, 0)};
-    return {QPointF(left, top), QPointF(right, bottom)};
-}
-
 QRectF resizedRect(const QRectF& r, HandleKind handle, QPointF p, const QRectF& bounds) {
     const double m = std::min({8.0, bounds.width(), bounds.height()});
     const double movedLeft = std::min(std::max(p.x(), bounds.left()), r.right() - m);

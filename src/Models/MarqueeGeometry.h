@@ -32,11 +32,6 @@ QRectF toView(const QRectF& normalized, QSizeF bounds);
 // Zero rectangle when the bounds are degenerate or the rectangle misses them.
 QRectF normalizedRect(const QRectF& viewRect, QSizeF bounds);
 
-// The rectangle moved by delta, size kept, kept inside the bounds.
-QRectF translatedRect(const QRectF& rect, QPointF delta, const QRectF& bounds);
-// A new selection from start to pointer; Shift makes a square (signs kept, 0 counts positive),
-// Option centres it on the start point. Clipped to the bounds.
-QRectF createdRect(QPointF start, QPointF pointer, bool square, bool centered, const QRectF& bounds);
 // The edges named by the handle follow the pointer; the selection never flips.
 QRectF resizedRect(const QRectF& initial, HandleKind handle, QPointF pointer, const QRectF& bounds);
 

@@ -19,15 +19,6 @@ TEST(MarqueeGeometryTest, HandlesOnlyOnLargeEnoughSelections) {
     EXPECT_EQ(hitTestHandle({108, 100}, QRectF(100, 100, 16, 16)), HandleKind::topLeft);
 }
 
-TEST(MarqueeGeometryTest, CreateSquaresAndCentres) {
-    EXPECT_EQ(createdRect({100, 100}, {140, 90}, true, false, bounds), QRectF(100, 60, 40, 40));
-    EXPECT_EQ(createdRect({100, 100}, {140, 90}, true, true, bounds), QRectF(60, 60, 80, 80));
-    // Zero counts as positive for the square's direction.
-    EXPECT_EQ(createdRect({100, 100}, {100, 80}, true, false, bounds), QRectF(100, 80, 20, 20));
-    EXPECT_EQ(createdRect({20, 20}, {60, 60}, false, true, bounds), QRectF(0, 0, 60, 60));
-    EXPECT_EQ(createdRect({100, 100}, {50, 150}, false, false, bounds), QRectF(50, 100, 50, 50));
-}
-
 TEST(MarqueeGeometryTest, ResizeNeverFlips) {
     const QRectF r(100, 100, 100, 50);
     EXPECT_EQ(resizedRect(r, HandleKind::left, {390, 0}, bounds), QRectF(192, 100, 8, 50));
@@ -35,11 +26,6 @@ TEST(MarqueeGeometryTest, ResizeNeverFlips) {
     EXPECT_EQ(resizedRect(r, HandleKind::top, {0, -40}, bounds), QRectF(100, 0, 100, 150));
     EXPECT_EQ(resizedRect(r, HandleKind::topRight, {500, 120}, bounds), QRectF(100, 120, 300, 30));
     EXPECT_EQ(resizedRect(r, HandleKind::bottomLeft, {50, 250}, bounds), QRectF(50, 100, 150, 150));
-}
-
-TEST(MarqueeGeometryTest, MoveKeepsSizeInsideBounds) {
-    EXPECT_EQ(translatedRect({100, 100, 100, 50}, {500, -500}, bounds), QRectF(300, 0, 100, 50));
-    EXPECT_EQ(translatedRect({0, 0, 500, 50}, {30, 0}, bounds), QRectF(0, 0, 500, 50));
 }
 
 TEST(MarqueeGeometryTest, NormalisedRoundTripAndDegenerateCases) {

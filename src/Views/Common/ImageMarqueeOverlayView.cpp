@@ -1,5 +1,7 @@
 #include "Views/Common/ImageMarqueeOverlayView.h"
 
+#include "Models/CaptureSelectionGeometry.h"
+
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 
@@ -171,10 +173,14 @@ void ImageMarqueeOverlayView::mouseMoveEvent(QMouseEvent* event) {
     }
     QRectF next;
     switch (*operation_) {
-    case Operation::move: next = MarqueeGeometry::translatedRect(initialSelection_, p - dragStart_, bounds); break;
+    case Operation::move: {
+        const QPointF delta = p - dragStart_;
+        next = CaptureSelectionGeometry::translatedRect(initialSelection_, QSizeF(delta.x(), delta.y()), bounds);
+        break;
+    }
     case Operation::create:
-        next = MarqueeGeometry::createdRect(dragStart_, p, event->modifiers() & Qt::ShiftModifier,
-                                            event->modifiers() & Qt::AltModifier, bounds);
+        next = CaptureSelectionGeometry::dragRect(dragStart_, p, event->modifiers() & Qt::ShiftModifier,
+                                                  event->modifiers() & Qt::AltModifier, bounds);
         break;
     case Operation::resize: next = MarqueeGeometry::resizedRect(initialSelection_, handle_, p, bounds); break;
     }
