@@ -12,7 +12,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 X11FrameGrabber::X11FrameGrabber(XcbConnection& connection) : m_connection(connection) {
     xcb_connection_t* c = m_connection.raw();
@@ -97,16 +99,36 @@ void X11FrameGrabber::releaseSegment() {
 std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
     const std::size_t bytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()) * 4;
     if (!ensureSegment(bytes)) return std::nullopt;
+    QImage image(rect.size(), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    // The area is asked for in bands, all requests sent at once: while we convert one band the
+    // server already copies the next.
+    constexpr int bandRows = 64;
+    const qsizetype stride = qsizetype(rect.width()) * 4;
     xcb_connection_t* c = m_connection.raw();
-    const auto cookie = xcb_shm_get_image(c, drawable, static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
-                                          static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height()),
-                                          ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment, 0);
-    xcb_generic_error_t* error = nullptr;
-    xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookie, &error);
-    std::free(error);
-    if (!reply) return std::nullopt;
-    std::free(reply);
-    return X11PixelConversion::toRgba(m_memory, rect.width(), rect.height(), qsizetype(rect.width()) * 4, withAlpha);
+    std::vector<xcb_shm_get_image_cookie_t> cookies;
+    for (int top = 0; top < rect.height(); top += bandRows) {
+        const int rows = std::min(bandRows, rect.height() - top);
+        cookies.push_back(xcb_shm_get_image(c, drawable, static_cast<int16_t>(rect.x()),
+                                            static_cast<int16_t>(rect.y() + top), static_cast<uint16_t>(rect.width()),
+                                            static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment,
+                                            static_cast<uint32_t>(top * stride)));
+    }
+    xcb_flush(c);
+    bool complete = true;
+    for (std::size_t band = 0; band < cookies.size(); ++band) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookies[band], &error);
+        std::free(error);
+        complete = complete && reply;
+        std::free(reply);
+        if (!complete) continue;  // collect the remaining replies all the same
+        const int top = static_cast<int>(band) * bandRows;
+        X11PixelConversion::convertRows(m_memory + top * stride, stride, image, top,
+                                        std::min(bandRows, rect.height() - top), withAlpha);
+    }
+    if (!complete) return std::nullopt;
+    return image;
 }
 
 std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha) {

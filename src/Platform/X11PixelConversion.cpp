@@ -42,15 +42,18 @@ __attribute__((target("ssse3"))) void swapRedBlueSsse3(const std::uint8_t* sourc
 
 }  // namespace
 
-QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride, bool withAlpha) {
-    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
-    if (image.isNull()) return image;
+void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int firstRow, int rowCount, bool withAlpha) {
     const std::uint32_t alphaBits = withAlpha ? 0u : 0xff000000u;
     auto convert = &swapRedBlue;
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("ssse3")) convert = &swapRedBlueSsse3;
 #endif
-    for (int y = 0; y < height; ++y) convert(data + y * stride, image.scanLine(y), width, alphaBits);
+    for (int y = 0; y < rowCount; ++y) convert(data + y * stride, target.scanLine(firstRow + y), target.width(), alphaBits);
+}
+
+QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride, bool withAlpha) {
+    QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
+    if (!image.isNull()) convertRows(data, stride, image, 0, height, withAlpha);
     return image;
 }
 

@@ -13,5 +13,7 @@ bool isNativeLayout(int bitsPerPixel, std::uint32_t red, std::uint32_t green, st
 // B,G,R,X (or premultiplied B,G,R,A when withAlpha) rows into a new Format_RGBA8888_Premultiplied
 // image; the source is only read.
 QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride, bool withAlpha);
+// The same into rows firstRow… of an existing Format_RGBA8888_Premultiplied image of the same width.
+void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int firstRow, int rowCount, bool withAlpha);
 
 }  // namespace X11PixelConversion
