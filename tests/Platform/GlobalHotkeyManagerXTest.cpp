@@ -14,11 +14,13 @@
 
 namespace {
 
-void xdotoolKey(const QString& keys) {
+void xdotool(const QStringList& arguments) {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    process.start(QStringLiteral("xdotool"), arguments);
     process.waitForFinished(5000);
 }
+
+void xdotoolKey(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
 
 // Lets the key events arrive and the queued handling run.
 void settle(int milliseconds = 300) {
@@ -66,10 +68,11 @@ TEST(GlobalHotkeyManagerXTest, NumLockDoesNotGetInTheWay) {
     Harness h;
     ASSERT_TRUE(h.manager);
     h.manager->updateBindings({{CaptureActionKind::openMainWindow, {35, 0x900}}});
-    xdotoolKey(QStringLiteral("Num_Lock"));
+    // Held down, NumLock's modifier is in the state of the next key press.
+    xdotool({QStringLiteral("keydown"), QStringLiteral("Num_Lock")});
     xdotoolKey(QStringLiteral("ctrl+alt+p"));
+    xdotool({QStringLiteral("keyup"), QStringLiteral("Num_Lock")});
     settle();
-    xdotoolKey(QStringLiteral("Num_Lock"));
     EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::openMainWindow}));
 }
 
