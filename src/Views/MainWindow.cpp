@@ -5,6 +5,7 @@
 #include "Views/MainWindowView.h"
 #include "Views/TitlebarDoubleClickMonitor.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -22,4 +23,13 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
     setCentralWidget(m_view);
     new MainWindowLifecycleBridge(m_state, this);
     new TitlebarDoubleClickMonitor(m_view->toolbar(), this);
+
+    // Ctrl+1 … Ctrl+4 switch to the modes in tab order.
+    int digit = 1;
+    for (const AppMode mode : allCases<AppMode>()) {
+        auto* action = new QAction(AppModes::displayName(mode), this);
+        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit++)));
+        connect(action, &QAction::triggered, this, [this, mode] { m_state.setMode(mode); });
+        addAction(action);
+    }
 }
