@@ -221,20 +221,12 @@ QSize resolvedResizeDimensions(int originalWidth, int originalHeight, ResizeMode
         h = std::max(1, roundedToInt(scale * H));
         break;
     }
-    case ResizeMode::longEdge: {
-        const int E = std::max(1, edgePixels);
-        if (W < H) {
-            h = E;
-            w = std::max(1, roundedToInt(double(W) * E / H));
-        } else {
-            w = E;
-            h = std::max(1, roundedToInt(double(H) * E / W));
-        }
-        break;
-    }
+    case ResizeMode::longEdge:
     case ResizeMode::shortEdge: {
         const int E = std::max(1, edgePixels);
-        if (H < W) {
+        // The named edge is the height when it is the longer (or shorter) side; ties go to the width.
+        const bool edgeIsHeight = mode == ResizeMode::longEdge ? W < H : H < W;
+        if (edgeIsHeight) {
             h = E;
             w = std::max(1, roundedToInt(double(W) * E / H));
         } else {

@@ -9,12 +9,7 @@
 
 namespace CompositingManager {
 
-bool isRunning() {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return true;
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection) return false;
-    const int screen = 0;  // Qt opens the default screen of the display
+bool isRunning(xcb_connection_t* connection, int screen) {
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, name.size(), name.constData()), nullptr);
@@ -28,6 +23,14 @@ bool isRunning() {
     const bool running = owner->owner != XCB_WINDOW_NONE;
     std::free(owner);
     return running;
+}
+
+bool isRunning() {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return true;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    // Qt opens the default screen of the display.
+    return connection && isRunning(connection, 0);
 }
 
 }  // namespace CompositingManager

@@ -1,5 +1,6 @@
 #include "Platform/X11ScreenSource.h"
 
+#include "Platform/CompositingManager.h"
 #include "Platform/X11FrameGrabber.h"
 #include "Platform/X11WindowList.h"
 #include "Platform/XcbConnection.h"
@@ -112,13 +113,7 @@ std::optional<QImage> X11ScreenSource::grab(const QRect& pixelRect, bool include
 QList<ScreenSource::Window> X11ScreenSource::windows() { return X11WindowList::windows(*m_connection); }
 
 bool X11ScreenSource::compositorRuns() {
-    const QByteArray selection = "_NET_WM_CM_S" + QByteArray::number(m_connection->screenNumber());
-    xcb_connection_t* c = m_connection->raw();
-    xcb_get_selection_owner_reply_t* owner =
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, m_connection->atom(selection.constData())), nullptr);
-    const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
-    std::free(owner);
-    return owned;
+    return CompositingManager::isRunning(m_connection->raw(), m_connection->screenNumber());
 }
 
 std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID, bool includeCursor) {

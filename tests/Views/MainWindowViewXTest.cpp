@@ -41,7 +41,8 @@ protected:
         view.move(40, 40);
         view.show();
         view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+        // A loaded machine can take a while to hand focus to a new window.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 20000));
     }
     KorvaneAppState state{false};
     MainWindowView view{state};

@@ -18,6 +18,14 @@ void dieWithParent(QProcess& process) {
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
 }
 
+// A EWMH window manager announces itself on the root window.
+bool windowManagerIsRunning() {
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    xprop.waitForFinished(5000);
+    return xprop.readAllStandardOutput().contains("window id");
+}
+
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer timer;
     timer.start();
@@ -68,8 +76,8 @@ XvfbSession::XvfbSession(const Options& options) {
         m_windowManager->setStandardErrorFile(QProcess::nullDevice());
         m_windowManager->start(QStringLiteral("openbox"), {});
         m_windowManager->waitForStarted(5000);
-        // Give openbox a moment to take over the root window before clients map windows.
-        QThread::msleep(400);
+        // Windows mapped before openbox manages the screen are never managed (no focus, no frame).
+        waitFor(windowManagerIsRunning, 15000);
     }
 }
 
