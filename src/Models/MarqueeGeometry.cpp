@@ -5,11 +5,6 @@
 
 namespace MarqueeGeometry {
 
-bool isCorner(HandleKind handle) {
-    return handle == HandleKind::topLeft || handle == HandleKind::topRight ||
-           handle == HandleKind::bottomRight || handle == HandleKind::bottomLeft;
-}
-
 QPointF handleCenter(HandleKind handle, const QRectF& r) {
     const double midX = r.center().x();
     const double midY = r.center().y();

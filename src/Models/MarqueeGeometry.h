@@ -23,7 +23,6 @@ inline constexpr double handleHitRadius = 8;
 inline constexpr double minHandleSide = 16;
 inline constexpr double minDrawnHandleSide = 18;
 
-bool isCorner(HandleKind handle);
 QPointF handleCenter(HandleKind handle, const QRectF& rect);
 // No handles on a selection narrower or lower than 16 points.
 std::optional<HandleKind> hitTestHandle(QPointF point, const QRectF& selection);

@@ -14,8 +14,6 @@ public:
     OwnWindowsHider(const OwnWindowsHider&) = delete;
     OwnWindowsHider& operator=(const OwnWindowsHider&) = delete;
 
-    bool hidAny() const { return !m_hidden.isEmpty(); }
-
 private:
     QList<QPointer<QWindow>> m_hidden;
 };
