@@ -70,8 +70,7 @@ WindowToolbarContent::WindowToolbarContent(QWidget* parent) : QWidget(parent) {
 
     leading_ = new QWidget(this);
     auto* leadingRow = row(leading_, 10);
-    brand_ = new BrandMark(leading_);
-    leadingRow->addWidget(brand_, 0, Qt::AlignVCenter);
+    leadingRow->addWidget(new BrandMark(leading_), 0, Qt::AlignVCenter);
     auto* buttons = new QWidget(leading_);
     auto* buttonRow = row(buttons, 6);
     pin_ = new TitlebarPinButton(buttons);

@@ -47,7 +47,6 @@ public:
     // "1920 × 1080": no unit, not translated.
     static QString dimensionsText(QSize size);
 
-    QWidget* brandView() const { return brand_; }
     TitlebarPinButton* pinButton() const { return pin_; }
     StudioTitlebarDragOutButton* dragOutButton() const { return dragOut_; }
     TitlebarModeTabButton* tab(AppMode mode) const;
@@ -66,7 +65,6 @@ private:
     WindowToolbarActions actions_;
     WindowToolbarReadout readout_;
     QWidget* leading_;
-    QWidget* brand_;
     TitlebarPinButton* pin_;
     StudioTitlebarDragOutButton* dragOut_;
     QWidget* tabs_;

@@ -23,7 +23,6 @@ public:
     // A new title re-measures and re-places a visible pill in place.
     void setTitle(const QString& title);
     void setShortcut(const std::optional<QString>& shortcut);
-    void setEdge(StudioTooltipEdge edge) { edge_ = edge; }
     QString title() const { return title_; }
     std::optional<QString> shortcut() const { return shortcut_; }
     QUuid anchorID() const { return anchorID_; }

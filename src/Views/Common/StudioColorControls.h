@@ -74,7 +74,6 @@ public:
     // Index of the selected preset: an exact match of all four components.
     std::optional<std::size_t> selectedPreset() const;
     const std::vector<QAbstractButton*>& presetButtons() const { return presetButtons_; }
-    StudioColorPanelButton* colorButton() const { return colorButton_; }
 
 signals:
     void colorEdited(const RGBAColor& color);

@@ -21,7 +21,6 @@ public:
 
     void setEnabledState(bool enabled);
     bool isEnabledState() const { return enabled_; }
-    void setTooltipText(const QString& text) { tooltipText_ = text; }
     void setPayloadProvider(PayloadProvider provider) { providePayload_ = std::move(provider); }
 
     bool isHovered() const { return hovered_; }

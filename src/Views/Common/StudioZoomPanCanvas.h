@@ -30,7 +30,6 @@ public:
         quint64 resetToken = 0;
     };
     void configure(const Configuration& configuration);
-    const Configuration& configuration() const { return configuration_; }
 
     // The content view: laid out at the display size, centred, moved by the pan.
     void setContent(QWidget* content);
@@ -44,7 +43,6 @@ public:
     QPointF effectivePanOffset() const { return model_.effectiveOffset(geometry()); }
     bool canPan() const { return CanvasPanModel::canPan(geometry()); }
     bool indicatorsVisible() const { return indicatorsShown_; }
-    StudioCanvasGestureOverlay* gestureOverlay() const { return overlay_; }
     // Applies a pan as the gesture overlay does (pans by points, x right, y down).
     void applyPanDelta(double dx, double dy);
 
