@@ -8,22 +8,7 @@ StudioLabel::StudioLabel(const QString& text, StudioTheme::Role role, const QFon
     setTextFormat(Qt::PlainText);
 }
 
-void StudioLabel::setRole(StudioTheme::Role role, double opacity) {
-    role_ = role;
-    opacity_ = opacity;
-    explicit_ = QColor();
-    update();
-}
-
-void StudioLabel::setExplicitColor(const QColor& color) {
-    explicit_ = color;
-    update();
-}
-
-QColor StudioLabel::textColor() const {
-    if (explicit_.isValid()) return explicit_;
-    return StudioTheme::withOpacity(StudioTheme::color(role_, this), opacity_);
-}
+QColor StudioLabel::textColor() const { return StudioTheme::color(role_, this); }
 
 void StudioLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
