@@ -103,7 +103,9 @@ TEST(ImageExportEnginePngQuantTest, OutcomesOfTheTwoRuns) {
         for (const QString& call : calls(home)) ranges << call.section(u' ', 0, 0).mid(QStringLiteral("--quality=").size());
         EXPECT_EQ(ranges, c.expectedRanges) << c.name;
         EXPECT_EQ(result.usedPngQuant, c.used) << c.name;
-        if (!c.used) EXPECT_EQ(result.data, png) << c.name;
+        if (!c.used) {
+            EXPECT_EQ(result.data, png) << c.name;
+        }
         EXPECT_EQ(result.baselineByteCount, png.size()) << c.name;
         EXPECT_EQ(result.note, c.note ? std::optional(L10n::text(*c.note)) : std::nullopt) << c.name;
     }

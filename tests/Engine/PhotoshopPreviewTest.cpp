@@ -157,7 +157,9 @@ TEST(PhotoshopPreviewTest, CompositeRefusesWhatItCannotReadSafely) {
         edit(psd);
         EXPECT_FALSE(PhotoshopPreview::compositeFromData(fixtures::build(psd))) << name;
     }
-    const QByteArray good = fixtures::build(fixtures::Psd{.imageData = QByteArray(12, '\x40')});
+    fixtures::Psd plain;
+    plain.imageData = QByteArray(12, '\x40');
+    const QByteArray good = fixtures::build(plain);
     ASSERT_TRUE(PhotoshopPreview::compositeFromData(good));
     for (qint64 size = 0; size < good.size(); ++size) EXPECT_FALSE(PhotoshopPreview::compositeFromData(good.left(size))) << size;
 }

@@ -224,7 +224,9 @@ TEST(ScreenCaptureEngineTest, CropFromSnapshotInViewPoints) {
     for (const Case& c : cases) {
         const auto image = ScreenCaptureEngine::cropFromDisplaySnapshot(snapshot, c.selection, c.view);
         ASSERT_EQ(image.has_value(), c.size.has_value());
-        if (image) EXPECT_EQ(image->size(), *c.size);
+        if (image) {
+            EXPECT_EQ(image->size(), *c.size);
+        }
     }
 }
 

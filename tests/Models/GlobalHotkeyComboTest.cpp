@@ -91,7 +91,9 @@ TEST(GlobalHotkeyComboTest, RecorderAcceptsOnlyGlobalCombinations) {
     for (const auto& c : cases) {
         const auto result = GlobalHotkeyCombo::from(c.key, c.modifiers);
         ASSERT_EQ(result.has_value(), c.mask.has_value()) << c.key;
-        if (result) EXPECT_EQ(*result, combo(c.key, *c.mask)) << c.key;
+        if (result) {
+            EXPECT_EQ(*result, combo(c.key, *c.mask)) << c.key;
+        }
     }
     for (std::uint32_t modifierKey = 54; modifierKey <= 63; ++modifierKey) {
         EXPECT_FALSE(GlobalHotkeyCombo::from(modifierKey, ctrl | alt).has_value()) << modifierKey;

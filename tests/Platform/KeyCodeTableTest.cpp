@@ -33,7 +33,9 @@ TEST(KeyCodeTableTest, EveryLabelledKeyHasAPositionAndRoundTrips) {
         if (!GlobalHotkeyCombo::keyLabel(keyCode).startsWith(u"Key(")) {
             EXPECT_TRUE(evdev.has_value()) << keyCode;
         }
-        if (evdev) EXPECT_EQ(KeyCodeTable::keyCodeForEvdev(*evdev), keyCode) << keyCode;
+        if (evdev) {
+            EXPECT_EQ(KeyCodeTable::keyCodeForEvdev(*evdev), keyCode) << keyCode;
+        }
     }
     EXPECT_FALSE(KeyCodeTable::keyCodeForXKeycode(3).has_value());
     EXPECT_FALSE(KeyCodeTable::keyCodeForEvdev(KEY_POWER).has_value());
