@@ -133,7 +133,7 @@ int forwardLaunch(const QList<QUrl>& openRequests, const QStringList& arguments,
     const QList<QUrl> urls = openRequests.isEmpty() ? argumentURLs(arguments, workingDirectory) : openRequests;
     if (isLoginLaunch(arguments) && urls.isEmpty()) return 0;
     if (const auto written = forward(urls); !written) {
-        log(L10n::format(L10n::text(QStringLiteral("转交启动请求失败：%@")), {written.error()}));
+        log(L10n::text(QStringLiteral("转交启动请求失败：%@"), written.error()));
         return 1;
     }
     return 0;
@@ -182,12 +182,12 @@ void drain() {
         const auto urls = contents ? decodeRequest(*contents) : std::unexpected(contents.error());
         if (!urls) {
             // A bad request is dropped so it cannot block every later one.
-            log(L10n::format(L10n::text(QStringLiteral("读取启动请求失败：%@")), {urls.error()}));
+            log(L10n::text(QStringLiteral("读取启动请求失败：%@"), urls.error()));
             QFile::remove(path);
             continue;
         }
         if (!QFile::remove(path)) {
-            log(L10n::format(L10n::text(QStringLiteral("读取启动请求失败：%@")), {QStringLiteral("cannot delete %1").arg(path)}));
+            log(L10n::text(QStringLiteral("读取启动请求失败：%@"), QStringLiteral("cannot delete %1").arg(path)));
             return;
         }
         if (listenerState().receiver) listenerState().receiver(*urls);

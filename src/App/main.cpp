@@ -10,7 +10,7 @@
 // to open to the instance that already runs.
 int main(int argc, char** argv) {
     const auto fail = [](const QString& description) {
-        KorvaneLauncher::log(L10n::format(L10n::text(QStringLiteral("Korvane 启动失败：%@")), {description}));
+        KorvaneLauncher::log(L10n::text(QStringLiteral("Korvane 启动失败：%@"), description));
         return 1;
     };
     if (const auto prepared = KorvaneLauncher::prepareInstanceDirectory(); !prepared) return fail(prepared.error());

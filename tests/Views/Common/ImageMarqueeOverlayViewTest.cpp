@@ -79,7 +79,9 @@ TEST_F(MarqueeTest, TinySelectionsDependOnPixelSize) {
 TEST_F(MarqueeTest, ShiftSquaresAndOptionCentres) {
     drag({100, 100}, {140, 90}, Qt::ShiftModifier);
     EXPECT_EQ(MarqueeGeometry::toView(*overlay.selection(), {400, 300}), QRectF(100, 60, 40, 40));
-    overlay.setInput({std::nullopt, ImageMarqueeOverlayView::Mode::marqueeSelection, {400, 300}});
+    ImageMarqueeOverlayView::Input cleared;
+    cleared.imagePixelSize = {400, 300};
+    overlay.setInput(cleared);
     // The host cleared it; a new Option+Shift drag is centred.
     drag({100, 100}, {140, 90}, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_EQ(MarqueeGeometry::toView(*overlay.selection(), {400, 300}), QRectF(60, 60, 80, 80));
