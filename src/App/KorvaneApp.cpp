@@ -2,6 +2,7 @@
 
 #include "App/KorvaneAppDelegate.h"
 #include "App/KorvaneLauncher.h"
+#include "Models/AppIdentity.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Platform/TypedSettings.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));
-    QApplication::setDesktopFileName(QString::fromLatin1(KorvaneLauncher::bundleIdentifier));
+    QApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
     // Before the central state exists: its settings store records the language of the run.
     chooseInterfaceLanguage();

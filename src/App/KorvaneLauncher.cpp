@@ -69,7 +69,7 @@ std::expected<QByteArray, QString> readRequestFile(const QString& path) {
 QString instanceDirectory() {
     static const QString directory =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
-        QString::fromLatin1(bundleIdentifier) + QStringLiteral("/Instance");
+        QString::fromLatin1(AppIdentity::bundleIdentifier) + QStringLiteral("/Instance");
     return directory;
 }
 
@@ -114,7 +114,7 @@ QList<QUrl> argumentURLs(const QStringList& arguments, const QString& workingDir
 }
 
 bool isLoginLaunch(const QStringList& arguments) {
-    return arguments.mid(1).contains(QString::fromLatin1(autostartArgument));
+    return arguments.mid(1).contains(QString::fromLatin1(AppIdentity::autostartArgument));
 }
 
 std::expected<void, QString> forward(const QList<QUrl>& urls) {

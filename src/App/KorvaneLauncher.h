@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Models/AppIdentity.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,9 +15,8 @@
 // as a JSON request file that the running instance picks up through a directory watcher.
 namespace KorvaneLauncher {
 
-inline constexpr const char* bundleIdentifier = "org.korvane.Korvane";
-// The argument that marks a launch made by the session's autostart.
-inline constexpr const char* autostartArgument = "--autostart";
+// TODO(settings): remove once the settings store reads AppIdentity::autostartArgument itself.
+using AppIdentity::autostartArgument;
 // Request files larger than this are not read.
 inline constexpr qint64 maxRequestFileSize = 1024 * 1024;
 

@@ -5,35 +5,16 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <poppler-qt6.h>
+
+#include "Platform/PdfPageReader.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace VectorPreview {
 namespace {
 
 bool isPdf(const QString& path) { return QFileInfo(path).suffix().toLower() == QLatin1String("pdf"); }
-
-struct OpenPage {
-    std::unique_ptr<Poppler::Document> document;
-    std::unique_ptr<Poppler::Page> page;
-    QSizeF size;  // crop box in points, width and height swapped for quarter-turned pages
-};
-
-std::optional<OpenPage> openPage(const QString& path, int pageNumber) {
-    // Only regular files: poppler would otherwise block on a FIFO.
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    auto document = Poppler::Document::load(path);
-    if (!document || document->isLocked()) return std::nullopt;
-    if (pageNumber < 1 || pageNumber > document->numPages()) return std::nullopt;
-    auto page = document->page(pageNumber - 1);
-    if (!page) return std::nullopt;
-    // pageSizeF is the crop box, already swapped for a rotation of 90° or 270°.
-    const QSizeF size = page->pageSizeF();
-    return OpenPage{std::move(document), std::move(page), size};
-}
 
 QImage transparentCanvas(QSize size) {
     QImage image(size, QImage::Format_RGBA8888_Premultiplied);
@@ -61,18 +42,11 @@ std::optional<QSize> rasterSize(QSizeF points, std::optional<double> maxEdge) {
 }
 
 std::optional<PdfPage> pdf(const QString& path, int page, std::optional<double> maxEdge) {
-    auto open = openPage(path, page);
+    const auto open = PdfPageReader::open(path, page);
     if (!open) return std::nullopt;
-    const auto size = rasterSize(open->size, maxEdge);
+    const auto size = rasterSize(open->size(), maxEdge);
     if (!size) return std::nullopt;
-
-    open->document->setRenderHint(Poppler::Document::Antialiasing);
-    open->document->setRenderHint(Poppler::Document::TextAntialiasing);
-    open->document->setPaperColor(Qt::white);
-    // Resolution that maps the page onto exactly size pixels; poppler applies the page's rotation.
-    const double xDpi = 72.0 * size->width() / open->size.width();
-    const double yDpi = 72.0 * size->height() / open->size.height();
-    const QImage rendered = open->page->renderToImage(xDpi, yDpi, 0, 0, size->width(), size->height());
+    const QImage rendered = open->render(*size);
     if (rendered.isNull()) return std::nullopt;
 
     QImage canvas = transparentCanvas(*size);
@@ -81,7 +55,7 @@ std::optional<PdfPage> pdf(const QString& path, int page, std::optional<double> 
     QPainter painter(&canvas);
     painter.drawImage(QPoint(0, 0), rendered);
     painter.end();
-    return PdfPage{canvas, open->document->numPages()};
+    return PdfPage{canvas, open->pageCount()};
 }
 
 std::optional<QImage> svg(const QString& path, std::optional<double> maxEdge) {
@@ -101,9 +75,9 @@ std::optional<QImage> svg(const QString& path, std::optional<double> maxEdge) {
 
 std::optional<QSize> dimensions(const QString& path, int page) {
     if (isPdf(path)) {
-        const auto open = openPage(path, page);
+        const auto open = PdfPageReader::open(path, page);
         if (!open) return std::nullopt;
-        return rasterSize(open->size, std::nullopt);
+        return rasterSize(open->size(), std::nullopt);
     }
     if (QFileInfo(path).suffix().toLower() == QLatin1String("svg")) {
         QSvgRenderer renderer;

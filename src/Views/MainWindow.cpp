@@ -1,5 +1,6 @@
 #include "Views/MainWindow.h"
 
+#include "Models/AppIdentity.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindowLifecycleBridge.h"
 #include "Views/MainWindowView.h"
@@ -11,7 +12,7 @@
 
 MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_view(new MainWindowView(state, this)) {
-    setObjectName(QStringLiteral("main"));
+    setObjectName(QString::fromLatin1(AppIdentity::mainWindowID));
     setWindowTitle(QStringLiteral("Korvane"));
     setMinimumSize(minimumContentSize);
     resize(defaultContentSize);
