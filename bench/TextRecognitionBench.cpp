@@ -11,6 +11,11 @@
 
 namespace {
 
+TesseractRecognizer& recognizer() {
+    static TesseractRecognizer instance;
+    return instance;
+}
+
 const QImage& screenshot() {
     static const QImage image = TextFixtures::densePage().image;
     return image;
@@ -18,9 +23,9 @@ const QImage& screenshot() {
 
 void BM_RecognizeScreenshot(benchmark::State& state) {
     // Language data is loaded once per process and reused; the first call pays for it.
-    benchmark::DoNotOptimize(TesseractRecognizer::recognize(screenshot()));
+    benchmark::DoNotOptimize(recognizer().recognize(screenshot(), {}));
     for (auto _ : state) {
-        auto text = TesseractRecognizer::recognize(screenshot());
+        auto text = recognizer().recognize(screenshot(), {});
         benchmark::DoNotOptimize(text);
     }
 }
@@ -52,5 +57,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    recognizer().releaseEngines();
     return 0;
 }

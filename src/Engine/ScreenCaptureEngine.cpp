@@ -239,10 +239,25 @@ void relaunchApp() {
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+namespace {
+
+// The process's recogniser; its engines go with the application object, before Tesseract's own data.
+TesseractRecognizer& recognizer() {
+    static TesseractRecognizer instance;
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine([] { recognizer().releaseEngines(); });
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
+    return instance;
+}
+
+}  // namespace
+
 std::expected<QString, ScreenCaptureError> recognizeText(const QImage& image) {
-    auto text = TesseractRecognizer::recognize(image);
-    if (!text) return std::unexpected(ScreenCaptureError::ocrFailed(text.error()));
-    return *text;
+    auto text = recognizer().recognize(image, {});
+    if (!text) return std::unexpected(ScreenCaptureError::ocrFailed(text.error().message));
+    return text->text;
 }
 
 QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(const QImage& image) {

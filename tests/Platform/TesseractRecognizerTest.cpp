@@ -3,7 +3,37 @@
 
 #include <gtest/gtest.h>
 
-TEST(TesseractRecognizerTest, RemovesSpacesOnlyBetweenCjkCharacters) {
+#include <atomic>
+
+namespace {
+
+// One recogniser for the suite: its engines load once. It goes before the program's exit, as
+// Tesseract's own data cache must outlive its engines.
+class TesseractRecognizerTest : public testing::Test {
+public:
+    static void SetUpTestSuite() { s_recognizer = std::make_unique<TesseractRecognizer>(); }
+    static void TearDownTestSuite() { s_recognizer.reset(); }
+
+protected:
+    static TesseractRecognizer& sharedRecognizer() { return *s_recognizer; }
+
+private:
+    static inline std::unique_ptr<TesseractRecognizer> s_recognizer;
+};
+
+// A clock the test moves by hand.
+struct ManualClock {
+    std::shared_ptr<std::atomic<std::chrono::steady_clock::duration>> now =
+        std::make_shared<std::atomic<std::chrono::steady_clock::duration>>();
+    TesseractEnginePool::Clock function() const {
+        return [now = now] { return std::chrono::steady_clock::time_point(now->load()); };
+    }
+    void advance(std::chrono::seconds by) const { *now = now->load() + by; }
+};
+
+}  // namespace
+
+TEST_F(TesseractRecognizerTest, RemovesSpacesOnlyBetweenCjkCharacters) {
     const std::pair<const char*, const char*> cases[] = {
         {"屏 幕 截 图", "屏幕截图"},
         {"截图  工具", "截图工具"},
@@ -18,14 +48,19 @@ TEST(TesseractRecognizerTest, RemovesSpacesOnlyBetweenCjkCharacters) {
     }
 }
 
-TEST(TesseractRecognizerTest, ReadsChineseAndEnglishLinesExactly) {
+TEST_F(TesseractRecognizerTest, ReadsChineseAndEnglishLinesExactly) {
     const TextFixtures::Fixture fixture = TextFixtures::mixedLines();
-    const auto text = TesseractRecognizer::recognize(fixture.image);
-    ASSERT_TRUE(text.has_value()) << text.error().toStdString();
-    EXPECT_EQ(*text, fixture.expected);
+    const auto text = sharedRecognizer().recognize(fixture.image, {});
+    ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
+    EXPECT_EQ(text->text, fixture.expected);
+    ASSERT_EQ(text->lines.size(), 4);
+    // Each line's box holds its line, top to bottom.
+    for (int i = 0; i < text->lines.size(); ++i) {
+        EXPECT_TRUE(text->lines[i].box.adjusted(-2, -2, 2, 2).contains(QPoint(40, 20 + 50 * i + 20))) << i;
+    }
 }
 
-TEST(TesseractRecognizerTest, ReadsScreensOfEveryKind) {
+TEST_F(TesseractRecognizerTest, ReadsScreensOfEveryKind) {
     // Exactly, or within a stated share of wrong characters where Tesseract's models differ (a
     // Traditional line read as Simplified, spaces between Chinese words on small labels).
     const std::pair<TextFixtures::Fixture, double> cases[] = {
@@ -36,23 +71,67 @@ TEST(TesseractRecognizerTest, ReadsScreensOfEveryKind) {
         {TextFixtures::densePage(), 0.01},
     };
     for (const auto& [fixture, tolerance] : cases) {
-        const auto text = TesseractRecognizer::recognize(fixture.image);
-        ASSERT_TRUE(text.has_value()) << text.error().toStdString();
-        const int errors = TextFixtures::editDistance(*text, fixture.expected);
+        const auto text = sharedRecognizer().recognize(fixture.image, {});
+        ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
+        const int errors = TextFixtures::editDistance(text->text, fixture.expected);
         EXPECT_LE(errors, tolerance * fixture.expected.size()) << fixture.name.toStdString() << ":\n"
-                                                                << text->toStdString();
+                                                                << text->text.toStdString();
         // Reading order: every line comes out in its place, so the line count matches.
-        EXPECT_EQ(text->count(u'\n'), fixture.expected.count(u'\n')) << fixture.name.toStdString();
+        EXPECT_EQ(text->text.count(u'\n'), fixture.expected.count(u'\n')) << fixture.name.toStdString();
     }
 }
 
-TEST(TesseractRecognizerTest, BlankImagesGiveNoText) {
+TEST_F(TesseractRecognizerTest, BlankImagesGiveNoText) {
     for (const QColor colour : {QColor(Qt::white), QColor(Qt::black), QColor(40, 120, 200)}) {
-        const auto text = TesseractRecognizer::recognize(TextFixtures::blank({800, 400}, colour));
+        const auto text = sharedRecognizer().recognize(TextFixtures::blank({800, 400}, colour), {});
         ASSERT_TRUE(text.has_value());
-        EXPECT_EQ(*text, QString());
+        EXPECT_EQ(*text, RecognizedText{});
     }
-    const auto tiny = TesseractRecognizer::recognize(TextFixtures::blank({1, 1}, Qt::white));
+    const auto tiny = sharedRecognizer().recognize(TextFixtures::blank({1, 1}, Qt::white), {});
     ASSERT_TRUE(tiny.has_value());
-    EXPECT_EQ(*tiny, QString());
+    EXPECT_EQ(*tiny, RecognizedText{});
+}
+
+TEST_F(TesseractRecognizerTest, StopsWhenAskedAndStaysUsable) {
+    std::stop_source stopped;
+    stopped.request_stop();
+    const auto early = sharedRecognizer().recognize(TextFixtures::mixedLines().image, stopped.get_token());
+    ASSERT_FALSE(early.has_value());
+    EXPECT_EQ(early.error().kind, TextRecognitionError::Kind::cancelled);
+
+    // Stopped in the middle: the pool's clock is read as the first piece of work gives its engine back.
+    std::stop_source midway;
+    TesseractRecognizer recognizer({.engineLimit = 1, .clock = [&] {
+                                        midway.request_stop();
+                                        return std::chrono::steady_clock::now();
+                                    }});
+    const auto stoppedRun = recognizer.recognize(TextFixtures::densePage().image, midway.get_token());
+    ASSERT_FALSE(stoppedRun.has_value());
+    EXPECT_EQ(stoppedRun.error().kind, TextRecognitionError::Kind::cancelled);
+    EXPECT_EQ(recognizer.engineCount(), 1);
+
+    const auto again = recognizer.recognize(TextFixtures::mixedLines().image, {});
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->text, TextFixtures::mixedLines().expected);
+}
+
+TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) {
+    const ManualClock clock;
+    TesseractRecognizer recognizer({.engineLimit = 2, .clock = clock.function()});
+    EXPECT_EQ(recognizer.engineCount(), 0);
+    ASSERT_TRUE(recognizer.recognize(TextFixtures::columns().image, {}).has_value());
+    EXPECT_GE(recognizer.engineCount(), 1);
+    EXPECT_LE(recognizer.engineCount(), 2);
+
+    clock.advance(std::chrono::seconds(59));
+    recognizer.releaseIdleEngines();
+    EXPECT_GE(recognizer.engineCount(), 1);
+    clock.advance(std::chrono::seconds(2));
+    recognizer.releaseIdleEngines();
+    EXPECT_EQ(recognizer.engineCount(), 0);
+
+    // Warming up loads one engine ahead of the next recognition.
+    recognizer.warmUp();
+    for (int i = 0; i < 200 && recognizer.engineCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(recognizer.engineCount(), 1);
 }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+// Tesseract engines with their language data loaded, lent out one per running piece of work. Each
+// engine holds tens of megabytes, so at most `limit` exist at once (a borrower waits for one to come
+// back), and those unused for `idleTimeout` are freed.
+class TesseractEnginePool {
+public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    struct Config {
+        const char* languages = "chi_sim+chi_tra+eng";
+        int limit = 1;
+        std::chrono::milliseconds idleTimeout = std::chrono::minutes(1);
+        Clock clock = [] { return std::chrono::steady_clock::now(); };
+    };
+
+    class Returner {
+    public:
+        explicit Returner(TesseractEnginePool* pool = nullptr) : m_pool(pool) {}
+        void operator()(tesseract::TessBaseAPI* engine) const;
+
+    private:
+        TesseractEnginePool* m_pool;
+    };
+    // An engine on loan; it goes back to the pool when the lease ends.
+    using Lease = std::unique_ptr<tesseract::TessBaseAPI, Returner>;
+
+    explicit TesseractEnginePool(Config config);
+    ~TesseractEnginePool();
+    TesseractEnginePool(const TesseractEnginePool&) = delete;
+    TesseractEnginePool& operator=(const TesseractEnginePool&) = delete;
+
+    // An idle engine, or a new one while under the limit, or the next one given back. Empty when the
+    // stop is requested while waiting or the language data cannot be loaded (see failed()).
+    Lease take(std::stop_token stop);
+
+    // Loads one engine now unless one is idle, so the next take() finds it ready.
+    void prepareOne();
+
+    // Frees the engines idle for the timeout; the pool's own timer calls this too.
+    void releaseIdle();
+    // Frees every idle engine (Tesseract's data cache must outlive them).
+    void releaseAll();
+
+    int engineCount() const;
+    bool failed() const;
+
+private:
+    struct Idle {
+        std::unique_ptr<tesseract::TessBaseAPI> engine;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    std::unique_ptr<tesseract::TessBaseAPI> newEngine();
+    void giveBack(tesseract::TessBaseAPI* engine);
+
+    const Config m_config;
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::vector<Idle> m_idle;
+    int m_count = 0;  // idle and lent
+    bool m_failed = false;
+    std::jthread m_reaper;
+};
