@@ -15,8 +15,6 @@
 // as a JSON request file that the running instance picks up through a directory watcher.
 namespace KorvaneLauncher {
 
-// TODO(settings): remove once the settings store reads AppIdentity::autostartArgument itself.
-using AppIdentity::autostartArgument;
 // Request files larger than this are not read.
 inline constexpr qint64 maxRequestFileSize = 1024 * 1024;
 

@@ -1,6 +1,6 @@
 #include "State/CaptureSettingsStore.h"
 
-#include "App/KorvaneLauncher.h"
+#include "Models/AppIdentity.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/CaptureFilenameTemplate.h"
 #include "Models/L10n.h"
@@ -145,7 +145,7 @@ CaptureSettingsEnvironment CaptureSettingsEnvironment::user() {
     environment.settings = TypedSettings::openUserSettings();
     environment.autostart = std::make_shared<XdgAutostartStore>(
         XdgAutostartStore::defaultDirectory(), QCoreApplication::applicationFilePath(),
-        QStringList{QString::fromLatin1(KorvaneLauncher::autostartArgument)});
+        QStringList{QString::fromLatin1(AppIdentity::autostartArgument)});
     environment.picturesDirectory = ImageIOHelper::picturesDirectory();
     environment.launchLanguage = L10n::language();
     environment.systemLanguages = [] { return InterfaceLanguages::systemLanguages(); };

@@ -427,7 +427,7 @@ TEST(CaptureSettingsStoreTest, LaunchAtLoginFollowsTheAutostartEntry) {
 TEST(CaptureSettingsStoreTest, RealAutostartEntryMarksALoginLaunch) {
     TempHome home;
     XdgAutostartStore entry(home.path(), QStringLiteral("/opt/Kor vane/korvane"),
-                            QStringList{QString::fromLatin1(KorvaneLauncher::autostartArgument)});
+                            QStringList{QString::fromLatin1(AppIdentity::autostartArgument)});
     Fixture f;
     CaptureSettingsEnvironment environment;
     environment.settings = std::shared_ptr<QSettings>(TypedSettings::open(f.path()));
