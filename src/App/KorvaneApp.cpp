@@ -47,7 +47,6 @@ int main(int argc, char** argv) {
     MainWindow mainWindow(state);
     std::unique_ptr<SettingsWindow> settingsWindow;
     CaptureCoordinator& coordinator = state.captureCoordinator();
-    coordinator.registerMainWindow(&mainWindow);
     coordinator.openMainWindowHook = [&mainWindow] {
         mainWindow.show();
         mainWindow.raise();

@@ -4,6 +4,7 @@
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
+#include "State/MainWindowPresenter.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,8 +26,8 @@ bool KorvaneAppDelegate::applicationDidFinishLaunching() {
                 if (qobject_cast<QMainWindow*>(window) && window->isVisible()) window->hide();
             }
         });
-    } else if (QWidget* window = coordinator.mainWindow()) {
-        window->activateWindow();
+    } else if (MainWindowPresenter* window = coordinator.mainWindow()) {
+        window->activate();
     }
 
     const QList<QUrl> urls = KorvaneLauncher::argumentURLs(m_arguments, QDir::currentPath());

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Engine/FlipAxis.h"
-#include "Engine/QuarterTurn.h"
-#include "Engine/ResampleMethod.h"
-#include "Engine/ResizeMode.h"
+#include "Models/FlipAxis.h"
+#include "Models/QuarterTurn.h"
 #include "Models/RGBAColor.h"
+#include "Models/ResampleMethod.h"
+#include "Models/ResizeMode.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #include "Engine/EtcDecoder.h"
 
-#include "Engine/ByteReader.h"
-#include "Engine/DecodeLimits.h"
+#include "Models/ByteReader.h"
+#include "Models/DecodeLimits.h"
 
 #include <algorithm>
 #include <array>

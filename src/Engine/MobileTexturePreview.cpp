@@ -1,9 +1,9 @@
 #include "Engine/MobileTexturePreview.h"
 
 #include "Engine/ATCPreview.h"
-#include "Engine/ByteReader.h"
-#include "Engine/DecodeLimits.h"
 #include "Engine/EtcDecoder.h"
+#include "Models/ByteReader.h"
+#include "Models/DecodeLimits.h"
 
 #include <QColorSpace>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "Engine/PhotoshopPreview.h"
 
-#include "Engine/ByteReader.h"
-#include "Engine/DecodeLimits.h"
 #include "Engine/ByteSource.h"
+#include "Models/ByteReader.h"
+#include "Models/DecodeLimits.h"
 
 #include <QColorSpace>
 

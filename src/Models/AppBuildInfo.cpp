@@ -1,6 +1,6 @@
 #include "Models/AppBuildInfo.h"
 
-#include "BuildConfig.h"
+#include "Models/BuildConfig.h"
 #include "Models/L10n.h"
 
 const QString AppBuildInfo::defaultCopyright = QStringLiteral("Copyright © 2026 The Korvane developers");

@@ -1,6 +1,6 @@
 #include "Models/CanvasPanModel.h"
 
-#include "Engine/CanvasGeometry.h"
+#include "Models/CanvasGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,7 @@
 
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
-
-#include <QSystemTrayIcon>
+#include "State/MainWindowPresenter.h"
 
 CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState) : m_appState(appState) {}
 
@@ -14,33 +13,22 @@ void CaptureCoordinator::start() {
 }
 
 void CaptureCoordinator::showMainWindow() {
-    QWidget* window = m_mainWindow;
-    if (!window) {
-        if (openMainWindowHook) openMainWindowHook();
-        return;
-    }
-    if (window->isMinimized()) window->showNormal();
-    else window->show();
-    window->raise();
-    window->activateWindow();
+    if (m_mainWindow) m_mainWindow->present();
+    else if (openMainWindowHook) openMainWindowHook();
 }
 
 void CaptureCoordinator::hideMainWindowToMenuBar() {
-    QWidget* window = m_mainWindow;
-    if (!window) return;
-    // Without a tray the window must stay reachable: minimise instead of hiding.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) window->hide();
-    else window->showMinimized();
+    if (m_mainWindow) m_mainWindow->hideToTray();
 }
 
 void CaptureCoordinator::openSettings() {
     if (openSettingsWindowHook) openSettingsWindowHook();
 }
 
-void CaptureCoordinator::registerMainWindow(QWidget* window) {
+void CaptureCoordinator::registerMainWindow(MainWindowPresenter* window) {
     m_mainWindow = window;
 }
 
-void CaptureCoordinator::unregisterMainWindow(QWidget* window) {
+void CaptureCoordinator::unregisterMainWindow(MainWindowPresenter* window) {
     if (m_mainWindow == window) m_mainWindow = nullptr;
 }

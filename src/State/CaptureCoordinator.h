@@ -1,12 +1,11 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 
 class KorvaneAppState;
+class MainWindowPresenter;
 
 // The capture workflow's owner. This part keeps what the shell needs of it: starting the background
 // services once, and showing, hiding and registering the main window and the settings window.
@@ -25,15 +24,16 @@ public:
     void hideMainWindowToMenuBar();
     void openSettings();
 
-    void registerMainWindow(QWidget* window);
-    void unregisterMainWindow(QWidget* window);
-    QWidget* mainWindow() const { return m_mainWindow; }
+    // The presenter must unregister before it is destroyed.
+    void registerMainWindow(MainWindowPresenter* window);
+    void unregisterMainWindow(MainWindowPresenter* window);
+    MainWindowPresenter* mainWindow() const { return m_mainWindow; }
 
     std::function<void()> openMainWindowHook;
     std::function<void()> openSettingsWindowHook;
 
 private:
     KorvaneAppState& m_appState;
-    QPointer<QWidget> m_mainWindow;
+    MainWindowPresenter* m_mainWindow = nullptr;
     bool m_started = false;
 };

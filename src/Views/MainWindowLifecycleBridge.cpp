@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QSystemTrayIcon>
 #include <QWidget>
 
 MainWindowLifecycleBridge::MainWindowLifecycleBridge(KorvaneAppState& appState, QWidget* window)
@@ -27,15 +28,37 @@ void MainWindowLifecycleBridge::attach(QWidget* window) {
     if (window_ == window) return;
     detach();
     window_ = window;
-    appState_.captureCoordinator().registerMainWindow(window);
+    appState_.captureCoordinator().registerMainWindow(this);
     window->installEventFilter(this);
 }
 
 void MainWindowLifecycleBridge::detach() {
+    // Also when the window is already gone: the coordinator must not keep this bridge.
+    appState_.captureCoordinator().unregisterMainWindow(this);
     if (!window_) return;
     window_->removeEventFilter(this);
-    appState_.captureCoordinator().unregisterMainWindow(window_);
     window_ = nullptr;
+}
+
+void MainWindowLifecycleBridge::present() {
+    QWidget* window = window_;
+    if (!window) return;
+    if (window->isMinimized()) window->showNormal();
+    else window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void MainWindowLifecycleBridge::hideToTray() {
+    QWidget* window = window_;
+    if (!window) return;
+    // Without a tray the window must stay reachable: minimise instead of hiding.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) window->hide();
+    else window->showMinimized();
+}
+
+void MainWindowLifecycleBridge::activate() {
+    if (window_) window_->activateWindow();
 }
 
 bool MainWindowLifecycleBridge::handleCloseButton() {

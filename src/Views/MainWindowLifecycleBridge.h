@@ -1,5 +1,7 @@
 #pragma once
 
+#include "State/MainWindowPresenter.h"
+
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -10,10 +12,11 @@
 class KorvaneAppState;
 class QWidget;
 
-// Ties the main window to the capture workflow and takes over its close button: a close by the
-// user first copies the current output when asked to, then hides the window to the tray when the
-// application keeps running there; otherwise the normal close proceeds.
-class MainWindowLifecycleBridge : public QObject {
+// Ties the main window to the capture workflow, which shows and hides it through this bridge, and
+// takes over its close button: a close by the user first copies the current output when asked to,
+// then hides the window to the tray when the application keeps running there; otherwise the normal
+// close proceeds.
+class MainWindowLifecycleBridge : public QObject, public MainWindowPresenter {
     Q_OBJECT
 public:
     MainWindowLifecycleBridge(KorvaneAppState& appState, QWidget* window);
@@ -31,6 +34,10 @@ public:
 
     // Returns true when the close was taken over (the window must not close).
     bool handleCloseButton();
+
+    void present() override;
+    void hideToTray() override;
+    void activate() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,8 +1,7 @@
 #include "Models/AppBuildInfo.h"
+#include "Models/BuildConfig.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-
-#include "BuildConfig.h"
 
 #include <gtest/gtest.h>
 

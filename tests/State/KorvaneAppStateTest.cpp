@@ -1,8 +1,9 @@
 #include "State/CaptureCoordinator.h"
 #include "State/KorvaneAppState.h"
 
+#include "support/fakes/FakeMainWindowPresenter.h"
+
 #include <QSignalSpy>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 TEST(KorvaneAppStateTest, CoordinatorIsCreatedOnceOnFirstRead) {
@@ -36,16 +37,21 @@ TEST(KorvaneAppStateTest, ShowMainWindowUsesRegisteredWindowOrHook) {
     int hookCalls = 0;
     coordinator.openMainWindowHook = [&] { ++hookCalls; };
     coordinator.showMainWindow();
+    coordinator.hideMainWindowToMenuBar();  // nothing to hide
     EXPECT_EQ(hookCalls, 1);
 
-    QWidget window;
+    FakeMainWindowPresenter window;
     coordinator.registerMainWindow(&window);
     coordinator.showMainWindow();
-    EXPECT_TRUE(window.isVisible());
+    coordinator.hideMainWindowToMenuBar();
+    EXPECT_EQ(window.presented, 1);
+    EXPECT_EQ(window.hidden, 1);
     EXPECT_EQ(hookCalls, 1);
-    QWidget other;
+    FakeMainWindowPresenter other;
     coordinator.unregisterMainWindow(&other);
     EXPECT_EQ(coordinator.mainWindow(), &window);
     coordinator.unregisterMainWindow(&window);
     EXPECT_EQ(coordinator.mainWindow(), nullptr);
+    coordinator.showMainWindow();
+    EXPECT_EQ(hookCalls, 2);
 }

@@ -1,12 +1,19 @@
+#ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QImageReader>
 #include <gtest/gtest.h>
 
-// Unit tests run on the offscreen platform; a QApplication exists so widget code can be tested.
+// Unit tests run on the offscreen platform; the view and app tests get a QApplication for their
+// widgets, the layers below only what they link.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QImageReader::setAllocationLimit(0);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,12 @@
 #include "support/XvfbSession.h"
 
+#ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QImageReader>
 #include <gtest/gtest.h>
 
@@ -16,6 +22,6 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QImageReader::setAllocationLimit(0);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #include "Views/Common/StudioZoomControlGroup.h"
 
-#include "Engine/CanvasGeometry.h"
+#include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"

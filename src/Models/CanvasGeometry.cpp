@@ -1,4 +1,4 @@
-#include "Engine/CanvasGeometry.h"
+#include "Models/CanvasGeometry.h"
 
 #include <algorithm>
 #include <cmath>

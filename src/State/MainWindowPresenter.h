@@ -1,0 +1,15 @@
+#pragma once
+
+// The main window as the state layer drives it; the view layer implements it over the real window.
+class MainWindowPresenter {
+public:
+    virtual ~MainWindowPresenter() = default;
+
+    // Shows the window (restored when minimised), raises and activates it.
+    virtual void present() = 0;
+    // Takes the window off the screen while the application keeps running in the tray; without a
+    // tray it is minimised instead, so it stays reachable.
+    virtual void hideToTray() = 0;
+    // Gives the window the focus as it stands.
+    virtual void activate() = 0;
+};
