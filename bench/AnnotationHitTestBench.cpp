@@ -63,4 +63,15 @@ void BM_TopmostHitMiss500(benchmark::State& state) {
 }
 BENCHMARK(BM_TopmostHitMiss500)->Unit(benchmark::kMicrosecond);
 
+// One two-line mixed-script text box measured from scratch: the share of the search above that
+// text items take.
+void BM_MeasureTextBox(benchmark::State& state) {
+    application();
+    const QString text = QStringLiteral("标注文字 42\nsecond line");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(TextBoxLayout::measure({10, 10}, text, std::nullopt, 20, false, true));
+    }
+}
+BENCHMARK(BM_MeasureTextBox)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace TextBoxLayout {
 namespace {
@@ -29,7 +30,8 @@ QStringList paragraphs(const QString& text) {
 
 MeasuredTextBox measure(QPointF origin, const QString& text, std::optional<double> maxWidth, double fontSize,
                         bool isBold, bool showBackground) {
-    const double s = std::max(fontSize, 10.0);
+    // std::max would pass a NaN size through to the font and every length below.
+    const double s = std::isnan(fontSize) ? 10.0 : std::max(fontSize, 10.0);
     const QPaintDevice& device = AnnotationFonts::measuringDevice();
     const QFont font = AnnotationFonts::font(
         isBold ? AnnotationTypeface::pingFangSemibold : AnnotationTypeface::pingFangRegular, s, device);

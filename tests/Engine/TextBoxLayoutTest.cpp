@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 MeasuredTextBox measure(const QString& text, std::optional<double> maxWidth, double fontSize, bool background) {
@@ -24,6 +26,7 @@ TEST(TextBoxLayoutTest, EmptyTextSizes) {
         {20, true, {12, 8}, {48, 42.4}, 0.28 * 42.4, 26.4},
         {5, false, {6, 4}, {6 * 2 + 12, 4 * 2 + 13.2}, 4, 13.2},
         {100, true, {50, 30}, {100 + 120, 60 + 132}, 14, 132},
+        {std::nan(""), false, {6, 4}, {6 * 2 + 12, 4 * 2 + 13.2}, 4, 13.2},  // measured at the minimum
     };
     for (const Case& c : cases) {
         const MeasuredTextBox box = measure(QString(), std::nullopt, c.fontSize, c.background);

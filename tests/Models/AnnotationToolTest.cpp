@@ -30,8 +30,8 @@ TEST(AnnotationToolTest, ColumnsInDeclarationOrder) {
         {AnnotationTool::backdrop, "背景", "背景", "K", "photo.artframe"},
     };
     constexpr auto tools = allCases<AnnotationTool>();
-    ASSERT_EQ(tools.size(), std::size(rows));
-    for (std::size_t i = 0; i < tools.size(); ++i) {
+    EXPECT_EQ(tools.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::min(tools.size(), std::size(rows)); ++i) {
         const Row& row = rows[i];
         EXPECT_EQ(tools[i], row.tool) << i;
         EXPECT_EQ(rawValue(row.tool), QString::fromUtf8(row.raw));
