@@ -205,4 +205,72 @@ QImage rotate(const QImage& image, QSize canvas, double clockwiseDegrees, QColor
     return result;
 }
 
+QImage pixellate(const QImage& image, double cellSize, QPointF gridOrigin) {
+    QImage result = image.convertToFormat(pixelFormat);
+    if (result.isNull() || !(cellSize >= 1)) return result;
+    result.detach();
+    // The cell of each column and row, taken at the pixel's centre.
+    const auto cellsAlong = [cellSize](int count, double origin) {
+        std::vector<int> cells(size_t(count));
+        const int first = int(std::floor((0.5 - origin) / cellSize));
+        for (int i = 0; i < count; ++i) cells[size_t(i)] = int(std::floor((i + 0.5 - origin) / cellSize)) - first;
+        return cells;
+    };
+    const std::vector<int> columns = cellsAlong(result.width(), gridOrigin.x());
+    const std::vector<int> rows = cellsAlong(result.height(), gridOrigin.y());
+    const int columnCells = columns.back() + 1;
+    // One band of rows per cell row: sum, then write the means back.
+    std::vector<int> bandStart{0};
+    for (int y = 1; y < result.height(); ++y) {
+        if (rows[size_t(y)] != rows[size_t(y - 1)]) bandStart.push_back(y);
+    }
+    bandStart.push_back(result.height());
+    cv::parallel_for_(cv::Range(0, int(bandStart.size()) - 1), [&](const cv::Range& bands) {
+        std::vector<std::uint64_t> sums(size_t(columnCells) * 5);
+        for (int band = bands.start; band < bands.end; ++band) {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int y = bandStart[size_t(band)]; y < bandStart[size_t(band) + 1]; ++y) {
+                const uchar* p = result.constScanLine(y);
+                for (int x = 0; x < result.width(); ++x, p += 4) {
+                    std::uint64_t* cell = &sums[size_t(columns[size_t(x)]) * 5];
+                    for (int c = 0; c < 4; ++c) cell[c] += p[c];
+                    ++cell[4];
+                }
+            }
+            for (int y = bandStart[size_t(band)]; y < bandStart[size_t(band) + 1]; ++y) {
+                uchar* p = result.scanLine(y);
+                for (int x = 0; x < result.width(); ++x, p += 4) {
+                    const std::uint64_t* cell = &sums[size_t(columns[size_t(x)]) * 5];
+                    for (int c = 0; c < 4; ++c) p[c] = uchar((cell[c] + cell[4] / 2) / cell[4]);
+                }
+            }
+        }
+    });
+    return result;
+}
+
+QImage gaussianBlur(const QImage& image, double sigma) {
+    QImage result = image.convertToFormat(pixelFormat);
+    if (result.isNull() || !(sigma > 0)) return result;
+    result.detach();
+    // Three box passes whose widths are the odd pair around the ideal width, mixed so that the
+    // variance matches sigma² (W. Jarosz, "Fast image convolutions").
+    const int passes = 3;
+    const double ideal = std::sqrt(12 * sigma * sigma / passes + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0) --lower;
+    const int upper = lower + 2;
+    const int lowerCount = int(std::round((12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) /
+                                          (-4.0 * lower - 4)));
+    cv::Mat pixels = wrap(result);
+    cv::Mat scratch;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int width = pass < lowerCount ? lower : upper;
+        if (width <= 1) continue;
+        cv::blur(pixels, scratch, cv::Size(width, width), cv::Point(-1, -1), cv::BORDER_REPLICATE);
+        scratch.copyTo(pixels);
+    }
+    return result;
+}
+
 }  // namespace ImageResampler

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QSize>
 
 // Pixel kernels over OpenCV for premultiplied RGBA bitmaps (Format_RGBA8888_Premultiplied). Every
@@ -20,5 +21,13 @@ QImage sharpenLuminance(const QImage& image, double sharpness, double radius);
 // Turns the image clockwise as seen (y down) about its centre onto a canvas of the given size whose
 // centre it keeps; uncovered pixels get the (premultiplied) fill, edges are blended into it.
 QImage rotate(const QImage& image, QSize canvas, double clockwiseDegrees, QColor fill);
+
+// Square cells of `cellSize` pixels whose grid has a corner on `gridOrigin`; each cell takes the mean
+// of its pixels inside the image. Same size as the input.
+QImage pixellate(const QImage& image, double cellSize, QPointF gridOrigin);
+
+// Gaussian blur of standard deviation `sigma` (three box passes) over the image with its edge
+// pixels repeated outwards, so edges keep their colour instead of fading. Same size as the input.
+QImage gaussianBlur(const QImage& image, double sigma);
 
 }  // namespace ImageResampler
