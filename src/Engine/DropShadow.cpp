@@ -1,9 +1,13 @@
 #include "Engine/DropShadow.h"
 
+#include <QCache>
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace DropShadow {
@@ -23,14 +27,64 @@ void boxPass(std::uint8_t* data, int count, qsizetype stride, int radius, std::v
     }
 }
 
+// Half-width of the box passes that blurAlpha uses for sigma.
+int boxRadius(double sigma) {
+    if (!(sigma > 0)) return 0;
+    // Three box passes of width w approximate a Gaussian with sigma² = (w² − 1) / 4.
+    const int width = std::max(1, static_cast<int>(std::lround(std::sqrt(4 * sigma * sigma + 1))));
+    return width / 2;
+}
+
+// A blurred mask and where its top-left pixel lies in device pixels (before the style's offset).
+struct Sprite {
+    QImage mask;
+    QPoint origin;
+};
+
+// The mask covers the shape plus the blur's reach; only the shape's position within its first pixel
+// changes the result, so that and the path's shape make the cache key.
+Sprite makeSprite(const QPainterPath& deviceShape, double sigma) {
+    const int reach = 3 * boxRadius(sigma) + 1;
+    const QRect bounds = deviceShape.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
+    Sprite sprite{QImage(bounds.size(), QImage::Format_Alpha8), bounds.topLeft()};
+    if (sprite.mask.isNull()) return sprite;
+    sprite.mask.fill(0);
+    {
+        QPainter painter(&sprite.mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path = deviceShape.translated(-bounds.topLeft());
+        path.setFillRule(Qt::WindingFill);
+        painter.fillPath(path, Qt::black);
+    }
+    blurAlpha(sprite.mask, sigma);
+    return sprite;
+}
+
+QByteArray spriteKey(const QPainterPath& deviceShape, double sigma) {
+    const QPointF corner = deviceShape.boundingRect().toAlignedRect().topLeft();
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << sigma;
+    for (int i = 0; i < deviceShape.elementCount(); ++i) {
+        const QPainterPath::Element e = deviceShape.elementAt(i);
+        out << qint8(e.type) << e.x - corner.x() << e.y - corner.y();
+    }
+    return key;
+}
+
+std::mutex cacheMutex;
+
+// Shapes drawn every frame (loupes, badges, text boxes) stay blurred; the cost is counted in bytes.
+QCache<QByteArray, Sprite>& spriteCache() {
+    static QCache<QByteArray, Sprite> cache(64 << 20);
+    return cache;
+}
+
 }  // namespace
 
 void blurAlpha(QImage& mask, double sigma) {
-    if (sigma <= 0 || mask.isNull()) return;
-    // Three box passes of width w approximate a Gaussian with sigma² = (w² − 1) / 4.
-    const int width = std::max(1, static_cast<int>(std::lround(std::sqrt(4 * sigma * sigma + 1))));
-    const int radius = width / 2;
-    if (radius == 0) return;
+    const int radius = boxRadius(sigma);
+    if (radius == 0 || mask.isNull()) return;
     std::vector<std::uint8_t> scratch;
     const qsizetype stride = mask.bytesPerLine();
     std::uint8_t* bits = mask.bits();
@@ -40,20 +94,40 @@ void blurAlpha(QImage& mask, double sigma) {
     }
 }
 
-void paint(QImage& target, const QPainterPath& shape, const Style& style) {
-    QImage mask(target.size(), QImage::Format_Alpha8);
-    mask.fill(0);
+void paint(QPainter& painter, const QPainterPath& shape, const Style& style) {
+    const QTransform transform = painter.worldTransform();
+    const double scale = std::sqrt(std::abs(transform.determinant()));
+    const QPainterPath deviceShape = transform.map(shape);
+    const double sigma = style.blur * scale / 2;
+    const QPointF deviceOffset = transform.map(style.offset) - transform.map(QPointF(0, 0));
+
+    Sprite sprite;
+    const QByteArray key = spriteKey(deviceShape, sigma);
     {
-        QPainter painter(&mask);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path = shape.translated(style.offset);
-        path.setFillRule(Qt::WindingFill);
-        painter.fillPath(path, Qt::black);
+        const std::lock_guard lock(cacheMutex);
+        if (const Sprite* cached = spriteCache().object(key)) sprite = *cached;
     }
-    blurAlpha(mask, style.blur / 2);
+    const QPoint corner = deviceShape.boundingRect().toAlignedRect().topLeft();
+    if (sprite.mask.isNull()) {
+        sprite = makeSprite(deviceShape, sigma);
+        if (sprite.mask.isNull()) return;
+        Sprite* stored = new Sprite{sprite.mask, sprite.origin - corner};
+        const std::lock_guard lock(cacheMutex);
+        spriteCache().insert(key, stored, int(std::min<qsizetype>(sprite.mask.sizeInBytes(), 64 << 20)));
+    } else {
+        sprite.origin += corner;
+    }
+
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * style.opacity);
+    painter.drawImage(QPointF(sprite.origin) + deviceOffset, sprite.mask);  // Alpha8 draws as black of that alpha
+    painter.restore();
+}
+
+void paint(QImage& target, const QPainterPath& shape, const Style& style) {
     QPainter painter(&target);
-    painter.setOpacity(style.opacity);
-    painter.drawImage(0, 0, mask);  // an Alpha8 image draws as black of that alpha
+    paint(painter, shape, style);
 }
 
 }  // namespace DropShadow

@@ -4,6 +4,8 @@
 #include <QPainterPath>
 #include <QPointF>
 
+class QPainter;
+
 // QPainter draws no shadows: this blurs an alpha mask of a shape and paints it as a shadow.
 namespace DropShadow {
 
@@ -15,6 +17,11 @@ struct Style {
 
 // Paints the shadow of `shape` (non-zero winding) onto `target`, under whatever is drawn next.
 void paint(QImage& target, const QPainterPath& shape, const Style& style);
+
+// The same through a painter whose world transform may scale: the mask is made at device pixels.
+// Blurred masks are kept in a small cache keyed on the shape (relative to its pixel grid) and the
+// blur, so a shadow redrawn every frame is blurred once.
+void paint(QPainter& painter, const QPainterPath& shape, const Style& style);
 
 // Gaussian-like blur (three box passes) of an Alpha8 image, in place.
 void blurAlpha(QImage& mask, double sigma);

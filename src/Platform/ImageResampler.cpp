@@ -211,7 +211,7 @@ QImage pixellate(const QImage& image, double cellSize, QPointF gridOrigin) {
     result.detach();
     // The cell of each column and row, taken at the pixel's centre.
     const auto cellsAlong = [cellSize](int count, double origin) {
-        std::vector<int> cells(size_t(count));
+        std::vector<int> cells(static_cast<size_t>(count));
         const int first = int(std::floor((0.5 - origin) / cellSize));
         for (int i = 0; i < count; ++i) cells[size_t(i)] = int(std::floor((i + 0.5 - origin) / cellSize)) - first;
         return cells;

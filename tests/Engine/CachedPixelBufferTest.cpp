@@ -1,0 +1,73 @@
+#include "Engine/CachedPixelBuffer.h"
+
+#include "EngineTestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace EngineTestImages;
+
+namespace {
+
+TEST(CachedPixelBufferTest, PatchCopiesStoredBytesAndMarksOutsideDark) {
+    const QImage image = distinct(20, 10);
+    const auto buffer = CachedPixelBuffer::make(image);
+    ASSERT_TRUE(buffer);
+    const QImage single = *buffer->patchImage({3.7, 4.2}, 0);
+    EXPECT_EQ(single.size(), QSize(1, 1));
+    EXPECT_EQ(pixelAt(single, 0, 0), pixelAt(image, 3, 4));
+
+    const QImage corner = *buffer->patchImage({0, 0}, 5);
+    ASSERT_EQ(corner.size(), QSize(11, 11));
+    const Pixel dark{20, 21, 26, 255};
+    for (int i = 0; i < 11; ++i) {
+        EXPECT_EQ(pixelAt(corner, i, 4), dark);  // the five rows above the image
+        EXPECT_EQ(pixelAt(corner, 4, i), dark);  // the five columns left of it
+    }
+    EXPECT_EQ(pixelAt(corner, 5, 5), pixelAt(image, 0, 0));
+    EXPECT_EQ(pixelAt(corner, 10, 7), pixelAt(image, 5, 2));
+    EXPECT_FALSE(buffer->patchImage({0, 0}, -1));
+    // Premultiplied bytes are copied as they are.
+    const auto half = CachedPixelBuffer::make(solid(2, 2, {64, 32, 0, 128}));
+    EXPECT_EQ(pixelAt(*half->patchImage({1, 1}, 0), 0, 0), (Pixel{64, 32, 0, 128}));
+}
+
+TEST(CachedPixelBufferTest, EdgesOfUniformImageReachTheBorders) {
+    const auto buffer = CachedPixelBuffer::make(solid(30, 12, {10, 20, 30, 255}));
+    const SmartRulerMeasurement m = *buffer->detectSmartRulerEdges({7.5, 3.9}, 0.5);
+    EXPECT_EQ(m, (SmartRulerMeasurement{QPointF(7, 3), 0, 30, 0, 12}));
+    EXPECT_EQ(m.horizontalSpan(), 30);
+    EXPECT_EQ(m.verticalSpan(), 12);
+    EXPECT_EQ(m.horizontalStart(), QPointF(0, 3));
+    EXPECT_EQ(m.verticalEnd(), QPointF(7, 12));
+    const auto narrow = CachedPixelBuffer::make(solid(1, 5, {0, 0, 0, 255}));
+    EXPECT_EQ(narrow->detectSmartRulerEdges({0, 2}, 1)->horizontalSpan(), 1);
+}
+
+TEST(CachedPixelBufferTest, ThresholdFollowsSensitivityAndComparesWithTheSeed) {
+    // Columns step by one grey level each from the seed at x = 0: a run ends where the drift from
+    // the seed exceeds the threshold (74 at 0 and 0.01, 38 at 0.5, 1 at 1 and above).
+    const QImage ramp = make(120, 3, [](int x, int) { return Pixel{x, x, x, 255}; });
+    const auto buffer = CachedPixelBuffer::make(ramp);
+    const std::pair<double, double> cases[] = {{0, 75}, {0.01, 75}, {0.5, 39}, {1, 2}, {2, 2}, {std::nan(""), 75}};
+    for (const auto& [sensitivity, right] : cases) {
+        EXPECT_EQ(buffer->detectSmartRulerEdges({0, 1}, sensitivity)->rightEdgeX, right) << sensitivity;
+    }
+    // A seed whose right neighbour differs: the run is the seed alone on that side.
+    const QImage step = make(10, 10, [](int x, int) { return x < 5 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255}; });
+    const SmartRulerMeasurement m = *CachedPixelBuffer::make(step)->detectSmartRulerEdges({4, 4}, 0.5);
+    EXPECT_EQ(m.leftEdgeX, 0);
+    EXPECT_EQ(m.rightEdgeX, 5);
+    EXPECT_EQ(m.horizontalSpan(), 5);
+}
+
+TEST(CachedPixelBufferTest, PointsOutsideTheBufferGiveNothing) {
+    const auto buffer = CachedPixelBuffer::make(solid(4, 4, {1, 2, 3, 255}));
+    const QPointF outside[] = {{-0.5, 3}, {4, 0}, {0, 4}, {std::nan(""), 1}, {1, INFINITY}};
+    for (const QPointF& p : outside) EXPECT_FALSE(buffer->detectSmartRulerEdges(p, 0.5)) << p.x() << ',' << p.y();
+    EXPECT_TRUE(buffer->detectSmartRulerEdges({3.99, 0}, 0.5));
+    EXPECT_FALSE(CachedPixelBuffer::make(QImage()));
+}
+
+}  // namespace
