@@ -1,6 +1,7 @@
 # Every library the build links; the Debian packages behind them are in scripts/packages.txt.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets Concurrent DBus Test)
 find_package(PkgConfig REQUIRED)
+find_package(ZLIB REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-randr xcb-xfixes xcb-keysyms xcb-composite xcb-xinput)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
 pkg_check_modules(CODECS REQUIRED IMPORTED_TARGET libwebp libavif libheif libjxl libjxl_threads exiv2)

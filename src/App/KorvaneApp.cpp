@@ -5,6 +5,7 @@
 #include "Models/AppIdentity.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
+#include "Platform/DecoderBudget.h"
 #include "Platform/TypedSettings.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
@@ -31,8 +32,9 @@ void chooseInterfaceLanguage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Long scroll captures exceed Qt's default 256 MB image allocation limit.
-    QImageReader::setAllocationLimit(4096);
+    // Qt's reader limit is the second fence behind the decode budget (Qt's default of 256 MB would
+    // refuse a long scrolling capture).
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));

@@ -4,23 +4,19 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
-class QFile;
-
-// The bytes of a whole file, memory-mapped rather than copied, or of a buffer already in memory.
-// Copies share the mapping, which lives as long as the last copy.
+// The bytes of a whole file, or of a buffer already in memory. Files are read, not memory-mapped:
+// a mapped file that another program shortens kills the reader with SIGBUS. Copies share the bytes.
 class ByteSource {
 public:
-    // None when the file cannot be opened or mapped. An empty file gives empty bytes.
-    static std::optional<ByteSource> mapFile(const QString& path);
+    // None for anything but a regular file, a file over DecoderBudget::maxFileBytes, or a read
+    // error. An empty file gives empty bytes.
+    static std::optional<ByteSource> readFile(const QString& path);
     static ByteSource fromBytes(QByteArray bytes);
 
-    QByteArrayView bytes() const { return view_; }
+    QByteArrayView bytes() const { return bytes_; }
 
 private:
-    std::shared_ptr<QFile> file_;
-    std::shared_ptr<const QByteArray> buffer_;
-    QByteArrayView view_;
+    QByteArray bytes_;
 };

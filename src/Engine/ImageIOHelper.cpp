@@ -5,15 +5,16 @@
 #include "Platform/AvifCodec.h"
 #include "Platform/HeifCodec.h"
 #include "Platform/JxlReader.h"
+#include "Platform/DecoderBudget.h"
+#include "Platform/QtImageDecoder.h"
+#include "Platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QColorSpace>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QMimeData>
 #include <QPainter>
 #include <QStandardPaths>
@@ -47,7 +48,7 @@ QImage applyOrientation(const QImage& image, int orientation) {
 }
 
 // HEIC, AVIF and JPEG XL go to their own libraries; everything else to Qt's readers, which apply
-// the EXIF orientation themselves.
+// the EXIF orientation themselves. Each decoder refuses a size past DecoderBudget before decoding.
 std::optional<QImage> decodeBytes(const QByteArray& bytes) {
     std::optional<QImage> decoded;
     if (AvifCodec::looksLikeAvif(bytes)) {
@@ -59,16 +60,10 @@ std::optional<QImage> decodeBytes(const QByteArray& bytes) {
     } else if (AstcReader::looksLikeAstc(bytes)) {
         decoded = AstcReader::decode(bytes);
     } else {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        reader.setAutoTransform(true);
-        QImage image = reader.read();
-        if (!image.isNull()) decoded = std::move(image);
+        decoded = QtImageDecoder::decode(bytes);
     }
     if (!decoded || decoded->isNull()) return std::nullopt;
-    return normalize(*decoded, 1);
+    return normalize(std::move(*decoded), 1);
 }
 
 }  // namespace
@@ -106,28 +101,35 @@ bool followsConvention(const QImage& image) {
     return image.format() == bitmapFormat && image.colorSpace() == sRGB();
 }
 
-QImage normalize(const QImage& image, int orientation) {
+QImage normalize(QImage image, int orientation) {
     if (orientation < 1 || orientation > 8) orientation = 1;
     if (orientation == 1 && followsConvention(image)) return image;
-    const QImage oriented = orientation == 1 ? image : applyOrientation(image, orientation);
-    if (oriented.isNull() || oriented.width() == 0 || oriented.height() == 0) return oriented;
+    if (orientation != 1) image = applyOrientation(image, orientation);
+    if (image.isNull() || image.width() == 0 || image.height() == 0) return image;
 
-    const QColorSpace space = oriented.colorSpace();
-    QImage result = space.isValid() && space != sRGB() ? oriented.convertedToColorSpace(sRGB()) : oriented;
-    result = result.convertToFormat(bitmapFormat);
-    if (result.isNull()) return oriented;
-    result.setColorSpace(sRGB());
-    return result;
+    // Colour and format are converted in place where Qt can (every 32- and 64-bit format), so a big
+    // image never exists twice at full size.
+    const QColorSpace space = image.colorSpace();
+    if (space.isValid() && space != sRGB()) image.convertToColorSpace(sRGB());
+    if (image.depth() >= 32) {
+        image.convertTo(bitmapFormat);
+    } else {
+        QImage converted = image.convertToFormat(bitmapFormat);
+        if (converted.isNull()) return image;
+        image = std::move(converted);
+    }
+    if (image.isNull()) return image;
+    image.setColorSpace(sRGB());
+    return image;
 }
 
 std::expected<QImage, ImageIOError> loadImage(const QString& path) {
     const QString extension = QFileInfo(path).suffix().toLower();
     if (auto special = SpecialFormatLoader::load(path, extension)) return std::move(*special);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::unexpected(ImageIOError::unreadableFile(path));
-    const QByteArray bytes = file.readAll();
-    if (auto image = decodeBytes(bytes)) return std::move(*image);
+    const auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);
+    if (!bytes) return std::unexpected(ImageIOError::unreadableFile(path));
+    if (auto image = decodeBytes(*bytes)) return std::move(*image);
     return std::unexpected(ImageIOError::unreadableFile(path));
 }
 
@@ -207,9 +209,18 @@ std::optional<QImage> readImage(const QMimeData& mimeData) {
         if (!url.isLocalFile()) continue;
         if (auto image = loadImage(url.toLocalFile())) return std::move(*image);
     }
-    if (mimeData.hasImage()) {
-        const QImage image = qvariant_cast<QImage>(mimeData.imageData());
-        if (!image.isNull()) return normalize(image, 1);
+    // Image data of another program goes through our decoders too: Qt's own conversion behind
+    // imageData() would ask any installed reader (compressed SVG among them) with no budget. Only
+    // an image object without encoded data (one put there by this process) is taken as it is.
+    bool offersEncodedImage = false;
+    for (const QString& type : mimeData.formats()) {
+        if (!type.startsWith(QLatin1String("image/"))) continue;
+        offersEncodedImage = true;
+        if (auto image = loadImage(mimeData.data(type))) return image;
+    }
+    if (!offersEncodedImage && mimeData.hasImage()) {
+        QImage image = qvariant_cast<QImage>(mimeData.imageData());
+        if (!image.isNull()) return normalize(std::move(image), 1);
     }
     return std::nullopt;
 }

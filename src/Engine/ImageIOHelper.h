@@ -31,10 +31,12 @@ std::optional<QImage> makeImage(int width, int height);
 bool followsConvention(const QImage& image);
 
 // Upright and in the convention. EXIF orientation 1…8; anything else counts as 1. An image that
-// already follows the convention and needs no turn comes back as the same object.
-QImage normalize(const QImage& image, int orientation = 1);
+// already follows the convention and needs no turn comes back as the same object. A moved-in image
+// of 32 or 64 bits a pixel is converted in its own memory.
+QImage normalize(QImage image, int orientation = 1);
 
-// Reads one file: special formats first, then the ordinary decoders (orientation applied once).
+// Reads one regular file: special formats first, then the ordinary decoders (orientation applied
+// once). Every decoder refuses an image past DecoderBudget before decoding it.
 std::expected<QImage, ImageIOError> loadImage(const QString& path);
 // Ordinary decoders only; never uses the special readers.
 std::optional<QImage> loadImage(const QByteArray& bytes);

@@ -135,7 +135,7 @@ QImage shrunk(const QImage& image, double maxEdge) {
 
 std::optional<MobileTexturePreview> MobileTexturePreview::open(const QString& path) {
     if (!acceptedExtension(QFileInfo(path).suffix())) return std::nullopt;
-    auto source = ByteSource::mapFile(path);
+    auto source = ByteSource::readFile(path);
     if (!source) return std::nullopt;
     return parse(QFileInfo(path).suffix(), std::move(*source));
 }

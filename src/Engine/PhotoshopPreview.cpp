@@ -2,7 +2,7 @@
 
 #include "Engine/ByteSource.h"
 #include "Models/ByteReader.h"
-#include "Models/DecodeLimits.h"
+#include "Platform/DecoderBudget.h"
 
 #include <QColorSpace>
 
@@ -121,7 +121,7 @@ bool channelDataPresent(const ByteReader& bytes, qint64 start, int channels, int
 }  // namespace
 
 bool declaresMissingComposite(const QString& path) {
-    const auto source = ByteSource::mapFile(path);
+    const auto source = ByteSource::readFile(path);
     return source && declaresMissingCompositeInData(source->bytes());
 }
 
@@ -147,7 +147,7 @@ bool declaresMissingCompositeInData(QByteArrayView data) {
 }
 
 std::optional<QImage> composite(const QString& path) {
-    const auto source = ByteSource::mapFile(path);
+    const auto source = ByteSource::readFile(path);
     if (!source) return std::nullopt;
     return compositeFromData(source->bytes());
 }
@@ -162,7 +162,7 @@ std::optional<QImage> compositeFromData(QByteArrayView data) {
     const int colourChannels = mode == rgb ? 3 : mode == greyscale ? 1 : 0;
     if (depth != 8 || colourChannels == 0 || channels < colourChannels || channels > 56) return std::nullopt;
     if (width < 1 || height < 1 || width > 30000 || height > 30000) return std::nullopt;
-    if (width * height > maxDecodedPixels) return std::nullopt;
+    if (!DecoderBudget::allows(width, height)) return std::nullopt;
     const bool hasAlpha = channels > colourChannels;
     const int decoded = colourChannels + (hasAlpha ? 1 : 0);
 

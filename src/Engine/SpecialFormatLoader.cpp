@@ -8,9 +8,9 @@
 namespace SpecialFormatLoader {
 namespace {
 
-std::expected<QImage, ImageIOError> decodedOrUnreadable(const std::optional<QImage>& image, const QString& path) {
+std::expected<QImage, ImageIOError> decodedOrUnreadable(std::optional<QImage> image, const QString& path) {
     if (!image || image->isNull()) return std::unexpected(ImageIOError::unreadableFile(path));
-    return ImageIOHelper::normalize(*image);
+    return ImageIOHelper::normalize(std::move(*image));
 }
 
 }  // namespace
@@ -21,12 +21,12 @@ std::optional<std::expected<QImage, ImageIOError>> load(const QString& path, con
     if (lowerExtension == QLatin1String("psd")) {
         if (PhotoshopPreview::declaresMissingComposite(path)) return std::unexpected(ImageIOError::unreadableFile(path));
         // Qt has no PSD decoder of its own; what ours cannot read goes on to the ordinary decoders.
-        if (const auto image = PhotoshopPreview::composite(path)) return ImageIOHelper::normalize(*image);
+        if (auto image = PhotoshopPreview::composite(path)) return ImageIOHelper::normalize(std::move(*image));
         return std::nullopt;
     }
     if (lowerExtension == QLatin1String("pdf")) {
-        const auto page = VectorPreview::pdf(path, 1);
-        return decodedOrUnreadable(page ? std::optional<QImage>(page->image) : std::nullopt, path);
+        auto page = VectorPreview::pdf(path, 1);
+        return decodedOrUnreadable(page ? std::optional<QImage>(std::move(page->image)) : std::nullopt, path);
     }
     if (lowerExtension == QLatin1String("svg")) return decodedOrUnreadable(VectorPreview::svg(path), path);
     return std::nullopt;

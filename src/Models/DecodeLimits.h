@@ -2,6 +2,5 @@
 
 #include <QtGlobal>
 
-// No reader of untrusted texture or document data produces a bitmap with more pixels than this
-// (64 Mi pixels, 256 MiB as RGBA).
+// The texture readers' own pixel cap (64 Mi pixels, 256 MiB as RGBA), inside DecoderBudget.
 inline constexpr qint64 maxDecodedPixels = 67'108'864;

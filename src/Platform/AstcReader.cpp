@@ -1,7 +1,7 @@
 #include "Platform/AstcReader.h"
 
 #include "Models/ByteReader.h"
-#include "Models/DecodeLimits.h"
+#include "Platform/DecoderBudget.h"
 
 #include <astcenc.h>
 
@@ -32,7 +32,7 @@ std::optional<QImage> decode(const QByteArray& data) {
     const unsigned blockX = *bytes.u8(4), blockY = *bytes.u8(5), blockZ = *bytes.u8(6);
     const qint64 width = u24le(bytes, 7), height = u24le(bytes, 10), depth = u24le(bytes, 13);
     if (blockX == 0 || blockY == 0 || blockZ != 1 || depth != 1 || width < 1 || height < 1) return std::nullopt;
-    if (width * height > maxDecodedPixels) return std::nullopt;
+    if (!DecoderBudget::allows(width, height)) return std::nullopt;
     const qint64 blocks = (width + blockX - 1) / blockX * ((height + blockY - 1) / blockY);
     if (!bytes.has(headerSize, blocks * 16)) return std::nullopt;
 

@@ -53,9 +53,15 @@ std::optional<QImage> decode(const QByteArray& bytes) {
     const std::unique_ptr<avifDecoder, DecoderDeleter> decoder(avifDecoderCreate());
     if (!decoder) return std::nullopt;
     decoder->maxThreads = workerThreads();
+    decoder->imageSizeLimit = uint32_t(DecoderBudget::maxPixels);
     if (avifDecoderSetIOMemory(decoder.get(), reinterpret_cast<const uint8_t*>(bytes.constData()),
                                size_t(bytes.size())) != AVIF_RESULT_OK ||
-        avifDecoderParse(decoder.get()) != AVIF_RESULT_OK || avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK) {
+        avifDecoderParse(decoder.get()) != AVIF_RESULT_OK) {
+        return std::nullopt;
+    }
+    // Parsing reads the declared size; nothing is decoded yet.
+    if (!DecoderBudget::allows(decoder->image->width, decoder->image->height) ||
+        avifDecoderNextImage(decoder.get()) != AVIF_RESULT_OK) {
         return std::nullopt;
     }
     const avifImage& decoded = *decoder->image;

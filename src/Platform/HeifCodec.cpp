@@ -33,6 +33,18 @@ using Encoder = std::unique_ptr<heif_encoder, EncoderDeleter>;
 
 bool ok(const heif_error& error) { return error.code == heif_error_Ok; }
 
+// Straight RGBA to premultiplied, rounded as Qt rounds it.
+void premultiply(uint8_t* pixels, int width, int height, int stride) {
+    for (int y = 0; y < height; ++y) {
+        uint8_t* pixel = pixels + qsizetype(y) * stride;
+        for (int x = 0; x < width; ++x, pixel += 4) {
+            const unsigned alpha = pixel[3];
+            if (alpha == 255) continue;
+            for (int c = 0; c < 3; ++c) pixel[c] = uint8_t((pixel[c] * alpha + 127) / 255);
+        }
+    }
+}
+
 heif_error appendToBuffer(heif_context*, const void* data, size_t size, void* userdata) {
     static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
     return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
@@ -61,24 +73,27 @@ std::optional<QImage> decode(const QByteArray& bytes) {
                                quint64(std::max(0, heif_image_handle_get_height(handle.get()))))) {
         return std::nullopt;
     }
-    const bool premultiplied = heif_image_handle_is_premultiplied_alpha(handle.get()) != 0;
+    const bool straightAlpha = heif_image_handle_has_alpha_channel(handle.get()) != 0 &&
+                               heif_image_handle_is_premultiplied_alpha(handle.get()) == 0;
 
     heif_image* rawImage = nullptr;
     if (!ok(heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr))) {
         return std::nullopt;
     }
-    const Image image(rawImage);
+    Image image(rawImage);
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!pixels || width < 1 || height < 1) return std::nullopt;
+    uint8_t* pixels = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
+    if (!pixels || width < 1 || height < 1 || stride < width * 4) return std::nullopt;
+    if (straightAlpha) premultiply(pixels, width, height, stride);
 
-    QImage result(width, height, premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888);
+    // The decoded plane becomes the bitmap's memory, released with it: no second full-size copy.
+    QImage result(
+        pixels, width, height, stride, QImage::Format_RGBA8888_Premultiplied,
+        [](void* owner) { heif_image_release(static_cast<heif_image*>(owner)); }, image.get());
+    image.release();
     if (result.isNull()) return std::nullopt;
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(result.scanLine(y), pixels + qsizetype(y) * stride, size_t(width) * 4);
-    }
     const size_t profileSize = heif_image_handle_get_raw_color_profile_size(handle.get());
     if (profileSize > 0) {
         QByteArray profile(qsizetype(profileSize), Qt::Uninitialized);

@@ -1,3 +1,5 @@
+#include "Platform/DecoderBudget.h"
+
 #ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -12,7 +14,8 @@ using TestApplication = QGuiApplication;
 // widgets, the layers below only what they link.
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QImageReader::setAllocationLimit(0);
+    // The same fence as the program.
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,5 +1,7 @@
 #include "support/XvfbSession.h"
 
+#include "Platform/DecoderBudget.h"
+
 #ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;
@@ -21,7 +23,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
-    QImageReader::setAllocationLimit(0);
+    // The same fence as the program.
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
