@@ -1,12 +1,15 @@
 #include "Engine/VectorPreview.h"
 
+#include "Platform/DecoderBudget.h"
+#include "Platform/Gzip.h"
+#include "Platform/PdfPageReader.h"
+#include "Platform/QtImageDecoder.h"
+#include "Platform/RegularFile.h"
+
 #include <QColorSpace>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
-
-#include "Platform/PdfPageReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +27,21 @@ QImage transparentCanvas(QSize size) {
     return image;
 }
 
+// The largest SVG text we parse, read as it is or inflated from gzip.
+constexpr qint64 maxSvgBytes = 64 * 1024 * 1024;
+
+// SVG text; compressed text (under any name) is inflated here, with the cap. What still looks
+// compressed after that is refused: QSvgRenderer would inflate it again itself, without a cap.
+std::optional<QByteArray> svgText(const QString& path) {
+    auto bytes = RegularFile::read(path, maxSvgBytes);
+    if (bytes && Gzip::isCompressed(*bytes)) bytes = Gzip::inflate(*bytes, maxSvgBytes);
+    if (!bytes || Gzip::isCompressed(*bytes)) return std::nullopt;
+    return bytes;
+}
+
 std::optional<QSizeF> svgSize(const QString& path, QSvgRenderer& renderer) {
-    if (!QFileInfo(path).isFile() || !renderer.load(path) || !renderer.isValid()) return std::nullopt;
+    const auto text = svgText(path);
+    if (!text || !renderer.load(*text) || !renderer.isValid()) return std::nullopt;
     return QSizeF(renderer.defaultSize());
 }
 
@@ -85,10 +101,10 @@ std::optional<QSize> dimensions(const QString& path, int page) {
         if (!points) return std::nullopt;
         return rasterSize(*points, std::nullopt);
     }
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!size.isValid()) return std::nullopt;
-    return rasterSize(QSizeF(size), std::nullopt);
+    const auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);
+    const auto size = bytes ? QtImageDecoder::declaredSize(*bytes) : std::nullopt;
+    if (!size) return std::nullopt;
+    return rasterSize(QSizeF(*size), std::nullopt);
 }
 
 }  // namespace VectorPreview

@@ -1,12 +1,16 @@
 #include "Platform/PdfPageReader.h"
 
-#include <QFileInfo>
+#include "Platform/DecoderBudget.h"
+#include "Platform/RegularFile.h"
+
 #include <poppler-qt6.h>
 
 std::optional<PdfPageReader> PdfPageReader::open(const QString& path, int pageNumber) {
-    // Only regular files: poppler would otherwise block on a FIFO.
-    if (!QFileInfo(path).isFile()) return std::nullopt;
-    auto document = Poppler::Document::load(path);
+    // Poppler gets the bytes, not the path: only a regular file is read, and only as far as its
+    // size when opened.
+    const auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);
+    if (!bytes) return std::nullopt;
+    auto document = Poppler::Document::loadFromData(*bytes);
     if (!document || document->isLocked()) return std::nullopt;
     if (pageNumber < 1 || pageNumber > document->numPages()) return std::nullopt;
     auto page = document->page(pageNumber - 1);

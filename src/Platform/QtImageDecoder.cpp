@@ -41,7 +41,9 @@ std::optional<QByteArray> formatOf(const QByteArray& bytes) {
         if (bytes.startsWith(signature.magic)) return QByteArray(signature.format);
     }
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return QByteArray("webp");
-    // TGA has no signature: its reader checks the header fields.
+    // TGA has no signature: a true-colour header (colour map type 0, image type 2 or 10) goes to
+    // its reader, which checks the rest.
+    if (bytes.size() < 18 || bytes[1] != 0 || (bytes[2] != 2 && bytes[2] != 10)) return std::nullopt;
     BoundReader tga(bytes, "tga");
     if (tga.reader.canRead()) return QByteArray("tga");
     return std::nullopt;
