@@ -1,7 +1,8 @@
 // The canvas asks which annotation lies under the pointer on every pointer move: the topmost hit
 // test over 500 mixed annotations must stay within 1 ms. Measured: one full search from the top of
-// the list for a point that hits nothing (the worst case, every item tested), including the text
-// boxes measured afresh for each text item.
+// the list for a point that hits nothing (the worst case, every item tested), in the steady state of
+// pointer moves (text boxes already measured once). The second benchmark gives the cost of a first
+// measurement, which a freshly typed text pays once.
 #include "Engine/AnnotationGeometry.h"
 
 #include <QGuiApplication>
@@ -63,15 +64,15 @@ void BM_TopmostHitMiss500(benchmark::State& state) {
 }
 BENCHMARK(BM_TopmostHitMiss500)->Unit(benchmark::kMicrosecond);
 
-// One two-line mixed-script text box measured from scratch: the share of the search above that
-// text items take.
-void BM_MeasureTextBox(benchmark::State& state) {
+// One two-line mixed-script text box measured for the first time (a new text each round).
+void BM_MeasureNewTextBox(benchmark::State& state) {
     application();
-    const QString text = QStringLiteral("标注文字 42\nsecond line");
+    int round = 0;
     for (auto _ : state) {
+        const QString text = QStringLiteral("标注文字 %1\nsecond line").arg(++round);
         benchmark::DoNotOptimize(TextBoxLayout::measure({10, 10}, text, std::nullopt, 20, false, true));
     }
 }
-BENCHMARK(BM_MeasureTextBox)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeasureNewTextBox)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Engine/AnnotationFonts.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -26,12 +27,24 @@ QStringList paragraphs(const QString& text) {
     return result;
 }
 
-}  // namespace
+// Everything a measurement depends on besides the origin (the size after its minimum).
+struct Inputs {
+    QString text;
+    std::optional<double> maxWidth;
+    double size;
+    bool isBold;
+    bool showBackground;
 
-MeasuredTextBox measure(QPointF origin, const QString& text, std::optional<double> maxWidth, double fontSize,
-                        bool isBold, bool showBackground) {
-    // std::max would pass a NaN size through to the font and every length below.
-    const double s = std::isnan(fontSize) ? 10.0 : std::max(fontSize, 10.0);
+    friend bool operator==(const Inputs&, const Inputs&) = default;
+};
+
+size_t qHash(const Inputs& inputs, size_t seed) {
+    return qHashMulti(seed, inputs.text, inputs.maxWidth.has_value(), inputs.maxWidth.value_or(0), inputs.size,
+                      inputs.isBold, inputs.showBackground);
+}
+
+MeasuredTextBox measureAtZero(const QString& text, std::optional<double> maxWidth, double s, bool isBold,
+                              bool showBackground) {
     const QPaintDevice& device = AnnotationFonts::measuringDevice();
     const QFont font = AnnotationFonts::font(
         isBold ? AnnotationTypeface::pingFangSemibold : AnnotationTypeface::pingFangRegular, s, device);
@@ -75,8 +88,29 @@ MeasuredTextBox measure(QPointF origin, const QString& text, std::optional<doubl
     const double contentHeight = lineHeight * lines.size();
     const double boxHeight = 2 * v + contentHeight;
     const double cornerRadius = showBackground ? std::min(0.28 * std::min(boxWidth, boxHeight), 14.0) : 4.0;
-    return {QRectF(origin.x(), origin.y(), boxWidth, boxHeight), QSizeF(h, v), QSizeF(contentWidth, contentHeight),
-            cornerRadius, lines, lineHeight};
+    return {QRectF(0, 0, boxWidth, boxHeight), QSizeF(h, v), QSizeF(contentWidth, contentHeight), cornerRadius, lines,
+            lineHeight};
+}
+
+}  // namespace
+
+MeasuredTextBox measure(QPointF origin, const QString& text, std::optional<double> maxWidth, double fontSize,
+                        bool isBold, bool showBackground) {
+    // std::max would pass a NaN size through to the font and every length below.
+    const double s = std::isnan(fontSize) ? 10.0 : std::max(fontSize, 10.0);
+    // Hit testing and drawing measure the same boxes on every pointer move and frame; text shaping
+    // is the costly part, so results are kept per thread, keyed on every input but the origin.
+    thread_local QHash<Inputs, MeasuredTextBox> measured;
+    constexpr qsizetype cacheLimit = 1024;
+    Inputs inputs{text, maxWidth, s, isBold, showBackground};
+    auto found = measured.constFind(inputs);
+    if (found == measured.constEnd()) {
+        if (measured.size() >= cacheLimit) measured.clear();
+        found = measured.insert(std::move(inputs), measureAtZero(text, maxWidth, s, isBold, showBackground));
+    }
+    MeasuredTextBox box = *found;
+    box.boxRect.moveTopLeft(origin);
+    return box;
 }
 
 }  // namespace TextBoxLayout

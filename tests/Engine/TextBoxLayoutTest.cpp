@@ -43,6 +43,19 @@ TEST(TextBoxLayoutTest, EmptyTextSizes) {
     EXPECT_DOUBLE_EQ(plain.contentSize.height(), 26.4);
 }
 
+TEST(TextBoxLayoutTest, SameTextAtAnotherOriginMovesOnlyTheBox) {
+    const MeasuredTextBox first = TextBoxLayout::measure({0, 0}, QStringLiteral("标注 text"), 90.0, 18, true, true);
+    const MeasuredTextBox moved = TextBoxLayout::measure({40, -7}, QStringLiteral("标注 text"), 90.0, 18, true, true);
+    EXPECT_EQ(moved.boxRect, first.boxRect.translated(40, -7));
+    EXPECT_EQ(moved.wrappedLines, first.wrappedLines);
+    EXPECT_EQ(moved.contentSize, first.contentSize);
+    // Every other input is part of the measurement.
+    const auto width = [](bool bold) {
+        return TextBoxLayout::measure({}, QStringLiteral("标注 text"), std::nullopt, 18, bold, true).contentSize.width();
+    };
+    EXPECT_LT(width(false), width(true));
+}
+
 TEST(TextBoxLayoutTest, LineFeedsSplitParagraphsButCarriageReturnLineFeedDoesNot) {
     const std::pair<const char*, QStringList> cases[] = {
         {"a\n\nb", {"a", "", "b"}},
