@@ -49,12 +49,4 @@ double area(const QRectF& rect) {
     return rect.width() * rect.height();
 }
 
-bool exactlyEqual(const QRectF& a, const QRectF& b) {
-    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
-}
-
-bool exactlyEqual(QPointF a, QPointF b) {
-    return a.x() == b.x() && a.y() == b.y();
-}
-
 }  // namespace RectMath

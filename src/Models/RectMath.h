@@ -25,8 +25,5 @@ QRectF united(const QRectF& a, const QRectF& b);
 // The square of side `side` centred on `center`.
 QRectF square(QPointF center, double side);
 double area(const QRectF& rect);
-// Component by component, no tolerance.
-bool exactlyEqual(const QRectF& a, const QRectF& b);
-bool exactlyEqual(QPointF a, QPointF b);
 
 }  // namespace RectMath

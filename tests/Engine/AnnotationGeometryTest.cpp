@@ -1,5 +1,6 @@
 #include "Engine/AnnotationGeometry.h"
 
+#include "Models/ExactEquality.h"
 #include "Models/RectMath.h"
 
 #include <gtest/gtest.h>
@@ -120,11 +121,11 @@ TEST(AnnotationGeometryTest, BoundsPerKind) {
     };
     for (const auto& [kind, expected] : cases) {
         const QRectF bounds = G::boundingRect(item(kind));
-        EXPECT_TRUE(RectMath::exactlyEqual(bounds, expected))
+        EXPECT_TRUE(ExactEquality::same(bounds, expected))
             << kind.index() << ": " << bounds.x() << "," << bounds.y() << " " << bounds.width() << "×" << bounds.height();
     }
     const Text text{.origin = {0, 0}, .fontSize = 20, .pointerTip = QPointF(100, 100)};
-    EXPECT_TRUE(RectMath::exactlyEqual(G::boundingRect(item(text)), QRectF(0, 0, 106, 106)));
+    EXPECT_TRUE(ExactEquality::same(G::boundingRect(item(text)), QRectF(0, 0, 106, 106)));
 }
 
 TEST(AnnotationGeometryTest, HandleIdsAndPositions) {
@@ -188,7 +189,7 @@ TEST(AnnotationGeometryTest, CornerDragsKeepTheOppositeCorner) {
                     return QRectF();
                 },
                 dragged.kind);
-            EXPECT_TRUE(RectMath::exactlyEqual(rect, c.expected))
+            EXPECT_TRUE(ExactEquality::same(rect, c.expected))
                 << c.handle << " → " << rect.x() << "," << rect.y() << " " << rect.width() << "×" << rect.height();
         }
     }

@@ -1,3 +1,4 @@
+#include "Models/ExactEquality.h"
 #include "Models/RectMath.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,12 @@ TEST(RectMathTest, ContainsExcludesMaximumEdgesOfStandardisedRect) {
 }
 
 TEST(RectMathTest, InsetPastZeroIsNullAndOutsetGrows) {
-    EXPECT_TRUE(RectMath::exactlyEqual(RectMath::inset({0, 0, 20, 10}, 5), QRectF(5, 5, 10, 0)));
+    EXPECT_TRUE(ExactEquality::same(RectMath::inset({0, 0, 20, 10}, 5), QRectF(5, 5, 10, 0)));
     const QRectF null = RectMath::inset({0, 0, 20, 10}, 5.5);
     EXPECT_EQ(null.width(), 0);
     EXPECT_EQ(null.height(), 0);
     EXPECT_FALSE(RectMath::contains(null, {0, 0}));
-    EXPECT_TRUE(RectMath::exactlyEqual(RectMath::outset({10, 10, -10, -10}, 2), QRectF(-2, -2, 14, 14)));
+    EXPECT_TRUE(ExactEquality::same(RectMath::outset({10, 10, -10, -10}, 2), QRectF(-2, -2, 14, 14)));
     EXPECT_FALSE(RectMath::intersection({0, 0, 10, 10}, {10, 0, 5, 5}));
-    EXPECT_TRUE(RectMath::exactlyEqual(*RectMath::intersection({0, 0, 10, 10}, {5, -5, 10, 10}), QRectF(5, 0, 5, 5)));
+    EXPECT_TRUE(ExactEquality::same(*RectMath::intersection({0, 0, 10, 10}, {5, -5, 10, 10}), QRectF(5, 0, 5, 5)));
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <clocale>
+#include <string>
 
 // Switches the process to German number formatting ("1,5") for the life of the object, the way a
 // German desktop session leaves it once Qt has started. The locale is compiled into a temporary
@@ -13,11 +14,12 @@ class GermanNumbers {
 public:
     GermanNumbers() {
         previous_ = QLocale();
+        previousC_ = std::setlocale(LC_ALL, nullptr);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || compileAndUse();
     }
     ~GermanNumbers() {
-        std::setlocale(LC_ALL, "C");
+        std::setlocale(LC_ALL, previousC_.c_str());
         QLocale::setDefault(previous_);
     }
     GermanNumbers(const GermanNumbers&) = delete;
@@ -39,5 +41,6 @@ private:
     }
 
     QLocale previous_;
+    std::string previousC_;
     bool active_ = false;
 };
