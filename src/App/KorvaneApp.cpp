@@ -10,6 +10,8 @@
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
+#include "Views/Common/AppAppearanceApplier.h"
+#include "Views/Common/FileDialogFolderChooser.h"
 #include "Views/MainWindow.h"
 #include "Views/SettingsWindow.h"
 
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
     chooseInterfaceLanguage();
 
     KorvaneAppState& state = KorvaneAppState::shared();
+    state.settings().attachViews(AppAppearanceApplier::apply, std::make_shared<FileDialogFolderChooser>());
     KorvaneAppDelegate delegate(state, QApplication::arguments());
 
     MainWindow mainWindow(state);

@@ -1,102 +1,92 @@
 #include "Platform/TypedSettings.h"
 
-#include <QIODevice>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "Models/AppIdentity.h"
+
 #include <QStandardPaths>
+
+#include <cmath>
 
 namespace TypedSettings {
 namespace {
 
-QJsonValue encode(const QVariant& value);
-
-QJsonObject tagged(const char* type, const QJsonValue& value) {
-    return QJsonObject{{QStringLiteral("type"), QString::fromLatin1(type)}, {QStringLiteral("value"), value}};
-}
-
-QJsonValue encode(const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::Bool: return tagged("bool", value.toBool());
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::ULongLong:
-    case QMetaType::ULong: return tagged("int", QString::number(value.toLongLong()));
-    case QMetaType::Double:
-    case QMetaType::Float: return tagged("double", value.toDouble());
-    case QMetaType::QByteArray: return tagged("bytes", QString::fromLatin1(value.toByteArray().toBase64()));
-    case QMetaType::QStringList:
-    case QMetaType::QVariantList: {
-        QJsonArray array;
-        for (const QVariant& item : value.toList()) array.append(encode(item));
-        return tagged("list", array);
-    }
-    case QMetaType::QVariantMap: {
-        QJsonObject object;
-        const QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it) object.insert(it.key(), encode(it.value()));
-        return tagged("map", object);
-    }
-    default: return tagged("string", value.toString());
-    }
-}
-
-QVariant decode(const QJsonValue& json) {
-    const QJsonObject object = json.toObject();
-    const QString type = object.value(QStringLiteral("type")).toString();
-    const QJsonValue value = object.value(QStringLiteral("value"));
-    if (type == u"bool") return value.toBool();
-    if (type == u"int") return value.toString().toLongLong();
-    if (type == u"double") return value.toDouble();
-    if (type == u"bytes") return QByteArray::fromBase64(value.toString().toLatin1());
-    if (type == u"list") {
-        QVariantList list;
-        for (const QJsonValue& item : value.toArray()) list.append(decode(item));
-        return list;
-    }
-    if (type == u"map") {
-        QVariantMap map;
-        const QJsonObject items = value.toObject();
-        for (auto it = items.begin(); it != items.end(); ++it) map.insert(it.key(), decode(it.value()));
-        return map;
-    }
-    return value.toString();
-}
-
-bool read(QIODevice& device, QSettings::SettingsMap& map) {
-    const QByteArray bytes = device.readAll();
-    if (bytes.trimmed().isEmpty()) return true;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
-    const QJsonObject object = document.object();
-    for (auto it = object.begin(); it != object.end(); ++it) map.insert(it.key(), decode(it.value()));
-    return true;
-}
-
-bool write(QIODevice& device, const QSettings::SettingsMap& map) {
-    QJsonObject object;
-    for (auto it = map.begin(); it != map.end(); ++it) object.insert(it.key(), encode(it.value()));
-    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+// The leading integer of a text ("12ab" → 12, "-3" → -3, "x" → 0).
+qint64 leadingInteger(const QString& text) {
+    const QString trimmed = text.trimmed();
+    qsizetype end = 0;
+    if (end < trimmed.size() && (trimmed[end] == u'+' || trimmed[end] == u'-')) ++end;
+    while (end < trimmed.size() && trimmed[end].isDigit() && trimmed[end].unicode() < 128) ++end;
+    return trimmed.left(end).toLongLong();
 }
 
 }  // namespace
 
-QSettings::Format format() {
-    static const QSettings::Format registered = QSettings::registerFormat(QStringLiteral("json"), read, write);
-    return registered;
-}
-
-std::unique_ptr<QSettings> openUserSettings() {
+std::unique_ptr<SettingsFile> openUserSettings() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return open(folder + QStringLiteral("/org.korvane.Korvane/Korvane.json"));
+    return open(folder + u'/' + QString::fromLatin1(AppIdentity::bundleIdentifier) + QStringLiteral("/Korvane.json"));
 }
 
-std::unique_ptr<QSettings> open(const QString& path) {
-    return std::make_unique<QSettings>(path, format());
+std::unique_ptr<SettingsFile> open(const QString& path) {
+    return std::make_unique<SettingsFile>(path);
+}
+
+bool isInteger(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return true;
+    default: return false;
+    }
+}
+
+bool isNumber(const QVariant& value) {
+    return isInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
+std::optional<bool> strictBool(const QVariant& value) {
+    if (value.typeId() == QMetaType::Bool) return value.toBool();
+    if (isNumber(value) && (value.toDouble() == 0 || value.toDouble() == 1)) return value.toDouble() == 1;
+    return std::nullopt;
+}
+
+std::optional<double> numberValue(const QVariant& value) {
+    if (isNumber(value)) return value.toDouble();
+    if (value.typeId() == QMetaType::Bool) return value.toBool() ? 1.0 : 0.0;
+    return std::nullopt;
+}
+
+double lenientNumber(const QVariant& value) {
+    if (const auto number = numberValue(value)) return *number;
+    if (value.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double parsed = value.toString().trimmed().toDouble(&ok);
+        if (ok) return parsed;
+    }
+    return 0;
+}
+
+bool boolReading(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) {
+        const QString word = value.toString().trimmed().toLower();
+        if (word == u"yes" || word == u"true") return true;
+        if (word == u"no" || word == u"false") return false;
+        return leadingInteger(word) != 0;
+    }
+    return numberValue(value).value_or(0) != 0;
+}
+
+qint64 integerReading(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString) return leadingInteger(value.toString());
+    if (isInteger(value)) return value.toLongLong();
+    const double number = numberValue(value).value_or(0);
+    return std::isfinite(number) && std::abs(number) < 9e18 ? static_cast<qint64>(number) : 0;
+}
+
+QString nonEmptyText(const QVariant& value, const QString& fallback) {
+    if (value.typeId() != QMetaType::QString || value.toString().isEmpty()) return fallback;
+    return value.toString();
 }
 
 }  // namespace TypedSettings

@@ -2,7 +2,7 @@
 
 #include "Models/ExportOptions.h"
 
-class QSettings;
+class SettingsFile;
 
 // The user's export options between runs, under "korvane.export.". Loading never fails: a missing
 // or wrongly typed value gives that field's default.
@@ -11,10 +11,10 @@ namespace ExportPreferencesStore {
 ExportOptions defaults();
 
 ExportOptions load();
-ExportOptions load(const QSettings& settings);
+ExportOptions load(const SettingsFile& settings);
 
 // Writes all ten keys, values as they are (no clamping).
 void save(const ExportOptions& options);
-void save(const ExportOptions& options, QSettings& settings);
+void save(const ExportOptions& options, SettingsFile& settings);
 
 }  // namespace ExportPreferencesStore

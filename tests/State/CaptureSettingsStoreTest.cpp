@@ -1,6 +1,5 @@
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
-#include "Views/Common/StudioAppearance.h"
 
 #include "App/KorvaneLauncher.h"
 #include "Platform/FakeAutostartStore.h"
@@ -51,7 +50,7 @@ struct Fixture {
 
     std::unique_ptr<CaptureSettingsStore> store(bool persist = true) {
         CaptureSettingsEnvironment environment;
-        environment.settings = std::shared_ptr<QSettings>(TypedSettings::open(path()));
+        environment.settings = std::shared_ptr<SettingsFile>(TypedSettings::open(path()));
         environment.autostart = autostart;
         environment.picturesDirectory = QStringLiteral("/home/u/Pictures");
         environment.launchLanguage = launchLanguage;
@@ -430,7 +429,7 @@ TEST(CaptureSettingsStoreTest, RealAutostartEntryMarksALoginLaunch) {
                             QStringList{QString::fromLatin1(AppIdentity::autostartArgument)});
     Fixture f;
     CaptureSettingsEnvironment environment;
-    environment.settings = std::shared_ptr<QSettings>(TypedSettings::open(f.path()));
+    environment.settings = std::shared_ptr<SettingsFile>(TypedSettings::open(f.path()));
     environment.autostart = std::make_shared<XdgAutostartStore>(entry);
     CaptureSettingsStore s(true, std::move(environment));
     s.setLaunchAtLogin(true);
@@ -467,15 +466,4 @@ TEST(CaptureSettingsStoreTest, AppStateOwnsOneStoreWithItsPersistence) {
     EXPECT_FALSE(state.settings().persistToDisk());
     EXPECT_EQ(&state.settings(), &state.settings());
     EXPECT_EQ(state.settings().parent(), &state);
-}
-
-TEST(CaptureSettingsStoreTest, AppearanceReachesTheApplicationPalette) {
-    CaptureSettingsStore store(false);  // the real environment; nothing is read or written
-    store.setAppearance(AppAppearanceMode::dark);
-    EXPECT_EQ(StudioAppearance::shared().preference(), StudioAppearance::Preference::dark);
-    EXPECT_TRUE(StudioAppearance::shared().isDark());
-    store.setAppearance(AppAppearanceMode::light);
-    EXPECT_FALSE(StudioAppearance::shared().isDark());
-    store.setAppearance(AppAppearanceMode::system);
-    EXPECT_EQ(StudioAppearance::shared().preference(), StudioAppearance::Preference::system);
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::unique_ptr<QSettings> settingsIn(const TempHome& home) {
+std::unique_ptr<SettingsFile> settingsIn(const TempHome& home) {
     return TypedSettings::open(home.file(QStringLiteral("settings.json")));
 }
 

@@ -1,0 +1,128 @@
+#include "Platform/SettingsFile.h"
+
+#include "Platform/SettingsDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+#include <cstdio>
+
+namespace {
+
+QString damagedPath(const QString& path) {
+    return path + QStringLiteral(".damaged");
+}
+
+// The member text a key has in a document, or nothing when it has none.
+std::optional<QByteArray> memberText(const QByteArray& text, const QString& key) {
+    const auto layout = SettingsDocument::scan(text);
+    if (!layout) return std::nullopt;
+    for (auto it = layout->members.crbegin(); it != layout->members.crend(); ++it) {
+        if (it->key == key) return text.mid(it->valueStart, it->valueEnd - it->valueStart);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {
+    adopt(readDisk());
+}
+
+SettingsFile::~SettingsFile() {
+    sync();
+}
+
+void SettingsFile::adopt(QByteArray text) {
+    auto layout = SettingsDocument::scan(text);
+    if (!layout) {
+        text = SettingsDocument::emptyText();
+        layout = SettingsDocument::scan(text);
+    }
+    m_text = std::move(text);
+    m_values.clear();
+    for (const SettingsDocument::Member& member : layout->members) {
+        const QByteArrayView raw = QByteArrayView(m_text).sliced(member.valueStart, member.valueEnd - member.valueStart);
+        m_values.insert(member.key, SettingsDocument::decode(raw));
+    }
+}
+
+// The file's text now: an empty document when there is none; a damaged file is set aside first.
+QByteArray SettingsFile::readDisk() {
+    const QFileInfo info(m_path);
+    if (!info.exists()) return SettingsDocument::emptyText();
+    if (!info.isFile()) {
+        keepDamaged(QStringLiteral("not a regular file"));
+        return SettingsDocument::emptyText();
+    }
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        keepDamaged(file.errorString());
+        return SettingsDocument::emptyText();
+    }
+    const QByteArray text = file.read(maxFileSize + 1);
+    if (text.size() > maxFileSize) {
+        keepDamaged(QStringLiteral("larger than %1 bytes").arg(maxFileSize));
+        return SettingsDocument::emptyText();
+    }
+    if (text.trimmed().isEmpty()) return SettingsDocument::emptyText();
+    if (!SettingsDocument::scan(text)) {
+        keepDamaged(QStringLiteral("not a JSON object"));
+        return SettingsDocument::emptyText();
+    }
+    return text;
+}
+
+void SettingsFile::keepDamaged(const QString& why) {
+    // rename() replaces an older copy, so only the newest damaged file is kept.
+    const QString kept = damagedPath(m_path);
+    const bool moved = std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(kept).constData()) == 0;
+    if (moved) {
+        qWarning("Settings file %s could not be read (%s); kept as %s, starting with a fresh one", qUtf8Printable(m_path),
+                 qUtf8Printable(why), qUtf8Printable(kept));
+    } else {
+        qWarning("Settings file %s could not be read (%s) nor set aside; starting with a fresh one", qUtf8Printable(m_path),
+                 qUtf8Printable(why));
+    }
+}
+
+void SettingsFile::setValue(const QString& key, const QVariant& value) {
+    const QByteArray encoded = SettingsDocument::encode(value);
+    if (contains(key) && SettingsDocument::encode(this->value(key)) == encoded) return;
+    adopt(SettingsDocument::withMember(m_text, key, encoded));
+    m_changed.insert(key);
+}
+
+void SettingsFile::remove(const QString& key) {
+    if (!contains(key)) return;
+    adopt(SettingsDocument::withMember(m_text, key, std::nullopt));
+    m_changed.insert(key);
+}
+
+bool SettingsFile::sync() {
+    if (m_changed.isEmpty()) return true;
+    const QFileInfo info(m_path);
+    QDir().mkpath(info.absolutePath());
+    // Another instance writing at the same moment must not lose our keys or we theirs.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        qWarning("Settings file %s is locked by another process; the change is not saved yet", qUtf8Printable(m_path));
+        return false;
+    }
+    // A file that became unreadable meanwhile is set aside; what this process knows is written instead.
+    QByteArray text = readDisk();
+    if (!QFileInfo::exists(m_path) && text == SettingsDocument::emptyText()) text = m_text;
+    for (const QString& key : std::as_const(m_changed)) text = SettingsDocument::withMember(text, key, memberText(m_text, key));
+
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qWarning("Settings file %s could not be written: %s", qUtf8Printable(m_path), qUtf8Printable(file.errorString()));
+        return false;
+    }
+    m_changed.clear();
+    adopt(text);
+    return true;
+}

@@ -1,0 +1,22 @@
+#include "State/CaptureSettingsEnvironment.h"
+
+#include "Engine/ImageIOHelper.h"
+#include "Models/AppIdentity.h"
+#include "Models/L10n.h"
+#include "Platform/TypedSettings.h"
+#include "Platform/XdgAutostartStore.h"
+#include "State/FolderChooser.h"
+
+#include <QCoreApplication>
+
+CaptureSettingsEnvironment CaptureSettingsEnvironment::user() {
+    CaptureSettingsEnvironment environment;
+    environment.settings = TypedSettings::openUserSettings();
+    environment.autostart = std::make_shared<XdgAutostartStore>(
+        XdgAutostartStore::defaultDirectory(), QCoreApplication::applicationFilePath(),
+        QStringList{QString::fromLatin1(AppIdentity::autostartArgument)});
+    environment.picturesDirectory = ImageIOHelper::picturesDirectory();
+    environment.launchLanguage = L10n::language();
+    environment.systemLanguages = [] { return InterfaceLanguages::systemLanguages(); };
+    return environment;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Models/AppAppearanceMode.h"
+#include "Models/InterfaceLanguage.h"
+
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class AutostartStore;
+class FolderChooser;
+class SettingsFile;
+
+// What the settings store talks to; tests give a settings file in a temporary folder and fakes.
+struct CaptureSettingsEnvironment {
+    std::shared_ptr<SettingsFile> settings;  // read and written only by a persisting store
+    std::shared_ptr<AutostartStore> autostart;
+    QString picturesDirectory;
+    InterfaceLanguage launchLanguage = InterfaceLanguage::english;  // the language this run shows
+    std::function<QStringList()> systemLanguages;
+    // Given by the views (CaptureSettingsStore::attachViews) in the application.
+    std::function<void(AppAppearanceMode)> applyAppearance;
+    std::shared_ptr<FolderChooser> folderChooser;
+
+    // The user's settings file, the XDG autostart entry for this executable, the desktop's languages.
+    static CaptureSettingsEnvironment user();
+};

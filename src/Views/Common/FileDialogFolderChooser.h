@@ -1,0 +1,9 @@
+#pragma once
+
+#include "State/FolderChooser.h"
+
+// The folder chooser of the settings store: the desktop's folder dialog.
+class FileDialogFolderChooser final : public FolderChooser {
+public:
+    std::optional<QString> chooseFolder(const QString& title, const QString& startFolder) override;
+};
