@@ -91,5 +91,19 @@ int main(int argc, char** argv) {
     ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("void-extent"), fixtures::astcFile(4, 4, 1, 6, 4, 1, red + red));
     ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("noise-6x6"), fixtures::astcFile(6, 6, 1, 12, 6, 1, noise(32)));
 
+    // A file as Korvane writes it, one as another program or a person might, and an empty one.
+    const QString settings = QStringLiteral("SettingsFileFuzz");
+    ok &= write(folder, settings, QStringLiteral("typed"),
+                R"({
+    "korvane.settings.hotkeys": {"type":"bytes","value":"e30="},
+    "AppleLanguages": {"type":"list","value":[{"type":"string","value":"en"}]},
+    "korvane.export.quality": {"type":"double","value":0.88},
+    "korvane.settings.timerDelaySeconds": {"type":"int","value":"5"}
+}
+)");
+    ok &= write(folder, settings, QStringLiteral("plain"),
+                "\xEF\xBB\xBF{\"a\\u0041\": [1, 2.5e3, null, {\"k\": \"}\\\"\"}], \"b\" : true,\"a\u0041\":\"x\"}");
+    ok &= write(folder, settings, QStringLiteral("empty"), "{}");
+
     return ok ? 0 : 1;
 }

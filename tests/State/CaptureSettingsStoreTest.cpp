@@ -2,13 +2,16 @@
 #include "State/KorvaneAppState.h"
 
 #include "App/KorvaneLauncher.h"
+#include "Models/L10n.h"
 #include "Platform/FakeAutostartStore.h"
 #include "Platform/TypedSettings.h"
 #include "Platform/XdgAutostartStore.h"
 
 #include "support/TempDir.h"
+#include "support/fakes/FakeFolderChooser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -459,6 +462,65 @@ TEST(CaptureSettingsStoreTest, SaveDirectoryResolvesTildeAndBlanks) {
     s->setSaveDirectoryPath(QStringLiteral("/x"));
     s->resetSaveDirectoryToDefault();
     EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("/home/u/Pictures"));
+}
+
+TEST(CaptureSettingsStoreTest, ChosenFolderBecomesTheSavePath) {
+    Fixture f;
+    auto s = f.store();
+    const auto chooser = std::make_shared<FakeFolderChooser>();
+    s->attachViews(nullptr, chooser);
+    s->setSaveDirectoryPath(QStringLiteral("~/Shots "));
+    s->chooseSaveDirectoryDialog();  // cancelled
+    EXPECT_EQ(chooser->calls, 1);
+    EXPECT_EQ(chooser->title, L10n::text(QStringLiteral("选择截屏默认保存目录")));
+    EXPECT_EQ(chooser->startFolder, QDir::homePath() + QStringLiteral("/Shots"));
+    EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("~/Shots "));
+
+    chooser->answer = QStringLiteral("/data/shots");
+    s->chooseSaveDirectoryDialog();
+    EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("/data/shots"));
+    EXPECT_EQ(f.stored().value("korvane.settings.saveDirectoryPath"), QVariant(QStringLiteral("/data/shots")));
+}
+
+// Another version's keys, a user's edit and plain JSON values are read by the setting's rules and
+// left exactly as they are; a change rewrites its own member only.
+TEST(CaptureSettingsStoreTest, ForeignKeysAndPlainValuesComeOutByteForByte) {
+    Fixture f;
+    const QByteArray original = R"({
+  "org.other.version" : {"type": "int", "value": 7},
+  "korvane.settings.includeCursor": 1,
+  "korvane.settings.timerDelaySeconds": 5,
+  "korvane.settings.copyOnClose": "hello",
+  "korvane.settings.saveDirectoryPath": "/srv/shots",
+  "korvane.settings.migrated.openMainWindowHotkey": true,
+  "korvane.export.quality": 0.5,
+  "korvane.export.bgR": {"type": "bytes", "value": "!!"},
+  "a note": [1, 2.50, null, {"nested": "yes"}]
+}
+)";
+    const auto fileBytes = [&] {
+        QFile file(f.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    {
+        QFile file(f.path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    auto s = f.store();
+    EXPECT_TRUE(s->includeCursor());
+    EXPECT_EQ(s->timerDelaySeconds(), 5);
+    EXPECT_TRUE(s->copyOnClose());  // a text is no Boolean
+    EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("/srv/shots"));
+    EXPECT_EQ(s->exportOptions().quality, 0.5);
+    EXPECT_EQ(s->exportOptions().backgroundFillColor, (RGBAColor{0, 0, 0, 1}));  // red present, of no number kind
+    EXPECT_EQ(fileBytes(), original);
+
+    s->setIncludeCursor(false);
+    QByteArray expected = original;
+    expected.replace(R"("korvane.settings.includeCursor": 1)", R"("korvane.settings.includeCursor": {"type":"bool","value":false})");
+    EXPECT_EQ(fileBytes(), expected);
+    EXPECT_FALSE(QFile::exists(f.path() + QStringLiteral(".damaged")));
 }
 
 TEST(CaptureSettingsStoreTest, AppStateOwnsOneStoreWithItsPersistence) {
