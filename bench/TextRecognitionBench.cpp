@@ -1,62 +1,176 @@
-// Recognising a 1920×1080 screenshot of Chinese and English lines, against the tesseract command
-// on the same image with the same languages (target: within 1.2× of the command).
+// Text recognition of rendered screenshots (tests/support/TextFixtures.h), ours against the
+// tesseract command with the same languages (chi_sim+chi_tra+eng), in the same run:
+// - BM_Recognize: our recogniser in this process, warm (engines loaded by an untimed first call);
+//   the image is already decoded.
+// - BM_RecognizeFreshProcess: this program started anew to read the PNG and recognise it once:
+//   process start, library and language loading, PNG decoding, recognition.
+// - BM_TesseractCommand: the tesseract command on the same PNG (its default page segmentation, and
+//   --psm 6 as a second argument): process start, language loading, PNG decoding, recognition.
+// Each reports `accuracy` (1 − edits / characters, spaces ignored) and the fresh processes their peak
+// resident memory (`peak_MB`). The process's own peak (warm runs included) is printed at the end.
 #include "Platform/TesseractRecognizer.h"
 #include "support/TextFixtures.h"
 
 #include <QGuiApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 namespace {
+
+constexpr const char* languages = "chi_sim+chi_tra+eng";
+constexpr const char* recognizeOnce = "--recognize-once";
+
+const QList<std::pair<TextFixtures::Fixture, double>>& fixtures() {
+    static const auto list = TextFixtures::withAccuracyFloors();
+    return list;
+}
 
 TesseractRecognizer& recognizer() {
     static TesseractRecognizer instance;
     return instance;
 }
 
-const QImage& screenshot() {
-    static const QImage image = TextFixtures::densePage().image;
-    return image;
+const QTemporaryDir& pngDir() {
+    static const QTemporaryDir dir;
+    return dir;
 }
 
-void BM_RecognizeScreenshot(benchmark::State& state) {
-    // Language data is loaded once per process and reused; the first call pays for it.
-    benchmark::DoNotOptimize(recognizer().recognize(screenshot(), {}));
+QString pngOf(int index) {
+    const QString path = pngDir().filePath(QStringLiteral("%1.png").arg(index));
+    if (!QFile::exists(path)) fixtures()[index].first.image.save(path);
+    return path;
+}
+
+struct Run {
+    QString output;
+    double peakMB = 0;
+};
+
+// Runs a program to its end, with its standard output and peak resident memory.
+std::optional<Run> run(const QStringList& arguments) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    std::vector<QByteArray> bytes;
+    for (const QString& argument : arguments) bytes.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return std::nullopt;
+    }
+    QByteArray output;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    return Run{QString::fromUtf8(output).trimmed(), usage.ru_maxrss / 1024.0};
+}
+
+void BM_Recognize(benchmark::State& state) {
+    const auto& [fixture, floor] = fixtures()[state.range(0)];
+    state.SetLabel(fixture.name.toStdString());
+    auto text = recognizer().recognize(fixture.image, {});
     for (auto _ : state) {
-        auto text = recognizer().recognize(screenshot(), {});
+        text = recognizer().recognize(fixture.image, {});
         benchmark::DoNotOptimize(text);
     }
+    if (!text) {
+        state.SkipWithError("recognition failed");
+        return;
+    }
+    state.counters["accuracy"] = TextFixtures::accuracy(text->text, fixture.expected);
+}
+
+void measureProcess(benchmark::State& state, const QStringList& arguments) {
+    const auto& [fixture, floor] = fixtures()[state.range(0)];
+    state.SetLabel(fixture.name.toStdString());
+    std::optional<Run> last;
+    for (auto _ : state) {
+        last = run(arguments);
+        if (!last) {
+            const std::string message = ("failed: " + arguments.join(u' ')).toStdString();
+            state.SkipWithError(message.c_str());
+            return;
+        }
+    }
+    state.counters["accuracy"] = TextFixtures::accuracy(last->output, fixture.expected);
+    state.counters["peak_MB"] = last->peakMB;
+}
+
+void BM_RecognizeFreshProcess(benchmark::State& state) {
+    measureProcess(state, {QCoreApplication::applicationFilePath(), QString::fromLatin1(recognizeOnce),
+                           pngOf(int(state.range(0)))});
 }
 
 void BM_TesseractCommand(benchmark::State& state) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("screenshot.png"));
-    screenshot().save(path);
-    for (auto _ : state) {
-        QProcess process;
-        process.start(QStringLiteral("tesseract"),
-                      {path, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+chi_tra+eng")});
-        if (!process.waitForFinished(600000) || process.exitCode() != 0) {
-            state.SkipWithError("the tesseract command failed (package tesseract-ocr)");
-            return;
+    QStringList arguments{QStringLiteral("tesseract"), pngOf(int(state.range(0))), QStringLiteral("-"),
+                          QStringLiteral("-l"), QString::fromLatin1(languages)};
+    if (state.range(1) != 0) arguments << QStringLiteral("--psm") << QString::number(state.range(1));
+    measureProcess(state, arguments);
+}
+
+// Registered once the application exists: the fixtures are drawn with its fonts.
+void registerBenchmarks() {
+    const auto each = [](const char* name, auto function, int iterations, std::vector<int64_t> extra) {
+        for (int i = 0; i < fixtures().size(); ++i) {
+            std::vector<int64_t> arguments{i};
+            arguments.insert(arguments.end(), extra.begin(), extra.end());
+            benchmark::RegisterBenchmark(name, function)
+                ->Args(arguments)
+                ->Iterations(iterations)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
-        benchmark::DoNotOptimize(process.readAllStandardOutput());
-    }
+    };
+    each("BM_Recognize", BM_Recognize, 3, {});
+    each("BM_RecognizeFreshProcess", BM_RecognizeFreshProcess, 1, {});
+    each("BM_TesseractCommand", BM_TesseractCommand, 1, {0});
+    each("BM_TesseractCommand", BM_TesseractCommand, 1, {6});
 }
 
 }  // namespace
 
-BENCHMARK(BM_RecognizeScreenshot)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TesseractCommand)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], recognizeOnce) == 0) {
+        TesseractRecognizer once;
+        const auto text = once.recognize(QImage(QString::fromLocal8Bit(argv[2])), {});
+        if (!text) return 1;
+        std::cout << text->text.toStdString() << std::endl;
+        return 0;
+    }
+    registerBenchmarks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     recognizer().releaseEngines();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("Peak resident memory of this process (warm runs): %.0f MB\n", usage.ru_maxrss / 1024.0);
     return 0;
 }

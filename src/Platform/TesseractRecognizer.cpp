@@ -2,13 +2,18 @@
 
 #include "Models/L10n.h"
 
+#include "Platform/GlyphComparison.h"
+#include "Platform/TextLineFinder.h"
+
 #include <QList>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -23,108 +28,251 @@ bool isCjk(QChar c) {
            (u >= 0xAC00 && u <= 0xD7AF) || c.isSurrogate();
 }
 
-// Grey, dark text on a light ground: what the LSTM models were trained on.
-QImage prepared(const QImage& image) {
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    qint64 sum = 0;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar* line = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x) sum += line[x];
+// Lines are read in parallel on our own threads. Tesseract's LSTM layers ask OpenMP for teams of
+// their own (with a fixed thread count that omp_set_num_threads does not change); inside our workers
+// those threads only spin against each other (measured: a three-line image took 34 s instead of
+// 0.3 s). With no active parallel levels allowed, every OpenMP region runs on the calling thread;
+// the setting belongs to the thread, so each worker makes it.
+void withoutOpenMpTeams() {
+    using SetLevels = void (*)(int);
+    static const auto setLevels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setLevels) setLevels(0);
+}
+
+// The line cut out on a white margin as dark text on white, its contrast stretched: what the LSTM
+// models were trained on, whatever the colours of the screen.
+QImage lineImage(const QImage& grey, const QRect& box) {
+    int histogram[256] = {};
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) ++histogram[row[x]];
     }
-    const qint64 count = qint64(grey.width()) * grey.height();
-    if (count > 0 && sum < 128 * count) grey.invertPixels();
-    return grey;
-}
-
-// Pieces run in parallel on our own threads; Tesseract's OpenMP threads inside each of them would
-// only fight over the same cores. The setting is per thread, so every worker makes it.
-void useOneOpenMpThread() {
-    using SetThreads = void (*)(int);
-    static const auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
-    if (setThreads) setThreads(1);
-}
-
-void setImage(tesseract::TessBaseAPI& engine, const QImage& grey) {
-    engine.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
-    engine.SetSourceResolution(96);
-}
-
-QRect boxOf(const tesseract::PageIterator& it, tesseract::PageIteratorLevel level) {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    it.BoundingBox(level, &left, &top, &right, &bottom);
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const int ground = int(std::max_element(std::begin(histogram), std::end(histogram)) - std::begin(histogram));
+    // Ink is what stands out from the ground; the side it stands out on says light or dark text.
+    constexpr int inkStep = 40;
+    qint64 darker = 0, lighter = 0;
+    for (int v = 0; v < 256; ++v) {
+        if (v < ground - inkStep) darker += histogram[v];
+        if (v > ground + inkStep) lighter += histogram[v];
+    }
+    const bool lightText = lighter > darker;
+    // The ink level: the far end of the ink, past a few stray pixels.
+    const qint64 inkPixels = std::max<qint64>(1, lightText ? lighter : darker);
+    int ink = lightText ? 255 : 0;
+    qint64 seen = 0;
+    for (int i = 0; i < 256; ++i) {
+        const int v = lightText ? 255 - i : i;
+        seen += histogram[v];
+        if (seen * 20 > inkPixels) {
+            ink = v;
+            break;
+        }
+    }
+    if (std::abs(ground - ink) < inkStep) ink = lightText ? 255 : 0;
+    uchar map[256];
+    for (int v = 0; v < 256; ++v) {
+        const double share = double(v - ink) / double(ground - ink);  // 0 at the ink, 1 at the ground
+        map[v] = uchar(std::clamp(int(std::lround(share * 255)), 0, 255));
+    }
+    const int margin = std::max(4, box.height() / 4);
+    QImage line(box.width() + 2 * margin, box.height() + 2 * margin, QImage::Format_Grayscale8);
+    line.fill(255);
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar* from = grey.constScanLine(box.top() + y) + box.left();
+        uchar* to = line.scanLine(margin + y) + margin;
+        for (int x = 0; x < box.width(); ++x) to[x] = map[from[x]];
+    }
+    return line;
 }
 
 struct Failure {
     TextRecognitionError::Kind kind;
 };
 
-// Lines of the `piece` of a grey image, in image coordinates.
-std::expected<QList<RecognizedLine>, Failure> recognizeLines(TesseractEnginePool& pool, const QImage& grey,
-                                                             const QRect& piece, std::stop_token stop) {
-    useOneOpenMpThread();
-    if (stop.stop_requested()) return std::unexpected(Failure{TextRecognitionError::Kind::cancelled});
-    auto engine = pool.take(stop);
-    if (!engine) {
-        return std::unexpected(Failure{stop.stop_requested() ? TextRecognitionError::Kind::cancelled
-                                                             : TextRecognitionError::Kind::failed});
+struct Symbol {
+    QString text;
+    QRect box;  // in the line image
+    bool spaceBefore = false;
+};
+
+// The line's characters as one engine reads them.
+std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& line) {
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    engine.SetImage(line.constBits(), line.width(), line.height(), 1, static_cast<int>(line.bytesPerLine()));
+    engine.SetSourceResolution(96);
+    std::vector<Symbol> symbols;
+    if (engine.Recognize(nullptr) == 0) {
+        // The spaces are where the line's text has them: the word boundaries of the iterator put one
+        // between every two Chinese characters and around digits.
+        const std::unique_ptr<char[]> utf8Line(engine.GetUTF8Text());
+        const QString lineText = utf8Line ? QString::fromUtf8(utf8Line.get()) : QString();
+        qsizetype at = 0;
+        const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
+        if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
+            do {
+                const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (!utf8 || !it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
+                const QString text = QString::fromUtf8(utf8.get());
+                qsizetype next = at;
+                while (next < lineText.size() && lineText[next].isSpace()) ++next;
+                const bool found = QStringView(lineText).mid(next).startsWith(text);
+                symbols.push_back({text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), found && next > at});
+                if (found) at = next + text.size();
+            } while (it->Next(tesseract::RIL_SYMBOL));
+        }
     }
-    engine->SetPageSegMode(tesseract::PSM_SINGLE_BLOCK);
-    engine->SetVariable("thresholding_method", "0");
-    const QImage image = grey.copy(piece);
-    setImage(*engine, image);
-    if (engine->Recognize(nullptr) != 0) return std::unexpected(Failure{TextRecognitionError::Kind::failed});
-    QList<RecognizedLine> lines;
-    const std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
-    if (it) {
-        do {
-            const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-            if (!utf8) continue;
-            const QString text = TesseractRecognizer::removeSpacesBetweenCjk(QString::fromUtf8(utf8.get()).trimmed());
-            if (!text.isEmpty()) lines.append({text, boxOf(*it, tesseract::RIL_TEXTLINE).translated(piece.topLeft())});
-        } while (it->Next(tesseract::RIL_TEXTLINE));
-    }
-    return lines;
+    engine.Clear();
+    return symbols;
 }
 
-// Pieces of the page to recognise one by one, in reading order: each text block of Tesseract's
-// layout analysis, long blocks cut into runs of lines so they can be read in parallel. A piece spans
-// its block's full width, so the ends of its lines are never cut off.
-std::expected<QList<QRect>, Failure> textPieces(TesseractEnginePool& pool, const QImage& grey, std::stop_token stop) {
-    constexpr int linesPerPiece = 6;
-    useOneOpenMpThread();
-    auto engine = pool.take(stop);
-    if (!engine) {
-        return std::unexpected(Failure{stop.stop_requested() ? TextRecognitionError::Kind::cancelled
-                                                             : TextRecognitionError::Kind::failed});
-    }
-    engine->SetPageSegMode(tesseract::PSM_AUTO_ONLY);
-    engine->SetVariable("thresholding_method", "2");
-    setImage(*engine, grey);
-    QList<QRect> pieces;
-    const std::unique_ptr<tesseract::PageIterator> it(engine->AnalyseLayout());
-    if (it && !it->Empty(tesseract::RIL_BLOCK)) {
-        QRect block;
-        QRect piece;
-        int lines = 0;
-        const auto flush = [&] {
-            if (lines > 0) pieces.append(QRect(block.left(), piece.top(), block.width(), piece.height()));
-            piece = QRect();
-            lines = 0;
-        };
-        do {
-            if (it->IsAtBeginningOf(tesseract::RIL_BLOCK)) {
-                flush();
-                block = PTIsTextType(it->BlockType()) ? boxOf(*it, tesseract::RIL_BLOCK) : QRect();
+bool isCjk(const QString& text) { return std::ranges::any_of(text, [](QChar c) { return isCjk(c); }); }
+
+const QFont& simplifiedFont() {
+    static const QFont font(QStringLiteral("Noto Sans CJK SC"));
+    return font;
+}
+
+const QFont& traditionalFont() {
+    static const QFont font(QStringLiteral("Noto Sans CJK TC"));
+    return font;
+}
+
+// Key symbols of menus and shortcuts, which the language models have no characters for: each mark
+// (or pair of marks read as two characters) that looks far more like one of them than like what was
+// read becomes that symbol.
+void readKeySymbols(std::vector<Symbol>& symbols, const QImage& line) {
+    static const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("⌥"), QStringLiteral("⌃")};
+    const auto isKey = [](const Symbol& symbol) { return std::ranges::find(keys, symbol.text) != std::end(keys); };
+    // Single marks first, so a pair never swallows a neighbour of a symbol.
+    for (const size_t span : {1, 2}) {
+        for (size_t i = 0; i + span <= symbols.size(); ++i) {
+            if (span == 2 && (symbols[i + 1].spaceBefore || isKey(symbols[i]) || isKey(symbols[i + 1]))) continue;
+            QRect box = symbols[i].box;
+            QString read = symbols[i].text;
+            if (span == 2) {
+                box |= symbols[i + 1].box;
+                read += symbols[i + 1].text;
             }
-            if (block.isNull() || !it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) continue;
-            if (lines == linesPerPiece) flush();
-            piece |= boxOf(*it, tesseract::RIL_TEXTLINE);
-            ++lines;
-        } while (it->Next(tesseract::RIL_TEXTLINE));
-        flush();
+            const double asRead = GlyphComparison::difference(line, box, read, simplifiedFont());
+            const QString* best = nullptr;
+            double bestDifference = 1.0;
+            for (const QString& key : keys) {
+                const double d = GlyphComparison::difference(line, box, key, simplifiedFont());
+                if (d < bestDifference) {
+                    bestDifference = d;
+                    best = &key;
+                }
+            }
+            constexpr double clearlyCloser = 0.6;
+            constexpr double closeEnough = 0.2;
+            if (best && bestDifference < closeEnough && bestDifference < asRead * clearlyCloser) {
+                symbols[i].text = *best;
+                symbols[i].box = box;
+                if (span == 2) symbols.erase(symbols.begin() + long(i) + 1);
+            }
+        }
     }
-    return pieces;
+}
+
+// Whether the Traditional reading fits the image better: counted over the characters the two
+// readings differ in, each drawn in its script's font and compared with its mark.
+bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
+    int votes = 0;
+    for (const Symbol& s : simplified) {
+        if (!isCjk(s.text)) continue;
+        // The same mark in both readings: boxes that mostly cover each other.
+        const auto sameMark = [&](const Symbol& t) {
+            const QRect common = s.box & t.box;
+            const int overlap = common.isEmpty() ? 0 : common.width() * common.height();
+            return overlap * 2 > (s.box | t.box).width() * (s.box | t.box).height();
+        };
+        const auto match = std::ranges::find_if(traditional, sameMark);
+        if (match == traditional.end() || match->text == s.text || !isCjk(match->text)) continue;
+        const QRect box = s.box;
+        const double asSimplified = GlyphComparison::difference(line, box, s.text, simplifiedFont());
+        const double asTraditional = GlyphComparison::difference(line, box, match->text, traditionalFont());
+        votes += asTraditional < asSimplified ? 1 : -1;
+    }
+    return votes > 0;
+}
+
+// Full-width punctuation where Chinese text precedes it, as Chinese is written (the models read
+// some of it as the ASCII forms).
+QString fullWidthAfterCjk(QString text) {
+    static const std::pair<char16_t, char16_t> forms[] = {{u':', u'：'}, {u',', u'，'}, {u';', u'；'}, {u'!', u'！'}, {u'?', u'？'}};
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!isCjk(text[i - 1])) continue;
+        for (const auto& [ascii, full] : forms) {
+            if (text[i] == ascii) text[i] = full;
+        }
+    }
+    return text;
+}
+
+QString textOf(const std::vector<Symbol>& symbols) {
+    QString text;
+    for (const Symbol& symbol : symbols) {
+        if (symbol.spaceBefore && !text.isEmpty()) text += u' ';
+        text += symbol.text;
+    }
+    return TesseractRecognizer::removeSpacesBetweenCjk(fullWidthAfterCjk(text.simplified()));
+}
+
+struct Engines {
+    TesseractEnginePool& simplified;
+    TesseractEnginePool& traditional;
+};
+
+// One line's text: read as Simplified Chinese, and if it holds Chinese also as Traditional.
+std::expected<QString, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
+                                         const QImage& grey, const QRect& box, std::stop_token stop) {
+    const QImage line = lineImage(grey, box);
+    std::vector<Symbol> symbols = symbolsOf(simplifiedEngine, line);
+    if (std::ranges::any_of(symbols, [](const Symbol& s) { return isCjk(s.text); })) {
+        auto engine = traditional.take(stop);
+        if (!engine) {
+            return std::unexpected(Failure{stop.stop_requested() ? TextRecognitionError::Kind::cancelled
+                                                                 : TextRecognitionError::Kind::failed});
+        }
+        std::vector<Symbol> traditionalSymbols = symbolsOf(*engine, line);
+        engine.reset();
+        if (looksTraditional(symbols, traditionalSymbols, line)) symbols = std::move(traditionalSymbols);
+    }
+    readKeySymbols(symbols, line);
+    return textOf(symbols);
+}
+
+// The lines read by up to `workers` threads, each with its own engine for as long as there are lines.
+std::expected<QStringList, Failure> readLines(Engines engines, const QImage& grey, const QList<QRect>& boxes,
+                                              int workers, std::stop_token stop) {
+    QStringList texts(boxes.size());
+    std::atomic<int> next = 0;
+    std::atomic<bool> failed = false;
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < std::min(workers, int(boxes.size())); ++i) {
+            threads.emplace_back([&] {
+                withoutOpenMpTeams();
+                auto engine = engines.simplified.take(stop);
+                if (!engine) {
+                    if (!stop.stop_requested()) failed = true;
+                    return;
+                }
+                for (int line = next++; line < boxes.size() && !stop.stop_requested() && !failed; line = next++) {
+                    auto text = readLine(*engine, engines.traditional, grey, boxes[line], stop);
+                    if (text) {
+                        texts[line] = *text;
+                    } else if (text.error().kind == TextRecognitionError::Kind::failed) {
+                        failed = true;
+                    }
+                }
+            });
+        }
+    }
+    if (stop.stop_requested()) return std::unexpected(Failure{TextRecognitionError::Kind::cancelled});
+    if (failed) return std::unexpected(Failure{TextRecognitionError::Kind::failed});
+    return texts;
 }
 
 TextRecognitionError errorOf(Failure failure) {
@@ -134,38 +282,41 @@ TextRecognitionError errorOf(Failure failure) {
 
 }  // namespace
 
+// Measured: a Simplified Chinese engine holds about 45 MB, a Traditional one 49 MB, and their
+// dictionaries (shared) 15 MB more. Four workers with two Traditional engines stay near 300 MB; more
+// workers would not pay on a machine whose other cores are busy anyway.
 TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
-    return Config{.engineLimit = std::max(1, QThread::idealThreadCount())};
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, 4);
+    return Config{.workers = workers, .traditionalEngines = std::max(1, workers / 2)};
 }
 
 TesseractRecognizer::TesseractRecognizer() : TesseractRecognizer(defaultConfig()) {}
 
 TesseractRecognizer::TesseractRecognizer(Config config)
-    : m_pool({.limit = config.engineLimit, .idleTimeout = config.idleTimeout, .clock = std::move(config.clock)}) {}
+    : m_simplified({.languages = "chi_sim", .limit = config.workers, .idleTimeout = config.idleTimeout, .clock = config.clock}),
+      m_traditional({.languages = "chi_tra",
+                     .limit = config.traditionalEngines,
+                     .idleTimeout = config.idleTimeout,
+                     .clock = config.clock}),
+      m_workers(config.workers) {}
 
 TesseractRecognizer::~TesseractRecognizer() = default;
 
 std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recognize(const QImage& image,
                                                                                    std::stop_token stop) {
     if (stop.stop_requested()) return std::unexpected(errorOf({TextRecognitionError::Kind::cancelled}));
-    if (image.isNull() || image.width() < 3 || image.height() < 3) return RecognizedText{};
-    const QImage grey = prepared(image);
-    const auto pieces = textPieces(m_pool, grey, stop);
-    if (!pieces) return std::unexpected(errorOf(pieces.error()));
-    // A margin around each piece keeps letters at its edge whole.
-    constexpr int margin = 8;
-    const auto recognisePiece = [&](const QRect& piece) {
-        return recognizeLines(m_pool, grey, piece.adjusted(-margin, -margin, margin, margin) & grey.rect(), stop);
-    };
-    const auto results = QtConcurrent::blockingMapped(*pieces, recognisePiece);
+    if (image.isNull()) return RecognizedText{};
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QList<QRect> boxes = TextLineFinder::findLines(grey);
+    const auto texts = readLines({m_simplified, m_traditional}, grey, boxes, m_workers, stop);
+    if (!texts) return std::unexpected(errorOf(texts.error()));
     RecognizedText result;
-    for (const auto& lines : results) {
-        if (!lines) return std::unexpected(errorOf(lines.error()));
-        result.lines.append(*lines);
+    for (int i = 0; i < boxes.size(); ++i) {
+        if (!(*texts)[i].isEmpty()) result.lines.append({(*texts)[i], boxes[i]});
     }
-    QStringList texts;
-    for (const RecognizedLine& line : std::as_const(result.lines)) texts.append(line.text);
-    result.text = texts.join(u'\n').trimmed();
+    QStringList joined;
+    for (const RecognizedLine& line : std::as_const(result.lines)) joined.append(line.text);
+    result.text = joined.join(u'\n').trimmed();
     return result;
 }
 
@@ -173,16 +324,23 @@ void TesseractRecognizer::warmUp() {
     if (m_warming.exchange(true)) return;
     if (m_warmUp.joinable()) m_warmUp.join();
     m_warmUp = std::jthread([this] {
-        m_pool.prepareOne();
+        m_simplified.prepareOne();
+        m_traditional.prepareOne();
         m_warming = false;
     });
 }
 
-int TesseractRecognizer::engineCount() const { return m_pool.engineCount(); }
+int TesseractRecognizer::engineCount() const { return m_simplified.engineCount() + m_traditional.engineCount(); }
 
-void TesseractRecognizer::releaseIdleEngines() { m_pool.releaseIdle(); }
+void TesseractRecognizer::releaseIdleEngines() {
+    m_simplified.releaseIdle();
+    m_traditional.releaseIdle();
+}
 
-void TesseractRecognizer::releaseEngines() { m_pool.releaseAll(); }
+void TesseractRecognizer::releaseEngines() {
+    m_simplified.releaseAll();
+    m_traditional.releaseAll();
+}
 
 QString TesseractRecognizer::removeSpacesBetweenCjk(const QString& line) {
     QString result;

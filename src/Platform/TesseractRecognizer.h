@@ -8,16 +8,20 @@
 #include <atomic>
 #include <thread>
 
-// Offline text recognition with Tesseract 5 (LSTM) and the chi_sim, chi_tra and eng data. Engines
-// are pooled: loaded on first use (or by warmUp), shared by parallel calls, freed after a minute idle.
+// Offline text recognition with Tesseract 5 (LSTM): lines found by TextLineFinder, each read on
+// its own by the Simplified Chinese model (which reads English too) and, when it holds Chinese, by
+// the Traditional one, the script then chosen by comparing the characters where they differ with
+// the image. Engines are pooled: loaded on first use (or by warmUp), shared by parallel calls, freed
+// after a minute idle.
 class TesseractRecognizer final : public TextRecognizer {
 public:
     struct Config {
-        int engineLimit = 1;
+        int workers = 1;             // lines read at once, each with a Simplified Chinese engine
+        int traditionalEngines = 1;  // engines for the Traditional reading, lent per line
         std::chrono::milliseconds idleTimeout = std::chrono::minutes(1);
         TesseractEnginePool::Clock clock = [] { return std::chrono::steady_clock::now(); };
     };
-    // As many engines as cores, within the memory they may take.
+    // Workers for the cores, within the memory the engines may take.
     static Config defaultConfig();
 
     TesseractRecognizer();
@@ -38,7 +42,9 @@ public:
     static QString removeSpacesBetweenCjk(const QString& line);
 
 private:
-    TesseractEnginePool m_pool;
+    TesseractEnginePool m_simplified;
+    TesseractEnginePool m_traditional;
+    const int m_workers;
     std::atomic<bool> m_warming = false;
     std::jthread m_warmUp;
 };

@@ -60,24 +60,14 @@ TEST_F(TesseractRecognizerTest, ReadsChineseAndEnglishLinesExactly) {
     }
 }
 
-TEST_F(TesseractRecognizerTest, ReadsScreensOfEveryKind) {
-    // Exactly, or within a stated share of wrong characters where Tesseract's models differ (a
-    // Traditional line read as Simplified, spaces between Chinese words on small labels).
-    const std::pair<TextFixtures::Fixture, double> cases[] = {
-        {TextFixtures::darkBackground(), 0.0},
-        {TextFixtures::chatBubbles(), 0.0},
-        {TextFixtures::columns(), 0.04},
-        {TextFixtures::smallUiText(), 0.1},
-        {TextFixtures::densePage(), 0.01},
-    };
-    for (const auto& [fixture, tolerance] : cases) {
+TEST_F(TesseractRecognizerTest, ReadsScreensOfEveryKindInReadingOrder) {
+    for (const auto& [fixture, floor] : TextFixtures::withAccuracyFloors()) {
         const auto text = sharedRecognizer().recognize(fixture.image, {});
         ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
-        const int errors = TextFixtures::editDistance(text->text, fixture.expected);
-        EXPECT_LE(errors, tolerance * fixture.expected.size()) << fixture.name.toStdString() << ":\n"
-                                                                << text->text.toStdString();
-        // Reading order: every line comes out in its place, so the line count matches.
-        EXPECT_EQ(text->text.count(u'\n'), fixture.expected.count(u'\n')) << fixture.name.toStdString();
+        const double accuracy = TextFixtures::accuracy(text->text, fixture.expected);
+        EXPECT_GE(accuracy, floor) << fixture.name.toStdString() << ":\n" << text->text.toStdString();
+        // Every line comes out whole and in its place: one recognised line per true line.
+        EXPECT_EQ(text->lines.size(), fixture.expected.count(u'\n') + 1) << fixture.name.toStdString();
     }
 }
 
@@ -101,14 +91,14 @@ TEST_F(TesseractRecognizerTest, StopsWhenAskedAndStaysUsable) {
 
     // Stopped in the middle: the pool's clock is read as the first piece of work gives its engine back.
     std::stop_source midway;
-    TesseractRecognizer recognizer({.engineLimit = 1, .clock = [&] {
+    TesseractRecognizer recognizer({.workers = 1, .traditionalEngines = 1, .clock = [&] {
                                         midway.request_stop();
                                         return std::chrono::steady_clock::now();
                                     }});
     const auto stoppedRun = recognizer.recognize(TextFixtures::densePage().image, midway.get_token());
     ASSERT_FALSE(stoppedRun.has_value());
     EXPECT_EQ(stoppedRun.error().kind, TextRecognitionError::Kind::cancelled);
-    EXPECT_EQ(recognizer.engineCount(), 1);
+    EXPECT_LE(recognizer.engineCount(), 2);
 
     const auto again = recognizer.recognize(TextFixtures::mixedLines().image, {});
     ASSERT_TRUE(again.has_value());
@@ -117,11 +107,11 @@ TEST_F(TesseractRecognizerTest, StopsWhenAskedAndStaysUsable) {
 
 TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) {
     const ManualClock clock;
-    TesseractRecognizer recognizer({.engineLimit = 2, .clock = clock.function()});
+    TesseractRecognizer recognizer({.workers = 2, .traditionalEngines = 1, .clock = clock.function()});
     EXPECT_EQ(recognizer.engineCount(), 0);
     ASSERT_TRUE(recognizer.recognize(TextFixtures::columns().image, {}).has_value());
     EXPECT_GE(recognizer.engineCount(), 1);
-    EXPECT_LE(recognizer.engineCount(), 2);
+    EXPECT_LE(recognizer.engineCount(), 3);
 
     clock.advance(std::chrono::seconds(59));
     recognizer.releaseIdleEngines();
@@ -130,8 +120,8 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
     recognizer.releaseIdleEngines();
     EXPECT_EQ(recognizer.engineCount(), 0);
 
-    // Warming up loads one engine ahead of the next recognition.
+    // Warming up loads an engine of each script ahead of the next recognition.
     recognizer.warmUp();
-    for (int i = 0; i < 200 && recognizer.engineCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(recognizer.engineCount(), 1);
+    for (int i = 0; i < 200 && recognizer.engineCount() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(recognizer.engineCount(), 2);
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+
+// Finds the lines of text on a screenshot, in reading order, without reading them: marks, on a grey
+// image, the pixels with a strong edge (text of any colour on any flat ground), drops frames and
+// rules, and cuts the rest into lines. Text on one baseline is one line however wide its gaps;
+// columns (an empty gutter running down through several lines that have text on both sides) are
+// read one after the other, left first; everything else top to bottom.
+namespace TextLineFinder {
+
+QList<QRect> findLines(const QImage& grey);
+
+}  // namespace TextLineFinder
