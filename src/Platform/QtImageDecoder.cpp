@@ -41,11 +41,8 @@ std::optional<QByteArray> formatOf(const QByteArray& bytes) {
         if (bytes.startsWith(signature.magic)) return QByteArray(signature.format);
     }
     if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return QByteArray("webp");
-    // TGA has no signature: a true-colour header (colour map type 0, image type 2 or 10) goes to
-    // its reader, which checks the rest.
-    if (bytes.size() < 18 || bytes[1] != 0 || (bytes[2] != 2 && bytes[2] != 10)) return std::nullopt;
-    BoundReader tga(bytes, "tga");
-    if (tga.reader.canRead()) return QByteArray("tga");
+    // TGA has its signature at the end; Qt's reader takes only such (TrueVision 2.0) files.
+    if (bytes.endsWith(QByteArrayView("TRUEVISION-XFILE.\0", 18))) return QByteArray("tga");
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/GzipText.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -14,19 +16,7 @@ namespace hostile {
 
 // Raw deflate of `input` ending in a full flush: deflate then starts afresh, so the same input
 // gives the same bytes and one piece can be repeated.
-inline QByteArray deflatedPiece(const QByteArray& input) {
-    z_stream stream{};
-    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(input.size())) + 64), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
-    stream.avail_in = uInt(input.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    deflate(&stream, Z_FULL_FLUSH);
-    out.truncate(out.size() - qsizetype(stream.avail_out));
-    deflateEnd(&stream);
-    return out;
-}
+inline QByteArray deflatedPiece(const QByteArray& input) { return deflated(input, -MAX_WBITS, Z_FULL_FLUSH); }
 
 // A zlib (or, with gzip set, gzip) stream of `prefix` followed by `zeroCount` zero bytes, built
 // from repeated pieces: megabytes of output for gigabytes of input, in milliseconds.

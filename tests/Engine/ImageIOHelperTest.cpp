@@ -77,6 +77,27 @@ TEST(ImageIOHelperTest, NormalizeKeepsAnImageThatAlreadyFollowsTheConvention) {
     EXPECT_TRUE(near(pixelAt(ImageIOHelper::normalize(straight), 0, 0), Pixel{100, 50, 25, 128}, 1));
 }
 
+TEST(ImageIOHelperTest, NormalizeConvertsAMovedInImageInItsOwnMemory) {
+    struct Case {
+        QImage::Format format;
+        QColorSpace::NamedColorSpace space;
+    };
+    const Case cases[] = {
+        {QImage::Format_ARGB32, QColorSpace::SRgb},  {QImage::Format_RGB32, QColorSpace::SRgb},
+        {QImage::Format_RGBA8888, QColorSpace::SRgb}, {QImage::Format_ARGB32, QColorSpace::DisplayP3},
+        {QImage::Format_RGBA64, QColorSpace::SRgb},
+    };
+    for (const Case& c : cases) {
+        QImage image(64, 32, c.format);
+        image.fill(QColor(200, 100, 50));
+        image.setColorSpace(c.space);
+        const uchar* memory = image.constBits();
+        const QImage result = ImageIOHelper::normalize(std::move(image));
+        EXPECT_TRUE(ImageIOHelper::followsConvention(result)) << c.format;
+        EXPECT_EQ(result.constBits(), memory) << c.format;
+    }
+}
+
 TEST(ImageIOHelperTest, NormalizeAppliesEveryExifOrientation) {
     const int w = 3, h = 2;
     const QImage stored = distinct(w, h);
@@ -273,6 +294,13 @@ TEST(ImageIOHelperTest, ClipboardSourcesAreTriedInOrder) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(textPath), QUrl::fromLocalFile(bluePath)});
         EXPECT_EQ(ImageIOHelper::readImage(data)->size(), QSize(4, 4));
+    }
+    {  // Another program's image data in a further format goes through our decoders.
+        QMimeData data;
+        data.setData(QStringLiteral("image/bmp"), encodeWithQt(blue, "bmp"));
+        const auto image = ImageIOHelper::readImage(data);
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->size(), QSize(4, 4));
     }
     {  // Only a non-image file: the image object comes next.
         QMimeData data;

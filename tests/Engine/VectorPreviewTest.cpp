@@ -2,6 +2,7 @@
 
 #include "Engine/EngineTestImages.h"
 #include "Engine/SpecialFormatFixtures.h"
+#include "support/GzipText.h"
 
 #include <gtest/gtest.h>
 
@@ -123,4 +124,20 @@ TEST(VectorPreviewTest, SvgKeepsTransparency) {
 
     EXPECT_FALSE(VectorPreview::svg(writeFile(dir, QStringLiteral("broken.svg"), "<svg <<<")));
     EXPECT_FALSE(VectorPreview::svg(dir.filePath(QStringLiteral("missing.svg"))));
+}
+
+TEST(VectorPreviewTest, CompressedSvgIsInflatedOnceWithinTheCap) {
+    QTemporaryDir dir;
+    const QByteArray drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">
+                                    <rect x="0" y="0" width="20" height="20" fill="#ff0000"/></svg>)";
+    // Compressed text under the .svg name is drawn like plain text.
+    const auto image = VectorPreview::svg(writeFile(dir, QStringLiteral("packed.svg"), gzipText(drawing)));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(40, 20));
+    EXPECT_EQ(pixelAt(*image, 5, 10), red);
+
+    // Compressed twice: QSvgRenderer would inflate the inner layer with no cap, so it is refused.
+    const QString twice = writeFile(dir, QStringLiteral("twice.svg"), gzipText(gzipText(drawing)));
+    EXPECT_FALSE(VectorPreview::svg(twice));
+    EXPECT_FALSE(VectorPreview::dimensions(twice, 1));
 }
