@@ -146,12 +146,6 @@ bool declaresMissingCompositeInData(QByteArrayView data) {
     return false;
 }
 
-std::optional<QImage> composite(const QString& path) {
-    const auto source = ByteSource::readFile(path);
-    if (!source) return std::nullopt;
-    return compositeFromData(source->bytes());
-}
-
 std::optional<QImage> compositeFromData(QByteArrayView data) {
     const ByteReader bytes(data);
     if (bytes.size() < headerSize || !bytes.matches(0, "8BPS") || *bytes.u16be(4) != 1) return std::nullopt;

@@ -16,7 +16,6 @@ bool declaresMissingCompositeInData(QByteArrayView bytes);
 
 // The merged composite, premultiplied RGBA; none for anything else (16/32-bit, CMYK, indexed,
 // ZIP compression, large documents, truncated or inconsistent data, more pixels than the cap).
-std::optional<QImage> composite(const QString& path);
 std::optional<QImage> compositeFromData(QByteArrayView bytes);
 
 }  // namespace PhotoshopPreview

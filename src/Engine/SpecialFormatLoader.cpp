@@ -1,5 +1,6 @@
 #include "Engine/SpecialFormatLoader.h"
 
+#include "Engine/ByteSource.h"
 #include "Engine/ImageIOHelper.h"
 #include "Engine/MobileTexturePreview.h"
 #include "Engine/PhotoshopPreview.h"
@@ -19,9 +20,14 @@ std::optional<std::expected<QImage, ImageIOError>> load(const QString& path, con
     if (const auto texture = MobileTexturePreview::open(path)) return decodedOrUnreadable(texture->image(), path);
 
     if (lowerExtension == QLatin1String("psd")) {
-        if (PhotoshopPreview::declaresMissingComposite(path)) return std::unexpected(ImageIOError::unreadableFile(path));
+        // Read once for the check and the composite.
+        const auto source = ByteSource::readFile(path);
+        if (!source) return std::nullopt;
+        if (PhotoshopPreview::declaresMissingCompositeInData(source->bytes()))
+            return std::unexpected(ImageIOError::unreadableFile(path));
         // Qt has no PSD decoder of its own; what ours cannot read goes on to the ordinary decoders.
-        if (auto image = PhotoshopPreview::composite(path)) return ImageIOHelper::normalize(std::move(*image));
+        if (auto image = PhotoshopPreview::compositeFromData(source->bytes()))
+            return ImageIOHelper::normalize(std::move(*image));
         return std::nullopt;
     }
     if (lowerExtension == QLatin1String("pdf")) {
