@@ -141,4 +141,22 @@ std::optional<QImage> renderBackdropAndPixelEffects(const QImage& baseImage,
     return canvas;
 }
 
+std::optional<QImage> renderComposite(const QImage& baseImage, const std::vector<AnnotationItem>& annotations,
+                                      const BackdropConfig& backdrop, double spotlightDimOpacity) {
+    const std::optional<QImage> effects = renderBackdropAndPixelEffects(baseImage, annotations, backdrop);
+    if (!effects || annotations.empty()) return effects;
+    const CanvasLayout layout = canvasLayout(QSizeF(baseImage.size()), backdrop);
+    QImage canvas = effects->copy();
+    if (canvas.isNull()) return effects;
+    QPainter painter(&canvas);
+    drawAnnotations(painter, annotations, layout, *effects, spotlightDimOpacity);
+    painter.end();
+    return canvas;
+}
+
+std::optional<QImage> renderBaseWithAnnotations(const QImage& baseImage, const std::vector<AnnotationItem>& annotations,
+                                                double spotlightDimOpacity) {
+    return renderComposite(baseImage, annotations, BackdropConfig{}, spotlightDimOpacity);
+}
+
 }  // namespace AnnotationCompositor

@@ -54,4 +54,24 @@ std::optional<QImage> renderSmartErasePatch(const QImage& image, const QRectF& r
 // Per-channel median of the raw bytes around the rectangle; white when the image cannot be read.
 RGBAColor sampleSurroundingDominantColor(const QImage& image, const QRectF& rect);
 
+// Every vector annotation over a raster that already holds backdrop, image and pixel effects, in
+// passes: spotlight dimming, highlighters, magnifier links, then the rest in list order. Magnifiers
+// enlarge `magnifierSource` (canvas-sized; a null image draws only source outlines). The hidden
+// annotation (the text being edited) is left out of every pass. The painter's state is kept.
+void drawAnnotations(QPainter& painter, const std::vector<AnnotationItem>& annotations, const CanvasLayout& layout,
+                     const QImage& magnifierSource, double spotlightDimOpacity,
+                     std::optional<QUuid> hiddenAnnotationID = std::nullopt);
+
+// The finished picture: backdrop and effects, then the annotations with that raster as the
+// magnifiers' source. None only for an empty image.
+std::optional<QImage> renderComposite(const QImage& baseImage, const std::vector<AnnotationItem>& annotations,
+                                      const BackdropConfig& backdrop, double spotlightDimOpacity);
+// The same without a backdrop, at the image's own size: the flattened base of geometry operations.
+std::optional<QImage> renderBaseWithAnnotations(const QImage& baseImage, const std::vector<AnnotationItem>& annotations,
+                                                double spotlightDimOpacity);
+
+// The blue outline of the annotation under the pointer or selected; `viewScale` is screen points per
+// image pixel, so the lines keep their width on screen at any zoom.
+void drawHoverHighlight(QPainter& painter, const AnnotationItem& item, const CanvasLayout& layout, double viewScale);
+
 }  // namespace AnnotationCompositor

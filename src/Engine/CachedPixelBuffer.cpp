@@ -39,6 +39,18 @@ std::optional<QPoint> CachedPixelBuffer::pixelPosition(QPointF point) const {
     return QPoint(int(x), int(y));
 }
 
+std::optional<SampledPixelColor> CachedPixelBuffer::sample(QPointF point) const {
+    const std::optional<QPoint> at = pixelPosition(point);
+    if (!at) return std::nullopt;
+    const uchar* p = pixel(at->x(), at->y());
+    const int alpha = p[3];
+    const auto straight = [alpha](int c) {
+        if (alpha == 0 || alpha == 255) return quint8(c);
+        return quint8(std::clamp(std::round(c / (alpha / 255.0)), 0.0, 255.0));
+    };
+    return SampledPixelColor{straight(p[0]), straight(p[1]), straight(p[2]), quint8(alpha), at->x(), at->y()};
+}
+
 std::optional<QImage> CachedPixelBuffer::patchImage(QPointF point, int radius) const {
     if (radius < 0 || !std::isfinite(point.x()) || !std::isfinite(point.y())) return std::nullopt;
     const int side = 2 * radius + 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Models/SampledPixelColor.h"
 #include "Models/SmartRulerMeasurement.h"
 
 #include <QImage>
@@ -19,6 +20,9 @@ public:
     int height() const { return height_; }
     qsizetype bytesPerRow() const { return bytesPerRow_; }
     int bytesPerPixel() const { return 4; }
+
+    // The pixel under the point (rounded down), its colour un-premultiplied.
+    std::optional<SampledPixelColor> sample(QPointF point) const;
 
     // (2·radius + 1)² pixels around the point, copied as stored; outside the buffer an opaque
     // near-black (20, 21, 26). None for a negative radius.

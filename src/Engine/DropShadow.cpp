@@ -35,7 +35,8 @@ int boxRadius(double sigma) {
     return width / 2;
 }
 
-// A blurred mask and where its top-left pixel lies in device pixels (before the style's offset).
+// A blurred mask (tinted unless black) and where its top-left pixel lies in device pixels, before
+// the style's offset.
 struct Sprite {
     QImage mask;
     QPoint origin;
@@ -43,7 +44,7 @@ struct Sprite {
 
 // The mask covers the shape plus the blur's reach; only the shape's position within its first pixel
 // changes the result, so that and the path's shape make the cache key.
-Sprite makeSprite(const QPainterPath& deviceShape, double sigma) {
+Sprite makeSprite(const QPainterPath& deviceShape, double sigma, const QColor& color) {
     const int reach = 3 * boxRadius(sigma) + 1;
     const QRect bounds = deviceShape.boundingRect().toAlignedRect().adjusted(-reach, -reach, reach, reach);
     Sprite sprite{QImage(bounds.size(), QImage::Format_Alpha8), bounds.topLeft()};
@@ -57,14 +58,24 @@ Sprite makeSprite(const QPainterPath& deviceShape, double sigma) {
         painter.fillPath(path, Qt::black);
     }
     blurAlpha(sprite.mask, sigma);
+    if (color.rgba() != qRgba(0, 0, 0, 255)) {
+        // An Alpha8 image draws as black; another colour goes through a tinted copy.
+        QImage tinted(sprite.mask.size(), QImage::Format_ARGB32_Premultiplied);
+        tinted.fill(color);
+        QPainter painter(&tinted);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, sprite.mask);
+        painter.end();
+        sprite.mask = tinted;
+    }
     return sprite;
 }
 
-QByteArray spriteKey(const QPainterPath& deviceShape, double sigma) {
+QByteArray spriteKey(const QPainterPath& deviceShape, double sigma, const QColor& color) {
     const QPointF corner = deviceShape.boundingRect().toAlignedRect().topLeft();
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
-    out << sigma;
+    out << sigma << color.rgba64().toArgb32();
     for (int i = 0; i < deviceShape.elementCount(); ++i) {
         const QPainterPath::Element e = deviceShape.elementAt(i);
         out << qint8(e.type) << e.x - corner.x() << e.y - corner.y();
@@ -95,21 +106,19 @@ void blurAlpha(QImage& mask, double sigma) {
 }
 
 void paint(QPainter& painter, const QPainterPath& shape, const Style& style) {
-    const QTransform transform = painter.worldTransform();
-    const double scale = std::sqrt(std::abs(transform.determinant()));
-    const QPainterPath deviceShape = transform.map(shape);
-    const double sigma = style.blur * scale / 2;
-    const QPointF deviceOffset = transform.map(style.offset) - transform.map(QPointF(0, 0));
+    const QPainterPath deviceShape = painter.worldTransform().map(shape);
+    const double sigma = style.blur / 2;
+    const QColor color = style.color.toRgb();
 
     Sprite sprite;
-    const QByteArray key = spriteKey(deviceShape, sigma);
+    const QByteArray key = spriteKey(deviceShape, sigma, color);
     {
         const std::lock_guard lock(cacheMutex);
         if (const Sprite* cached = spriteCache().object(key)) sprite = *cached;
     }
     const QPoint corner = deviceShape.boundingRect().toAlignedRect().topLeft();
     if (sprite.mask.isNull()) {
-        sprite = makeSprite(deviceShape, sigma);
+        sprite = makeSprite(deviceShape, sigma, color);
         if (sprite.mask.isNull()) return;
         Sprite* stored = new Sprite{sprite.mask, sprite.origin - corner};
         const std::lock_guard lock(cacheMutex);
@@ -121,7 +130,7 @@ void paint(QPainter& painter, const QPainterPath& shape, const Style& style) {
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * style.opacity);
-    painter.drawImage(QPointF(sprite.origin) + deviceOffset, sprite.mask);  // Alpha8 draws as black of that alpha
+    painter.drawImage(QPointF(sprite.origin) + style.offset, sprite.mask);
     painter.restore();
 }
 

@@ -1,4 +1,6 @@
 #include "Engine/CachedPixelBuffer.h"
+#include "Engine/ColorSampler.h"
+#include "Engine/SmartRulerEngine.h"
 
 #include "EngineTestImages.h"
 
@@ -9,6 +11,31 @@
 using namespace EngineTestImages;
 
 namespace {
+
+TEST(CachedPixelBufferTest, SampleUnpremultipliesAndRoundsHalfAway) {
+    struct Case {
+        Pixel stored;
+        SampledPixelColor expected;
+    };
+    const Case cases[] = {
+        {{64, 32, 0, 128}, {128, 64, 0, 128, 1, 2}},     // 127.5 rounds up
+        {{200, 10, 10, 100}, {255, 26, 26, 100, 1, 2}},  // a byte above alpha is clamped
+        {{0, 0, 0, 0}, {0, 0, 0, 0, 1, 2}},
+        {{9, 8, 7, 255}, {9, 8, 7, 255, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        QImage image = solid(3, 3, {1, 1, 1, 255});
+        setPixel(image, 1, 2, c.stored);
+        EXPECT_EQ(CachedPixelBuffer::make(image)->sample({1.99, 2.5}), c.expected) << c.stored;
+        EXPECT_EQ(ColorSampler::sample(image, {1.99, 2.5}), c.expected) << c.stored;
+    }
+    const auto buffer = CachedPixelBuffer::make(distinct(8, 4));
+    EXPECT_FALSE(buffer->sample({-0.5, 3}));
+    EXPECT_EQ(buffer->sample({7.99, 0})->x, 7);
+    EXPECT_FALSE(ColorSampler::sample(QImage(), {0, 0}));
+    EXPECT_FALSE(SmartRulerEngine::detectEdges(QImage(), {0, 0}, 0.5));
+    EXPECT_EQ(ColorSampler::patchImage(distinct(8, 4), {1, 1}, 2)->size(), QSize(5, 5));
+}
 
 TEST(CachedPixelBufferTest, PatchCopiesStoredBytesAndMarksOutsideDark) {
     const QImage image = distinct(20, 10);

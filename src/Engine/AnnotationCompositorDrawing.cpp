@@ -1,0 +1,236 @@
+// The vector pass: every kind's strokes, fills, shadows and texts, in the fixed pass order.
+#include "Engine/AnnotationCompositor.h"
+
+#include "Engine/AnnotationPaths.h"
+#include "Engine/DropShadow.h"
+#include "Engine/GlyphLineCache.h"
+#include "Engine/MagnifierRenderer.h"
+#include "Engine/VorlixShapePaths.h"
+#include "Models/Overloaded.h"
+#include "Models/RectMath.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace AnnotationCompositor {
+namespace {
+
+using namespace AnnotationKinds;
+
+QColor withAlpha(const RGBAColor& color, double alpha) {
+    return RGBAColor{color.red, color.green, color.blue, alpha}.toQColor();
+}
+
+// CoreGraphics' defaults where a stroke names no cap or join: butt caps, mitred joins.
+QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::FlatCap,
+               Qt::PenJoinStyle join = Qt::MiterJoin) {
+    QPen pen(color, width, Qt::SolidLine, cap, join);
+    return pen;
+}
+
+double length(QPointF v) {
+    return std::hypot(v.x(), v.y());
+}
+
+void drawSpotlightDimming(QPainter& painter, const std::vector<const Spotlight*>& spotlights, const CanvasLayout& layout,
+                          double opacity) {
+    if (spotlights.empty()) return;
+    const QPointF offset = layout.imageRect.topLeft();
+    QPainterPath dim;
+    dim.addRect(QRectF(QPointF(0, 0), layout.canvasSize));
+    for (const Spotlight* spotlight : spotlights) dim.addPath(AnnotationPaths::spotlight(*spotlight, offset));
+    // Even-odd: spotlights stay clear, and where two overlap the common part is dimmed again.
+    dim.setFillRule(Qt::OddEvenFill);
+    painter.save();
+    // NaN takes the lower bound; std::clamp would pass it on.
+    const double alpha = opacity > 0.05 ? std::min(opacity, 0.92) : 0.05;
+    painter.fillPath(dim, withAlpha(RGBAColor::black(), alpha));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(strokePen(withAlpha(RGBAColor::white(), 0.35), 1.5));
+    for (const Spotlight* spotlight : spotlights) painter.drawPath(AnnotationPaths::spotlight(*spotlight, offset));
+    painter.restore();
+}
+
+void drawHighlighter(QPainter& painter, const Highlighter& stroke, QPointF offset) {
+    if (stroke.points.size() < 2) return;
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Multiply);
+    // The opacity replaces the colour's own alpha.
+    painter.setPen(strokePen(withAlpha(stroke.color, stroke.opacity), std::max(stroke.strokeWidth, 4.0), Qt::RoundCap,
+                             Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(AnnotationPaths::polyline(stroke.points, offset));
+    painter.restore();
+}
+
+void drawArrow(QPainter& painter, const ArrowLine& arrow, QPointF offset) {
+    if (!(length(arrow.end - arrow.start) > 1)) return;
+    const QColor color = arrow.color.toQColor();
+    if (AnnotationPaths::wantsTaperedForm(arrow)) {
+        if (const std::optional<QPainterPath> path = AnnotationPaths::taperedArrow(arrow, offset)) {
+            DropShadow::paint(painter, *path, {QPointF(0, 2), 6, 0.28});
+            painter.fillPath(*path, color);
+            return;
+        }
+    }
+    const AnnotationPaths::StrokedArrow stroked = AnnotationPaths::strokedArrow(arrow, offset);
+    painter.save();
+    const double width = std::max(arrow.strokeWidth, 1.0);
+    QPen pen = strokePen(color, width, Qt::RoundCap, Qt::RoundJoin);
+    // Qt counts dash lengths in pen widths.
+    const double w = arrow.strokeWidth;
+    if (arrow.dash == LineDashStyle::dashed) pen.setDashPattern({std::max(3 * w, 8.0) / width, std::max(2 * w, 5.0) / width});
+    if (arrow.dash == LineDashStyle::dotted) pen.setDashPattern({0.01 / width, std::max(2.2 * w, 6.0) / width});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(stroked.curve);
+    for (const QPolygonF& head : stroked.heads) {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addPolygon(head);
+        path.closeSubpath();
+        painter.fillPath(path, color);
+    }
+    painter.restore();
+}
+
+void drawShape(QPainter& painter, const Shape& shape, QPointF offset) {
+    const QPainterPath path = AnnotationPaths::shape(shape, offset);
+    if (shape.fillColor.alpha > 0.01) painter.fillPath(path, shape.fillColor.toQColor());
+    if (shape.strokeWidth > 0.1 && shape.strokeColor.alpha > 0.01) {
+        painter.strokePath(path, strokePen(shape.strokeColor.toQColor(), shape.strokeWidth, Qt::FlatCap, Qt::RoundJoin));
+    }
+}
+
+void drawText(QPainter& painter, const Text& text, QPointF offset) {
+    const MeasuredTextBox box = GlyphLineCache::textBox(text);
+    const QRectF rect = box.boxRect.translated(offset);
+    if (text.showBackground && text.backgroundColor.alpha > 0.01) {
+        const std::optional<QPointF> tip = text.pointerTip ? std::optional(*text.pointerTip + offset) : std::nullopt;
+        const QPainterPath bubble = VorlixShapePaths::speechBubblePath(rect, box.cornerRadius, tip);
+        DropShadow::paint(painter, bubble, {QPointF(0, 3), 10, 0.34});
+        painter.fillPath(bubble, text.backgroundColor.toQColor());
+        if (text.showBorder) {
+            painter.strokePath(bubble, strokePen(withAlpha(RGBAColor::white(), 0.92),
+                                                 std::max(0.07 * text.fontSize, 1.8), Qt::FlatCap, Qt::RoundJoin));
+        }
+    }
+    const double size = text.fontSize > 10 ? text.fontSize : 10;
+    const AnnotationTypeface face = text.isBold ? AnnotationTypeface::pingFangSemibold : AnnotationTypeface::pingFangRegular;
+    const bool outlined = text.hasOutline && !text.showBackground;
+    const RGBAColor& c = text.textColor;
+    const QColor outlineColor = (c.red + c.green + c.blue) / 3 > 0.55 ? Qt::black : Qt::white;
+    painter.save();
+    for (qsizetype j = 0; j < box.wrappedLines.size(); ++j) {
+        const QString& content = box.wrappedLines[j];
+        const std::shared_ptr<const GlyphLine> line = GlyphLineCache::line(face, size, content.isEmpty() ? QStringLiteral(" ") : content);
+        // The glyph box is centred in the line's band.
+        const QPointF baseline(rect.left() + box.textInsets.width(),
+                               rect.top() + box.textInsets.height() + j * box.lineHeight + line->ascent +
+                                   (box.lineHeight - line->ascent - line->descent) / 2);
+        if (outlined) {
+            // Stroke width 4.5 % of the font size, as the text system's outline attribute has it.
+            painter.strokePath(line->outline.translated(baseline), strokePen(outlineColor, 0.045 * size));
+        }
+        painter.setPen(c.toQColor());
+        GlyphLineCache::draw(painter, *line, baseline);
+    }
+    painter.restore();
+}
+
+void drawCounter(QPainter& painter, const Counter& counter, QPointF offset) {
+    const QPointF center = counter.center + offset;
+    const std::optional<QPointF> tip = counter.tailTip ? std::optional(*counter.tailTip + offset) : std::nullopt;
+    const QPainterPath badge = VorlixShapePaths::counterTeardropPath(center, counter.radius, counter.shape, tip);
+    DropShadow::paint(painter, badge, {QPointF(0, 2.5), 8, 0.36});
+    painter.fillPath(badge, counter.fillColor.toQColor());
+    if (counter.showBorder) {
+        painter.strokePath(badge, strokePen(withAlpha(RGBAColor::white(), 0.96), std::max(0.13 * counter.radius, 2.0),
+                                            Qt::FlatCap, Qt::RoundJoin));
+    }
+    const QString digits = QString::number(counter.number);
+    const double scale = digits.size() == 1 ? 1.15 : digits.size() == 2 ? 0.95 : 0.78;
+    const std::shared_ptr<const GlyphLine> line =
+        GlyphLineCache::line(AnnotationTypeface::helveticaBold, counter.radius * scale, digits);
+    painter.save();
+    painter.setPen(counter.textColor.toQColor());
+    GlyphLineCache::draw(painter, *line,
+                         QPointF(center.x() - line->width / 2, center.y() + (line->ascent - line->descent) / 2));
+    painter.restore();
+}
+
+void drawFreehand(QPainter& painter, const Freehand& stroke, QPointF offset) {
+    if (stroke.points.size() < 2) return;
+    painter.strokePath(AnnotationPaths::smoothedStroke(stroke.points, offset),
+                       strokePen(withAlpha(stroke.color, stroke.color.alpha * stroke.opacity),
+                                 std::max(stroke.strokeWidth, 1.0), Qt::RoundCap, Qt::RoundJoin));
+}
+
+void drawRuler(QPainter& painter, const Ruler& ruler, QPointF offset) {
+    const QPointF s = ruler.start + offset;
+    const QPointF e = ruler.end + offset;
+    const double distance = length(e - s);
+    if (!(distance > 1)) return;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(strokePen(withAlpha(RGBAColor::black(), 0.45), 3.5));
+    painter.drawLine(s, e);
+    painter.setPen(strokePen(ruler.color.toQColor(), 1.8));
+    painter.drawPath(AnnotationPaths::ruler(ruler.start, ruler.end, offset));
+
+    const int factor = RulerScaleFactors::rawValue(ruler.scaleFactor);
+    const QString label = QString::number(std::round(distance / factor), 'f', 0) +
+                          (ruler.scaleFactor == RulerScaleFactor::x1 ? QStringLiteral("px") : QStringLiteral("pt"));
+    const std::shared_ptr<const GlyphLine> line = GlyphLineCache::line(AnnotationTypeface::menloBold, 12, label);
+    const QPointF mid = (s + e) / 2;
+    const QSizeF pill(line->width + 12, line->ascent + line->descent + 6);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ruler.color.toQColor());
+    painter.drawRoundedRect(QRectF(mid - QPointF(pill.width() / 2, pill.height() / 2), pill), pill.height() / 2,
+                            pill.height() / 2);
+    painter.setPen(Qt::white);
+    GlyphLineCache::draw(painter, *line, QPointF(mid.x() - line->width / 2, mid.y() + (line->ascent - line->descent) / 2));
+    painter.restore();
+}
+
+}  // namespace
+
+void drawAnnotations(QPainter& painter, const std::vector<AnnotationItem>& annotations, const CanvasLayout& layout,
+                     const QImage& magnifierSource, double spotlightDimOpacity, std::optional<QUuid> hiddenAnnotationID) {
+    const QPointF offset = layout.imageRect.topLeft();
+    std::vector<const AnnotationItem*> visible;
+    std::vector<const Spotlight*> spotlights;
+    for (const AnnotationItem& item : annotations) {
+        if (hiddenAnnotationID && item.id == *hiddenAnnotationID) continue;
+        visible.push_back(&item);
+        if (const auto* spotlight = std::get_if<Spotlight>(&item.kind)) spotlights.push_back(spotlight);
+    }
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+    drawSpotlightDimming(painter, spotlights, layout, spotlightDimOpacity);
+    for (const AnnotationItem* item : visible) {
+        if (const auto* stroke = std::get_if<Highlighter>(&item->kind)) drawHighlighter(painter, *stroke, offset);
+    }
+    const MagnifierRenderer::Links links = MagnifierRenderer::links(visible, annotations);
+    MagnifierRenderer::drawLinkLines(painter, visible, links, offset);
+    for (const AnnotationItem* item : visible) {
+        painter.save();
+        std::visit(Overloaded{
+                       [&](const ArrowLine& arrow) { drawArrow(painter, arrow, offset); },
+                       [&](const Shape& shape) { drawShape(painter, shape, offset); },
+                       [&](const Text& text) { drawText(painter, text, offset); },
+                       [&](const Counter& counter) { drawCounter(painter, counter, offset); },
+                       [&](const Freehand& stroke) { drawFreehand(painter, stroke, offset); },
+                       [&](const Magnifier&) { MagnifierRenderer::draw(painter, *item, links, offset, magnifierSource); },
+                       [&](const Ruler& ruler) { drawRuler(painter, ruler, offset); },
+                       [](const auto&) {},  // highlighters, spotlights and pixel effects have their own passes
+                   },
+                   item->kind);
+        painter.restore();
+    }
+    painter.restore();
+}
+
+}  // namespace AnnotationCompositor
