@@ -1,6 +1,7 @@
 // The vector pass: every kind's strokes, fills, shadows and texts, in the fixed pass order.
 #include "Engine/AnnotationCompositor.h"
 
+#include "Engine/AnnotationGeometry.h"
 #include "Engine/AnnotationPaths.h"
 #include "Engine/DropShadow.h"
 #include "Engine/GlyphLineCache.h"
@@ -105,7 +106,7 @@ void drawShape(QPainter& painter, const Shape& shape, QPointF offset) {
 }
 
 void drawText(QPainter& painter, const Text& text, QPointF offset) {
-    const MeasuredTextBox box = GlyphLineCache::textBox(text);
+    const MeasuredTextBox box = AnnotationGeometry::textBox(text);
     const QRectF rect = box.boxRect.translated(offset);
     if (text.showBackground && text.backgroundColor.alpha > 0.01) {
         const std::optional<QPointF> tip = text.pointerTip ? std::optional(*text.pointerTip + offset) : std::nullopt;

@@ -1,9 +1,9 @@
 // The hover highlight: a blue outline whose widths stay constant on screen at any zoom.
 #include "Engine/AnnotationCompositor.h"
 
+#include "Engine/AnnotationGeometry.h"
 #include "Engine/AnnotationPaths.h"
 #include "Engine/DropShadow.h"
-#include "Engine/GlyphLineCache.h"
 #include "Engine/VorlixShapePaths.h"
 #include "Models/Overloaded.h"
 #include "Models/RectMath.h"
@@ -96,7 +96,7 @@ void drawHoverHighlight(QPainter& painter, const AnnotationItem& item, const Can
                 hl.stroke(path, highlight(0.98), k);
             },
             [&](const Text& text) {
-                const MeasuredTextBox box = GlyphLineCache::textBox(text);
+                const MeasuredTextBox box = AnnotationGeometry::textBox(text);
                 const QRectF rect = box.boxRect.translated(offset);
                 QPainterPath path;
                 if (text.showBackground && text.backgroundColor.alpha > 0.01) {

@@ -15,21 +15,6 @@ constexpr qsizetype maxEntries = 4096;
 
 std::mutex cacheMutex;
 
-// A full cache is simply emptied: entries are cheap to rebuild and the working set is small.
-template <typename Value>
-std::shared_ptr<const Value> cached(QHash<QString, std::shared_ptr<const Value>>& cache, const QString& key,
-                                    const auto& build) {
-    {
-        const std::lock_guard lock(cacheMutex);
-        if (const auto found = cache.constFind(key); found != cache.constEnd()) return found.value();
-    }
-    auto value = std::make_shared<const Value>(build());
-    const std::lock_guard lock(cacheMutex);
-    if (cache.size() >= maxEntries) cache.clear();
-    cache.insert(key, value);
-    return value;
-}
-
 GlyphLine shape(AnnotationTypeface face, double pixelSize, const QString& text) {
     const QPaintDevice& device = AnnotationFonts::measuringDevice();
     const QFont font = AnnotationFonts::font(face, pixelSize, device);
@@ -62,21 +47,16 @@ GlyphLine shape(AnnotationTypeface face, double pixelSize, const QString& text) 
 std::shared_ptr<const GlyphLine> line(AnnotationTypeface face, double pixelSize, const QString& text) {
     static QHash<QString, std::shared_ptr<const GlyphLine>> cache;
     const QString key = QString::number(int(face)) + u'|' + QString::number(pixelSize, 'g', 17) + u'|' + text;
-    return cached(cache, key, [&] { return shape(face, pixelSize, text); });
-}
-
-MeasuredTextBox textBox(const AnnotationKinds::Text& text) {
-    static QHash<QString, std::shared_ptr<const MeasuredTextBox>> cache;
-    const QString key = QString::number(text.fontSize, 'g', 17) + u'|' +
-                        (text.maxWidth ? QString::number(*text.maxWidth, 'g', 17) : QStringLiteral("-")) + u'|' +
-                        QChar(text.isBold ? u'b' : u'r') + QChar(text.showBackground ? u'B' : u'-') + u'|' + text.text;
-    const std::shared_ptr<const MeasuredTextBox> atOrigin = cached(cache, key, [&] {
-        return TextBoxLayout::measure(QPointF(0, 0), text.text, text.maxWidth, text.fontSize, text.isBold,
-                                      text.showBackground);
-    });
-    MeasuredTextBox box = *atOrigin;
-    box.boxRect.translate(text.origin);
-    return box;
+    {
+        const std::lock_guard lock(cacheMutex);
+        if (const auto found = cache.constFind(key); found != cache.constEnd()) return found.value();
+    }
+    auto shaped = std::make_shared<const GlyphLine>(shape(face, pixelSize, text));
+    const std::lock_guard lock(cacheMutex);
+    // A full cache is simply emptied: lines are cheap to shape again and the working set is small.
+    if (cache.size() >= maxEntries) cache.clear();
+    cache.insert(key, shaped);
+    return shaped;
 }
 
 void draw(QPainter& painter, const GlyphLine& line, QPointF baseline) {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "Engine/AnnotationFonts.h"
-#include "Engine/TextBoxLayout.h"
-#include "Models/AnnotationKind.h"
 
 #include <QGlyphRun>
 #include <QList>
@@ -23,14 +21,11 @@ struct GlyphLine {
     QPainterPath outline;
 };
 
-// Shaping and text-box measuring are the costly part of drawing annotations every frame: both are
-// kept here, keyed on every input that changes them.
+// Shaping is the costly part of drawing texts every frame: shaped lines are kept here, keyed on the
+// face, the size and the text.
 namespace GlyphLineCache {
 
 std::shared_ptr<const GlyphLine> line(AnnotationTypeface face, double pixelSize, const QString& text);
-
-// TextBoxLayout::measure of the text's fields.
-MeasuredTextBox textBox(const AnnotationKinds::Text& text);
 
 // Draws the glyphs with the painter's pen colour, the baseline starting at `baseline`.
 void draw(QPainter& painter, const GlyphLine& line, QPointF baseline);
