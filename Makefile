@@ -1,5 +1,5 @@
-# make run   — install what is missing, build, start Korvane
-# make test  — install what is missing, build, run every test
+# make run   — install what is missing, build Korvane alone, start it (Ctrl+C stops it)
+# make test  — install what is missing, build everything, run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -10,16 +10,23 @@ deps:
 	@scripts/install-deps
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@echo "Configuring the build in $(BUILD)/"
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) >/dev/null
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -z "$$DISPLAY" ]; then \
+# Only the program, without tests and benchmarks; ninja prints just warnings and errors. Ctrl+C ends
+# Korvane, and the trap ends the recipe with success instead of a make error.
+run: deps $(BUILD)/build.ninja
+	@echo "Building Korvane…"
+	@cmake --build $(BUILD) --target korvane -j $(JOBS) -- --quiet
+	@trap 'exit 0' INT; \
+	if [ -z "$$DISPLAY" ]; then \
 	  echo "No display found: starting Korvane under a virtual X server (Xvfb)."; \
 	  xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD)/korvane; \
 	else \
+	  echo "Starting Korvane."; \
 	  $(BUILD)/korvane; \
 	fi
 

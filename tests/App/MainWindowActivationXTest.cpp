@@ -1,20 +1,20 @@
+#include "Platform/XcbConnection.h"
+#include "support/XTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 namespace {
 
-QString xdotool(const QStringList& arguments, int* exitCode = nullptr) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(15000);
-    if (exitCode) *exitCode = process.exitCode();
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
+using XTools::waitUntil;
+using XTools::xdotool;
 
 QString visibleMainWindow() {
     int exitCode = 0;
@@ -24,13 +24,34 @@ QString visibleMainWindow() {
     return exitCode == 0 ? id.section(u'\n', 0, 0) : QString();
 }
 
-bool waitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 100; ++i) {
-        if (condition()) return true;
-        QThread::msleep(100);
+// Hears a client withdraw (hide) its window named "Korvane": a withdrawing client announces it with
+// an UnmapNotify sent to the root window, where this connection listens from its creation on.
+class WithdrawalListener {
+public:
+    WithdrawalListener() : m_x(XcbConnection::open()) {
+        if (!m_x) return;
+        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_x->raw(), m_x->root(), XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(m_x->raw(), xcb_get_input_focus(m_x->raw()), nullptr));
     }
-    return false;
-}
+
+    bool mainWindowWithdrawn() { return m_x && waitUntil([this] { return heardWithdrawal(); }, 20000); }
+
+private:
+    bool heardWithdrawal() {
+        bool heard = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->raw())) {
+            // The sent-event bit marks the client's own announcement, not the server's unmap.
+            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
+            heard = heard || (event->response_type == (XCB_UNMAP_NOTIFY | 0x80) &&
+                              m_x->text(unmap->window, "_NET_WM_NAME") == QStringLiteral("Korvane"));
+            std::free(event);
+        }
+        return heard;
+    }
+
+    std::unique_ptr<XcbConnection> m_x;
+};
 
 QProcessEnvironment privateEnvironment(const QTemporaryDir& home) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -40,17 +61,32 @@ QProcessEnvironment privateEnvironment(const QTemporaryDir& home) {
     return environment;
 }
 
+// True once the running instance has turned its event loop after launching: it drops an unreadable
+// launch request (without showing anything) as soon as its folder watch reports it.
+bool instanceAnswers(const QTemporaryDir& home) {
+    const QString request = home.filePath(QStringLiteral("org.korvane.Korvane/Instance/barrier.json"));
+    QFile file(request);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write("not a request");
+    file.close();
+    return waitUntil([&] { return !QFile::exists(request); }, 20000);
+}
+
 }  // namespace
 
 TEST(MainWindowActivationXTest, LoginLaunchKeepsTheMainWindowHidden) {
     QTemporaryDir home;
+    WithdrawalListener listener;
     QProcess instance;
     instance.setProcessEnvironment(privateEnvironment(home));
     instance.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("--autostart")});
     ASSERT_TRUE(instance.waitForStarted());
-    QThread::msleep(2500);
-    EXPECT_EQ(instance.state(), QProcess::Running);
+    // The window shown while launching is withdrawn again and stays so; the instance keeps running.
+    EXPECT_TRUE(listener.mainWindowWithdrawn());
+    EXPECT_TRUE(waitUntil([] { return visibleMainWindow().isEmpty(); }));
+    EXPECT_TRUE(instanceAnswers(home));
     EXPECT_TRUE(visibleMainWindow().isEmpty());
+    EXPECT_EQ(instance.state(), QProcess::Running);
     instance.kill();
     instance.waitForFinished(5000);
 }
@@ -71,11 +107,19 @@ TEST(MainWindowActivationXTest, ClosingTheLastWindowQuitsOnlyWhenNotKeptRunning)
         instance.start(QStringLiteral(KORVANE_BINARY), {});
         QString window;
         ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }));
+        ASSERT_TRUE(instanceAnswers(home)) << "done launching";
         // A real key press, so the window manager closes the window as a user would.
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
                  QStringLiteral("alt+F4")});
-        if (keepRunning) EXPECT_FALSE(instance.waitForFinished(3000));
-        else EXPECT_TRUE(instance.waitForFinished(20000));
+        if (keepRunning) {
+            // The window leaves the screen once the close is handled, and quitting would follow in
+            // the same turn of the event loop: an instance that answers afterwards has decided to stay.
+            ASSERT_TRUE(waitUntil([] { return visibleMainWindow().isEmpty(); }));
+            EXPECT_TRUE(instanceAnswers(home));
+            EXPECT_EQ(instance.state(), QProcess::Running);
+        } else {
+            EXPECT_TRUE(instance.waitForFinished(20000));
+        }
         instance.kill();
         instance.waitForFinished(5000);
     }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 
 // Small bitmaps in the application's convention, filled pixel by pixel.
 namespace EngineTestImages {
@@ -62,8 +63,9 @@ inline bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
-}  // namespace EngineTestImages
-
-inline std::ostream& operator<<(std::ostream& out, const EngineTestImages::Pixel& p) {
+// Next to the type, so GoogleTest finds it by argument-dependent lookup wherever it is included.
+inline std::ostream& operator<<(std::ostream& out, const Pixel& p) {
     return out << '(' << p.r << ',' << p.g << ',' << p.b << ',' << p.a << ')';
 }
+
+}  // namespace EngineTestImages

@@ -1,15 +1,12 @@
 #include "Engine/ScreenCaptureEngine.h"
 #include "Platform/X11ScreenSource.h"
 #include "Platform/XcbConnection.h"
+#include "support/XTools.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QProcess>
 #include <QRasterWindow>
 #include <QScreen>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -17,30 +14,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 
 namespace {
 
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return condition();
-}
-
-void pause(int milliseconds) {
-    waitUntil([] { return false; }, milliseconds);
-}
+// xsetroot returns once the server has carried out its requests: the root needs no wait after it.
+using XTools::run;
+using XTools::waitUntil;
 
 class SolidWindow : public QRasterWindow {
 public:
@@ -82,11 +62,18 @@ int pixelsOf(const QImage& image, QColor colour) {
     return count;
 }
 
+// The window has painted itself: its capture holds at least `pixels` of its colour.
+bool painted(std::uint32_t id, QColor colour, int pixels) {
+    return waitUntil([&] {
+        const auto capture = ScreenCaptureEngine::captureWindow(id, WindowCaptureShadowStyle::tightNoShadow, false);
+        return capture && pixelsOf(capture->image, colour) >= pixels;
+    });
+}
+
 }  // namespace
 
 TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")}));
-    pause(100);
     const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
     ASSERT_TRUE(capture.has_value()) << capture.error().localizedDescription().toStdString();
     ASSERT_FALSE(capture->displays.isEmpty());
@@ -134,16 +121,15 @@ TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
 TEST(ScreenCaptureEngineXTest, PointerIsDrawnOnlyWhenAsked) {
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#808080"),
                                                   QStringLiteral("-cursor_name"), QStringLiteral("left_ptr")}));
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}));
-    pause(100);
+    ASSERT_TRUE(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("400"), QStringLiteral("300")}));
     const auto area = [](bool includeCursor) {
         const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(includeCursor, false);
         return capture ? capture->displays.first().image.copy(390, 290, 40, 40) : QImage();
     };
-    const QImage without = area(false);
-    const QImage with = area(true);
-    EXPECT_EQ(pixelsOf(without, QColor(0x80, 0x80, 0x80)), 40 * 40);
-    EXPECT_LT(pixelsOf(with, QColor(0x80, 0x80, 0x80)), 40 * 40 - 20);
+    // The server may show the moved pointer a moment after xdotool returns.
+    EXPECT_TRUE(waitUntil([&] { return pixelsOf(area(true), QColor(0x80, 0x80, 0x80)) < 40 * 40 - 20; }));
+    EXPECT_EQ(pixelsOf(area(false), QColor(0x80, 0x80, 0x80)), 40 * 40);
 }
 
 TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
@@ -151,7 +137,7 @@ TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
     ASSERT_TRUE(listed(back->winId()));
     auto front = showWindow(Qt::green, QStringLiteral("前面的窗口"), QRect(300, 200, 400, 300));
     ASSERT_TRUE(listed(front->winId()));
-    pause(200);
+    ASSERT_TRUE(painted(front->winId(), Qt::green, 400 * 300));
 
     const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
     ASSERT_TRUE(capture.has_value());
@@ -182,7 +168,7 @@ TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
 TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
     auto window = showWindow(QColor(200, 40, 160), QStringLiteral("Capture me"), QRect(200, 150, 360, 240));
     ASSERT_TRUE(listed(window->winId()));
-    pause(200);
+    ASSERT_TRUE(painted(window->winId(), QColor(200, 40, 160), 360 * 240));
     const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(capture.has_value()) << capture.error().localizedDescription().toStdString();
     const QImage& image = capture->image;
@@ -201,7 +187,6 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
 
 TEST(ScreenCaptureEngineXTest, DisplayUnderThePointer) {
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#102030")}));
-    pause(100);
     const auto image = ScreenCaptureEngine::captureDisplayUnderCursor(false);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(1600, 1000));
@@ -225,7 +210,7 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureTakesCompositedPixelsWhenACompositor
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#000000")}));
     auto window = showWindow(QColor(20, 180, 220), QStringLiteral("Composited"), QRect(250, 250, 300, 200));
     ASSERT_TRUE(listed(window->winId()));
-    pause(300);
+    ASSERT_TRUE(painted(window->winId(), QColor(20, 180, 220), 300 * 200));
     const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(capture.has_value());
     EXPECT_GE(pixelsOf(capture->image, QColor(20, 180, 220)), 300 * 200);

@@ -2,11 +2,7 @@
 #include "Platform/KeyCodeTable.h"
 #include "Platform/XcbConnection.h"
 #include "Platform/XcbHotkeyBackend.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QThread>
+#include "support/XTools.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +10,11 @@
 
 namespace {
 
-void xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(5000);
-}
+using XTools::waitUntil;
 
-void xdotoolKey(const QString& keys) { xdotool({QStringLiteral("key"), keys}); }
-
-// Lets the key events arrive and the queued handling run.
-void settle(int milliseconds = 300) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
+// Key presses reach the manager in order on its one X connection, so once a later grabbed key has
+// been handled, every key pressed before it has been too: no fixed wait decides a result.
+void xdotoolKey(const QString& keys) { XTools::xdotool({QStringLiteral("key"), keys}); }
 
 struct Harness {
     std::unique_ptr<GlobalHotkeyManager> manager;
@@ -50,17 +35,22 @@ TEST(GlobalHotkeyManagerXTest, PressedHotKeyReachesItsCallbackUnlessSuspended) {
     ASSERT_TRUE(h.manager);
     h.manager->updateBindings({{CaptureActionKind::areaOrWindow, {18, 0x300}}, {CaptureActionKind::ocr, {19, 0x300}}});
     xdotoolKey(QStringLiteral("ctrl+shift+2"));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return !h.triggered.empty(); }));
     EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::ocr}));
 
+    // While suspended only the scrolling capture's Escape is grabbed: it closes the sequence.
     h.manager->setSuspended(true);
+    int escapes = 0;
+    h.manager->armScrollEscape([&] { ++escapes; });
     xdotoolKey(QStringLiteral("ctrl+shift+1"));
-    settle();
+    xdotoolKey(QStringLiteral("Escape"));
+    ASSERT_TRUE(waitUntil([&] { return escapes == 1; }));
     EXPECT_EQ(h.triggered.size(), 1u);
+    h.manager->disarmScrollEscape();
 
     h.manager->setSuspended(false);
     xdotoolKey(QStringLiteral("ctrl+shift+1"));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return h.triggered.size() == 2; }));
     EXPECT_EQ(h.triggered.back(), CaptureActionKind::areaOrWindow);
 }
 
@@ -69,10 +59,10 @@ TEST(GlobalHotkeyManagerXTest, NumLockDoesNotGetInTheWay) {
     ASSERT_TRUE(h.manager);
     h.manager->updateBindings({{CaptureActionKind::openMainWindow, {35, 0x900}}});
     // Held down, NumLock's modifier is in the state of the next key press.
-    xdotool({QStringLiteral("keydown"), QStringLiteral("Num_Lock")});
+    XTools::xdotool({QStringLiteral("keydown"), QStringLiteral("Num_Lock")});
     xdotoolKey(QStringLiteral("ctrl+alt+p"));
-    xdotool({QStringLiteral("keyup"), QStringLiteral("Num_Lock")});
-    settle();
+    XTools::xdotool({QStringLiteral("keyup"), QStringLiteral("Num_Lock")});
+    ASSERT_TRUE(waitUntil([&] { return !h.triggered.empty(); }));
     EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::openMainWindow}));
 }
 
@@ -93,21 +83,24 @@ TEST(GlobalHotkeyManagerXTest, CombinationHeldByAnotherClientIsSkipped) {
     EXPECT_EQ(h.manager->registeredActions(), (std::vector{CaptureActionKind::ocr}));
     xdotoolKey(QStringLiteral("ctrl+alt+p"));
     xdotoolKey(QStringLiteral("ctrl+shift+2"));
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return !h.triggered.empty(); }));
     EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::ocr}));
 }
 
 TEST(GlobalHotkeyManagerXTest, EscapeOfScrollingCaptureWorksWhileSuspended) {
     Harness h;
     ASSERT_TRUE(h.manager);
+    h.manager->updateBindings({{CaptureActionKind::ocr, {19, 0x300}}});
     int escapes = 0;
     h.manager->setSuspended(true);
     h.manager->armScrollEscape([&] { ++escapes; });
     xdotoolKey(QStringLiteral("Escape"));
-    settle();
-    EXPECT_EQ(escapes, 1);
+    ASSERT_TRUE(waitUntil([&] { return escapes == 1; }));
+
     h.manager->disarmScrollEscape();
+    h.manager->setSuspended(false);
     xdotoolKey(QStringLiteral("Escape"));
-    settle();
+    xdotoolKey(QStringLiteral("ctrl+shift+2"));
+    ASSERT_TRUE(waitUntil([&] { return !h.triggered.empty(); }));
     EXPECT_EQ(escapes, 1);
 }

@@ -2,12 +2,11 @@
 #include "Platform/XcbConnection.h"
 #include "support/XvfbSession.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -42,8 +41,8 @@ TEST(X11WindowListXTest, WithoutWindowManagerMappedTopLevelWindowsAreListedFront
     mapWindow(*x, QRect(0, 0, 50, 50), "menu", 0x00ff00, true);  // override-redirect: a popup, not a window
     const std::uint32_t hidden = mapWindow(*x, QRect(0, 0, 80, 80), "hidden", 0xffffff);
     xcb_unmap_window(x->raw(), hidden);
-    xcb_flush(x->raw());
-    QThread::msleep(100);
+    // A round trip: the server has carried out the maps and the unmap before the list is read.
+    std::free(xcb_get_input_focus_reply(x->raw(), xcb_get_input_focus(x->raw()), nullptr));
 
     const auto source = X11ScreenSource::open();
     ASSERT_TRUE(source);

@@ -2,14 +2,12 @@
 #include "Views/Common/StudioAppearance.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioPanelSplitter.h"
-#include "Views/Common/StudioTheme.h"
 #include "Views/Common/StudioTitlebarDragOutButton.h"
 #include "Views/MainWindowView.h"
 #include "Views/TitlebarModeTabButton.h"
 #include "Views/TitlebarPinButton.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -104,48 +102,59 @@ TEST_F(MainWindowViewTest, TabsAreCentredInTheBand) {
     EXPECT_EQ(first->height(), 26);
 }
 
-// Renders the window in both appearances for a look by eye: KORVANE_SNAPSHOT_DIR=/some/dir.
-TEST_F(MainWindowViewTest, SnapshotsWhenAsked) {
-    const QString dir = qEnvironmentVariable("KORVANE_SNAPSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "set KORVANE_SNAPSHOT_DIR to render snapshots";
-    view.setToolbarReadoutProvider([](AppMode mode) {
-        WindowToolbarReadout readout;
-        readout.canExport = mode != AppMode::browse;
-        if (mode != AppMode::browse) readout.dimensions = QSize(1920, 1080);
-        readout.zoom = {0.37, false, false, 0.1, 6, mode == AppMode::browse, std::nullopt};
-        return readout;
-    });
-    for (const bool dark : {false, true}) {
-        StudioAppearance::shared().setPreference(dark ? StudioAppearance::Preference::dark
-                                                      : StudioAppearance::Preference::light);
-        for (const AppMode mode : {AppMode::browse, AppMode::editor}) {
-            state.setMode(mode);
-            for (int i = 0; i < 3; ++i) QApplication::processEvents();
-            view.grab().save(QDir(dir).filePath(QStringLiteral("main-%1-%2.png")
-                                                    .arg(dark ? "dark" : "light")
-                                                    .arg(static_cast<int>(mode))));
-        }
+// Switched while shown, the window repaints in the chosen appearance: the header band and the
+// selected tab take that appearance's fixed colours.
+TEST_F(MainWindowViewTest, RepaintsInTheChosenAppearance) {
+    using Preference = StudioAppearance::Preference;
+    struct Case {
+        Preference preference;
+        QRgb band, selectedTab;
+    };
+    for (const Case& c : {Case{Preference::light, qRgb(243, 244, 247), qRgb(41, 122, 250)},
+                          Case{Preference::dark, qRgb(26, 27, 31), qRgb(64, 143, 255)}}) {
+        SCOPED_TRACE(c.preference == Preference::dark ? "dark" : "light");
+        StudioAppearance::shared().setPreference(c.preference);
+        QApplication::processEvents();
+        const QImage image = view.grab().toImage();
+        const QWidget* tab = view.toolbar()->tab(AppMode::browse);
+        EXPECT_EQ(image.pixel(4, 4), c.band);
+        EXPECT_EQ(image.pixel(tab->mapTo(&view, QPoint(3, tab->height() / 2))), c.selectedTab);
     }
-    StudioAppearance::shared().setPreference(StudioAppearance::Preference::system);
+    StudioAppearance::shared().setPreference(Preference::system);
 }
 
+// Fixed colours (8 bits per channel), so a changed theme value or opacity shows up here.
 TEST(TitlebarControlsTest, PinAndTabColours) {
-    TitlebarPinButton pin;
-    pin.setEnabled(false);
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QApplication::sendEvent(&pin, &enter);
-    EXPECT_EQ(pin.fillColor(), StudioTheme::withOpacity(StudioTheme::cardBackground(&pin), 0.7));
-    EXPECT_EQ(pin.iconColor(), StudioTheme::withOpacity(StudioTheme::subtleText(&pin), 0.32));
-    EXPECT_EQ(pin.sizeHint(), QSize(30, 26));
+    struct Case {
+        bool dark;
+        QRgb disabledPinFill, disabledPinIcon, selectedTabBackground, hoveredTabText;
+    };
+    for (const Case& c : {Case{false, qRgba(255, 255, 255, 179), qRgba(0, 0, 0, 45), qRgb(41, 122, 250), qRgba(0, 0, 0, 224)},
+                          Case{true, qRgba(38, 41, 47, 179), qRgba(255, 255, 255, 47), qRgb(64, 143, 255),
+                               qRgba(255, 255, 255, 235)}}) {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        QPalette palette;
+        palette.setColor(QPalette::Window, c.dark ? QColor(30, 31, 36) : QColor(246, 246, 248));
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
 
-    TitlebarModeTabButton tab(AppMode::editor);
-    tab.setSelected(true);
-    QApplication::sendEvent(&tab, &enter);
-    EXPECT_EQ(tab.foregroundColor(), QColor(Qt::white));
-    EXPECT_EQ(tab.backgroundColor(), StudioTheme::accent(&tab));
-    EXPECT_EQ(tab.sizeHint().height(), 26);
-    tab.setSelected(false);
-    EXPECT_EQ(tab.foregroundColor(), StudioTheme::primaryText(&tab));
+        TitlebarPinButton pin;
+        pin.setPalette(palette);
+        pin.setEnabled(false);
+        QApplication::sendEvent(&pin, &enter);
+        EXPECT_EQ(pin.fillColor().rgba(), c.disabledPinFill);
+        EXPECT_EQ(pin.iconColor().rgba(), c.disabledPinIcon);
+        EXPECT_EQ(pin.sizeHint(), QSize(30, 26));
+
+        TitlebarModeTabButton tab(AppMode::editor);
+        tab.setPalette(palette);
+        tab.setSelected(true);
+        QApplication::sendEvent(&tab, &enter);
+        EXPECT_EQ(tab.foregroundColor().rgba(), qRgb(255, 255, 255));
+        EXPECT_EQ(tab.backgroundColor().rgba(), c.selectedTabBackground);
+        EXPECT_EQ(tab.sizeHint().height(), 26);
+        tab.setSelected(false);
+        EXPECT_EQ(tab.foregroundColor().rgba(), c.hoveredTabText);
+    }
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "Views/MainWindowView.h"
 #include "Views/TitlebarModeTabButton.h"
 #include "Views/TitlebarPinButton.h"
+#include "support/XTools.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,24 +15,9 @@
 namespace {
 
 // Real pointer input through the X server, as a person would give it.
-void xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-}
-
-void pointerTo(QPoint global) {
-    xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
-    QTest::qWait(150);
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 40; ++i) {
-        if (condition()) return true;
-        QTest::qWait(50);
-    }
-    return condition();
-}
+using XTools::movePointer;
+using XTools::waitUntil;
+using XTools::xdotool;
 
 class MainWindowViewXTest : public ::testing::Test {
 protected:
@@ -50,16 +35,16 @@ protected:
 
 TEST_F(MainWindowViewXTest, HoverShowsTheTooltipBelowAndAClickHidesIt) {
     QWidget* tab = view.toolbar()->tab(AppMode::editor);
-    pointerTo(tab->mapToGlobal(tab->rect().center()));
+    ASSERT_TRUE(movePointer(tab->mapToGlobal(tab->rect().center())));
     auto& tooltips = StudioInstantTooltipController::shared();
-    ASSERT_TRUE(waitFor([&] { return tooltips.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return tooltips.isVisible(); }));
     EXPECT_EQ(tooltips.pill()->titleText(), "Switch to Edit");
     EXPECT_EQ(tooltips.pill()->shortcutText(), "Ctrl+2");
     const QRect anchor(tab->mapToGlobal(QPoint(0, 0)), tab->size());
     EXPECT_EQ(tooltips.panel()->geometry().top(), anchor.bottom() + 1 + 6 - 10);
     xdotool({"click", "1"});
-    EXPECT_TRUE(waitFor([&] { return !tooltips.isVisible(); }));
-    EXPECT_TRUE(waitFor([&] { return state.mode() == AppMode::editor; }));
+    EXPECT_TRUE(waitUntil([&] { return !tooltips.isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return state.mode() == AppMode::editor; }));
 }
 
 TEST_F(MainWindowViewXTest, SplitterDragsWithThePointer) {
@@ -68,17 +53,16 @@ TEST_F(MainWindowViewXTest, SplitterDragsWithThePointer) {
     StudioPanelSplitter* splitter = view.splitter();
     ASSERT_NE(splitter, nullptr);
     const QPoint start = splitter->mapToGlobal(splitter->rect().center());
-    pointerTo(start);
+    ASSERT_TRUE(movePointer(start));
     xdotool({"mousedown", "1"});
-    QTest::qWait(100);
-    pointerTo(start - QPoint(60, 0));
-    pointerTo(start - QPoint(100, 0));
+    ASSERT_TRUE(movePointer(start - QPoint(60, 0)));
+    ASSERT_TRUE(movePointer(start - QPoint(100, 0)));
     xdotool({"mouseup", "1"});
-    EXPECT_TRUE(waitFor([&] { return view.inspectorWidth() == 416; })) << view.inspectorWidth();
+    EXPECT_TRUE(waitUntil([&] { return view.inspectorWidth() == 416; })) << view.inspectorWidth();
     EXPECT_EQ(view.inspectorPane()->width(), 416);
-    pointerTo(view.splitter()->mapToGlobal(view.splitter()->rect().center()));
+    ASSERT_TRUE(movePointer(view.splitter()->mapToGlobal(view.splitter()->rect().center())));
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
-    EXPECT_TRUE(waitFor([&] { return view.inspectorWidth() == 316; })) << view.inspectorWidth();
+    EXPECT_TRUE(waitUntil([&] { return view.inspectorWidth() == 316; })) << view.inspectorWidth();
 }
 
 }  // namespace

@@ -1,11 +1,8 @@
 #include "support/XvfbSession.h"
 
-#include <QCoreApplication>
-#include <QFile>
-#include <QThread>
-#include <QElapsedTimer>
+#include "support/XTools.h"
 
-#include <functional>
+#include <QFile>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -24,16 +21,6 @@ bool windowManagerIsRunning() {
     xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
     xprop.waitForFinished(5000);
     return xprop.readAllStandardOutput().contains("window id");
-}
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeoutMs) {
-        if (condition()) return true;
-        QThread::msleep(20);
-    }
-    return condition();
 }
 
 }  // namespace
@@ -58,7 +45,7 @@ XvfbSession::XvfbSession(const Options& options) {
                        QStringLiteral("+extension"), QStringLiteral("RANDR")});
         if (!server->waitForStarted(5000)) continue;
         const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        const bool up = waitFor([&] { return QFile::exists(socket) || server->state() == QProcess::NotRunning; }, 10000);
+        const bool up = XTools::waitUntil([&] { return QFile::exists(socket) || server->state() == QProcess::NotRunning; }, 10000);
         if (!up || server->state() == QProcess::NotRunning) {
             server->kill();
             server->waitForFinished(2000);
@@ -77,7 +64,7 @@ XvfbSession::XvfbSession(const Options& options) {
         m_windowManager->start(QStringLiteral("openbox"), {});
         m_windowManager->waitForStarted(5000);
         // Windows mapped before openbox manages the screen are never managed (no focus, no frame).
-        waitFor(windowManagerIsRunning, 15000);
+        XTools::waitUntil(windowManagerIsRunning, 15000);
     }
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What every test against a real X server needs: input through xdotool, as a person gives it, and
+// waiting on a condition instead of a fixed time.
+namespace XTools {
+
+// Runs xdotool with `arguments` and returns its standard output, trimmed. `exitCode` receives its
+// exit status (-1 when it did not run to the end).
+QString xdotool(const QStringList& arguments, int* exitCode = nullptr);
+
+// Runs any helper program; true when it ran and exited with status 0.
+bool run(const QString& program, const QStringList& arguments);
+
+// Processes Qt events until `condition` holds or `timeoutMs` passes; the condition's last value.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Moves the pointer to `global` and waits until this process has received the motion there.
+bool movePointer(QPoint global);
+
+}  // namespace XTools
