@@ -17,6 +17,8 @@ target_link_libraries(korvane_opencv INTERFACE ${OPENCV_IMGPROC_LIB} ${OPENCV_CO
 
 find_package(GTest REQUIRED)
 find_package(benchmark REQUIRED)
+# The in-process reference the image engine benchmark compares with.
+pkg_check_modules(VIPS REQUIRED IMPORTED_TARGET vips)
 
 # ASTC texture decoding (libastcenc-dev ships a CMake package, not a pkg-config file).
 find_package(astcenc REQUIRED)
