@@ -29,7 +29,7 @@ std::optional<QByteArray> memberText(const QByteArray& text, const QString& key)
 }  // namespace
 
 SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {
-    adopt(readDisk());
+    adopt(readDisk().value_or(SettingsDocument::emptyText()));
 }
 
 SettingsFile::~SettingsFile() {
@@ -50,28 +50,29 @@ void SettingsFile::adopt(QByteArray text) {
     }
 }
 
-// The file's text now: an empty document when there is none; a damaged file is set aside first.
-QByteArray SettingsFile::readDisk() {
+// The file's text now; nothing when there is no file, a blank one, or a damaged one (set aside first).
+std::optional<QByteArray> SettingsFile::readDisk() {
     const QFileInfo info(m_path);
-    if (!info.exists()) return SettingsDocument::emptyText();
+    if (!info.exists()) return std::nullopt;
+    // Checked before opening, so that a FIFO in its place cannot block the start.
     if (!info.isFile()) {
         keepDamaged(QStringLiteral("not a regular file"));
-        return SettingsDocument::emptyText();
+        return std::nullopt;
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
         keepDamaged(file.errorString());
-        return SettingsDocument::emptyText();
+        return std::nullopt;
     }
-    const QByteArray text = file.read(maxFileSize + 1);
+    QByteArray text = file.read(maxFileSize + 1);
     if (text.size() > maxFileSize) {
         keepDamaged(QStringLiteral("larger than %1 bytes").arg(maxFileSize));
-        return SettingsDocument::emptyText();
+        return std::nullopt;
     }
-    if (text.trimmed().isEmpty()) return SettingsDocument::emptyText();
+    if (text.trimmed().isEmpty()) return std::nullopt;
     if (!SettingsDocument::scan(text)) {
         keepDamaged(QStringLiteral("not a JSON object"));
-        return SettingsDocument::emptyText();
+        return std::nullopt;
     }
     return text;
 }
@@ -112,9 +113,9 @@ bool SettingsFile::sync() {
         qWarning("Settings file %s is locked by another process; the change is not saved yet", qUtf8Printable(m_path));
         return false;
     }
-    // A file that became unreadable meanwhile is set aside; what this process knows is written instead.
-    QByteArray text = readDisk();
-    if (!QFileInfo::exists(m_path) && text == SettingsDocument::emptyText()) text = m_text;
+    // Other writers' keys are kept; without a usable file (gone, emptied, damaged and set aside)
+    // what this process knows is written.
+    QByteArray text = readDisk().value_or(m_text);
     for (const QString& key : std::as_const(m_changed)) text = SettingsDocument::withMember(text, key, memberText(m_text, key));
 
     QSaveFile file(m_path);

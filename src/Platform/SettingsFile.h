@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // One settings file (see SettingsDocument for its form). Changes are kept in memory until sync(),
 // which writes only the keys that changed into the file as it is on disk at that moment and
 // replaces it atomically. A file that cannot be read is kept as "<name>.damaged" (the newest one
@@ -37,7 +39,7 @@ public:
 
 private:
     void adopt(QByteArray text);
-    QByteArray readDisk();
+    std::optional<QByteArray> readDisk();
     void keepDamaged(const QString& why);
 
     QString m_path;
