@@ -5,13 +5,12 @@
 #include "Models/L10n.h"
 #include "Platform/TypedSettings.h"
 #include "Platform/XdgAutostartStore.h"
-#include "State/FolderChooser.h"
 
 #include <QCoreApplication>
 
-CaptureSettingsEnvironment CaptureSettingsEnvironment::user() {
+CaptureSettingsEnvironment CaptureSettingsEnvironment::user(bool persistToDisk) {
     CaptureSettingsEnvironment environment;
-    environment.settings = TypedSettings::openUserSettings();
+    if (persistToDisk) environment.settings = TypedSettings::openUserSettings();
     environment.autostart = std::make_shared<XdgAutostartStore>(
         XdgAutostartStore::defaultDirectory(), QCoreApplication::applicationFilePath(),
         QStringList{QString::fromLatin1(AppIdentity::autostartArgument)});

@@ -23,6 +23,7 @@ struct CaptureSettingsEnvironment {
     std::function<void(AppAppearanceMode)> applyAppearance;
     std::shared_ptr<FolderChooser> folderChooser;
 
-    // The user's settings file, the XDG autostart entry for this executable, the desktop's languages.
-    static CaptureSettingsEnvironment user();
+    // The user's settings file (opened only for a persisting store, so that a store that does not
+    // persist never touches it), the XDG autostart entry for this executable, the desktop's languages.
+    static CaptureSettingsEnvironment user(bool persistToDisk);
 };

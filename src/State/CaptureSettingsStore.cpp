@@ -19,7 +19,7 @@ constexpr const char* lastCaptureRegionKey = "korvane.settings.lastCaptureRegion
 }  // namespace
 
 CaptureSettingsStore::CaptureSettingsStore(bool persistToDisk, QObject* parent)
-    : CaptureSettingsStore(persistToDisk, CaptureSettingsEnvironment::user(), parent) {}
+    : CaptureSettingsStore(persistToDisk, CaptureSettingsEnvironment::user(persistToDisk), parent) {}
 
 CaptureSettingsStore::CaptureSettingsStore(bool persistToDisk, CaptureSettingsEnvironment environment, QObject* parent)
     : QObject(parent),

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
@@ -521,6 +522,39 @@ TEST(CaptureSettingsStoreTest, ForeignKeysAndPlainValuesComeOutByteForByte) {
     expected.replace(R"("korvane.settings.includeCursor": 1)", R"("korvane.settings.includeCursor": {"type":"bool","value":false})");
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_FALSE(QFile::exists(f.path() + QStringLiteral(".damaged")));
+}
+
+// Through the user's own settings path: only a persisting store touches the file.
+TEST(CaptureSettingsStoreTest, OnlyAPersistingStoreSetsADamagedUserFileAside) {
+    TempHome home;
+    struct ConfigHome {
+        QByteArray previous = qgetenv("XDG_CONFIG_HOME");
+        explicit ConfigHome(const QString& path) { qputenv("XDG_CONFIG_HOME", path.toLocal8Bit()); }
+        ~ConfigHome() { previous.isEmpty() ? qunsetenv("XDG_CONFIG_HOME") : qputenv("XDG_CONFIG_HOME", previous); }
+    } configHome(home.path());
+    const QString path = home.file(QStringLiteral("org.korvane.Korvane/Korvane.json"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QByteArray damaged = R"({"korvane.settings.includeCursor": tru)";
+    const auto bytesAt = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    {
+        CaptureSettingsStore store(false);
+        store.setIncludeCursor(true);
+    }
+    EXPECT_EQ(bytesAt(path), damaged);
+    {
+        CaptureSettingsStore store(true);
+        EXPECT_FALSE(store.includeCursor());
+    }
+    EXPECT_EQ(bytesAt(path + QStringLiteral(".damaged")), damaged);
+    EXPECT_TRUE(QFile::exists(path));  // the fresh file, holding the migration flag
 }
 
 TEST(CaptureSettingsStoreTest, AppStateOwnsOneStoreWithItsPersistence) {
