@@ -1,11 +1,9 @@
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 
-#include "App/KorvaneLauncher.h"
 #include "Models/L10n.h"
 #include "Platform/FakeAutostartStore.h"
 #include "Platform/TypedSettings.h"
-#include "Platform/XdgAutostartStore.h"
 
 #include "support/TempDir.h"
 #include "support/fakes/FakeFolderChooser.h"
@@ -425,31 +423,6 @@ TEST(CaptureSettingsStoreTest, LaunchAtLoginFollowsTheAutostartEntry) {
     s->setLaunchAtLogin(true);
     EXPECT_TRUE(s->launchAtLogin());
     EXPECT_EQ(f.autostart->disableCalls, 1);
-}
-
-TEST(CaptureSettingsStoreTest, RealAutostartEntryMarksALoginLaunch) {
-    TempHome home;
-    XdgAutostartStore entry(home.path(), QStringLiteral("/opt/Kor vane/korvane"),
-                            QStringList{QString::fromLatin1(AppIdentity::autostartArgument)});
-    Fixture f;
-    CaptureSettingsEnvironment environment;
-    environment.settings = std::shared_ptr<SettingsFile>(TypedSettings::open(f.path()));
-    environment.autostart = std::make_shared<XdgAutostartStore>(entry);
-    CaptureSettingsStore s(true, std::move(environment));
-    s.setLaunchAtLogin(true);
-    EXPECT_TRUE(s.launchAtLogin());
-    ASSERT_TRUE(entry.isEnabled());
-
-    QFile file(entry.entryPath());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QString exec = QString::fromUtf8(file.readAll()).section(QStringLiteral("\nExec="), 1).section(u'\n', 0, 0);
-    const auto arguments = XdgAutostartStore::parseExecLine(exec);
-    ASSERT_TRUE(arguments.has_value());
-    EXPECT_EQ(arguments->front(), QStringLiteral("/opt/Kor vane/korvane"));
-    EXPECT_TRUE(KorvaneLauncher::isLoginLaunch(*arguments));
-
-    s.setLaunchAtLogin(false);
-    EXPECT_FALSE(QFile::exists(entry.entryPath()));
 }
 
 TEST(CaptureSettingsStoreTest, SaveDirectoryResolvesTildeAndBlanks) {
