@@ -2,6 +2,7 @@
 // the same number of bytes with memcpy in the same run (target: at most 3×).
 #include "Engine/ScreenCaptureEngine.h"
 #include "Platform/X11ScreenSource.h"
+#include "support/RealCaptureSystem.h"
 #include "support/XvfbSession.h"
 
 #include <QGuiApplication>
@@ -51,9 +52,9 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 
 // The whole frozen capture of a 3840×2160 screen: grab, window list, snapshot records.
 void BM_CaptureAllDisplaysFrozen(benchmark::State& state) {
-    benchmark::DoNotOptimize(ScreenCaptureEngine::captureAllDisplaysFrozen(false, false));
+    benchmark::DoNotOptimize(ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false));
     for (auto _ : state) {
-        auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+        auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
         benchmark::DoNotOptimize(capture);
     }
 }

@@ -1,18 +1,15 @@
 #include "Engine/ImageDragOutFiles.h"
 
 #include "Engine/ImageExportEngine.h"
+#include "Platform/PrivateRuntimeFolder.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace ImageDragOutFiles {
 
@@ -56,20 +53,7 @@ QString fileName(const QString& suggestedName, qint64 millisecondsSinceEpoch) {
     return (base.isEmpty() ? QStringLiteral("Korvane") : base) + suffix;
 }
 
-std::optional<QString> folder() {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) return std::nullopt;
-    const QString path = runtime + QStringLiteral("/KorvaneDragOut");
-    const QByteArray native = QFile::encodeName(path);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    struct stat info {};
-    // lstat: a symlink planted in our place is refused, not followed.
-    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()) {
-        return std::nullopt;
-    }
-    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0) return std::nullopt;
-    return path;
-}
+std::optional<QString> folder() { return PrivateRuntimeFolder::ensure(QStringLiteral("KorvaneDragOut")); }
 
 void prune(const QString& folderPath, int keep) {
     const QDir dir(folderPath);

@@ -3,18 +3,17 @@
 #include "Engine/SpecialFormatLoader.h"
 #include "Platform/AstcReader.h"
 #include "Platform/AvifCodec.h"
+#include "Platform/Clipboard.h"
+#include "Platform/DecoderBudget.h"
 #include "Platform/HeifCodec.h"
 #include "Platform/JxlReader.h"
-#include "Platform/DecoderBudget.h"
 #include "Platform/QtImageDecoder.h"
 #include "Platform/RegularFile.h"
 
 #include <QBuffer>
-#include <QClipboard>
 #include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QStandardPaths>
@@ -185,16 +184,13 @@ QString proposedSaveFileName(const QString& defaultName, ExportFormat format) {
     return base + u'.' + ExportFormats::fileExtension(format);
 }
 
-bool copyToClipboard(const QImage& image) {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!clipboard || image.isNull()) return false;
-    clipboard->setImage(image);
-    return true;
+bool copyToClipboard(Clipboard& clipboard, const QImage& image) {
+    if (image.isNull()) return false;
+    return clipboard.setImage(image);
 }
 
-std::optional<QImage> readFromClipboard() {
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* mimeData = clipboard ? clipboard->mimeData() : nullptr;
+std::optional<QImage> readFromClipboard(const Clipboard& clipboard) {
+    const QMimeData* mimeData = clipboard.mimeData();
     if (!mimeData) return std::nullopt;
     return readImage(*mimeData);
 }

@@ -12,6 +12,7 @@
 #include <expected>
 #include <optional>
 
+class Clipboard;
 class QMimeData;
 
 // Where files, bytes and the clipboard become bitmaps. Every bitmap of the application follows one
@@ -56,9 +57,9 @@ QString resolveDefaultExportDirectory(const QStringList& sourcePaths);
 QString proposedSaveFileName(const QString& defaultName, ExportFormat format);
 
 // Replaces the clipboard's contents with the image (as an image, PNG data alongside).
-bool copyToClipboard(const QImage& image);
+bool copyToClipboard(Clipboard& clipboard, const QImage& image);
 // The first image the clipboard offers: PNG data, TIFF data, local files in order, then an image.
-std::optional<QImage> readFromClipboard();
+std::optional<QImage> readFromClipboard(const Clipboard& clipboard);
 std::optional<QImage> readImage(const QMimeData& mimeData);
 
 }  // namespace ImageIOHelper

@@ -4,17 +4,14 @@
 #include "Engine/EditorProcessor.h"
 #include "Engine/ImageExportEngine.h"
 #include "Models/L10n.h"
-#include "Platform/OwnWindowsHider.h"
-#include "Platform/TesseractRecognizer.h"
-#include "Platform/X11ScreenSource.h"
+#include "Platform/AppRelaunch.h"
+#include "Platform/ScreenSource.h"
+#include "Platform/TextRecognizer.h"
+#include "Platform/WindowHider.h"
 
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QProcess>
-#include <QScreen>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
@@ -25,39 +22,60 @@ namespace {
 
 QString unreadableScreenText() { return L10n::text(QStringLiteral("无法读取屏幕像素")); }
 
-QScreen* screenNamed(const QString& name) {
-    const QList<QScreen*> screens = QGuiApplication::screens();
+using Screen = DisplayLayout::Screen;
+
+const Screen* screenNamed(const DisplayLayout& layout, const QString& name) {
     // A later screen of the same name wins, as in a map built in list order.
-    for (auto it = screens.crbegin(); it != screens.crend(); ++it) {
-        if ((*it)->name() == name) return *it;
+    for (auto it = layout.screens.crbegin(); it != layout.screens.crend(); ++it) {
+        if (it->name == name) return &*it;
     }
     return nullptr;
 }
 
 // Logical points per X pixel for window frames: the primary screen's ratio.
-double primaryScale() {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    return primary ? std::max(primary->devicePixelRatio(), 1.0) : 1.0;
+double primaryScale(const DisplayLayout& layout) {
+    return layout.primary ? std::max(layout.primary->devicePixelRatio, 1.0) : 1.0;
+}
+
+// The first screen whose area holds the point (right and bottom edges excluded, as QRect does).
+const Screen* screenAt(const DisplayLayout& layout, QPoint point) {
+    const auto found = std::find_if(layout.screens.cbegin(), layout.screens.cend(),
+                                    [&](const Screen& screen) { return screen.geometry.contains(point); });
+    return found != layout.screens.cend() ? &*found : nullptr;
 }
 
 QRectF toPoints(const QRect& pixels, double scale) {
     return {pixels.x() / scale, pixels.y() / scale, pixels.width() / scale, pixels.height() / scale};
 }
 
-bool readable(ScreenSource* source) { return source && source->canReadScreen(); }
+// Hides our windows while it lives, when asked to.
+class OwnWindowsOffScreen {
+public:
+    OwnWindowsOffScreen(WindowHider& hider, bool hide) : hider_(hide ? &hider : nullptr) {
+        if (hider_) hider_->hideOwnWindows();
+    }
+    ~OwnWindowsOffScreen() {
+        if (hider_) hider_->restoreOwnWindows();
+    }
+    OwnWindowsOffScreen(const OwnWindowsOffScreen&) = delete;
+    OwnWindowsOffScreen& operator=(const OwnWindowsOffScreen&) = delete;
 
-QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, bool includeCursor) {
+private:
+    WindowHider* hider_;
+};
+
+QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, const DisplayLayout& layout, bool includeCursor) {
     QList<CapturedDisplaySnapshot> result;
     for (const ScreenSource::Monitor& monitor : source.monitors()) {
-        const QScreen* screen = screenNamed(monitor.name);
+        const Screen* screen = screenNamed(layout, monitor.name);
         // An unmatched monitor keeps its pixels one to one: guessing a higher scale would enlarge it.
-        const double scale = screen ? screen->devicePixelRatio() : 1.0;
+        const double scale = screen ? screen->devicePixelRatio : 1.0;
         std::optional<QImage> image = source.grab(monitor.pixelRect, includeCursor);
         if (!image) continue;  // one display that cannot be read is left out
         CapturedDisplaySnapshot snapshot;
         snapshot.displayID = displayID(monitor.name);
         snapshot.quartzFrame = toPoints(monitor.pixelRect, scale);
-        snapshot.appKitFrame = screen ? QRectF(screen->geometry()) : snapshot.quartzFrame;
+        snapshot.appKitFrame = screen ? QRectF(screen->geometry) : snapshot.quartzFrame;
         snapshot.backingScaleFactor = scale;
         image->setDevicePixelRatio(1);
         snapshot.image = std::move(*image);
@@ -66,9 +84,9 @@ QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, bool includeCurso
     return result;
 }
 
-QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, bool excludeOwnAppWindows) {
+QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, const DisplayLayout& layout, bool excludeOwnAppWindows) {
     const qint64 ownPid = QCoreApplication::applicationPid();
-    const double scale = primaryScale();
+    const double scale = primaryScale(layout);
     QList<CapturableWindowInfo> result;
     for (const ScreenSource::Window& window : source.windows()) {
         if (excludeOwnAppWindows && window.pid == ownPid) continue;
@@ -79,11 +97,11 @@ QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, bool exclude
     return result;
 }
 
-double scaleOfScreenAt(const QRect& pixelFrame) {
-    const double primary = primaryScale();
+double scaleOfScreenAt(const DisplayLayout& layout, const QRect& pixelFrame) {
+    const double primary = primaryScale(layout);
     const QPoint centre = toPoints(pixelFrame, primary).center().toPoint();
-    const QScreen* screen = QGuiApplication::screenAt(centre);
-    return std::max(screen ? screen->devicePixelRatio() : primary, 1.0);
+    const Screen* screen = screenAt(layout, centre);
+    return std::max(screen ? screen->devicePixelRatio : primary, 1.0);
 }
 
 }  // namespace
@@ -98,62 +116,48 @@ std::uint32_t displayID(const QString& displayName) {
     return hash;
 }
 
-std::uint32_t displayID(const QScreen* screen) { return screen ? displayID(screen->name()) : 0; }
-
-std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(bool includeCursor, bool excludeOwnAppWindows) {
-    const auto lease = X11ScreenSource::shared();
-    return captureAllDisplaysFrozen(lease.source(), includeCursor, excludeOwnAppWindows);
-}
-
-std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(ScreenSource* source, bool includeCursor,
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system, bool includeCursor,
                                                                           bool excludeOwnAppWindows) {
-    if (!readable(source)) return std::unexpected(ScreenCaptureError::permissionDenied());
+    if (!system.source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
     FrozenCapture capture;
     {
-        std::optional<OwnWindowsHider> hider;
-        if (excludeOwnAppWindows) hider.emplace();
-        capture.displays = snapshots(*source, includeCursor);
+        const OwnWindowsOffScreen hidden(system.ownWindows, excludeOwnAppWindows);
+        capture.displays = snapshots(system.source, system.layout, includeCursor);
     }
     if (capture.displays.isEmpty()) return std::unexpected(ScreenCaptureError::displayNotFound());
-    capture.windows = capturableWindows(*source, excludeOwnAppWindows);
+    capture.windows = capturableWindows(system.source, system.layout, excludeOwnAppWindows);
     return capture;
 }
 
-std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID,
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(const CaptureSystem& system, std::uint32_t windowID,
                                                                WindowCaptureShadowStyle shadowStyle, bool includeCursor) {
-    const auto lease = X11ScreenSource::shared();
-    return captureWindow(lease.source(), windowID, shadowStyle, includeCursor);
-}
-
-std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* source, std::uint32_t windowID,
-                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor) {
-    if (!readable(source)) return std::unexpected(ScreenCaptureError::permissionDenied());
-    const QList<ScreenSource::Window> windows = source->windows();
+    ScreenSource& source = system.source;
+    if (!source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
+    const QList<ScreenSource::Window> windows = source.windows();
     const auto window = std::find_if(windows.cbegin(), windows.cend(),
                                      [&](const ScreenSource::Window& w) { return w.windowID == windowID; });
     if (window == windows.cend()) return std::unexpected(ScreenCaptureError::windowNotFound());
     // A compositor keeps the window's own pixels; without one the screen shows them where the window is.
-    std::optional<QImage> image = source->windowPixels(windowID, includeCursor);
-    if (!image) image = source->grab(window->pixelFrame, includeCursor);
+    std::optional<QImage> image = source.windowPixels(windowID, includeCursor);
+    if (!image) image = source.grab(window->pixelFrame, includeCursor);
     if (!image) return std::unexpected(ScreenCaptureError::captureFailed(unreadableScreenText()));
-    if (WindowCaptureShadowStyles::includesShadow(shadowStyle)) image = ensureTransparentShadowPadding(*image, scaleOfScreenAt(window->pixelFrame));
+    if (WindowCaptureShadowStyles::includesShadow(shadowStyle)) {
+        image = ensureTransparentShadowPadding(*image, scaleOfScreenAt(system.layout, window->pixelFrame));
+    }
     WindowCapture result;
     result.image = std::move(*image);
     if (!window->appName.isEmpty()) result.appName = window->appName;
     return result;
 }
 
-std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool includeCursor) {
-    const QPoint pointer = QCursor::pos();
-    const QList<QScreen*> screens = QGuiApplication::screens();
-    // QRect excludes the right and bottom edges from contains() just like the point test wants.
-    const auto under = std::find_if(screens.cbegin(), screens.cend(),
-                                    [&](const QScreen* screen) { return screen->geometry().contains(pointer); });
-    const QScreen* screen = under != screens.cend() ? *under : QGuiApplication::primaryScreen();
-    if (!screen && !screens.isEmpty()) screen = screens.first();
+std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(const CaptureSystem& system, bool includeCursor) {
+    const DisplayLayout& layout = system.layout;
+    const Screen* screen = screenAt(layout, layout.pointer);
+    if (!screen && layout.primary) screen = &*layout.primary;
+    if (!screen && !layout.screens.isEmpty()) screen = &layout.screens.first();
     if (!screen) return std::unexpected(ScreenCaptureError::displayNotFound());
-    const std::uint32_t wanted = displayID(screen);
-    auto frozen = captureAllDisplaysFrozen(includeCursor, true);
+    const std::uint32_t wanted = displayID(screen->name);
+    auto frozen = captureAllDisplaysFrozen(system, includeCursor, true);
     if (!frozen) return std::unexpected(frozen.error());
     for (const CapturedDisplaySnapshot& snapshot : frozen->displays) {
         if (snapshot.displayID == wanted) return snapshot.image;
@@ -161,14 +165,9 @@ std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool include
     return frozen->displays.first().image;
 }
 
-std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureRegionRecord& record, bool includeCursor) {
-    const auto lease = X11ScreenSource::shared();
-    return captureRegion(lease.source(), record, includeCursor);
-}
-
-std::expected<QImage, ScreenCaptureError> captureRegion(ScreenSource* source, const CaptureRegionRecord& record,
+std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureSystem& system, const CaptureRegionRecord& record,
                                                         bool includeCursor) {
-    auto frozen = captureAllDisplaysFrozen(source, includeCursor, true);
+    auto frozen = captureAllDisplaysFrozen(system, includeCursor, true);
     if (!frozen) return std::unexpected(frozen.error());
     const auto& displays = frozen->displays;
     const auto match = std::find_if(displays.cbegin(), displays.cend(),
@@ -215,53 +214,24 @@ QImage ensureTransparentShadowPadding(const QImage& image, double scale) {
     return canvas;
 }
 
-bool hasScreenCapturePermission() {
-    const auto lease = X11ScreenSource::shared();
-    return readable(lease.source());
-}
+bool hasScreenCapturePermission(ScreenSource& source) { return source.canReadScreen(); }
 
-bool requestScreenCapturePermission() { return hasScreenCapturePermission(); }
+bool requestScreenCapturePermission(ScreenSource& source) { return hasScreenCapturePermission(source); }
 
-bool verifyScreenCapturePermissionLive() { return hasScreenCapturePermission(); }
+bool verifyScreenCapturePermissionLive(ScreenSource& source) { return hasScreenCapturePermission(source); }
 
 void openScreenRecordingPrivacySettings() {}
 
-QStringList relaunchArguments(const QString& executable, qint64 pid) {
-    // Positional arguments keep the path and the pid out of the script text.
-    return {QStringLiteral("-c"),
-            QStringLiteral("while kill -0 \"$2\" 2>/dev/null; do sleep 0.1; done; exec \"$1\""),
-            QStringLiteral("_"), executable, QString::number(pid)};
-}
+void relaunchApp() { AppRelaunch::relaunch(); }
 
-void relaunchApp() {
-    const QString executable = QCoreApplication::applicationFilePath();
-    QProcess::startDetached(QStringLiteral("/bin/sh"), relaunchArguments(executable, QCoreApplication::applicationPid()));
-    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
-namespace {
-
-// The process's recogniser; its engines go with the application object, before Tesseract's own data.
-TesseractRecognizer& recognizer() {
-    static TesseractRecognizer instance;
-    static const bool releasedAtExit = [] {
-        qAddPostRoutine([] { recognizer().releaseEngines(); });
-        return true;
-    }();
-    Q_UNUSED(releasedAtExit);
-    return instance;
-}
-
-}  // namespace
-
-std::expected<QString, ScreenCaptureError> recognizeText(const QImage& image) {
-    auto text = recognizer().recognize(image, {});
+std::expected<QString, ScreenCaptureError> recognizeText(TextRecognizer& recognizer, const QImage& image) {
+    auto text = recognizer.recognize(image, {});
     if (!text) return std::unexpected(ScreenCaptureError::ocrFailed(text.error().message));
     return text->text;
 }
 
-QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(const QImage& image) {
-    return QtConcurrent::run([image] { return recognizeText(image); });
+QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(TextRecognizer& recognizer, const QImage& image) {
+    return QtConcurrent::run([&recognizer, image] { return recognizeText(recognizer, image); });
 }
 
 }  // namespace ScreenCaptureEngine

@@ -3,6 +3,7 @@
 #include "Models/CapturableWindowInfo.h"
 #include "Models/CaptureRegionRecord.h"
 #include "Models/CapturedDisplaySnapshot.h"
+#include "Models/DisplayLayout.h"
 #include "Models/ScreenCaptureError.h"
 #include "Models/WindowCaptureShadowStyle.h"
 
@@ -10,18 +11,26 @@
 #include <QImage>
 #include <QList>
 #include <QRectF>
-#include <QStringList>
 
 #include <cstdint>
 #include <expected>
 #include <optional>
 
-class QScreen;
 class ScreenSource;
+class TextRecognizer;
+class WindowHider;
 
 // Frozen display captures, the window list, single-window / region / display captures, the
-// screen-access check and text recognition. No state: every call asks the X server anew.
+// screen-access check and text recognition. No state: every call asks the system it is given anew.
 namespace ScreenCaptureEngine {
+
+// What a capture reads from the running system: the screen, a way to take our own windows off it
+// and the display layout of the moment. The program passes the X server's, tests pass fakes.
+struct CaptureSystem {
+    ScreenSource& source;
+    WindowHider& ownWindows;
+    DisplayLayout layout;
+};
 
 struct FrozenCapture {
     QList<CapturedDisplaySnapshot> displays;  // never empty
@@ -34,30 +43,25 @@ struct WindowCapture {
 };
 
 // A display's identifier: stable across runs for the same output name ("DP-1"), and the same for a
-// RandR monitor and the QScreen that shows it.
+// RandR monitor and the screen that shows it.
 std::uint32_t displayID(const QString& displayName);
-std::uint32_t displayID(const QScreen* screen);
 
 // Freezes every display (one grab each) and lists the windows the user may pick. With
 // excludeOwnAppWindows our own windows are hidden for the moment of the grab and left out of the list.
-std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(bool includeCursor, bool excludeOwnAppWindows);
-std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(ScreenSource* source, bool includeCursor,
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system, bool includeCursor,
                                                                           bool excludeOwnAppWindows);
 
 // One window by itself, as shown now (frame included); withTransparentShadow draws a shadow on a
 // transparent margin unless the pixels already have transparent edges.
-std::expected<WindowCapture, ScreenCaptureError> captureWindow(std::uint32_t windowID,
-                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor);
-std::expected<WindowCapture, ScreenCaptureError> captureWindow(ScreenSource* source, std::uint32_t windowID,
+std::expected<WindowCapture, ScreenCaptureError> captureWindow(const CaptureSystem& system, std::uint32_t windowID,
                                                                WindowCaptureShadowStyle shadowStyle, bool includeCursor);
 
 // The whole display under the pointer.
-std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(bool includeCursor);
+std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(const CaptureSystem& system, bool includeCursor);
 
 // The last region again, cut from a fresh frozen image of its display (the first display when
 // that one is gone).
-std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureRegionRecord& record, bool includeCursor);
-std::expected<QImage, ScreenCaptureError> captureRegion(ScreenSource* source, const CaptureRegionRecord& record,
+std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureSystem& system, const CaptureRegionRecord& record,
                                                         bool includeCursor);
 
 // The selection (in points of a view of viewSize showing the snapshot, origin top-left) cut out of
@@ -69,21 +73,19 @@ std::optional<QImage> cropFromDisplaySnapshot(const CapturedDisplaySnapshot& sna
 // an image that already has a pixel that is not fully opaque is returned unchanged.
 QImage ensureTransparentShadowPadding(const QImage& image, double scale);
 
-// Screen access: X11 asks no permission, so access means the root window can be read.
-bool hasScreenCapturePermission();
-bool requestScreenCapturePermission();
-bool verifyScreenCapturePermissionLive();
+// Screen access: X11 asks no permission, so access means the screen can be read.
+bool hasScreenCapturePermission(ScreenSource& source);
+bool requestScreenCapturePermission(ScreenSource& source);
+bool verifyScreenCapturePermissionLive(ScreenSource& source);
 // There is no settings page that grants screen access on X11: nothing to open.
 void openScreenRecordingPrivacySettings();
-// The shell command that waits for process `pid` to end and then starts `executable` again.
-QStringList relaunchArguments(const QString& executable, qint64 pid);
-// Starts that shell for this process and asks the application to quit.
+// Starts the application anew once this process has ended, and asks it to quit.
 void relaunchApp();
 
-// Offline text recognition (Simplified and Traditional Chinese, English): lines in reading order
-// joined by "\n", trimmed; empty when there is no text. Blocks; see recognizeTextAsync.
-std::expected<QString, ScreenCaptureError> recognizeText(const QImage& image);
-// The same on a worker thread.
-QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(const QImage& image);
+// Offline text recognition: lines in reading order joined by "\n", trimmed; empty when there is no
+// text. Blocks; see recognizeTextAsync.
+std::expected<QString, ScreenCaptureError> recognizeText(TextRecognizer& recognizer, const QImage& image);
+// The same on a worker thread; the recogniser must outlive the future.
+QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(TextRecognizer& recognizer, const QImage& image);
 
 }  // namespace ScreenCaptureEngine

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 // Long enough for the server to unmap and for the windows below to repaint what they showed.
@@ -20,17 +22,21 @@ void settle() {
 
 }  // namespace
 
-OwnWindowsHider::OwnWindowsHider() {
+OwnWindowsHider::~OwnWindowsHider() { restoreOwnWindows(); }
+
+void OwnWindowsHider::hideOwnWindows() {
+    bool hidAny = false;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible()) continue;
         window->hide();
         m_hidden.append(window);
+        hidAny = true;
     }
-    if (!m_hidden.isEmpty()) settle();
+    if (hidAny) settle();
 }
 
-OwnWindowsHider::~OwnWindowsHider() {
-    for (const QPointer<QWindow>& window : m_hidden) {
+void OwnWindowsHider::restoreOwnWindows() {
+    for (const QPointer<QWindow>& window : std::exchange(m_hidden, {})) {
         if (window) window->show();
     }
 }

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "Platform/WindowHider.h"
+
 #include <QList>
 #include <QPointer>
 #include <QWindow>
 
-// X11 cannot leave a program's own windows out of a screen grab: this hides every visible
-// top-level window of ours while it lives, waits until the windows below have been redrawn, and
-// shows them again at the end.
-class OwnWindowsHider {
+// Hides the application's visible top-level windows (pins, toast, tooltips, panels) and waits
+// until the windows below have been redrawn; what is still hidden is shown again at the end.
+class OwnWindowsHider final : public WindowHider {
 public:
-    OwnWindowsHider();
-    ~OwnWindowsHider();
+    OwnWindowsHider() = default;
+    ~OwnWindowsHider() override;
     OwnWindowsHider(const OwnWindowsHider&) = delete;
     OwnWindowsHider& operator=(const OwnWindowsHider&) = delete;
+
+    void hideOwnWindows() override;
+    void restoreOwnWindows() override;
 
 private:
     QList<QPointer<QWindow>> m_hidden;

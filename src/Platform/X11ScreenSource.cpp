@@ -31,6 +31,16 @@ SharedSource& sharedSource() {
     return instance;
 }
 
+// Stands in for the X server when none can be reached: the screen cannot be read.
+class UnreachableScreen final : public ScreenSource {
+public:
+    bool canReadScreen() override { return false; }
+    QList<Monitor> monitors() override { return {}; }
+    std::optional<QImage> grab(const QRect&, bool) override { return std::nullopt; }
+    QList<Window> windows() override { return {}; }
+    std::optional<QImage> windowPixels(std::uint32_t, bool) override { return std::nullopt; }
+};
+
 }  // namespace
 
 X11ScreenSource::Lease X11ScreenSource::shared() {
@@ -41,6 +51,12 @@ X11ScreenSource::Lease X11ScreenSource::shared() {
     if (shared.leases++ == 0 && (!shared.source || shared.source->m_connection->hasError())) shared.source = open();
     lease.m_source = shared.source.get();
     return lease;
+}
+
+ScreenSource& X11ScreenSource::Lease::source() const {
+    static UnreachableScreen unreachable;
+    if (m_source) return *m_source;
+    return unreachable;
 }
 
 X11ScreenSource::Lease::~Lease() {

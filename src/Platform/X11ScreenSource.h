@@ -23,7 +23,8 @@ public:
         Lease(Lease&&) = default;  // the moved-from lease no longer owns the lock
         Lease& operator=(Lease&&) = delete;
         ~Lease();
-        X11ScreenSource* source() const { return m_source; }
+        // The shared source; one that reads nothing when no X server can be reached.
+        ScreenSource& source() const;
 
     private:
         friend class X11ScreenSource;

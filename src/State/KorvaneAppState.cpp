@@ -1,10 +1,14 @@
 #include "State/KorvaneAppState.h"
 
 #include "State/CaptureCoordinator.h"
+#include "Platform/SystemClipboard.h"
 #include "State/CaptureSettingsStore.h"
 
-KorvaneAppState::KorvaneAppState(bool persistSettings, QObject* parent)
-    : QObject(parent), m_persistSettings(persistSettings), m_settings(new CaptureSettingsStore(persistSettings, this)) {}
+KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard, QObject* parent)
+    : QObject(parent),
+      m_persistSettings(persistSettings),
+      m_settings(new CaptureSettingsStore(persistSettings, this)),
+      m_clipboard(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()) {}
 
 KorvaneAppState::~KorvaneAppState() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/AppMode.h"
+#include "Platform/Clipboard.h"
 
 #include <QImage>
 #include <QList>
@@ -28,7 +29,8 @@ class KorvaneAppState : public QObject {
     Q_OBJECT
 
 public:
-    explicit KorvaneAppState(bool persistSettings, QObject* parent = nullptr);
+    // Without a clipboard the system's is used.
+    explicit KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard = nullptr, QObject* parent = nullptr);
     ~KorvaneAppState() override;
 
     // The single instance of the run, created with persisted settings on first use.
@@ -48,6 +50,7 @@ public:
 
     // The application's one settings store, persisting when this state does.
     CaptureSettingsStore& settings() const { return *m_settings; }
+    Clipboard& clipboard() const { return *m_clipboard; }
 
     double lastPinTriggerUptime = 0;
     bool persistsSettings() const { return m_persistSettings; }
@@ -70,4 +73,5 @@ private:
     std::unique_ptr<CaptureCoordinator> m_captureCoordinator;
     bool m_persistSettings;
     CaptureSettingsStore* m_settings;  // child of this object
+    std::unique_ptr<Clipboard> m_clipboard;
 };

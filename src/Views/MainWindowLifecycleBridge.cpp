@@ -1,12 +1,11 @@
 #include "Views/MainWindowLifecycleBridge.h"
 
+#include "Engine/ImageIOHelper.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QSystemTrayIcon>
 #include <QWidget>
 
@@ -64,7 +63,7 @@ void MainWindowLifecycleBridge::activate() {
 bool MainWindowLifecycleBridge::handleCloseButton() {
     if (outputForClose) {
         if (const std::optional<QImage> image = outputForClose(); image && !image->isNull()) {
-            QGuiApplication::clipboard()->setImage(*image);
+            ImageIOHelper::copyToClipboard(appState_.clipboard(), *image);
         }
     }
     if (keepRunningInMenuBar && keepRunningInMenuBar()) {

@@ -1,8 +1,8 @@
 #include "Views/TitlebarDoubleClickMonitor.h"
 
+#include "Platform/GSettings.h"
+
 #include <QMouseEvent>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QWidget>
 
 TitlebarDoubleClickMonitor::TitlebarDoubleClickMonitor(QWidget* band, QWidget* window)
@@ -23,15 +23,11 @@ TitlebarDoubleClickMonitor::Action TitlebarDoubleClickMonitor::action(const std:
 TitlebarDoubleClickMonitor::Action TitlebarDoubleClickMonitor::desktopAction() {
     // GNOME-style desktops keep the choice in gsettings; elsewhere the title-bar default applies.
     static const Action cached = [] {
-        const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
-        if (gsettings.isEmpty()) return action(std::nullopt, std::nullopt);
-        QProcess process;
-        process.start(gsettings, {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.wm.preferences"),
-                                  QStringLiteral("action-double-click-titlebar")});
-        if (!process.waitForFinished(500) || process.exitCode() != 0) return action(std::nullopt, std::nullopt);
-        const QString value = QString::fromUtf8(process.readAllStandardOutput()).trimmed().remove(u'\'');
-        if (value == QStringLiteral("none")) return Action::none;
-        if (value == QStringLiteral("minimize")) return Action::minimize;
+        const std::optional<QString> value = GSettings::read(QStringLiteral("org.gnome.desktop.wm.preferences"),
+                                                             QStringLiteral("action-double-click-titlebar"));
+        if (!value) return action(std::nullopt, std::nullopt);
+        if (*value == QStringLiteral("none")) return Action::none;
+        if (*value == QStringLiteral("minimize")) return Action::minimize;
         return Action::zoom;
     }();
     return cached;

@@ -2,7 +2,9 @@
 #include "EngineTestImages.h"
 #include "Platform/AvifCodec.h"
 #include "Platform/HeifCodec.h"
+#include "Platform/SystemClipboard.h"
 #include "support/TempDir.h"
+#include "support/fakes/FakeClipboard.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -317,10 +319,30 @@ TEST(ImageIOHelperTest, ClipboardSourcesAreTriedInOrder) {
         EXPECT_FALSE(ImageIOHelper::readImage(data).has_value());
     }
 
-    ASSERT_TRUE(ImageIOHelper::copyToClipboard(red));
-    const auto pasted = ImageIOHelper::readFromClipboard();
+    SystemClipboard system;
+    ASSERT_TRUE(ImageIOHelper::copyToClipboard(system, red));
+    const auto pasted = ImageIOHelper::readFromClipboard(system);
     ASSERT_TRUE(pasted.has_value());
     EXPECT_TRUE(samePixels(*pasted, red));
+}
+
+TEST(ImageIOHelperTest, ClipboardWritesAndReadsThroughTheSeam) {
+    FakeClipboard clipboard;
+    EXPECT_FALSE(ImageIOHelper::readFromClipboard(clipboard).has_value()) << "no clipboard";
+    EXPECT_FALSE(ImageIOHelper::copyToClipboard(clipboard, QImage()));
+    EXPECT_TRUE(clipboard.written.isEmpty()) << "an empty image never reaches the clipboard";
+
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(QColor(10, 20, 30, 128));
+    ASSERT_TRUE(ImageIOHelper::copyToClipboard(clipboard, image));
+    ASSERT_EQ(clipboard.written.size(), 1);
+    const auto pasted = ImageIOHelper::readFromClipboard(clipboard);
+    ASSERT_TRUE(pasted.has_value());
+    EXPECT_EQ(pasted->size(), QSize(6, 4));
+    EXPECT_TRUE(ImageIOHelper::followsConvention(*pasted));
+
+    clipboard.refusesWrites = true;
+    EXPECT_FALSE(ImageIOHelper::copyToClipboard(clipboard, image));
 }
 
 TEST(ImageIOHelperTest, OwnDecodersKeepToTheAllocationLimit) {

@@ -1,6 +1,7 @@
 #include "Engine/ScreenCaptureEngine.h"
 #include "Platform/X11ScreenSource.h"
 #include "Platform/XcbConnection.h"
+#include "support/RealCaptureSystem.h"
 #include "support/XTools.h"
 
 #include <QGuiApplication>
@@ -47,7 +48,7 @@ std::unique_ptr<SolidWindow> showWindow(QColor colour, const QString& title, QRe
 // The window appears in the list (the window manager has managed it) and is painted.
 bool listed(std::uint32_t id) {
     return waitUntil([&] {
-        const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+        const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
         if (!capture) return false;
         return std::any_of(capture->windows.cbegin(), capture->windows.cend(),
                            [&](const CapturableWindowInfo& w) { return w.windowID == id; });
@@ -65,7 +66,8 @@ int pixelsOf(const QImage& image, QColor colour) {
 // The window has painted itself: its capture holds at least `pixels` of its colour.
 bool painted(std::uint32_t id, QColor colour, int pixels) {
     return waitUntil([&] {
-        const auto capture = ScreenCaptureEngine::captureWindow(id, WindowCaptureShadowStyle::tightNoShadow, false);
+        const auto capture =
+            ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, id, WindowCaptureShadowStyle::tightNoShadow, false);
         return capture && pixelsOf(capture->image, colour) >= pixels;
     });
 }
@@ -74,7 +76,7 @@ bool painted(std::uint32_t id, QColor colour, int pixels) {
 
 TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3366cc")}));
-    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
     ASSERT_TRUE(capture.has_value()) << capture.error().localizedDescription().toStdString();
     ASSERT_FALSE(capture->displays.isEmpty());
     QRect covered;
@@ -85,7 +87,7 @@ TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
         covered |= display.quartzFrame.toRect();
     }
     EXPECT_EQ(covered, QRect(0, 0, 1600, 1000));
-    EXPECT_TRUE(ScreenCaptureEngine::hasScreenCapturePermission());
+    EXPECT_TRUE(ScreenCaptureEngine::hasScreenCapturePermission(RealCaptureSystem().system.source));
     // Xvfb runs on this machine: grabs go through shared memory.
     const auto source = X11ScreenSource::open();
     ASSERT_TRUE(source);
@@ -106,7 +108,7 @@ TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
     const bool madeTwo = std::any_of(monitors.cbegin(), monitors.cend(),
                                      [](const ScreenSource::Monitor& m) { return m.name == QStringLiteral("KV-RIGHT"); });
     if (!madeTwo) GTEST_SKIP() << "this X server ignores xrandr --setmonitor";
-    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
     ASSERT_TRUE(capture.has_value());
     QList<QRectF> frames;
     for (const auto& display : capture->displays) frames.append(display.quartzFrame);
@@ -124,7 +126,7 @@ TEST(ScreenCaptureEngineXTest, PointerIsDrawnOnlyWhenAsked) {
     ASSERT_TRUE(run(QStringLiteral("xdotool"),
                     {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("400"), QStringLiteral("300")}));
     const auto area = [](bool includeCursor) {
-        const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(includeCursor, false);
+        const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, includeCursor, false);
         return capture ? capture->displays.first().image.copy(390, 290, 40, 40) : QImage();
     };
     // The server may show the moved pointer a moment after xdotool returns.
@@ -139,7 +141,7 @@ TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
     ASSERT_TRUE(listed(front->winId()));
     ASSERT_TRUE(painted(front->winId(), Qt::green, 400 * 300));
 
-    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
     ASSERT_TRUE(capture.has_value());
     QStringList titles;
     for (const CapturableWindowInfo& w : capture->windows) titles.append(w.title);
@@ -157,7 +159,7 @@ TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
     EXPECT_GE(info.quartzFrame.width() * scale, 400);
 
     // Our own windows are left out of the list and of the pixels when asked.
-    const auto withoutOwn = ScreenCaptureEngine::captureAllDisplaysFrozen(false, true);
+    const auto withoutOwn = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, true);
     ASSERT_TRUE(withoutOwn.has_value());
     for (const CapturableWindowInfo& w : withoutOwn->windows) EXPECT_NE(w.windowID, front->winId());
     EXPECT_EQ(pixelsOf(withoutOwn->displays.first().image.copy(300, 200, 400, 300), Qt::green), 0);
@@ -169,7 +171,8 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
     auto window = showWindow(QColor(200, 40, 160), QStringLiteral("Capture me"), QRect(200, 150, 360, 240));
     ASSERT_TRUE(listed(window->winId()));
     ASSERT_TRUE(painted(window->winId(), QColor(200, 40, 160), 360 * 240));
-    const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::tightNoShadow, false);
+    const auto capture = ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, window->winId(),
+                                                            WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(capture.has_value()) << capture.error().localizedDescription().toStdString();
     const QImage& image = capture->image;
     EXPECT_GE(image.width(), 360);
@@ -177,17 +180,20 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
     EXPECT_GE(pixelsOf(image, QColor(200, 40, 160)), 360 * 240);
     ASSERT_TRUE(capture->appName.has_value());
 
-    const auto shadowed = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::withTransparentShadow, false);
+    const auto shadowed = ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, window->winId(),
+                                                             WindowCaptureShadowStyle::withTransparentShadow, false);
     ASSERT_TRUE(shadowed.has_value());
     EXPECT_EQ(shadowed->image.size(), image.size() + QSize(56, 56));
     EXPECT_EQ(qAlpha(shadowed->image.pixel(0, 0)), 0);
 
-    EXPECT_EQ(ScreenCaptureEngine::captureWindow(0x7ffffff, WindowCaptureShadowStyle::tightNoShadow, false).error(), ScreenCaptureError::windowNotFound());
+    EXPECT_EQ(ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, 0x7ffffff,
+                                                 WindowCaptureShadowStyle::tightNoShadow, false).error(),
+              ScreenCaptureError::windowNotFound());
 }
 
 TEST(ScreenCaptureEngineXTest, DisplayUnderThePointer) {
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#102030")}));
-    const auto image = ScreenCaptureEngine::captureDisplayUnderCursor(false);
+    const auto image = ScreenCaptureEngine::captureDisplayUnderCursor(RealCaptureSystem().system, false);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->size(), QSize(1600, 1000));
 }
@@ -211,10 +217,11 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureTakesCompositedPixelsWhenACompositor
     auto window = showWindow(QColor(20, 180, 220), QStringLiteral("Composited"), QRect(250, 250, 300, 200));
     ASSERT_TRUE(listed(window->winId()));
     ASSERT_TRUE(painted(window->winId(), QColor(20, 180, 220), 300 * 200));
-    const auto capture = ScreenCaptureEngine::captureWindow(window->winId(), WindowCaptureShadowStyle::tightNoShadow, false);
+    const auto capture = ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, window->winId(),
+                                                            WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(capture.has_value());
     EXPECT_GE(pixelsOf(capture->image, QColor(20, 180, 220)), 300 * 200);
-    const auto screen = ScreenCaptureEngine::captureAllDisplaysFrozen(false, false);
+    const auto screen = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
     ASSERT_TRUE(screen.has_value());
     EXPECT_EQ(pixelsOf(screen->displays.first().image.copy(250, 250, 300, 200), QColor(20, 180, 220)), 0)
         << "a manual compositor keeps windows off the screen";

@@ -1,6 +1,7 @@
-#include "FakeHotkeyBackend.h"
 #include "Platform/GlobalHotkeyManager.h"
 #include "Platform/KeyCodeTable.h"
+
+#include "support/fakes/FakeHotkeyBackend.h"
 
 #include <QCoreApplication>
 

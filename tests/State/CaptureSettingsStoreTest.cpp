@@ -2,10 +2,10 @@
 #include "State/KorvaneAppState.h"
 
 #include "Models/L10n.h"
-#include "Platform/FakeAutostartStore.h"
 #include "Platform/TypedSettings.h"
 
 #include "support/TempDir.h"
+#include "support/fakes/FakeAutostartStore.h"
 #include "support/fakes/FakeFolderChooser.h"
 
 #include <QDir>

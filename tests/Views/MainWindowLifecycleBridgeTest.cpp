@@ -3,6 +3,8 @@
 #include "State/CaptureCoordinator.h"
 #include "State/KorvaneAppState.h"
 
+#include "support/fakes/FakeClipboard.h"
+
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -41,4 +43,36 @@ TEST(MainWindowLifecycleBridgeTest, AClosedWindowLeavesNoPresenterBehind) {
     coordinator.openMainWindowHook = [&] { ++hookCalls; };
     coordinator.showMainWindow();
     EXPECT_EQ(hookCalls, 1);
+}
+
+TEST(MainWindowLifecycleBridgeTest, CloseButtonCopiesTheOutputThenKeepsRunningWhenAsked) {
+    auto owned = std::make_unique<FakeClipboard>();
+    FakeClipboard& clipboard = *owned;
+    KorvaneAppState state(false, std::move(owned));
+    QWidget window;
+    MainWindowLifecycleBridge bridge(state, &window);
+    QImage output(8, 8, QImage::Format_RGBA8888_Premultiplied);
+    output.fill(Qt::red);
+    struct Case {
+        std::optional<QImage> output;
+        bool keepRunning;
+        int copies;
+    };
+    const Case cases[] = {
+        {output, true, 1},
+        {output, false, 1},
+        {std::nullopt, true, 0},
+        {QImage(), false, 0},  // nothing to copy
+    };
+    for (const Case& c : cases) {
+        clipboard.written.clear();
+        bridge.outputForClose = [&] { return c.output; };
+        bridge.keepRunningInMenuBar = [&] { return c.keepRunning; };
+        window.show();
+        EXPECT_EQ(bridge.handleCloseButton(), c.keepRunning);
+        ASSERT_EQ(clipboard.written.size(), c.copies);
+        if (c.copies) {
+            EXPECT_EQ(clipboard.written.first().pixelColor(0, 0), QColor(Qt::red));
+        }
+    }
 }

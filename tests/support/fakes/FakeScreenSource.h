@@ -3,7 +3,8 @@
 #include "Platform/ScreenSource.h"
 
 #include <QColor>
-#include <QSet>
+
+#include <functional>
 
 // A screen of solid-coloured monitors and a scripted window list.
 class FakeScreenSource final : public ScreenSource {
@@ -19,6 +20,7 @@ public:
     QList<Window> fakeWindows;
     std::optional<QImage> compositedPixels;
     QList<QRect> grabbed;
+    std::function<void()> onGrab;  // called at every grab
 
     bool canReadScreen() override { return readable; }
     QList<Monitor> monitors() override {
@@ -28,6 +30,7 @@ public:
     }
     std::optional<QImage> grab(const QRect& pixelRect, bool) override {
         grabbed.append(pixelRect);
+        if (onGrab) onGrab();
         for (const FakeMonitor& m : fakeMonitors) {
             if (m.monitor.pixelRect.intersects(pixelRect) && m.fails) return std::nullopt;
         }

@@ -1,0 +1,24 @@
+#include "Platform/SharedTextRecognizer.h"
+
+#include "Platform/TesseractRecognizer.h"
+
+#include <QCoreApplication>
+
+namespace SharedTextRecognizer {
+namespace {
+
+TesseractRecognizer& tesseract() {
+    static TesseractRecognizer recognizer;
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine([] { tesseract().releaseEngines(); });
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
+    return recognizer;
+}
+
+}  // namespace
+
+TextRecognizer& instance() { return tesseract(); }
+
+}  // namespace SharedTextRecognizer

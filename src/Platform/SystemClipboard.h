@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Platform/Clipboard.h"
+
+// The application's clipboard (QGuiApplication::clipboard()); main thread.
+class SystemClipboard final : public Clipboard {
+public:
+    bool setImage(const QImage& image) override;
+    const QMimeData* mimeData() const override;
+};

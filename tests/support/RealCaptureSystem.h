@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Engine/ScreenCaptureEngine.h"
+#include "Platform/OwnWindowsHider.h"
+#include "Platform/SystemDisplayLayout.h"
+#include "Platform/X11ScreenSource.h"
+
+// The real layers for one capture: the shared X connection, our own windows really hidden and the
+// application's display layout. Use as a temporary: RealCaptureSystem().system.
+struct RealCaptureSystem {
+    X11ScreenSource::Lease lease = X11ScreenSource::shared();
+    OwnWindowsHider hider;
+    ScreenCaptureEngine::CaptureSystem system{lease.source(), hider, SystemDisplayLayout::current()};
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "Platform/Clipboard.h"
+
+#include <QImage>
+#include <QMimeData>
+
+#include <memory>
+
+// A clipboard in memory: keeps what was written, offers set contents and can refuse writes.
+class FakeClipboard final : public Clipboard {
+public:
+    bool setImage(const QImage& image) override {
+        if (refusesWrites) return false;
+        written.append(image);
+        contents = std::make_unique<QMimeData>();
+        contents->setImageData(image);
+        return true;
+    }
+    const QMimeData* mimeData() const override { return contents.get(); }
+
+    bool refusesWrites = false;
+    QList<QImage> written;
+    std::unique_ptr<QMimeData> contents;  // none: no clipboard
+};
