@@ -6,10 +6,13 @@
 #include "Engine/DropShadow.h"
 #include "Engine/GlyphLineCache.h"
 #include "Engine/MagnifierRenderer.h"
+#include "Engine/SpriteCache.h"
 #include "Engine/VorlixShapePaths.h"
 #include "Models/Overloaded.h"
 #include "Models/RectMath.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 
 #include <algorithm>
@@ -31,6 +34,69 @@ QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::Flat
     return pen;
 }
 
+// Every field of a kind, written out for the sprite cache's key.
+void put(QDataStream& out, double value) {
+    out << value;
+}
+void put(QDataStream& out, bool value) {
+    out << value;
+}
+void put(QDataStream& out, qint64 value) {
+    out << value;
+}
+void put(QDataStream& out, QPointF value) {
+    out << value;
+}
+void put(QDataStream& out, const QRectF& value) {
+    out << value;
+}
+void put(QDataStream& out, const QString& value) {
+    out << value;
+}
+void put(QDataStream& out, const RGBAColor& c) {
+    out << c.red << c.green << c.blue << c.alpha;
+}
+template <typename E>
+    requires std::is_enum_v<E>
+void put(QDataStream& out, E value) {
+    out << int(value);
+}
+template <typename T>
+void put(QDataStream& out, const std::optional<T>& value) {
+    out << value.has_value();
+    if (value) put(out, *value);
+}
+void put(QDataStream& out, const std::vector<QPointF>& points) {
+    out << quint64(points.size());
+    out.writeRawData(reinterpret_cast<const char*>(points.data()), qsizetype(points.size() * sizeof(QPointF)));
+}
+
+QByteArray spriteKey(const AnnotationItem& item, QPointF offset) {
+    QByteArray key;
+    QDataStream out(&key, QIODevice::WriteOnly);
+    out << qint32(item.kind.index()) << offset;
+    std::visit([&](const auto& kind) { std::apply([&](const auto&... field) { (put(out, field), ...); }, kind.fields()); },
+               item.kind);
+    return key;
+}
+
+// Room the drawing needs around an item's bounds: in image pixels (label, border) plus device
+// pixels for its shadow (its blur's reach and offset), which ignores the painter's scale.
+QRectF spriteBounds(const AnnotationItem& item, QPointF offset, double deviceScale) {
+    const auto [imageMargin, shadowReach] = std::visit(
+        Overloaded{
+            [](const ArrowLine&) { return std::pair(2.0, 14.0); },
+            [](const Text& text) { return std::pair(std::max(0.07 * text.fontSize, 1.8) + 2, 22.0); },
+            [](const Counter& counter) { return std::pair(std::max(0.13 * counter.radius, 2.0) + 2, 18.0); },
+            [](const Magnifier& magnifier) { return std::pair(std::max(magnifier.borderWidth, 1.5) + 2, 32.0); },
+            [](const Ruler&) { return std::pair(48.0, 0.0); },
+            [](const auto&) { return std::pair(4.0, 0.0); },
+        },
+        item.kind);
+    const double margin = imageMargin + shadowReach / std::max(deviceScale, 0.01);
+    return RectMath::outset(AnnotationGeometry::boundingRect(item).translated(offset), margin);
+}
+
 double length(QPointF v) {
     return std::hypot(v.x(), v.y());
 }
@@ -39,15 +105,27 @@ void drawSpotlightDimming(QPainter& painter, const std::vector<const Spotlight*>
                           double opacity) {
     if (spotlights.empty()) return;
     const QPointF offset = layout.imageRect.topLeft();
+    const QRectF canvas(QPointF(0, 0), layout.canvasSize);
+    QPainterPath holes;
+    for (const Spotlight* spotlight : spotlights) holes.addPath(AnnotationPaths::spotlight(*spotlight, offset));
+    // Even-odd: spotlights stay clear, and where two overlap the common part is dimmed again. Only the
+    // whole-pixel box around the spotlights goes through the path; around it the canvas is plain
+    // rectangles, which fill much faster and meet the box without a seam.
+    const QRectF around = QRectF(holes.boundingRect().toAlignedRect()).intersected(canvas);
     QPainterPath dim;
-    dim.addRect(QRectF(QPointF(0, 0), layout.canvasSize));
-    for (const Spotlight* spotlight : spotlights) dim.addPath(AnnotationPaths::spotlight(*spotlight, offset));
-    // Even-odd: spotlights stay clear, and where two overlap the common part is dimmed again.
+    dim.addRect(around);
+    dim.addPath(holes);
     dim.setFillRule(Qt::OddEvenFill);
     painter.save();
     // NaN takes the lower bound; std::clamp would pass it on.
-    const double alpha = opacity > 0.05 ? std::min(opacity, 0.92) : 0.05;
-    painter.fillPath(dim, withAlpha(RGBAColor::black(), alpha));
+    const QColor shade = withAlpha(RGBAColor::black(), opacity > 0.05 ? std::min(opacity, 0.92) : 0.05);
+    painter.fillPath(dim, shade);
+    for (const QRectF& band : {QRectF(canvas.left(), canvas.top(), canvas.width(), around.top() - canvas.top()),
+                               QRectF(canvas.left(), around.bottom(), canvas.width(), canvas.bottom() - around.bottom()),
+                               QRectF(canvas.left(), around.top(), around.left() - canvas.left(), around.height()),
+                               QRectF(around.right(), around.top(), canvas.right() - around.right(), around.height())}) {
+        if (band.width() > 0 && band.height() > 0) painter.fillRect(band, shade);
+    }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(strokePen(withAlpha(RGBAColor::white(), 0.35), 1.5));
     for (const Spotlight* spotlight : spotlights) painter.drawPath(AnnotationPaths::spotlight(*spotlight, offset));
@@ -211,25 +289,48 @@ void drawAnnotations(QPainter& painter, const std::vector<AnnotationItem>& annot
     painter.save();
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     drawSpotlightDimming(painter, spotlights, layout, spotlightDimOpacity);
-    for (const AnnotationItem* item : visible) {
-        if (const auto* stroke = std::get_if<Highlighter>(&item->kind)) drawHighlighter(painter, *stroke, offset);
-    }
     const MagnifierRenderer::Links links = MagnifierRenderer::links(visible, annotations);
+    const double deviceScale = std::sqrt(std::abs(painter.worldTransform().determinant()));
+    // Each item is drawn once into a sprite and blitted while it stays the same: a redraw of the
+    // live canvas then costs about one blit per item.
+    const auto drawItem = [&](const AnnotationItem& item) {
+        QByteArray key = spriteKey(item, offset);
+        if (const auto* magnifier = std::get_if<Magnifier>(&item.kind)) {
+            QDataStream out(&key, QIODevice::Append);
+            out << links.sources.contains(item.id) << magnifierSource.cacheKey();
+            const Magnifier* source =
+                item.magnifierSourceID ? links.sourceMagnifiers.value(*item.magnifierSourceID, nullptr) : nullptr;
+            out << (source ? source->center : magnifier->center);
+        }
+        const bool highlighter = std::holds_alternative<Highlighter>(item.kind);
+        SpriteCache::draw(
+            painter, key, spriteBounds(item, offset, deviceScale),
+            [&](QPainter& sprite) {
+                std::visit(Overloaded{
+                               [&](const ArrowLine& arrow) { drawArrow(sprite, arrow, offset); },
+                               [&](const Shape& shape) { drawShape(sprite, shape, offset); },
+                               [&](const Text& text) { drawText(sprite, text, offset); },
+                               [&](const Counter& counter) { drawCounter(sprite, counter, offset); },
+                               [&](const Freehand& stroke) { drawFreehand(sprite, stroke, offset); },
+                               [&](const Highlighter& stroke) { drawHighlighter(sprite, stroke, offset); },
+                               [&](const Magnifier&) { MagnifierRenderer::draw(sprite, item, links, offset, magnifierSource); },
+                               [&](const Ruler& ruler) { drawRuler(sprite, ruler, offset); },
+                               [](const auto&) {},
+                           },
+                           item.kind);
+            },
+            highlighter ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
+    };
+    for (const AnnotationItem* item : visible) {
+        if (std::holds_alternative<Highlighter>(item->kind)) drawItem(*item);
+    }
     MagnifierRenderer::drawLinkLines(painter, visible, links, offset);
     for (const AnnotationItem* item : visible) {
-        painter.save();
-        std::visit(Overloaded{
-                       [&](const ArrowLine& arrow) { drawArrow(painter, arrow, offset); },
-                       [&](const Shape& shape) { drawShape(painter, shape, offset); },
-                       [&](const Text& text) { drawText(painter, text, offset); },
-                       [&](const Counter& counter) { drawCounter(painter, counter, offset); },
-                       [&](const Freehand& stroke) { drawFreehand(painter, stroke, offset); },
-                       [&](const Magnifier&) { MagnifierRenderer::draw(painter, *item, links, offset, magnifierSource); },
-                       [&](const Ruler& ruler) { drawRuler(painter, ruler, offset); },
-                       [](const auto&) {},  // highlighters, spotlights and pixel effects have their own passes
-                   },
-                   item->kind);
-        painter.restore();
+        // Highlighters, spotlights and pixel effects have their own passes.
+        if (!std::holds_alternative<Highlighter>(item->kind) && !std::holds_alternative<Spotlight>(item->kind) &&
+            !std::holds_alternative<BlurErase>(item->kind)) {
+            drawItem(*item);
+        }
     }
     painter.restore();
 }

@@ -35,7 +35,7 @@ int boxRadius(double sigma) {
     return width / 2;
 }
 
-// A blurred mask (tinted unless black) and where its top-left pixel lies in device pixels, before
+// A blurred mask tinted with the shadow colour, and where its top-left pixel lies in device pixels, before
 // the style's offset.
 struct Sprite {
     QImage mask;
@@ -58,8 +58,8 @@ Sprite makeSprite(const QPainterPath& deviceShape, double sigma, const QColor& c
         painter.fillPath(path, Qt::black);
     }
     blurAlpha(sprite.mask, sigma);
-    if (color.rgba() != qRgba(0, 0, 0, 255)) {
-        // An Alpha8 image draws as black; another colour goes through a tinted copy.
+    {
+        // Tinted once into the painter's native format, so that no frame converts it again.
         QImage tinted(sprite.mask.size(), QImage::Format_ARGB32_Premultiplied);
         tinted.fill(color);
         QPainter painter(&tinted);
