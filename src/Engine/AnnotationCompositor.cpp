@@ -8,6 +8,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,16 @@ void drawBackdrop(QPainter& painter, const QImage& baseImage, const CanvasLayout
     const double strength = config.shadowStrength;
     if (strength > 0.01) {
         const double blur = std::max(std::min(canvas.width(), canvas.height()) * 0.045, 24.0) * strength;
+        // The opaque shape drawn next covers the shadow's inside: it is blended only where it shows,
+        // around the shape's straight edges and in its corners.
+        const QRect inside = imageRect.toAlignedRect();
+        const int corner = int(std::ceil(innerRadius));
+        painter.save();
+        painter.setClipRegion(QRegion(canvas.toAlignedRect())
+                                  .subtracted(QRegion(inside.adjusted(corner, 0, -corner, 0)))
+                                  .subtracted(QRegion(inside.adjusted(0, corner, 0, -corner))));
         DropShadow::paint(painter, imageShape, {QPointF(0, 0.3 * blur), blur, std::min(strength * 0.65, 0.75)});
+        painter.restore();
         // The shape that casts the shadow is opaque black: a transparent image shows it.
         painter.fillPath(imageShape, Qt::black);
     }

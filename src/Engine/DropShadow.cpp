@@ -106,8 +106,12 @@ void blurAlpha(QImage& mask, double sigma) {
 }
 
 void paint(QPainter& painter, const QPainterPath& shape, const Style& style) {
-    const QPainterPath deviceShape = painter.worldTransform().map(shape);
-    const double sigma = style.blur / 2;
+    // A wide blur has no detail that a lower resolution would lose: the mask is made and blurred at
+    // 1/scale and drawn enlarged, which keeps a canvas-sized shadow cheap.
+    const double fullSigma = style.blur / 2;
+    const int scale = fullSigma >= 6 ? int(fullSigma / 3) : 1;
+    const QPainterPath deviceShape = (painter.worldTransform() * QTransform::fromScale(1.0 / scale, 1.0 / scale)).map(shape);
+    const double sigma = fullSigma / scale;
     const QColor color = style.color.toRgb();
 
     Sprite sprite;
@@ -130,7 +134,13 @@ void paint(QPainter& painter, const QPainterPath& shape, const Style& style) {
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * style.opacity);
-    painter.drawImage(QPointF(sprite.origin) + style.offset, sprite.mask);
+    if (scale == 1) {
+        painter.drawImage(QPointF(sprite.origin) + style.offset, sprite.mask);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(sprite.origin) * scale + style.offset, QSizeF(sprite.mask.size()) * scale),
+                          sprite.mask);
+    }
     painter.restore();
 }
 
