@@ -10,7 +10,6 @@
 #include "Platform/QtImageDecoder.h"
 #include "Platform/RegularFile.h"
 
-#include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
@@ -46,8 +45,8 @@ QImage applyOrientation(const QImage& image, int orientation) {
     }
 }
 
-// HEIC, AVIF and JPEG XL go to their own libraries; everything else to Qt's readers, which apply
-// the EXIF orientation themselves. Each decoder refuses a size past DecoderBudget before decoding.
+// HEIC, AVIF and JPEG XL go to their own libraries; everything else to Qt's readers of the formats
+// we accept, which apply the EXIF orientation themselves. Each decoder refuses a size past DecoderBudget before decoding.
 std::optional<QImage> decodeBytes(const QByteArray& bytes) {
     std::optional<QImage> decoded;
     if (AvifCodec::looksLikeAvif(bytes)) {

@@ -26,8 +26,8 @@
 namespace {
 
 constexpr qint64 budgetBytes = DecoderBudget::maxPixels * 4;
-// What refusing a file may cost at most (inflating compressed SVG text up to its cap included).
-constexpr qint64 refusalBytes = budgetBytes / 4;
+// What refusing a file may cost at most: a small part of the budget.
+constexpr qint64 refusalBytes = budgetBytes / 8;
 
 bool isUnreadable(const std::expected<QImage, ImageIOError>& result, const QString& path) {
     return !result && result.error() == ImageIOError::unreadableFile(path);

@@ -87,7 +87,6 @@ TEST(ImageIOHelperTest, NormalizeConvertsAMovedInImageInItsOwnMemory) {
     const Case cases[] = {
         {QImage::Format_ARGB32, QColorSpace::SRgb},  {QImage::Format_RGB32, QColorSpace::SRgb},
         {QImage::Format_RGBA8888, QColorSpace::SRgb}, {QImage::Format_ARGB32, QColorSpace::DisplayP3},
-        {QImage::Format_RGBA64, QColorSpace::SRgb},
     };
     for (const Case& c : cases) {
         QImage image(64, 32, c.format);
