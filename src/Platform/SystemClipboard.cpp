@@ -11,6 +11,14 @@ bool SystemClipboard::setImage(const QImage& image) {
     return true;
 }
 
+bool SystemClipboard::setText(const QString& text) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) return false;
+    clipboard->clear();
+    clipboard->setText(text);
+    return true;
+}
+
 const QMimeData* SystemClipboard::mimeData() const {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->mimeData() : nullptr;

@@ -6,5 +6,6 @@
 class SystemClipboard final : public Clipboard {
 public:
     bool setImage(const QImage& image) override;
+    bool setText(const QString& text) override;
     const QMimeData* mimeData() const override;
 };

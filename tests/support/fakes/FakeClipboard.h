@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMimeData>
+#include <QStringList>
 
 #include <memory>
 
@@ -17,9 +18,17 @@ public:
         contents->setImageData(image);
         return true;
     }
+    bool setText(const QString& text) override {
+        if (refusesWrites) return false;
+        writtenTexts.append(text);
+        contents = std::make_unique<QMimeData>();
+        contents->setText(text);
+        return true;
+    }
     const QMimeData* mimeData() const override { return contents.get(); }
 
     bool refusesWrites = false;
     QList<QImage> written;
+    QStringList writtenTexts;
     std::unique_ptr<QMimeData> contents;  // none: no clipboard
 };

@@ -1,0 +1,198 @@
+// Export rendering, copy, overwrite-save and the hover readouts of EditorViewModel.
+#include "Engine/ImageExportEngine.h"
+#include "Engine/ImageIOHelper.h"
+#include "Models/ExportFormat.h"
+#include "Models/L10n.h"
+#include "Platform/Clipboard.h"
+#include "Platform/SourceFrameCount.h"
+#include "State/EditorViewModel.h"
+#include "State/HoverReadoutState.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QPainter>
+#include <QSaveFile>
+
+namespace {
+
+std::optional<ExportFormat> formatOfURL(const QUrl& url) {
+    return ExportFormats::fromFileExtension(QFileInfo(url.toLocalFile()).suffix());
+}
+
+std::expected<void, ImageIOError> writeAtomically(const QString& path, const QByteArray& data) {
+    const QFile::Permissions permissions = QFile::permissions(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        return std::unexpected(ImageIOError::writeFailed(path));
+    }
+    // The replacement is a new file; it keeps the mode the user gave the old one.
+    if (permissions != QFile::Permissions()) QFile::setPermissions(path, permissions);
+    return {};
+}
+
+}  // namespace
+
+bool EditorViewModel::allowChatReviewOutput() {
+    return true;
+}
+
+std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
+    if (!allowChatReviewOutput() || !m_document) return std::nullopt;
+    const ImageDocument& document = *m_document;
+    std::optional<QImage> result = AnnotationCompositor::renderBackdropAndPixelEffects(
+        document.currentImage, document.annotations, document.backdrop);
+    if (result && !document.annotations.empty() && result->width() > 0 && result->height() > 0) {
+        const auto layout = AnnotationCompositor::canvasLayout(document.currentImage.size(), document.backdrop);
+        if (const std::optional<QImage> bitmap = ImageIOHelper::makeImage(result->width(), result->height())) {
+            QImage canvas = *bitmap;
+            {
+                QPainter painter(&canvas);
+                painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.drawImage(0, 0, *result);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                AnnotationCompositor::drawAnnotations(painter, document.annotations, layout, *result,
+                                                      document.spotlightDimOpacity);
+            }
+            result = canvas;
+        }
+    }
+    if (result && !fullCanvas) {
+        if (const std::optional<QRect> selection = selectionPixels()) result = result->copy(*selection);
+    }
+    return result;
+}
+
+QSize EditorViewModel::exportDimensions() const {
+    if (!m_document) return {0, 0};
+    if (const std::optional<QRect> selection = selectionPixels()) return selection->size();
+    const QSizeF size = AnnotationCompositor::canvasLayout(m_document->currentImage.size(), m_document->backdrop).canvasSize;
+    return {int(std::round(size.width())), int(std::round(size.height()))};
+}
+
+void EditorViewModel::copyToClipboard() {
+    const std::optional<QImage> image = renderExportImage(false);
+    if (!image) return;
+    // Success is claimed only when the clipboard took the image.
+    if (image->isNull() || !m_clipboard.setImage(*image)) return;
+    showToast(L10n::text(QStringLiteral("已复制成图到剪贴板 (%1$@ × %2$@)"), QString::number(image->width()),
+                         QString::number(image->height())));
+}
+
+bool EditorViewModel::canSaveOverwriteOriginal() const {
+    return m_document && m_document->sourceURL && formatOfURL(*m_document->sourceURL);
+}
+
+bool EditorViewModel::saveOverwriteOriginal() {
+    if (!allowChatReviewOutput()) return true;
+    if (!canSaveOverwriteOriginal()) return false;
+    const QString path = m_document->sourceURL->toLocalFile();
+    // One frame written over an animation or a page set would silently lose the rest: export instead.
+    if (SourceFrameCount::count(path) > 1) return false;
+    const ExportFormat format = *formatOfURL(*m_document->sourceURL);
+    const bool cropPending = m_cropCircular || m_cropRect.x() > 0.001 || m_cropRect.y() > 0.001 ||
+                             m_cropRect.width() < 0.999 || m_cropRect.height() < 0.999;
+    if (m_currentTool == ActiveEditorTool::geometry(EditorTool::crop) && cropPending) applyCrop();
+    const std::optional<QImage> image = renderExportImage(true);
+    if (!image) {
+        showToast(L10n::text(QStringLiteral("渲染输出图像失败")));
+        return true;
+    }
+    const ExportOptions options{format, 0.92, format != ExportFormat::jpeg, RGBAColor::white(), false, 0.85, false};
+    const auto encoded = ImageExportEngine::encode(*image, options);
+    const auto written = encoded ? writeAtomically(path, encoded->data) : std::unexpected(encoded.error());
+    if (!written) {
+        showToast(L10n::text(QStringLiteral("覆盖保存失败：%1$@"), written.error().localizedDescription()));
+        return true;
+    }
+    const QString size = QLocale().formattedDataSize(encoded->data.size(), 1, QLocale::DataSizeSIFormat);
+    showToast(L10n::text(QStringLiteral("已覆盖保存 %1$@ (%2$@)"), QFileInfo(path).fileName(), size));
+    return true;
+}
+
+// MARK: - Hover readouts
+
+const std::optional<CachedPixelBuffer>& EditorViewModel::hoverBuffer() const {
+    if (m_currentTool.annotationTool() && m_cachedCanvasPixelBuffer) return m_cachedCanvasPixelBuffer;
+    return m_cachedBasePixelBuffer;
+}
+
+std::optional<SmartRulerMeasurement> EditorViewModel::smartRulerAt(QPointF canvasPoint) const {
+    if (!m_cachedBasePixelBuffer) return std::nullopt;
+    const QPointF p = canvasPoint - currentCanvasLayout().imageRect.topLeft();
+    if (!(p.x() >= 0 && p.y() >= 0 && p.x() < m_cachedBasePixelBuffer->width() && p.y() < m_cachedBasePixelBuffer->height())) {
+        return std::nullopt;
+    }
+    return m_cachedBasePixelBuffer->detectSmartRulerEdges(p, m_rulerSensitivity);
+}
+
+void EditorViewModel::updateHover(std::optional<QPointF> canvasPoint, std::optional<QPointF> viewPoint) {
+    HoverReadoutState& hover = *m_hoverState;
+    if (!canvasPoint) {
+        hover.clearHover();
+        return;
+    }
+    hover.setHoveredCanvasPoint(canvasPoint);
+    hover.setHoveredViewPoint(viewPoint);
+    const std::optional<CachedPixelBuffer>& buffer = hoverBuffer();
+    hover.setHoveredSample(buffer ? buffer->sample(*canvasPoint) : std::nullopt);
+    if (hover.isOptionPressed()) {
+        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(*canvasPoint, 5) : std::nullopt);
+    } else {
+        hover.setHoveredLoupePatch(std::nullopt);
+    }
+    const bool smart = m_currentTool == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(m_rulerSubMode);
+    hover.setSmartRulerPreview(smart ? smartRulerAt(*canvasPoint) : std::nullopt);
+}
+
+void EditorViewModel::refreshLoupeIfHovering() {
+    HoverReadoutState& hover = *m_hoverState;
+    if (hover.isOptionPressed() && hover.hoveredCanvasPoint()) {
+        const std::optional<CachedPixelBuffer>& buffer = hoverBuffer();
+        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(*hover.hoveredCanvasPoint(), 5) : std::nullopt);
+    } else {
+        hover.setHoveredLoupePatch(std::nullopt);
+    }
+}
+
+void EditorViewModel::refreshSmartRulerPreviewIfHovering() {
+    HoverReadoutState& hover = *m_hoverState;
+    const bool smart = m_currentTool == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(m_rulerSubMode);
+    hover.setSmartRulerPreview(smart && hover.hoveredCanvasPoint() ? smartRulerAt(*hover.hoveredCanvasPoint()) : std::nullopt);
+}
+
+bool EditorViewModel::writeText(const QString& text) {
+    return m_clipboard.setText(text);
+}
+
+void EditorViewModel::copyHoveredColorToClipboard() {
+    const std::optional<SampledPixelColor>& sample = m_hoverState->hoveredSample();
+    if (!sample) {
+        showToast(L10n::text(QStringLiteral("请将鼠标移至图片区域后按 Tab 取色")));
+        return;
+    }
+    const QString text = ColorFormats::format(m_colorFormat, sample->r, sample->g, sample->b, sample->a);
+    // Success is claimed only when the clipboard took the text.
+    if (!writeText(text)) return;
+    showToast(L10n::text(QStringLiteral("已复制颜色 %1$@"), text));
+}
+
+void EditorViewModel::commitSmartRulerPreview() {
+    const std::optional<SmartRulerMeasurement> preview = m_hoverState->smartRulerPreview();
+    if (!preview || m_rulerSubMode == RulerSubMode::manual || !m_document) return;
+    const bool horizontal = m_rulerSubMode == RulerSubMode::smartHorizontal;
+    if ((horizontal ? preview->horizontalSpan() : preview->verticalSpan()) < 2) return;
+    m_document->pushUndoSnapshot(
+        L10n::text(horizontal ? QStringLiteral("添加横向智能标尺") : QStringLiteral("添加纵向智能标尺")));
+    const AnnotationKinds::Ruler ruler{horizontal ? preview->horizontalStart() : preview->verticalStart(),
+                                       horizontal ? preview->horizontalEnd() : preview->verticalEnd(), m_rulerColor,
+                                       m_rulerScaleFactor};
+    const AnnotationItem item{QUuid::createUuid(), ruler, std::nullopt};
+    m_document->annotations.push_back(item);
+    documentChanged();
+    setSelectedAnnotationIDs({item.id});
+    setGeometryCacheDirty();
+    bumpRenderVersion();
+    showToast(L10n::text(horizontal ? QStringLiteral("已固定横向智能标尺") : QStringLiteral("已固定纵向智能标尺")));
+}
