@@ -1,14 +1,17 @@
 #include "State/KorvaneAppState.h"
 
 #include "State/CaptureCoordinator.h"
+#include "Platform/SharedTextRecognizer.h"
 #include "Platform/SystemClipboard.h"
+#include "State/EditorViewModel.h"
 #include "State/CaptureSettingsStore.h"
 
 KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard, QObject* parent)
     : QObject(parent),
       m_persistSettings(persistSettings),
       m_settings(new CaptureSettingsStore(persistSettings, this)),
-      m_clipboard(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()) {}
+      m_clipboard(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()),
+      m_editorVM(std::make_unique<EditorViewModel>(*m_clipboard, SharedTextRecognizer::instance())) {}
 
 KorvaneAppState::~KorvaneAppState() = default;
 

@@ -14,6 +14,7 @@
 
 class CaptureCoordinator;
 class CaptureSettingsStore;
+class EditorViewModel;
 
 // An export request that replaces the current mode's standard export while the sheet is shown.
 struct CustomExportPayload {
@@ -51,6 +52,8 @@ public:
     // The application's one settings store, persisting when this state does.
     CaptureSettingsStore& settings() const { return *m_settings; }
     Clipboard& clipboard() const { return *m_clipboard; }
+    // The image editor's state, kept for the whole run.
+    EditorViewModel& editorVM() const { return *m_editorVM; }
 
     double lastPinTriggerUptime = 0;
     bool persistsSettings() const { return m_persistSettings; }
@@ -74,4 +77,5 @@ private:
     bool m_persistSettings;
     CaptureSettingsStore* m_settings;  // child of this object
     std::unique_ptr<Clipboard> m_clipboard;
+    std::unique_ptr<EditorViewModel> m_editorVM;  // after the clipboard it uses, so it goes first
 };
