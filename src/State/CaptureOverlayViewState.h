@@ -72,6 +72,8 @@ public:
     void initializeCursorPositionFromScreen();
     void syncFromSharedState();
     void executeAction(CaptureOverlayAction action);
+    // The bar's close pill: as Esc.
+    void requestClose() { callbacks_.closeResult(); }
     // Ends hold-to-zoom and shows the system cursor again; the controller calls it on close.
     void releasePointer();
 

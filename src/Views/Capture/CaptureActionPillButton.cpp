@@ -1,0 +1,96 @@
+#include "Views/Capture/CaptureActionPillButton.h"
+
+#include "Platform/SymbolIcons.h"
+#include "Views/Common/StudioFonts.h"
+#include "Views/Common/StudioInstantTooltipController.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double symbolSize = 13;
+constexpr double symbolGap = 4.5;
+
+}  // namespace
+
+CaptureActionPillButton::CaptureActionPillButton(Spec spec, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), spec_(std::move(spec)), onTap_(std::move(onTap)) {
+    setAccessibleName(spec_.tooltipTitle);
+    setCursor(Qt::ArrowCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+void CaptureActionPillButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill;
+    if (spec_.prominent) {
+        fill = isPressed_ ? QColor::fromRgbF(0.16f, 0.45f, 0.92f) : isHovered_ ? QColor::fromRgbF(0.28f, 0.59f, 1.0f)
+                                                                               : QColor::fromRgbF(0.22f, 0.53f, 1.0f);
+    } else {
+        fill = QColor::fromRgbF(1, 1, 1, isPressed_ ? 0.22f : isHovered_ ? 0.16f : 0.08f);
+    }
+    QPainterPath background;
+    background.addRoundedRect(QRectF(rect()), 7, 7);
+    painter.fillPath(background, fill);
+
+    const QFont font = StudioFonts::system(11.5, spec_.prominent ? QFont::DemiBold : QFont::Medium);
+    const double w = width();
+    const double h = height();
+    if (spec_.title.isEmpty()) {
+        SymbolIcons::paint(painter,
+                           QRectF(std::round((w - symbolSize) / 2), std::round((h - symbolSize) / 2), symbolSize, symbolSize),
+                           spec_.symbol, Qt::white);
+        return;
+    }
+    const QFontMetricsF metrics(font);
+    const double titleWidth = metrics.horizontalAdvance(spec_.title);
+    const double x0 = std::round((w - (symbolSize + symbolGap + titleWidth)) / 2);
+    SymbolIcons::paint(painter, QRectF(x0, std::round((h - symbolSize) / 2), symbolSize, symbolSize), spec_.symbol,
+                       Qt::white);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(x0 + symbolSize + symbolGap, std::round((h - metrics.height()) / 2), titleWidth + 1,
+                            metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, spec_.title);
+}
+
+void CaptureActionPillButton::enterEvent(QEnterEvent*) {
+    isHovered_ = true;
+    update();
+    StudioInstantTooltipController::shared().show(tooltipID_, spec_.tooltipTitle,
+                                                  spec_.shortcutHint.isEmpty() ? std::nullopt
+                                                                               : std::optional<QString>(spec_.shortcutHint),
+                                                  this, StudioTooltipEdge::bottom, true);
+}
+
+void CaptureActionPillButton::leaveEvent(QEvent*) {
+    isHovered_ = false;
+    isPressed_ = false;
+    update();
+    StudioInstantTooltipController::shared().hide(tooltipID_);
+}
+
+void CaptureActionPillButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    isPressed_ = true;
+    update();
+    StudioInstantTooltipController::shared().hide(tooltipID_);
+}
+
+void CaptureActionPillButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    isPressed_ = false;
+    update();
+    // Dragging off the pill before releasing cancels the click.
+    if (rect().contains(event->position().toPoint())) onTap_();
+}
+
+void CaptureActionPillButton::hideEvent(QHideEvent*) {
+    StudioInstantTooltipController::shared().hide(tooltipID_);
+}

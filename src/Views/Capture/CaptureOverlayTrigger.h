@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Models/ScreenCaptureError.h"
+#include "State/CaptureOverlayController.h"
+
+#include <expected>
+
+// Freezes every display, lists the windows and shows the overlay over them: the start of every
+// overlay capture, callable without a hot key (the coordinator, tests, benchmarks).
+namespace CaptureOverlayTrigger {
+
+// `presentation` without displays and windows; they come from the freeze.
+std::expected<void, ScreenCaptureError> freezeAndPresent(CaptureOverlayController& controller,
+                                                         CaptureOverlayController::Presentation presentation,
+                                                         bool includeCursor = false);
+
+}  // namespace CaptureOverlayTrigger

@@ -1,0 +1,210 @@
+#include "Views/Capture/CaptureOverlayWindow.h"
+
+#include "Platform/KeyCodeTable.h"
+#include "Platform/SymbolIcons.h"
+#include "Platform/X11InputGrab.h"
+#include "State/CaptureOverlayViewState.h"
+#include "Views/Capture/CaptureFloatingActionBar.h"
+#include "Views/Capture/CaptureOverlayPainter.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// A refused grab (another program holds one, or the window is not viewable yet) is retried for
+// about half a second.
+constexpr int grabAttempts = 20;
+constexpr int grabRetryMilliseconds = 25;
+
+const QCursor& cameraCursor() {
+    static const QCursor cursor = [] {
+        const qreal dpr = qGuiApp->devicePixelRatio();
+        QPixmap pixmap(QSize(30, 30) * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor::fromRgbF(0.08f, 0.10f, 0.14f, 0.88f));
+        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.92f), 1.5));
+        painter.drawEllipse(QRectF(2, 2, 26, 26));
+        SymbolIcons::paint(painter, QRectF(8.75, 8.75, 12.5, 12.5), QStringLiteral("camera.fill"), Qt::white);
+        painter.end();
+        return QCursor(pixmap, 15, 15);
+    }();
+    return cursor;
+}
+
+QCursor cursorFor(CaptureOverlayCursor shape) {
+    switch (shape) {
+    case CaptureOverlayCursor::arrow: return Qt::ArrowCursor;
+    case CaptureOverlayCursor::crosshair: return Qt::CrossCursor;
+    case CaptureOverlayCursor::openHand: return Qt::OpenHandCursor;
+    case CaptureOverlayCursor::closedHand: return Qt::ClosedHandCursor;
+    case CaptureOverlayCursor::resizeUpDown: return Qt::SizeVerCursor;
+    case CaptureOverlayCursor::resizeLeftRight: return Qt::SizeHorCursor;
+    case CaptureOverlayCursor::camera: return cameraCursor();
+    }
+    return Qt::ArrowCursor;
+}
+
+std::optional<Qt::KeyboardModifier> modifierOfKey(int key) {
+    switch (key) {
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R: return Qt::MetaModifier;
+    default: return std::nullopt;
+    }
+}
+
+CaptureOverlayViewState::Key overlayKey(const QKeyEvent& event) {
+    // Keys by their position; only Ctrl+W goes by its character.
+    return {.keyCode = KeyCodeTable::keyCodeForXKeycode(event.nativeScanCode()),
+            .isW = event.key() == Qt::Key_W,
+            .modifiers = event.modifiers(),
+            .isRepeat = event.isAutoRepeat()};
+}
+
+}  // namespace
+
+CaptureOverlayWindow::CaptureOverlayWindow(CaptureOverlayViewState& state)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint),
+      state_(state),
+      actionBar_(new CaptureFloatingActionBar([this](CaptureOverlayAction action) { state_.executeAction(action); },
+                                              [this] { state_.requestClose(); }, this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(state_.snapshot().appKitFrame.toRect());
+    actionBar_->hide();
+    grabRetry_.setInterval(grabRetryMilliseconds);
+    connect(&grabRetry_, &QTimer::timeout, this, &CaptureOverlayWindow::tryGrab);
+    connect(&state_, &CaptureOverlayViewState::changed, this, &CaptureOverlayWindow::applyState);
+}
+
+CaptureOverlayWindow::~CaptureOverlayWindow() = default;
+
+void CaptureOverlayWindow::show() {
+    QWidget::show();
+}
+
+void CaptureOverlayWindow::makeKeyAndGrab(std::function<void(bool)> done) {
+    grabDone_ = std::move(done);
+    grabAttempts_ = 0;
+    raise();
+    activateWindow();
+    tryGrab();
+}
+
+void CaptureOverlayWindow::tryGrab() {
+    ++grabAttempts_;
+    const bool granted = X11InputGrab::grab(winId());
+    if (!granted && grabAttempts_ < grabAttempts) {
+        grabRetry_.start();
+        return;
+    }
+    grabRetry_.stop();
+    if (granted) activateWindow();
+    if (auto done = std::exchange(grabDone_, nullptr)) done(granted);
+}
+
+void CaptureOverlayWindow::hide() {
+    grabRetry_.stop();
+    grabDone_ = nullptr;
+    X11InputGrab::release();
+    QWidget::hide();
+}
+
+void CaptureOverlayWindow::applyState() {
+    setCursor(state_.isSystemCursorHidden() ? QCursor(Qt::BlankCursor) : cursorFor(state_.cursorShape()));
+    if (const auto frame = state_.actionBarFrame()) {
+        actionBar_->setGeometry(frame->toRect());
+        actionBar_->show();
+    } else {
+        actionBar_->hide();
+    }
+    update();
+}
+
+void CaptureOverlayWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage& image = state_.snapshot().image;
+    const QRectF bounds(QPointF(0, 0), state_.viewSize());
+    if (const auto zoom = state_.holdZoomViewport()) {
+        // Frozen pixels show as sharp squares while magnified.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        painter.drawImage(zoom->backdropFrame(), image);
+    } else {
+        // The display's size in points times its scale is the image's size: pixels land 1:1.
+        painter.drawImage(bounds, image);
+    }
+    CaptureOverlayPainter::paint(painter, state_);
+    painter.end();
+    emit framePainted();
+}
+
+void CaptureOverlayWindow::keyPressEvent(QKeyEvent* event) {
+    if (const auto modifier = modifierOfKey(event->key())) {
+        state_.modifiersChanged(event->modifiers() | *modifier);
+        return;
+    }
+    if (!state_.keyDown(overlayKey(*event))) QWidget::keyPressEvent(event);
+}
+
+void CaptureOverlayWindow::keyReleaseEvent(QKeyEvent* event) {
+    if (const auto modifier = modifierOfKey(event->key())) {
+        state_.modifiersChanged(event->modifiers() & ~*modifier);
+        return;
+    }
+    if (!state_.keyUp(overlayKey(*event))) QWidget::keyReleaseEvent(event);
+}
+
+void CaptureOverlayWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        state_.rightMouseDown();
+    } else if (event->button() == Qt::LeftButton) {
+        activateWindow();
+        state_.mouseDown(event->position(), event->modifiers(), 1);
+    }
+}
+
+void CaptureOverlayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) state_.rightMouseDown();
+    else if (event->button() == Qt::LeftButton) state_.mouseDown(event->position(), event->modifiers(), 2);
+}
+
+void CaptureOverlayWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) state_.mouseDragged(event->position(), event->modifiers());
+    else state_.mouseMoved(event->position(), event->modifiers());
+}
+
+void CaptureOverlayWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) state_.mouseUp(event->position(), event->modifiers());
+}
+
+void CaptureOverlayWindow::wheelEvent(QWheelEvent* event) {
+    const bool precise = !event->pixelDelta().isNull();
+    // Qt counts a notch as 120 and scrolling away from the user as positive, as the wheel steps do here.
+    const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
+    const bool used = state_.scrollWheel({.position = event->position(),
+                                          .delta = delta,
+                                          .precise = precise,
+                                          .momentum = event->phase() == Qt::ScrollMomentum,
+                                          .modifiers = event->modifiers()});
+    event->setAccepted(used);
+}
+
+void CaptureOverlayWindow::enterEvent(QEnterEvent* event) {
+    activateWindow();
+    state_.mouseEntered(event->position(), QGuiApplication::queryKeyboardModifiers());
+}
+
+void CaptureOverlayWindow::leaveEvent(QEvent*) {
+    state_.mouseExited();
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "State/CaptureOverlaySurface.h"
+
+#include <QTimer>
+#include <QWidget>
+
+class CaptureFloatingActionBar;
+class CaptureOverlayViewState;
+
+// One display's overlay: a frameless window above everything that bypasses the window manager,
+// covering the display exactly and showing its frozen image at device pixels. Input goes to the
+// view state; what it says is drawn.
+class CaptureOverlayWindow final : public QWidget, public CaptureOverlaySurface {
+    Q_OBJECT
+public:
+    explicit CaptureOverlayWindow(CaptureOverlayViewState& state);
+    ~CaptureOverlayWindow() override;
+
+    void show() override;
+    void makeKeyAndGrab(std::function<void(bool granted)> done) override;
+    void hide() override;
+
+    CaptureFloatingActionBar* actionBar() const { return actionBar_; }
+
+signals:
+    void framePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void applyState();
+    void tryGrab();
+
+    CaptureOverlayViewState& state_;
+    CaptureFloatingActionBar* actionBar_;
+    QTimer grabRetry_;
+    int grabAttempts_ = 0;
+    std::function<void(bool)> grabDone_;
+};

@@ -1,0 +1,297 @@
+#include "Models/InterfaceLanguage.h"
+#include "Models/L10n.h"
+#include "Platform/KeyCodeTable.h"
+#include "Platform/X11ScreenSource.h"
+#include "Platform/XcbConnection.h"
+#include "State/CaptureOverlayController.h"
+#include "State/CaptureOverlaySharedState.h"
+#include "State/CaptureOverlayViewState.h"
+#include "Views/Capture/CaptureFloatingToastController.h"
+#include "Views/Capture/CaptureOverlayScreenHost.h"
+#include "Views/Capture/CaptureOverlayTrigger.h"
+#include "Views/Capture/CaptureOverlayWindow.h"
+#include <QTemporaryDir>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QThread>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        if (condition()) return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return condition();
+}
+
+void pause(int milliseconds) {
+    waitUntil([] { return false; }, milliseconds);
+}
+
+// Runs a program while this one keeps answering its X events (xdotool's input reaches our windows).
+bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return false;
+    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool xdotool(const QString& arguments) {
+    const bool ok = run(QStringLiteral("xdotool"), arguments.split(QLatin1Char(' ')));
+    pause(60);
+    return ok;
+}
+
+// A root background where every pixel of the tested area differs from its neighbours.
+void paintRootPattern(const QString& directory) {
+    QImage pattern(1600, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(pattern.scanLine(y));
+        for (int x = 0; x < pattern.width(); ++x) row[x] = qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256);
+    }
+    const QString path = directory + QStringLiteral("/root.png");
+    ASSERT_TRUE(pattern.save(path));
+    run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    pause(100);
+}
+
+struct Reports {
+    int outcomes = 0;
+    int cancels = 0;
+    std::optional<CaptureOverlaySelectionOutcome> last;
+};
+
+class CaptureOverlayXTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static QTemporaryDir directory;
+        paintRootPattern(directory.path());
+    }
+
+    void SetUp() override { L10n::setLanguage(InterfaceLanguage::english); }
+
+    void TearDown() override {
+        controller.dismissAll();
+        pause(50);
+    }
+
+    void open(CaptureOverlayMode mode = CaptureOverlayMode::areaOrWindow) {
+        reports = {};
+        ASSERT_TRUE(xdotool(QStringLiteral("mousemove 700 500")));
+        const auto opened = CaptureOverlayTrigger::freezeAndPresent(
+            controller, {.mode = mode,
+                         .onOutcome =
+                             [this](CaptureOverlaySelectionOutcome outcome) {
+                                 ++reports.outcomes;
+                                 reports.last = std::move(outcome);
+                             },
+                         .onCancel = [this] { ++reports.cancels; }});
+        ASSERT_TRUE(opened.has_value());
+        ASSERT_TRUE(waitUntil([&] { return !overlayWindows().isEmpty() && overlayWindows().size() == controller.views().size(); }));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto windows = overlayWindows();
+            return std::all_of(windows.cbegin(), windows.cend(), [](QWidget* w) { return w->isVisible(); });
+        }));
+        pause(250);  // mapped, grabbed and painted
+    }
+
+    static QList<QWidget*> overlayWindows() {
+        QList<QWidget*> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CaptureOverlayWindow*>(widget) && widget->isVisible()) windows.append(widget);
+        }
+        return windows;
+    }
+
+    std::optional<QRectF> selection() const {
+        const auto views = controller.views();
+        return views.isEmpty() ? std::nullopt : views.first()->sharedState().selectionRect;
+    }
+
+    CaptureOverlayScreenHost host;
+    CaptureOverlayController controller{host};
+    Reports reports;
+};
+
+}  // namespace
+
+TEST_F(CaptureOverlayXTest, DragAndCtrlCGiveTheRootPixelsThere) {
+    open();
+    ASSERT_EQ(overlayWindows().size(), 1);
+    ASSERT_TRUE(xdotool(QStringLiteral("mousemove 100 100 mousedown 1 mousemove 180 160 mousemove 300 250 mouseup 1")));
+    ASSERT_TRUE(waitUntil([&] { return controller.views().first()->sharedState().isSelectionLocked; }));
+    ASSERT_TRUE(xdotool(QStringLiteral("key ctrl+c")));
+    ASSERT_TRUE(waitUntil([&] { return reports.outcomes == 1; }));
+    EXPECT_EQ(reports.cancels, 0);
+    EXPECT_TRUE(overlayWindows().isEmpty());
+    const auto& cropped = std::get<CaptureOverlayCroppedOutcome>(*reports.last);
+    EXPECT_EQ(cropped.action, CaptureOverlayAction::copy);
+    EXPECT_EQ(cropped.screenRect, QRectF(100, 100, 200, 150));
+    pause(200);  // the overlay's unmapping reaches the server
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    const auto root = source->grab(QRect(100, 100, 200, 150), false);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(cropped.image.size(), QSize(200, 150));
+    const QImage expected = root->convertToFormat(QImage::Format_RGB32);
+    const QImage actual = cropped.image.convertToFormat(QImage::Format_RGB32);
+    int differing = 0;
+    for (int y = 0; y < 150; ++y) {
+        for (int x = 0; x < 200; ++x) differing += actual.pixel(x, y) != expected.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(QColor(actual.pixel(0, 0)), QColor(100, 100, (100 * 7 + 100 * 3) % 256));
+}
+
+TEST_F(CaptureOverlayXTest, EscapeRightClickAndTooSmallDrags) {
+    open();
+    ASSERT_TRUE(xdotool(QStringLiteral("key Escape")));
+    ASSERT_TRUE(waitUntil([&] { return reports.cancels == 1; }));
+    EXPECT_TRUE(overlayWindows().isEmpty());
+
+    open();
+    ASSERT_TRUE(xdotool(QStringLiteral("mousemove 100 100 mousedown 1 mousemove 300 250 mouseup 1")));
+    ASSERT_TRUE(xdotool(QStringLiteral("click 3")));
+    ASSERT_TRUE(waitUntil([&] { return reports.cancels == 1; }));
+    EXPECT_EQ(reports.outcomes, 0);
+
+    open();
+    ASSERT_TRUE(xdotool(QStringLiteral("mousemove 100 100 mousedown 1 mousemove 104 140 mouseup 1")));
+    ASSERT_TRUE(xdotool(QStringLiteral("key ctrl+c")));
+    EXPECT_FALSE(selection());
+    EXPECT_EQ(reports.outcomes + reports.cancels, 0);
+    EXPECT_FALSE(overlayWindows().isEmpty());
+}
+
+TEST_F(CaptureOverlayXTest, PrecisionKeysMoveAndResizeByTheirSteps) {
+    open();
+    ASSERT_TRUE(xdotool(QStringLiteral("mousemove 100 100 mousedown 1 mousemove 300 250 mouseup 1")));
+    ASSERT_TRUE(waitUntil([&] { return controller.views().first()->sharedState().isSelectionLocked; }));
+    struct Step {
+        const char* keys;
+        QRectF expected;
+    } const steps[] = {
+        {"key Right", QRectF(101, 100, 200, 150)},
+        {"key shift+Down", QRectF(101, 110, 200, 150)},
+        {"key l", QRectF(102, 110, 200, 150)},
+        {"key d", QRectF(102, 110, 201, 150)},
+        {"key shift+s", QRectF(102, 110, 201, 160)},
+        {"key super+a", QRectF(101, 110, 202, 160)},
+        {"key alt+Left", QRectF(100, 110, 202, 160)},  // one device pixel at scale 1
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(xdotool(QString::fromLatin1(step.keys)));
+        ASSERT_TRUE(waitUntil([&] { return selection() == step.expected; }, 2000))
+            << step.keys << ": " << selection()->x() << "," << selection()->y() << " " << selection()->width() << "×"
+            << selection()->height();
+    }
+}
+
+TEST_F(CaptureOverlayXTest, WindowIsPickedByHoverAndClick) {
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("300x200+400+300"),
+                                             QStringLiteral("-title"), QStringLiteral("Pick me"), QStringLiteral("hello")});
+    ASSERT_TRUE(other.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto source = X11ScreenSource::open();
+        const auto windows = source ? source->windows() : QList<ScreenSource::Window>();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](const ScreenSource::Window& w) { return w.title == QStringLiteral("Pick me"); });
+    }));
+    pause(200);
+    open();
+    ASSERT_TRUE(xdotool(QStringLiteral("key space")));
+    ASSERT_TRUE(waitUntil([&] { return controller.views().first()->sharedState().isWindowMode; }));
+    ASSERT_TRUE(xdotool(QStringLiteral("mousemove 500 380")));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto hovered = controller.views().first()->hoveredWindow();
+        return hovered && hovered->title == QStringLiteral("Pick me");
+    }));
+    ASSERT_TRUE(xdotool(QStringLiteral("click 1")));
+    ASSERT_TRUE(waitUntil([&] { return reports.outcomes == 1; }));
+    const auto& window = std::get<CaptureOverlayWindowOutcome>(*reports.last);
+    EXPECT_EQ(window.info.title, QStringLiteral("Pick me"));
+    EXPECT_EQ(window.action, std::nullopt);
+    other.kill();
+    other.waitForFinished();
+}
+
+TEST_F(CaptureOverlayXTest, CountdownCountsDownAndEscapeIsNotTakenFromOthers) {
+    int completed = 0;
+    int cancelled = 0;
+    controller.runCountdown(2, [&] { ++completed; }, [&] { ++cancelled; });
+    ASSERT_TRUE(waitUntil([&] { return completed == 1; }, 4000));
+    EXPECT_EQ(cancelled, 0);
+
+    controller.runCountdown(5, [&] { ++completed; }, [&] { ++cancelled; });
+    pause(300);
+    // Another client can still grab Escape and the whole keyboard: we hold no grab of either.
+    const auto other = XcbConnection::open();
+    ASSERT_TRUE(other);
+    const auto escape = KeyCodeTable::xKeycode(53);
+    ASSERT_TRUE(escape);
+    xcb_generic_error_t* error = xcb_request_check(
+        other->raw(), xcb_grab_key_checked(other->raw(), 1, other->root(), 0, xcb_keycode_t(*escape),
+                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    EXPECT_EQ(error, nullptr);
+    std::free(error);
+    xcb_ungrab_key(other->raw(), xcb_keycode_t(*escape), other->root(), 0);
+    xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(
+        other->raw(),
+        xcb_grab_keyboard(other->raw(), 1, other->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        nullptr);
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_EQ(keyboard->status, XCB_GRAB_STATUS_SUCCESS);
+    std::free(keyboard);
+    xcb_ungrab_keyboard(other->raw(), XCB_CURRENT_TIME);
+    other->flush();
+
+    ASSERT_TRUE(xdotool(QStringLiteral("key Escape")));
+    ASSERT_TRUE(waitUntil([&] { return cancelled == 1; }, 2000));
+    pause(1200);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(cancelled, 1);
+}
+
+TEST_F(CaptureOverlayXTest, TwoMonitorsGetOneOverlayEach) {
+    const QString geometry = QStringLiteral("800/211x1000/264+%1+0");
+    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-LEFT"), geometry.arg(0),
+                                   QStringLiteral("screen")});
+    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-RIGHT"), geometry.arg(800),
+                                   QStringLiteral("none")});
+    const auto cleanUp = qScopeGuard([] {
+        run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("KV-LEFT")});
+        run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("KV-RIGHT")});
+    });
+    open();
+    QList<QRect> frames;
+    for (QWidget* window : overlayWindows()) frames.append(window->geometry());
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames.contains(QRect(0, 0, 800, 1000)));
+    EXPECT_TRUE(frames.contains(QRect(800, 0, 800, 1000)));
+    // A selection drawn on the right display is cut from that display's image.
+    ASSERT_TRUE(xdotool(QStringLiteral("mousemove 900 100 mousedown 1 mousemove 1100 250 mouseup 1")));
+    ASSERT_TRUE(xdotool(QStringLiteral("key Return")));
+    ASSERT_TRUE(waitUntil([&] { return reports.outcomes == 1; }));
+    const auto& cropped = std::get<CaptureOverlayCroppedOutcome>(*reports.last);
+    EXPECT_EQ(cropped.action, CaptureOverlayAction::edit);
+    EXPECT_EQ(cropped.screenRect, QRectF(900, 100, 200, 150));
+    EXPECT_EQ(cropped.image.size(), QSize(200, 150));
+    EXPECT_EQ(QColor(cropped.image.pixel(0, 0)), QColor(900 % 256, 100, (900 * 7 + 300) % 256));
+}
