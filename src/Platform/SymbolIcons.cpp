@@ -30,6 +30,15 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
         {QStringLiteral("ellipsis"), QStringLiteral("overflow-menu")},
         {QStringLiteral("text.viewfinder"), QStringLiteral("document-scan")},
+        {QStringLiteral("pencil"), QStringLiteral("document-edit")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
+        {QStringLiteral("doc.on.doc.fill"), QStringLiteral("edit-copy")},
+        {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-save")},
+        {QStringLiteral("arrow.up.and.down"), QStringLiteral("transform-move-vertical")},
+        {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("dialog-ok")},
+        {QStringLiteral("info.circle"), QStringLiteral("dialog-information")},
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
     };
     return names;
 }

@@ -7,7 +7,6 @@
 #include "Views/Common/StudioFonts.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,33 +19,6 @@ using CaptureSelectionGeometry::MagnifierBrightRegion;
 
 QColor rgba(double r, double g, double b, double a) {
     return QColor::fromRgbF(float(r), float(g), float(b), float(a));
-}
-
-// A soft shadow of a fixed shape, blurred once and reused (handles, loupe, action bar).
-struct ShadowSprite {
-    QImage image;
-    QPointF origin;  // where the sprite's top-left goes relative to the shape's origin
-};
-
-const ShadowSprite& shadowSprite(const QString& key, const QPainterPath& shape, const DropShadow::Style& style,
-                                 double dpr) {
-    static QHash<QString, ShadowSprite> sprites;
-    const QString fullKey = key + QString::number(dpr);
-    if (const auto it = sprites.constFind(fullKey); it != sprites.cend()) return *it;
-    const double margin = style.blur * 2 + std::abs(style.offset.y()) + std::abs(style.offset.x()) + 2;
-    const QRectF area = shape.boundingRect().adjusted(-margin, -margin, margin, margin);
-    QImage image((area.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    const QTransform toImage = QTransform::fromScale(dpr, dpr).translate(-area.x(), -area.y());
-    DropShadow::paint(image, toImage.map(shape), {style.offset * dpr, style.blur * dpr, style.opacity});
-    image.setDevicePixelRatio(dpr);
-    return *sprites.insert(fullKey, ShadowSprite{image, area.topLeft()});
-}
-
-void drawShadow(QPainter& painter, const QString& key, const QPainterPath& shapeAtOrigin, QPointF at,
-                const DropShadow::Style& style) {
-    const ShadowSprite& sprite = shadowSprite(key, shapeAtOrigin, style, painter.device()->devicePixelRatioF());
-    painter.drawImage(at + sprite.origin, sprite.image);
 }
 
 QFont pillFont() {
@@ -110,40 +82,21 @@ void drawPrecisionReticle(QPainter& painter, QPointF at) {
     strokeCross(painter, pixelCentre(at), 8, 8, {}, QPen(rgba(0, 0, 0, 0.72), 2.2), QPen(rgba(0.26, 0.68, 1.0, 0.98), 1.2));
 }
 
-// The 11 × 11 frozen pixels around (px, py); outside the image they are opaque (20, 21, 26).
-QImage loupePatch(const QImage& image, int px, int py) {
-    constexpr int radius = 5;
-    QImage patch(2 * radius + 1, 2 * radius + 1, QImage::Format_RGBA8888_Premultiplied);
-    const QRgb outside = qRgba(20, 21, 26, 255);
-    for (int y = 0; y < patch.height(); ++y) {
-        auto* row = reinterpret_cast<quint32*>(patch.scanLine(y));
-        const int sy = py - radius + y;
-        for (int x = 0; x < patch.width(); ++x) {
-            const int sx = px - radius + x;
-            const bool inside = sx >= 0 && sy >= 0 && sx < image.width() && sy < image.height();
-            // RGBA8888 bytes are copied as they are.
-            if (inside) row[x] = reinterpret_cast<const quint32*>(image.constScanLine(sy))[sx];
-            else patch.setPixel(x, y, outside);
-        }
-    }
-    return patch;
-}
-
-void drawLoupe(QPainter& painter, const CaptureOverlayViewState& state, QPointF contentPoint, QPointF viewPoint,
-               MagnifierBrightRegion brightRegion) {
-    const QImage& image = state.snapshot().image;
-    if (image.isNull()) return;
+void drawLoupe(QPainter& painter, const CaptureOverlayViewState& state, const CachedPixelBuffer* pixels,
+               QPointF contentPoint, QPointF viewPoint, MagnifierBrightRegion brightRegion) {
+    if (!pixels) return;
     const QSizeF view = state.viewSize();
-    const int px = int(std::floor(contentPoint.x() * image.width() / std::max(view.width(), 1.0)));
-    const int py = int(std::floor(contentPoint.y() * image.height() / std::max(view.height(), 1.0)));
-    const QImage patch = loupePatch(image, px, py);
-    const bool sampled = px >= 0 && py >= 0 && px < image.width() && py < image.height();
+    const QPointF pixel(contentPoint.x() * pixels->width() / std::max(view.width(), 1.0),
+                        contentPoint.y() * pixels->height() / std::max(view.height(), 1.0));
+    const auto patch = pixels->patchImage(pixel, 5);
+    if (!patch) return;
+    const std::optional<SampledPixelColor> sample = pixels->sample(pixel);
 
     const QPointF origin = Layout::loupeOrigin(viewPoint, view);
     const QRectF panel(origin, Layout::loupeSize);
     QPainterPath panelShape;
     panelShape.addRoundedRect(QRectF(QPointF(0, 0), Layout::loupeSize), 10, 10);
-    drawShadow(painter, QStringLiteral("loupe"), panelShape, origin, {QPointF(0, 4), 12, 0.45});
+    DropShadow::paint(painter, panelShape.translated(origin), {QPointF(0, 4), 12, 0.45});
     QPainterPath panelPath;
     panelPath.addRoundedRect(panel, 10, 10);
     painter.fillPath(panelPath, rgba(0.08, 0.09, 0.12, 0.94));
@@ -156,7 +109,7 @@ void drawLoupe(QPainter& painter, const CaptureOverlayViewState& state, QPointF 
     painter.save();
     painter.setClipPath(areaPath);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(area, patch);
+    painter.drawImage(area, *patch);
     fillOutside(painter, area, Layout::loupeBrightRect(brightRegion, area), rgba(0, 0, 0, 0.44));
     const QPointF centre(std::floor(area.center().x()) + 0.5, std::floor(area.center().y()) + 0.5);
     for (const QPen& pen : {QPen(rgba(0, 0, 0, 0.55), 2), QPen(rgba(1, 1, 1, 0.92), 1)}) {
@@ -169,12 +122,7 @@ void drawLoupe(QPainter& painter, const CaptureOverlayViewState& state, QPointF 
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(areaPath);
 
-    QColor colour = Qt::black;
-    if (sampled) {
-        const QRgb premultiplied = reinterpret_cast<const quint32*>(image.constScanLine(py))[px];
-        const auto* b = reinterpret_cast<const uchar*>(&premultiplied);
-        colour = QColor::fromRgba(qUnpremultiply(qRgba(b[0], b[1], b[2], b[3])));
-    }
+    const QColor colour = sample ? QColor(sample->r, sample->g, sample->b, sample->a) : QColor(Qt::black);
     static const QFont colourFont = StudioFonts::monospaced(10.5, QFont::DemiBold);
     static const QFont positionFont = StudioFonts::monospaced(10);
     painter.setFont(colourFont);
@@ -185,7 +133,7 @@ void drawLoupe(QPainter& painter, const CaptureOverlayViewState& state, QPointF 
                             .arg(colour.blue(), 2, 16, QLatin1Char('0'))
                             .toUpper();
     painter.drawText(QRectF(origin.x() + 28, origin.y() + 127, 100, 14), Qt::AlignLeft | Qt::AlignTop, hex);
-    if (sampled) {
+    if (sample) {
         const QRectF swatch(origin.x() + 12, origin.y() + 129, 11, 11);
         painter.fillRect(swatch, colour);
         painter.setPen(QPen(rgba(1, 1, 1, 0.35), 0.75));
@@ -194,7 +142,7 @@ void drawLoupe(QPainter& painter, const CaptureOverlayViewState& state, QPointF 
     painter.setFont(positionFont);
     painter.setPen(rgba(1, 1, 1, 0.68));
     painter.drawText(QRectF(origin.x() + 12, origin.y() + 143, 116, 14), Qt::AlignLeft | Qt::AlignTop,
-                     QStringLiteral("(%1, %2)").arg(px).arg(py));
+                     QStringLiteral("(%1, %2)").arg(int(std::floor(pixel.x()))).arg(int(std::floor(pixel.y()))));
 }
 
 void drawHandles(QPainter& painter, const QRectF& viewRect) {
@@ -202,7 +150,7 @@ void drawHandles(QPainter& painter, const QRectF& viewRect) {
     circle.addEllipse(QRectF(-4.5, -4.5, 9, 9));
     for (const SelectionHandle handle : allSelectionHandles) {
         const QPointF at = SelectionHandles::position(handle, viewRect);
-        drawShadow(painter, QStringLiteral("handle"), circle, at, {QPointF(0, 1), 3, 0.35});
+        DropShadow::paint(painter, circle.translated(at), {QPointF(0, 1), 3, 0.35});
         const QPainterPath placed = circle.translated(at);
         painter.fillPath(placed, Qt::white);
         painter.setPen(QPen(rgba(0.2, 0.52, 0.98, 1), 1.5));
@@ -257,15 +205,23 @@ void drawWindowModeOverlay(QPainter& painter, const CaptureOverlayViewState& sta
 
 void drawActionBarShadow(QPainter& painter, const QRectF& frame) {
     QPainterPath bar;
-    bar.addRoundedRect(QRectF(QPointF(0, 0), frame.size()), 11, 11);
-    drawShadow(painter, QStringLiteral("actionBar"), bar, frame.topLeft(), {QPointF(0, 4), 10, 0.48});
+    bar.addRoundedRect(frame, 11, 11);
+    DropShadow::paint(painter, bar, {QPointF(0, 4), 10, 0.48});
 }
 
 }  // namespace
 
 namespace CaptureOverlayPainter {
 
-void paint(QPainter& painter, const CaptureOverlayViewState& state) {
+const CachedPixelBuffer* LoupePixels::of(const QImage& image) {
+    if (!made) {
+        buffer = CachedPixelBuffer::make(image);
+        made = true;
+    }
+    return buffer ? &*buffer : nullptr;
+}
+
+void paint(QPainter& painter, const CaptureOverlayViewState& state, LoupePixels& loupePixels) {
     painter.setRenderHint(QPainter::Antialiasing);
     const CaptureOverlaySharedState& shared = state.sharedState();
     const QSizeF view = state.viewSize();
@@ -286,7 +242,8 @@ void paint(QPainter& painter, const CaptureOverlayViewState& state) {
         if (hover) {
             drawCrosshair(painter, state.contentToView(*hover), bounds);
             if (!zoomed && shared.showMagnifier) {
-                drawLoupe(painter, state, *hover, *hover, MagnifierBrightRegion::topLeft);
+                drawLoupe(painter, state, loupePixels.of(state.snapshot().image), *hover, *hover,
+                          MagnifierBrightRegion::topLeft);
             }
         }
         if (const auto hint = state.activePrecisionStatusHint()) drawTopHintPill(painter, *hint, view);
@@ -304,7 +261,8 @@ void paint(QPainter& painter, const CaptureOverlayViewState& state) {
     const bool loupeGesture = std::holds_alternative<CaptureDrag::Resizing>(drag) ||
                               (std::holds_alternative<CaptureDrag::Drawing>(drag) && !state.isSpacePanning());
     if (!zoomed && shared.showMagnifier && hover && loupeGesture) {
-        drawLoupe(painter, state, *hover, *hover, state.activeMagnifierBrightRegion(*hover));
+        drawLoupe(painter, state, loupePixels.of(state.snapshot().image), *hover, *hover,
+                  state.activeMagnifierBrightRegion(*hover));
     }
     if (const auto hint = state.activePrecisionStatusHint()) drawTopHintPill(painter, *hint, view);
 }

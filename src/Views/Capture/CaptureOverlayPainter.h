@@ -1,5 +1,9 @@
 #pragma once
 
+#include "Engine/CachedPixelBuffer.h"
+
+#include <optional>
+
 class CaptureOverlayViewState;
 class QPainter;
 
@@ -8,6 +12,13 @@ class QPainter;
 // bar's shadow. View points, y down.
 namespace CaptureOverlayPainter {
 
-void paint(QPainter& painter, const CaptureOverlayViewState& state);
+// The frozen image's pixels for the loupe: made by the first loupe a view draws, then kept.
+struct LoupePixels {
+    std::optional<CachedPixelBuffer> buffer;
+    bool made = false;
+    const CachedPixelBuffer* of(const QImage& image);
+};
+
+void paint(QPainter& painter, const CaptureOverlayViewState& state, LoupePixels& loupePixels);
 
 }  // namespace CaptureOverlayPainter

@@ -144,7 +144,7 @@ void CaptureOverlayWindow::paintEvent(QPaintEvent*) {
         // The display's size in points times its scale is the image's size: pixels land 1:1.
         painter.drawImage(bounds, image);
     }
-    CaptureOverlayPainter::paint(painter, state_);
+    CaptureOverlayPainter::paint(painter, state_, loupePixels_);
     painter.end();
     emit framePainted();
 }

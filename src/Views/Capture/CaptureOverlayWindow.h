@@ -1,6 +1,7 @@
 #pragma once
 
 #include "State/CaptureOverlaySurface.h"
+#include "Views/Capture/CaptureOverlayPainter.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -47,4 +48,5 @@ private:
     QTimer grabRetry_;
     int grabAttempts_ = 0;
     std::function<void(bool)> grabDone_;
+    CaptureOverlayPainter::LoupePixels loupePixels_;
 };

@@ -295,3 +295,48 @@ TEST_F(CaptureOverlayXTest, TwoMonitorsGetOneOverlayEach) {
     EXPECT_EQ(cropped.image.size(), QSize(200, 150));
     EXPECT_EQ(QColor(cropped.image.pixel(0, 0)), QColor(900 % 256, 100, (900 * 7 + 300) % 256));
 }
+
+// Pictures of the overlay for a person to look at, in both languages; only with
+// KORVANE_SCREENSHOT_DIR set.
+TEST_F(CaptureOverlayXTest, Screenshots) {
+    const QString directory = qEnvironmentVariable("KORVANE_SCREENSHOT_DIR");
+    if (directory.isEmpty()) GTEST_SKIP() << "KORVANE_SCREENSHOT_DIR not set";
+    const auto shoot = [&](const QString& name) {
+        pause(300);
+        const auto source = X11ScreenSource::open();
+        ASSERT_TRUE(source);
+        const auto screen = source->grab(QRect(0, 0, 1600, 1000), false);
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->save(QDir(directory).filePath(name + QStringLiteral(".png"))));
+    };
+    QProcess other;
+    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("360x160+1100+600"),
+                                             QStringLiteral("-title"), QStringLiteral("Notes"), QStringLiteral("hello")});
+    ASSERT_TRUE(other.waitForStarted());
+    pause(500);
+    for (const auto& [language, suffix] : {std::pair{InterfaceLanguage::simplifiedChinese, "zh"},
+                                           std::pair{InterfaceLanguage::english, "en"}}) {
+        L10n::setLanguage(language);
+        const QString tag = QString::fromLatin1(suffix);
+        open();
+        ASSERT_TRUE(xdotool(QStringLiteral("mousemove 520 380")));
+        shoot(QStringLiteral("overlay-idle-") + tag);
+        ASSERT_TRUE(xdotool(QStringLiteral("mousemove 300 200 mousedown 1 mousemove 500 330 mousemove 760 520")));
+        shoot(QStringLiteral("overlay-drawing-") + tag);
+        ASSERT_TRUE(xdotool(QStringLiteral("mouseup 1 mousemove 1000 300")));
+        shoot(QStringLiteral("overlay-locked-") + tag);
+        ASSERT_TRUE(xdotool(QStringLiteral("mousemove 380 552")));  // over the edit pill
+        shoot(QStringLiteral("overlay-pill-") + tag);
+        ASSERT_TRUE(xdotool(QStringLiteral("key space mousemove 1200 650")));
+        shoot(QStringLiteral("overlay-window-mode-") + tag);
+        ASSERT_TRUE(xdotool(QStringLiteral("key Escape")));
+        CaptureFloatingToastController::shared().show(L10n::text(QStringLiteral("已复制到剪贴板 (%1$@ × %2$@)"),
+                                                                 QStringLiteral("460"), QStringLiteral("320")),
+                                                      QStringLiteral("doc.on.doc.fill"));
+        controller.runCountdown(3, [] {}, [] {});
+        shoot(QStringLiteral("toast-countdown-") + tag);
+        controller.dismissAll();
+    }
+    other.kill();
+    other.waitForFinished();
+}
