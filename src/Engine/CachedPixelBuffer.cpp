@@ -73,17 +73,6 @@ std::optional<QImage> CachedPixelBuffer::patchImage(QPointF point, int radius) c
     return patch;
 }
 
-std::optional<SampledPixelColor> CachedPixelBuffer::sample(QPointF point) const {
-    const std::optional<QPoint> at = pixelPosition(point);
-    if (!at) return std::nullopt;
-    const uchar* p = pixel(at->x(), at->y());
-    const int a = p[3];
-    const auto straight = [a](int c) {
-        return quint8(a > 0 && a < 255 ? std::min(255L, std::lround(c * 255.0 / a)) : c);
-    };
-    return SampledPixelColor{straight(p[0]), straight(p[1]), straight(p[2]), quint8(a), at->x(), at->y()};
-}
-
 std::optional<SmartRulerMeasurement> CachedPixelBuffer::detectSmartRulerEdges(QPointF point,
                                                                                 double sensitivity) const {
     const std::optional<QPoint> seed = pixelPosition(point);

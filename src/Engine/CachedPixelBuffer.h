@@ -27,9 +27,6 @@ public:
     // (2·radius + 1)² pixels around the point, copied as stored; outside the buffer an opaque
     // near-black (20, 21, 26). None for a negative radius.
     std::optional<QImage> patchImage(QPointF point, int radius) const;
-    // The pixel under the point with straight colour (un-premultiplied when partly transparent);
-    // none outside the buffer.
-    std::optional<SampledPixelColor> sample(QPointF point) const;
 
     // The similar run along the seed's row and column. Sensitivity 0…1 maps to a colour threshold of
     // 74 down to 1; a pixel is compared with the seed, never with its neighbour.

@@ -92,21 +92,9 @@ TEST(CachedPixelBufferTest, ThresholdFollowsSensitivityAndComparesWithTheSeed) {
 TEST(CachedPixelBufferTest, PointsOutsideTheBufferGiveNothing) {
     const auto buffer = CachedPixelBuffer::make(solid(4, 4, {1, 2, 3, 255}));
     const QPointF outside[] = {{-0.5, 3}, {4, 0}, {0, 4}, {std::nan(""), 1}, {1, INFINITY}};
-    for (const QPointF& p : outside) {
-        EXPECT_FALSE(buffer->detectSmartRulerEdges(p, 0.5)) << p.x() << ',' << p.y();
-        EXPECT_FALSE(buffer->sample(p)) << p.x() << ',' << p.y();
-    }
+    for (const QPointF& p : outside) EXPECT_FALSE(buffer->detectSmartRulerEdges(p, 0.5)) << p.x() << ',' << p.y();
     EXPECT_TRUE(buffer->detectSmartRulerEdges({3.99, 0}, 0.5));
     EXPECT_FALSE(CachedPixelBuffer::make(QImage()));
-}
-
-TEST(CachedPixelBufferTest, SampleGivesStraightColourAndPosition) {
-    const auto opaque = CachedPixelBuffer::make(solid(3, 3, {10, 20, 30, 255}));
-    EXPECT_EQ(opaque->sample({2.9, 1.2}), (SampledPixelColor{10, 20, 30, 255, 2, 1}));
-    const auto half = CachedPixelBuffer::make(solid(2, 2, {64, 32, 0, 128}));
-    EXPECT_EQ(half->sample({0, 0}), (SampledPixelColor{128, 64, 0, 128, 0, 0}));
-    const auto clear = CachedPixelBuffer::make(solid(2, 2, {0, 0, 0, 0}));
-    EXPECT_EQ(clear->sample({1, 1}), (SampledPixelColor{0, 0, 0, 0, 1, 1}));
 }
 
 }  // namespace
