@@ -10,7 +10,8 @@
 #include "Views/Common/StudioInstantTooltipController.h"
 
 
-CaptureOverlayScreenHost::CaptureOverlayScreenHost(GlobalHotkeyManager* hotkeys) : hotkeys_(hotkeys) {}
+CaptureOverlayScreenHost::CaptureOverlayScreenHost(Clipboard& clipboard, GlobalHotkeyManager* hotkeys)
+    : clipboard_(clipboard), hotkeys_(hotkeys) {}
 
 std::unique_ptr<CaptureOverlaySurface> CaptureOverlayScreenHost::makeOverlaySurface(CaptureOverlayViewState& state) {
     return std::make_unique<CaptureOverlayWindow>(state);
@@ -29,7 +30,7 @@ QRectF CaptureOverlayScreenHost::visibleFrameUnderPointer() {
 }
 
 void CaptureOverlayScreenHost::copyToClipboard(const QImage& image) {
-    ImageIOHelper::copyToClipboard(image);
+    ImageIOHelper::copyToClipboard(clipboard_, image);
 }
 
 void CaptureOverlayScreenHost::setOverlayActive(bool active) {

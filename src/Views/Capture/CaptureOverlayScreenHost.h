@@ -3,13 +3,14 @@
 #include "State/CaptureOverlayHost.h"
 #include "Views/Capture/CaptureOverlaySystemPointer.h"
 
+class Clipboard;
 class GlobalHotkeyManager;
 
 // The overlay controller's desktop: overlay windows, the countdown panel, the Escape watch, the
 // clipboard, the toast, and the global hot keys resting while an overlay is up.
 class CaptureOverlayScreenHost final : public CaptureOverlayHost {
 public:
-    explicit CaptureOverlayScreenHost(GlobalHotkeyManager* hotkeys = nullptr);
+    explicit CaptureOverlayScreenHost(Clipboard& clipboard, GlobalHotkeyManager* hotkeys = nullptr);
 
     CaptureOverlayPointer& pointer() override { return pointer_; }
     std::unique_ptr<CaptureOverlaySurface> makeOverlaySurface(CaptureOverlayViewState& state) override;
@@ -22,5 +23,6 @@ public:
 
 private:
     CaptureOverlaySystemPointer pointer_;
+    Clipboard& clipboard_;
     GlobalHotkeyManager* hotkeys_;
 };

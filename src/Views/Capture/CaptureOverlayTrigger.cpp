@@ -1,13 +1,16 @@
 #include "Views/Capture/CaptureOverlayTrigger.h"
 
 #include "Engine/ScreenCaptureEngine.h"
+#include "Platform/SystemDisplayLayout.h"
 
 namespace CaptureOverlayTrigger {
 
-std::expected<void, ScreenCaptureError> freezeAndPresent(CaptureOverlayController& controller,
+std::expected<void, ScreenCaptureError> freezeAndPresent(CaptureOverlayController& controller, ScreenSource& source,
+                                                         WindowHider& ownWindows,
                                                          CaptureOverlayController::Presentation presentation,
                                                          bool includeCursor) {
-    auto frozen = ScreenCaptureEngine::captureAllDisplaysFrozen(includeCursor, true);
+    const ScreenCaptureEngine::CaptureSystem system{source, ownWindows, SystemDisplayLayout::current()};
+    auto frozen = ScreenCaptureEngine::captureAllDisplaysFrozen(system, includeCursor, true);
     if (!frozen) return std::unexpected(frozen.error());
     presentation.displays = std::move(frozen->displays);
     presentation.windows = std::move(frozen->windows);

@@ -1,6 +1,8 @@
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Platform/KeyCodeTable.h"
+#include "Platform/OwnWindowsHider.h"
+#include "Platform/SystemClipboard.h"
 #include "Platform/X11ScreenSource.h"
 #include "Platform/XcbConnection.h"
 #include "State/CaptureOverlayController.h"
@@ -95,7 +97,8 @@ protected:
         reports = {};
         ASSERT_TRUE(xdotool(QStringLiteral("mousemove 700 500")));
         const auto opened = CaptureOverlayTrigger::freezeAndPresent(
-            controller, {.mode = mode,
+            controller, *source, ownWindows,
+            {.mode = mode,
                          .onOutcome =
                              [this](CaptureOverlaySelectionOutcome outcome) {
                                  ++reports.outcomes;
@@ -124,7 +127,10 @@ protected:
         return views.isEmpty() ? std::nullopt : views.first()->sharedState().selectionRect;
     }
 
-    CaptureOverlayScreenHost host;
+    std::unique_ptr<X11ScreenSource> source = X11ScreenSource::open();
+    OwnWindowsHider ownWindows;
+    SystemClipboard clipboard;
+    CaptureOverlayScreenHost host{clipboard};
     CaptureOverlayController controller{host};
     Reports reports;
 };
