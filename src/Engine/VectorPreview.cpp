@@ -5,6 +5,7 @@
 #include "Platform/PdfPageReader.h"
 #include "Platform/QtImageDecoder.h"
 #include "Platform/RegularFile.h"
+#include "Platform/SvgEmbeddedImages.h"
 
 #include <QColorSpace>
 #include <QFileInfo>
@@ -31,11 +32,12 @@ QImage transparentCanvas(QSize size) {
 constexpr qint64 maxSvgBytes = 64 * 1024 * 1024;
 
 // SVG text; compressed text (under any name) is inflated here, with the cap. What still looks
-// compressed after that is refused: QSvgRenderer would inflate it again itself, without a cap.
+// compressed after that is refused: QSvgRenderer would inflate it again itself, without a cap. So
+// is a drawing whose images QtSvg would read from files or decode past the budget.
 std::optional<QByteArray> svgText(const QString& path) {
     auto bytes = RegularFile::read(path, maxSvgBytes);
     if (bytes && Gzip::isCompressed(*bytes)) bytes = Gzip::inflate(*bytes, maxSvgBytes);
-    if (!bytes || Gzip::isCompressed(*bytes)) return std::nullopt;
+    if (!bytes || Gzip::isCompressed(*bytes) || !SvgEmbeddedImages::areSafe(*bytes)) return std::nullopt;
     return bytes;
 }
 

@@ -89,14 +89,19 @@ inline QByteArray zeroPng(quint32 width, quint32 height, int bitDepth, int colou
     return png;
 }
 
+inline QByteArray encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes;
+}
+
 // A small baseline JPEG whose frame header claims width × height.
 inline QByteArray jpegClaiming(quint16 width, quint16 height) {
     QImage small(8, 8, QImage::Format_RGB32);
     small.fill(Qt::darkCyan);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(small.save(&buffer, "JPEG"));
+    QByteArray jpeg = encoded(small, "JPEG");
     const qsizetype frame = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     EXPECT_GT(frame, 0);
     qToBigEndian<quint16>(height, jpeg.data() + frame + 5);
@@ -107,6 +112,19 @@ inline QByteArray jpegClaiming(quint16 width, quint16 height) {
 // A gzip-compressed SVG drawing whose text inflates to more than `bytes` (a comment of zeros).
 inline QByteArray svgzBomb(qint64 bytes) {
     return compressedZeros(bytes, 1 << 20, true, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--");
+}
+
+// An SVG drawing with one <image> element per reference.
+inline QByteArray svgWithImages(const QList<QByteArray>& references) {
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                     "width=\"40\" height=\"20\">";
+    for (const QByteArray& reference : references)
+        svg += "<image width=\"20\" height=\"20\" xlink:href=\"" + reference + "\"/>";
+    return svg + "</svg>";
+}
+
+inline QByteArray dataReference(const char* type, const QByteArray& bytes) {
+    return QByteArray("data:") + type + ";base64," + bytes.toBase64();
 }
 
 }  // namespace hostile

@@ -50,6 +50,9 @@ TEST(ImageIOHelperHostileFileTest, BombsAreRefusedFromTheirHeaders) {
         {"bomb.png", svgz},
         {"bomb.svgz", svgz},
         {"bomb.svg", svgz},
+        // Images inside a drawing, which QtSvg would decode with any Qt reader.
+        {"inline-svgz.svg", hostile::svgWithImages({hostile::dataReference("image/svg+xml", hostile::svgzBomb(qint64(1) << 30))})},
+        {"inline-grey.svg", hostile::svgWithImages({hostile::dataReference("image/png", hostile::zeroPng(30000, 30000, 8, 0))})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,7 +102,10 @@ TEST(ImageIOHelperHostileFileTest, OnlyRegularFilesAreRead) {
     const char* fifos[] = {"x.png", "x.psd", "x.dds", "x.ktx", "x.pkm", "x.svg", "x.pdf", "x.jxl"};
     for (const char* name : fifos) ASSERT_EQ(::mkfifo(path(name).toLocal8Bit().constData(), 0600), 0) << name;
 
-    QStringList paths{path("zero.png"), path("folder.png"), path("socket.png"), path("huge.png")};
+    // A drawing whose image is the FIFO: QtSvg would open it by name.
+    const QString linking = fixtures::writeFile(dir, QStringLiteral("linking.svg"),
+                                                hostile::svgWithImages({path("x.png").toUtf8()}));
+    QStringList paths{path("zero.png"), path("folder.png"), path("socket.png"), path("huge.png"), linking};
     for (const char* name : fifos) paths.append(path(name));
     for (const QString& file : paths) {
         SCOPED_TRACE(file.toStdString());

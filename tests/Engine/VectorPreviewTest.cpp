@@ -1,6 +1,7 @@
 #include "Engine/VectorPreview.h"
 
 #include "Engine/EngineTestImages.h"
+#include "Engine/HostileImageFiles.h"
 #include "Engine/SpecialFormatFixtures.h"
 #include "support/GzipText.h"
 
@@ -140,4 +141,35 @@ TEST(VectorPreviewTest, CompressedSvgIsInflatedOnceWithinTheCap) {
     const QString twice = writeFile(dir, QStringLiteral("twice.svg"), gzipText(gzipText(drawing)));
     EXPECT_FALSE(VectorPreview::svg(twice));
     EXPECT_FALSE(VectorPreview::dimensions(twice, 1));
+}
+
+TEST(VectorPreviewTest, ImagesInADrawingOnlyInlineInAcceptedFormatsWithinTheBudget) {
+    QTemporaryDir dir;
+    QImage redSquare(20, 20, QImage::Format_RGB32);
+    redSquare.fill(Qt::red);
+    const QByteArray png = hostile::encoded(redSquare, "PNG");
+    const QString pngPath = writeFile(dir, QStringLiteral("red.png"), png);
+    const QByteArray longCapture = hostile::zeroPng(1920, 60000, 8, 2);  // inside the budget alone
+
+    struct Case {
+        const char* name;
+        QList<QByteArray> references;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"inline.svg", {hostile::dataReference("image/png", png)}, true},
+        {"linked.svg", {pngPath.toUtf8()}, false},  // QtSvg would open any path, a FIFO too
+        {"inline-ico.svg", {hostile::dataReference("image/x-icon", QByteArray::fromHex("0000010001001010"))}, false},
+        {"two-long.svg", {hostile::dataReference("image/png", longCapture), hostile::dataReference("image/png", longCapture)}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile(dir, QString::fromLatin1(c.name), hostile::svgWithImages(c.references));
+        const auto image = VectorPreview::svg(path);
+        ASSERT_EQ(image.has_value(), c.drawn);
+        if (image) {
+            EXPECT_EQ(pixelAt(*image, 10, 10), red);
+            EXPECT_EQ(pixelAt(*image, 30, 10), (Pixel{0, 0, 0, 0}));
+        }
+    }
 }
