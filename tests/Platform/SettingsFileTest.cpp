@@ -5,10 +5,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +111,17 @@ TEST(SettingsFileTest, UnreadableFileIsKeptBesideAFreshOne) {
         EXPECT_EQ(readAll(path + ".damaged"), bytes);  // the newest damaged file
         EXPECT_EQ(SettingsFile(path).value("korvane.settings.includeCursor"), QVariant(true));
     }
+}
+
+// A FIFO in the file's place would block a reader: it is set aside unopened.
+TEST(SettingsFileTest, SpecialFileIsSetAsideWithoutOpeningIt) {
+    TempHome home;
+    const QString path = home.file("Korvane.json");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    SettingsFile file(path);
+    EXPECT_TRUE(file.allKeys().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo(path + ".damaged").exists());
 }
 
 TEST(SettingsFileTest, UnchangedValuesAreNotWrittenAndOtherWritersKeepTheirKeys) {
