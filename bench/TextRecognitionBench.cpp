@@ -2,6 +2,8 @@
 // tesseract command with the same languages (chi_sim+chi_tra+eng), in the same run:
 // - BM_Recognize: our recogniser in this process, warm (engines loaded by an untimed first call);
 //   the image is already decoded.
+// - BM_FirstAfterWarmUp: the first recognition of a new recogniser whose warmUp() was called 2 s
+//   before (the time a user takes to select the region of a text capture); the wait is not timed.
 // - BM_RecognizeFreshProcess: this program started anew to read the PNG and recognise it once:
 //   process start, library and language loading, PNG decoding, recognition.
 // - BM_TesseractCommand: the tesseract command on the same PNG (its default page segmentation, and
@@ -20,6 +22,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -105,6 +108,20 @@ void BM_Recognize(benchmark::State& state) {
     state.counters["accuracy"] = TextFixtures::accuracy(text->text, fixture.expected);
 }
 
+void BM_FirstAfterWarmUp(benchmark::State& state) {
+    const auto& [fixture, floor] = fixtures()[state.range(0)];
+    state.SetLabel(fixture.name.toStdString());
+    for (auto _ : state) {
+        TesseractRecognizer fresh;
+        fresh.warmUp();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const auto start = std::chrono::steady_clock::now();
+        auto text = fresh.recognize(fixture.image, {});
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(text);
+    }
+}
+
 void measureProcess(benchmark::State& state, const QStringList& arguments) {
     const auto& [fixture, floor] = fixtures()[state.range(0)];
     state.SetLabel(fixture.name.toStdString());
@@ -147,6 +164,11 @@ void registerBenchmarks() {
         }
     };
     each("BM_Recognize", BM_Recognize, 3, {});
+    benchmark::RegisterBenchmark("BM_FirstAfterWarmUp", BM_FirstAfterWarmUp)
+        ->Arg(0)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime();
     each("BM_RecognizeFreshProcess", BM_RecognizeFreshProcess, 1, {});
     each("BM_TesseractCommand", BM_TesseractCommand, 1, {0});
     each("BM_TesseractCommand", BM_TesseractCommand, 1, {6});

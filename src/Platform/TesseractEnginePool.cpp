@@ -27,10 +27,14 @@ TesseractEnginePool::~TesseractEnginePool() {
     m_reaper.join();
 }
 
-std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::newEngine() {
+std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::loadCounted() {
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    if (engine->Init(nullptr, m_config.languages, tesseract::OEM_LSTM_ONLY) != 0) return nullptr;
-    return engine;
+    if (engine->Init(nullptr, m_config.languages, tesseract::OEM_LSTM_ONLY) == 0) return engine;
+    const std::scoped_lock lock(m_mutex);
+    --m_count;
+    m_failed = true;
+    m_changed.notify_all();
+    return nullptr;
 }
 
 TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
@@ -45,23 +49,20 @@ TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
     ++m_count;
     lock.unlock();
     // Loading takes a while: others may take or give back meanwhile.
-    auto engine = newEngine();
-    if (!engine) {
-        lock.lock();
-        --m_count;
-        m_failed = true;
-        m_changed.notify_all();
-        return Lease(nullptr, Returner(this));
-    }
-    return Lease(engine.release(), Returner(this));
+    return Lease(loadCounted().release(), Returner(this));
 }
 
-void TesseractEnginePool::prepareOne() {
-    {
-        const std::scoped_lock lock(m_mutex);
-        if (!m_idle.empty() || m_count >= m_config.limit) return;
+void TesseractEnginePool::prepareAll() {
+    while (true) {
+        {
+            const std::scoped_lock lock(m_mutex);
+            if (m_count >= m_config.limit || m_failed) return;
+            ++m_count;
+        }
+        auto engine = loadCounted();
+        if (!engine) return;
+        giveBack(engine.release());
     }
-    take({});
 }
 
 void TesseractEnginePool::giveBack(tesseract::TessBaseAPI* engine) {

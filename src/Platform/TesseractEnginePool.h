@@ -47,8 +47,8 @@ public:
     // stop is requested while waiting or the language data cannot be loaded (see failed()).
     Lease take(std::stop_token stop);
 
-    // Loads one engine now unless one is idle, so the next take() finds it ready.
-    void prepareOne();
+    // Loads engines now up to the limit, so the next borrowers find them ready.
+    void prepareAll();
 
     // Frees the engines idle for the timeout; the pool's own timer calls this too.
     void releaseIdle();
@@ -64,7 +64,8 @@ private:
         std::chrono::steady_clock::time_point since;
     };
 
-    std::unique_ptr<tesseract::TessBaseAPI> newEngine();
+    // Loads an engine for a place already counted; gives the place up when loading fails.
+    std::unique_ptr<tesseract::TessBaseAPI> loadCounted();
     void giveBack(tesseract::TessBaseAPI* engine);
 
     const Config m_config;

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace {
 
@@ -224,34 +225,53 @@ struct Engines {
     TesseractEnginePool& traditional;
 };
 
-// One line's text: read as Simplified Chinese, and if it holds Chinese also as Traditional.
+// One line's text, its pieces read as Simplified Chinese. When it holds Chinese, the piece with
+// the most is read as Traditional too, and if that fits the image better, all of them are.
 std::expected<QString, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
-                                         const QImage& grey, const QRect& box, std::stop_token stop) {
-    const QImage line = lineImage(grey, box);
-    std::vector<Symbol> symbols = symbolsOf(simplifiedEngine, line);
-    if (std::ranges::any_of(symbols, [](const Symbol& s) { return isCjk(s.text); })) {
+                                         const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
+    QList<QImage> images;
+    std::vector<std::vector<Symbol>> symbols;
+    for (const QRect& piece : pieces) {
+        images.append(lineImage(grey, piece));
+        symbols.push_back(symbolsOf(simplifiedEngine, images.back()));
+    }
+    const auto chinese = [](const std::vector<Symbol>& read) {
+        return std::ranges::count_if(read, [](const Symbol& s) { return isCjk(s.text); });
+    };
+    const auto probe = std::ranges::max_element(symbols, {}, chinese);
+    if (probe != symbols.end() && chinese(*probe) > 0) {
         auto engine = traditional.take(stop);
         if (!engine) {
             return std::unexpected(Failure{stop.stop_requested() ? TextRecognitionError::Kind::cancelled
                                                                  : TextRecognitionError::Kind::failed});
         }
-        std::vector<Symbol> traditionalSymbols = symbolsOf(*engine, line);
-        engine.reset();
-        if (looksTraditional(symbols, traditionalSymbols, line)) symbols = std::move(traditionalSymbols);
+        const auto index = probe - symbols.begin();
+        std::vector<Symbol> probed = symbolsOf(*engine, images[index]);
+        if (looksTraditional(*probe, probed, images[index])) {
+            *probe = std::move(probed);
+            for (qsizetype i = 0; i < images.size(); ++i) {
+                if (i != index && chinese(symbols[size_t(i)]) > 0) symbols[size_t(i)] = symbolsOf(*engine, images[i]);
+            }
+        }
     }
-    readKeySymbols(symbols, line);
-    return textOf(symbols);
+    QStringList texts;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        readKeySymbols(symbols[size_t(i)], images[i]);
+        texts.append(textOf(symbols[size_t(i)]));
+    }
+    return TesseractRecognizer::removeSpacesBetweenCjk(texts.join(u' ').simplified());
 }
 
-// The lines read by up to `workers` threads, each with its own engine for as long as there are lines.
-std::expected<QStringList, Failure> readLines(Engines engines, const QImage& grey, const QList<QRect>& boxes,
+// The lines (each as its pieces) read by up to `workers` threads, each with its own engine for as
+// long as there are lines.
+std::expected<QStringList, Failure> readLines(Engines engines, const QImage& grey, const QList<QList<QRect>>& lines,
                                               int workers, std::stop_token stop) {
-    QStringList texts(boxes.size());
+    QStringList texts(lines.size());
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     {
         std::vector<std::jthread> threads;
-        for (int i = 0; i < std::min(workers, int(boxes.size())); ++i) {
+        for (int i = 0; i < std::min(workers, int(lines.size())); ++i) {
             threads.emplace_back([&] {
                 withoutOpenMpTeams();
                 auto engine = engines.simplified.take(stop);
@@ -259,8 +279,8 @@ std::expected<QStringList, Failure> readLines(Engines engines, const QImage& gre
                     if (!stop.stop_requested()) failed = true;
                     return;
                 }
-                for (int line = next++; line < boxes.size() && !stop.stop_requested() && !failed; line = next++) {
-                    auto text = readLine(*engine, engines.traditional, grey, boxes[line], stop);
+                for (int line = next++; line < lines.size() && !stop.stop_requested() && !failed; line = next++) {
+                    auto text = readLine(*engine, engines.traditional, grey, lines[line], stop);
                     if (text) {
                         texts[line] = *text;
                     } else if (text.error().kind == TextRecognitionError::Kind::failed) {
@@ -282,12 +302,23 @@ TextRecognitionError errorOf(Failure failure) {
 
 }  // namespace
 
-// Measured: a Simplified Chinese engine holds about 45 MB, a Traditional one 49 MB, and their
-// dictionaries (shared) 15 MB more. Four workers with two Traditional engines stay near 300 MB; more
-// workers would not pay on a machine whose other cores are busy anyway.
+// Engines are the bulk of the memory recognition takes (measured: a Simplified Chinese engine
+// holds about 45 MB, a Traditional one 49 MB, their shared dictionaries 15 MB more; the pieces being
+// read a few MB each). Within the budget, as many workers as cores, a Traditional engine for every
+// four of them (a line needs one for one of its pieces, unless it is Traditional).
 TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
-    const int workers = std::clamp(QThread::idealThreadCount(), 1, 4);
-    return Config{.workers = workers, .traditionalEngines = std::max(1, workers / 2)};
+    constexpr qint64 simplifiedEngineMB = 45;
+    constexpr qint64 traditionalEngineMB = 49;
+    constexpr qint64 budgetMB = 250;
+    const qint64 availableMB = qint64(sysconf(_SC_AVPHYS_PAGES)) * sysconf(_SC_PAGESIZE) / (1024 * 1024);
+    const qint64 budget = std::min(budgetMB, availableMB / 4);
+    Config config{.workers = 1, .traditionalEngines = 1};
+    const auto cost = [&](int workers) {
+        return workers * simplifiedEngineMB + std::max(1, workers / 4) * traditionalEngineMB;
+    };
+    while (config.workers < QThread::idealThreadCount() && cost(config.workers + 1) <= budget) ++config.workers;
+    config.traditionalEngines = std::max(1, config.workers / 4);
+    return config;
 }
 
 TesseractRecognizer::TesseractRecognizer() : TesseractRecognizer(defaultConfig()) {}
@@ -307,12 +338,16 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
     if (stop.stop_requested()) return std::unexpected(errorOf({TextRecognitionError::Kind::cancelled}));
     if (image.isNull()) return RecognizedText{};
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const QList<QRect> boxes = TextLineFinder::findLines(grey);
-    const auto texts = readLines({m_simplified, m_traditional}, grey, boxes, m_workers, stop);
+    const QList<QRect> lines = TextLineFinder::findLines(grey);
+    // Measured on the dense page: whole 1900-pixel lines took over 60 MB each while being read.
+    constexpr int longestPiece = 12;
+    QList<QList<QRect>> pieces;
+    for (const QRect& line : lines) pieces.append(TextLineFinder::pieces(grey, line, longestPiece));
+    const auto texts = readLines({m_simplified, m_traditional}, grey, pieces, m_workers, stop);
     if (!texts) return std::unexpected(errorOf(texts.error()));
     RecognizedText result;
-    for (int i = 0; i < boxes.size(); ++i) {
-        if (!(*texts)[i].isEmpty()) result.lines.append({(*texts)[i], boxes[i]});
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!(*texts)[i].isEmpty()) result.lines.append({(*texts)[i], lines[i]});
     }
     QStringList joined;
     for (const RecognizedLine& line : std::as_const(result.lines)) joined.append(line.text);
@@ -324,8 +359,8 @@ void TesseractRecognizer::warmUp() {
     if (m_warming.exchange(true)) return;
     if (m_warmUp.joinable()) m_warmUp.join();
     m_warmUp = std::jthread([this] {
-        m_simplified.prepareOne();
-        m_traditional.prepareOne();
+        m_simplified.prepareAll();
+        m_traditional.prepareAll();
         m_warming = false;
     });
 }

@@ -17,8 +17,13 @@ struct Run {
     int y, x0, x1;  // x1 exclusive
 };
 
-// Connected groups of edge pixels (8-neighbourhood), as boxes.
-QList<QRect> components(const QImage& grey) {
+struct Mark {
+    QRect box;
+    int pixels = 0;
+};
+
+// Connected groups of edge pixels (8-neighbourhood).
+std::vector<Mark> components(const QImage& grey) {
     const int w = grey.width();
     const int h = grey.height();
     std::vector<Run> runs;
@@ -28,10 +33,8 @@ QList<QRect> components(const QImage& grey) {
         rowStart[y] = int(runs.size());
         const uchar* line = grey.constScanLine(y);
         const uchar* below = y + 1 < h ? grey.constScanLine(y + 1) : line;
-        for (int x = 0; x < w; ++x) {
-            const int right = x + 1 < w ? line[x + 1] : line[x];
-            edge[x] = std::abs(line[x] - right) > edgeStep || std::abs(line[x] - below[x]) > edgeStep;
-        }
+        for (int x = 0; x < w; ++x) edge[x] = std::abs(line[x] - (x + 1 < w ? line[x + 1] : line[x])) > edgeStep ||
+                                              std::abs(line[x] - below[x]) > edgeStep;
         // An edge between x and x+1 belongs to both pixels.
         for (int x = 0; x < w;) {
             if (!edge[x]) {
@@ -62,41 +65,49 @@ QList<QRect> components(const QImage& grey) {
         }
     }
     std::vector<int> index(runs.size(), -1);
-    QList<QRect> boxes;
+    std::vector<Mark> marks;
     for (int i = 0; i < int(runs.size()); ++i) {
         const int root = find(i);
         const QRect run(runs[i].x0, runs[i].y, runs[i].x1 - runs[i].x0, 1);
         if (index[root] < 0) {
-            index[root] = int(boxes.size());
-            boxes.append(run);
+            index[root] = int(marks.size());
+            marks.push_back({run, run.width()});
         } else {
-            boxes[index[root]] |= run;
+            Mark& mark = marks[size_t(index[root])];
+            mark.box |= run;
+            mark.pixels += run.width();
         }
     }
-    return boxes;
+    return marks;
 }
 
-int medianHeight(const QList<QRect>& boxes) {
+// The usual height of a mark of text; small when there is no text.
+int medianHeight(const std::vector<Mark>& marks) {
+    constexpr int largestText = 100;
     std::vector<int> heights;
-    for (const QRect& box : boxes) {
-        if (box.height() >= 4) heights.push_back(box.height());
+    for (const Mark& mark : marks) {
+        if (mark.box.height() >= 4 && mark.box.height() <= largestText) heights.push_back(mark.box.height());
     }
     if (heights.empty()) return 4;
     std::ranges::nth_element(heights, heights.begin() + heights.size() / 2);
     return heights[heights.size() / 2];
 }
 
-// Rules (thin long lines) and frames (large boxes around other marks: bubbles, panels, fields) are
-// not text.
-QList<QRect> textMarks(const QList<QRect>& marks) {
+// Rules (thin long lines) and frames (large outlines, empty or around other marks: bubbles, panels,
+// fields) are not text.
+QList<QRect> textMarks(const std::vector<Mark>& marks) {
     const int m = medianHeight(marks);
     QList<QRect> text;
-    for (const QRect& box : marks) {
+    for (const Mark& mark : marks) {
+        const QRect& box = mark.box;
         const bool rule = (box.height() <= 3 && box.width() > 3 * m) || (box.width() <= 3 && box.height() > 3 * m);
         if (rule) continue;
-        const bool frame = box.height() > 2 * m && std::ranges::any_of(marks, [&](const QRect& other) {
-                               return other != box && box.contains(other.center()) && other.height() < box.height() / 2;
-                           });
+        constexpr double outlineDensity = 0.08;  // glyph edges fill far more of their box
+        const bool hollow = box.height() > 2 * m && mark.pixels < outlineDensity * box.width() * box.height();
+        const bool frame = hollow || (box.height() > 2 * m && std::ranges::any_of(marks, [&](const Mark& other) {
+                                          return other.box != box && box.contains(other.box.center()) &&
+                                                 other.box.height() < box.height() / 2;
+                                      }));
         if (!frame) text.append(box);
     }
     return text;
@@ -226,7 +237,44 @@ void readLines(const QList<QRect>& boxes, QList<QRect>& lines) {
     readLines(marksOf(block->last + 1, int(list.size()), any), lines);
 }
 
+bool isEdge(const QImage& grey, int x, int y) {
+    const uchar* line = grey.constScanLine(y);
+    const int right = x + 1 < grey.width() ? line[x + 1] : line[x];
+    const int below = y + 1 < grey.height() ? grey.constScanLine(y + 1)[x] : line[x];
+    return std::abs(line[x] - right) > edgeStep || std::abs(line[x] - below) > edgeStep;
+}
+
 }  // namespace
+
+QList<QRect> pieces(const QImage& grey, const QRect& line, int longest) {
+    const int h = line.height();
+    const int widest = longest * h;
+    if (line.width() <= widest) return {line};
+    std::vector<bool> ink(size_t(line.width()));
+    for (int x = 0; x < line.width(); ++x) {
+        for (int y = line.top(); y <= line.bottom() && !ink[size_t(x)]; ++y) ink[size_t(x)] = isEdge(grey, line.left() + x, y);
+    }
+    // Gaps between words, not between the letters of one.
+    const int wordGap = std::max(4, h / 3);
+    QList<QRect> result;
+    int start = 0;
+    int cut = -1;  // middle of the last word gap since start
+    for (int x = 0, emptyFrom = -1; x <= line.width(); ++x) {
+        const bool empty = x < line.width() && !ink[size_t(x)];
+        if (empty && emptyFrom < 0) emptyFrom = x;
+        if (!empty && emptyFrom >= 0) {
+            if (x - emptyFrom >= wordGap && emptyFrom > start) cut = (emptyFrom + x) / 2;
+            emptyFrom = -1;
+        }
+        if (x - start > widest && cut > start) {
+            result.append(QRect(line.left() + start, line.top(), cut - start, h));
+            start = cut;
+            cut = -1;
+        }
+    }
+    result.append(QRect(line.left() + start, line.top(), line.width() - start, h));
+    return result;
+}
 
 QList<QRect> findLines(const QImage& grey) {
     QList<QRect> lines;

@@ -13,4 +13,9 @@ namespace TextLineFinder {
 
 QList<QRect> findLines(const QImage& grey);
 
+// A line cut at its word gaps into pieces about `longest` line heights wide at most (a piece
+// without such a gap stays whole), left to right: reading a very long line at once takes memory in
+// proportion to its length.
+QList<QRect> pieces(const QImage& grey, const QRect& line, int longest);
+
 }  // namespace TextLineFinder

@@ -120,8 +120,8 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
     recognizer.releaseIdleEngines();
     EXPECT_EQ(recognizer.engineCount(), 0);
 
-    // Warming up loads an engine of each script ahead of the next recognition.
+    // Warming up loads every engine the limits allow ahead of the next recognition.
     recognizer.warmUp();
-    for (int i = 0; i < 200 && recognizer.engineCount() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(recognizer.engineCount(), 2);
+    for (int i = 0; i < 200 && recognizer.engineCount() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(recognizer.engineCount(), 3);
 }
