@@ -18,8 +18,6 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    qsizetype bytesPerRow() const { return bytesPerRow_; }
-    int bytesPerPixel() const { return 4; }
 
     // The pixel under the point (rounded down), its colour un-premultiplied.
     std::optional<SampledPixelColor> sample(QPointF point) const;
