@@ -13,7 +13,7 @@ namespace {
 
 struct Sprite {
     QImage image;
-    QPoint origin;  // device pixel of its top-left corner
+    QPoint origin;  // top-left corner in the painter's device coordinates
 };
 
 std::mutex cacheMutex;
@@ -31,10 +31,13 @@ void draw(QPainter& painter, const QByteArray& key, const QRectF& bounds, const 
     const QRect visible = transform.mapRect(bounds).toAlignedRect().intersected(
         QRect(0, 0, painter.device()->width(), painter.device()->height()));
     if (visible.isEmpty()) return;
+    // On a high-density screen the sprite has the device's own pixels, so it stays as sharp as a
+    // direct drawing.
+    const qreal ratio = painter.device()->devicePixelRatioF();
     QByteArray fullKey = key;
     {
         QDataStream out(&fullKey, QIODevice::Append);
-        out << transform << visible << painter.renderHints().toInt();
+        out << transform << visible << ratio << painter.renderHints().toInt();
     }
     Sprite sprite;
     {
@@ -43,8 +46,9 @@ void draw(QPainter& painter, const QByteArray& key, const QRectF& bounds, const 
     }
     if (sprite.image.isNull()) {
         const QRect& device = visible;
-        sprite = {QImage(device.size(), QImage::Format_ARGB32_Premultiplied), device.topLeft()};
+        sprite = {QImage(device.size() * ratio, QImage::Format_ARGB32_Premultiplied), device.topLeft()};
         if (sprite.image.isNull()) return;
+        sprite.image.setDevicePixelRatio(ratio);
         sprite.image.fill(Qt::transparent);
         QPainter inner(&sprite.image);
         inner.setRenderHints(painter.renderHints());

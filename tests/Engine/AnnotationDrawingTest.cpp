@@ -177,3 +177,21 @@ TEST(AnnotationDrawingTest, TextOutlineContrastsAndBorderNeedsBackground) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnnotationDrawingTest, HighDensityCanvasGetsSharpAnnotations) {
+    // Drawn on a 2× canvas, a shape edge is as sharp as on a plain one at twice the size.
+    QImage canvas(200, 200, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    const AnnotationCompositor::CanvasLayout layout{QSizeF(100, 100), QRectF(0, 0, 100, 100)};
+    AnnotationCompositor::drawAnnotations(
+        painter, {item(Shape{{10, 10, 50, 50}, ShapeKind::rectangle, 0, 0, {}, {1, 0, 0, 1}})}, layout, QImage(), 0.5);
+    painter.end();
+    EXPECT_EQ(QColor(canvas.pixel(19, 40)), QColor(Qt::white));
+    EXPECT_EQ(QColor(canvas.pixel(20, 40)), QColor(Qt::red));
+}
+
+}  // namespace
