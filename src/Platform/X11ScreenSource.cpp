@@ -5,6 +5,8 @@
 #include "Platform/X11WindowList.h"
 #include "Platform/XcbConnection.h"
 
+#include <QColorSpace>
+
 #include <xcb/composite.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
@@ -123,6 +125,9 @@ std::optional<QImage> X11ScreenSource::grab(const QRect& pixelRect, bool include
         image = std::move(full);
     }
     if (includeCursor) m_grabber->drawCursor(*image, pixelRect.topLeft());
+    // Tagged while nothing else shares the pixels: later users (the loupe's pixel buffer) then find
+    // the bitmap convention and make no converting copy.
+    image->setColorSpace(QColorSpace::SRgb);
     return image;
 }
 

@@ -162,8 +162,6 @@ void drawHandles(QPainter& painter, const QRectF& viewRect) {
 void drawSelectionOverlay(QPainter& painter, const CaptureOverlayViewState& state, const QRectF& contentRect,
                           const QRectF& viewRect, bool showHandles) {
     const QSizeF view = state.viewSize();
-    const QRectF bounds(QPointF(0, 0), view);
-    fillOutside(painter, bounds, viewRect, rgba(0, 0, 0, 0.42));
     if (viewRect.width() >= 1 && viewRect.height() >= 1) {
         const QRectF border = Layout::borderRect(viewRect);
         QPen pen(rgba(0, 0, 0, 0.92), 1);
@@ -182,16 +180,21 @@ void drawSelectionOverlay(QPainter& painter, const CaptureOverlayViewState& stat
     if (showHandles) drawHandles(painter, viewRect);
 }
 
+// The hovered window's frame in this view, when it is big enough to be highlighted.
+std::optional<QRectF> highlightedWindowRect(const CaptureOverlayViewState& state) {
+    const auto window = state.hoveredWindow();
+    if (!window) return std::nullopt;
+    const QRectF k = Layout::windowRectInView(*window, state.snapshot().appKitFrame, state.viewSize());
+    if (k.width() < 2 || k.height() < 2) return std::nullopt;
+    return k;
+}
+
 void drawWindowModeOverlay(QPainter& painter, const CaptureOverlayViewState& state) {
     const QSizeF view = state.viewSize();
-    const QRectF bounds(QPointF(0, 0), view);
+    const auto highlighted = highlightedWindowRect(state);
+    if (!highlighted) return;
+    const QRectF k = *highlighted;
     const auto window = state.hoveredWindow();
-    const QRectF k = window ? Layout::windowRectInView(*window, state.snapshot().appKitFrame, view) : QRectF();
-    if (!window || k.width() < 2 || k.height() < 2) {
-        painter.fillRect(bounds, rgba(0, 0, 0, 0.28));
-        return;
-    }
-    fillOutside(painter, bounds, k, rgba(0, 0, 0, 0.34));
     painter.fillRect(k, rgba(0.22, 0.56, 1.0, 0.16));
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(rgba(0.24, 0.58, 1.0, 0.98), 2.5));
@@ -212,6 +215,33 @@ void drawActionBarShadow(QPainter& painter, const QRectF& frame) {
 }  // namespace
 
 namespace CaptureOverlayPainter {
+
+void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state) {
+    const CaptureOverlaySharedState& shared = state.sharedState();
+    const QRectF bounds(QPointF(0, 0), state.viewSize());
+    // How dark the picture is outside the part left bright (the selection or the hovered window).
+    double dim = 0.08;
+    std::optional<QRectF> bright;
+    if (shared.isWindowMode) {
+        bright = highlightedWindowRect(state);
+        dim = bright ? 0.34 : 0.28;
+    } else if (const auto selection = state.selection()) {
+        bright = state.contentToView(*selection);
+        dim = 0.42;
+    }
+    // The frozen image at its own pixels (sharp squares while zoomed), then the dimming as plain
+    // rectangles around the bright part: solid fills are the fastest thing a full screen can take.
+    const auto zoom = state.holdZoomViewport();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.drawImage(zoom ? zoom->backdropFrame() : bounds, state.snapshot().image);
+    const QColor shade = rgba(0, 0, 0, dim);
+    const QRectF hole = bright ? bright->intersected(bounds) : QRectF();
+    if (hole.isEmpty()) painter.fillRect(bounds, shade);
+    else fillOutside(painter, bounds, hole, shade);
+    painter.restore();
+}
 
 const CachedPixelBuffer* LoupePixels::of(const QImage& image) {
     if (!made) {
@@ -238,7 +268,6 @@ void paint(QPainter& painter, const CaptureOverlayViewState& state, LoupePixels&
     }
     const auto selection = state.selection();
     if (!selection) {
-        painter.fillRect(bounds, rgba(0, 0, 0, 0.08));
         if (hover) {
             drawCrosshair(painter, state.contentToView(*hover), bounds);
             if (!zoomed && shared.showMagnifier) {

@@ -7,7 +7,7 @@
 class CaptureOverlayViewState;
 class QPainter;
 
-// Everything the overlay draws above the frozen image: dimming, selection border, handles, size
+// Everything the overlay draws: the dimmed frozen image, selection border, handles, size
 // label, window highlight and label, crosshair, precision reticle, loupe, hint pill and the action
 // bar's shadow. View points, y down.
 namespace CaptureOverlayPainter {
@@ -19,6 +19,9 @@ struct LoupePixels {
     const CachedPixelBuffer* of(const QImage& image);
 };
 
+// The frozen image with the dimming of the current picture.
+void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state);
+// Everything above it.
 void paint(QPainter& painter, const CaptureOverlayViewState& state, LoupePixels& loupePixels);
 
 }  // namespace CaptureOverlayPainter

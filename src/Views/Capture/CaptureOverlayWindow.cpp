@@ -134,16 +134,7 @@ void CaptureOverlayWindow::applyState() {
 
 void CaptureOverlayWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QImage& image = state_.snapshot().image;
-    const QRectF bounds(QPointF(0, 0), state_.viewSize());
-    if (const auto zoom = state_.holdZoomViewport()) {
-        // Frozen pixels show as sharp squares while magnified.
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        painter.drawImage(zoom->backdropFrame(), image);
-    } else {
-        // The display's size in points times its scale is the image's size: pixels land 1:1.
-        painter.drawImage(bounds, image);
-    }
+    CaptureOverlayPainter::paintBackdrop(painter, state_);
     CaptureOverlayPainter::paint(painter, state_, loupePixels_);
     painter.end();
     emit framePainted();
