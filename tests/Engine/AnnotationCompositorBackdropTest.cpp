@@ -177,7 +177,7 @@ TEST(AnnotationCompositorBackdropTest, PixelateCellsFollowStrength) {
         double strength;
         int cell;
     };
-    for (const Case c : {Case{0, 6}, Case{1, 48}, Case{5, 64}, Case{-3, 4}}) {
+    for (const Case c : {Case{0, 6}, Case{1, 48}, Case{5, 64}, Case{-3, 4}, Case{std::nan(""), 4}}) {
         const QImage result = *AnnotationCompositor::renderBackdropAndPixelEffects(
             base, {effect({0, 0, 96, 96}, BlurEraseMode::pixelate, c.strength)}, BackdropConfig{});
         // The grid has a corner on (48, 48): pixels 48 … 48 + cell − 1 share a colour.
@@ -220,6 +220,11 @@ TEST(AnnotationCompositorBackdropTest, EraseOutlierStripIsReplacedByItsPartner) 
 TEST(AnnotationCompositorBackdropTest, EraseOfTheWholeImageFallsBackToTheMedianOfItsBorder) {
     const QImage base = make(20, 20, [](int x, int y) { return x == 0 || y == 0 || x == 19 || y == 19 ? Pixel{10, 20, 30, 255} : Pixel{200, 0, 0, 255}; });
     EXPECT_FALSE(AnnotationCompositor::renderSmartErasePatch(base, QRectF(0, 0, 20, 20)));
+    // A rectangle far from the image reads nothing outside it and falls back to white.
+    EXPECT_EQ(AnnotationCompositor::sampleSurroundingDominantColor(base, QRectF(-90, -90, 10, 10)), RGBAColor::white());
+    // Left of the image, only its own first column is read (its right column would lie at x = −79).
+    EXPECT_EQ(AnnotationCompositor::sampleSurroundingDominantColor(base, QRectF(-90, 5, 10, 10)),
+              (RGBAColor{10 / 255.0, 20 / 255.0, 30 / 255.0, 1}));
     const QImage result = *AnnotationCompositor::renderBackdropAndPixelEffects(
         base, {effect({0, 0, 20, 20}, BlurEraseMode::erase)}, BackdropConfig{});
     EXPECT_EQ(pixelAt(result, 10, 10), (Pixel{10, 20, 30, 255}));
