@@ -97,7 +97,13 @@ TEST(CaptureSettingsStoreTest, FirstRunGivesDefaultsAndWritesOnlyTheMigrationFla
     EXPECT_EQ(s->hotkeys(), (HotkeyMap{{K::areaOrWindow, shiftCmd1}, {K::ocr, shiftCmd2}, {K::openMainWindow, optCmdP}}));
     EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("/home/u/Pictures"));
     EXPECT_EQ(s->filenameTemplate(), QStringLiteral("Korvane_{yyyy}-{MM}-{dd}_{HH}-{mm}-{ss}"));
-    EXPECT_EQ(s->exportOptions(), (ExportOptions{ExportFormat::png, 0.88, true, RGBAColor::white(), false, 0.85, false}));
+    EXPECT_EQ(s->exportOptions(), (ExportOptions{.format = ExportFormat::png,
+                                                 .quality = 0.88,
+                                                 .preserveTransparency = true,
+                                                 .backgroundFillColor = RGBAColor::white(),
+                                                 .pngQuantEnabled = false,
+                                                 .pngQuantQuality = 0.85,
+                                                 .webpLossless = false}));
     EXPECT_FALSE(s->autoSaveToDisk());
     EXPECT_FALSE(s->lastCaptureRegion().has_value());
     EXPECT_TRUE(f.applied.isEmpty());

@@ -17,7 +17,13 @@ std::unique_ptr<SettingsFile> settingsIn(const TempHome& home) {
 TEST(ExportPreferencesStoreTest, EmptySettingsGiveTheDefaults) {
     TempHome home;
     const ExportOptions loaded = ExportPreferencesStore::load(*settingsIn(home));
-    const ExportOptions expected{ExportFormat::png, 0.88, true, RGBAColor{1, 1, 1, 1}, false, 0.85, false};
+    const ExportOptions expected{.format = ExportFormat::png,
+                                 .quality = 0.88,
+                                 .preserveTransparency = true,
+                                 .backgroundFillColor = RGBAColor{1, 1, 1, 1},
+                                 .pngQuantEnabled = false,
+                                 .pngQuantQuality = 0.85,
+                                 .webpLossless = false};
     EXPECT_EQ(loaded, expected);
 }
 
@@ -56,9 +62,27 @@ TEST(ExportPreferencesStoreTest, StoredValuesOfTheWrongKindFallBack) {
 
 TEST(ExportPreferencesStoreTest, SaveAndLoadGiveTheSameOptions) {
     const ExportOptions samples[] = {
-        {ExportFormat::webp, 1.7, false, RGBAColor{0.1, 0.2, 0.3, 0.4}, true, -0.5, true},
-        {ExportFormat::tiff, 0.0, true, RGBAColor::transparent(), false, 1.0, false},
-        {ExportFormat::avif, 0.33, false, RGBAColor::white(), true, 0.85, false},
+        {.format = ExportFormat::webp,
+         .quality = 1.7,
+         .preserveTransparency = false,
+         .backgroundFillColor = RGBAColor{0.1, 0.2, 0.3, 0.4},
+         .pngQuantEnabled = true,
+         .pngQuantQuality = -0.5,
+         .webpLossless = true},
+        {.format = ExportFormat::tiff,
+         .quality = 0.0,
+         .preserveTransparency = true,
+         .backgroundFillColor = RGBAColor::transparent(),
+         .pngQuantEnabled = false,
+         .pngQuantQuality = 1.0,
+         .webpLossless = false},
+        {.format = ExportFormat::avif,
+         .quality = 0.33,
+         .preserveTransparency = false,
+         .backgroundFillColor = RGBAColor::white(),
+         .pngQuantEnabled = true,
+         .pngQuantQuality = 0.85,
+         .webpLossless = false},
     };
     for (const ExportOptions& options : samples) {
         TempHome home;
