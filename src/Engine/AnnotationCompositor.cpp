@@ -66,27 +66,30 @@ void cutOuterCorners(QPainter& painter, const QRectF& canvas, double radius) {
 void drawBackdrop(QPainter& painter, const QImage& baseImage, const CanvasLayout& layout,
                   const BackdropConfig& config) {
     const QRectF canvas(QPointF(0, 0), layout.canvasSize);
-    drawBackdropFill(painter, canvas, config);
     const QRectF& imageRect = layout.imageRect;
     const double innerRadius =
         std::min(std::min(imageRect.width(), imageRect.height()) / 2, std::max(config.innerCornerRadius, 0.0));
     const QPainterPath imageShape = VorlixShapePaths::roundedRectPath(imageRect, innerRadius);
     const double strength = config.shadowStrength;
-    if (strength > 0.01) {
-        const double blur = std::max(std::min(canvas.width(), canvas.height()) * 0.045, 24.0) * strength;
-        // The opaque shape drawn next covers the shadow's inside: it is blended only where it shows,
-        // around the shape's straight edges and in its corners.
-        const QRect inside = imageRect.toAlignedRect();
-        const int corner = int(std::ceil(innerRadius));
-        painter.save();
+    const bool castsShadow = strength > 0.01;
+    // With a shadow, the opaque shape that casts it covers the image's inside: fill and shadow are
+    // blended only where they show, around the shape's straight edges and in its corners.
+    const QRect inside = imageRect.toAlignedRect();
+    const int corner = int(std::ceil(innerRadius));
+    painter.save();
+    if (castsShadow) {
         painter.setClipRegion(QRegion(canvas.toAlignedRect())
                                   .subtracted(QRegion(inside.adjusted(corner, 0, -corner, 0)))
                                   .subtracted(QRegion(inside.adjusted(0, corner, 0, -corner))));
-        DropShadow::paint(painter, imageShape, {QPointF(0, 0.3 * blur), blur, std::min(strength * 0.65, 0.75)});
-        painter.restore();
-        // The shape that casts the shadow is opaque black: a transparent image shows it.
-        painter.fillPath(imageShape, Qt::black);
     }
+    drawBackdropFill(painter, canvas, config);
+    if (castsShadow) {
+        const double blur = std::max(std::min(canvas.width(), canvas.height()) * 0.045, 24.0) * strength;
+        DropShadow::paint(painter, imageShape, {QPointF(0, 0.3 * blur), blur, std::min(strength * 0.65, 0.75)});
+    }
+    painter.restore();
+    // The shape that casts the shadow is opaque black: a transparent image shows it.
+    if (castsShadow) painter.fillPath(imageShape, Qt::black);
     if (innerRadius > 0) {
         // A texture fill keeps the rounded edge antialiased, which a clip path would not.
         painter.setBrushOrigin(imageRect.topLeft());
