@@ -6,6 +6,7 @@
 #include "State/CaptureOverlayViewState.h"
 #include "Views/Common/StudioFonts.h"
 
+#include <QDataStream>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -241,6 +242,35 @@ void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state) {
     if (hole.isEmpty()) painter.fillRect(bounds, shade);
     else fillOutside(painter, bounds, hole, shade);
     painter.restore();
+}
+
+Damage damage(const CaptureOverlayViewState& state) {
+    const CaptureOverlaySharedState& shared = state.sharedState();
+    const QSizeF view = state.viewSize();
+    const auto selection = state.selection();
+    const auto zoom = state.holdZoomViewport();
+    const auto hovered = state.hoveredWindow();
+    QByteArray kind;
+    QDataStream(&kind, QIODevice::WriteOnly) << shared.isWindowMode << selection.has_value() << zoom.has_value()
+                                             << (zoom ? zoom->contentOrigin : QPointF()) << (zoom ? zoom->scale : 0.0)
+                                             << (hovered ? hovered->windowID : 0u);
+    QRegion region(QRect(0, 0, int(view.width()), 56));  // the hint pill's band
+    const auto add = [&](const QRectF& rect) { region += rect.toAlignedRect(); };
+    if (const auto hover = state.hoverPoint()) {
+        const QPointF at = state.contentToView(*hover);
+        add(QRectF(0, at.y() - 3, view.width(), 6));  // crosshair
+        add(QRectF(at.x() - 3, 0, 6, view.height()));
+        add(QRectF(at.x() - 12, at.y() - 12, 24, 24));  // reticle
+        add(QRectF(Layout::loupeOrigin(at, view), Layout::loupeSize).adjusted(-16, -16, 16, 24));
+    }
+    if (selection) {
+        const QRectF rect = state.contentToView(*selection);
+        add(rect.adjusted(-10, -10, 10, 10));
+        const QPointF label = Layout::sizeLabelOrigin(rect, 0, view);
+        add(QRectF(0, label.y() - 2, view.width(), Layout::pillHeight + 4));
+    }
+    if (const auto bar = state.actionBarFrame()) add(bar->adjusted(-16, -16, 16, 24));
+    return {region, kind};
 }
 
 const CachedPixelBuffer* LoupePixels::of(const QImage& image) {

@@ -2,6 +2,9 @@
 
 #include "Engine/CachedPixelBuffer.h"
 
+#include <QByteArray>
+#include <QRegion>
+
 #include <optional>
 
 class CaptureOverlayViewState;
@@ -23,5 +26,15 @@ struct LoupePixels {
 void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state);
 // Everything above it.
 void paint(QPainter& painter, const CaptureOverlayViewState& state, LoupePixels& loupePixels);
+
+// What a picture can differ in from the plain dimmed image, for repainting only what changed:
+// the bright part, its border, handles and labels, the crosshair, loupe, reticle, hint and bar.
+// Pictures of different kinds (window mode, zoom, with or without a selection here) differ
+// everywhere: their `kind` tells them apart.
+struct Damage {
+    QRegion region;
+    QByteArray kind;
+};
+Damage damage(const CaptureOverlayViewState& state);
 
 }  // namespace CaptureOverlayPainter

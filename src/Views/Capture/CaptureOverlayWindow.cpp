@@ -129,7 +129,12 @@ void CaptureOverlayWindow::applyState() {
     } else {
         actionBar_->hide();
     }
-    update();
+    // A full-screen repaint per pointer move is too slow on big displays: only what the last and
+    // the new picture draw above the dimmed image is repainted, unless the whole picture changed.
+    CaptureOverlayPainter::Damage next = CaptureOverlayPainter::damage(state_);
+    if (lastDamage_ && lastDamage_->kind == next.kind) update(lastDamage_->region | next.region);
+    else update();
+    lastDamage_ = std::move(next);
 }
 
 void CaptureOverlayWindow::paintEvent(QPaintEvent*) {

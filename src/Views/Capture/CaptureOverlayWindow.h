@@ -49,4 +49,5 @@ private:
     int grabAttempts_ = 0;
     std::function<void(bool)> grabDone_;
     CaptureOverlayPainter::LoupePixels loupePixels_;
+    std::optional<CaptureOverlayPainter::Damage> lastDamage_;
 };
