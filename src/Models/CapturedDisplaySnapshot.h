@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-// One frozen display. Both frames are in Qt's global logical coordinates (y down), so the
-// bottom-left screen space of other platforms has no counterpart here:
+// One frozen display. Both frames are in Qt's global logical coordinates (y down):
 // - quartzFrame: the display's pixel area divided by its scale;
 // - appKitFrame: the matching QScreen's geometry, or quartzFrame when no screen matches.
 struct CapturedDisplaySnapshot {

@@ -134,125 +134,132 @@ bool StudioCanvasGestureOverlay::handle(QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!isInsideAnchor(mouse->position())) return false;
-        if (mouse->button() == Qt::LeftButton) {
-            if (options_.allowSpacebarPan && spaceHeld_) {
-                panningBySpaceDrag_ = true;
-                lastDragPosition_ = mouse->globalPosition();
-                setCursor(Qt::ClosedHandCursor);
-                return true;
-            }
-            toolOwnsDrag_ = options_.allowSpacebarPan;
-            if (options_.allowDirectLeftDragPan && options_.canPan && event->type() == QEvent::MouseButtonPress) {
-                panningByDirectLeftDrag_ = true;
-                lastDragPosition_ = mouse->globalPosition();
-                setCursor(Qt::ClosedHandCursor);
-            }
-            return false;
-        }
-        if (mouse->button() == Qt::MiddleButton && options_.canPan) {
-            panningByMiddleDrag_ = true;
+    case QEvent::MouseButtonDblClick:
+        return handleMousePress(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseMove: return handleMouseMove(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonRelease: return handleMouseRelease(static_cast<QMouseEvent*>(event));
+    case QEvent::KeyPress: return handleKeyPress(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease: return handleKeyRelease(static_cast<QKeyEvent*>(event));
+    case QEvent::Wheel: return handleWheel(static_cast<QWheelEvent*>(event));
+    case QEvent::NativeGesture: return handlePinch(static_cast<QNativeGestureEvent*>(event));
+    default: return false;
+    }
+}
+
+bool StudioCanvasGestureOverlay::handleMousePress(QMouseEvent* mouse) {
+    if (!isInsideAnchor(mouse->position())) return false;
+    if (mouse->button() == Qt::LeftButton) {
+        if (options_.allowSpacebarPan && spaceHeld_) {
+            panningBySpaceDrag_ = true;
             lastDragPosition_ = mouse->globalPosition();
             setCursor(Qt::ClosedHandCursor);
             return true;
         }
-        return false;
-    }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPointF delta = mouse->globalPosition() - lastDragPosition_;
-        if (panningBySpaceDrag_ || (panningByDirectLeftDrag_ && options_.canPan) || panningByMiddleDrag_) {
-            if (!(mouse->buttons() & (Qt::LeftButton | Qt::MiddleButton))) return false;
+        toolOwnsDrag_ = options_.allowSpacebarPan;
+        if (options_.allowDirectLeftDragPan && options_.canPan && mouse->type() == QEvent::MouseButtonPress) {
+            panningByDirectLeftDrag_ = true;
             lastDragPosition_ = mouse->globalPosition();
-            if (onPanDelta) onPanDelta(delta.x(), delta.y());
             setCursor(Qt::ClosedHandCursor);
-            return panningBySpaceDrag_ || panningByMiddleDrag_ || panningByDirectLeftDrag_;
         }
-        if (!isInsideAnchor(mouse->position())) return false;
-        if (options_.allowSpacebarPan && !toolOwnsDrag_) {
-            if (spaceHeld_) {
-                setCursor(Qt::OpenHandCursor);
-                return true;
-            }
-        }
-        if (options_.allowDirectLeftDragPan && options_.canPan) setCursor(Qt::OpenHandCursor);
         return false;
     }
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::MiddleButton && panningByMiddleDrag_) {
-            panningByMiddleDrag_ = false;
-            setCursor(std::nullopt);
+    if (mouse->button() == Qt::MiddleButton && options_.canPan) {
+        panningByMiddleDrag_ = true;
+        lastDragPosition_ = mouse->globalPosition();
+        setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    return false;
+}
+
+bool StudioCanvasGestureOverlay::handleMouseMove(QMouseEvent* mouse) {
+    const QPointF delta = mouse->globalPosition() - lastDragPosition_;
+    if (panningBySpaceDrag_ || (panningByDirectLeftDrag_ && options_.canPan) || panningByMiddleDrag_) {
+        if (!(mouse->buttons() & (Qt::LeftButton | Qt::MiddleButton))) return false;
+        lastDragPosition_ = mouse->globalPosition();
+        if (onPanDelta) onPanDelta(delta.x(), delta.y());
+        setCursor(Qt::ClosedHandCursor);
+        return panningBySpaceDrag_ || panningByMiddleDrag_ || panningByDirectLeftDrag_;
+    }
+    if (!isInsideAnchor(mouse->position())) return false;
+    if (options_.allowSpacebarPan && !toolOwnsDrag_) {
+        if (spaceHeld_) {
+            setCursor(Qt::OpenHandCursor);
             return true;
         }
-        if (mouse->button() != Qt::LeftButton) return false;
-        if (toolOwnsDrag_) {
-            toolOwnsDrag_ = false;
-            if (spaceHeld_) {
-                if (onHandChanged) onHandChanged(true);
-                QTimer::singleShot(0, this, [this] {
-                    if (spaceHeld_ && isPointerInsideAnchor()) setCursor(Qt::OpenHandCursor);
-                });
-            }
-        }
-        if (panningBySpaceDrag_) {
-            panningBySpaceDrag_ = false;
-            if (onHandChanged) onHandChanged(spaceHeld_);
-            if (spaceHeld_) setCursor(Qt::OpenHandCursor);
-            else restoreToolCursor();
-            return true;
-        }
-        if (panningByDirectLeftDrag_) {
-            panningByDirectLeftDrag_ = false;
-            const bool over = options_.canPan && isInsideAnchor(mouse->position());
-            setCursor(over ? std::optional<Qt::CursorShape>(Qt::OpenHandCursor) : std::nullopt);
-        }
-        return false;
     }
-    case QEvent::KeyPress: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Space || hasCommandLikeModifier(key->modifiers())) return false;
-        if (!options_.allowSpacebarPan || isTextFieldFocused()) return false;
-        if (spaceHeld_) return true;  // key repeat
-        spaceHeld_ = true;
-        if (toolOwnsDrag_) return true;
-        if (onHandChanged) onHandChanged(true);
-        if (toolOwnsDrag_) return true;
-        if (isPointerInsideAnchor()) setCursor(Qt::OpenHandCursor);
+    if (options_.allowDirectLeftDragPan && options_.canPan) setCursor(Qt::OpenHandCursor);
+    return false;
+}
+
+bool StudioCanvasGestureOverlay::handleMouseRelease(QMouseEvent* mouse) {
+    if (mouse->button() == Qt::MiddleButton && panningByMiddleDrag_) {
+        panningByMiddleDrag_ = false;
+        setCursor(std::nullopt);
         return true;
     }
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Space || !spaceHeld_) return false;
-        // X11 repeats a held key as release/press pairs; those do not end hand mode.
-        if (key->isAutoRepeat()) return true;
-        spaceHeld_ = false;
-        if (panningBySpaceDrag_) return true;
-        if (onHandChanged) onHandChanged(false);
-        if (panningBySpaceDrag_ || toolOwnsDrag_) return true;
-        if (isPointerInsideAnchor()) restoreToolCursor();
+    if (mouse->button() != Qt::LeftButton) return false;
+    if (toolOwnsDrag_) {
+        toolOwnsDrag_ = false;
+        if (spaceHeld_) {
+            if (onHandChanged) onHandChanged(true);
+            QTimer::singleShot(0, this, [this] {
+                if (spaceHeld_ && isPointerInsideAnchor()) setCursor(Qt::OpenHandCursor);
+            });
+        }
+    }
+    if (panningBySpaceDrag_) {
+        panningBySpaceDrag_ = false;
+        if (onHandChanged) onHandChanged(spaceHeld_);
+        if (spaceHeld_) setCursor(Qt::OpenHandCursor);
+        else restoreToolCursor();
         return true;
     }
-    case QEvent::Wheel:
-        return handleWheel(static_cast<QWheelEvent*>(event));
-    case QEvent::NativeGesture: {
-        auto* gesture = static_cast<QNativeGestureEvent*>(event);
-        if (gesture->gestureType() != Qt::ZoomNativeGesture || !isInsideAnchor(gesture->position())) return false;
-        const double factor = std::clamp(1 + gesture->value(), 0.5, 2.0);
-        if (onPinchZoom) onPinchZoom(factor, gesture->modifiers() & Qt::AltModifier);
-        return true;
+    if (panningByDirectLeftDrag_) {
+        panningByDirectLeftDrag_ = false;
+        const bool over = options_.canPan && isInsideAnchor(mouse->position());
+        setCursor(over ? std::optional<Qt::CursorShape>(Qt::OpenHandCursor) : std::nullopt);
     }
-    default:
-        return false;
-    }
+    return false;
+}
+
+bool StudioCanvasGestureOverlay::handleKeyPress(QKeyEvent* key) {
+    if (key->key() != Qt::Key_Space || hasCommandLikeModifier(key->modifiers())) return false;
+    if (!options_.allowSpacebarPan || isTextFieldFocused()) return false;
+    if (spaceHeld_) return true;  // key repeat
+    spaceHeld_ = true;
+    if (toolOwnsDrag_) return true;
+    if (onHandChanged) onHandChanged(true);
+    // The hand-change callback may have handed the drag to a tool.
+    if (toolOwnsDrag_) return true;
+    if (isPointerInsideAnchor()) setCursor(Qt::OpenHandCursor);
+    return true;
+}
+
+bool StudioCanvasGestureOverlay::handleKeyRelease(QKeyEvent* key) {
+    if (key->key() != Qt::Key_Space || !spaceHeld_) return false;
+    // X11 repeats a held key as release/press pairs; those do not end hand mode.
+    if (key->isAutoRepeat()) return true;
+    spaceHeld_ = false;
+    if (panningBySpaceDrag_) return true;
+    if (onHandChanged) onHandChanged(false);
+    // The hand-change callback may have started a pan or handed the drag to a tool.
+    if (panningBySpaceDrag_ || toolOwnsDrag_) return true;
+    if (isPointerInsideAnchor()) restoreToolCursor();
+    return true;
+}
+
+bool StudioCanvasGestureOverlay::handlePinch(QNativeGestureEvent* gesture) {
+    if (gesture->gestureType() != Qt::ZoomNativeGesture || !isInsideAnchor(gesture->position())) return false;
+    const double factor = std::clamp(1 + gesture->value(), 0.5, 2.0);
+    if (onPinchZoom) onPinchZoom(factor, gesture->modifiers() & Qt::AltModifier);
+    return true;
 }
 
 bool StudioCanvasGestureOverlay::handleWheel(QWheelEvent* wheel) {
     if (!isInsideAnchor(wheel->position())) return false;
     const bool precise = !wheel->pixelDelta().isNull();
-    // A wheel notch is 120 eighths of a degree: one line, as the original platform counts it.
+    // A wheel notch is 120 eighths of a degree and scrolls one line; pixel deltas come from touchpads.
     const QPointF notches = QPointF(wheel->angleDelta()) / 120.0;
     const QPointF pixels = QPointF(wheel->pixelDelta());
     if (wheel->modifiers() & Qt::ControlModifier) {

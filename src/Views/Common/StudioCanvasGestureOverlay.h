@@ -7,6 +7,10 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
+class QMouseEvent;
+class QNativeGestureEvent;
+class QWheelEvent;
 class QWidget;
 class QWindow;
 
@@ -59,7 +63,13 @@ private:
     bool isTextFieldFocused() const;
     void setCursor(std::optional<Qt::CursorShape> shape);
     void restoreToolCursor();
-    bool handleWheel(class QWheelEvent* event);
+    bool handleMousePress(QMouseEvent* mouse);
+    bool handleMouseMove(QMouseEvent* mouse);
+    bool handleMouseRelease(QMouseEvent* mouse);
+    bool handleKeyPress(QKeyEvent* key);
+    bool handleKeyRelease(QKeyEvent* key);
+    bool handleWheel(QWheelEvent* wheel);
+    bool handlePinch(QNativeGestureEvent* gesture);
 
     QPointer<QWidget> anchor_;
     QPointer<QWindow> window_;

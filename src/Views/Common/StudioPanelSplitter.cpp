@@ -50,7 +50,7 @@ void StudioPanelSplitter::paintEvent(QPaintEvent*) {
 }
 
 void StudioPanelSplitter::enterEvent(QEnterEvent* event) {
-    // Hover highlights only in the active window, as the tracking does on the original platform.
+    // Hover highlights only in the active window: an inactive window does not react to the pointer.
     if (window()->isActiveWindow()) {
         hovered_ = true;
         update();

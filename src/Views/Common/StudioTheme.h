@@ -24,7 +24,7 @@ QColor color(Role role, bool dark);
 // Dark when the widget's window palette is dark; no widget (or an unknown look) counts as light.
 bool isDark(const QWidget* widget);
 QColor color(Role role, const QWidget* widget);
-// The colour with its alpha multiplied by `opacity` (SwiftUI's .opacity()).
+// The colour with its alpha multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
 
 inline QColor canvasBackground(const QWidget* w) { return color(Role::canvasBackground, w); }
