@@ -13,13 +13,13 @@
 #include <QWidget>
 
 KorvaneAppDelegate::KorvaneAppDelegate(KorvaneAppState& state, QStringList arguments, QObject* parent)
-    : QObject(parent), m_state(state), m_arguments(std::move(arguments)) {}
+    : QObject(parent), state_(state), arguments_(std::move(arguments)) {}
 
 bool KorvaneAppDelegate::applicationDidFinishLaunching() {
-    CaptureCoordinator& coordinator = m_state.captureCoordinator();
+    CaptureCoordinator& coordinator = state_.captureCoordinator();
     coordinator.start();
 
-    if (KorvaneLauncher::isLoginLaunch(m_arguments) && !shouldTerminateAfterLastWindowClosed()) {
+    if (KorvaneLauncher::isLoginLaunch(arguments_) && !shouldTerminateAfterLastWindowClosed()) {
         // On a later turn, so windows shown while launching are hidden too.
         QTimer::singleShot(0, this, [] {
             for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -30,20 +30,20 @@ bool KorvaneAppDelegate::applicationDidFinishLaunching() {
         window->activate();
     }
 
-    const QList<QUrl> urls = KorvaneLauncher::argumentURLs(m_arguments, QDir::currentPath());
+    const QList<QUrl> urls = KorvaneLauncher::argumentURLs(arguments_, QDir::currentPath());
     if (!urls.isEmpty()) openURLs(urls);
 
     return KorvaneLauncher::listen([this](const QList<QUrl>& forwarded) {
-        m_state.captureCoordinator().showMainWindow();
-        if (!forwarded.isEmpty()) m_state.handleIncomingURLs(forwarded);
+        state_.captureCoordinator().showMainWindow();
+        if (!forwarded.isEmpty()) state_.handleIncomingURLs(forwarded);
     });
 }
 
 void KorvaneAppDelegate::openURLs(const QList<QUrl>& urls) {
-    m_state.captureCoordinator().showMainWindow();
-    m_state.handleIncomingURLs(urls);
+    state_.captureCoordinator().showMainWindow();
+    state_.handleIncomingURLs(urls);
 }
 
 bool KorvaneAppDelegate::shouldTerminateAfterLastWindowClosed() const {
-    return !m_state.settings().keepRunningInMenuBar();
+    return !state_.settings().keepRunningInMenuBar();
 }

@@ -19,6 +19,6 @@ public:
     bool shouldTerminateAfterLastWindowClosed() const;
 
 private:
-    KorvaneAppState& m_state;
-    QStringList m_arguments;
+    KorvaneAppState& state_;
+    QStringList arguments_;
 };

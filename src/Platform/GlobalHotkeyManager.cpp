@@ -30,76 +30,76 @@ GlobalHotkeyManager& GlobalHotkeyManager::shared() {
 }
 
 GlobalHotkeyManager::GlobalHotkeyManager(std::unique_ptr<HotkeyBackend> backend, QObject* parent)
-    : QObject(parent), m_backend(std::move(backend)) {
-    m_backend->onPressed = [this](std::uint32_t keycode, std::uint16_t modifiers) { pressed(keycode, modifiers); };
+    : QObject(parent), backend_(std::move(backend)) {
+    backend_->onPressed = [this](std::uint32_t keycode, std::uint16_t modifiers) { pressed(keycode, modifiers); };
 }
 
 GlobalHotkeyManager::~GlobalHotkeyManager() {
     unregisterAll();
     disarmScrollEscape();
-    m_backend->onPressed = nullptr;
+    backend_->onPressed = nullptr;
 }
 
 void GlobalHotkeyManager::updateBindings(const Bindings& bindings) {
-    m_currentBindings = bindings;
-    if (!m_suspended) reregisterAll();
+    currentBindings_ = bindings;
+    if (!suspended_) reregisterAll();
 }
 
 void GlobalHotkeyManager::setSuspended(bool suspended) {
-    if (suspended == m_suspended) return;
-    m_suspended = suspended;
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
     if (suspended) unregisterAll();
     else reregisterAll();
 }
 
 void GlobalHotkeyManager::reregisterAll() {
     unregisterAll();
-    for (const auto& [action, combo] : m_currentBindings) {
+    for (const auto& [action, combo] : currentBindings_) {
         const auto keycode = KeyCodeTable::xKeycode(combo.keyCode);
         if (!keycode) continue;
         const Grab grab{*keycode, KeyCodeTable::xModifierMask(combo.carbonModifiers)};
         // One combination fires one action; a second binding of it cannot be registered.
-        const bool taken = std::any_of(m_registered.cbegin(), m_registered.cend(),
+        const bool taken = std::any_of(registered_.cbegin(), registered_.cend(),
                                        [&](const auto& entry) { return entry.second == grab; }) ||
-                           m_escape == grab;
-        if (taken || !m_backend->grab(grab.keycode, grab.modifiers)) continue;
-        m_registered[action] = grab;
-        m_idToAction[CaptureActionKinds::hotkeyRegistrationID(action)] = action;
+                           escape_ == grab;
+        if (taken || !backend_->grab(grab.keycode, grab.modifiers)) continue;
+        registered_[action] = grab;
+        idToAction_[CaptureActionKinds::hotkeyRegistrationID(action)] = action;
     }
 }
 
 void GlobalHotkeyManager::unregisterAll() {
-    for (const auto& [action, grab] : m_registered) m_backend->ungrab(grab.keycode, grab.modifiers);
-    m_registered.clear();
-    m_idToAction.clear();
+    for (const auto& [action, grab] : registered_) backend_->ungrab(grab.keycode, grab.modifiers);
+    registered_.clear();
+    idToAction_.clear();
 }
 
 void GlobalHotkeyManager::armScrollEscape(std::function<void()> callback) {
-    if (m_escape) m_backend->ungrab(m_escape->keycode, m_escape->modifiers);
-    m_escape.reset();
-    m_scrollEscape = std::move(callback);
+    if (escape_) backend_->ungrab(escape_->keycode, escape_->modifiers);
+    escape_.reset();
+    scrollEscape_ = std::move(callback);
     const auto keycode = KeyCodeTable::xKeycode(escapeKeyCode);
     // The outcome is not examined: without the grab, Escape simply does not reach us.
-    if (keycode && m_backend->grab(*keycode, 0)) m_escape = Grab{*keycode, 0};
+    if (keycode && backend_->grab(*keycode, 0)) escape_ = Grab{*keycode, 0};
 }
 
 void GlobalHotkeyManager::disarmScrollEscape() {
-    if (m_escape) m_backend->ungrab(m_escape->keycode, m_escape->modifiers);
-    m_escape.reset();
-    m_scrollEscape = nullptr;
+    if (escape_) backend_->ungrab(escape_->keycode, escape_->modifiers);
+    escape_.reset();
+    scrollEscape_ = nullptr;
 }
 
 std::vector<CaptureActionKind> GlobalHotkeyManager::registeredActions() const {
     std::vector<CaptureActionKind> actions;
-    for (const auto& entry : m_registered) actions.push_back(entry.first);
+    for (const auto& entry : registered_) actions.push_back(entry.first);
     return actions;
 }
 
 void GlobalHotkeyManager::pressed(std::uint32_t keycode, std::uint16_t modifiers) {
     const Grab grab{keycode, modifiers};
     std::optional<std::uint32_t> id;
-    if (m_escape == grab) id = CaptureActionKinds::scrollEscapeRegistrationID;
-    for (const auto& [action, registered] : m_registered) {
+    if (escape_ == grab) id = CaptureActionKinds::scrollEscapeRegistrationID;
+    for (const auto& [action, registered] : registered_) {
         if (!id && registered == grab) id = CaptureActionKinds::hotkeyRegistrationID(action);
     }
     if (!id) return;
@@ -109,10 +109,10 @@ void GlobalHotkeyManager::pressed(std::uint32_t keycode, std::uint16_t modifiers
 
 void GlobalHotkeyManager::handlePressed(std::uint32_t id) {
     if (id == CaptureActionKinds::scrollEscapeRegistrationID) {
-        if (m_scrollEscape) m_scrollEscape();
+        if (scrollEscape_) scrollEscape_();
         return;
     }
-    if (m_suspended) return;
-    const auto it = m_idToAction.find(id);
-    if (it != m_idToAction.end() && onTrigger) onTrigger(it->second);
+    if (suspended_) return;
+    const auto it = idToAction_.find(id);
+    if (it != idToAction_.end() && onTrigger) onTrigger(it->second);
 }

@@ -30,13 +30,13 @@ public:
     void updateBindings(const Bindings& bindings);
     // While suspended no action hot key is grabbed (the shortcut recorder listens); acts only on change.
     void setSuspended(bool suspended);
-    bool isSuspended() const { return m_suspended; }
+    bool isSuspended() const { return suspended_; }
 
     // Escape for a running scrolling capture, independent of suspension. Arming again replaces the
     // callback and the grab.
     void armScrollEscape(std::function<void()> callback);
     void disarmScrollEscape();
-    bool isScrollEscapeArmed() const { return m_escape.has_value(); }
+    bool isScrollEscapeArmed() const { return escape_.has_value(); }
 
     // The actions whose hot key is grabbed now.
     std::vector<CaptureActionKind> registeredActions() const;
@@ -53,11 +53,11 @@ private:
     void pressed(std::uint32_t keycode, std::uint16_t modifiers);
     void handlePressed(std::uint32_t id);
 
-    std::unique_ptr<HotkeyBackend> m_backend;
-    Bindings m_currentBindings;
-    std::map<CaptureActionKind, Grab> m_registered;
-    std::map<std::uint32_t, CaptureActionKind> m_idToAction;
-    std::optional<Grab> m_escape;
-    std::function<void()> m_scrollEscape;
-    bool m_suspended = false;
+    std::unique_ptr<HotkeyBackend> backend_;
+    Bindings currentBindings_;
+    std::map<CaptureActionKind, Grab> registered_;
+    std::map<std::uint32_t, CaptureActionKind> idToAction_;
+    std::optional<Grab> escape_;
+    std::function<void()> scrollEscape_;
+    bool suspended_ = false;
 };

@@ -29,14 +29,14 @@ void OwnWindowsHider::hideOwnWindows() {
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible()) continue;
         window->hide();
-        m_hidden.append(window);
+        hidden_.append(window);
         hidAny = true;
     }
     if (hidAny) settle();
 }
 
 void OwnWindowsHider::restoreOwnWindows() {
-    for (const QPointer<QWindow>& window : std::exchange(m_hidden, {})) {
+    for (const QPointer<QWindow>& window : std::exchange(hidden_, {})) {
         if (window) window->show();
     }
 }

@@ -19,5 +19,5 @@ public:
     void restoreOwnWindows() override;
 
 private:
-    QList<QPointer<QWindow>> m_hidden;
+    QList<QPointer<QWindow>> hidden_;
 };

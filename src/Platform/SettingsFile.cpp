@@ -28,7 +28,7 @@ std::optional<QByteArray> memberText(const QByteArray& text, const QString& key)
 
 }  // namespace
 
-SettingsFile::SettingsFile(QString path) : m_path(std::move(path)) {
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)) {
     adopt(readDisk().value_or(SettingsDocument::emptyText()));
 }
 
@@ -42,24 +42,24 @@ void SettingsFile::adopt(QByteArray text) {
         text = SettingsDocument::emptyText();
         layout = SettingsDocument::scan(text);
     }
-    m_text = std::move(text);
-    m_values.clear();
+    text_ = std::move(text);
+    values_.clear();
     for (const SettingsDocument::Member& member : layout->members) {
-        const QByteArrayView raw = QByteArrayView(m_text).sliced(member.valueStart, member.valueEnd - member.valueStart);
-        m_values.insert(member.key, SettingsDocument::decode(raw));
+        const QByteArrayView raw = QByteArrayView(text_).sliced(member.valueStart, member.valueEnd - member.valueStart);
+        values_.insert(member.key, SettingsDocument::decode(raw));
     }
 }
 
 // The file's text now; nothing when there is no file, a blank one, or a damaged one (set aside first).
 std::optional<QByteArray> SettingsFile::readDisk() {
-    const QFileInfo info(m_path);
+    const QFileInfo info(path_);
     if (!info.exists()) return std::nullopt;
     // Checked before opening, so that a FIFO in its place cannot block the start.
     if (!info.isFile()) {
         keepDamaged(QStringLiteral("not a regular file"));
         return std::nullopt;
     }
-    QFile file(m_path);
+    QFile file(path_);
     if (!file.open(QIODevice::ReadOnly)) {
         keepDamaged(file.errorString());
         return std::nullopt;
@@ -79,13 +79,13 @@ std::optional<QByteArray> SettingsFile::readDisk() {
 
 void SettingsFile::keepDamaged(const QString& why) {
     // rename() replaces an older copy, so only the newest damaged file is kept.
-    const QString kept = damagedPath(m_path);
-    const bool moved = std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(kept).constData()) == 0;
+    const QString kept = damagedPath(path_);
+    const bool moved = std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(kept).constData()) == 0;
     if (moved) {
-        qWarning("Settings file %s could not be read (%s); kept as %s, starting with a fresh one", qUtf8Printable(m_path),
+        qWarning("Settings file %s could not be read (%s); kept as %s, starting with a fresh one", qUtf8Printable(path_),
                  qUtf8Printable(why), qUtf8Printable(kept));
     } else {
-        qWarning("Settings file %s could not be read (%s) nor set aside; starting with a fresh one", qUtf8Printable(m_path),
+        qWarning("Settings file %s could not be read (%s) nor set aside; starting with a fresh one", qUtf8Printable(path_),
                  qUtf8Printable(why));
     }
 }
@@ -93,37 +93,37 @@ void SettingsFile::keepDamaged(const QString& why) {
 void SettingsFile::setValue(const QString& key, const QVariant& value) {
     const QByteArray encoded = SettingsDocument::encode(value);
     if (contains(key) && SettingsDocument::encode(this->value(key)) == encoded) return;
-    adopt(SettingsDocument::withMember(m_text, key, encoded));
-    m_changed.insert(key);
+    adopt(SettingsDocument::withMember(text_, key, encoded));
+    changed_.insert(key);
 }
 
 void SettingsFile::remove(const QString& key) {
     if (!contains(key)) return;
-    adopt(SettingsDocument::withMember(m_text, key, std::nullopt));
-    m_changed.insert(key);
+    adopt(SettingsDocument::withMember(text_, key, std::nullopt));
+    changed_.insert(key);
 }
 
 bool SettingsFile::sync() {
-    if (m_changed.isEmpty()) return true;
-    const QFileInfo info(m_path);
+    if (changed_.isEmpty()) return true;
+    const QFileInfo info(path_);
     QDir().mkpath(info.absolutePath());
     // Another instance writing at the same moment must not lose our keys or we theirs.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
+    QLockFile lock(path_ + QStringLiteral(".lock"));
     if (!lock.tryLock(5000)) {
-        qWarning("Settings file %s is locked by another process; the change is not saved yet", qUtf8Printable(m_path));
+        qWarning("Settings file %s is locked by another process; the change is not saved yet", qUtf8Printable(path_));
         return false;
     }
     // Other writers' keys are kept; without a usable file (gone, emptied, damaged and set aside)
     // what this process knows is written.
-    QByteArray text = readDisk().value_or(m_text);
-    for (const QString& key : std::as_const(m_changed)) text = SettingsDocument::withMember(text, key, memberText(m_text, key));
+    QByteArray text = readDisk().value_or(text_);
+    for (const QString& key : std::as_const(changed_)) text = SettingsDocument::withMember(text, key, memberText(text_, key));
 
-    QSaveFile file(m_path);
+    QSaveFile file(path_);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qWarning("Settings file %s could not be written: %s", qUtf8Printable(m_path), qUtf8Printable(file.errorString()));
+        qWarning("Settings file %s could not be written: %s", qUtf8Printable(path_), qUtf8Printable(file.errorString()));
         return false;
     }
-    m_changed.clear();
+    changed_.clear();
     adopt(text);
     return true;
 }

@@ -21,12 +21,12 @@ public:
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
 
-    const QString& path() const { return m_path; }
+    const QString& path() const { return path_; }
 
-    bool contains(const QString& key) const { return m_values.contains(key); }
+    bool contains(const QString& key) const { return values_.contains(key); }
     // Invalid when the key is missing.
-    QVariant value(const QString& key) const { return m_values.value(key); }
-    QStringList allKeys() const { return m_values.keys(); }
+    QVariant value(const QString& key) const { return values_.value(key); }
+    QStringList allKeys() const { return values_.keys(); }
 
     // Setting the value a key already holds (by its typed form) changes nothing.
     void setValue(const QString& key, const QVariant& value);
@@ -42,8 +42,8 @@ private:
     std::optional<QByteArray> readDisk();
     void keepDamaged(const QString& why);
 
-    QString m_path;
-    QByteArray m_text;
-    QMap<QString, QVariant> m_values;
-    QSet<QString> m_changed;
+    QString path_;
+    QByteArray text_;
+    QMap<QString, QVariant> values_;
+    QSet<QString> changed_;
 };

@@ -29,11 +29,11 @@ public:
 
     class Returner {
     public:
-        explicit Returner(TesseractEnginePool* pool = nullptr) : m_pool(pool) {}
+        explicit Returner(TesseractEnginePool* pool = nullptr) : pool_(pool) {}
         void operator()(tesseract::TessBaseAPI* engine) const;
 
     private:
-        TesseractEnginePool* m_pool;
+        TesseractEnginePool* pool_;
     };
     // An engine on loan; it goes back to the pool when the lease ends.
     using Lease = std::unique_ptr<tesseract::TessBaseAPI, Returner>;
@@ -68,11 +68,11 @@ private:
     std::unique_ptr<tesseract::TessBaseAPI> loadCounted();
     void giveBack(tesseract::TessBaseAPI* engine);
 
-    const Config m_config;
-    mutable std::mutex m_mutex;
-    std::condition_variable_any m_changed;
-    std::vector<Idle> m_idle;
-    int m_count = 0;  // idle and lent
-    bool m_failed = false;
-    std::jthread m_reaper;
+    const Config config_;
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::vector<Idle> idle_;
+    int count_ = 0;  // idle and lent
+    bool failed_ = false;
+    std::jthread reaper_;
 };

@@ -324,12 +324,12 @@ TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
 TesseractRecognizer::TesseractRecognizer() : TesseractRecognizer(defaultConfig()) {}
 
 TesseractRecognizer::TesseractRecognizer(Config config)
-    : m_simplified({.languages = "chi_sim", .limit = config.workers, .idleTimeout = config.idleTimeout, .clock = config.clock}),
-      m_traditional({.languages = "chi_tra",
+    : simplified_({.languages = "chi_sim", .limit = config.workers, .idleTimeout = config.idleTimeout, .clock = config.clock}),
+      traditional_({.languages = "chi_tra",
                      .limit = config.traditionalEngines,
                      .idleTimeout = config.idleTimeout,
                      .clock = config.clock}),
-      m_workers(config.workers) {}
+      workers_(config.workers) {}
 
 TesseractRecognizer::~TesseractRecognizer() = default;
 
@@ -343,7 +343,7 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
     constexpr int longestPiece = 12;
     QList<QList<QRect>> pieces;
     for (const QRect& line : lines) pieces.append(TextLineFinder::pieces(grey, line, longestPiece));
-    const auto texts = readLines({m_simplified, m_traditional}, grey, pieces, m_workers, stop);
+    const auto texts = readLines({simplified_, traditional_}, grey, pieces, workers_, stop);
     if (!texts) return std::unexpected(errorOf(texts.error()));
     RecognizedText result;
     for (int i = 0; i < lines.size(); ++i) {
@@ -356,25 +356,25 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
 }
 
 void TesseractRecognizer::warmUp() {
-    if (m_warming.exchange(true)) return;
-    if (m_warmUp.joinable()) m_warmUp.join();
-    m_warmUp = std::jthread([this] {
-        m_simplified.prepareAll();
-        m_traditional.prepareAll();
-        m_warming = false;
+    if (warming_.exchange(true)) return;
+    if (warmUp_.joinable()) warmUp_.join();
+    warmUp_ = std::jthread([this] {
+        simplified_.prepareAll();
+        traditional_.prepareAll();
+        warming_ = false;
     });
 }
 
-int TesseractRecognizer::engineCount() const { return m_simplified.engineCount() + m_traditional.engineCount(); }
+int TesseractRecognizer::engineCount() const { return simplified_.engineCount() + traditional_.engineCount(); }
 
 void TesseractRecognizer::releaseIdleEngines() {
-    m_simplified.releaseIdle();
-    m_traditional.releaseIdle();
+    simplified_.releaseIdle();
+    traditional_.releaseIdle();
 }
 
 void TesseractRecognizer::releaseEngines() {
-    m_simplified.releaseAll();
-    m_traditional.releaseAll();
+    simplified_.releaseAll();
+    traditional_.releaseAll();
 }
 
 QString TesseractRecognizer::removeSpacesBetweenCjk(const QString& line) {

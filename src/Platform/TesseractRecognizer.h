@@ -42,9 +42,9 @@ public:
     static QString removeSpacesBetweenCjk(const QString& line);
 
 private:
-    TesseractEnginePool m_simplified;
-    TesseractEnginePool m_traditional;
-    const int m_workers;
-    std::atomic<bool> m_warming = false;
-    std::jthread m_warmUp;
+    TesseractEnginePool simplified_;
+    TesseractEnginePool traditional_;
+    const int workers_;
+    std::atomic<bool> warming_ = false;
+    std::jthread warmUp_;
 };

@@ -16,11 +16,11 @@
 #include <cstdlib>
 #include <vector>
 
-X11FrameGrabber::X11FrameGrabber(XcbConnection& connection) : m_connection(connection) {
-    xcb_connection_t* c = m_connection.raw();
-    if (m_connection.hasExtension("MIT-SHM")) {
+X11FrameGrabber::X11FrameGrabber(XcbConnection& connection) : connection_(connection) {
+    xcb_connection_t* c = connection_.raw();
+    if (connection_.hasExtension("MIT-SHM")) {
         xcb_shm_query_version_reply_t* reply = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
-        m_shmAvailable = reply != nullptr;
+        shmAvailable_ = reply != nullptr;
         std::free(reply);
     }
 }
@@ -28,7 +28,7 @@ X11FrameGrabber::X11FrameGrabber(XcbConnection& connection) : m_connection(conne
 X11FrameGrabber::~X11FrameGrabber() { releaseSegment(); }
 
 bool X11FrameGrabber::supportsDepth(int depth) const {
-    const xcb_setup_t* setup = xcb_get_setup(m_connection.raw());
+    const xcb_setup_t* setup = xcb_get_setup(connection_.raw());
     const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
     int bitsPerPixel = 0;
     for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
@@ -36,7 +36,7 @@ bool X11FrameGrabber::supportsDepth(int depth) const {
     }
     // Masks of the visual of that depth; depth 32 (ARGB) drawables share the 24-bit layout.
     const int visualDepth = depth == 32 ? 24 : depth;
-    for (auto d = xcb_screen_allowed_depths_iterator(m_connection.screen()); d.rem; xcb_depth_next(&d)) {
+    for (auto d = xcb_screen_allowed_depths_iterator(connection_.screen()); d.rem; xcb_depth_next(&d)) {
         if (d.data->depth != visualDepth) continue;
         for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
             if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
@@ -50,16 +50,16 @@ bool X11FrameGrabber::supportsDepth(int depth) const {
 std::optional<QImage> X11FrameGrabber::grab(std::uint32_t drawable, const QRect& rect, int depth) {
     if (rect.isEmpty() || !supportsDepth(depth)) return std::nullopt;
     const bool withAlpha = depth == 32;
-    if (m_shmAvailable) {
+    if (shmAvailable_) {
         if (auto image = grabShared(drawable, rect, withAlpha)) return image;
     }
     return grabPlain(drawable, rect, withAlpha);
 }
 
 bool X11FrameGrabber::ensureSegment(std::size_t bytes) {
-    if (m_memory && m_capacity >= bytes) return true;
+    if (memory_ && capacity_ >= bytes) return true;
     releaseSegment();
-    xcb_connection_t* c = m_connection.raw();
+    xcb_connection_t* c = connection_.raw();
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) return false;
     void* memory = shmat(id, nullptr, 0);
@@ -75,25 +75,25 @@ bool X11FrameGrabber::ensureSegment(std::size_t bytes) {
         std::free(error);
         shmdt(memory);
         // A server that cannot attach (not on this machine) never will.
-        m_shmAvailable = false;
+        shmAvailable_ = false;
         return false;
     }
-    m_shmId = id;
-    m_segment = segment;
-    m_memory = static_cast<std::uint8_t*>(memory);
-    m_capacity = bytes;
+    shmId_ = id;
+    segment_ = segment;
+    memory_ = static_cast<std::uint8_t*>(memory);
+    capacity_ = bytes;
     return true;
 }
 
 void X11FrameGrabber::releaseSegment() {
-    if (!m_memory) return;
-    xcb_shm_detach(m_connection.raw(), m_segment);
-    m_connection.flush();
-    shmdt(m_memory);
-    m_memory = nullptr;
-    m_capacity = 0;
-    m_shmId = -1;
-    m_segment = 0;
+    if (!memory_) return;
+    xcb_shm_detach(connection_.raw(), segment_);
+    connection_.flush();
+    shmdt(memory_);
+    memory_ = nullptr;
+    capacity_ = 0;
+    shmId_ = -1;
+    segment_ = 0;
 }
 
 std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
@@ -105,13 +105,13 @@ std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const 
     // server already copies the next.
     constexpr int bandRows = 64;
     const qsizetype stride = qsizetype(rect.width()) * 4;
-    xcb_connection_t* c = m_connection.raw();
+    xcb_connection_t* c = connection_.raw();
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     for (int top = 0; top < rect.height(); top += bandRows) {
         const int rows = std::min(bandRows, rect.height() - top);
         cookies.push_back(xcb_shm_get_image(c, drawable, static_cast<int16_t>(rect.x()),
                                             static_cast<int16_t>(rect.y() + top), static_cast<uint16_t>(rect.width()),
-                                            static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, m_segment,
+                                            static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
                                             static_cast<uint32_t>(top * stride)));
     }
     xcb_flush(c);
@@ -124,7 +124,7 @@ std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const 
         std::free(reply);
         if (!complete) continue;  // collect the remaining replies all the same
         const int top = static_cast<int>(band) * bandRows;
-        X11PixelConversion::convertRows(m_memory + top * stride, stride, image, top,
+        X11PixelConversion::convertRows(memory_ + top * stride, stride, image, top,
                                         std::min(bandRows, rect.height() - top), withAlpha);
     }
     if (!complete) return std::nullopt;
@@ -132,7 +132,7 @@ std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const 
 }
 
 std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
-    xcb_connection_t* c = m_connection.raw();
+    xcb_connection_t* c = connection_.raw();
     const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(rect.x()),
                                       static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
                                       static_cast<uint16_t>(rect.height()), ~0u);
@@ -150,14 +150,14 @@ std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const Q
 }
 
 void X11FrameGrabber::drawCursor(QImage& image, QPoint origin) {
-    xcb_connection_t* c = m_connection.raw();
-    if (!m_xfixesReady) {
+    xcb_connection_t* c = connection_.raw();
+    if (!xfixesReady_) {
         // XFixes answers nothing before the client has told it which version it speaks.
         xcb_xfixes_query_version_reply_t* version =
             xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr);
-        m_xfixesReady = version != nullptr;
+        xfixesReady_ = version != nullptr;
         std::free(version);
-        if (!m_xfixesReady) return;
+        if (!xfixesReady_) return;
     }
     xcb_xfixes_get_cursor_image_reply_t* reply =
         xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);

@@ -23,7 +23,7 @@ public:
     // Draws the pointer (XFixes cursor image) into an image of the screen area starting at origin.
     void drawCursor(QImage& image, QPoint origin);
 
-    bool usesSharedMemory() const { return m_shmAvailable; }
+    bool usesSharedMemory() const { return shmAvailable_; }
 
 private:
     bool ensureSegment(std::size_t bytes);
@@ -32,11 +32,11 @@ private:
     std::optional<QImage> grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha);
     bool supportsDepth(int depth) const;
 
-    XcbConnection& m_connection;
-    bool m_shmAvailable = false;
-    bool m_xfixesReady = false;
-    int m_shmId = -1;
-    std::uint32_t m_segment = 0;
-    std::uint8_t* m_memory = nullptr;
-    std::size_t m_capacity = 0;
+    XcbConnection& connection_;
+    bool shmAvailable_ = false;
+    bool xfixesReady_ = false;
+    int shmId_ = -1;
+    std::uint32_t segment_ = 0;
+    std::uint8_t* memory_ = nullptr;
+    std::size_t capacity_ = 0;
 };

@@ -29,8 +29,8 @@ public:
     private:
         friend class X11ScreenSource;
         Lease() = default;
-        std::unique_lock<std::recursive_mutex> m_lock;
-        X11ScreenSource* m_source = nullptr;
+        std::unique_lock<std::recursive_mutex> lock_;
+        X11ScreenSource* source_ = nullptr;
     };
     static Lease shared();
     ~X11ScreenSource() override;
@@ -48,6 +48,6 @@ private:
     QRect rootRect() const;
     bool compositorRuns();
 
-    std::unique_ptr<XcbConnection> m_connection;
-    std::unique_ptr<X11FrameGrabber> m_grabber;
+    std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<X11FrameGrabber> grabber_;
 };

@@ -17,7 +17,7 @@ public:
     ~XInputEscapeWatcher() override;
 
     // False without an X server or without XInput 2 on it.
-    bool isWatching() const { return m_notifier != nullptr; }
+    bool isWatching() const { return notifier_ != nullptr; }
 
 signals:
     void escapePressed();
@@ -25,8 +25,8 @@ signals:
 private:
     void readEvents();
 
-    std::unique_ptr<XcbConnection> m_connection;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::uint8_t m_extensionOpcode = 0;
-    std::uint32_t m_escapeKeycode = 0;
+    std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::uint8_t extensionOpcode_ = 0;
+    std::uint32_t escapeKeycode_ = 0;
 };

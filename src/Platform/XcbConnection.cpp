@@ -23,25 +23,25 @@ std::unique_ptr<XcbConnection> XcbConnection::open() {
 }
 
 XcbConnection::XcbConnection(xcb_connection_t* connection, xcb_screen_t* screen, int screenNumber)
-    : m_connection(connection), m_screen(screen), m_screenNumber(screenNumber) {}
+    : connection_(connection), screen_(screen), screenNumber_(screenNumber) {}
 
-XcbConnection::~XcbConnection() { xcb_disconnect(m_connection); }
+XcbConnection::~XcbConnection() { xcb_disconnect(connection_); }
 
-std::uint32_t XcbConnection::root() const { return m_screen->root; }
+std::uint32_t XcbConnection::root() const { return screen_->root; }
 
 std::uint32_t XcbConnection::atom(const char* name) {
     const QByteArray key(name);
-    if (const auto it = m_atoms.constFind(key); it != m_atoms.cend()) return *it;
-    const auto cookie = xcb_intern_atom(m_connection, 0, static_cast<uint16_t>(key.size()), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+    if (const auto it = atoms_.constFind(key); it != atoms_.cend()) return *it;
+    const auto cookie = xcb_intern_atom(connection_, 0, static_cast<uint16_t>(key.size()), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookie, nullptr);
     const std::uint32_t value = reply ? reply->atom : std::uint32_t(XCB_ATOM_NONE);
     std::free(reply);
-    m_atoms.insert(key, value);
+    atoms_.insert(key, value);
     return value;
 }
 
 QString XcbConnection::atomName(std::uint32_t atom) const {
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atom), nullptr);
+    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr);
     if (!reply) return {};
     const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
     std::free(reply);
@@ -51,8 +51,8 @@ QString XcbConnection::atomName(std::uint32_t atom) const {
 std::optional<QByteArray> XcbConnection::property(std::uint32_t window, std::uint32_t property, std::uint32_t type) const {
     // Long enough for any title or window list we read; longer values are cut.
     constexpr uint32_t maxLongs = 1u << 20;
-    const auto cookie = xcb_get_property(m_connection, 0, window, property, type, 0, maxLongs);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(m_connection, cookie, nullptr);
+    const auto cookie = xcb_get_property(connection_, 0, window, property, type, 0, maxLongs);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
     if (!reply) return std::nullopt;
     std::optional<QByteArray> result;
     if (reply->type != XCB_ATOM_NONE) {
@@ -81,13 +81,13 @@ QString XcbConnection::text(std::uint32_t window, const char* name) {
 }
 
 bool XcbConnection::hasExtension(const char* name) const {
-    const auto cookie = xcb_query_extension(m_connection, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(m_connection, cookie, nullptr);
+    const auto cookie = xcb_query_extension(connection_, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection_, cookie, nullptr);
     const bool present = reply && reply->present;
     std::free(reply);
     return present;
 }
 
-void XcbConnection::flush() const { xcb_flush(m_connection); }
+void XcbConnection::flush() const { xcb_flush(connection_); }
 
-bool XcbConnection::hasError() const { return xcb_connection_has_error(m_connection) != 0; }
+bool XcbConnection::hasError() const { return xcb_connection_has_error(connection_) != 0; }

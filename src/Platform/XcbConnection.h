@@ -22,10 +22,10 @@ public:
     XcbConnection(const XcbConnection&) = delete;
     XcbConnection& operator=(const XcbConnection&) = delete;
 
-    xcb_connection_t* raw() const { return m_connection; }
-    xcb_screen_t* screen() const { return m_screen; }
+    xcb_connection_t* raw() const { return connection_; }
+    xcb_screen_t* screen() const { return screen_; }
     std::uint32_t root() const;
-    int screenNumber() const { return m_screenNumber; }
+    int screenNumber() const { return screenNumber_; }
 
     std::uint32_t atom(const char* name);
     QString atomName(std::uint32_t atom) const;
@@ -45,8 +45,8 @@ public:
 private:
     XcbConnection(xcb_connection_t* connection, xcb_screen_t* screen, int screenNumber);
 
-    xcb_connection_t* m_connection;
-    xcb_screen_t* m_screen;
-    int m_screenNumber;
-    QHash<QByteArray, std::uint32_t> m_atoms;
+    xcb_connection_t* connection_;
+    xcb_screen_t* screen_;
+    int screenNumber_;
+    QHash<QByteArray, std::uint32_t> atoms_;
 };

@@ -26,17 +26,17 @@ std::unique_ptr<XcbHotkeyBackend> XcbHotkeyBackend::open() {
     return std::unique_ptr<XcbHotkeyBackend>(new XcbHotkeyBackend(std::move(connection)));
 }
 
-XcbHotkeyBackend::XcbHotkeyBackend(std::unique_ptr<XcbConnection> connection) : m_connection(std::move(connection)) {
-    m_numLock = numLockMask();
-    m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(m_connection->raw()), QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
+XcbHotkeyBackend::XcbHotkeyBackend(std::unique_ptr<XcbConnection> connection) : connection_(std::move(connection)) {
+    numLock_ = numLockMask();
+    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_->raw()), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { readEvents(); });
 }
 
 XcbHotkeyBackend::~XcbHotkeyBackend() = default;
 
 // The modifier bit NumLock sits on (usually Mod2), from the server's modifier mapping.
 std::uint16_t XcbHotkeyBackend::numLockMask() const {
-    xcb_connection_t* c = m_connection->raw();
+    xcb_connection_t* c = connection_->raw();
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
     if (!symbols) return KeyCodeTable::xMod2Mask;
     xcb_keycode_t* numLockCodes = xcb_key_symbols_get_keycode(symbols, numLockKeysym);
@@ -62,12 +62,12 @@ std::uint16_t XcbHotkeyBackend::numLockMask() const {
 }
 
 bool XcbHotkeyBackend::grab(std::uint32_t keycode, std::uint16_t modifiers) {
-    xcb_connection_t* c = m_connection->raw();
-    const std::array<std::uint16_t, 4> variants{0, KeyCodeTable::xLockMask, m_numLock,
-                                                static_cast<std::uint16_t>(KeyCodeTable::xLockMask | m_numLock)};
+    xcb_connection_t* c = connection_->raw();
+    const std::array<std::uint16_t, 4> variants{0, KeyCodeTable::xLockMask, numLock_,
+                                                static_cast<std::uint16_t>(KeyCodeTable::xLockMask | numLock_)};
     std::array<xcb_void_cookie_t, 4> cookies{};
     for (std::size_t i = 0; i < variants.size(); ++i) {
-        cookies[i] = xcb_grab_key_checked(c, 1, m_connection->root(), modifiers | variants[i],
+        cookies[i] = xcb_grab_key_checked(c, 1, connection_->root(), modifiers | variants[i],
                                           static_cast<xcb_keycode_t>(keycode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     }
     bool granted = true;
@@ -84,16 +84,16 @@ bool XcbHotkeyBackend::grab(std::uint32_t keycode, std::uint16_t modifiers) {
 }
 
 void XcbHotkeyBackend::ungrab(std::uint32_t keycode, std::uint16_t modifiers) {
-    xcb_connection_t* c = m_connection->raw();
-    for (const std::uint16_t variant : {std::uint16_t(0), KeyCodeTable::xLockMask, m_numLock,
-                                        static_cast<std::uint16_t>(KeyCodeTable::xLockMask | m_numLock)}) {
-        xcb_ungrab_key(c, static_cast<xcb_keycode_t>(keycode), m_connection->root(), modifiers | variant);
+    xcb_connection_t* c = connection_->raw();
+    for (const std::uint16_t variant : {std::uint16_t(0), KeyCodeTable::xLockMask, numLock_,
+                                        static_cast<std::uint16_t>(KeyCodeTable::xLockMask | numLock_)}) {
+        xcb_ungrab_key(c, static_cast<xcb_keycode_t>(keycode), connection_->root(), modifiers | variant);
     }
-    m_connection->flush();
+    connection_->flush();
 }
 
 void XcbHotkeyBackend::readEvents() {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection->raw())) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->raw())) {
         if ((event->response_type & 0x7f) == XCB_KEY_PRESS) {
             const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
             if (onPressed) onPressed(press->detail, static_cast<std::uint16_t>(press->state & bindingModifiers));

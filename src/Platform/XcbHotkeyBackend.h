@@ -25,7 +25,7 @@ private:
     void readEvents();
     std::uint16_t numLockMask() const;
 
-    std::unique_ptr<XcbConnection> m_connection;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-    std::uint16_t m_numLock = 0;
+    std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::uint16_t numLock_ = 0;
 };

@@ -87,18 +87,18 @@ QMap<QString, QString> readEntry(const QString& path) {
 }  // namespace
 
 XdgAutostartStore::XdgAutostartStore(QString autostartDirectory, QString executable, QStringList arguments)
-    : m_directory(std::move(autostartDirectory)), m_executable(std::move(executable)), m_arguments(std::move(arguments)) {}
+    : directory_(std::move(autostartDirectory)), executable_(std::move(executable)), arguments_(std::move(arguments)) {}
 
 QString XdgAutostartStore::defaultDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
 }
 
 QString XdgAutostartStore::entryPath() const {
-    return QDir(m_directory).filePath(QString::fromLatin1(entryFileName));
+    return QDir(directory_).filePath(QString::fromLatin1(entryFileName));
 }
 
 bool XdgAutostartStore::isAvailable() const {
-    return !m_directory.isEmpty() && QFileInfo(m_executable).isAbsolute();
+    return !directory_.isEmpty() && QFileInfo(executable_).isAbsolute();
 }
 
 bool XdgAutostartStore::isEnabled() const {
@@ -107,15 +107,15 @@ bool XdgAutostartStore::isEnabled() const {
     if (entry.value(QStringLiteral("Hidden")) == u"true") return false;
     if (entry.value(QStringLiteral("X-GNOME-Autostart-enabled")) == u"false") return false;
     const auto arguments = parseExecLine(entry.value(QStringLiteral("Exec")));
-    return arguments && !arguments->isEmpty() && arguments->front() == m_executable;
+    return arguments && !arguments->isEmpty() && arguments->front() == executable_;
 }
 
 std::expected<void, AutostartError> XdgAutostartStore::enable() {
     const QString path = entryPath();
     if (!isAvailable()) return std::unexpected(AutostartError{path, QStringLiteral("no executable")});
-    if (!QDir().mkpath(m_directory)) return std::unexpected(AutostartError{m_directory, QStringLiteral("cannot create folder")});
+    if (!QDir().mkpath(directory_)) return std::unexpected(AutostartError{directory_, QStringLiteral("cannot create folder")});
     const QString contents = QStringLiteral("[Desktop Entry]\nType=Application\nName=Korvane\nExec=") +
-                             escapeValue(execLine(m_executable, m_arguments)) +
+                             escapeValue(execLine(executable_, arguments_)) +
                              QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(contents.toUtf8()) < 0 || !file.commit()) {

@@ -32,7 +32,7 @@ public:
     static std::optional<QStringList> parseExecLine(const QString& exec);
 
 private:
-    QString m_directory;
-    QString m_executable;
-    QStringList m_arguments;
+    QString directory_;
+    QString executable_;
+    QStringList arguments_;
 };

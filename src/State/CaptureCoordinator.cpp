@@ -4,21 +4,21 @@
 #include "State/KorvaneAppState.h"
 #include "State/MainWindowPresenter.h"
 
-CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState) : m_appState(appState) {}
+CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState) : appState_(appState) {}
 
 void CaptureCoordinator::start() {
-    if (m_started) return;
-    m_started = true;
-    m_appState.settings().applyAppearanceToApp();
+    if (started_) return;
+    started_ = true;
+    appState_.settings().applyAppearanceToApp();
 }
 
 void CaptureCoordinator::showMainWindow() {
-    if (m_mainWindow) m_mainWindow->present();
+    if (mainWindow_) mainWindow_->present();
     else if (openMainWindowHook) openMainWindowHook();
 }
 
 void CaptureCoordinator::hideMainWindowToMenuBar() {
-    if (m_mainWindow) m_mainWindow->hideToTray();
+    if (mainWindow_) mainWindow_->hideToTray();
 }
 
 void CaptureCoordinator::openSettings() {
@@ -26,9 +26,9 @@ void CaptureCoordinator::openSettings() {
 }
 
 void CaptureCoordinator::registerMainWindow(MainWindowPresenter* window) {
-    m_mainWindow = window;
+    mainWindow_ = window;
 }
 
 void CaptureCoordinator::unregisterMainWindow(MainWindowPresenter* window) {
-    if (m_mainWindow == window) m_mainWindow = nullptr;
+    if (mainWindow_ == window) mainWindow_ = nullptr;
 }

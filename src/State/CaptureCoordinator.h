@@ -17,7 +17,7 @@ public:
 
     // Runs once; later calls do nothing.
     void start();
-    bool isStarted() const { return m_started; }
+    bool isStarted() const { return started_; }
 
     // Fronts and activates the main window, or asks the hook to open it when there is none.
     void showMainWindow();
@@ -27,13 +27,13 @@ public:
     // The presenter must unregister before it is destroyed.
     void registerMainWindow(MainWindowPresenter* window);
     void unregisterMainWindow(MainWindowPresenter* window);
-    MainWindowPresenter* mainWindow() const { return m_mainWindow; }
+    MainWindowPresenter* mainWindow() const { return mainWindow_; }
 
     std::function<void()> openMainWindowHook;
     std::function<void()> openSettingsWindowHook;
 
 private:
-    KorvaneAppState& m_appState;
-    MainWindowPresenter* m_mainWindow = nullptr;
-    bool m_started = false;
+    KorvaneAppState& appState_;
+    MainWindowPresenter* mainWindow_ = nullptr;
+    bool started_ = false;
 };

@@ -23,22 +23,22 @@ CaptureSettingsStore::CaptureSettingsStore(bool persistToDisk, QObject* parent)
 
 CaptureSettingsStore::CaptureSettingsStore(bool persistToDisk, CaptureSettingsEnvironment environment, QObject* parent)
     : QObject(parent),
-      m_persistToDisk(persistToDisk),
-      m_environment(std::move(environment)),
-      m_loginItem(m_environment.autostart),
-      m_launchLanguage(m_environment.launchLanguage),
-      m_hotkeys(defaultHotkeysMap()),
-      m_exportOptions(ExportPreferencesStore::defaults()) {
-    if (m_launchLanguage == InterfaceLanguage::system) m_launchLanguage = InterfaceLanguage::english;
+      persistToDisk_(persistToDisk),
+      environment_(std::move(environment)),
+      loginItem_(environment_.autostart),
+      launchLanguage_(environment_.launchLanguage),
+      hotkeys_(defaultHotkeysMap()),
+      exportOptions_(ExportPreferencesStore::defaults()) {
+    if (launchLanguage_ == InterfaceLanguage::system) launchLanguage_ = InterfaceLanguage::english;
     // The own steps of two settings, also for a store that does not persist.
     connect(this, &CaptureSettingsStore::appearanceChanged, this, [this] {
         applyAppearanceToApp();
-        if (onAppearanceChanged) onAppearanceChanged(m_appearance);
+        if (onAppearanceChanged) onAppearanceChanged(appearance_);
     });
     connect(this, &CaptureSettingsStore::keepRunningInMenuBarChanged, this, [this] {
-        if (onMenuBarPreferenceChanged) onMenuBarPreferenceChanged(m_keepRunningInMenuBar);
+        if (onMenuBarPreferenceChanged) onMenuBarPreferenceChanged(keepRunningInMenuBar_);
     });
-    if (m_persistToDisk && m_environment.settings) load();
+    if (persistToDisk_ && environment_.settings) load();
 }
 
 CaptureSettingsStore::~CaptureSettingsStore() = default;
@@ -49,25 +49,25 @@ InterfaceLanguage CaptureSettingsStore::storedInterfaceLanguage(const SettingsFi
 
 void CaptureSettingsStore::attachViews(std::function<void(AppAppearanceMode)> applyAppearance,
                                        std::shared_ptr<FolderChooser> folderChooser) {
-    m_environment.applyAppearance = std::move(applyAppearance);
-    m_environment.folderChooser = std::move(folderChooser);
+    environment_.applyAppearance = std::move(applyAppearance);
+    environment_.folderChooser = std::move(folderChooser);
 }
 
 void CaptureSettingsStore::load() {
-    const SettingsFile& settings = *m_environment.settings;
+    const SettingsFile& settings = *environment_.settings;
     const auto stored = [&](const char* name) { return settings.value(QString::fromLatin1(name)); };
 
-    m_interfaceLanguage = storedInterfaceLanguage(settings);
-    m_launchAtLogin = m_loginItem.isEnabled();
+    interfaceLanguage_ = storedInterfaceLanguage(settings);
+    launchAtLogin_ = loginItem_.isEnabled();
 #define KORVANE_SETTING_LOAD(Type, name, setter, key, fallback, Rule) \
-    m_##name = CaptureSettingRules::Rule::read(stored(key), m_##name);
+    name##_ = CaptureSettingRules::Rule::read(stored(key), name##_);
     KORVANE_CAPTURE_SETTINGS(KORVANE_SETTING_LOAD)
 #undef KORVANE_SETTING_LOAD
 
     const auto hotkeys = HotkeySettings::load(stored(HotkeySettings::mapKey), stored(HotkeySettings::migratedKey));
-    m_hotkeys = hotkeys.map;
+    hotkeys_ = hotkeys.map;
     write(HotkeySettings::migratedKey, true);
-    m_exportOptions = ExportPreferencesStore::load(settings);
+    exportOptions_ = ExportPreferencesStore::load(settings);
 
     // Re-written in today's form; an undecodable value is left where it is.
     const QVariant region = stored(lastCaptureRegionKey);
@@ -78,19 +78,19 @@ void CaptureSettingsStore::load() {
 
 // A value equal to the stored one leaves the file alone (SettingsFile compares).
 void CaptureSettingsStore::write(const char* name, const QVariant& value) {
-    if (!m_persistToDisk || !m_environment.settings) return;
-    m_environment.settings->setValue(QString::fromLatin1(name), value);
-    m_environment.settings->sync();
+    if (!persistToDisk_ || !environment_.settings) return;
+    environment_.settings->setValue(QString::fromLatin1(name), value);
+    environment_.settings->sync();
 }
 
 void CaptureSettingsStore::remove(const char* name) {
-    if (!m_persistToDisk || !m_environment.settings) return;
-    m_environment.settings->remove(QString::fromLatin1(name));
-    m_environment.settings->sync();
+    if (!persistToDisk_ || !environment_.settings) return;
+    environment_.settings->remove(QString::fromLatin1(name));
+    environment_.settings->sync();
 }
 
 void CaptureSettingsStore::writeHotkeys() {
-    write(HotkeySettings::mapKey, HotkeySettings::encode(m_hotkeys));
+    write(HotkeySettings::mapKey, HotkeySettings::encode(hotkeys_));
 }
 
 template <typename T>
@@ -115,44 +115,44 @@ void CaptureSettingsStore::change(T& member, const T& value, const char* key, vo
 
 #define KORVANE_SETTING_SETTER(Type, name, setter, key, fallback, Rule)                                   \
     void CaptureSettingsStore::setter(Type value) {                                                       \
-        change<CaptureSettingRules::Rule>(m_##name, value, key, &CaptureSettingsStore::name##Changed); \
+        change<CaptureSettingRules::Rule>(name##_, value, key, &CaptureSettingsStore::name##Changed); \
     }
 KORVANE_CAPTURE_SETTINGS(KORVANE_SETTING_SETTER)
 #undef KORVANE_SETTING_SETTER
 
 void CaptureSettingsStore::setSelectedSettingsTab(SettingsTab tab) {
-    assign(m_selectedSettingsTab, tab, &CaptureSettingsStore::selectedSettingsTabChanged);
+    assign(selectedSettingsTab_, tab, &CaptureSettingsStore::selectedSettingsTabChanged);
 }
 
 void CaptureSettingsStore::setInterfaceLanguage(InterfaceLanguage language) {
-    if (!assign(m_interfaceLanguage, language, &CaptureSettingsStore::interfaceLanguageChanged)) return;
+    if (!assign(interfaceLanguage_, language, &CaptureSettingsStore::interfaceLanguageChanged)) return;
     // Read at the next launch; the running interface keeps its language.
-    if (m_persistToDisk && m_environment.settings) InterfaceLanguageSetting::store(*m_environment.settings, language);
+    if (persistToDisk_ && environment_.settings) InterfaceLanguageSetting::store(*environment_.settings, language);
 }
 
 void CaptureSettingsStore::setLaunchAtLogin(bool on) {
-    if (!assign(m_launchAtLogin, on, &CaptureSettingsStore::launchAtLoginChanged)) return;
-    if (m_isSyncingLaunchAtLoginFromSystem || !m_persistToDisk || !canUseLoginItem()) return;
-    m_loginItem.apply(on);
+    if (!assign(launchAtLogin_, on, &CaptureSettingsStore::launchAtLoginChanged)) return;
+    if (isSyncingLaunchAtLoginFromSystem_ || !persistToDisk_ || !canUseLoginItem()) return;
+    loginItem_.apply(on);
     // Show what really happened: a failed change falls back.
     refreshLaunchAtLoginStatus();
 }
 
 void CaptureSettingsStore::setHotkeys(const HotkeyMap& map) {
-    if (!assign(m_hotkeys, map, &CaptureSettingsStore::hotkeysChanged)) return;
+    if (!assign(hotkeys_, map, &CaptureSettingsStore::hotkeysChanged)) return;
     writeHotkeys();
     if (onHotkeysChanged) onHotkeysChanged();
 }
 
 void CaptureSettingsStore::setExportOptions(const ExportOptions& options) {
-    if (!assign(m_exportOptions, options, &CaptureSettingsStore::exportOptionsChanged)) return;
-    if (!m_persistToDisk || !m_environment.settings) return;
-    ExportPreferencesStore::save(options, *m_environment.settings);
-    m_environment.settings->sync();
+    if (!assign(exportOptions_, options, &CaptureSettingsStore::exportOptionsChanged)) return;
+    if (!persistToDisk_ || !environment_.settings) return;
+    ExportPreferencesStore::save(options, *environment_.settings);
+    environment_.settings->sync();
 }
 
 void CaptureSettingsStore::setLastCaptureRegion(const std::optional<CaptureRegionRecord>& region) {
-    if (!assign(m_lastCaptureRegion, region, &CaptureSettingsStore::lastCaptureRegionChanged)) return;
+    if (!assign(lastCaptureRegion_, region, &CaptureSettingsStore::lastCaptureRegionChanged)) return;
     const QRectF& r = region ? region->normalizedRect : QRectF();
     const bool encodable = std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
     if (region && encodable) {
@@ -163,7 +163,7 @@ void CaptureSettingsStore::setLastCaptureRegion(const std::optional<CaptureRegio
 }
 
 void CaptureSettingsStore::setQuickSaveFormat(ExportFormat format) {
-    ExportOptions options = m_exportOptions;
+    ExportOptions options = exportOptions_;
     options.format = format;
     setExportOptions(options);
 }
@@ -171,20 +171,20 @@ void CaptureSettingsStore::setQuickSaveFormat(ExportFormat format) {
 void CaptureSettingsStore::setQuickSaveQuality(double quality) {
     if (std::isnan(quality)) return;
     const double clamped = std::clamp(quality, 0.4, 1.0);
-    if (std::abs(clamped - m_exportOptions.quality) <= 0.001) return;
-    ExportOptions options = m_exportOptions;
+    if (std::abs(clamped - exportOptions_.quality) <= 0.001) return;
+    ExportOptions options = exportOptions_;
     options.quality = clamped;
     setExportOptions(options);
 }
 
 std::optional<GlobalHotkeyCombo> CaptureSettingsStore::hotkey(CaptureActionKind action) const {
-    const auto it = m_hotkeys.constFind(action);
-    if (it == m_hotkeys.constEnd()) return std::nullopt;
+    const auto it = hotkeys_.constFind(action);
+    if (it == hotkeys_.constEnd()) return std::nullopt;
     return *it;
 }
 
 void CaptureSettingsStore::setHotkey(const std::optional<GlobalHotkeyCombo>& combo, CaptureActionKind action) {
-    HotkeyMap map = m_hotkeys;
+    HotkeyMap map = hotkeys_;
     if (combo) {
         map.removeIf([&](const auto& entry) { return entry.key() != action && entry.value() == *combo; });
         map.insert(action, *combo);
@@ -199,7 +199,7 @@ void CaptureSettingsStore::resetHotkeysToDefaults() {
 }
 
 void CaptureSettingsStore::resetSaveDirectoryToDefault() {
-    setSaveDirectoryPath(m_environment.picturesDirectory);
+    setSaveDirectoryPath(environment_.picturesDirectory);
 }
 
 void CaptureSettingsStore::resetFilenameTemplateToDefault() {
@@ -207,37 +207,37 @@ void CaptureSettingsStore::resetFilenameTemplateToDefault() {
 }
 
 void CaptureSettingsStore::refreshSystemLanguages() {
-    if (!m_persistToDisk || !m_environment.systemLanguages) return;
-    assign(m_systemLanguages, m_environment.systemLanguages(), &CaptureSettingsStore::systemLanguagesChanged);
+    if (!persistToDisk_ || !environment_.systemLanguages) return;
+    assign(systemLanguages_, environment_.systemLanguages(), &CaptureSettingsStore::systemLanguagesChanged);
 }
 
 bool CaptureSettingsStore::languageRestartNeeded() const {
-    return m_launchLanguage != InterfaceLanguages::resolved(m_interfaceLanguage, m_systemLanguages);
+    return launchLanguage_ != InterfaceLanguages::resolved(interfaceLanguage_, systemLanguages_);
 }
 
 void CaptureSettingsStore::applyAppearanceToApp() const {
-    if (m_environment.applyAppearance) m_environment.applyAppearance(m_appearance);
+    if (environment_.applyAppearance) environment_.applyAppearance(appearance_);
 }
 
 void CaptureSettingsStore::refreshLaunchAtLoginStatus() {
-    if (!m_persistToDisk || !canUseLoginItem()) return;
-    const bool enabled = m_loginItem.isEnabled();
-    m_isSyncingLaunchAtLoginFromSystem = true;
+    if (!persistToDisk_ || !canUseLoginItem()) return;
+    const bool enabled = loginItem_.isEnabled();
+    isSyncingLaunchAtLoginFromSystem_ = true;
     setLaunchAtLogin(enabled);
-    m_launchAtLoginRequiresApproval = false;
-    m_isSyncingLaunchAtLoginFromSystem = false;
+    launchAtLoginRequiresApproval_ = false;
+    isSyncingLaunchAtLoginFromSystem_ = false;
 }
 
 QUrl CaptureSettingsStore::saveDirectoryURL() const {
-    QString path = m_saveDirectoryPath.trimmed();
-    if (path.isEmpty()) return QUrl::fromLocalFile(m_environment.picturesDirectory);
+    QString path = saveDirectoryPath_.trimmed();
+    if (path.isEmpty()) return QUrl::fromLocalFile(environment_.picturesDirectory);
     if (path == u"~" || path.startsWith(QStringLiteral("~/"))) path = QDir::homePath() + path.mid(1);
     return QUrl::fromLocalFile(path);
 }
 
 void CaptureSettingsStore::chooseSaveDirectoryDialog() {
-    if (!m_environment.folderChooser) return;
-    const auto chosen = m_environment.folderChooser->chooseFolder(L10n::text(QStringLiteral("选择截屏默认保存目录")),
+    if (!environment_.folderChooser) return;
+    const auto chosen = environment_.folderChooser->chooseFolder(L10n::text(QStringLiteral("选择截屏默认保存目录")),
                                                                   saveDirectoryURL().toLocalFile());
     if (chosen && !chosen->isEmpty()) setSaveDirectoryPath(*chosen);
 }

@@ -25,12 +25,12 @@ class SettingsFile;
 // Accessor, setter, change signal and member of one row of the settings table.
 #define KORVANE_SETTING_MEMBERS(Type, name, setter, key, fallback, Rule) \
 public:                                                                  \
-    const Type& name() const { return m_##name; }                        \
+    const Type& name() const { return name##_; }                        \
     void setter(Type value);                                             \
     Q_SIGNAL void name##Changed();                                       \
                                                                          \
 private:                                                                 \
-    Type m_##name = fallback;
+    Type name##_ = fallback;
 
 // Every capture and application setting. Values are read once at creation; each setting is written
 // under its own "korvane.settings." key when it changes to a different value, and only by a
@@ -56,31 +56,31 @@ public:
     std::function<void(AppAppearanceMode)> onAppearanceChanged;
     std::function<void(bool)> onMenuBarPreferenceChanged;
 
-    bool persistToDisk() const { return m_persistToDisk; }
-    InterfaceLanguage launchLanguage() const { return m_launchLanguage; }
+    bool persistToDisk() const { return persistToDisk_; }
+    InterfaceLanguage launchLanguage() const { return launchLanguage_; }
 
-    SettingsTab selectedSettingsTab() const { return m_selectedSettingsTab; }
+    SettingsTab selectedSettingsTab() const { return selectedSettingsTab_; }
     void setSelectedSettingsTab(SettingsTab tab);
-    const QStringList& systemLanguages() const { return m_systemLanguages; }
-    InterfaceLanguage interfaceLanguage() const { return m_interfaceLanguage; }
+    const QStringList& systemLanguages() const { return systemLanguages_; }
+    InterfaceLanguage interfaceLanguage() const { return interfaceLanguage_; }
     void setInterfaceLanguage(InterfaceLanguage language);
-    bool launchAtLogin() const { return m_launchAtLogin; }
+    bool launchAtLogin() const { return launchAtLogin_; }
     void setLaunchAtLogin(bool on);
     // Never set on Linux (an autostart entry needs no approval); kept for the settings window.
-    bool launchAtLoginRequiresApproval() const { return m_launchAtLoginRequiresApproval; }
-    const HotkeyMap& hotkeys() const { return m_hotkeys; }
+    bool launchAtLoginRequiresApproval() const { return launchAtLoginRequiresApproval_; }
+    const HotkeyMap& hotkeys() const { return hotkeys_; }
     void setHotkeys(const HotkeyMap& map);
-    const ExportOptions& exportOptions() const { return m_exportOptions; }
+    const ExportOptions& exportOptions() const { return exportOptions_; }
     void setExportOptions(const ExportOptions& options);
-    const std::optional<CaptureRegionRecord>& lastCaptureRegion() const { return m_lastCaptureRegion; }
+    const std::optional<CaptureRegionRecord>& lastCaptureRegion() const { return lastCaptureRegion_; }
     void setLastCaptureRegion(const std::optional<CaptureRegionRecord>& region);
 
-    ExportFormat quickSaveFormat() const { return m_exportOptions.format; }
+    ExportFormat quickSaveFormat() const { return exportOptions_.format; }
     void setQuickSaveFormat(ExportFormat format);
-    double quickSaveQuality() const { return m_exportOptions.quality; }
+    double quickSaveQuality() const { return exportOptions_.quality; }
     // Clamped to 0.4…1; changes of 0.001 or less are ignored.
     void setQuickSaveQuality(double quality);
-    const ExportOptions& quickSaveExportOptions() const { return m_exportOptions; }
+    const ExportOptions& quickSaveExportOptions() const { return exportOptions_; }
 
     // Hot keys: one combination serves one action; binding it elsewhere unbinds the old owner.
     std::optional<GlobalHotkeyCombo> hotkey(CaptureActionKind action) const;
@@ -93,7 +93,7 @@ public:
     // Whether the language this run shows differs from the one the current choice gives.
     bool languageRestartNeeded() const;
     void applyAppearanceToApp() const;
-    bool canUseLoginItem() const { return m_loginItem.isAvailable(); }
+    bool canUseLoginItem() const { return loginItem_.isAvailable(); }
     void refreshLaunchAtLoginStatus();
     // The folder for saved captures: the path trimmed, "~" expanded; blank → Pictures.
     QUrl saveDirectoryURL() const;
@@ -121,19 +121,19 @@ private:
     template <typename Rule, typename T>
     void change(T& member, const T& value, const char* key, void (CaptureSettingsStore::*signal)());
 
-    bool m_persistToDisk;
-    CaptureSettingsEnvironment m_environment;
-    LoginItem m_loginItem;
-    InterfaceLanguage m_launchLanguage;
-    SettingsTab m_selectedSettingsTab = SettingsTab::general;
-    QStringList m_systemLanguages;
-    InterfaceLanguage m_interfaceLanguage = InterfaceLanguage::system;
-    bool m_launchAtLogin = false;
-    bool m_launchAtLoginRequiresApproval = false;
-    HotkeyMap m_hotkeys;
-    ExportOptions m_exportOptions;
-    std::optional<CaptureRegionRecord> m_lastCaptureRegion;
-    bool m_isSyncingLaunchAtLoginFromSystem = false;
+    bool persistToDisk_;
+    CaptureSettingsEnvironment environment_;
+    LoginItem loginItem_;
+    InterfaceLanguage launchLanguage_;
+    SettingsTab selectedSettingsTab_ = SettingsTab::general;
+    QStringList systemLanguages_;
+    InterfaceLanguage interfaceLanguage_ = InterfaceLanguage::system;
+    bool launchAtLogin_ = false;
+    bool launchAtLoginRequiresApproval_ = false;
+    HotkeyMap hotkeys_;
+    ExportOptions exportOptions_;
+    std::optional<CaptureRegionRecord> lastCaptureRegion_;
+    bool isSyncingLaunchAtLoginFromSystem_ = false;
 
     KORVANE_CAPTURE_SETTINGS(KORVANE_SETTING_MEMBERS)
 };

@@ -9,7 +9,7 @@
 //   ROW(type, getter, setter, key, value in a new store, reading rule of CaptureSettingRules)
 // CaptureSettingsStore generates from each row its accessor, setter, change signal, the reading at
 // creation and the write when the value changes; adding such a setting is one row here. The value in
-// a new store may use the store's `m_environment`.
+// a new store may use the store's `environment_`.
 #define KORVANE_CAPTURE_SETTINGS(ROW)                                                                                         \
     ROW(AppAppearanceMode, appearance, setAppearance, "korvane.settings.appearance", AppAppearanceMode::system, RawTitle)     \
     ROW(bool, keepRunningInMenuBar, setKeepRunningInMenuBar, "korvane.settings.keepRunningInMenuBar", true, Boolean)          \
@@ -25,7 +25,7 @@
     ROW(bool, openInEditorAfterCapture, setOpenInEditorAfterCapture, "korvane.settings.openInEditorAfterCapture", true,       \
         Boolean)                                                                                                              \
     ROW(QString, saveDirectoryPath, setSaveDirectoryPath, "korvane.settings.saveDirectoryPath",                               \
-        m_environment.picturesDirectory, NonEmptyText)                                                                        \
+        environment_.picturesDirectory, NonEmptyText)                                                                        \
     ROW(QString, filenameTemplate, setFilenameTemplate, "korvane.settings.filenameTemplate",                                  \
         QString::fromLatin1(CaptureFilenameTemplate::defaultTemplate), NonEmptyText)                                          \
     ROW(bool, autoSaveToDisk, setAutoSaveToDisk, "korvane.settings.autoSaveToDisk", false, Boolean)

@@ -16,8 +16,8 @@
 
 #define EDITOR_FIELD_SETTER(type, name, setter, initial)   \
     void EditorViewModel::setter(type value) {               \
-        const bool same = ExactEquality::same(m_##name, value); \
-        m_##name = std::move(value);                         \
+        const bool same = ExactEquality::same(name##_, value); \
+        name##_ = std::move(value);                         \
         if (!same) notify(Field::name);                      \
     }
 EDITOR_VIEW_SETTINGS(EDITOR_FIELD_SETTER)
@@ -36,7 +36,7 @@ const std::vector<AnnotationItem> noAnnotations;
 }  // namespace
 
 EditorViewModel::EditorViewModel(Clipboard& clipboard, TextRecognizer& recognizer, QObject* parent)
-    : QObject(parent), m_clipboard(clipboard), m_recognizer(recognizer), m_hoverState(new HoverReadoutState(this)) {}
+    : QObject(parent), clipboard_(clipboard), recognizer_(recognizer), hoverState_(new HoverReadoutState(this)) {}
 
 EditorViewModel::~EditorViewModel() {
     cancelOCR();
@@ -44,31 +44,31 @@ EditorViewModel::~EditorViewModel() {
 }
 
 const std::vector<AnnotationItem>& EditorViewModel::annotations() const {
-    return m_document ? m_document->annotations : noAnnotations;
+    return document_ ? document_->annotations : noAnnotations;
 }
 
 BackdropConfig EditorViewModel::backdrop() const {
-    return m_document ? m_document->backdrop : BackdropConfig{};
+    return document_ ? document_->backdrop : BackdropConfig{};
 }
 
 double EditorViewModel::spotlightDimOpacity() const {
-    return m_document ? m_document->spotlightDimOpacity : 0.55;
+    return document_ ? document_->spotlightDimOpacity : 0.55;
 }
 
 int EditorViewModel::nextCounterNumber() const {
-    return m_document ? m_document->nextCounterNumber : 1;
+    return document_ ? document_->nextCounterNumber : 1;
 }
 
 void EditorViewModel::showToast(const QString& message) {
     setToastMessage(message);
     // Never cancelled: a later toast with another text simply outlives this check.
     QTimer::singleShot(toastMilliseconds, this, [this, message] {
-        if (m_toastMessage == message) setToastMessage(std::nullopt);
+        if (toastMessage_ == message) setToastMessage(std::nullopt);
     });
 }
 
 void EditorViewModel::bumpRenderVersion() {
-    ++m_annotationRenderVersion;
+    ++annotationRenderVersion_;
     notify(Field::annotationRenderVersion);
 }
 
@@ -77,7 +77,7 @@ void EditorViewModel::bumpRenderVersion() {
 void EditorViewModel::replaceDocument(ImageDocument document) {
     // Another document makes an open text edit meaningless: its id and draft belong to the old one.
     cancelTextEditing();
-    m_document = std::move(document);
+    document_ = std::move(document);
     documentChanged();
 }
 
@@ -101,7 +101,7 @@ void EditorViewModel::loadImage(const QImage& image, const std::optional<QString
 }
 
 void EditorViewModel::pasteFromClipboard() {
-    const QMimeData* data = m_clipboard.mimeData();
+    const QMimeData* data = clipboard_.mimeData();
     const std::optional<QImage> image = data ? ImageIOHelper::readImage(*data) : std::nullopt;
     if (!image) {
         showToast(L10n::text(QStringLiteral("剪贴板中没有可用图片")));
@@ -123,7 +123,7 @@ void EditorViewModel::runOpeningResets() {
     setIsComparingOriginal(false);
     setIsFitToWindow(true);
     setZoomScale(1);
-    m_hoverState->clearHover();
+    hoverState_->clearHover();
     syncStateFromCurrentImage();
 }
 
@@ -136,29 +136,29 @@ void EditorViewModel::syncStateFromCurrentImage() {
     setStraightenAngle(0);
     resetCropDraft();
     syncResizeFromCurrentImage();
-    m_geometryCacheDirty = true;
+    geometryCacheDirty_ = true;
     setGeometryBaseImage({});
     rebuildBasePixelCache();
     refreshBackdropAndPixelEffects();
     invalidateTextDetectionIfBaseImageChanged();
-    if (m_currentTool == ActiveEditorTool::annotation(AnnotationTool::blurErase) || m_imageMarqueeActive) {
+    if (currentTool_ == ActiveEditorTool::annotation(AnnotationTool::blurErase) || imageMarqueeActive_) {
         ensureTextRegionsDetectedIfNeeded();
     }
-    if (m_currentTool.geometryTool()) ensureGeometryBaseCacheFresh();
+    if (currentTool_.geometryTool()) ensureGeometryBaseCacheFresh();
 }
 
 void EditorViewModel::recordUndoBeforeMutation(const QString& label) {
-    if (!m_document) return;
-    m_document->pushUndoSnapshot(label);
+    if (!document_) return;
+    document_->pushUndoSnapshot(label);
     documentChanged();
 }
 
 void EditorViewModel::undo() {
     commitTextEditingIfNeeded();
-    if (!m_document || !m_document->undo()) return;
+    if (!document_ || !document_->undo()) return;
     documentChanged();
     QSet<QUuid> kept;
-    for (const QUuid& id : std::as_const(m_selectedAnnotationIDs)) {
+    for (const QUuid& id : std::as_const(selectedAnnotationIDs_)) {
         if (indexOf(id) >= 0) kept.insert(id);
     }
     setSelectedAnnotationIDs(kept);
@@ -168,10 +168,10 @@ void EditorViewModel::undo() {
 
 void EditorViewModel::redo() {
     commitTextEditingIfNeeded();
-    if (!m_document || !m_document->redo()) return;
+    if (!document_ || !document_->redo()) return;
     documentChanged();
     QSet<QUuid> kept;
-    for (const QUuid& id : std::as_const(m_selectedAnnotationIDs)) {
+    for (const QUuid& id : std::as_const(selectedAnnotationIDs_)) {
         if (indexOf(id) >= 0) kept.insert(id);
     }
     setSelectedAnnotationIDs(kept);
@@ -181,8 +181,8 @@ void EditorViewModel::redo() {
 
 void EditorViewModel::revertToOriginal() {
     commitTextEditingIfNeeded();
-    if (!m_document || !m_document->hasChanges()) return;
-    m_document->revertToOriginal();
+    if (!document_ || !document_->hasChanges()) return;
+    document_->revertToOriginal();
     documentChanged();
     replaceSelection({});
     syncStateFromCurrentImage();
@@ -192,35 +192,35 @@ void EditorViewModel::revertToOriginal() {
 // MARK: - Render caches
 
 void EditorViewModel::setBackdropBaseImage(const QImage& image) {
-    const bool same = m_backdropBaseImage.cacheKey() == image.cacheKey();
-    m_backdropBaseImage = image;
+    const bool same = backdropBaseImage_.cacheKey() == image.cacheKey();
+    backdropBaseImage_ = image;
     if (!same) notify(Field::backdropBaseImage);
 }
 
 void EditorViewModel::setGeometryBaseImage(const QImage& image) {
-    const bool same = m_geometryBaseImage.cacheKey() == image.cacheKey();
-    m_geometryBaseImage = image;
+    const bool same = geometryBaseImage_.cacheKey() == image.cacheKey();
+    geometryBaseImage_ = image;
     if (!same) notify(Field::geometryBaseImage);
 }
 
 void EditorViewModel::refreshBackdropAndPixelEffects() {
-    if (!m_document) {
+    if (!document_) {
         setBackdropBaseImage({});
-        m_cachedCanvasPixelBuffer.reset();
+        cachedCanvasPixelBuffer_.reset();
         notify(Field::cachedCanvasPixelBuffer);
     } else {
-        const QImage& current = m_document->currentImage;
-        const bool hasEffects = std::ranges::any_of(m_document->annotations, &AnnotationItem::isPixelEffect);
-        if (m_document->backdrop.isEnabled || hasEffects) {
+        const QImage& current = document_->currentImage;
+        const bool hasEffects = std::ranges::any_of(document_->annotations, &AnnotationItem::isPixelEffect);
+        if (document_->backdrop.isEnabled || hasEffects) {
             const std::optional<QImage> rendered = AnnotationCompositor::renderBackdropAndPixelEffects(
-                current, m_document->annotations, m_document->backdrop);
+                current, document_->annotations, document_->backdrop);
             const QImage image = rendered.value_or(current);
             setBackdropBaseImage(image);
-            m_cachedCanvasPixelBuffer = CachedPixelBuffer::make(image);
+            cachedCanvasPixelBuffer_ = CachedPixelBuffer::make(image);
         } else {
             // No pass at all: the raster is the image itself and one pixel copy serves both readouts.
             setBackdropBaseImage(current);
-            m_cachedCanvasPixelBuffer = m_cachedBasePixelBuffer ? m_cachedBasePixelBuffer : CachedPixelBuffer::make(current);
+            cachedCanvasPixelBuffer_ = cachedBasePixelBuffer_ ? cachedBasePixelBuffer_ : CachedPixelBuffer::make(current);
         }
         notify(Field::cachedCanvasPixelBuffer);
     }
@@ -228,50 +228,50 @@ void EditorViewModel::refreshBackdropAndPixelEffects() {
 }
 
 void EditorViewModel::rebuildBasePixelCache() {
-    m_cachedBasePixelBuffer = m_document ? CachedPixelBuffer::make(m_document->currentImage) : std::nullopt;
+    cachedBasePixelBuffer_ = document_ ? CachedPixelBuffer::make(document_->currentImage) : std::nullopt;
     notify(Field::cachedBasePixelBuffer);
 }
 
 void EditorViewModel::ensureGeometryBaseCacheFresh() {
-    if (!m_geometryCacheDirty && !m_geometryBaseImage.isNull()) return;
-    if (!m_document) {
+    if (!geometryCacheDirty_ && !geometryBaseImage_.isNull()) return;
+    if (!document_) {
         setGeometryBaseImage({});
-    } else if (m_document->annotations.empty()) {
-        setGeometryBaseImage(m_document->currentImage);
+    } else if (document_->annotations.empty()) {
+        setGeometryBaseImage(document_->currentImage);
     } else {
-        setGeometryBaseImage(AnnotationCompositor::renderBaseWithAnnotations(m_document->currentImage,
-                                                                             m_document->annotations,
-                                                                             m_document->spotlightDimOpacity)
-                                 .value_or(m_document->currentImage));
+        setGeometryBaseImage(AnnotationCompositor::renderBaseWithAnnotations(document_->currentImage,
+                                                                             document_->annotations,
+                                                                             document_->spotlightDimOpacity)
+                                 .value_or(document_->currentImage));
     }
-    m_geometryCacheDirty = false;
+    geometryCacheDirty_ = false;
 }
 
 std::optional<QImage> EditorViewModel::flattenedBaseForGeometry() {
     ensureGeometryBaseCacheFresh();
-    if (!m_document) return std::nullopt;
-    return m_geometryBaseImage.isNull() ? m_document->currentImage : m_geometryBaseImage;
+    if (!document_) return std::nullopt;
+    return geometryBaseImage_.isNull() ? document_->currentImage : geometryBaseImage_;
 }
 
 QImage EditorViewModel::displayedImage() const {
-    if (!m_document) return {};
-    if (m_isComparingOriginal) return m_document->originalImage;
-    const QImage& cache = m_currentTool.geometryTool() ? m_geometryBaseImage : m_backdropBaseImage;
-    return cache.isNull() ? m_document->currentImage : cache;
+    if (!document_) return {};
+    if (isComparingOriginal_) return document_->originalImage;
+    const QImage& cache = currentTool_.geometryTool() ? geometryBaseImage_ : backdropBaseImage_;
+    return cache.isNull() ? document_->currentImage : cache;
 }
 
 // MARK: - Zoom
 
 double EditorViewModel::effectiveZoomScale() const {
-    return m_isFitToWindow ? m_fittedScale : m_zoomScale;
+    return isFitToWindow_ ? fittedScale_ : zoomScale_;
 }
 
 bool EditorViewModel::isActualSizeMode() const {
-    return !m_isFitToWindow && std::abs(m_zoomScale - 1) < 0.005;
+    return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005;
 }
 
 void EditorViewModel::zoomIn() {
-    if (!m_document) return;
+    if (!document_) return;
     const double c = effectiveZoomScale() + 0.005;
     const auto* step = std::ranges::find_if(zoomLadder, [c](double s) { return s > c; });
     setIsFitToWindow(false);
@@ -279,7 +279,7 @@ void EditorViewModel::zoomIn() {
 }
 
 void EditorViewModel::zoomOut() {
-    if (!m_document) return;
+    if (!document_) return;
     const double c = effectiveZoomScale() - 0.005;
     double target = minimumZoom;
     for (double s : zoomLadder) {
@@ -291,15 +291,15 @@ void EditorViewModel::zoomOut() {
 
 void EditorViewModel::applySmoothZoom(double factor) {
     // Also refuses NaN.
-    if (!m_document || !(factor > 0)) return;
+    if (!document_ || !(factor > 0)) return;
     const double target = std::min(std::max(factor * effectiveZoomScale(), minimumZoom), maximumZoom);
     setIsFitToWindow(false);
     setZoomScale(target);
 }
 
 void EditorViewModel::toggleActualSizeOrFit() {
-    if (!m_document) return;
-    if (m_isFitToWindow) {
+    if (!document_) return;
+    if (isFitToWindow_) {
         setIsFitToWindow(false);
         setZoomScale(1);
     } else if (isActualSizeMode()) {
@@ -312,17 +312,17 @@ void EditorViewModel::toggleActualSizeOrFit() {
 // MARK: - Marquee geometry
 
 AnnotationCompositor::CanvasLayout EditorViewModel::currentCanvasLayout() const {
-    if (!m_document) return {};
-    const QSizeF size = m_document->currentImage.size();
-    if (m_currentTool.geometryTool()) return {size, QRectF(QPointF(), size)};
-    return AnnotationCompositor::canvasLayout(size, m_document->backdrop);
+    if (!document_) return {};
+    const QSizeF size = document_->currentImage.size();
+    if (currentTool_.geometryTool()) return {size, QRectF(QPointF(), size)};
+    return AnnotationCompositor::canvasLayout(size, document_->backdrop);
 }
 
 std::optional<QRect> EditorViewModel::selectionPixels() const {
-    if (!m_imageMarqueeActive || !m_imageSelection || !m_document) return std::nullopt;
+    if (!imageMarqueeActive_ || !imageSelection_ || !document_) return std::nullopt;
     const QSizeF canvas = currentCanvasLayout().canvasSize;
     return MarqueeGeometry::selectionPixelRect(int(std::round(canvas.width())), int(std::round(canvas.height())),
-                                               *m_imageSelection);
+                                               *imageSelection_);
 }
 
 int EditorViewModel::indexOf(const QUuid& id) const {

@@ -137,20 +137,20 @@ public:
     ~EditorViewModel() override;
 
 #define EDITOR_FIELD_ACCESS(type, name, setter, initial) \
-    const type& name() const { return m_##name; }         \
+    const type& name() const { return name##_; }         \
     void setter(type value);
     EDITOR_VIEW_SETTINGS(EDITOR_FIELD_ACCESS)
     EDITOR_OWN_FIELDS(EDITOR_FIELD_ACCESS)
 #undef EDITOR_FIELD_ACCESS
 
     // Document and its forwarders.
-    const std::optional<ImageDocument>& document() const { return m_document; }
+    const std::optional<ImageDocument>& document() const { return document_; }
     const std::vector<AnnotationItem>& annotations() const;
     BackdropConfig backdrop() const;
     double spotlightDimOpacity() const;
     int nextCounterNumber() const;
-    HoverReadoutState& hoverState() const { return *m_hoverState; }
-    int annotationRenderVersion() const { return m_annotationRenderVersion; }
+    HoverReadoutState& hoverState() const { return *hoverState_; }
+    int annotationRenderVersion() const { return annotationRenderVersion_; }
     void showToast(const QString& message);
 
     // Loading and history.
@@ -166,10 +166,10 @@ public:
     void revertToOriginal();
 
     // Render caches.
-    const QImage& backdropBaseImage() const { return m_backdropBaseImage; }
-    const QImage& geometryBaseImage() const { return m_geometryBaseImage; }
-    const std::optional<CachedPixelBuffer>& cachedCanvasPixelBuffer() const { return m_cachedCanvasPixelBuffer; }
-    const std::optional<CachedPixelBuffer>& cachedBasePixelBuffer() const { return m_cachedBasePixelBuffer; }
+    const QImage& backdropBaseImage() const { return backdropBaseImage_; }
+    const QImage& geometryBaseImage() const { return geometryBaseImage_; }
+    const std::optional<CachedPixelBuffer>& cachedCanvasPixelBuffer() const { return cachedCanvasPixelBuffer_; }
+    const std::optional<CachedPixelBuffer>& cachedBasePixelBuffer() const { return cachedBasePixelBuffer_; }
     void refreshBackdropAndPixelEffects();
     QImage displayedImage() const;
 
@@ -194,9 +194,9 @@ public:
     std::optional<QRect> selectionPixels() const;
 
     // Tools.
-    const ActiveEditorTool& activeTool() const { return m_currentTool; }
+    const ActiveEditorTool& activeTool() const { return currentTool_; }
     void setActiveTool(const ActiveEditorTool& tool);
-    std::optional<EditorTool> selectedTool() const { return m_currentTool.geometryTool(); }
+    std::optional<EditorTool> selectedTool() const { return currentTool_.geometryTool(); }
     void setSelectedTool(std::optional<EditorTool> tool);
     void activateSelectionTool();
     void activateArrowMode();
@@ -207,14 +207,14 @@ public:
     void activateBackdropTool();
 
     // In-place text editing.
-    bool isEditingText() const { return m_isEditingText; }
+    bool isEditingText() const { return isEditingText_; }
     void beginNewText(QPointF origin);
     void beginEditingExistingText(const AnnotationItem& item);
     void commitTextEditingIfNeeded();
     void cancelTextEditing();
 
     // Annotation editing.
-    const QSet<QUuid>& selectedAnnotationIDs() const { return m_selectedAnnotationIDs; }
+    const QSet<QUuid>& selectedAnnotationIDs() const { return selectedAnnotationIDs_; }
     void setSelectedAnnotationIDs(const QSet<QUuid>& ids);
     std::optional<AnnotationItem> singleSelectedAnnotation() const;
     void addAnnotation(const AnnotationItem& item, bool selectAfter);
@@ -275,7 +275,7 @@ public:
     void syncResizeFromCurrentImage();
 
     // Text recognition and redaction.
-    bool isPerformingOCR() const { return m_ocrStop.has_value(); }
+    bool isPerformingOCR() const { return ocrStop_.has_value(); }
     void performOCR();
     void copyRecognizedText(const QString& text);
     std::optional<QImage> baseImageForOCR() const;
@@ -308,7 +308,7 @@ private:
     void runOpeningResets();
     void replaceSelection(const QSet<QUuid>& ids);  // notifies even when equal
     void bumpRenderVersion();
-    void setGeometryCacheDirty() { m_geometryCacheDirty = true; }
+    void setGeometryCacheDirty() { geometryCacheDirty_ = true; }
     void finishAnnotationChange(bool rebuildPixelEffects);
     void rebuildBasePixelCache();
     void ensureGeometryBaseCacheFresh();
@@ -331,27 +331,27 @@ private:
     std::optional<SmartRulerMeasurement> smartRulerAt(QPointF canvasPoint) const;
     bool writeText(const QString& text);
 
-#define EDITOR_FIELD_STORAGE(type, name, setter, initial) type m_##name = initial;
+#define EDITOR_FIELD_STORAGE(type, name, setter, initial) type name##_ = initial;
     EDITOR_VIEW_SETTINGS(EDITOR_FIELD_STORAGE)
     EDITOR_OWN_FIELDS(EDITOR_FIELD_STORAGE)
 #undef EDITOR_FIELD_STORAGE
 
-    Clipboard& m_clipboard;
-    TextRecognizer& m_recognizer;
-    std::optional<ImageDocument> m_document;
-    HoverReadoutState* m_hoverState;  // child of this object
-    ActiveEditorTool m_currentTool = ActiveEditorTool::annotation(AnnotationTool::select);
-    QSet<QUuid> m_selectedAnnotationIDs;
-    bool m_isEditingText = false;
-    int m_annotationRenderVersion = 0;
-    QImage m_backdropBaseImage;
-    QImage m_geometryBaseImage;
-    bool m_geometryCacheDirty = true;
-    std::optional<CachedPixelBuffer> m_cachedCanvasPixelBuffer;
-    std::optional<CachedPixelBuffer> m_cachedBasePixelBuffer;
+    Clipboard& clipboard_;
+    TextRecognizer& recognizer_;
+    std::optional<ImageDocument> document_;
+    HoverReadoutState* hoverState_;  // child of this object
+    ActiveEditorTool currentTool_ = ActiveEditorTool::annotation(AnnotationTool::select);
+    QSet<QUuid> selectedAnnotationIDs_;
+    bool isEditingText_ = false;
+    int annotationRenderVersion_ = 0;
+    QImage backdropBaseImage_;
+    QImage geometryBaseImage_;
+    bool geometryCacheDirty_ = true;
+    std::optional<CachedPixelBuffer> cachedCanvasPixelBuffer_;
+    std::optional<CachedPixelBuffer> cachedBasePixelBuffer_;
     // Running work: a stop source per task; a task that finds its source replaced drops its result.
-    std::optional<std::stop_source> m_ocrStop;
-    std::optional<qint64> m_textDetectionImageKey;
-    std::optional<std::stop_source> m_textDetectionStop;
-    std::vector<std::function<void()>> m_afterDetection;
+    std::optional<std::stop_source> ocrStop_;
+    std::optional<qint64> textDetectionImageKey_;
+    std::optional<std::stop_source> textDetectionStop_;
+    std::vector<std::function<void()>> afterDetection_;
 };

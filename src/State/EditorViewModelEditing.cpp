@@ -36,13 +36,13 @@ QString trimmedWhitespaceAndNewlines(const QString& text) {
 // MARK: - Tools
 
 void EditorViewModel::setActiveTool(const ActiveEditorTool& tool) {
-    if (tool == m_currentTool) return;
+    if (tool == currentTool_) return;
     if (!leaveChatReviewIfAllowed()) return;
     // Read before the marquee is cleared: the selection becomes a later chat review's scope.
     const bool toBlur = tool == ActiveEditorTool::annotation(AnnotationTool::blurErase);
     setChatSelectionPixels(toBlur ? std::optional<QRectF>(selectionPixels().transform([](QRect r) { return QRectF(r); }))
                                   : std::nullopt);
-    m_currentTool = tool;
+    currentTool_ = tool;
     notify(Field::currentTool);
     setImageMarqueeActive(false);
     setImageSelection(std::nullopt);
@@ -55,16 +55,16 @@ void EditorViewModel::setSelectedTool(std::optional<EditorTool> tool) {
 
 void EditorViewModel::onActiveToolChanged() {
     commitTextEditingIfNeeded();
-    m_hoverState->setSmartRulerPreview(std::nullopt);
-    if (const auto annotationTool = m_currentTool.annotationTool()) {
-        if (*annotationTool != AnnotationTool::select && !m_selectedAnnotationIDs.isEmpty()) setSelectedAnnotationIDs({});
+    hoverState_->setSmartRulerPreview(std::nullopt);
+    if (const auto annotationTool = currentTool_.annotationTool()) {
+        if (*annotationTool != AnnotationTool::select && !selectedAnnotationIDs_.isEmpty()) setSelectedAnnotationIDs({});
         if (*annotationTool == AnnotationTool::blurErase) ensureTextRegionsDetectedIfNeeded();
         bumpRenderVersion();
         return;
     }
-    if (!m_selectedAnnotationIDs.isEmpty()) setSelectedAnnotationIDs({});
+    if (!selectedAnnotationIDs_.isEmpty()) setSelectedAnnotationIDs({});
     ensureGeometryBaseCacheFresh();
-    switch (*m_currentTool.geometryTool()) {
+    switch (*currentTool_.geometryTool()) {
     case EditorTool::crop: resetCropDraft(); break;
     case EditorTool::rotate: setRotateAngle(0); break;
     case EditorTool::straighten: setStraightenAngle(0); break;
@@ -81,14 +81,14 @@ bool EditorViewModel::startActivation() {
 }
 
 void EditorViewModel::activateSelectionTool() {
-    if (m_currentTool != ActiveEditorTool::annotation(AnnotationTool::select)) {
+    if (currentTool_ != ActiveEditorTool::annotation(AnnotationTool::select)) {
         setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
         return;
     }
-    setImageMarqueeActive(!m_imageMarqueeActive);
+    setImageMarqueeActive(!imageMarqueeActive_);
     setImageSelection(std::nullopt);
     replaceSelection({});
-    if (m_imageMarqueeActive) ensureTextRegionsDetectedIfNeeded();
+    if (imageMarqueeActive_) ensureTextRegionsDetectedIfNeeded();
     bumpRenderVersion();
 }
 
@@ -110,7 +110,7 @@ void EditorViewModel::activateLineMode() {
 void EditorViewModel::activateRulerManual() {
     if (!startActivation()) return;
     setRulerSubMode(RulerSubMode::manual);
-    m_hoverState->setSmartRulerPreview(std::nullopt);
+    hoverState_->setSmartRulerPreview(std::nullopt);
     setActiveTool(ActiveEditorTool::annotation(AnnotationTool::ruler));
 }
 
@@ -130,7 +130,7 @@ void EditorViewModel::activateRulerVertical() {
 
 void EditorViewModel::activateBackdropTool() {
     if (!startActivation()) return;
-    if (m_document && !m_document->backdrop.isEnabled) {
+    if (document_ && !document_->backdrop.isEnabled) {
         updateBackdrop(true, [](BackdropConfig& backdrop) { backdrop.isEnabled = true; });
     }
     setActiveTool(ActiveEditorTool::annotation(AnnotationTool::backdrop));
@@ -146,7 +146,7 @@ void EditorViewModel::beginNewText(QPointF origin) {
     setEditingTextDraft({});
     setEditingTextMaxWidth(std::nullopt);
     setEditingTextPointerTip(std::nullopt);
-    m_isEditingText = true;
+    isEditingText_ = true;
     notify(Field::isEditingText);
     bumpRenderVersion();
 }
@@ -162,21 +162,21 @@ void EditorViewModel::beginEditingExistingText(const AnnotationItem& item) {
     setEditingTextDraft(values.text);
     setEditingTextMaxWidth(values.maxWidth);
     setEditingTextPointerTip(values.pointerTip);
-    if (!m_isEditingText) {
-        m_isEditingText = true;
+    if (!isEditingText_) {
+        isEditingText_ = true;
         notify(Field::isEditingText);
         bumpRenderVersion();
     }
 }
 
 void EditorViewModel::commitTextEditingIfNeeded() {
-    if (!m_isEditingText) return;
-    m_isEditingText = false;
+    if (!isEditingText_) return;
+    isEditingText_ = false;
     notify(Field::isEditingText);
     bumpRenderVersion();
-    const QString text = trimmedWhitespaceAndNewlines(m_editingTextDraft);
-    const std::optional<QUuid> id = m_editingTextID;
-    const QPointF origin = m_editingTextOrigin;
+    const QString text = trimmedWhitespaceAndNewlines(editingTextDraft_);
+    const std::optional<QUuid> id = editingTextID_;
+    const QPointF origin = editingTextOrigin_;
     setEditingTextID(std::nullopt);
     setEditingTextDraft({});
     setEditingTextMaxWidth(std::nullopt);
@@ -184,15 +184,15 @@ void EditorViewModel::commitTextEditingIfNeeded() {
 
     if (!id) {
         if (text.isEmpty()) return;
-        Text payload{origin, text, std::nullopt, m_textFontSize, m_textBold, m_textColor, m_textBackgroundColor,
-                     m_textShowBackground, m_textShowBorder, m_textHasOutline, std::nullopt};
+        Text payload{origin, text, std::nullopt, textFontSize_, textBold_, textColor_, textBackgroundColor_,
+                     textShowBackground_, textShowBorder_, textHasOutline_, std::nullopt};
         addAnnotation(AnnotationItem{QUuid::createUuid(), payload, std::nullopt}, true);
         return;
     }
     if (!text.isEmpty()) {
         const int index = indexOf(*id);
         if (index < 0) return;
-        AnnotationItem item = m_document->annotations[index];
+        AnnotationItem item = document_->annotations[index];
         Text* payload = kindOf<Text>(item);
         if (!payload) return;
         if (payload->text != text) {
@@ -203,12 +203,12 @@ void EditorViewModel::commitTextEditingIfNeeded() {
         replaceSelection({*id});
         return;
     }
-    if (m_document) {
-        m_document->pushUndoSnapshot(L10n::text(QStringLiteral("删除空白文字")));
-        std::erase_if(m_document->annotations, [&](const AnnotationItem& item) { return item.id == *id; });
+    if (document_) {
+        document_->pushUndoSnapshot(L10n::text(QStringLiteral("删除空白文字")));
+        std::erase_if(document_->annotations, [&](const AnnotationItem& item) { return item.id == *id; });
         documentChanged();
     }
-    QSet<QUuid> selection = m_selectedAnnotationIDs;
+    QSet<QUuid> selection = selectedAnnotationIDs_;
     selection.remove(*id);
     replaceSelection(selection);
     setGeometryCacheDirty();
@@ -216,8 +216,8 @@ void EditorViewModel::commitTextEditingIfNeeded() {
 }
 
 void EditorViewModel::cancelTextEditing() {
-    if (m_isEditingText) {
-        m_isEditingText = false;
+    if (isEditingText_) {
+        isEditingText_ = false;
         notify(Field::isEditingText);
         bumpRenderVersion();
     }
@@ -230,24 +230,24 @@ void EditorViewModel::cancelTextEditing() {
 // MARK: - Selection and annotation editing
 
 void EditorViewModel::setSelectedAnnotationIDs(const QSet<QUuid>& ids) {
-    if (ids == m_selectedAnnotationIDs) return;
-    m_selectedAnnotationIDs = ids;
+    if (ids == selectedAnnotationIDs_) return;
+    selectedAnnotationIDs_ = ids;
     notify(Field::selectedAnnotationIDs);
     bumpRenderVersion();
 }
 
 void EditorViewModel::replaceSelection(const QSet<QUuid>& ids) {
-    const bool differs = ids != m_selectedAnnotationIDs;
-    m_selectedAnnotationIDs = ids;
+    const bool differs = ids != selectedAnnotationIDs_;
+    selectedAnnotationIDs_ = ids;
     notify(Field::selectedAnnotationIDs);
     if (differs) bumpRenderVersion();
 }
 
 std::optional<AnnotationItem> EditorViewModel::singleSelectedAnnotation() const {
-    if (m_selectedAnnotationIDs.size() != 1) return std::nullopt;
-    const int index = indexOf(*m_selectedAnnotationIDs.begin());
+    if (selectedAnnotationIDs_.size() != 1) return std::nullopt;
+    const int index = indexOf(*selectedAnnotationIDs_.begin());
     if (index < 0) return std::nullopt;
-    return m_document->annotations[index];
+    return document_->annotations[index];
 }
 
 void EditorViewModel::finishAnnotationChange(bool rebuildPixelEffects) {
@@ -260,10 +260,10 @@ void EditorViewModel::finishAnnotationChange(bool rebuildPixelEffects) {
 }
 
 void EditorViewModel::addAnnotation(const AnnotationItem& item, bool selectAfter) {
-    if (!m_document) return;
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("添加%1$@"), item.displayTypeName()));
-    m_document->annotations.push_back(item);
-    if (kindOf<Counter>(item)) ++m_document->nextCounterNumber;
+    if (!document_) return;
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("添加%1$@"), item.displayTypeName()));
+    document_->annotations.push_back(item);
+    if (kindOf<Counter>(item)) ++document_->nextCounterNumber;
     documentChanged();
     if (selectAfter) setSelectedAnnotationIDs({item.id});
     finishAnnotationChange(item.isPixelEffect());
@@ -272,8 +272,8 @@ void EditorViewModel::addAnnotation(const AnnotationItem& item, bool selectAfter
 void EditorViewModel::updateAnnotation(const AnnotationItem& item, bool recordUndo, bool deferPixelEffectRefresh) {
     const int index = indexOf(item.id);
     if (index < 0) return;
-    const AnnotationItem stored = m_document->annotations[index];
-    if (recordUndo) m_document->pushUndoSnapshot(L10n::text(QStringLiteral("修改%1$@"), item.displayTypeName()));
+    const AnnotationItem stored = document_->annotations[index];
+    if (recordUndo) document_->pushUndoSnapshot(L10n::text(QStringLiteral("修改%1$@"), item.displayTypeName()));
 
     AnnotationItem updated = item;
     const Magnifier* oldLoupe = kindOf<Magnifier>(stored);
@@ -281,7 +281,7 @@ void EditorViewModel::updateAnnotation(const AnnotationItem& item, bool recordUn
     if (oldLoupe && newLoupe && (oldLoupe->radius != newLoupe->radius || oldLoupe->zoom != newLoupe->zoom)) {
         const std::optional<AnnotationItem> partner = linkedMagnifier(item.id);
         const int partnerIndex = partner ? indexOf(partner->id) : -1;
-        Magnifier* partnerLoupe = partnerIndex >= 0 ? kindOf<Magnifier>(m_document->annotations[partnerIndex]) : nullptr;
+        Magnifier* partnerLoupe = partnerIndex >= 0 ? kindOf<Magnifier>(document_->annotations[partnerIndex]) : nullptr;
         // A partner without a positive radius cannot carry a ratio; the pair is left as it is.
         if (partnerLoupe && partnerLoupe->radius > 0) {
             const double radius = newLoupe->radius;
@@ -302,7 +302,7 @@ void EditorViewModel::updateAnnotation(const AnnotationItem& item, bool recordUn
             }
         }
     }
-    m_document->annotations[index] = updated;
+    document_->annotations[index] = updated;
     documentChanged();
     finishAnnotationChange((updated.isPixelEffect() || stored.isPixelEffect()) && !deferPixelEffectRefresh);
 }
@@ -317,20 +317,20 @@ void EditorViewModel::updateSelectedAnnotation(bool recordUndo, const std::funct
 }
 
 void EditorViewModel::deleteSelectedAnnotations() {
-    if (m_selectedAnnotationIDs.isEmpty() || !m_document) return;
+    if (selectedAnnotationIDs_.isEmpty() || !document_) return;
     // Only what is really removed counts: ids of items already gone neither record nor report.
-    const auto isSelected = [this](const AnnotationItem& item) { return m_selectedAnnotationIDs.contains(item.id); };
-    const auto removed = std::ranges::count_if(m_document->annotations, isSelected);
+    const auto isSelected = [this](const AnnotationItem& item) { return selectedAnnotationIDs_.contains(item.id); };
+    const auto removed = std::ranges::count_if(document_->annotations, isSelected);
     if (removed == 0) return;
-    const bool hadEffect = std::ranges::any_of(m_document->annotations, [&](const AnnotationItem& item) {
+    const bool hadEffect = std::ranges::any_of(document_->annotations, [&](const AnnotationItem& item) {
         return isSelected(item) && item.isPixelEffect();
     });
     const QString count = QString::number(removed);
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("删除 %1$@ 个标注"), count));
-    for (AnnotationItem& item : m_document->annotations) {
-        if (item.magnifierSourceID && m_selectedAnnotationIDs.contains(*item.magnifierSourceID)) item.magnifierSourceID.reset();
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("删除 %1$@ 个标注"), count));
+    for (AnnotationItem& item : document_->annotations) {
+        if (item.magnifierSourceID && selectedAnnotationIDs_.contains(*item.magnifierSourceID)) item.magnifierSourceID.reset();
     }
-    std::erase_if(m_document->annotations, isSelected);
+    std::erase_if(document_->annotations, isSelected);
     documentChanged();
     setSelectedAnnotationIDs({});
     finishAnnotationChange(hadEffect);
@@ -338,18 +338,18 @@ void EditorViewModel::deleteSelectedAnnotations() {
 }
 
 void EditorViewModel::duplicateSelectedAnnotations() {
-    if (m_selectedAnnotationIDs.isEmpty() || !m_document) return;
+    if (selectedAnnotationIDs_.isEmpty() || !document_) return;
     std::vector<AnnotationItem> sources;
-    for (const AnnotationItem& item : m_document->annotations) {
-        if (m_selectedAnnotationIDs.contains(item.id)) sources.push_back(item);
+    for (const AnnotationItem& item : document_->annotations) {
+        if (selectedAnnotationIDs_.contains(item.id)) sources.push_back(item);
     }
     if (sources.empty()) return;
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("复制标注")));
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("复制标注")));
     QSet<QUuid> copies;
     for (const AnnotationItem& source : sources) {
         const AnnotationItem moved = AnnotationGeometry::translated(source, QPointF(24, 24));
         const AnnotationItem copy{QUuid::createUuid(), moved.kind, std::nullopt};
-        m_document->annotations.push_back(copy);
+        document_->annotations.push_back(copy);
         copies.insert(copy.id);
     }
     documentChanged();
@@ -359,10 +359,10 @@ void EditorViewModel::duplicateSelectedAnnotations() {
 }
 
 void EditorViewModel::clearAllAnnotations() {
-    if (!m_document || m_document->annotations.empty()) return;
-    const bool hadEffect = std::ranges::any_of(m_document->annotations, &AnnotationItem::isPixelEffect);
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("清空所有标注")));
-    m_document->annotations.clear();
+    if (!document_ || document_->annotations.empty()) return;
+    const bool hadEffect = std::ranges::any_of(document_->annotations, &AnnotationItem::isPixelEffect);
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("清空所有标注")));
+    document_->annotations.clear();
     documentChanged();
     setSelectedAnnotationIDs({});
     finishAnnotationChange(hadEffect);
@@ -370,12 +370,12 @@ void EditorViewModel::clearAllAnnotations() {
 }
 
 void EditorViewModel::clearAllRulers() {
-    if (!m_document || std::ranges::none_of(m_document->annotations, &AnnotationItem::isRuler)) return;
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("清除所有标尺")));
-    std::erase_if(m_document->annotations, [](const AnnotationItem& item) { return item.isRuler(); });
+    if (!document_ || std::ranges::none_of(document_->annotations, &AnnotationItem::isRuler)) return;
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("清除所有标尺")));
+    std::erase_if(document_->annotations, [](const AnnotationItem& item) { return item.isRuler(); });
     documentChanged();
     QSet<QUuid> kept;
-    for (const QUuid& id : std::as_const(m_selectedAnnotationIDs)) {
+    for (const QUuid& id : std::as_const(selectedAnnotationIDs_)) {
         if (indexOf(id) >= 0) kept.insert(id);
     }
     setSelectedAnnotationIDs(kept);
@@ -384,13 +384,13 @@ void EditorViewModel::clearAllRulers() {
 }
 
 void EditorViewModel::moveSelectedLayer(const QString& label, bool towardsTop, bool allTheWay) {
-    if (m_selectedAnnotationIDs.size() != 1 || !m_document) return;
-    const int index = indexOf(*m_selectedAnnotationIDs.begin());
+    if (selectedAnnotationIDs_.size() != 1 || !document_) return;
+    const int index = indexOf(*selectedAnnotationIDs_.begin());
     if (index < 0) return;
-    auto& items = m_document->annotations;
+    auto& items = document_->annotations;
     const int last = int(items.size()) - 1;
     if (towardsTop ? index >= last : index <= 0) return;
-    m_document->pushUndoSnapshot(L10n::text(label));
+    document_->pushUndoSnapshot(L10n::text(label));
     const int target = allTheWay ? (towardsTop ? last : 0) : (towardsTop ? index + 1 : index - 1);
     if (allTheWay) {
         AnnotationItem item = std::move(items[index]);
@@ -429,24 +429,24 @@ std::optional<AnnotationItem> EditorViewModel::defaultParameters(AnnotationTool 
     case AnnotationTool::select:
     case AnnotationTool::backdrop: return std::nullopt;
     case AnnotationTool::arrowLine:
-        return make(ArrowLine{{}, {}, {}, m_arrowBodyStyle, m_arrowHeadStyle, m_lineDashStyle, m_strokeWidth, m_strokeColor});
+        return make(ArrowLine{{}, {}, {}, arrowBodyStyle_, arrowHeadStyle_, lineDashStyle_, strokeWidth_, strokeColor_});
     case AnnotationTool::rectangle:
-        return make(Shape{{}, m_shapeKind, m_shapeCornerRadius, m_strokeWidth, m_strokeColor, m_shapeFillColor});
+        return make(Shape{{}, shapeKind_, shapeCornerRadius_, strokeWidth_, strokeColor_, shapeFillColor_});
     case AnnotationTool::text:
-        return make(Text{{}, {}, std::nullopt, m_textFontSize, m_textBold, m_textColor, m_textBackgroundColor,
-                         m_textShowBackground, m_textShowBorder, m_textHasOutline, std::nullopt});
+        return make(Text{{}, {}, std::nullopt, textFontSize_, textBold_, textColor_, textBackgroundColor_,
+                         textShowBackground_, textShowBorder_, textHasOutline_, std::nullopt});
     case AnnotationTool::counter:
-        return make(Counter{{}, std::nullopt, nextCounterNumber(), m_counterRadius, m_counterShape, m_counterFillColor,
-                            m_counterTextColor, m_counterShowBorder});
-    case AnnotationTool::freehand: return make(Freehand{{}, m_strokeWidth, m_strokeColor, m_freehandOpacity});
+        return make(Counter{{}, std::nullopt, nextCounterNumber(), counterRadius_, counterShape_, counterFillColor_,
+                            counterTextColor_, counterShowBorder_});
+    case AnnotationTool::freehand: return make(Freehand{{}, strokeWidth_, strokeColor_, freehandOpacity_});
     case AnnotationTool::highlighter:
-        return make(Highlighter{{}, m_highlighterWidth, m_highlighterColor, m_highlighterOpacity});
-    case AnnotationTool::blurErase: return make(BlurErase{{}, m_blurEraseMode, m_blurEraseStrength});
+        return make(Highlighter{{}, highlighterWidth_, highlighterColor_, highlighterOpacity_});
+    case AnnotationTool::blurErase: return make(BlurErase{{}, blurEraseMode_, blurEraseStrength_});
     case AnnotationTool::magnifier:
-        return make(Magnifier{{}, m_magnifierRadius, m_magnifierZoom, m_magnifierRoundedRect, m_magnifierBorderColor,
-                              m_magnifierBorderWidth, m_magnifierHasShadow});
-    case AnnotationTool::spotlight: return make(Spotlight{{}, m_spotlightShape});
-    case AnnotationTool::ruler: return make(Ruler{{}, {}, m_rulerColor, m_rulerScaleFactor});
+        return make(Magnifier{{}, magnifierRadius_, magnifierZoom_, magnifierRoundedRect_, magnifierBorderColor_,
+                              magnifierBorderWidth_, magnifierHasShadow_});
+    case AnnotationTool::spotlight: return make(Spotlight{{}, spotlightShape_});
+    case AnnotationTool::ruler: return make(Ruler{{}, {}, rulerColor_, rulerScaleFactor_});
     }
     return std::nullopt;
 }
@@ -529,18 +529,18 @@ void EditorViewModel::updateSelectionOrToolDefaults(AnnotationTool tool,
 
 void EditorViewModel::setNextCounterNumber(qint64 number) {
     const int clamped = int(std::min<qint64>(std::max<qint64>(number, 1), 999));
-    if (!m_document || clamped == m_document->nextCounterNumber) return;
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("调整序号")));
-    m_document->nextCounterNumber = clamped;
+    if (!document_ || clamped == document_->nextCounterNumber) return;
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("调整序号")));
+    document_->nextCounterNumber = clamped;
     documentChanged();
 }
 
 void EditorViewModel::setSpotlightDimOpacity(double value) {
-    if (!m_document) return;
+    if (!document_) return;
     const double clamped = std::isnan(value) ? 0.1 : std::min(std::max(value, 0.1), 0.92);
-    if (clamped == m_document->spotlightDimOpacity) return;
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("调整聚光灯")));
-    m_document->spotlightDimOpacity = clamped;
+    if (clamped == document_->spotlightDimOpacity) return;
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("调整聚光灯")));
+    document_->spotlightDimOpacity = clamped;
     documentChanged();
     setGeometryCacheDirty();
     bumpRenderVersion();
@@ -566,7 +566,7 @@ void EditorViewModel::connectMagnifiers(const QUuid& from, const QUuid& to) {
     const int a = indexOf(from);
     const int b = indexOf(to);
     if (a < 0 || b < 0) return;
-    auto& items = m_document->annotations;
+    auto& items = document_->annotations;
     Magnifier* la = kindOf<Magnifier>(items[a]);
     Magnifier* lb = kindOf<Magnifier>(items[b]);
     if (!la || !lb) return;
@@ -576,7 +576,7 @@ void EditorViewModel::connectMagnifiers(const QUuid& from, const QUuid& to) {
     const bool toIsDisplay = la->radius <= lb->radius;
     const int displayIndex = toIsDisplay ? b : a;
     const int sourceIndex = toIsDisplay ? a : b;
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("连接放大镜")));
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("连接放大镜")));
     items[displayIndex].magnifierSourceID = items[sourceIndex].id;
     const double zoom = std::max(large / small, 2.0);
     kindOf<Magnifier>(items[sourceIndex])->zoom = zoom;
@@ -591,12 +591,12 @@ void EditorViewModel::connectMagnifiers(const QUuid& from, const QUuid& to) {
 void EditorViewModel::disconnectMagnifier(const QUuid& id) {
     const std::optional<AnnotationItem> partner = linkedMagnifier(id);
     if (!partner) return;
-    auto& items = m_document->annotations;
+    auto& items = document_->annotations;
     const auto display = std::ranges::find_if(items, [&](const AnnotationItem& item) {
         return (item.id == id || item.id == partner->id) && item.magnifierSourceID;
     });
     if (display == items.end()) return;
-    m_document->pushUndoSnapshot(L10n::text(QStringLiteral("断开连接")));
+    document_->pushUndoSnapshot(L10n::text(QStringLiteral("断开连接")));
     display->magnifierSourceID.reset();
     documentChanged();
     setGeometryCacheDirty();

@@ -35,9 +35,9 @@ void EditorViewModel::applyGeometry(const QString& label,
     if (!base) return;
     const std::optional<QImage> result = transform(*base);
     if (!result || result->isNull()) return;
-    m_document->pushUndoSnapshot(label);
-    m_document->currentImage = *result;
-    m_document->annotations.clear();
+    document_->pushUndoSnapshot(label);
+    document_->currentImage = *result;
+    document_->annotations.clear();
     documentChanged();
     setSelectedAnnotationIDs({});
     syncStateFromCurrentImage();
@@ -47,9 +47,9 @@ void EditorViewModel::applyGeometry(const QString& label,
 // MARK: - Backdrop
 
 void EditorViewModel::updateBackdrop(bool recordUndo, const std::function<void(BackdropConfig&)>& mutate) {
-    if (!m_document) return;
-    if (recordUndo) m_document->pushUndoSnapshot(L10n::text(QStringLiteral("调整背景")));
-    mutate(m_document->backdrop);
+    if (!document_) return;
+    if (recordUndo) document_->pushUndoSnapshot(L10n::text(QStringLiteral("调整背景")));
+    mutate(document_->backdrop);
     documentChanged();
     refreshBackdropAndPixelEffects();
 }
@@ -61,9 +61,9 @@ void EditorViewModel::pickBackdropImage(const std::optional<QUrl>& chosen) {
         showToast(loaded.error().localizedDescription());
         return;
     }
-    if (m_document) {
-        m_document->pushUndoSnapshot(L10n::text(QStringLiteral("调整背景")));
-        BackdropConfig& backdrop = m_document->backdrop;
+    if (document_) {
+        document_->pushUndoSnapshot(L10n::text(QStringLiteral("调整背景")));
+        BackdropConfig& backdrop = document_->backdrop;
         backdrop.isEnabled = true;
         backdrop.selectStyle(BackdropStyleKind::image);
         backdrop.backgroundImageURL = *chosen;
@@ -103,16 +103,16 @@ void EditorViewModel::randomizeBackdropGradient() {
 // MARK: - Crop
 
 std::optional<double> EditorViewModel::activeCropAspectRatio() const {
-    if (!m_document) return std::nullopt;
-    return CropAspectPresets::aspectRatio(m_cropPreset, m_document->width(), m_document->height(), m_customRatioX,
-                                          m_customRatioY);
+    if (!document_) return std::nullopt;
+    return CropAspectPresets::aspectRatio(cropPreset_, document_->width(), document_->height(), customRatioX_,
+                                          customRatioY_);
 }
 
 QRect EditorViewModel::cropPixelRect() const {
-    if (!m_document) return {};
-    const QRectF r = EditorProcessor::clampNormalizedRect(m_cropRect);
-    const int width = m_document->width();
-    const int height = m_document->height();
+    if (!document_) return {};
+    const QRectF r = EditorProcessor::clampNormalizedRect(cropRect_);
+    const int width = document_->width();
+    const int height = document_->height();
     const int px = int(std::round(r.x() * width));
     const int py = int(std::round(r.y() * height));
     const int pw = int(std::round(r.width() * width));
@@ -122,8 +122,8 @@ QRect EditorViewModel::cropPixelRect() const {
 
 void EditorViewModel::applyAspectRatioToCropRect() {
     const std::optional<double> ratio = activeCropAspectRatio();
-    if (!ratio || !(*ratio > 0) || m_document->width() < 1 || m_document->height() < 1) return;
-    const double a = double(m_document->width()) / m_document->height();
+    if (!ratio || !(*ratio > 0) || document_->width() < 1 || document_->height() < 1) return;
+    const double a = double(document_->width()) / document_->height();
     const double w = a < *ratio ? 1 : *ratio / a;
     const double h = a < *ratio ? a / *ratio : 1;
     setCropRect(QRectF((1 - w) * 0.5, (1 - h) * 0.5, w, h));
@@ -135,8 +135,8 @@ void EditorViewModel::selectCropPreset(CropAspectPreset preset) {
 }
 
 void EditorViewModel::swapCustomRatio() {
-    const double x = m_customRatioX;
-    setCustomRatioX(m_customRatioY);
+    const double x = customRatioX_;
+    setCustomRatioX(customRatioY_);
     setCustomRatioY(x);
     static constexpr std::array pairs{
         std::pair{CropAspectPreset::ratio4x3, CropAspectPreset::ratio3x4},
@@ -145,11 +145,11 @@ void EditorViewModel::swapCustomRatio() {
         std::pair{CropAspectPreset::ratio4x5, CropAspectPreset::ratio5x4},
     };
     for (const auto& [a, b] : pairs) {
-        if (m_cropPreset == a) {
+        if (cropPreset_ == a) {
             setCropPreset(b);
             break;
         }
-        if (m_cropPreset == b) {
+        if (cropPreset_ == b) {
             setCropPreset(a);
             break;
         }
@@ -158,9 +158,9 @@ void EditorViewModel::swapCustomRatio() {
 }
 
 void EditorViewModel::setCropPixelValues(int x, int y, int w, int h) {
-    if (!m_document || m_document->width() < 1 || m_document->height() < 1) return;
-    const int width = m_document->width();
-    const int height = m_document->height();
+    if (!document_ || document_->width() < 1 || document_->height() < 1) return;
+    const int width = document_->width();
+    const int height = document_->height();
     const int cx = std::clamp(x, 0, width - 1);
     const int cy = std::clamp(y, 0, height - 1);
     const int cw = std::max(1, std::min(w, width - cx));
@@ -179,14 +179,14 @@ void EditorViewModel::autoTrimSelection() {
 std::optional<QImage> EditorViewModel::renderCroppedImage() {
     const std::optional<QImage> base = flattenedBaseForGeometry();
     if (!base) return std::nullopt;
-    return EditorProcessor::crop(*base, m_cropRect, m_cropCircular, m_cropCircularBackground);
+    return EditorProcessor::crop(*base, cropRect_, cropCircular_, cropCircularBackground_);
 }
 
 void EditorViewModel::applyCrop() {
-    const QString label = L10n::text(m_cropCircular ? QStringLiteral("圆形裁剪") : QStringLiteral("裁剪"));
+    const QString label = L10n::text(cropCircular_ ? QStringLiteral("圆形裁剪") : QStringLiteral("裁剪"));
     applyGeometry(
         label,
-        [this](const QImage& base) { return EditorProcessor::crop(base, m_cropRect, m_cropCircular, m_cropCircularBackground); },
+        [this](const QImage& base) { return EditorProcessor::crop(base, cropRect_, cropCircular_, cropCircularBackground_); },
         [](const QImage& result) { return sizeToast("裁剪完成 (%1$@ × %2$@)", result); });
 }
 
@@ -234,13 +234,13 @@ void EditorViewModel::rotate180() {
 }
 
 void EditorViewModel::applyFreeRotate() {
-    if (!(std::abs(m_rotateAngle) > 0.001)) return;
-    const double angle = m_rotateAngle;
+    if (!(std::abs(rotateAngle_) > 0.001)) return;
+    const double angle = rotateAngle_;
     const QString shown = angleText(angle);
     applyGeometry(
         L10n::text(QStringLiteral("旋转 %1$@"), shown),
         [this, angle](const QImage& base) {
-            return EditorProcessor::rotate(base, angle, m_rotateBackground, m_rotateKeepOriginalSize);
+            return EditorProcessor::rotate(base, angle, rotateBackground_, rotateKeepOriginalSize_);
         },
         [shown](const QImage& result) {
             return L10n::text(QStringLiteral("已旋转 %1$@ (%2$@ × %3$@)"), shown, QString::number(result.width()),
@@ -256,7 +256,7 @@ void EditorViewModel::resetRotateDraft() {
 // MARK: - Straighten
 
 void EditorViewModel::applyStraightenFromLine(QPointF start, QPointF end) {
-    const double sum = m_straightenAngle + EditorProcessor::straightenAngleForLine(start, end);
+    const double sum = straightenAngle_ + EditorProcessor::straightenAngleForLine(start, end);
     // NaN (from a NaN point) falls to the lower bound rather than poisoning the angle.
     if (std::isnan(sum)) {
         setStraightenAngle(-45);
@@ -266,12 +266,12 @@ void EditorViewModel::applyStraightenFromLine(QPointF start, QPointF end) {
 }
 
 void EditorViewModel::applyStraighten() {
-    if (!(std::abs(m_straightenAngle) > 0.001)) return;
-    const double angle = m_straightenAngle;
+    if (!(std::abs(straightenAngle_) > 0.001)) return;
+    const double angle = straightenAngle_;
     applyGeometry(
         L10n::text(QStringLiteral("水平放置 %1$@"), angleText(angle)),
         [this, angle](const QImage& base) {
-            return EditorProcessor::straighten(base, angle, m_straightenAutoCrop, m_straightenBackground);
+            return EditorProcessor::straighten(base, angle, straightenAutoCrop_, straightenBackground_);
         },
         [](const QImage& result) { return sizeToast("水平放置完成 (%1$@ × %2$@)", result); });
 }
@@ -285,8 +285,8 @@ void EditorViewModel::resetStraightenDraft() {
 void EditorViewModel::updateResizeWidth(int width) {
     const int clamped = std::clamp(width, 1, maximumResizeSide);
     setResizeWidth(clamped);
-    if (m_resizePreserveAspect && m_document && m_document->width() >= 1) {
-        const double ratio = double(m_document->height()) / m_document->width();
+    if (resizePreserveAspect_ && document_ && document_->width() >= 1) {
+        const double ratio = double(document_->height()) / document_->width();
         setResizeHeight(std::max(1, int(std::round(ratio * clamped))));
     }
 }
@@ -294,15 +294,15 @@ void EditorViewModel::updateResizeWidth(int width) {
 void EditorViewModel::updateResizeHeight(int height) {
     const int clamped = std::clamp(height, 1, maximumResizeSide);
     setResizeHeight(clamped);
-    if (m_resizePreserveAspect && m_document && m_document->height() >= 1) {
-        const double ratio = double(m_document->width()) / m_document->height();
+    if (resizePreserveAspect_ && document_ && document_->height() >= 1) {
+        const double ratio = double(document_->width()) / document_->height();
         setResizeWidth(std::max(1, int(std::round(ratio * clamped))));
     }
 }
 
 void EditorViewModel::swapResizeDimensions() {
-    const int width = m_resizeWidth;
-    setResizeWidth(m_resizeHeight);
+    const int width = resizeWidth_;
+    setResizeWidth(resizeHeight_);
     setResizeHeight(width);
 }
 
@@ -315,7 +315,7 @@ void EditorViewModel::applyQuickResizeLongEdge(int edge) {
     setResizeMode(ResizeMode::pixels);
     setResizePreserveAspect(true);
     const int clamped = std::clamp(edge, 1, maximumResizeSide);
-    if (m_document && m_document->height() > m_document->width()) {
+    if (document_ && document_->height() > document_->width()) {
         updateResizeHeight(clamped);
     } else {
         updateResizeWidth(clamped);
@@ -323,12 +323,12 @@ void EditorViewModel::applyQuickResizeLongEdge(int edge) {
 }
 
 QSize EditorViewModel::resolvedResizeDimensions() const {
-    if (!m_document) return {0, 0};
+    if (!document_) return {0, 0};
     // A NaN percent takes the one-percent floor instead of reaching the rounding.
-    const double percent = std::isnan(m_resizePercent) ? 0 : m_resizePercent;
-    return EditorProcessor::resolvedResizeDimensions(m_document->width(), m_document->height(), m_resizeMode,
-                                                     m_resizeWidth, m_resizeHeight, percent, m_resizeEdgePixels,
-                                                     m_resizePreserveAspect, m_resizeNoEnlargement);
+    const double percent = std::isnan(resizePercent_) ? 0 : resizePercent_;
+    return EditorProcessor::resolvedResizeDimensions(document_->width(), document_->height(), resizeMode_,
+                                                     resizeWidth_, resizeHeight_, percent, resizeEdgePixels_,
+                                                     resizePreserveAspect_, resizeNoEnlargement_);
 }
 
 void EditorViewModel::applyResize() {
@@ -339,7 +339,7 @@ void EditorViewModel::applyResize() {
         showToast(L10n::text(QStringLiteral("目标尺寸与当前尺寸一致")));
         return;
     }
-    const ResampleMethod method = m_resizeMethod;
+    const ResampleMethod method = resizeMethod_;
     // Past the image budget the allocator would refuse the bitmap (or a kernel would throw).
     const std::optional<QImage> resized = DecoderBudget::allows(target.width(), target.height())
                                               ? EditorProcessor::resize(*base, target.width(), target.height(), method)
@@ -355,9 +355,9 @@ void EditorViewModel::applyResize() {
 }
 
 void EditorViewModel::syncResizeFromCurrentImage() {
-    if (!m_document) return;
-    setResizeWidth(m_document->width());
-    setResizeHeight(m_document->height());
+    if (!document_) return;
+    setResizeWidth(document_->width());
+    setResizeHeight(document_->height());
     setResizePercent(100);
-    setResizeEdgePixels(std::max(m_document->width(), m_document->height()));
+    setResizeEdgePixels(std::max(document_->width(), document_->height()));
 }

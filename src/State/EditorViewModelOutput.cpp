@@ -38,8 +38,8 @@ bool EditorViewModel::allowChatReviewOutput() {
 }
 
 std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
-    if (!allowChatReviewOutput() || !m_document) return std::nullopt;
-    const ImageDocument& document = *m_document;
+    if (!allowChatReviewOutput() || !document_) return std::nullopt;
+    const ImageDocument& document = *document_;
     std::optional<QImage> result = AnnotationCompositor::renderBackdropAndPixelEffects(
         document.currentImage, document.annotations, document.backdrop);
     if (result && !document.annotations.empty() && result->width() > 0 && result->height() > 0) {
@@ -65,9 +65,9 @@ std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
 }
 
 QSize EditorViewModel::exportDimensions() const {
-    if (!m_document) return {0, 0};
+    if (!document_) return {0, 0};
     if (const std::optional<QRect> selection = selectionPixels()) return selection->size();
-    const QSizeF size = AnnotationCompositor::canvasLayout(m_document->currentImage.size(), m_document->backdrop).canvasSize;
+    const QSizeF size = AnnotationCompositor::canvasLayout(document_->currentImage.size(), document_->backdrop).canvasSize;
     return {int(std::round(size.width())), int(std::round(size.height()))};
 }
 
@@ -75,25 +75,25 @@ void EditorViewModel::copyToClipboard() {
     const std::optional<QImage> image = renderExportImage(false);
     if (!image) return;
     // Success is claimed only when the clipboard took the image.
-    if (image->isNull() || !m_clipboard.setImage(*image)) return;
+    if (image->isNull() || !clipboard_.setImage(*image)) return;
     showToast(L10n::text(QStringLiteral("已复制成图到剪贴板 (%1$@ × %2$@)"), QString::number(image->width()),
                          QString::number(image->height())));
 }
 
 bool EditorViewModel::canSaveOverwriteOriginal() const {
-    return m_document && m_document->sourceURL && formatOfURL(*m_document->sourceURL);
+    return document_ && document_->sourceURL && formatOfURL(*document_->sourceURL);
 }
 
 bool EditorViewModel::saveOverwriteOriginal() {
     if (!allowChatReviewOutput()) return true;
     if (!canSaveOverwriteOriginal()) return false;
-    const QString path = m_document->sourceURL->toLocalFile();
+    const QString path = document_->sourceURL->toLocalFile();
     // One frame written over an animation or a page set would silently lose the rest: export instead.
     if (SourceFrameCount::count(path) > 1) return false;
-    const ExportFormat format = *formatOfURL(*m_document->sourceURL);
-    const bool cropPending = m_cropCircular || m_cropRect.x() > 0.001 || m_cropRect.y() > 0.001 ||
-                             m_cropRect.width() < 0.999 || m_cropRect.height() < 0.999;
-    if (m_currentTool == ActiveEditorTool::geometry(EditorTool::crop) && cropPending) applyCrop();
+    const ExportFormat format = *formatOfURL(*document_->sourceURL);
+    const bool cropPending = cropCircular_ || cropRect_.x() > 0.001 || cropRect_.y() > 0.001 ||
+                             cropRect_.width() < 0.999 || cropRect_.height() < 0.999;
+    if (currentTool_ == ActiveEditorTool::geometry(EditorTool::crop) && cropPending) applyCrop();
     const std::optional<QImage> image = renderExportImage(true);
     if (!image) {
         showToast(L10n::text(QStringLiteral("渲染输出图像失败")));
@@ -114,21 +114,21 @@ bool EditorViewModel::saveOverwriteOriginal() {
 // MARK: - Hover readouts
 
 const std::optional<CachedPixelBuffer>& EditorViewModel::hoverBuffer() const {
-    if (m_currentTool.annotationTool() && m_cachedCanvasPixelBuffer) return m_cachedCanvasPixelBuffer;
-    return m_cachedBasePixelBuffer;
+    if (currentTool_.annotationTool() && cachedCanvasPixelBuffer_) return cachedCanvasPixelBuffer_;
+    return cachedBasePixelBuffer_;
 }
 
 std::optional<SmartRulerMeasurement> EditorViewModel::smartRulerAt(QPointF canvasPoint) const {
-    if (!m_cachedBasePixelBuffer) return std::nullopt;
+    if (!cachedBasePixelBuffer_) return std::nullopt;
     const QPointF p = canvasPoint - currentCanvasLayout().imageRect.topLeft();
-    if (!(p.x() >= 0 && p.y() >= 0 && p.x() < m_cachedBasePixelBuffer->width() && p.y() < m_cachedBasePixelBuffer->height())) {
+    if (!(p.x() >= 0 && p.y() >= 0 && p.x() < cachedBasePixelBuffer_->width() && p.y() < cachedBasePixelBuffer_->height())) {
         return std::nullopt;
     }
-    return m_cachedBasePixelBuffer->detectSmartRulerEdges(p, m_rulerSensitivity);
+    return cachedBasePixelBuffer_->detectSmartRulerEdges(p, rulerSensitivity_);
 }
 
 void EditorViewModel::updateHover(std::optional<QPointF> canvasPoint, std::optional<QPointF> viewPoint) {
-    HoverReadoutState& hover = *m_hoverState;
+    HoverReadoutState& hover = *hoverState_;
     if (!canvasPoint) {
         hover.clearHover();
         return;
@@ -142,12 +142,12 @@ void EditorViewModel::updateHover(std::optional<QPointF> canvasPoint, std::optio
     } else {
         hover.setHoveredLoupePatch(std::nullopt);
     }
-    const bool smart = m_currentTool == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(m_rulerSubMode);
+    const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(rulerSubMode_);
     hover.setSmartRulerPreview(smart ? smartRulerAt(*canvasPoint) : std::nullopt);
 }
 
 void EditorViewModel::refreshLoupeIfHovering() {
-    HoverReadoutState& hover = *m_hoverState;
+    HoverReadoutState& hover = *hoverState_;
     if (hover.isOptionPressed() && hover.hoveredCanvasPoint()) {
         const std::optional<CachedPixelBuffer>& buffer = hoverBuffer();
         hover.setHoveredLoupePatch(buffer ? buffer->patchImage(*hover.hoveredCanvasPoint(), 5) : std::nullopt);
@@ -157,39 +157,39 @@ void EditorViewModel::refreshLoupeIfHovering() {
 }
 
 void EditorViewModel::refreshSmartRulerPreviewIfHovering() {
-    HoverReadoutState& hover = *m_hoverState;
-    const bool smart = m_currentTool == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(m_rulerSubMode);
+    HoverReadoutState& hover = *hoverState_;
+    const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(rulerSubMode_);
     hover.setSmartRulerPreview(smart && hover.hoveredCanvasPoint() ? smartRulerAt(*hover.hoveredCanvasPoint()) : std::nullopt);
 }
 
 bool EditorViewModel::writeText(const QString& text) {
-    return m_clipboard.setText(text);
+    return clipboard_.setText(text);
 }
 
 void EditorViewModel::copyHoveredColorToClipboard() {
-    const std::optional<SampledPixelColor>& sample = m_hoverState->hoveredSample();
+    const std::optional<SampledPixelColor>& sample = hoverState_->hoveredSample();
     if (!sample) {
         showToast(L10n::text(QStringLiteral("请将鼠标移至图片区域后按 Tab 取色")));
         return;
     }
-    const QString text = ColorFormats::format(m_colorFormat, sample->r, sample->g, sample->b, sample->a);
+    const QString text = ColorFormats::format(colorFormat_, sample->r, sample->g, sample->b, sample->a);
     // Success is claimed only when the clipboard took the text.
     if (!writeText(text)) return;
     showToast(L10n::text(QStringLiteral("已复制颜色 %1$@"), text));
 }
 
 void EditorViewModel::commitSmartRulerPreview() {
-    const std::optional<SmartRulerMeasurement> preview = m_hoverState->smartRulerPreview();
-    if (!preview || m_rulerSubMode == RulerSubMode::manual || !m_document) return;
-    const bool horizontal = m_rulerSubMode == RulerSubMode::smartHorizontal;
+    const std::optional<SmartRulerMeasurement> preview = hoverState_->smartRulerPreview();
+    if (!preview || rulerSubMode_ == RulerSubMode::manual || !document_) return;
+    const bool horizontal = rulerSubMode_ == RulerSubMode::smartHorizontal;
     if ((horizontal ? preview->horizontalSpan() : preview->verticalSpan()) < 2) return;
-    m_document->pushUndoSnapshot(
+    document_->pushUndoSnapshot(
         L10n::text(horizontal ? QStringLiteral("添加横向智能标尺") : QStringLiteral("添加纵向智能标尺")));
     const AnnotationKinds::Ruler ruler{horizontal ? preview->horizontalStart() : preview->verticalStart(),
-                                       horizontal ? preview->horizontalEnd() : preview->verticalEnd(), m_rulerColor,
-                                       m_rulerScaleFactor};
+                                       horizontal ? preview->horizontalEnd() : preview->verticalEnd(), rulerColor_,
+                                       rulerScaleFactor_};
     const AnnotationItem item{QUuid::createUuid(), ruler, std::nullopt};
-    m_document->annotations.push_back(item);
+    document_->annotations.push_back(item);
     documentChanged();
     setSelectedAnnotationIDs({item.id});
     setGeometryCacheDirty();

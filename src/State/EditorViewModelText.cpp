@@ -32,43 +32,43 @@ void runInBackground(QObject* context, Work work, Done done) {
 // MARK: - Recognition
 
 void EditorViewModel::cancelOCR() {
-    if (!m_ocrStop) return;
-    m_ocrStop->request_stop();
-    m_ocrStop.reset();
+    if (!ocrStop_) return;
+    ocrStop_->request_stop();
+    ocrStop_.reset();
     notify(Field::ocrTask);
 }
 
 std::optional<QImage> EditorViewModel::baseImageForOCR() const {
-    if (!m_document) return std::nullopt;
+    if (!document_) return std::nullopt;
     const std::optional<QRect> selection = selectionPixels();
-    if (!selection) return m_document->currentImage;
+    if (!selection) return document_->currentImage;
     const QRectF imageRect = currentCanvasLayout().imageRect;
     const QRectF overlap = QRectF(*selection).intersected(imageRect);
     if (overlap.isEmpty()) return std::nullopt;
     const QRect inImage = overlap.translated(-imageRect.topLeft()).toAlignedRect();
-    return m_document->currentImage.copy(inImage);
+    return document_->currentImage.copy(inImage);
 }
 
 void EditorViewModel::performOCR() {
-    if (m_ocrStop) return;
-    const std::optional<QImage> image = m_document ? baseImageForOCR() : std::nullopt;
+    if (ocrStop_) return;
+    const std::optional<QImage> image = document_ ? baseImageForOCR() : std::nullopt;
     if (!image) {
         showToast(L10n::text(QStringLiteral("选区内没有底图文字")));
         return;
     }
-    const qint64 imageKey = m_document->currentImage.cacheKey();
-    const std::optional<QRectF> selection = m_imageSelection;
+    const qint64 imageKey = document_->currentImage.cacheKey();
+    const std::optional<QRectF> selection = imageSelection_;
     const std::stop_source stop;
-    m_ocrStop = stop;
+    ocrStop_ = stop;
     notify(Field::ocrTask);
-    TextRecognizer* recognizer = &m_recognizer;
+    TextRecognizer* recognizer = &recognizer_;
     runInBackground(
         this, [recognizer, image = *image, token = stop.get_token()] { return recognizer->recognize(image, token); },
         [this, stop, imageKey, selection](const std::expected<RecognizedText, TextRecognitionError>& result) {
             if (stop.stop_requested()) return;
             if (result) {
-                const bool stillSame = m_document && m_document->currentImage.cacheKey() == imageKey &&
-                                       ExactEquality::same(selection, m_imageSelection);
+                const bool stillSame = document_ && document_->currentImage.cacheKey() == imageKey &&
+                                       ExactEquality::same(selection, imageSelection_);
                 if (stillSame && !result->text.isEmpty()) {
                     copyRecognizedText(result->text);
                 } else if (stillSame) {
@@ -77,8 +77,8 @@ void EditorViewModel::performOCR() {
             } else {
                 showToast(L10n::text(QStringLiteral("OCR 识别失败：%1$@"), result.error().message));
             }
-            if (m_ocrStop && *m_ocrStop == stop) {
-                m_ocrStop.reset();
+            if (ocrStop_ && *ocrStop_ == stop) {
+                ocrStop_.reset();
                 notify(Field::ocrTask);
             }
         });
@@ -91,39 +91,39 @@ void EditorViewModel::copyRecognizedText(const QString& text) {
 // MARK: - Detection
 
 void EditorViewModel::cancelTextDetection() {
-    if (m_textDetectionStop) m_textDetectionStop->request_stop();
-    m_textDetectionStop.reset();
-    m_afterDetection.clear();
+    if (textDetectionStop_) textDetectionStop_->request_stop();
+    textDetectionStop_.reset();
+    afterDetection_.clear();
 }
 
 void EditorViewModel::invalidateTextDetectionIfBaseImageChanged() {
     const std::optional<qint64> current =
-        m_document ? std::optional<qint64>(m_document->currentImage.cacheKey()) : std::nullopt;
-    if (m_textDetectionImageKey == current) return;
+        document_ ? std::optional<qint64>(document_->currentImage.cacheKey()) : std::nullopt;
+    if (textDetectionImageKey_ == current) return;
     cancelTextDetection();
-    m_textDetectionImageKey.reset();
+    textDetectionImageKey_.reset();
     setDetectedTextLayout({});
     setIsDetectingTextRegions(false);
 }
 
 void EditorViewModel::ensureTextRegionsDetectedIfNeeded() {
-    if (!m_document) {
+    if (!document_) {
         invalidateTextDetectionIfBaseImageChanged();
         return;
     }
-    const QImage image = m_document->currentImage;
+    const QImage image = document_->currentImage;
     const qint64 imageKey = image.cacheKey();
-    if (m_textDetectionImageKey == imageKey) {
-        if (!m_isDetectingTextRegions || m_textDetectionStop) return;
+    if (textDetectionImageKey_ == imageKey) {
+        if (!isDetectingTextRegions_ || textDetectionStop_) return;
     } else {
         cancelTextDetection();
     }
-    m_textDetectionImageKey = imageKey;
+    textDetectionImageKey_ = imageKey;
     setIsDetectingTextRegions(true);
     setDetectedTextLayout({});
     const std::stop_source stop;
-    m_textDetectionStop = stop;
-    TextRecognizer* recognizer = &m_recognizer;
+    textDetectionStop_ = stop;
+    TextRecognizer* recognizer = &recognizer_;
     runInBackground(
         this,
         [recognizer, image, token = stop.get_token()] {
@@ -131,12 +131,12 @@ void EditorViewModel::ensureTextRegionsDetectedIfNeeded() {
         },
         [this, stop, imageKey](const DetectedTextLayout& layout) {
             if (stop.stop_requested()) return;
-            if (!m_document || m_document->currentImage.cacheKey() != imageKey) return;
+            if (!document_ || document_->currentImage.cacheKey() != imageKey) return;
             setDetectedTextLayout(layout);
             setIsDetectingTextRegions(false);
-            m_textDetectionStop.reset();
+            textDetectionStop_.reset();
             bumpRenderVersion();
-            const auto waiting = std::exchange(m_afterDetection, {});
+            const auto waiting = std::exchange(afterDetection_, {});
             for (const auto& then : waiting) then();
         });
 }
@@ -144,10 +144,10 @@ void EditorViewModel::ensureTextRegionsDetectedIfNeeded() {
 // MARK: - Redaction
 
 int EditorViewModel::redactText(const QRectF& rect, bool preferWholeLine) {
-    const std::vector<QRectF> rects = m_detectedTextLayout.matchingRects(rect, preferWholeLine);
-    const QString verb = verbFor(m_blurEraseMode);
+    const std::vector<QRectF> rects = detectedTextLayout_.matchingRects(rect, preferWholeLine);
+    const QString verb = verbFor(blurEraseMode_);
     if (rects.empty()) {
-        showToast(L10n::text(m_isDetectingTextRegions ? QStringLiteral("正在识别文字，请稍候再试")
+        showToast(L10n::text(isDetectingTextRegions_ ? QStringLiteral("正在识别文字，请稍候再试")
                                                        : QStringLiteral("选区内未检测到文字")));
         return 0;
     }
@@ -157,23 +157,23 @@ int EditorViewModel::redactText(const QRectF& rect, bool preferWholeLine) {
 }
 
 void EditorViewModel::redactAllDetectedText(std::optional<BlurEraseMode> modeOverride) {
-    if (!m_document) return;
-    const BlurEraseMode mode = modeOverride.value_or(m_blurEraseMode);
+    if (!document_) return;
+    const BlurEraseMode mode = modeOverride.value_or(blurEraseMode_);
     const QString verb = verbFor(mode);
-    const qint64 imageKey = m_document->currentImage.cacheKey();
-    if (m_textDetectionImageKey == imageKey && !m_isDetectingTextRegions) {
+    const qint64 imageKey = document_->currentImage.cacheKey();
+    if (textDetectionImageKey_ == imageKey && !isDetectingTextRegions_) {
         applyRedactAllLines(mode, verb);
         return;
     }
     ensureTextRegionsDetectedIfNeeded();
-    if (!m_textDetectionStop) return;
-    m_afterDetection.push_back([this, imageKey, mode, verb] {
-        if (m_document && m_document->currentImage.cacheKey() == imageKey) applyRedactAllLines(mode, verb);
+    if (!textDetectionStop_) return;
+    afterDetection_.push_back([this, imageKey, mode, verb] {
+        if (document_ && document_->currentImage.cacheKey() == imageKey) applyRedactAllLines(mode, verb);
     });
 }
 
 void EditorViewModel::applyRedactAllLines(BlurEraseMode mode, const QString& verb) {
-    const std::vector<QRectF> rects = m_detectedTextLayout.allRects(true);
+    const std::vector<QRectF> rects = detectedTextLayout_.allRects(true);
     if (rects.empty()) {
         showToast(L10n::text(QStringLiteral("当前图片未检测到文字")));
         return;
@@ -188,10 +188,10 @@ void EditorViewModel::applyRedactAllLines(BlurEraseMode mode, const QString& ver
 
 int EditorViewModel::addBlurEraseRegions(const std::vector<QRectF>& rects, std::optional<BlurEraseMode> modeOverride,
                                          const QString& label, bool selectAfter) {
-    if (!m_document) return 0;
-    const BlurEraseMode mode = modeOverride.value_or(m_blurEraseMode);
+    if (!document_) return 0;
+    const BlurEraseMode mode = modeOverride.value_or(blurEraseMode_);
     std::vector<QRectF> covered;
-    for (const AnnotationItem& item : m_document->annotations) {
+    for (const AnnotationItem& item : document_->annotations) {
         if (const auto* region = std::get_if<AnnotationKinds::BlurErase>(&item.kind); region && region->mode == mode) {
             covered.push_back(region->rect.normalized());
         }
@@ -208,12 +208,12 @@ int EditorViewModel::addBlurEraseRegions(const std::vector<QRectF>& rects, std::
         if (!alreadyCovered) accepted.push_back(rect);
     }
     if (accepted.empty()) return 0;
-    m_document->pushUndoSnapshot(label);
+    document_->pushUndoSnapshot(label);
     QSet<QUuid> added;
     for (const QRectF& rect : accepted) {
-        const AnnotationItem item{QUuid::createUuid(), AnnotationKinds::BlurErase{rect, mode, m_blurEraseStrength},
+        const AnnotationItem item{QUuid::createUuid(), AnnotationKinds::BlurErase{rect, mode, blurEraseStrength_},
                                   std::nullopt};
-        m_document->annotations.push_back(item);
+        document_->annotations.push_back(item);
         added.insert(item.id);
     }
     documentChanged();

@@ -11,44 +11,44 @@ bool samePatch(const std::optional<QImage>& a, const std::optional<QImage>& b) {
 }  // namespace
 
 void HoverReadoutState::setHoveredSample(const std::optional<SampledPixelColor>& value) {
-    if (m_hoveredSample == value) return;
-    m_hoveredSample = value;
+    if (hoveredSample_ == value) return;
+    hoveredSample_ = value;
     emit changed();
 }
 
 void HoverReadoutState::setHoveredCanvasPoint(const std::optional<QPointF>& value) {
-    if (ExactEquality::same(m_hoveredCanvasPoint, value)) return;
-    m_hoveredCanvasPoint = value;
+    if (ExactEquality::same(hoveredCanvasPoint_, value)) return;
+    hoveredCanvasPoint_ = value;
     emit changed();
 }
 
 void HoverReadoutState::setHoveredViewPoint(const std::optional<QPointF>& value) {
-    if (ExactEquality::same(m_hoveredViewPoint, value)) return;
-    m_hoveredViewPoint = value;
+    if (ExactEquality::same(hoveredViewPoint_, value)) return;
+    hoveredViewPoint_ = value;
     emit changed();
 }
 
 void HoverReadoutState::setHoveredLoupePatch(const std::optional<QImage>& value) {
-    if (samePatch(m_hoveredLoupePatch, value)) return;
-    m_hoveredLoupePatch = value;
+    if (samePatch(hoveredLoupePatch_, value)) return;
+    hoveredLoupePatch_ = value;
     emit changed();
 }
 
 void HoverReadoutState::setSmartRulerPreview(const std::optional<SmartRulerMeasurement>& value) {
-    if (m_smartRulerPreview == value) return;
-    m_smartRulerPreview = value;
+    if (smartRulerPreview_ == value) return;
+    smartRulerPreview_ = value;
     emit changed();
 }
 
 void HoverReadoutState::setIsOptionPressed(bool value) {
-    if (m_isOptionPressed == value) return;
-    m_isOptionPressed = value;
+    if (isOptionPressed_ == value) return;
+    isOptionPressed_ = value;
     emit changed();
 }
 
 void HoverReadoutState::setIsShiftPressed(bool value) {
-    if (m_isShiftPressed == value) return;
-    m_isShiftPressed = value;
+    if (isShiftPressed_ == value) return;
+    isShiftPressed_ = value;
     emit changed();
 }
 

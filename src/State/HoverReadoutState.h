@@ -17,13 +17,13 @@ class HoverReadoutState final : public QObject {
 public:
     using QObject::QObject;
 
-    const std::optional<SampledPixelColor>& hoveredSample() const { return m_hoveredSample; }
-    const std::optional<QPointF>& hoveredCanvasPoint() const { return m_hoveredCanvasPoint; }
-    const std::optional<QPointF>& hoveredViewPoint() const { return m_hoveredViewPoint; }
-    const std::optional<QImage>& hoveredLoupePatch() const { return m_hoveredLoupePatch; }
-    const std::optional<SmartRulerMeasurement>& smartRulerPreview() const { return m_smartRulerPreview; }
-    bool isOptionPressed() const { return m_isOptionPressed; }
-    bool isShiftPressed() const { return m_isShiftPressed; }
+    const std::optional<SampledPixelColor>& hoveredSample() const { return hoveredSample_; }
+    const std::optional<QPointF>& hoveredCanvasPoint() const { return hoveredCanvasPoint_; }
+    const std::optional<QPointF>& hoveredViewPoint() const { return hoveredViewPoint_; }
+    const std::optional<QImage>& hoveredLoupePatch() const { return hoveredLoupePatch_; }
+    const std::optional<SmartRulerMeasurement>& smartRulerPreview() const { return smartRulerPreview_; }
+    bool isOptionPressed() const { return isOptionPressed_; }
+    bool isShiftPressed() const { return isShiftPressed_; }
 
     void setHoveredSample(const std::optional<SampledPixelColor>& value);
     void setHoveredCanvasPoint(const std::optional<QPointF>& value);
@@ -40,11 +40,11 @@ signals:
     void changed();
 
 private:
-    std::optional<SampledPixelColor> m_hoveredSample;
-    std::optional<QPointF> m_hoveredCanvasPoint;
-    std::optional<QPointF> m_hoveredViewPoint;
-    std::optional<QImage> m_hoveredLoupePatch;
-    std::optional<SmartRulerMeasurement> m_smartRulerPreview;
-    bool m_isOptionPressed = false;
-    bool m_isShiftPressed = false;
+    std::optional<SampledPixelColor> hoveredSample_;
+    std::optional<QPointF> hoveredCanvasPoint_;
+    std::optional<QPointF> hoveredViewPoint_;
+    std::optional<QImage> hoveredLoupePatch_;
+    std::optional<SmartRulerMeasurement> smartRulerPreview_;
+    bool isOptionPressed_ = false;
+    bool isShiftPressed_ = false;
 };

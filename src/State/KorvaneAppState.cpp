@@ -8,10 +8,10 @@
 
 KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard, QObject* parent)
     : QObject(parent),
-      m_persistSettings(persistSettings),
-      m_settings(new CaptureSettingsStore(persistSettings, this)),
-      m_clipboard(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()),
-      m_editorVM(std::make_unique<EditorViewModel>(*m_clipboard, SharedTextRecognizer::instance())) {}
+      persistSettings_(persistSettings),
+      settings_(new CaptureSettingsStore(persistSettings, this)),
+      clipboard_(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()),
+      editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())) {}
 
 KorvaneAppState::~KorvaneAppState() = default;
 
@@ -21,26 +21,26 @@ KorvaneAppState& KorvaneAppState::shared() {
 }
 
 void KorvaneAppState::setMode(AppMode mode) {
-    if (m_mode == mode) return;
-    m_mode = mode;
+    if (mode_ == mode) return;
+    mode_ = mode;
     emit modeChanged(mode);
 }
 
 void KorvaneAppState::setShowingExportSheet(bool showing) {
-    if (m_isShowingExportSheet == showing) return;
-    m_isShowingExportSheet = showing;
+    if (isShowingExportSheet_ == showing) return;
+    isShowingExportSheet_ = showing;
     emit exportSheetChanged();
 }
 
 void KorvaneAppState::setCustomExportPayload(std::optional<CustomExportPayload> payload) {
     // Payloads are not comparable: every write notifies.
-    m_customExportPayload = std::move(payload);
+    customExportPayload_ = std::move(payload);
     emit exportSheetChanged();
 }
 
 CaptureCoordinator& KorvaneAppState::captureCoordinator() {
-    if (!m_captureCoordinator) m_captureCoordinator = std::make_unique<CaptureCoordinator>(*this);
-    return *m_captureCoordinator;
+    if (!captureCoordinator_) captureCoordinator_ = std::make_unique<CaptureCoordinator>(*this);
+    return *captureCoordinator_;
 }
 
 void KorvaneAppState::startBackgroundServices() {

@@ -31,32 +31,33 @@ class KorvaneAppState : public QObject {
 
 public:
     // Without a clipboard the system's is used.
-    explicit KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard = nullptr, QObject* parent = nullptr);
+    explicit KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard = nullptr,
+                             QObject* parent = nullptr);
     ~KorvaneAppState() override;
 
     // The single instance of the run, created with persisted settings on first use.
     static KorvaneAppState& shared();
 
-    AppMode mode() const { return m_mode; }
+    AppMode mode() const { return mode_; }
     void setMode(AppMode mode);
 
-    bool isShowingExportSheet() const { return m_isShowingExportSheet; }
+    bool isShowingExportSheet() const { return isShowingExportSheet_; }
     void setShowingExportSheet(bool showing);
 
-    const std::optional<CustomExportPayload>& customExportPayload() const { return m_customExportPayload; }
+    const std::optional<CustomExportPayload>& customExportPayload() const { return customExportPayload_; }
     void setCustomExportPayload(std::optional<CustomExportPayload> payload);
 
     // Created on first use and kept for the rest of the run.
     CaptureCoordinator& captureCoordinator();
 
     // The application's one settings store, persisting when this state does.
-    CaptureSettingsStore& settings() const { return *m_settings; }
-    Clipboard& clipboard() const { return *m_clipboard; }
+    CaptureSettingsStore& settings() const { return *settings_; }
+    Clipboard& clipboard() const { return *clipboard_; }
     // The image editor's state, kept for the whole run.
-    EditorViewModel& editorVM() const { return *m_editorVM; }
+    EditorViewModel& editorVM() const { return *editorVM_; }
 
     double lastPinTriggerUptime = 0;
-    bool persistsSettings() const { return m_persistSettings; }
+    bool persistsSettings() const { return persistSettings_; }
 
     void startBackgroundServices();
     void openSettings();
@@ -70,12 +71,12 @@ signals:
     void incomingURLs(const QList<QUrl>& urls);
 
 private:
-    AppMode m_mode = AppMode::browse;
-    bool m_isShowingExportSheet = false;
-    std::optional<CustomExportPayload> m_customExportPayload;
-    std::unique_ptr<CaptureCoordinator> m_captureCoordinator;
-    bool m_persistSettings;
-    CaptureSettingsStore* m_settings;  // child of this object
-    std::unique_ptr<Clipboard> m_clipboard;
-    std::unique_ptr<EditorViewModel> m_editorVM;  // after the clipboard it uses, so it goes first
+    AppMode mode_ = AppMode::browse;
+    bool isShowingExportSheet_ = false;
+    std::optional<CustomExportPayload> customExportPayload_;
+    std::unique_ptr<CaptureCoordinator> captureCoordinator_;
+    bool persistSettings_;
+    CaptureSettingsStore* settings_;  // child of this object
+    std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<EditorViewModel> editorVM_;  // after the clipboard it uses, so it goes first
 };

@@ -5,15 +5,15 @@
 #include <QtGlobal>
 
 bool LoginItem::isAvailable() const {
-    return m_autostart && m_autostart->isAvailable();
+    return autostart_ && autostart_->isAvailable();
 }
 
 bool LoginItem::isEnabled() const {
-    return isAvailable() && m_autostart->isEnabled();
+    return isAvailable() && autostart_->isEnabled();
 }
 
 void LoginItem::apply(bool on) {
     if (!isAvailable()) return;
-    const auto result = on ? m_autostart->enable() : m_autostart->disable();
+    const auto result = on ? autostart_->enable() : autostart_->disable();
     if (!result) qWarning("%s", qUtf8Printable(result.error().localizedDescription()));
 }

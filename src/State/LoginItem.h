@@ -9,12 +9,12 @@ class AutostartStore;
 // store then shows what the system really did).
 class LoginItem {
 public:
-    explicit LoginItem(std::shared_ptr<AutostartStore> autostart) : m_autostart(std::move(autostart)) {}
+    explicit LoginItem(std::shared_ptr<AutostartStore> autostart) : autostart_(std::move(autostart)) {}
 
     bool isAvailable() const;
     bool isEnabled() const;
     void apply(bool on);
 
 private:
-    std::shared_ptr<AutostartStore> m_autostart;
+    std::shared_ptr<AutostartStore> autostart_;
 };

@@ -11,7 +11,7 @@
 #include <QScreen>
 
 MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
-    : QMainWindow(parent), m_state(state), m_view(new MainWindowView(state, this)) {
+    : QMainWindow(parent), state_(state), view_(new MainWindowView(state, this)) {
     setObjectName(QString::fromLatin1(AppIdentity::mainWindowID));
     setWindowTitle(QStringLiteral("Korvane"));
     setMinimumSize(minimumContentSize);
@@ -21,16 +21,16 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    setCentralWidget(m_view);
-    new MainWindowLifecycleBridge(m_state, this);
-    new TitlebarDoubleClickMonitor(m_view->toolbar(), this);
+    setCentralWidget(view_);
+    new MainWindowLifecycleBridge(state_, this);
+    new TitlebarDoubleClickMonitor(view_->toolbar(), this);
 
     // Ctrl+1 … Ctrl+4 switch to the modes in tab order.
     int digit = 1;
     for (const AppMode mode : allCases<AppMode>()) {
         auto* action = new QAction(AppModes::displayName(mode), this);
         action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit++)));
-        connect(action, &QAction::triggered, this, [this, mode] { m_state.setMode(mode); });
+        connect(action, &QAction::triggered, this, [this, mode] { state_.setMode(mode); });
         addAction(action);
     }
 }

@@ -15,9 +15,9 @@ public:
 
     explicit MainWindow(KorvaneAppState& state, QWidget* parent = nullptr);
 
-    MainWindowView* view() const { return m_view; }
+    MainWindowView* view() const { return view_; }
 
 private:
-    KorvaneAppState& m_state;
-    MainWindowView* m_view;
+    KorvaneAppState& state_;
+    MainWindowView* view_;
 };

@@ -28,29 +28,29 @@ QString visibleMainWindow() {
 // an UnmapNotify sent to the root window, where this connection listens from its creation on.
 class WithdrawalListener {
 public:
-    WithdrawalListener() : m_x(XcbConnection::open()) {
-        if (!m_x) return;
+    WithdrawalListener() : x_(XcbConnection::open()) {
+        if (!x_) return;
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_x->raw(), m_x->root(), XCB_CW_EVENT_MASK, &mask);
-        std::free(xcb_get_input_focus_reply(m_x->raw(), xcb_get_input_focus(m_x->raw()), nullptr));
+        xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
+        std::free(xcb_get_input_focus_reply(x_->raw(), xcb_get_input_focus(x_->raw()), nullptr));
     }
 
-    bool mainWindowWithdrawn() { return m_x && waitUntil([this] { return heardWithdrawal(); }, 20000); }
+    bool mainWindowWithdrawn() { return x_ && waitUntil([this] { return heardWithdrawal(); }, 20000); }
 
 private:
     bool heardWithdrawal() {
         bool heard = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(m_x->raw())) {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_->raw())) {
             // The sent-event bit marks the client's own announcement, not the server's unmap.
             const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
             heard = heard || (event->response_type == (XCB_UNMAP_NOTIFY | 0x80) &&
-                              m_x->text(unmap->window, "_NET_WM_NAME") == QStringLiteral("Korvane"));
+                              x_->text(unmap->window, "_NET_WM_NAME") == QStringLiteral("Korvane"));
             std::free(event);
         }
         return heard;
     }
 
-    std::unique_ptr<XcbConnection> m_x;
+    std::unique_ptr<XcbConnection> x_;
 };
 
 QProcessEnvironment privateEnvironment(const QTemporaryDir& home) {

@@ -25,16 +25,16 @@ using XTools::waitUntil;
 
 class SolidWindow : public QRasterWindow {
 public:
-    SolidWindow(QColor colour, const QString& title, QRect geometry) : m_colour(colour) {
+    SolidWindow(QColor colour, const QString& title, QRect geometry) : colour_(colour) {
         setTitle(title);
         setGeometry(geometry);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), m_colour); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(), size()), colour_); }
 
 private:
-    QColor m_colour;
+    QColor colour_;
 };
 
 std::unique_ptr<SolidWindow> showWindow(QColor colour, const QString& title, QRect geometry) {

@@ -75,30 +75,30 @@ inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 1
 class GatedRecognizer final : public TextRecognizer {
 public:
     std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) override {
-        std::unique_lock lock(m_mutex);
-        ++m_calls;
-        m_changed.notify_all();
-        m_changed.wait(lock, [&] { return m_open || stop.stop_requested(); });
+        std::unique_lock lock(mutex_);
+        ++calls_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return open_ || stop.stop_requested(); });
         if (stop.stop_requested()) return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
         return inner.recognize(image, stop);
     }
     void warmUp() override {}
     void release() {
-        const std::scoped_lock lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
+        const std::scoped_lock lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
     }
     int calls() {
-        const std::scoped_lock lock(m_mutex);
-        return m_calls;
+        const std::scoped_lock lock(mutex_);
+        return calls_;
     }
     FakeTextRecognizer inner;
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open = false;
-    int m_calls = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int calls_ = 0;
 };
 
 // An editor with fakes behind it and, unless told otherwise, a 200 × 100 image loaded.

@@ -15,9 +15,9 @@ namespace {
 // Records whether a pointer event at one global position has reached the application.
 class PointerWatch final : public QObject {
 public:
-    explicit PointerWatch(QPoint target) : m_target(target) { qApp->installEventFilter(this); }
+    explicit PointerWatch(QPoint target) : target_(target) { qApp->installEventFilter(this); }
     ~PointerWatch() override { qApp->removeEventFilter(this); }
-    bool arrived() const { return m_arrived; }
+    bool arrived() const { return arrived_; }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -25,7 +25,7 @@ protected:
         case QEvent::MouseMove:
         case QEvent::Enter:
         case QEvent::HoverMove:
-            if (static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint() == m_target) m_arrived = true;
+            if (static_cast<QSinglePointEvent*>(event)->globalPosition().toPoint() == target_) arrived_ = true;
             break;
         default: break;
         }
@@ -33,8 +33,8 @@ protected:
     }
 
 private:
-    QPoint m_target;
-    bool m_arrived = false;
+    QPoint target_;
+    bool arrived_ = false;
 };
 
 }  // namespace

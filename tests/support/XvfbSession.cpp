@@ -28,11 +28,11 @@ bool windowManagerIsRunning() {
 XvfbSession::XvfbSession() : XvfbSession(Options{}) {}
 
 XvfbSession::XvfbSession(const Options& options) {
-    m_previousDisplay = qgetenv("DISPLAY");
+    previousDisplay_ = qgetenv("DISPLAY");
     // Spread candidates by pid so parallel test programs rarely collide; a taken display makes
     // Xvfb exit at once and the next candidate is tried.
     const int first = 300 + static_cast<int>(getpid() % 500);
-    for (int attempt = 0; attempt < 60 && m_display.isEmpty(); ++attempt) {
+    for (int attempt = 0; attempt < 60 && display_.isEmpty(); ++attempt) {
         const int number = first + attempt;
         if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
         auto server = std::make_unique<QProcess>();
@@ -51,25 +51,25 @@ XvfbSession::XvfbSession(const Options& options) {
             server->waitForFinished(2000);
             continue;
         }
-        m_server = std::move(server);
-        m_display = QStringLiteral(":%1").arg(number);
+        server_ = std::move(server);
+        display_ = QStringLiteral(":%1").arg(number);
     }
-    if (m_display.isEmpty()) return;
-    qputenv("DISPLAY", m_display.toLocal8Bit());
+    if (display_.isEmpty()) return;
+    qputenv("DISPLAY", display_.toLocal8Bit());
     if (options.withWindowManager) {
-        m_windowManager = std::make_unique<QProcess>();
-        dieWithParent(*m_windowManager);
-        m_windowManager->setStandardOutputFile(QProcess::nullDevice());
-        m_windowManager->setStandardErrorFile(QProcess::nullDevice());
-        m_windowManager->start(QStringLiteral("openbox"), {});
-        m_windowManager->waitForStarted(5000);
+        windowManager_ = std::make_unique<QProcess>();
+        dieWithParent(*windowManager_);
+        windowManager_->setStandardOutputFile(QProcess::nullDevice());
+        windowManager_->setStandardErrorFile(QProcess::nullDevice());
+        windowManager_->start(QStringLiteral("openbox"), {});
+        windowManager_->waitForStarted(5000);
         // Windows mapped before openbox manages the screen are never managed (no focus, no frame).
         XTools::waitUntil(windowManagerIsRunning, 15000);
     }
 }
 
 XvfbSession::~XvfbSession() {
-    for (auto* process : {m_windowManager.get(), m_server.get()}) {
+    for (auto* process : {windowManager_.get(), server_.get()}) {
         if (!process) continue;
         process->terminate();
         if (!process->waitForFinished(3000)) {
@@ -77,6 +77,6 @@ XvfbSession::~XvfbSession() {
             process->waitForFinished(2000);
         }
     }
-    if (m_previousDisplay.isEmpty()) qunsetenv("DISPLAY");
-    else qputenv("DISPLAY", m_previousDisplay);
+    if (previousDisplay_.isEmpty()) qunsetenv("DISPLAY");
+    else qputenv("DISPLAY", previousDisplay_);
 }

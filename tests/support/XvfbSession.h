@@ -20,12 +20,12 @@ public:
     XvfbSession(const XvfbSession&) = delete;
     XvfbSession& operator=(const XvfbSession&) = delete;
 
-    bool isRunning() const { return !m_display.isEmpty(); }
-    QString display() const { return m_display; }  // ":123"
+    bool isRunning() const { return !display_.isEmpty(); }
+    QString display() const { return display_; }  // ":123"
 
 private:
-    std::unique_ptr<QProcess> m_server;
-    std::unique_ptr<QProcess> m_windowManager;
-    QString m_display;
-    QByteArray m_previousDisplay;
+    std::unique_ptr<QProcess> server_;
+    std::unique_ptr<QProcess> windowManager_;
+    QString display_;
+    QByteArray previousDisplay_;
 };

@@ -18,35 +18,35 @@ public:
     }
 
     void setResult(std::expected<RecognizedText, TextRecognitionError> result) {
-        const std::scoped_lock lock(m_mutex);
-        m_result = std::move(result);
+        const std::scoped_lock lock(mutex_);
+        result_ = std::move(result);
     }
 
     std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) override {
-        const std::scoped_lock lock(m_mutex);
-        m_images.append(image);
+        const std::scoped_lock lock(mutex_);
+        images_.append(image);
         if (stop.stop_requested()) return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
-        return m_result;
+        return result_;
     }
 
     void warmUp() override {
-        const std::scoped_lock lock(m_mutex);
-        ++m_warmUps;
+        const std::scoped_lock lock(mutex_);
+        ++warmUps_;
     }
 
     QList<QImage> images() const {
-        const std::scoped_lock lock(m_mutex);
-        return m_images;
+        const std::scoped_lock lock(mutex_);
+        return images_;
     }
 
     int warmUps() const {
-        const std::scoped_lock lock(m_mutex);
-        return m_warmUps;
+        const std::scoped_lock lock(mutex_);
+        return warmUps_;
     }
 
 private:
-    mutable std::mutex m_mutex;
-    std::expected<RecognizedText, TextRecognitionError> m_result = RecognizedText{};
-    QList<QImage> m_images;
-    int m_warmUps = 0;
+    mutable std::mutex mutex_;
+    std::expected<RecognizedText, TextRecognitionError> result_ = RecognizedText{};
+    QList<QImage> images_;
+    int warmUps_ = 0;
 };
