@@ -87,7 +87,13 @@ std::optional<QString> writeLosslessPNG(const QImage& image, const QString& sugg
     prune(*dir);
     const QString path = *dir + u'/' + fileName(suggestedName, QDateTime::currentMSecsSinceEpoch());
     // Lossless: the image unchanged, alpha kept, no palette reduction.
-    const ExportOptions options{ExportFormat::png, 1, true, RGBAColor::white(), false, 0.85, false};
+    const ExportOptions options{.format = ExportFormat::png,
+                                .quality = 1,
+                                .preserveTransparency = true,
+                                .backgroundFillColor = RGBAColor::white(),
+                                .pngQuantEnabled = false,
+                                .pngQuantQuality = 0.85,
+                                .webpLossless = false};
     const auto encoded = ImageExportEngine::encode(image, options);
     if (!encoded) return std::nullopt;
     QSaveFile file(path);

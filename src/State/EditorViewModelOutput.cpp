@@ -99,7 +99,13 @@ bool EditorViewModel::saveOverwriteOriginal() {
         showToast(L10n::text(QStringLiteral("渲染输出图像失败")));
         return true;
     }
-    const ExportOptions options{format, 0.92, format != ExportFormat::jpeg, RGBAColor::white(), false, 0.85, false};
+    const ExportOptions options{.format = format,
+                                .quality = 0.92,
+                                .preserveTransparency = format != ExportFormat::jpeg,
+                                .backgroundFillColor = RGBAColor::white(),
+                                .pngQuantEnabled = false,
+                                .pngQuantQuality = 0.85,
+                                .webpLossless = false};
     const auto encoded = ImageExportEngine::encode(*image, options);
     const auto written = encoded ? writeAtomically(path, encoded->data) : std::unexpected(encoded.error());
     if (!written) {

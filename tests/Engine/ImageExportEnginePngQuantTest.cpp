@@ -151,7 +151,13 @@ TEST(ImageExportEnginePngQuantTest, RealPngQuantThroughTheEncoder) {
     const QImage image = make(256, 128, [](int x, int y) {
         return ((x / 16) + (y / 16)) % 3 == 0 ? Pixel{30, 144, 255, 255} : Pixel{(x * y) % 256, 60, 90, 255};
     });
-    const ExportOptions opts{ExportFormat::png, 0.9, true, RGBAColor::white(), true, 0.85, false};
+    const ExportOptions opts{.format = ExportFormat::png,
+                             .quality = 0.9,
+                             .preserveTransparency = true,
+                             .backgroundFillColor = RGBAColor::white(),
+                             .pngQuantEnabled = true,
+                             .pngQuantQuality = 0.85,
+                             .webpLossless = false};
     const auto result = ImageExportEngine::encode(image, opts);
     ASSERT_TRUE(result.has_value());
     ASSERT_TRUE(result->baselineByteCount.has_value());

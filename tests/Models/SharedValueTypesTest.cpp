@@ -59,7 +59,13 @@ TEST(SharedValueTypesTest, ColourKeepsOutOfRangeComponents) {
 }
 
 TEST(SharedValueTypesTest, ExportOptionsCompareExactly) {
-    const ExportOptions a{ExportFormat::png, 0.88, true, RGBAColor::white(), false, 0.85, false};
+    const ExportOptions a{.format = ExportFormat::png,
+                          .quality = 0.88,
+                          .preserveTransparency = true,
+                          .backgroundFillColor = RGBAColor::white(),
+                          .pngQuantEnabled = false,
+                          .pngQuantQuality = 0.85,
+                          .webpLossless = false};
     ExportOptions b = a;
     EXPECT_EQ(a, b);
     b.pngQuantQuality = 0.850001;

@@ -4,7 +4,7 @@
 #include "State/CaptureOverlaySharedState.h"
 #include "State/CaptureOverlaySurface.h"
 #include "State/CaptureOverlayViewState.h"
-#include "State/FakeCaptureOverlayPointer.h"
+#include "support/fakes/FakeCaptureOverlayPointer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

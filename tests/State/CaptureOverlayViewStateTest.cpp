@@ -1,6 +1,6 @@
 #include "State/CaptureOverlaySharedState.h"
 #include "State/CaptureOverlayViewState.h"
-#include "State/FakeCaptureOverlayPointer.h"
+#include "support/fakes/FakeCaptureOverlayPointer.h"
 
 #include <gtest/gtest.h>
 

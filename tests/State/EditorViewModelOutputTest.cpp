@@ -107,7 +107,13 @@ TEST(EditorViewModelOutputTest, OverwriteSaveWritesTheFormatOfTheExtension) {
             // Qt does not write GIF; the extension alone decides that it cannot be saved over.
             ASSERT_TRUE(source.save(path, "png"));
         } else if (c.reader.isEmpty()) {
-            const ExportOptions heic{ExportFormat::heic, 0.9, true, RGBAColor::white(), false, 0.85, false};
+            const ExportOptions heic{.format = ExportFormat::heic,
+                                     .quality = 0.9,
+                                     .preserveTransparency = true,
+                                     .backgroundFillColor = RGBAColor::white(),
+                                     .pngQuantEnabled = false,
+                                     .pngQuantQuality = 0.85,
+                                     .webpLossless = false};
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(ImageExportEngine::encode(source, heic)->data);
