@@ -44,7 +44,7 @@ sanitize: deps
 # Builds the parser fuzz targets with clang/libFuzzer in their own folder, writes the seed corpus
 # and runs every target for FUZZ_SECONDS; any finding stops with its input under build-fuzz/findings.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = TextureContainerFuzz AtcDecoderFuzz EtcDecoderFuzz PhotoshopFuzz AstcFuzz SettingsFileFuzz
+FUZZ_TARGETS = TextureContainerFuzz AtcDecoderFuzz EtcDecoderFuzz PhotoshopFuzz AstcFuzz SettingsFileFuzz SvgTextFuzz
 fuzz: deps
 	@test -f build-fuzz/build.ninja || cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON

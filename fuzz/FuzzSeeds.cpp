@@ -1,5 +1,6 @@
 // Writes a small seed corpus for every fuzz target: FuzzSeeds <folder> makes <folder>/<Target>/*.
 #include "Engine/SpecialFormatFixtures.h"
+#include "support/GzipText.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,6 +105,17 @@ int main(int argc, char** argv) {
     ok &= write(folder, settings, QStringLiteral("plain"),
                 "\xEF\xBB\xBF{\"a\\u0041\": [1, 2.5e3, null, {\"k\": \"}\\\"\"}], \"b\" : true,\"a\u0041\":\"x\"}");
     ok &= write(folder, settings, QStringLiteral("empty"), "{}");
+
+    // Drawings with an inline, a linked and no image; plain and compressed.
+    const QString svg = QStringLiteral("SvgTextFuzz");
+    const QByteArray bmp = fixtures::bytes({'B', 'M'}) + noise(60);
+    for (const auto& [name, image] : {std::pair{"inline", "data:image/bmp;base64," + bmp.toBase64()},
+                                      {"linked", QByteArray("picture.png")}, {"none", QByteArray()}}) {
+        const QByteArray drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)" +
+                                   (image.isEmpty() ? QByteArray() : R"(<image xlink:href=")" + image + R"("/>)") + "</svg>";
+        ok &= write(folder, svg, QString::fromLatin1(name), drawing);
+        ok &= write(folder, svg, QString::fromLatin1(name) + QStringLiteral(".svgz"), gzipText(drawing));
+    }
 
     return ok ? 0 : 1;
 }
