@@ -8,7 +8,6 @@
 
 KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard, QObject* parent)
     : QObject(parent),
-      persistSettings_(persistSettings),
       settings_(new CaptureSettingsStore(persistSettings, this)),
       clipboard_(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()),
       editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())) {}

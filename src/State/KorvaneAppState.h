@@ -57,7 +57,6 @@ public:
     EditorViewModel& editorVM() const { return *editorVM_; }
 
     double lastPinTriggerUptime = 0;
-    bool persistsSettings() const { return persistSettings_; }
 
     void startBackgroundServices();
     void openSettings();
@@ -75,7 +74,6 @@ private:
     bool isShowingExportSheet_ = false;
     std::optional<CustomExportPayload> customExportPayload_;
     std::unique_ptr<CaptureCoordinator> captureCoordinator_;
-    bool persistSettings_;
     CaptureSettingsStore* settings_;  // child of this object
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<EditorViewModel> editorVM_;  // after the clipboard it uses, so it goes first
