@@ -1,7 +1,7 @@
 #include "Views/Common/EmptyDropZoneView.h"
 
 #include "Platform/SymbolIcons.h"
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSurfaces.h"

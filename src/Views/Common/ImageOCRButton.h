@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioBorderedButton.h"
 
 // Starts offline text recognition of the selection or the whole image.
 class ImageOCRButton : public StudioBorderedButton {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioBorderedButton.h"
 
 // A bar button: icon and title at full density, the icon alone when compact.
 class StudioResponsiveButton : public StudioBorderedButton {

@@ -3,7 +3,7 @@
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 #include "Views/Common/InstantTooltip.h"
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 

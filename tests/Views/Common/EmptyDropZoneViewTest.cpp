@@ -1,5 +1,5 @@
 #include "Views/Common/EmptyDropZoneView.h"
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioBorderedButton.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,8 @@
-#include "Views/Common/StudioButton.h"
-#include "Views/Common/StudioTheme.h"
 #include "Views/Common/StudioZoomControlGroup.h"
+
 #include "Views/Common/InstantTooltip.h"
+#include "Views/Common/StudioBorderedButton.h"
+#include "Views/Common/StudioTheme.h"
 
 #include <QSignalSpy>
 #include <QTest>
