@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// The dark capsule that shows one transient message over a page.
+class ToastBannerView : public QWidget {
+    Q_OBJECT
+public:
+    explicit ToastBannerView(const QString& message = {}, QWidget* parent = nullptr);
+
+    void setMessage(const QString& message);
+    QString message() const { return message_; }
+    QSize sizeHint() const override;
+
+    // Shows the banner rising from the bottom edge of its parent with a fade; `dismiss` reverses it.
+    void present(QWidget* host);
+    void dismiss();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString message_;
+};
