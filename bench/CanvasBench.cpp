@@ -1,6 +1,7 @@
 // Panning and zooming a large image in the zoom-and-pan canvas: each event (a pan delta or a zoom
 // step) plus the repaint of the viewport must fit one 60 Hz frame (16.7 ms).
 #include "Models/CanvasGeometry.h"
+#include "Views/Common/StudioCanvasImageView.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
 
 #include <QApplication>
