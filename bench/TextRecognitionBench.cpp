@@ -6,13 +6,15 @@
 //   before (the time a user takes to select the region of a text capture); the wait is not timed.
 // - BM_RecognizeFreshProcess: this program started anew to read the PNG and recognise it once:
 //   process start, library and language loading, PNG decoding, recognition.
-// - BM_TesseractCommand: the tesseract command on the same PNG (its default page segmentation, and
-//   --psm 6 as a second argument): process start, language loading, PNG decoding, recognition.
+// - BM_TesseractCommand/fixture/psm/limit: the tesseract command on the same PNG (psm 0: its default
+//   page segmentation; 6: one block), with OMP_THREAD_LIMIT=1 when limit is 1 and as installed
+//   (OpenMP threads) when 0: process start, language loading, PNG decoding, recognition.
 // Each reports `accuracy` (1 − edits / characters, spaces ignored) and the fresh processes their peak
 // resident memory (`peak_MB`). The process's own peak (warm runs included) is printed at the end.
 #include "Platform/TesseractRecognizer.h"
 #include "support/TextFixtures.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -24,6 +26,7 @@
 #include <optional>
 #include <thread>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -62,35 +65,49 @@ struct Run {
     double peakMB = 0;
 };
 
-// Runs a program to its end, with its standard output and peak resident memory.
-std::optional<Run> run(const QStringList& arguments) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return std::nullopt;
+// The high-water mark of a running process's resident memory; 0 once it has ended. (The rusage of
+// a spawned child is no use here: its high-water mark starts from this process's at exec.)
+double peakMBOf(pid_t pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Runs a program to its end, with its standard output and peak resident memory (watched every few
+// milliseconds while it runs); `oneOpenMpThread` sets OMP_THREAD_LIMIT=1 for it.
+std::optional<Run> run(const QStringList& arguments, bool oneOpenMpThread) {
+    const QString outputPath = pngDir().filePath(QStringLiteral("output.txt"));
+    const QByteArray outputFile = outputPath.toLocal8Bit();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<QByteArray> bytes;
     for (const QString& argument : arguments) bytes.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;
     for (QByteArray& argument : bytes) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+    char limit[] = "OMP_THREAD_LIMIT=1";
+    if (oneOpenMpThread) environment.push_back(limit);
+    environment.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return std::nullopt;
-    }
-    QByteArray output;
-    char buffer[4096];
-    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
-    close(pipeEnds[0]);
+    if (spawned != 0) return std::nullopt;
+    double peak = 0;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return Run{QString::fromUtf8(output).trimmed(), usage.ru_maxrss / 1024.0};
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        peak = std::max(peak, peakMBOf(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    QFile output(outputPath);
+    if (!output.open(QIODevice::ReadOnly)) return std::nullopt;
+    return Run{QString::fromUtf8(output.readAll()).trimmed(), peak};
 }
 
 void BM_Recognize(benchmark::State& state) {
@@ -111,6 +128,8 @@ void BM_Recognize(benchmark::State& state) {
 void BM_FirstAfterWarmUp(benchmark::State& state) {
     const auto& [fixture, floor] = fixtures()[state.range(0)];
     state.SetLabel(fixture.name.toStdString());
+    // One recogniser's engines at a time, so the peak printed at the end is one recogniser's.
+    recognizer().releaseEngines();
     for (auto _ : state) {
         TesseractRecognizer fresh;
         fresh.warmUp();
@@ -122,12 +141,12 @@ void BM_FirstAfterWarmUp(benchmark::State& state) {
     }
 }
 
-void measureProcess(benchmark::State& state, const QStringList& arguments) {
+void measureProcess(benchmark::State& state, const QStringList& arguments, bool oneOpenMpThread = false) {
     const auto& [fixture, floor] = fixtures()[state.range(0)];
     state.SetLabel(fixture.name.toStdString());
     std::optional<Run> last;
     for (auto _ : state) {
-        last = run(arguments);
+        last = run(arguments, oneOpenMpThread);
         if (!last) {
             const std::string message = ("failed: " + arguments.join(u' ')).toStdString();
             state.SkipWithError(message.c_str());
@@ -147,7 +166,7 @@ void BM_TesseractCommand(benchmark::State& state) {
     QStringList arguments{QStringLiteral("tesseract"), pngOf(int(state.range(0))), QStringLiteral("-"),
                           QStringLiteral("-l"), QString::fromLatin1(languages)};
     if (state.range(1) != 0) arguments << QStringLiteral("--psm") << QString::number(state.range(1));
-    measureProcess(state, arguments);
+    measureProcess(state, arguments, state.range(2) != 0);
 }
 
 // Registered once the application exists: the fixtures are drawn with its fonts.
@@ -170,8 +189,10 @@ void registerBenchmarks() {
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime();
     each("BM_RecognizeFreshProcess", BM_RecognizeFreshProcess, 1, {});
-    each("BM_TesseractCommand", BM_TesseractCommand, 1, {0});
-    each("BM_TesseractCommand", BM_TesseractCommand, 1, {6});
+    each("BM_TesseractCommand", BM_TesseractCommand, 1, {0, 1});
+    each("BM_TesseractCommand", BM_TesseractCommand, 1, {6, 1});
+    each("BM_TesseractCommand", BM_TesseractCommand, 1, {0, 0});
+    each("BM_TesseractCommand", BM_TesseractCommand, 1, {6, 0});
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Platform/TesseractRecognizer.h"
 
 #include "Models/L10n.h"
-
 #include "Platform/GlyphComparison.h"
 #include "Platform/TextLineFinder.h"
 
@@ -15,7 +14,6 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <optional>
 
 #include <dlfcn.h>
 #include <unistd.h>
