@@ -5,7 +5,7 @@
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioColorPanelButton.h"
-#include "Views/Common/StudioRows.h"
+#include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QHBoxLayout>

@@ -9,7 +9,8 @@
 #include "Views/Common/StudioColorPanelButton.h"
 #include "Views/Common/StudioColorPanelCoordinator.h"
 #include "Views/Common/StudioLabel.h"
-#include "Views/Common/StudioRows.h"
+#include "Views/Common/StudioSectionHeader.h"
+#include "Views/Common/StudioSliderRow.h"
 #include "Views/Common/StudioSurfaces.h"
 
 #include <QApplication>

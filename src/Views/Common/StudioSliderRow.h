@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -9,19 +10,6 @@ class QAbstractButton;
 class QSlider;
 class StudioLabel;
 class StudioButton;
-
-// The title line that opens a group of inspector controls, with an optional value on the right.
-class StudioSectionHeader : public QWidget {
-    Q_OBJECT
-public:
-    explicit StudioSectionHeader(const QString& title, const std::optional<QString>& trailingText = std::nullopt,
-                                 QWidget* parent = nullptr);
-    void setTrailingText(const std::optional<QString>& text);
-    StudioLabel* trailingLabel() const { return trailing_; }
-
-private:
-    StudioLabel* trailing_;
-};
 
 // A labelled slider whose value shows as text, snaps to its step, stays in its range and can
 // offer a reset button.

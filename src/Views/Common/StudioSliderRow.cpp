@@ -1,4 +1,4 @@
-#include "Views/Common/StudioRows.h"
+#include "Views/Common/StudioSliderRow.h"
 
 #include "Models/L10n.h"
 #include "Models/SliderValue.h"
@@ -15,22 +15,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-
-StudioSectionHeader::StudioSectionHeader(const QString& title, const std::optional<QString>& trailingText, QWidget* parent)
-    : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new StudioLabel(title, StudioTheme::Role::primaryText, StudioFonts::system(12, QFont::DemiBold), this));
-    row->addStretch();
-    trailing_ = new StudioLabel(QString(), StudioTheme::Role::subtleText, StudioFonts::monospaced(11), this);
-    row->addWidget(trailing_);
-    setTrailingText(trailingText);
-}
-
-void StudioSectionHeader::setTrailingText(const std::optional<QString>& text) {
-    trailing_->setVisible(text.has_value());
-    trailing_->setText(text.value_or(QString()));
-}
 
 namespace {
 
