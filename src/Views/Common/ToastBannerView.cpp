@@ -1,7 +1,7 @@
 #include "Views/Common/ToastBannerView.h"
 
 #include "Views/Common/StudioFonts.h"
-#include "Views/Common/StudioSurfaces.h"
+#include "Views/Common/StudioShadow.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>

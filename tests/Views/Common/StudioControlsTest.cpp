@@ -11,7 +11,8 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Common/StudioSurfaces.h"
+#include "Views/Common/CheckerboardBackground.h"
+#include "Views/Common/RemoveBadge.h"
 
 #include <QApplication>
 #include <QMenu>
