@@ -3,6 +3,8 @@
 #include "Models/AppMode.h"
 #include "Views/Common/StudioTitlebarDragOutButton.h"
 #include "Views/Common/StudioZoomControlGroup.h"
+#include "Views/WindowToolbarActions.h"
+#include "Views/WindowToolbarReadout.h"
 
 #include <QSize>
 #include <QWidget>
@@ -14,24 +16,6 @@
 class StudioLabel;
 class TitlebarModeTabButton;
 class TitlebarPinButton;
-
-// What the header band shows for the current mode.
-struct WindowToolbarReadout {
-    AppMode mode = AppMode::browse;
-    bool canExport = false;
-    std::optional<QSize> dimensions;
-    StudioZoomControlState zoom{1, true, false, 0.1, 6, true, std::nullopt};
-};
-
-// What the header band's controls do; each is a call on the central state.
-struct WindowToolbarActions {
-    std::function<void(AppMode)> selectMode;
-    std::function<void()> pin;
-    StudioTitlebarDragOutButton::PayloadProvider dragOutPayload;
-    std::function<void()> zoomOut;
-    std::function<void()> toggleActualOrFit;
-    std::function<void()> zoomIn;
-};
 
 // The band at the top of the main window: brand, pin and drag-out at the leading edge, the four
 // mode tabs centred, the output size and the zoom group at the trailing edge.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/TooltipPlacement.h"
+#include "Views/Common/StudioZoomControlState.h"
 
 #include <QColor>
 #include <QWidget>
@@ -8,18 +9,6 @@
 #include <optional>
 
 class StudioBorderedButton;
-
-// What the zoom group shows; the page decides all zooming, the group only reports clicks.
-struct StudioZoomControlState {
-    double effectiveScale = 1;
-    bool isFitToWindow = true;
-    bool isActualSize = false;
-    double minScale = 0.1;
-    double maxScale = 6;
-    bool isDisabled = false;
-    std::optional<QString> centerHelpOverride;
-    friend bool operator==(const StudioZoomControlState&, const StudioZoomControlState&) = default;
-};
 
 // Zoom out, the percentage (toggles fit / 100 %) and zoom in.
 class StudioZoomControlGroup : public QWidget {
