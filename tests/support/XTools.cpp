@@ -39,19 +39,6 @@ private:
 
 }  // namespace
 
-QString xdotool(const QStringList& arguments, int* exitCode) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    const bool finished = process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit;
-    if (exitCode) *exitCode = finished ? process.exitCode() : -1;
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
-
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
@@ -61,6 +48,32 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
         QThread::msleep(10);
     }
     return condition();
+}
+
+// Runs a program to its end while this process keeps answering its X events: xdotool's input may
+// have to reach our own windows before it returns. -1 when it did not run to the end.
+int finish(QProcess& process, const QString& program, const QStringList& arguments) {
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) return -1;
+    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(2000);
+        return -1;
+    }
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString xdotool(const QStringList& arguments, int* exitCode) {
+    QProcess process;
+    const int code = finish(process, QStringLiteral("xdotool"), arguments);
+    if (exitCode) *exitCode = code;
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+bool run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    return finish(process, program, arguments) == 0;
 }
 
 bool movePointer(QPoint global) {

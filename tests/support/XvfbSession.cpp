@@ -2,11 +2,8 @@
 
 #include "support/XTools.h"
 
-#include <QFile>
-
 #include <csignal>
 #include <sys/prctl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,32 +26,26 @@ XvfbSession::XvfbSession() : XvfbSession(Options{}) {}
 
 XvfbSession::XvfbSession(const Options& options) {
     previousDisplay_ = qgetenv("DISPLAY");
-    // Spread candidates by pid so parallel test programs rarely collide; a taken display makes
-    // Xvfb exit at once and the next candidate is tried.
-    const int first = 300 + static_cast<int>(getpid() % 500);
-    for (int attempt = 0; attempt < 60 && display_.isEmpty(); ++attempt) {
-        const int number = first + attempt;
-        if (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))) continue;
-        auto server = std::make_unique<QProcess>();
-        dieWithParent(*server);
-        server->setStandardOutputFile(QProcess::nullDevice());
-        server->setStandardErrorFile(QProcess::nullDevice());
-        server->start(QStringLiteral("Xvfb"),
-                      {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"), QStringLiteral("0"),
-                       options.screenSize, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                       QStringLiteral("+extension"), QStringLiteral("RANDR")});
-        if (!server->waitForStarted(5000)) continue;
-        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-        const bool up = XTools::waitUntil([&] { return QFile::exists(socket) || server->state() == QProcess::NotRunning; }, 10000);
-        if (!up || server->state() == QProcess::NotRunning) {
-            server->kill();
-            server->waitForFinished(2000);
-            continue;
-        }
-        server_ = std::move(server);
-        display_ = QStringLiteral(":%1").arg(number);
+    // Xvfb picks a free display itself and writes its number once it accepts connections: parallel
+    // test programs can never end up sharing one server.
+    auto server = std::make_unique<QProcess>();
+    dieWithParent(*server);
+    server->setStandardErrorFile(QProcess::nullDevice());
+    server->start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   options.screenSize, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("+extension"),
+                   QStringLiteral("RANDR")});
+    QByteArray announced;
+    while (!announced.contains('\n') && server->waitForReadyRead(15000)) announced += server->readAllStandardOutput();
+    bool numbered = false;
+    const int number = announced.trimmed().toInt(&numbered);
+    if (!numbered) {
+        server->kill();
+        server->waitForFinished(2000);
+        return;
     }
-    if (display_.isEmpty()) return;
+    server_ = std::move(server);
+    display_ = QStringLiteral(":%1").arg(number);
     qputenv("DISPLAY", display_.toLocal8Bit());
     if (options.withWindowManager) {
         windowManager_ = std::make_unique<QProcess>();

@@ -12,14 +12,14 @@
 #include "Views/Capture/CaptureOverlayScreenHost.h"
 #include "Views/Capture/CaptureOverlayTrigger.h"
 #include "Views/Capture/CaptureOverlayWindow.h"
+#include "support/XTools.h"
+
 #include <QTemporaryDir>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QThread>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -27,35 +27,20 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& condition, int milliseconds = 5000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        if (condition()) return true;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return condition();
-}
+using XTools::run;
+using XTools::waitUntil;
 
 void pause(int milliseconds) {
     waitUntil([] { return false; }, milliseconds);
 }
 
-// Runs a program while this one keeps answering its X events (xdotool's input reaches our windows).
-bool run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000)) return false;
-    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 bool xdotool(const QString& arguments) {
-    const bool ok = run(QStringLiteral("xdotool"), arguments.split(QLatin1Char(' ')));
+    int exitCode = 0;
+    XTools::xdotool(arguments.split(QLatin1Char(' ')), &exitCode);
+    const bool ok = exitCode == 0;
     pause(60);
     return ok;
 }
