@@ -118,7 +118,7 @@ TEST(MainWindowActivationXTest, ClosingTheLastWindowQuitsOnlyWhenNotKeptRunning)
             EXPECT_TRUE(instanceAnswers(home));
             EXPECT_EQ(instance.state(), QProcess::Running);
         } else {
-            EXPECT_TRUE(instance.waitForFinished(20000));
+            EXPECT_TRUE(waitUntil([&] { return instance.state() == QProcess::NotRunning; }, 20000));
         }
         instance.kill();
         instance.waitForFinished(5000);
