@@ -570,6 +570,7 @@ void EditorViewModel::connectMagnifiers(const QUuid& from, const QUuid& to) {
     Magnifier* la = kindOf<Magnifier>(items[a]);
     Magnifier* lb = kindOf<Magnifier>(items[b]);
     if (!la || !lb) return;
+    if (std::isnan(la->radius) || std::isnan(lb->radius)) return;
     const double small = std::min(la->radius, lb->radius);
     const double large = std::max(la->radius, lb->radius);
     if (!(small > 0)) return;

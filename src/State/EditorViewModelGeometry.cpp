@@ -257,9 +257,9 @@ void EditorViewModel::resetRotateDraft() {
 
 void EditorViewModel::applyStraightenFromLine(QPointF start, QPointF end) {
     const double sum = straightenAngle_ + EditorProcessor::straightenAngleForLine(start, end);
-    // NaN (from a NaN point) falls to the lower bound rather than poisoning the angle.
+    // A NaN angle typed into the draft would otherwise stay NaN: it counts as level.
     if (std::isnan(sum)) {
-        setStraightenAngle(-45);
+        setStraightenAngle(0);
         return;
     }
     setStraightenAngle(sum >= 45 ? 45 : std::round(std::max(sum, -45.0) * 10) / 10);

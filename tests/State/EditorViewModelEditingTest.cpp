@@ -242,7 +242,8 @@ TEST(EditorViewModelEditingTest, ConnectChoosesRolesBySize) {
         double zoom, displayRadius;
         bool fromIsDisplay;
     };
-    for (const Case c : {Case{40, 200, 5, 200, false}, Case{150, 100, 2, 200, true}}) {
+    for (const Case c : {Case{40, 200, 5, 200, false}, Case{150, 100, 2, 200, true}, Case{0, 100, 1, 100, false},
+                         Case{100, std::nan(""), 1, std::nan(""), false}}) {
         EditorFixture f;
         f.load();
         const AnnotationItem from = magnifier(c.from);
@@ -251,6 +252,11 @@ TEST(EditorViewModelEditingTest, ConnectChoosesRolesBySize) {
         f.editor.addAnnotation(to, false);
         f.editor.connectMagnifiers(from.id, to.id);
         const QUuid display = c.fromIsDisplay ? from.id : to.id;
+        if (!(c.from > 0) || std::isnan(c.to)) {  // a partner without a usable radius is never linked
+            EXPECT_FALSE(f.editor.linkedMagnifier(from.id));
+            EXPECT_EQ(f.editor.document()->undoStack.size(), 2u);
+            continue;
+        }
         EXPECT_EQ(loupe(f.editor, display).radius, c.displayRadius);
         EXPECT_EQ(loupe(f.editor, display).zoom, c.zoom);
     }

@@ -120,6 +120,7 @@ TEST(EditorViewModelGeometryTest, StraightenFromLinesAddsUp) {
         {0, {100, 58}, -30.1}, {0, {20, 100}, 11.3}, {0, {100, 100}, 45},
         {40, {100, -17.6327}, 45},  // 40 plus a correction of 10
         {12.34, {1, 1}, 12.3},      // too short: only the rounding
+        {std::nan(""), {100, 58}, 0},  // a NaN draft counts as level
     };
     for (const Case& c : cases) {
         EditorFixture f;

@@ -226,7 +226,9 @@ TEST(EditorViewModelOutputTest, HoverLoupeColourCopyAndSmartRuler) {
     EXPECT_EQ(ruler.end, QPointF(41, 20));
     EXPECT_EQ(f.editor.document()->undoStack.back().label, QStringLiteral("Add Horizontal Smart Ruler"));
 
+    hover.setIsShiftPressed(true);
     f.editor.updateHover(std::nullopt, std::nullopt);
+    EXPECT_TRUE(hover.isShiftPressed());  // the keyboard's flags outlive the pointer
     EXPECT_FALSE(hover.hoveredSample());
     EXPECT_FALSE(hover.smartRulerPreview());
 }
