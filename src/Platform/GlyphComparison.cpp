@@ -26,8 +26,8 @@ QImage inkAtSide(const QImage& grey) {
     return grey.copy(ink).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// The marks whose middle lies in the box, cut from the line (a reading's boxes are rough: they may
-// hold part of a neighbour, or miss part of their own mark). Empty without such marks.
+}  // namespace
+
 QImage markIn(const QImage& line, const QRect& box) {
     const QRect around = box.adjusted(-box.width() / 2, 0, box.width() / 2, 0) & line.rect();
     const QImage grey = line.copy(around);
@@ -62,6 +62,8 @@ QImage markIn(const QImage& line, const QRect& box) {
     return grey.copy(mark).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+namespace {
+
 // The glyph drawn large and brought to the compared size, kept: the same few glyphs come back
 // on every line.
 QImage reference(const QString& glyph, const QFont& font) {
@@ -88,8 +90,7 @@ QImage reference(const QString& glyph, const QFont& font) {
 
 }  // namespace
 
-double difference(const QImage& line, const QRect& box, const QString& glyph, const QFont& font) {
-    const QImage mark = markIn(line, box);
+double difference(const QImage& mark, const QString& glyph, const QFont& font) {
     const QImage reference = GlyphComparison::reference(glyph, font);
     if (mark.isNull() || reference.isNull()) return 1.0;
     qint64 sum = 0;

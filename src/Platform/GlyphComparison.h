@@ -11,6 +11,10 @@
 // key symbols the models lack).
 namespace GlyphComparison {
 
-double difference(const QImage& line, const QRect& box, const QString& glyph, const QFont& font);
+// The marks whose middle lies in the box (a reading's boxes are rough: they may hold part of a
+// neighbour, or miss part of their own mark), prepared for comparing; null without such marks.
+QImage markIn(const QImage& line, const QRect& box);
+
+double difference(const QImage& mark, const QString& glyph, const QFont& font);
 
 }  // namespace GlyphComparison

@@ -4,6 +4,7 @@
 #include "Platform/GlyphComparison.h"
 #include "Platform/TextLineFinder.h"
 
+#include <QFile>
 #include <QList>
 #include <QThread>
 
@@ -13,10 +14,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 namespace {
 
@@ -153,11 +154,12 @@ void readKeySymbols(std::vector<Symbol>& symbols, const QImage& line) {
                 box |= symbols[i + 1].box;
                 read += symbols[i + 1].text;
             }
-            const double asRead = GlyphComparison::difference(line, box, read, simplifiedFont());
+            const QImage mark = GlyphComparison::markIn(line, box);
+            const double asRead = GlyphComparison::difference(mark, read, simplifiedFont());
             const QString* best = nullptr;
             double bestDifference = 1.0;
             for (const QString& key : keys) {
-                const double d = GlyphComparison::difference(line, box, key, simplifiedFont());
+                const double d = GlyphComparison::difference(mark, key, simplifiedFont());
                 if (d < bestDifference) {
                     bestDifference = d;
                     best = &key;
@@ -188,9 +190,9 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
         };
         const auto match = std::ranges::find_if(traditional, sameMark);
         if (match == traditional.end() || match->text == s.text || !isCjk(match->text)) continue;
-        const QRect box = s.box;
-        const double asSimplified = GlyphComparison::difference(line, box, s.text, simplifiedFont());
-        const double asTraditional = GlyphComparison::difference(line, box, match->text, traditionalFont());
+        const QImage mark = GlyphComparison::markIn(line, s.box);
+        const double asSimplified = GlyphComparison::difference(mark, s.text, simplifiedFont());
+        const double asTraditional = GlyphComparison::difference(mark, match->text, traditionalFont());
         votes += asTraditional < asSimplified ? 1 : -1;
     }
     return votes > 0;
@@ -300,19 +302,35 @@ TextRecognitionError errorOf(Failure failure) {
 
 }  // namespace
 
-// Engines are the bulk of the memory recognition takes (measured: a Simplified Chinese engine
-// holds about 45 MB, a Traditional one 49 MB, their shared dictionaries 15 MB more; the pieces being
-// read a few MB each). Within the budget, as many workers as cores, a Traditional engine for every
-// four of them (a line needs one for one of its pieces, unless it is Traditional).
+namespace {
+
+// Memory the system can give without swapping (free memory and caches it can drop); unbounded
+// when unknown.
+qint64 availableMemoryMB() {
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : meminfo.readAll().split('\n')) {
+            if (line.startsWith("MemAvailable:")) return line.mid(13).trimmed().split(' ').front().toLongLong() / 1024;
+        }
+    }
+    return std::numeric_limits<qint64>::max();
+}
+
+}  // namespace
+
+// Engines and the pieces they read are the bulk of the memory recognition takes (measured on the
+// dense page: a Simplified Chinese worker about 65 MB with its piece, a Traditional engine 49 MB,
+// their shared dictionaries 15 MB; six workers peaked at 390 MB, four at 245–280 MB). Within the
+// budget, as many workers as cores, a Traditional engine for every four of them (a line needs one
+// for one of its pieces, unless it is Traditional).
 TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
-    constexpr qint64 simplifiedEngineMB = 45;
+    constexpr qint64 workerMB = 65;
     constexpr qint64 traditionalEngineMB = 49;
-    constexpr qint64 budgetMB = 250;
-    const qint64 availableMB = qint64(sysconf(_SC_AVPHYS_PAGES)) * sysconf(_SC_PAGESIZE) / (1024 * 1024);
-    const qint64 budget = std::min(budgetMB, availableMB / 4);
+    constexpr qint64 budgetMB = 380;
+    const qint64 budget = std::min(budgetMB, availableMemoryMB() / 4);
     Config config{.workers = 1, .traditionalEngines = 1};
     const auto cost = [&](int workers) {
-        return workers * simplifiedEngineMB + std::max(1, workers / 4) * traditionalEngineMB;
+        return workers * workerMB + std::max(1, workers / 4) * traditionalEngineMB;
     };
     while (config.workers < QThread::idealThreadCount() && cost(config.workers + 1) <= budget) ++config.workers;
     config.traditionalEngines = std::max(1, config.workers / 4);
