@@ -154,29 +154,28 @@ void EditorViewModel::recordUndoBeforeMutation(const QString& label) {
 }
 
 void EditorViewModel::undo() {
-    commitTextEditingIfNeeded();
-    if (!document_ || !document_->undo()) return;
-    documentChanged();
-    QSet<QUuid> kept;
-    for (const QUuid& id : std::as_const(selectedAnnotationIDs_)) {
-        if (indexOf(id) >= 0) kept.insert(id);
-    }
-    setSelectedAnnotationIDs(kept);
-    syncStateFromCurrentImage();
-    showToast(L10n::text(QStringLiteral("已撤销")));
+    stepHistory(&ImageDocument::undo, QStringLiteral("已撤销"));
 }
 
 void EditorViewModel::redo() {
+    stepHistory(&ImageDocument::redo, QStringLiteral("已重做"));
+}
+
+void EditorViewModel::stepHistory(bool (ImageDocument::*step)(), const QString& toastKey) {
     commitTextEditingIfNeeded();
-    if (!document_ || !document_->redo()) return;
+    if (!document_ || !((*document_).*step)()) return;
     documentChanged();
+    keepOnlyExistingSelection();
+    syncStateFromCurrentImage();
+    showToast(L10n::text(toastKey));
+}
+
+void EditorViewModel::keepOnlyExistingSelection() {
     QSet<QUuid> kept;
     for (const QUuid& id : std::as_const(selectedAnnotationIDs_)) {
         if (indexOf(id) >= 0) kept.insert(id);
     }
     setSelectedAnnotationIDs(kept);
-    syncStateFromCurrentImage();
-    showToast(L10n::text(QStringLiteral("已重做")));
 }
 
 void EditorViewModel::revertToOriginal() {

@@ -306,6 +306,8 @@ private:
     void documentChanged() { notify(Field::document); }
     void replaceDocument(ImageDocument document);
     void runOpeningResets();
+    void stepHistory(bool (ImageDocument::*step)(), const QString& toastKey);
+    void keepOnlyExistingSelection();
     void replaceSelection(const QSet<QUuid>& ids);  // notifies even when equal
     void bumpRenderVersion();
     void setGeometryCacheDirty() { geometryCacheDirty_ = true; }

@@ -374,11 +374,7 @@ void EditorViewModel::clearAllRulers() {
     document_->pushUndoSnapshot(L10n::text(QStringLiteral("清除所有标尺")));
     std::erase_if(document_->annotations, [](const AnnotationItem& item) { return item.isRuler(); });
     documentChanged();
-    QSet<QUuid> kept;
-    for (const QUuid& id : std::as_const(selectedAnnotationIDs_)) {
-        if (indexOf(id) >= 0) kept.insert(id);
-    }
-    setSelectedAnnotationIDs(kept);
+    keepOnlyExistingSelection();
     finishAnnotationChange(false);
     showToast(L10n::text(QStringLiteral("已清除所有标尺")));
 }
