@@ -164,3 +164,21 @@ TEST(EditorViewModelTextTest, TesseractReadsRenderedChineseAndEnglish) {
     EXPECT_TRUE(clipboard.writtenTexts[0].contains(QStringLiteral("你好"))) << clipboard.writtenTexts[0].toStdString();
     EXPECT_TRUE(clipboard.writtenTexts[0].contains(QStringLiteral("Hello"))) << clipboard.writtenTexts[0].toStdString();
 }
+
+TEST(EditorViewModelTextTest, LoadingKeepsTheToolAndPreparesItsWork) {
+    EditorFixture f;
+    f.recognizer.setResult(FakeTextRecognizer::textOf({QStringLiteral("text")}));
+    f.load();
+    f.editor.setActiveTool(ActiveEditorTool::annotation(AnnotationTool::blurErase));
+    ASSERT_TRUE(waitFor([&] { return !f.editor.isDetectingTextRegions(); }));
+    f.load(quadrants(50, 40));  // detection starts again for the new image
+    EXPECT_TRUE(f.editor.isDetectingTextRegions());
+    EXPECT_EQ(f.editor.activeTool(), ActiveEditorTool::annotation(AnnotationTool::blurErase));
+    ASSERT_TRUE(waitFor([&] { return !f.editor.isDetectingTextRegions(); }));
+    EXPECT_EQ(f.recognizer.images().last().size(), QSize(50, 40));
+
+    f.editor.setActiveTool(ActiveEditorTool::geometry(EditorTool::straighten));
+    f.load(quadrants(30, 20));  // a geometry tool stays and has its base at once
+    EXPECT_EQ(f.editor.selectedTool(), EditorTool::straighten);
+    EXPECT_EQ(f.editor.geometryBaseImage().size(), QSize(30, 20));
+}
