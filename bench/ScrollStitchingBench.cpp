@@ -80,7 +80,7 @@ void LostAtRowLimit(benchmark::State& state, bool placeable) {
     const int limit = ScrollStitching::rowLimit(budget, frameWidth);
     const QImage page = noise(frameWidth, limit, 3);
     auto stitcher = started(rows(page, 0));
-    for (int top = 800; top + frameHeight <= limit; top += 800) ScrollStitching::append(stitcher, rows(page, top));
+    for (int top = 800; top + frameHeight <= limit; top += frameHeight / 2) ScrollStitching::append(stitcher, rows(page, top));
     ScrollStitching::append(stitcher, rows(page, limit - frameHeight));
     const QImage frame = placeable ? rows(page, limit / 2 + 123) : noise(frameWidth, frameHeight, 4);
     state.counters["rows"] = stitcher.height;
