@@ -1,15 +1,426 @@
 #include "State/CaptureCoordinator.h"
 
+#include "Engine/CaptureFileWriter.h"
+#include "Engine/ImageIOHelper.h"
+#include "Engine/ScreenCaptureEngine.h"
+#include "Models/CaptureFilenameTemplate.h"
+#include "Models/ExportFormat.h"
+#include "Models/L10n.h"
+#include "Platform/GlobalHotkeyManager.h"
+#include "Platform/TextRecognizer.h"
+#include "State/CaptureDesktop.h"
+#include "State/CaptureOverlayController.h"
+#include "State/CaptureOverlayHost.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "State/MainWindowPresenter.h"
 
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBoundaryFinder>
+#include <QTimeZone>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+const QString okSymbol = QStringLiteral("checkmark.circle.fill");
+const QString failSymbol = QStringLiteral("exclamationmark.triangle.fill");
+const QString copySymbol = QStringLiteral("doc.on.doc.fill");
+const QString textSymbol = QStringLiteral("text.viewfinder");
+
+// What a reader counts as characters: grapheme clusters, not UTF-16 units.
+int characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0) ++count;
+    return count;
+}
+
+bool containsRect(const QRectF& outer, const QRectF& inner) {
+    return inner.left() >= outer.left() && inner.top() >= outer.top() && inner.right() <= outer.right() &&
+           inner.bottom() <= outer.bottom();
+}
+
+QString fileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+}  // namespace
+
 CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState) : appState_(appState) {}
+
+CaptureCoordinator::~CaptureCoordinator() = default;
+
+void CaptureCoordinator::attachDesktop(CaptureDesktop& desktop) {
+    desktop_ = &desktop;
+    overlay_ = std::make_unique<CaptureOverlayController>(desktop.overlayHost());
+}
 
 void CaptureCoordinator::start() {
     if (started_) return;
     started_ = true;
-    appState_.settings().applyAppearanceToApp();
+    CaptureSettingsStore& settings = appState_.settings();
+    settings.applyAppearanceToApp();
+    if (!desktop_) return;
+    const QPointer<CaptureCoordinator> self(this);
+    settings.onHotkeysChanged = [self] {
+        if (self) self->syncGlobalHotkeys();
+    };
+    desktop_->hotkeys().onTrigger = [self](CaptureActionKind kind) {
+        if (self) self->trigger(kind);
+    };
+    syncGlobalHotkeys();
+}
+
+void CaptureCoordinator::syncGlobalHotkeys() {
+    const HotkeyMap& stored = appState_.settings().hotkeys();
+    desktop_->hotkeys().updateBindings(GlobalHotkeyManager::Bindings(stored.keyValueBegin(), stored.keyValueEnd()));
+}
+
+void CaptureCoordinator::trigger(CaptureActionKind kind) {
+    if (kind == CaptureActionKind::openMainWindow) {
+        toggleMainWindowVisibility();
+        return;
+    }
+    if (capturing_ || !desktop_) return;
+    if (kind == CaptureActionKind::repeatLastArea && !appState_.settings().lastCaptureRegion()) {
+        showToast(L10n::text(QStringLiteral("暂无上次截屏区域记录")), QStringLiteral("info.circle"));
+        return;
+    }
+    capturing_ = true;
+    QTimer::singleShot(0, this, [this, kind] { runCaptureAction(kind); });
+}
+
+void CaptureCoordinator::runCaptureAction(CaptureActionKind kind) {
+    CaptureSettingsStore& settings = appState_.settings();
+    switch (kind) {
+    case CaptureActionKind::areaOrWindow:
+        hideWindowsThen([this] { startFrozenOverlay(CaptureOverlayMode::areaOrWindow); });
+        return;
+    case CaptureActionKind::scrolling:
+        hideWindowsThen([this] { startFrozenOverlay(CaptureOverlayMode::scrollingDirect); });
+        return;
+    case CaptureActionKind::ocr:
+        desktop_->textRecognizer().warmUp();
+        hideWindowsThen([this] { startFrozenOverlay(CaptureOverlayMode::ocrDirect); });
+        return;
+    case CaptureActionKind::fullscreen:
+        hideWindowsThen([this] {
+            runDirectCapture([this] {
+                const ScreenCaptureEngine::CaptureSystem system{desktop_->screenSource(), desktop_->ownWindows(),
+                                                                desktop_->displayLayout()};
+                return ScreenCaptureEngine::captureDisplayUnderCursor(system, appState_.settings().includeCursor());
+            });
+        });
+        return;
+    case CaptureActionKind::repeatLastArea:
+        if (!settings.lastCaptureRegion()) {
+            endCapture();
+            return;
+        }
+        hideWindowsThen([this] {
+            const auto& region = appState_.settings().lastCaptureRegion();
+            if (!region) {
+                desktop_->restoreTitledWindows();
+                endCapture();
+                return;
+            }
+            const CaptureRegionRecord record = *region;
+            runDirectCapture([this, record] {
+                const ScreenCaptureEngine::CaptureSystem system{desktop_->screenSource(), desktop_->ownWindows(),
+                                                                desktop_->displayLayout()};
+                return ScreenCaptureEngine::captureRegion(system, record, appState_.settings().includeCursor());
+            });
+        });
+        return;
+    case CaptureActionKind::timer: {
+        if (!ScreenCaptureEngine::verifyScreenCapturePermissionLive(desktop_->screenSource())) {
+            ScreenCaptureEngine::requestScreenCapturePermission(desktop_->screenSource());
+            desktop_->restoreTitledWindows();
+            endCapture();
+            desktop_->presentPermissionDeniedAlert();
+            return;
+        }
+        if (settings.hideMainWindowDuringCapture()) desktop_->hideTitledWindows();
+        const QPointer<CaptureCoordinator> self(this);
+        overlay_->runCountdown(
+            settings.timerDelaySeconds(),
+            [self] {
+                if (self) QTimer::singleShot(0, self, [self] { self->startFrozenOverlay(CaptureOverlayMode::areaOrWindow); });
+            },
+            [self] {
+                if (!self) return;
+                self->desktop_->restoreTitledWindows();
+                self->endCapture();
+            });
+        return;
+    }
+    case CaptureActionKind::openMainWindow:
+        toggleMainWindowVisibility();
+        endCapture();
+        return;
+    }
+}
+
+void CaptureCoordinator::hideWindowsThen(const std::function<void()>& next) {
+    const bool hidden = appState_.settings().hideMainWindowDuringCapture() && desktop_->hideTitledWindows();
+    if (hidden) QTimer::singleShot(hiddenWindowsSettleMs, this, next);
+    else next();
+}
+
+void CaptureCoordinator::startFrozenOverlay(CaptureOverlayMode mode) {
+    const CaptureSettingsStore& settings = appState_.settings();
+    // A scrolling capture's first part is stitched to later frames, which never show the pointer.
+    const bool includeCursor = mode != CaptureOverlayMode::scrollingDirect && settings.includeCursor();
+    const ScreenCaptureEngine::CaptureSystem system{desktop_->screenSource(), desktop_->ownWindows(),
+                                                    desktop_->displayLayout()};
+    auto frozen = ScreenCaptureEngine::captureAllDisplaysFrozen(system, includeCursor,
+                                                                settings.hideMainWindowDuringCapture());
+    if (!frozen) {
+        handleCaptureFailure(frozen.error());
+        return;
+    }
+    const QPointer<CaptureCoordinator> self(this);
+    const QList<CapturableWindowInfo> windows = frozen->windows;
+    overlay_->present(CaptureOverlayController::Presentation{
+        .displays = std::move(frozen->displays),
+        .windows = windows,
+        .mode = mode,
+        .shadowStyle = settings.windowShadowStyle(),
+        .showMagnifier = settings.showCaptureMagnifier(),
+        .copyOnClose = settings.copyOnClose(),
+        .onMagnifierPreferenceChanged =
+            [self](bool show) {
+                if (self) self->appState_.settings().setShowCaptureMagnifier(show);
+            },
+        .onOutcome =
+            [self, windows](CaptureOverlaySelectionOutcome outcome) {
+                if (!self) return;
+                QTimer::singleShot(0, self, [self, outcome, windows] { self->handleOverlayOutcome(outcome, windows); });
+            },
+        .onCancel =
+            [self] {
+                if (!self) return;
+                self->desktop_->restoreTitledWindows();
+                self->endCapture();
+            },
+    });
+}
+
+void CaptureCoordinator::runDirectCapture(const std::function<std::expected<QImage, ScreenCaptureError>()>& capture) {
+    const auto image = capture();
+    if (!image) handleCaptureFailure(image.error());
+    else finishDirectCapture(*image, std::nullopt);
+}
+
+void CaptureCoordinator::handleCaptureFailure(const ScreenCaptureError& error) {
+    desktop_->restoreTitledWindows();
+    endCapture();
+    if (error.kind == ScreenCaptureError::Kind::permissionDenied) desktop_->presentPermissionDeniedAlert();
+    else showToast(error.localizedDescription(), failSymbol);
+}
+
+void CaptureCoordinator::toggleMainWindowVisibility() {
+    if (appState_.settings().keepRunningInMenuBar() && mainWindow_ && mainWindow_->isActiveAndVisible()) {
+        hideMainWindowToMenuBar();
+    } else {
+        showMainWindow();
+    }
+}
+
+void CaptureCoordinator::endCapture() {
+    capturing_ = false;
+    emit captureFinished();
+}
+
+void CaptureCoordinator::handleOverlayOutcome(const CaptureOverlaySelectionOutcome& outcome,
+                                              const QList<CapturableWindowInfo>& windows) {
+    if (const auto* cropped = std::get_if<CaptureOverlayCroppedOutcome>(&outcome)) {
+        appState_.settings().setLastCaptureRegion(cropped->regionRecord);
+        if (cropped->action == CaptureOverlayAction::scrolling) {
+            std::optional<CapturableWindowInfo> target;
+            for (const CapturableWindowInfo& window : windows) {
+                if (containsRect(window.appKitFrame, cropped->screenRect)) {
+                    target = window;
+                    break;
+                }
+            }
+            if (startScrollingHook) startScrollingHook(*cropped, target);
+            desktop_->forgetTitledWindows();
+            endCapture();
+            return;
+        }
+        performExplicitCaptureAction(cropped->action, cropped->image, std::nullopt, cropped->screenRect);
+        return;
+    }
+    const auto picked = std::get<CaptureOverlayWindowOutcome>(outcome);
+    QTimer::singleShot(windowCaptureDelayMs, this, [this, picked] {
+        const CaptureSettingsStore& settings = appState_.settings();
+        const ScreenCaptureEngine::CaptureSystem system{desktop_->screenSource(), desktop_->ownWindows(),
+                                                        desktop_->displayLayout()};
+        const auto captured = ScreenCaptureEngine::captureWindow(system, picked.info.windowID, settings.windowShadowStyle(),
+                                                                 settings.includeCursor());
+        if (!captured) {
+            handleCaptureFailure(captured.error());
+            return;
+        }
+        const QString appName = captured->appName.value_or(picked.info.appName);
+        if (!picked.action) finishDirectCapture(captured->image, appName);
+        else performExplicitCaptureAction(picked.action, captured->image, appName, picked.info.appKitFrame);
+    });
+}
+
+void CaptureCoordinator::finishDirectCapture(const QImage& image, const std::optional<QString>& appName) {
+    const CaptureSettingsStore& settings = appState_.settings();
+    const bool copied = settings.autoCopyToClipboard();
+    if (copied) copyToClipboard(image);
+    const auto finish = [this, image, appName, copied](bool saveAsked, std::optional<QString> saved) {
+        if (appState_.settings().openInEditorAfterCapture()) {
+            openImageInEditor(image, appName, saved, std::nullopt);
+        } else {
+            if (saved && copied) showToast(L10n::text(QStringLiteral("已复制并保存 %1$@"), fileName(*saved)), okSymbol);
+            else if (saved) showToast(L10n::text(QStringLiteral("已保存 %1$@"), fileName(*saved)), okSymbol);
+            else if (copied) showToast(L10n::text(QStringLiteral("已复制截图到剪贴板")), okSymbol);
+            desktop_->forgetTitledWindows();
+        }
+        // A failed save is said, not swallowed; the image went where it was asked to all the same.
+        if (saveAsked && !saved) showToast(L10n::text(QStringLiteral("保存截图失败，请检查目标目录权限")), failSymbol);
+        endCapture();
+    };
+    if (settings.autoSaveToDisk()) saveImageToDisk(image, appName, [finish](std::optional<QString> saved) { finish(true, saved); });
+    else finish(false, std::nullopt);
+}
+
+void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverlayAction> action, const QImage& image,
+                                                      const std::optional<QString>& appName,
+                                                      const QRectF& nearScreenRect) {
+    const CaptureSettingsStore& settings = appState_.settings();
+    const QString saveFailed = L10n::text(QStringLiteral("保存截图失败，请检查目标目录权限"));
+    const auto leaveHidden = [this] {
+        desktop_->forgetTitledWindows();
+        endCapture();
+    };
+    switch (action.value_or(CaptureOverlayAction::edit)) {
+    case CaptureOverlayAction::edit:
+    case CaptureOverlayAction::scrolling: {
+        if (settings.autoCopyToClipboard()) copyToClipboard(image);
+        const auto open = [this, image, appName, saveFailed](bool saveAsked, std::optional<QString> saved) {
+            openImageInEditor(image, appName, saved, std::nullopt);
+            if (saveAsked && !saved) showToast(saveFailed, failSymbol);
+            endCapture();
+        };
+        if (settings.autoSaveToDisk()) saveImageToDisk(image, appName, [open](std::optional<QString> saved) { open(true, saved); });
+        else open(false, std::nullopt);
+        return;
+    }
+    case CaptureOverlayAction::copy:
+        copyToClipboard(image);
+        if (!settings.autoSaveToDisk()) {
+            showToast(L10n::text(QStringLiteral("已复制截图到剪贴板")), copySymbol);
+            leaveHidden();
+            return;
+        }
+        saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
+            if (saved) showToast(L10n::text(QStringLiteral("已复制并保存 %1$@"), fileName(*saved)), copySymbol);
+            else showToast(saveFailed, failSymbol);
+            leaveHidden();
+        });
+        return;
+    case CaptureOverlayAction::pin:
+        if (settings.autoCopyToClipboard()) copyToClipboard(image);
+        if (pinImageHook) pinImageHook(image, nearScreenRect);
+        if (!settings.autoSaveToDisk()) {
+            leaveHidden();
+            return;
+        }
+        saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
+            if (!saved) showToast(saveFailed, failSymbol);
+            leaveHidden();
+        });
+        return;
+    case CaptureOverlayAction::ocr:
+        performOCR(image);
+        return;
+    case CaptureOverlayAction::quickSave:
+        if (settings.autoCopyToClipboard()) copyToClipboard(image);
+        saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
+            if (saved) showToast(L10n::text(QStringLiteral("已保存 %1$@"), fileName(*saved)), okSymbol);
+            else showToast(saveFailed, failSymbol);
+            leaveHidden();
+        });
+        return;
+    }
+}
+
+void CaptureCoordinator::openImageInEditor(const QImage& image, const std::optional<QString>& appName,
+                                           const std::optional<QString>& savedPath, std::optional<bool> copied) {
+    const CaptureSettingsStore& settings = appState_.settings();
+    if (desktop_) desktop_->forgetTitledWindows();
+    showMainWindow();
+    EditorViewModel& editor = appState_.editorVM();
+    if (savedPath) {
+        editor.loadImage(QUrl::fromLocalFile(*savedPath));
+    } else {
+        const QString name = CaptureFilenameTemplate::renderFileName(
+            settings.filenameTemplate(), QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), image.width(),
+            image.height(), appName, 1, ExportFormats::fileExtension(settings.exportOptions().format));
+        editor.loadImage(image, name, settings.saveDirectoryURL());
+    }
+    editor.setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
+    appState_.setMode(AppMode::editor);
+    if (savedPath) {
+        editor.showToast(L10n::text(QStringLiteral("已截屏并保存 %1$@"), fileName(*savedPath)));
+    } else {
+        const QString suffix = copied.value_or(settings.autoCopyToClipboard()) ? L10n::text(QStringLiteral("（已复制）"))
+                                                                              : QString();
+        editor.showToast(L10n::text(QStringLiteral("已载入截屏 %1$@ × %2$@%3$@"), QString::number(image.width()),
+                                    QString::number(image.height()), suffix));
+    }
+}
+
+void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optional<QString>& appName,
+                                         std::function<void(std::optional<QString>)> done) {
+    const CaptureSettingsStore& settings = appState_.settings();
+    CaptureFileWriter::Request request{
+        .image = image,
+        .directory = settings.saveDirectoryURL().toLocalFile(),
+        .filenameTemplate = settings.filenameTemplate(),
+        .appName = appName,
+        .options = settings.exportOptions(),
+        .date = QDateTime::currentDateTime(),
+    };
+    // Encoding (and pngquant) off the interface thread: the screen stays responsive meanwhile.
+    QtConcurrent::run([request = std::move(request)] { return CaptureFileWriter::save(request); })
+        .then(this, [done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
+            done(saved ? std::optional<QString>(*saved) : std::nullopt);
+        });
+}
+
+void CaptureCoordinator::performOCR(const QImage& image) {
+    ScreenCaptureEngine::recognizeTextAsync(desktop_->textRecognizer(), image)
+        .then(this, [this](const std::expected<QString, ScreenCaptureError>& text) {
+            if (!text) {
+                showToast(text.error().localizedDescription(), failSymbol);
+            } else if (text->isEmpty()) {
+                showToast(L10n::text(QStringLiteral("未识别到有效文字")), textSymbol);
+            } else {
+                appState_.clipboard().setText(*text);
+                showToast(L10n::text(QStringLiteral("已复制识别文本（%1$@ 字）"), QString::number(characterCount(*text))),
+                          textSymbol);
+            }
+            desktop_->forgetTitledWindows();
+            endCapture();
+        });
+}
+
+void CaptureCoordinator::showToast(const QString& message, const QString& symbol) {
+    if (desktop_) desktop_->overlayHost().showToast(message, symbol);
+}
+
+void CaptureCoordinator::copyToClipboard(const QImage& image) {
+    ImageIOHelper::copyToClipboard(appState_.clipboard(), image);
 }
 
 void CaptureCoordinator::showMainWindow() {

@@ -1,23 +1,47 @@
 #pragma once
 
+#include "Models/CapturableWindowInfo.h"
+#include "Models/CaptureActionKind.h"
+#include "Models/CaptureOverlayAction.h"
+#include "Models/CaptureOverlayMode.h"
+#include "Models/CaptureOverlaySelectionOutcome.h"
+#include "Models/ScreenCaptureError.h"
+
+#include <QImage>
 #include <QObject>
+#include <QRectF>
 
+#include <expected>
 #include <functional>
+#include <memory>
+#include <optional>
 
+class CaptureDesktop;
+class CaptureOverlayController;
 class KorvaneAppState;
 class MainWindowPresenter;
 
-// The capture workflow's owner. This part keeps what the shell needs of it: starting the background
-// services once, and showing, hiding and registering the main window and the settings window.
+// Turns every capture command (hot key, tray menu, application command) into a finished capture:
+// decides whether it may run, hides our windows, freezes the screens for the overlay or captures
+// directly, and routes the image to the editor, the clipboard, a file or text recognition. Also
+// shows, hides and registers the main window and the settings window. Main thread only.
 class CaptureCoordinator : public QObject {
     Q_OBJECT
 
 public:
     explicit CaptureCoordinator(KorvaneAppState& appState);
+    ~CaptureCoordinator() override;
+
+    // The desktop the captures run on; before start(). Without one no capture runs.
+    void attachDesktop(CaptureDesktop& desktop);
 
     // Runs once; later calls do nothing.
     void start();
     bool isStarted() const { return started_; }
+
+    // The entry of every capture command. Returns at once; a request during a capture is dropped.
+    void trigger(CaptureActionKind kind);
+    bool isCapturing() const { return capturing_; }
 
     // Fronts and activates the main window, or asks the hook to open it when there is none.
     void showMainWindow();
@@ -31,9 +55,48 @@ public:
 
     std::function<void()> openMainWindowHook;
     std::function<void()> openSettingsWindowHook;
+    // Takes a region chosen for a scrolling capture. Unset, the region is dropped.
+    std::function<void(const CaptureOverlayCroppedOutcome&, std::optional<CapturableWindowInfo> target)> startScrollingHook;
+    // Opens a pinned image near the given screen rectangle.
+    std::function<void(const QImage&, const QRectF& nearScreenRect)> pinImageHook;
+
+    // Waits before a grab, so windows just hidden are off the screen (tests shorten them).
+    int hiddenWindowsSettleMs = 140;
+    int windowCaptureDelayMs = 70;
+
+signals:
+    // A capture has ended and the coordinator is ready for the next one.
+    void captureFinished();
 
 private:
+    void syncGlobalHotkeys();
+    void runCaptureAction(CaptureActionKind kind);
+    // Hides the titled windows when the settings ask for it, then runs `next` (after a short wait
+    // when a window was hidden).
+    void hideWindowsThen(const std::function<void()>& next);
+    void startFrozenOverlay(CaptureOverlayMode mode);
+    void runDirectCapture(const std::function<std::expected<QImage, ScreenCaptureError>()>& capture);
+    void handleCaptureFailure(const ScreenCaptureError& error);
+    void toggleMainWindowVisibility();
+    void endCapture();
+
+    void handleOverlayOutcome(const CaptureOverlaySelectionOutcome& outcome, const QList<CapturableWindowInfo>& windows);
+    void finishDirectCapture(const QImage& image, const std::optional<QString>& appName);
+    void performExplicitCaptureAction(std::optional<CaptureOverlayAction> action, const QImage& image,
+                                      const std::optional<QString>& appName, const QRectF& nearScreenRect);
+    void openImageInEditor(const QImage& image, const std::optional<QString>& appName,
+                           const std::optional<QString>& savedPath, std::optional<bool> copied);
+    // Encodes and writes on a worker thread; `done` gets the new file's path, or none on failure.
+    void saveImageToDisk(const QImage& image, const std::optional<QString>& appName,
+                         std::function<void(std::optional<QString>)> done);
+    void performOCR(const QImage& image);
+    void showToast(const QString& message, const QString& symbol);
+    void copyToClipboard(const QImage& image);
+
     KorvaneAppState& appState_;
+    CaptureDesktop* desktop_ = nullptr;
+    std::unique_ptr<CaptureOverlayController> overlay_;
     MainWindowPresenter* mainWindow_ = nullptr;
     bool started_ = false;
+    bool capturing_ = false;
 };

@@ -12,4 +12,6 @@ public:
     virtual void hideToTray() = 0;
     // Gives the window the focus as it stands.
     virtual void activate() = 0;
+    // Shown, not minimised, and the window with the keyboard focus.
+    virtual bool isActiveAndVisible() const = 0;
 };

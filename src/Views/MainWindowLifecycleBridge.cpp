@@ -60,6 +60,10 @@ void MainWindowLifecycleBridge::activate() {
     if (window_) window_->activateWindow();
 }
 
+bool MainWindowLifecycleBridge::isActiveAndVisible() const {
+    return window_ && window_->isVisible() && !window_->isMinimized() && window_->isActiveWindow();
+}
+
 bool MainWindowLifecycleBridge::handleCloseButton() {
     if (outputForClose) {
         if (const std::optional<QImage> image = outputForClose(); image && !image->isNull()) {

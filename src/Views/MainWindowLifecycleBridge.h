@@ -38,6 +38,7 @@ public:
     void present() override;
     void hideToTray() override;
     void activate() override;
+    bool isActiveAndVisible() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,8 +8,10 @@ public:
     void present() override { ++presented; }
     void hideToTray() override { ++hidden; }
     void activate() override { ++activated; }
+    bool isActiveAndVisible() const override { return activeAndVisible; }
 
     int presented = 0;
     int hidden = 0;
     int activated = 0;
+    bool activeAndVisible = false;
 };

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Models/DisplayLayout.h"
+
+class CaptureOverlayHost;
+class GlobalHotkeyManager;
+class ScreenSource;
+class TextRecognizer;
+class WindowHider;
+
+// What the capture workflow needs of the desktop beyond the overlay: where pixels come from, the
+// hot keys, text recognition, the application's titled windows and the permission alert. The
+// views implement it over the X server; tests fake it.
+class CaptureDesktop {
+public:
+    virtual ~CaptureDesktop() = default;
+
+    virtual CaptureOverlayHost& overlayHost() = 0;
+    virtual ScreenSource& screenSource() = 0;
+    // Our own panels (pins, toast), taken off the screen for the moment of a grab.
+    virtual WindowHider& ownWindows() = 0;
+    // The screens and the pointer as they are now.
+    virtual DisplayLayout displayLayout() = 0;
+    virtual GlobalHotkeyManager& hotkeys() = 0;
+    virtual TextRecognizer& textRecognizer() = 0;
+
+    // Hides the visible titled windows at the normal level (main window, settings) for a capture;
+    // true when one was hidden. The list is kept until restored or forgotten.
+    virtual bool hideTitledWindows() = 0;
+    // Shows the kept windows again, in their order, and empties the list.
+    virtual void restoreTitledWindows() = 0;
+    // Empties the list and leaves the windows hidden.
+    virtual void forgetTitledWindows() = 0;
+
+    // The modal alert for a screen that cannot be read.
+    virtual void presentPermissionDeniedAlert() = 0;
+};

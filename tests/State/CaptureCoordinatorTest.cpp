@@ -1,0 +1,257 @@
+#include "State/FakeCaptureDesktop.h"
+#include "Models/AppMode.h"
+#include "State/CaptureCoordinator.h"
+#include "State/CaptureOverlayViewState.h"
+#include "State/CaptureSettingsStore.h"
+#include "State/EditorViewModel.h"
+#include "State/KorvaneAppState.h"
+#include "support/TempDir.h"
+#include "support/fakes/FakeClipboard.h"
+#include "support/fakes/FakeMainWindowPresenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A coordinator on the fake desktop, saving into a private folder, with no waits.
+struct Rig {
+    Rig() {
+        auto fakeClipboard = std::make_unique<FakeClipboard>();
+        clipboard = fakeClipboard.get();
+        state = std::make_unique<KorvaneAppState>(false, std::move(fakeClipboard));
+        settings().setSaveDirectoryPath(home.file(QStringLiteral("shots")));
+        coordinator().hiddenWindowsSettleMs = 0;
+        coordinator().windowCaptureDelayMs = 0;
+        coordinator().attachDesktop(desktop);
+        coordinator().registerMainWindow(&mainWindow);
+        coordinator().start();
+    }
+    ~Rig() { coordinator().unregisterMainWindow(&mainWindow); }
+
+    CaptureSettingsStore& settings() { return state->settings(); }
+    CaptureCoordinator& coordinator() { return state->captureCoordinator(); }
+    QStringList savedFiles() const { return QDir(home.file(QStringLiteral("shots"))).entryList(QDir::Files); }
+
+    // Triggers and waits until the capture has ended (or the overlay is up, for overlay actions).
+    void run(CaptureActionKind kind) {
+        coordinator().trigger(kind);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !coordinator().isCapturing(); }, 5000));
+    }
+    CaptureOverlayViewState& openOverlay(CaptureActionKind kind) {
+        const int before = desktop.overlaysMade;
+        coordinator().trigger(kind);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.overlaysMade > before; }, 5000));
+        return *desktop.lastView;
+    }
+    void selectAndAct(CaptureOverlayViewState& view, CaptureOverlayAction action) {
+        view.mouseDown(QPointF(100, 100), {}, 1);
+        view.mouseDragged(QPointF(300, 250), {});
+        view.mouseUp(QPointF(300, 250), {});
+        view.executeAction(action);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !coordinator().isCapturing(); }, 5000));
+    }
+
+    TempHome home;
+    FakeCaptureDesktop desktop;
+    FakeClipboard* clipboard = nullptr;
+    FakeMainWindowPresenter mainWindow;
+    std::unique_ptr<KorvaneAppState> state;
+};
+
+}  // namespace
+
+TEST(CaptureCoordinatorTest, FullScreenAutoSaveNumbersEachFileAndKeepsThePixels) {
+    Rig rig;
+    rig.settings().setFilenameTemplate(QStringLiteral("shot_{w}x{h}_{n}"));
+    rig.settings().setAutoSaveToDisk(true);
+    rig.settings().setOpenInEditorAfterCapture(false);
+    rig.desktop.titledWindowShown = true;
+
+    rig.run(CaptureActionKind::fullscreen);
+    rig.run(CaptureActionKind::fullscreen);
+
+    EXPECT_EQ(rig.savedFiles(), (QStringList{QStringLiteral("shot_1600x1000_1.png"), QStringLiteral("shot_1600x1000_2.png")}));
+    const QImage saved(rig.home.file(QStringLiteral("shots/shot_1600x1000_2.png")));
+    ASSERT_EQ(saved.size(), QSize(1600, 1000));
+    EXPECT_EQ(saved.pixelColor(800, 500), QColor(30, 140, 90));
+    EXPECT_EQ(rig.desktop.toasts.last(), QStringLiteral("已复制并保存 shot_1600x1000_2.png"));
+    EXPECT_EQ(rig.desktop.symbols.last(), QStringLiteral("checkmark.circle.fill"));
+    // Not going to the editor, the windows hidden for the capture stay hidden.
+    EXPECT_FALSE(rig.desktop.titledWindowShown);
+    EXPECT_FALSE(rig.desktop.keptHidden);
+    EXPECT_EQ(rig.clipboard->written.size(), 2);
+}
+
+TEST(CaptureCoordinatorTest, DirectCaptureFollowsTheAutomaticSettings) {
+    struct Case {
+        const char* name;
+        bool copy, save, editor, saveFolderWritable;
+        const char* floatingToast;  // "" = none
+        const char* editorToast;    // "" = editor not opened
+        int filesSaved;
+    };
+    const Case cases[] = {
+        {"defaults", true, false, true, true, "", "已载入截屏 1600 × 1000（已复制）", 0},
+        {"editor, nothing copied", false, false, true, true, "", "已载入截屏 1600 × 1000", 0},
+        {"editor from the saved file", false, true, true, true, "", "已截屏并保存 Shot.png", 1},
+        {"copy only", true, false, false, true, "已复制截图到剪贴板", "", 0},
+        {"save only", false, true, false, true, "已保存 Shot.png", "", 1},
+        {"nothing", false, false, false, true, "", "", 0},
+        {"failed save is said", false, true, false, false, "保存截图失败，请检查目标目录权限", "", 0},
+        {"failed save still opens the editor", true, true, true, false, "保存截图失败，请检查目标目录权限",
+         "已载入截屏 1600 × 1000（已复制）", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.settings().setFilenameTemplate(QStringLiteral("Shot"));
+        rig.settings().setAutoCopyToClipboard(c.copy);
+        rig.settings().setAutoSaveToDisk(c.save);
+        rig.settings().setOpenInEditorAfterCapture(c.editor);
+        if (!c.saveFolderWritable) {
+            QFile blocker(rig.home.file(QStringLiteral("blocker")));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            rig.settings().setSaveDirectoryPath(rig.home.file(QStringLiteral("blocker/shots")));
+        }
+        rig.run(CaptureActionKind::fullscreen);
+
+        EXPECT_EQ(rig.desktop.toasts.join(u'|'), QString::fromUtf8(c.floatingToast));
+        EXPECT_EQ(rig.clipboard->written.size(), c.copy ? 1 : 0);
+        EXPECT_EQ(rig.savedFiles().size(), c.filesSaved);
+        const bool opened = *c.editorToast != 0;
+        EXPECT_EQ(rig.state->mode() == AppMode::editor, opened);
+        EXPECT_EQ(rig.mainWindow.presented, opened ? 1 : 0);
+        if (opened) {
+            EXPECT_EQ(rig.state->editorVM().toastMessage().value_or(QString()), QString::fromUtf8(c.editorToast));
+            EXPECT_TRUE(rig.state->editorVM().document().has_value());
+        }
+    }
+}
+
+TEST(CaptureCoordinatorTest, OneCaptureAtATimeButTheMainWindowAlwaysAnswers) {
+    Rig rig;
+    CaptureOverlayViewState& view = rig.openOverlay(CaptureActionKind::areaOrWindow);
+    rig.coordinator().trigger(CaptureActionKind::fullscreen);
+    QTest::qWait(20);
+    EXPECT_EQ(rig.desktop.overlaysMade, 1);
+    EXPECT_TRUE(rig.coordinator().isCapturing());
+
+    rig.coordinator().trigger(CaptureActionKind::openMainWindow);
+    EXPECT_EQ(rig.mainWindow.presented, 1);
+
+    view.rightMouseDown();  // cancels
+    EXPECT_FALSE(rig.coordinator().isCapturing());
+    EXPECT_TRUE(rig.desktop.source.grabbed.size() == 1);
+}
+
+TEST(CaptureCoordinatorTest, OpenMainWindowHidesTheFrontWindowOnlyWhenKeptInTheTray) {
+    Rig rig;
+    rig.mainWindow.activeAndVisible = true;
+    rig.coordinator().trigger(CaptureActionKind::openMainWindow);
+    EXPECT_EQ(rig.mainWindow.hidden, 1);
+    rig.settings().setKeepRunningInMenuBar(false);
+    rig.coordinator().trigger(CaptureActionKind::openMainWindow);
+    EXPECT_EQ(rig.mainWindow.presented, 1);
+    EXPECT_EQ(rig.mainWindow.hidden, 1);
+}
+
+TEST(CaptureCoordinatorTest, RepeatWithoutARegionSaysSoAndStaysReady) {
+    Rig rig;
+    rig.coordinator().trigger(CaptureActionKind::repeatLastArea);
+    EXPECT_FALSE(rig.coordinator().isCapturing());
+    EXPECT_EQ(rig.desktop.toasts, QStringList{QStringLiteral("暂无上次截屏区域记录")});
+    EXPECT_EQ(rig.desktop.symbols, QStringList{QStringLiteral("info.circle")});
+    EXPECT_TRUE(rig.desktop.source.grabbed.isEmpty());
+}
+
+TEST(CaptureCoordinatorTest, CancelAndFailureBringHiddenWindowsBack) {
+    Rig rig;
+    rig.desktop.titledWindowShown = true;
+    rig.openOverlay(CaptureActionKind::areaOrWindow).rightMouseDown();
+    EXPECT_TRUE(rig.desktop.titledWindowShown);
+    EXPECT_FALSE(rig.coordinator().isCapturing());
+
+    rig.desktop.source.fakeMonitors.first().fails = true;
+    rig.run(CaptureActionKind::fullscreen);
+    EXPECT_TRUE(rig.desktop.titledWindowShown);
+    EXPECT_EQ(rig.desktop.symbols.last(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_EQ(rig.desktop.permissionAlerts, 0);
+
+    rig.desktop.source.readable = false;
+    rig.run(CaptureActionKind::areaOrWindow);
+    EXPECT_EQ(rig.desktop.permissionAlerts, 1);
+    rig.run(CaptureActionKind::timer);
+    EXPECT_EQ(rig.desktop.permissionAlerts, 2);
+    EXPECT_EQ(rig.desktop.countdowns, 0);
+    EXPECT_TRUE(rig.desktop.titledWindowShown);
+}
+
+TEST(CaptureCoordinatorTest, OverlayActionsRouteTheCropAndRememberTheRegion) {
+    struct Case {
+        CaptureOverlayAction action;
+        const char* toast;
+        int imagesCopied;
+        int filesSaved;
+    };
+    const Case cases[] = {
+        {CaptureOverlayAction::copy, "已复制截图到剪贴板", 1, 0},
+        {CaptureOverlayAction::quickSave, "已保存 Shot.png", 1, 1},
+        {CaptureOverlayAction::edit, "", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.action));
+        Rig rig;
+        rig.settings().setFilenameTemplate(QStringLiteral("Shot"));
+        rig.selectAndAct(rig.openOverlay(CaptureActionKind::areaOrWindow), c.action);
+        EXPECT_EQ(rig.desktop.toasts.join(u'|'), QString::fromUtf8(c.toast));
+        EXPECT_EQ(rig.clipboard->written.size(), c.imagesCopied);
+        EXPECT_EQ(rig.savedFiles().size(), c.filesSaved);
+        ASSERT_TRUE(rig.settings().lastCaptureRegion().has_value());
+        EXPECT_EQ(rig.clipboard->written.value(0).size(), QSize(200, 150));
+    }
+}
+
+TEST(CaptureCoordinatorTest, RepeatCapturesTheRememberedRegionAgain) {
+    Rig rig;
+    rig.settings().setOpenInEditorAfterCapture(false);
+    rig.selectAndAct(rig.openOverlay(CaptureActionKind::areaOrWindow), CaptureOverlayAction::copy);
+    rig.run(CaptureActionKind::repeatLastArea);
+    ASSERT_EQ(rig.clipboard->written.size(), 2);
+    EXPECT_EQ(rig.clipboard->written[1].size(), QSize(200, 150));
+}
+
+TEST(CaptureCoordinatorTest, TextCaptureCopiesTheTextAndCountsCharacters) {
+    Rig rig;
+    rig.desktop.recognizer.setResult(FakeTextRecognizer::textOf({QStringLiteral("你好 world"), QStringLiteral("👍🏽")}));
+    rig.selectAndAct(rig.openOverlay(CaptureActionKind::ocr), CaptureOverlayAction::ocr);
+    EXPECT_EQ(rig.clipboard->writtenTexts, QStringList{QStringLiteral("你好 world\n👍🏽")});
+    EXPECT_EQ(rig.desktop.toasts, QStringList{QStringLiteral("已复制识别文本（10 字）")});
+    EXPECT_GE(rig.desktop.recognizer.warmUps(), 1);
+
+    rig.desktop.recognizer.setResult(RecognizedText{});
+    rig.selectAndAct(rig.openOverlay(CaptureActionKind::ocr), CaptureOverlayAction::ocr);
+    EXPECT_EQ(rig.desktop.toasts.last(), QStringLiteral("未识别到有效文字"));
+    EXPECT_EQ(rig.clipboard->writtenTexts.size(), 1);
+}
+
+TEST(CaptureCoordinatorTest, HotKeysFollowTheSettingsAndTriggerCaptures) {
+    Rig rig;
+    const auto registered = rig.desktop.hotkeyManager->registeredActions();
+    EXPECT_EQ(registered.size(), std::size_t(rig.settings().hotkeys().size()));
+    rig.settings().setHotkey(std::nullopt, CaptureActionKind::areaOrWindow);
+    const auto after = rig.desktop.hotkeyManager->registeredActions();
+    EXPECT_EQ(std::count(after.begin(), after.end(), CaptureActionKind::areaOrWindow), 0);
+    EXPECT_EQ(after.size() + 1, registered.size());
+
+    // Pressing a grabbed combination starts its capture.
+    ASSERT_FALSE(rig.desktop.hotkeyBackend->grabbed.empty());
+    const auto [keycode, modifiers] = *rig.desktop.hotkeyBackend->grabbed.begin();
+    rig.desktop.hotkeyBackend->press(keycode, modifiers);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade > 0 || rig.mainWindow.presented > 0 ||
+                                             rig.desktop.countdowns > 0 || !rig.desktop.toasts.isEmpty(); }, 5000));
+}

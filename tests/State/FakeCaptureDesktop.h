@@ -1,0 +1,96 @@
+#pragma once
+
+#include "State/FakeCaptureOverlayPointer.h"
+#include "Platform/GlobalHotkeyManager.h"
+#include "State/CaptureCountdownSurface.h"
+#include "State/CaptureDesktop.h"
+#include "State/CaptureOverlayHost.h"
+#include "State/CaptureOverlaySurface.h"
+#include "support/fakes/FakeHotkeyBackend.h"
+#include "support/fakes/FakeScreenSource.h"
+#include "support/fakes/FakeTextRecognizer.h"
+#include "support/fakes/FakeWindowHider.h"
+
+#include <QStringList>
+
+// One 1600×1000 monitor of a solid colour, overlay windows that only count, hot keys in memory and
+// titled windows that are either shown or not.
+class FakeCaptureDesktop final : public CaptureDesktop, public CaptureOverlayHost {
+public:
+    struct Surface final : CaptureOverlaySurface {
+        void show() override {}
+        void makeKeyAndGrab(std::function<void(bool)> done) override { done(true); }
+        void hide() override {}
+    };
+    struct Countdown final : CaptureCountdownSurface {
+        void setNumber(int) override {}
+    };
+
+    FakeCaptureDesktop() {
+        auto backend = std::make_unique<FakeHotkeyBackend>();
+        hotkeyBackend = backend.get();
+        hotkeyManager = std::make_unique<GlobalHotkeyManager>(std::move(backend));
+        source.fakeMonitors = {{{QStringLiteral("DP-1"), QRect(0, 0, 1600, 1000)}, QColor(30, 140, 90)}};
+        layout.screens = {{QStringLiteral("DP-1"), QRect(0, 0, 1600, 1000), 1}};
+        layout.primary = layout.screens.first();
+        layout.pointer = QPoint(20, 20);
+    }
+
+    CaptureOverlayHost& overlayHost() override { return *this; }
+    ScreenSource& screenSource() override { return source; }
+    WindowHider& ownWindows() override { return hider; }
+    DisplayLayout displayLayout() override { return layout; }
+    GlobalHotkeyManager& hotkeys() override { return *hotkeyManager; }
+    TextRecognizer& textRecognizer() override { return recognizer; }
+    bool hideTitledWindows() override {
+        if (!titledWindowShown) return false;
+        titledWindowShown = false;
+        keptHidden = true;
+        return true;
+    }
+    void restoreTitledWindows() override {
+        if (keptHidden) titledWindowShown = true;
+        keptHidden = false;
+    }
+    void forgetTitledWindows() override { keptHidden = false; }
+    void presentPermissionDeniedAlert() override { ++permissionAlerts; }
+
+    CaptureOverlayPointer& pointer() override { return fakePointer; }
+    std::unique_ptr<CaptureOverlaySurface> makeOverlaySurface(CaptureOverlayViewState& state) override {
+        ++overlaysMade;
+        lastView = &state;
+        return std::make_unique<Surface>();
+    }
+    std::unique_ptr<CaptureCountdownSurface> showCountdown(const QRectF&, int) override {
+        ++countdowns;
+        return std::make_unique<Countdown>();
+    }
+    std::unique_ptr<QObject> watchEscape(std::function<void()> pressed) override {
+        escape = std::move(pressed);
+        return std::make_unique<QObject>();
+    }
+    QRectF visibleFrameUnderPointer() override { return QRectF(0, 0, 1600, 1000); }
+    void copyToClipboard(const QImage&) override {}
+    void setOverlayActive(bool) override {}
+    void showToast(const QString& message, const QString& symbol) override {
+        toasts.append(message);
+        symbols.append(symbol);
+    }
+
+    FakeScreenSource source;
+    FakeWindowHider hider;
+    FakeTextRecognizer recognizer;
+    FakeCaptureOverlayPointer fakePointer;
+    DisplayLayout layout;
+    FakeHotkeyBackend* hotkeyBackend = nullptr;
+    std::unique_ptr<GlobalHotkeyManager> hotkeyManager;
+    bool titledWindowShown = false;
+    bool keptHidden = false;
+    int permissionAlerts = 0;
+    int overlaysMade = 0;
+    CaptureOverlayViewState* lastView = nullptr;  // valid while its overlay is up
+    int countdowns = 0;
+    std::function<void()> escape;
+    QStringList toasts;
+    QStringList symbols;
+};
