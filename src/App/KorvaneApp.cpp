@@ -10,6 +10,7 @@
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
+#include "Views/Capture/CaptureScreenDesktop.h"
 #include "Views/Common/AppAppearanceApplier.h"
 #include "Views/Common/FileDialogFolderChooser.h"
 #include "Views/MainWindow.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     MainWindow mainWindow(state);
     std::unique_ptr<SettingsWindow> settingsWindow;
     CaptureCoordinator& coordinator = state.captureCoordinator();
+    CaptureScreenDesktop captureDesktop(state.clipboard());
+    coordinator.attachDesktop(captureDesktop);
     coordinator.openMainWindowHook = [&mainWindow] {
         mainWindow.show();
         mainWindow.raise();

@@ -1,5 +1,6 @@
 #include "State/FakeCaptureDesktop.h"
 #include "Models/AppMode.h"
+#include "Models/L10n.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureOverlayViewState.h"
 #include "State/CaptureSettingsStore.h"
@@ -21,6 +22,7 @@ namespace {
 // A coordinator on the fake desktop, saving into a private folder, with no waits.
 struct Rig {
     Rig() {
+        L10n::setLanguage(InterfaceLanguage::simplifiedChinese);  // the texts as the code writes them
         auto fakeClipboard = std::make_unique<FakeClipboard>();
         clipboard = fakeClipboard.get();
         state = std::make_unique<KorvaneAppState>(false, std::move(fakeClipboard));
@@ -31,7 +33,10 @@ struct Rig {
         coordinator().registerMainWindow(&mainWindow);
         coordinator().start();
     }
-    ~Rig() { coordinator().unregisterMainWindow(&mainWindow); }
+    ~Rig() {
+        coordinator().unregisterMainWindow(&mainWindow);
+        L10n::setLanguage(languageBefore);
+    }
 
     CaptureSettingsStore& settings() { return state->settings(); }
     CaptureCoordinator& coordinator() { return state->captureCoordinator(); }
@@ -56,6 +61,7 @@ struct Rig {
         EXPECT_TRUE(QTest::qWaitFor([this] { return !coordinator().isCapturing(); }, 5000));
     }
 
+    InterfaceLanguage languageBefore = L10n::language();
     TempHome home;
     FakeCaptureDesktop desktop;
     FakeClipboard* clipboard = nullptr;

@@ -1,0 +1,83 @@
+#include "Views/Capture/CaptureScreenDesktop.h"
+
+#include "Engine/ScreenCaptureEngine.h"
+#include "Models/L10n.h"
+#include "Platform/GlobalHotkeyManager.h"
+#include "Platform/SharedTextRecognizer.h"
+#include "Platform/SystemDisplayLayout.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// A window with a title bar at the normal level: the main window and the settings, not pins,
+// toasts, panels or the overlay.
+bool isTitledNormalWindow(const QWidget& widget) {
+    const Qt::WindowFlags flags = widget.windowFlags();
+    return widget.isVisible() && widget.windowType() == Qt::Window && !(flags & Qt::FramelessWindowHint) &&
+           !(flags & Qt::WindowStaysOnTopHint);
+}
+
+}  // namespace
+
+CaptureScreenDesktop::CaptureScreenDesktop(Clipboard& clipboard)
+    : m_source(X11ScreenSource::open()), m_overlayHost(clipboard, &GlobalHotkeyManager::shared()) {
+    // A capture connection of our own: the shared one is also leased by worker threads.
+    if (!m_source) m_unreadable.emplace(X11ScreenSource::shared());
+}
+
+CaptureScreenDesktop::~CaptureScreenDesktop() = default;
+
+ScreenSource& CaptureScreenDesktop::screenSource() {
+    return m_source ? *m_source : m_unreadable->source();
+}
+
+DisplayLayout CaptureScreenDesktop::displayLayout() {
+    return SystemDisplayLayout::current();
+}
+
+GlobalHotkeyManager& CaptureScreenDesktop::hotkeys() {
+    return GlobalHotkeyManager::shared();
+}
+
+TextRecognizer& CaptureScreenDesktop::textRecognizer() {
+    return SharedTextRecognizer::instance();
+}
+
+bool CaptureScreenDesktop::hideTitledWindows() {
+    m_hiddenWindows.clear();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (isTitledNormalWindow(*widget)) m_hiddenWindows.append(widget);
+    }
+    for (const QPointer<QWidget>& widget : std::as_const(m_hiddenWindows)) widget->hide();
+    return !m_hiddenWindows.isEmpty();
+}
+
+void CaptureScreenDesktop::restoreTitledWindows() {
+    const QList<QPointer<QWidget>> taken = std::exchange(m_hiddenWindows, {});
+    for (const QPointer<QWidget>& widget : taken) {
+        if (!widget) continue;
+        widget->show();
+        widget->raise();
+        widget->activateWindow();
+    }
+}
+
+void CaptureScreenDesktop::forgetTitledWindows() {
+    m_hiddenWindows.clear();
+}
+
+void CaptureScreenDesktop::presentPermissionDeniedAlert() {
+    QMessageBox box(QMessageBox::Information, QString(), L10n::text(QStringLiteral("需要授权「录屏与系统录音」权限")));
+    box.setInformativeText(L10n::text(QStringLiteral(
+        "Korvane 截屏与离线文字识别仅依赖 macOS 录屏权限（无需辅助功能权限）。请在「系统设置 → 隐私与安全性 → "
+        "录屏与系统录音」中勾选 Korvane；若已勾选，请点击「退出并重启应用」让系统刷新进程权限。")));
+    QPushButton* const settings = box.addButton(L10n::text(QStringLiteral("打开系统设置")), QMessageBox::AcceptRole);
+    QPushButton* const relaunch = box.addButton(L10n::text(QStringLiteral("退出并重启应用")), QMessageBox::DestructiveRole);
+    box.addButton(L10n::text(QStringLiteral("稍后")), QMessageBox::RejectRole);
+    box.exec();
+    if (box.clickedButton() == settings) ScreenCaptureEngine::openScreenRecordingPrivacySettings();
+    else if (box.clickedButton() == relaunch) ScreenCaptureEngine::relaunchApp();
+}
