@@ -1,4 +1,4 @@
-#include "State/FakeCaptureDesktop.h"
+#include "support/fakes/FakeCaptureDesktop.h"
 #include "Models/AppMode.h"
 #include "Models/L10n.h"
 #include "State/CaptureCoordinator.h"

@@ -23,15 +23,15 @@ bool isTitledNormalWindow(const QWidget& widget) {
 }  // namespace
 
 CaptureScreenDesktop::CaptureScreenDesktop(Clipboard& clipboard)
-    : m_source(X11ScreenSource::open()), m_overlayHost(clipboard, &GlobalHotkeyManager::shared()) {
+    : source_(X11ScreenSource::open()), overlayHost_(clipboard, &GlobalHotkeyManager::shared()) {
     // A capture connection of our own: the shared one is also leased by worker threads.
-    if (!m_source) m_unreadable.emplace(X11ScreenSource::shared());
+    if (!source_) unreadable_.emplace(X11ScreenSource::shared());
 }
 
 CaptureScreenDesktop::~CaptureScreenDesktop() = default;
 
 ScreenSource& CaptureScreenDesktop::screenSource() {
-    return m_source ? *m_source : m_unreadable->source();
+    return source_ ? *source_ : unreadable_->source();
 }
 
 DisplayLayout CaptureScreenDesktop::displayLayout() {
@@ -47,16 +47,16 @@ TextRecognizer& CaptureScreenDesktop::textRecognizer() {
 }
 
 bool CaptureScreenDesktop::hideTitledWindows() {
-    m_hiddenWindows.clear();
+    hiddenWindows_.clear();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (isTitledNormalWindow(*widget)) m_hiddenWindows.append(widget);
+        if (isTitledNormalWindow(*widget)) hiddenWindows_.append(widget);
     }
-    for (const QPointer<QWidget>& widget : std::as_const(m_hiddenWindows)) widget->hide();
-    return !m_hiddenWindows.isEmpty();
+    for (const QPointer<QWidget>& widget : std::as_const(hiddenWindows_)) widget->hide();
+    return !hiddenWindows_.isEmpty();
 }
 
 void CaptureScreenDesktop::restoreTitledWindows() {
-    const QList<QPointer<QWidget>> taken = std::exchange(m_hiddenWindows, {});
+    const QList<QPointer<QWidget>> taken = std::exchange(hiddenWindows_, {});
     for (const QPointer<QWidget>& widget : taken) {
         if (!widget) continue;
         widget->show();
@@ -66,7 +66,7 @@ void CaptureScreenDesktop::restoreTitledWindows() {
 }
 
 void CaptureScreenDesktop::forgetTitledWindows() {
-    m_hiddenWindows.clear();
+    hiddenWindows_.clear();
 }
 
 void CaptureScreenDesktop::presentPermissionDeniedAlert() {

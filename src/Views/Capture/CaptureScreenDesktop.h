@@ -21,9 +21,9 @@ public:
     explicit CaptureScreenDesktop(Clipboard& clipboard);
     ~CaptureScreenDesktop() override;
 
-    CaptureOverlayHost& overlayHost() override { return m_overlayHost; }
+    CaptureOverlayHost& overlayHost() override { return overlayHost_; }
     ScreenSource& screenSource() override;
-    WindowHider& ownWindows() override { return m_ownWindows; }
+    WindowHider& ownWindows() override { return ownWindows_; }
     DisplayLayout displayLayout() override;
     GlobalHotkeyManager& hotkeys() override;
     TextRecognizer& textRecognizer() override;
@@ -33,9 +33,9 @@ public:
     void presentPermissionDeniedAlert() override;
 
 private:
-    std::unique_ptr<X11ScreenSource> m_source;
-    std::optional<X11ScreenSource::Lease> m_unreadable;  // a source that reads nothing, without an X server
-    OwnWindowsHider m_ownWindows;
-    CaptureOverlayScreenHost m_overlayHost;
-    QList<QPointer<QWidget>> m_hiddenWindows;
+    std::unique_ptr<X11ScreenSource> source_;
+    std::optional<X11ScreenSource::Lease> unreadable_;  // a source that reads nothing, without an X server
+    OwnWindowsHider ownWindows_;
+    CaptureOverlayScreenHost overlayHost_;
+    QList<QPointer<QWidget>> hiddenWindows_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/FakeCaptureOverlayPointer.h"
+#include "support/fakes/FakeCaptureOverlayPointer.h"
 #include "Platform/GlobalHotkeyManager.h"
 #include "State/CaptureCountdownSurface.h"
 #include "State/CaptureDesktop.h"
