@@ -3,7 +3,7 @@
 // with room to spare). Every case times ScrollStitching::append alone on frames prepared beforehand:
 //   Tracking        frame inside the captured area, matched against the current frame only;
 //   Adding          frame 40 rows below the bottom edge: match, confirmation, copying the new rows;
-//   LostAtRowLimit  the long image at its row limit (256 MiB budget: 34952 rows, 64 checkpoints) and
+//   LostAtRowLimit  the long image at its row limit (256 MiB budget: 34952 rows, 63 checkpoints half a view apart) and
 //                   the stitcher lost: a frame found nowhere is matched against every candidate, and
 //                   a frame from the middle is placed after the same full search.
 #include "Engine/ImageIOHelper.h"
@@ -80,7 +80,7 @@ void LostAtRowLimit(benchmark::State& state, bool placeable) {
     const int limit = ScrollStitching::rowLimit(budget, frameWidth);
     const QImage page = noise(frameWidth, limit, 3);
     auto stitcher = started(rows(page, 0));
-    for (int top = 800; top + frameHeight <= limit; top += frameHeight / 2) ScrollStitching::append(stitcher, rows(page, top));
+    for (int top = frameHeight / 2; top + frameHeight <= limit; top += frameHeight / 2) ScrollStitching::append(stitcher, rows(page, top));
     ScrollStitching::append(stitcher, rows(page, limit - frameHeight));
     const QImage frame = placeable ? rows(page, limit / 2 + 123) : noise(frameWidth, frameHeight, 4);
     state.counters["rows"] = stitcher.height;

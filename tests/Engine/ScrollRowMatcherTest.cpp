@@ -93,6 +93,35 @@ TEST(ScrollRowMatcherTest, FixedBarsNeitherVoteNorCount) {
     EXPECT_EQ(*found, (ScrollMatch{50, 110, 339}));
 }
 
+// Grey page with one textured block at rows 110 on; the frame shows the page 100 rows further down.
+TEST(ScrollRowMatcherTest, FewOrBunchedAgreeingRowsAreRejectedDespiteAClearWinner) {
+    struct Case {
+        int blockRows;
+        bool farMismatch;  // ten rows far from the block that differ
+        bool found;
+    };
+    const QImage grey = uniform(320, 1, 128, 128, 128);
+    for (const Case c : {Case{20, false, true}, Case{5, false, false}, Case{20, true, false}}) {
+        QImage page = *ImageIOHelper::makeImage(320, 500);
+        for (int y = 0; y < 500; ++y) std::memcpy(page.scanLine(y), grey.constScanLine(0), 320 * 4);
+        const QImage block = noise(320, c.blockRows, 21);
+        for (int y = 0; y < c.blockRows; ++y) std::memcpy(page.scanLine(110 + y), block.constScanLine(y), 320 * 4);
+        QImage frame = rows(page, 100, 400);
+        if (c.farMismatch) {
+            const QImage far = noise(320, 20, 22);
+            for (int y = 0; y < 10; ++y) {
+                std::memcpy(page.scanLine(300 + y), far.constScanLine(y), 320 * 4);
+                std::memcpy(frame.scanLine(200 + y), far.constScanLine(10 + y), 320 * 4);
+            }
+        }
+        const auto found = matchImages(rows(page, 0, 400), frame);
+        ASSERT_EQ(found.has_value(), c.found) << c.blockRows << " " << c.farMismatch;
+        if (found) {
+            EXPECT_EQ(*found, (ScrollMatch{100, 110, 109 + c.blockRows}));
+        }
+    }
+}
+
 TEST(ScrollRowMatcherTest, RepeatingRowsAreAmbiguous) {
     const QImage tile = noise(320, 40, 4);
     QImage page = *ImageIOHelper::makeImage(320, 800);
