@@ -1,6 +1,8 @@
 #pragma once
 
-#include "Models/EnumTraits.h"
+#include "Models/BackdropAspectPreset.h"
+#include "Models/BackdropGradientPreset.h"
+#include "Models/BackdropStyleKind.h"
 #include "Models/RGBAColor.h"
 
 #include <QImage>
@@ -9,47 +11,6 @@
 
 #include <optional>
 #include <vector>
-
-enum class BackdropStyleKind { presetGradient, customGradient, solid, image };
-
-template <>
-struct EnumTraits<BackdropStyleKind> {
-    static constexpr std::array cases{
-        std::pair{BackdropStyleKind::presetGradient, "预设渐变"},
-        std::pair{BackdropStyleKind::customGradient, "自定义渐变"},
-        std::pair{BackdropStyleKind::solid, "纯色"},
-        std::pair{BackdropStyleKind::image, "图片"},
-    };
-};
-
-enum class BackdropAspectPreset { automatic, ratio16x9, ratio4x3, square, ratio3x2 };
-
-template <>
-struct EnumTraits<BackdropAspectPreset> {
-    static constexpr std::array cases{
-        std::pair{BackdropAspectPreset::automatic, "自动"}, std::pair{BackdropAspectPreset::ratio16x9, "16:9"},
-        std::pair{BackdropAspectPreset::ratio4x3, "4:3"},   std::pair{BackdropAspectPreset::square, "1:1"},
-        std::pair{BackdropAspectPreset::ratio3x2, "3:2"},
-    };
-};
-
-namespace BackdropAspectPresets {
-// Width ÷ height the canvas is widened to; none for automatic.
-std::optional<double> ratio(BackdropAspectPreset preset);
-}
-
-struct BackdropGradientPreset {
-    QString id;
-    QString name;  // localised
-    RGBAColor start;
-    RGBAColor end;
-    double angle = 135;
-
-    friend bool operator==(const BackdropGradientPreset&, const BackdropGradientPreset&) = default;
-
-    // The ten built-in gradients, built once with localised names.
-    static const std::vector<BackdropGradientPreset>& all();
-};
 
 // The decorative background an image can be placed on.
 struct BackdropConfig {

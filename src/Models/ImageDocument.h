@@ -2,6 +2,7 @@
 
 #include "Models/AnnotationItem.h"
 #include "Models/BackdropConfig.h"
+#include "Models/ImageHistorySnapshot.h"
 
 #include <QImage>
 #include <QString>
@@ -9,16 +10,6 @@
 
 #include <optional>
 #include <vector>
-
-// One step of the editor's history. Bitmaps are shared (QImage is implicitly shared), never copied.
-struct ImageHistorySnapshot {
-    QImage image;
-    std::vector<AnnotationItem> annotations;
-    BackdropConfig backdrop;
-    double spotlightDimOpacity;
-    int nextCounterNumber;
-    QString label;
-};
 
 // The image the editor works on, with a bounded undo/redo history of whole-state snapshots.
 struct ImageDocument {

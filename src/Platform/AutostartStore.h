@@ -1,16 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "Platform/AutostartError.h"
 
 #include <expected>
-
-// Why the login item could not be changed.
-struct AutostartError {
-    QString path;
-    QString reason;
-
-    QString localizedDescription() const;
-};
 
 // Starting Korvane when the user logs in. The real store is an XDG autostart entry
 // (XdgAutostartStore); tests use FakeAutostartStore.

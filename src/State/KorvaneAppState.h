@@ -2,6 +2,7 @@
 
 #include "Models/AppMode.h"
 #include "Platform/Clipboard.h"
+#include "State/CustomExportPayload.h"
 
 #include <QImage>
 #include <QList>
@@ -15,14 +16,6 @@
 class CaptureCoordinator;
 class CaptureSettingsStore;
 class EditorViewModel;
-
-// An export request that replaces the current mode's standard export while the sheet is shown.
-struct CustomExportPayload {
-    QString title;
-    QString defaultFileName;
-    QImage image;
-    std::function<void(const QString&)> onExported;
-};
 
 // The one object that ties the application together: the current mode, the mode state objects,
 // the export sheet state and the capture coordinator. Main thread only.

@@ -1,4 +1,4 @@
-#include "Platform/AutostartStore.h"
+#include "Platform/AutostartError.h"
 
 #include "Models/L10n.h"
 
