@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -114,9 +115,12 @@ TEST(ScrollAccumulatorTest, ScriptedScrollRebuildsThePageExactly) {
     script.push_back(page.lastTop());
     script.push_back(page.lastTop() - 3);
 
+    // Driven from a worker thread, as the capture does.
     ScrollAccumulator accumulator(16 * gib);
     std::vector<Update> updates;
-    for (const int top : script) updates.push_back(accumulator.consume(page.frameAt(top), QSizeF(100, 300)).update);
+    std::thread([&] {
+        for (const int top : script) updates.push_back(accumulator.consume(page.frameAt(top), QSizeF(100, 300)).update);
+    }).join();
 
     EXPECT_EQ(std::ranges::count(updates, Update::seeking), 1);
     EXPECT_EQ(updates[std::size_t(std::ranges::find(script, 600 - view * 4 / 5) - script.begin())], Update::tracking);
