@@ -15,6 +15,10 @@
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "State/MainWindowPresenter.h"
+#include "State/StatusTray.h"
+#include "State/TrayMenuEntry.h"
+
+#include <QCoreApplication>
 
 #include <QFileInfo>
 #include <QPointer>
@@ -68,10 +72,74 @@ void CaptureCoordinator::start() {
     settings.onHotkeysChanged = [self] {
         if (self) self->syncGlobalHotkeys();
     };
+    settings.onMenuBarPreferenceChanged = [self](bool enabled) {
+        if (self) self->syncStatusTray(enabled);
+    };
     desktop_->hotkeys().onTrigger = [self](CaptureActionKind kind) {
         if (self) self->trigger(kind);
     };
     syncGlobalHotkeys();
+    syncStatusTray(settings.keepRunningInMenuBar());
+}
+
+void CaptureCoordinator::syncStatusTray(bool enabled) {
+    if (!enabled) {
+        statusTray_.reset();
+        return;
+    }
+    if (statusTray_) return;
+    const QPointer<CaptureCoordinator> self(this);
+    statusTray_ = desktop_->makeStatusTray([self] { return self ? self->trayMenuEntries() : QList<TrayMenuEntry>{}; });
+}
+
+QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
+    const CaptureSettingsStore& settings = appState_.settings();
+    const QPointer<CaptureCoordinator> self(const_cast<CaptureCoordinator*>(this));
+    const auto capture = [&](const char* title, const char* symbol, CaptureActionKind kind, QString filledTitle = {}) {
+        const auto combo = settings.hotkey(kind);
+        return TrayMenuEntry{
+            .title = filledTitle.isEmpty() ? L10n::text(QString::fromUtf8(title)) : filledTitle,
+            .symbol = QString::fromLatin1(symbol),
+            .shortcut = combo ? combo->keySequence() : QKeySequence(),
+            .action = [self, kind] {
+                if (self) self->trigger(kind);
+            },
+        };
+    };
+    QList<TrayMenuEntry> entries{
+        capture("区域 / 窗口截屏", "viewfinder", CaptureActionKind::areaOrWindow),
+        capture("滚动截图", "arrow.up.and.down", CaptureActionKind::scrolling),
+        capture("OCR 文字识别", "text.viewfinder", CaptureActionKind::ocr),
+        capture("全屏截屏", "rectangle.inset.filled", CaptureActionKind::fullscreen),
+        capture("", "timer", CaptureActionKind::timer,
+                L10n::text(QStringLiteral("延时截屏 (%1$@ 秒)"), QString::number(settings.timerDelaySeconds()))),
+        capture("重复上次区域", "arrow.clockwise", CaptureActionKind::repeatLastArea),
+        TrayMenuEntry{},
+    };
+    entries[5].enabled = settings.lastCaptureRegion().has_value();
+    TrayMenuEntry openMain = capture("打开 Korvane 主窗口", "macwindow", CaptureActionKind::openMainWindow);
+    openMain.action = [self] {
+        if (self) self->showMainWindow();  // always shows, never hides
+    };
+    entries.append(openMain);
+    entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("设置…")),
+                                 .symbol = QStringLiteral("gearshape"),
+                                 .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma),
+                                 .action = [self] {
+                                     if (self) self->openSettings();
+                                 }});
+    entries.append(TrayMenuEntry{});
+    entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("退出 Korvane")),
+                                 .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q),
+                                 .action = [self] {
+                                     if (self) self->quitAppCompletely();
+                                 }});
+    return entries;
+}
+
+void CaptureCoordinator::quitAppCompletely() {
+    isExplicitQuitRequested = true;
+    QCoreApplication::quit();
 }
 
 void CaptureCoordinator::syncGlobalHotkeys() {

@@ -17,6 +17,8 @@
 #include <optional>
 
 class CaptureDesktop;
+class StatusTray;
+struct TrayMenuEntry;
 class CaptureOverlayController;
 class KorvaneAppState;
 class MainWindowPresenter;
@@ -47,6 +49,13 @@ public:
     void showMainWindow();
     void hideMainWindowToMenuBar();
     void openSettings();
+    // Quits whatever the tray setting says.
+    void quitAppCompletely();
+    bool isExplicitQuitRequested = false;
+
+    // The tray menu as it reads now, in its order.
+    QList<TrayMenuEntry> trayMenuEntries() const;
+    bool hasStatusTray() const { return statusTray_ != nullptr; }
 
     // The presenter must unregister before it is destroyed.
     void registerMainWindow(MainWindowPresenter* window);
@@ -70,6 +79,7 @@ signals:
 
 private:
     void syncGlobalHotkeys();
+    void syncStatusTray(bool enabled);
     void runCaptureAction(CaptureActionKind kind);
     // Hides the titled windows when the settings ask for it, then runs `next` (after a short wait
     // when a window was hidden).
@@ -96,6 +106,7 @@ private:
     KorvaneAppState& appState_;
     CaptureDesktop* desktop_ = nullptr;
     std::unique_ptr<CaptureOverlayController> overlay_;
+    std::unique_ptr<StatusTray> statusTray_;
     MainWindowPresenter* mainWindow_ = nullptr;
     bool started_ = false;
     bool capturing_ = false;

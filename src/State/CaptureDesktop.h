@@ -1,6 +1,9 @@
 #pragma once
 
 #include "Models/DisplayLayout.h"
+#include "State/StatusTray.h"
+
+#include <memory>
 
 class CaptureOverlayHost;
 class GlobalHotkeyManager;
@@ -31,6 +34,9 @@ public:
     virtual void restoreTitledWindows() = 0;
     // Empties the list and leaves the windows hidden.
     virtual void forgetTitledWindows() = 0;
+
+    // A new tray icon whose menu shows what `entries` gives when it opens.
+    virtual std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) = 0;
 
     // The modal alert for a screen that cannot be read.
     virtual void presentPermissionDeniedAlert() = 0;

@@ -6,6 +6,7 @@
 #include "State/CaptureSettingsStore.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "State/TrayMenuEntry.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeMainWindowPresenter.h"
@@ -260,4 +261,37 @@ TEST(CaptureCoordinatorTest, HotKeysFollowTheSettingsAndTriggerCaptures) {
     rig.desktop.hotkeyBackend->press(keycode, modifiers);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade > 0 || rig.mainWindow.presented > 0 ||
                                              rig.desktop.countdowns > 0 || !rig.desktop.toasts.isEmpty(); }, 5000));
+}
+
+TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) {
+    Rig rig;
+    ASSERT_TRUE(rig.desktop.trayEntries);
+    const auto titles = [&] {
+        QStringList result;
+        for (const TrayMenuEntry& entry : rig.desktop.trayEntries()) result.append(entry.isSeparator() ? "—" : entry.title);
+        return result;
+    };
+    EXPECT_EQ(titles(), (QStringList{"区域 / 窗口截屏", "滚动截图", "OCR 文字识别", "全屏截屏", "延时截屏 (3 秒)", "重复上次区域",
+                                     "—", "打开 Korvane 主窗口", "设置…", "—", "退出 Korvane"}));
+    EXPECT_FALSE(rig.desktop.trayEntries()[5].enabled);  // no region yet
+    EXPECT_EQ(rig.desktop.trayEntries()[0].shortcut, rig.settings().hotkey(CaptureActionKind::areaOrWindow)->keySequence());
+
+    rig.settings().setTimerDelaySeconds(5);
+    rig.settings().setLastCaptureRegion(CaptureRegionRecord{});
+    EXPECT_EQ(rig.desktop.trayEntries()[4].title, QStringLiteral("延时截屏 (5 秒)"));
+    EXPECT_TRUE(rig.desktop.trayEntries()[5].enabled);
+
+    // Items act: full screen captures, the main window item only shows.
+    rig.mainWindow.activeAndVisible = true;
+    rig.desktop.trayEntries()[7].action();
+    EXPECT_EQ(rig.mainWindow.presented, 1);
+    EXPECT_EQ(rig.mainWindow.hidden, 0);
+    rig.desktop.trayEntries()[3].action();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.coordinator().isCapturing() && rig.desktop.source.grabbed.size() == 1; }));
+
+    rig.settings().setKeepRunningInMenuBar(false);
+    EXPECT_FALSE(rig.desktop.trayEntries);
+    rig.settings().setKeepRunningInMenuBar(true);
+    EXPECT_TRUE(rig.desktop.trayEntries);
+    EXPECT_EQ(rig.desktop.traysMade, 2);
 }

@@ -5,6 +5,7 @@
 #include "Platform/GlobalHotkeyManager.h"
 #include "Platform/SharedTextRecognizer.h"
 #include "Platform/SystemDisplayLayout.h"
+#include "Views/Capture/CaptureTrayIcon.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -67,6 +68,10 @@ void CaptureScreenDesktop::restoreTitledWindows() {
 
 void CaptureScreenDesktop::forgetTitledWindows() {
     hiddenWindows_.clear();
+}
+
+std::unique_ptr<StatusTray> CaptureScreenDesktop::makeStatusTray(StatusTray::EntryProvider entries) {
+    return std::make_unique<CaptureTrayIcon>(std::move(entries));
 }
 
 void CaptureScreenDesktop::presentPermissionDeniedAlert() {

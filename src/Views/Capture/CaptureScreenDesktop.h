@@ -30,6 +30,7 @@ public:
     bool hideTitledWindows() override;
     void restoreTitledWindows() override;
     void forgetTitledWindows() override;
+    std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) override;
     void presentPermissionDeniedAlert() override;
 
 private:

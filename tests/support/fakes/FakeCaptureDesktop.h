@@ -54,6 +54,15 @@ public:
     }
     void forgetTitledWindows() override { keptHidden = false; }
     void presentPermissionDeniedAlert() override { ++permissionAlerts; }
+    struct Tray final : StatusTray {
+        Tray(FakeCaptureDesktop& desktop, EntryProvider entries) : desktop(desktop) { desktop.trayEntries = std::move(entries); }
+        ~Tray() override { desktop.trayEntries = nullptr; }
+        FakeCaptureDesktop& desktop;
+    };
+    std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) override {
+        ++traysMade;
+        return std::make_unique<Tray>(*this, std::move(entries));
+    }
 
     CaptureOverlayPointer& pointer() override { return fakePointer; }
     std::unique_ptr<CaptureOverlaySurface> makeOverlaySurface(CaptureOverlayViewState& state) override {
@@ -87,6 +96,8 @@ public:
     bool titledWindowShown = false;
     bool keptHidden = false;
     int permissionAlerts = 0;
+    int traysMade = 0;
+    StatusTray::EntryProvider trayEntries;  // set while the tray exists
     int overlaysMade = 0;
     CaptureOverlayViewState* lastView = nullptr;  // valid while its overlay is up
     int countdowns = 0;

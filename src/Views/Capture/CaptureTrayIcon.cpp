@@ -1,0 +1,42 @@
+#include "Views/Capture/CaptureTrayIcon.h"
+
+#include "Models/L10n.h"
+#include "Platform/SymbolIcons.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+
+QIcon symbolIcon(const QString& symbol, const QColor& colour) {
+    return QIcon(SymbolIcons::pixmap(symbol, 16, colour, qApp->devicePixelRatio()));
+}
+
+}  // namespace
+
+CaptureTrayIcon::CaptureTrayIcon(EntryProvider entries) : entries_(std::move(entries)) {
+    icon_.setIcon(symbolIcon(QStringLiteral("viewfinder"), QGuiApplication::palette().color(QPalette::WindowText)));
+    icon_.setToolTip(L10n::text(QStringLiteral("Korvane — 截屏、贴图与图片编辑")));
+    menu_.setTitle(QStringLiteral("Korvane"));
+    QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { rebuild(); });
+    rebuild();
+    icon_.setContextMenu(&menu_);
+    icon_.show();
+}
+
+void CaptureTrayIcon::rebuild() {
+    menu_.clear();
+    const QColor colour = menu_.palette().color(QPalette::WindowText);
+    for (const TrayMenuEntry& entry : entries_()) {
+        if (entry.isSeparator()) {
+            menu_.addSeparator();
+            continue;
+        }
+        QAction* const action = menu_.addAction(entry.title);
+        if (!entry.symbol.isEmpty()) action->setIcon(symbolIcon(entry.symbol, colour));
+        action->setShortcut(entry.shortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        action->setEnabled(entry.enabled);
+        QObject::connect(action, &QAction::triggered, &menu_, entry.action);
+    }
+}
