@@ -24,6 +24,8 @@ bool containsPoint(const QRectF& r, QPointF p) {
 CaptureOverlayController::CaptureOverlayController(CaptureOverlayHost& host, QObject* parent)
     : QObject(parent), host_(host) {
     countdownTimer_.setInterval(1000);
+    // A coarse timer may fire up to 5 % early: the shot must never come before the last second ends.
+    countdownTimer_.setTimerType(Qt::PreciseTimer);
     connect(&countdownTimer_, &QTimer::timeout, this, &CaptureOverlayController::tick);
 }
 
