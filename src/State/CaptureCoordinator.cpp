@@ -137,6 +137,10 @@ QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
     return entries;
 }
 
+void CaptureCoordinator::openPinnedImageInEditor(const QImage& image) {
+    openImageInEditor(image, std::nullopt, std::nullopt, false);
+}
+
 void CaptureCoordinator::quitAppCompletely() {
     isExplicitQuitRequested = true;
     QCoreApplication::quit();

@@ -49,6 +49,8 @@ public:
     void showMainWindow();
     void hideMainWindowToMenuBar();
     void openSettings();
+    // A pinned image sent to the editor: nothing was copied for it.
+    void openPinnedImageInEditor(const QImage& image);
     // Quits whatever the tray setting says.
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;

@@ -295,3 +295,17 @@ TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) 
     EXPECT_TRUE(rig.desktop.trayEntries);
     EXPECT_EQ(rig.desktop.traysMade, 2);
 }
+
+TEST(CaptureCoordinatorTest, PinActionHandsTheCropToThePinsAndAPinReachesTheEditorUncopied) {
+    Rig rig;
+    QList<QRectF> pinnedNear;
+    rig.coordinator().pinImageHook = [&](const QImage&, const QRectF& near) { pinnedNear.append(near); };
+    rig.selectAndAct(rig.openOverlay(CaptureActionKind::areaOrWindow), CaptureOverlayAction::pin);
+    ASSERT_EQ(pinnedNear.size(), 1);
+    EXPECT_EQ(pinnedNear.first().size(), QSizeF(200, 150));
+
+    // Copying is on, but nothing was copied for the pin: no copied suffix.
+    rig.coordinator().openPinnedImageInEditor(QImage(QSize(40, 30), QImage::Format_RGBA8888_Premultiplied));
+    EXPECT_EQ(rig.state->editorVM().toastMessage().value_or(QString()), QStringLiteral("已载入截屏 40 × 30"));
+    EXPECT_EQ(rig.state->mode(), AppMode::editor);
+}
