@@ -2,7 +2,6 @@
 
 #include "App/KorvaneAppDelegate.h"
 #include "App/KorvaneLauncher.h"
-#include "Engine/ImageIOHelper.h"
 #include "Models/AppIdentity.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
@@ -12,7 +11,6 @@
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Capture/CaptureScreenDesktop.h"
-#include "Views/Capture/PinnedImageManager.h"
 #include "Views/Common/AppAppearanceApplier.h"
 #include "Views/Common/FileDialogFolderChooser.h"
 #include "Views/MainWindow.h"
@@ -57,12 +55,6 @@ int main(int argc, char** argv) {
     CaptureCoordinator& coordinator = state.captureCoordinator();
     CaptureScreenDesktop captureDesktop(state.clipboard());
     coordinator.attachDesktop(captureDesktop);
-    PinnedImageManager pins(state.clipboard());
-    coordinator.pinImageHook = [&pins](const QImage& image, const QRectF& near) { pins.pin(image, near); };
-    pins.onOpenInEditor = [&coordinator](const QImage& image) { coordinator.openPinnedImageInEditor(image); };
-    pins.onCloseImage = [&state](const QImage& image) {
-        if (state.settings().copyOnClose()) ImageIOHelper::copyToClipboard(state.clipboard(), image);
-    };
     coordinator.openMainWindowHook = [&mainWindow] {
         mainWindow.show();
         mainWindow.raise();

@@ -15,6 +15,7 @@
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "State/MainWindowPresenter.h"
+#include "State/PinBoard.h"
 #include "State/StatusTray.h"
 #include "State/TrayMenuEntry.h"
 
@@ -75,6 +76,13 @@ void CaptureCoordinator::start() {
     settings.onMenuBarPreferenceChanged = [self](bool enabled) {
         if (self) self->syncStatusTray(enabled);
     };
+    desktop_->pins().onCloseImage = [self](const QImage& image) {
+        if (self && self->appState_.settings().copyOnClose()) self->copyToClipboard(image);
+    };
+    // Nothing was copied for a pin sent to the editor: no copied mark.
+    desktop_->pins().onOpenInEditor = [self](const QImage& image) {
+        if (self) self->openImageInEditor(image, std::nullopt, std::nullopt, false);
+    };
     desktop_->hotkeys().onTrigger = [self](CaptureActionKind kind) {
         if (self) self->trigger(kind);
     };
@@ -122,6 +130,13 @@ QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
         if (self) self->showMainWindow();  // always shows, never hides
     };
     entries.append(openMain);
+    if (const int pins = desktop_ ? desktop_->pins().pinCount() : 0; pins > 0) {
+        entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("关闭全部贴图 (%1$@)"), QString::number(pins)),
+                                     .symbol = QStringLiteral("pin.slash"),
+                                     .action = [self] {
+                                         if (self) self->desktop_->pins().closeAllPins();
+                                     }});
+    }
     entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("设置…")),
                                  .symbol = QStringLiteral("gearshape"),
                                  .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma),
@@ -135,10 +150,6 @@ QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
                                      if (self) self->quitAppCompletely();
                                  }});
     return entries;
-}
-
-void CaptureCoordinator::openPinnedImageInEditor(const QImage& image) {
-    openImageInEditor(image, std::nullopt, std::nullopt, false);
 }
 
 void CaptureCoordinator::quitAppCompletely() {
@@ -402,7 +413,7 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
         return;
     case CaptureOverlayAction::pin:
         if (settings.autoCopyToClipboard()) copyToClipboard(image);
-        if (pinImageHook) pinImageHook(image, nearScreenRect);
+        desktop_->pins().pin(image, nearScreenRect);
         if (!settings.autoSaveToDisk()) {
             leaveHidden();
             return;

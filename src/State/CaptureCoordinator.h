@@ -49,8 +49,6 @@ public:
     void showMainWindow();
     void hideMainWindowToMenuBar();
     void openSettings();
-    // A pinned image sent to the editor: nothing was copied for it.
-    void openPinnedImageInEditor(const QImage& image);
     // Quits whatever the tray setting says.
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;
@@ -68,8 +66,6 @@ public:
     std::function<void()> openSettingsWindowHook;
     // Takes a region chosen for a scrolling capture. Unset, the region is dropped.
     std::function<void(const CaptureOverlayCroppedOutcome&, std::optional<CapturableWindowInfo> target)> startScrollingHook;
-    // Opens a pinned image near the given screen rectangle.
-    std::function<void(const QImage&, const QRectF& nearScreenRect)> pinImageHook;
 
     // Waits before a grab, so windows just hidden are off the screen (tests shorten them).
     int hiddenWindowsSettleMs = 140;

@@ -6,6 +6,7 @@
 #include <memory>
 
 class CaptureOverlayHost;
+class PinBoard;
 class GlobalHotkeyManager;
 class ScreenSource;
 class TextRecognizer;
@@ -26,6 +27,7 @@ public:
     virtual DisplayLayout displayLayout() = 0;
     virtual GlobalHotkeyManager& hotkeys() = 0;
     virtual TextRecognizer& textRecognizer() = 0;
+    virtual PinBoard& pins() = 0;
 
     // Hides the visible titled windows at the normal level (main window, settings) for a capture;
     // true when one was hidden. The list is kept until restored or forgotten.

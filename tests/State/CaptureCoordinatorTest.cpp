@@ -296,16 +296,29 @@ TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) 
     EXPECT_EQ(rig.desktop.traysMade, 2);
 }
 
-TEST(CaptureCoordinatorTest, PinActionHandsTheCropToThePinsAndAPinReachesTheEditorUncopied) {
+TEST(CaptureCoordinatorTest, PinsGetTheCropAndCloseOrOpenAsTheSettingsSay) {
     Rig rig;
-    QList<QRectF> pinnedNear;
-    rig.coordinator().pinImageHook = [&](const QImage&, const QRectF& near) { pinnedNear.append(near); };
     rig.selectAndAct(rig.openOverlay(CaptureActionKind::areaOrWindow), CaptureOverlayAction::pin);
-    ASSERT_EQ(pinnedNear.size(), 1);
-    EXPECT_EQ(pinnedNear.first().size(), QSizeF(200, 150));
+    ASSERT_EQ(rig.desktop.fakePins.pinnedNear.size(), 1);
+    EXPECT_EQ(rig.desktop.fakePins.pinnedNear.first().size(), QSizeF(200, 150));
+    const auto entries = rig.desktop.trayEntries();
+    ASSERT_EQ(entries[8].title, QStringLiteral("关闭全部贴图 (1)"));
+    entries[8].action();
+    EXPECT_EQ(rig.desktop.fakePins.pinCount(), 0);
+    EXPECT_EQ(rig.desktop.trayEntries()[8].title, QStringLiteral("设置…"));
 
-    // Copying is on, but nothing was copied for the pin: no copied suffix.
-    rig.coordinator().openPinnedImageInEditor(QImage(QSize(40, 30), QImage::Format_RGBA8888_Premultiplied));
+    // A closed pin's image is copied only with copy-on-close.
+    const QImage pinned(QSize(40, 30), QImage::Format_RGBA8888_Premultiplied);
+    const int copiedBefore = int(rig.clipboard->written.size());
+    rig.settings().setCopyOnClose(false);
+    rig.desktop.fakePins.onCloseImage(pinned);
+    EXPECT_EQ(rig.clipboard->written.size(), copiedBefore);
+    rig.settings().setCopyOnClose(true);
+    rig.desktop.fakePins.onCloseImage(pinned);
+    EXPECT_EQ(rig.clipboard->written.size(), copiedBefore + 1);
+
+    // Copying is on, but nothing was copied for the pin: no copied mark.
+    rig.desktop.fakePins.onOpenInEditor(pinned);
     EXPECT_EQ(rig.state->editorVM().toastMessage().value_or(QString()), QStringLiteral("已载入截屏 40 × 30"));
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
 }

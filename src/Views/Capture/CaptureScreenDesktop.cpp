@@ -24,7 +24,7 @@ bool isTitledNormalWindow(const QWidget& widget) {
 }  // namespace
 
 CaptureScreenDesktop::CaptureScreenDesktop(Clipboard& clipboard)
-    : source_(X11ScreenSource::open()), overlayHost_(clipboard, &GlobalHotkeyManager::shared()) {
+    : source_(X11ScreenSource::open()), overlayHost_(clipboard, &GlobalHotkeyManager::shared()), pins_(clipboard) {
     // A capture connection of our own: the shared one is also leased by worker threads.
     if (!source_) unreadable_.emplace(X11ScreenSource::shared());
 }

@@ -4,6 +4,7 @@
 #include "Platform/X11ScreenSource.h"
 #include "State/CaptureDesktop.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
+#include "Views/Capture/PinnedImageManager.h"
 
 #include <QList>
 #include <QPointer>
@@ -27,6 +28,7 @@ public:
     DisplayLayout displayLayout() override;
     GlobalHotkeyManager& hotkeys() override;
     TextRecognizer& textRecognizer() override;
+    PinBoard& pins() override { return pins_; }
     bool hideTitledWindows() override;
     void restoreTitledWindows() override;
     void forgetTitledWindows() override;
@@ -39,4 +41,5 @@ private:
     OwnWindowsHider ownWindows_;
     CaptureOverlayScreenHost overlayHost_;
     QList<QPointer<QWidget>> hiddenWindows_;
+    PinnedImageManager pins_;
 };

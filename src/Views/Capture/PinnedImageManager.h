@@ -1,33 +1,24 @@
 #pragma once
 
-#include <QImage>
-#include <QRectF>
-#include <QUuid>
+#include "State/PinBoard.h"
 
-#include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 
 class Clipboard;
 class PinnedImagePanel;
 
 // Owns the pinned images: places each new one, keeps them by identifier, closes one or all.
-class PinnedImageManager {
+class PinnedImageManager final : public PinBoard {
 public:
     explicit PinnedImageManager(Clipboard& clipboard);
-    ~PinnedImageManager();
+    ~PinnedImageManager() override;
 
-    // `near` is where the image came from on the screen; without it pins cascade from the centre.
-    QUuid pin(const QImage& image, const std::optional<QRectF>& near);
+    QUuid pin(const QImage& image, const std::optional<QRectF>& near) override;
     void removePin(QUuid id);
-    void closeAllPins();
-    int pinCount() const { return int(panels_.size()); }
+    void closeAllPins() override;
+    int pinCount() const override { return int(panels_.size()); }
     PinnedImagePanel* panel(QUuid id) const;
-
-    // A pin the user closed, with its image (not for closing all).
-    std::function<void(const QImage&)> onCloseImage;
-    std::function<void(const QImage&)> onOpenInEditor;
 
 private:
     Clipboard& clipboard_;

@@ -6,6 +6,7 @@
 #include "State/CaptureDesktop.h"
 #include "State/CaptureOverlayHost.h"
 #include "State/CaptureOverlaySurface.h"
+#include "State/PinBoard.h"
 #include "support/fakes/FakeHotkeyBackend.h"
 #include "support/fakes/FakeScreenSource.h"
 #include "support/fakes/FakeTextRecognizer.h"
@@ -26,6 +27,16 @@ public:
         void setNumber(int) override {}
     };
 
+    struct Pins final : PinBoard {
+        QUuid pin(const QImage&, const std::optional<QRectF>& near) override {
+            pinnedNear.append(near.value_or(QRectF()));
+            return QUuid::createUuid();
+        }
+        void closeAllPins() override { pinnedNear.clear(); }
+        int pinCount() const override { return int(pinnedNear.size()); }
+        QList<QRectF> pinnedNear;
+    };
+
     FakeCaptureDesktop() {
         auto backend = std::make_unique<FakeHotkeyBackend>();
         hotkeyBackend = backend.get();
@@ -42,6 +53,7 @@ public:
     DisplayLayout displayLayout() override { return layout; }
     GlobalHotkeyManager& hotkeys() override { return *hotkeyManager; }
     TextRecognizer& textRecognizer() override { return recognizer; }
+    PinBoard& pins() override { return fakePins; }
     bool hideTitledWindows() override {
         if (!titledWindowShown) return false;
         titledWindowShown = false;
@@ -89,6 +101,7 @@ public:
     FakeScreenSource source;
     FakeWindowHider hider;
     FakeTextRecognizer recognizer;
+    Pins fakePins;
     FakeCaptureOverlayPointer fakePointer;
     DisplayLayout layout;
     FakeHotkeyBackend* hotkeyBackend = nullptr;
