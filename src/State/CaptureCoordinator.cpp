@@ -515,7 +515,10 @@ void CaptureCoordinator::hideMainWindowToMenuBar() {
     if (mainWindow_) mainWindow_->hideToTray();
 }
 
-void CaptureCoordinator::openSettings() {
+void CaptureCoordinator::openSettings(std::optional<SettingsTab> tab) {
+    CaptureSettingsStore& settings = appState_.settings();
+    if (tab) settings.setSelectedSettingsTab(*tab);
+    else if (settings.selectedSettingsTab() == SettingsTab::about) settings.setSelectedSettingsTab(SettingsTab::general);
     if (openSettingsWindowHook) openSettingsWindowHook();
 }
 

@@ -6,6 +6,7 @@
 #include "Models/CaptureOverlayMode.h"
 #include "Models/CaptureOverlaySelectionOutcome.h"
 #include "Models/ScreenCaptureError.h"
+#include "Models/SettingsTab.h"
 
 #include <QImage>
 #include <QObject>
@@ -48,7 +49,8 @@ public:
     // Fronts and activates the main window, or asks the hook to open it when there is none.
     void showMainWindow();
     void hideMainWindowToMenuBar();
-    void openSettings();
+    // Opens the settings at `tab`; without one, at the last tab unless that was the about page.
+    void openSettings(std::optional<SettingsTab> tab = std::nullopt);
     // Quits whatever the tray setting says.
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;

@@ -322,3 +322,17 @@ TEST(CaptureCoordinatorTest, PinsGetTheCropAndCloseOrOpenAsTheSettingsSay) {
     EXPECT_EQ(rig.state->editorVM().toastMessage().value_or(QString()), QStringLiteral("已载入截屏 40 × 30"));
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
 }
+
+TEST(CaptureCoordinatorTest, SettingsOpenAtTheAskedTabOrLeaveTheAboutPage) {
+    Rig rig;
+    int opened = 0;
+    rig.coordinator().openSettingsWindowHook = [&] { ++opened; };
+    rig.coordinator().openSettings(SettingsTab::about);
+    EXPECT_EQ(rig.settings().selectedSettingsTab(), SettingsTab::about);
+    rig.desktop.trayEntries()[8].action();  // "设置…"
+    EXPECT_EQ(rig.settings().selectedSettingsTab(), SettingsTab::general);
+    rig.coordinator().openSettings(SettingsTab::save);
+    rig.coordinator().openSettings();
+    EXPECT_EQ(rig.settings().selectedSettingsTab(), SettingsTab::save);
+    EXPECT_EQ(opened, 4);
+}
