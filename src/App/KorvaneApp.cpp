@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QImageReader>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 
 #include <memory>
@@ -66,8 +68,18 @@ int main(int argc, char** argv) {
         settingsWindow->raise();
         settingsWindow->activateWindow();
     };
-    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate] {
-        if (delegate.shouldTerminateAfterLastWindowClosed()) QApplication::quit();
+#ifndef QT_NO_SESSIONMANAGER
+    // Logging out waits for a save under way and lets an unfinished scrolling capture refuse.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &coordinator, [&coordinator](QSessionManager& manager) {
+        const bool mayRefuse = manager.allowsInteraction();
+        if (!coordinator.answerSessionEnd() && mayRefuse) manager.cancel();
+    });
+#endif
+    // Quits from any of our windows, whatever the tray setting says.
+    const QShortcut quitShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q), &mainWindow, &mainWindow,
+                                 [&coordinator] { coordinator.quitAppCompletely(); }, Qt::ApplicationShortcut);
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate, &coordinator] {
+        if (delegate.shouldTerminateAfterLastWindowClosed()) coordinator.terminate();
     });
     mainWindow.show();
 

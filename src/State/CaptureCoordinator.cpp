@@ -20,13 +20,15 @@
 #include "State/TrayMenuEntry.h"
 
 #include <QCoreApplication>
-
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace {
 
@@ -154,7 +156,57 @@ QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
 
 void CaptureCoordinator::quitAppCompletely() {
     isExplicitQuitRequested = true;
-    QCoreApplication::quit();
+    terminate();
+}
+
+void CaptureCoordinator::terminate() {
+    const QPointer<CaptureCoordinator> self(this);
+    decideTermination([self](bool quit) {
+        if (self && quit) self->quitApplication();
+    });
+}
+
+bool CaptureCoordinator::answerSessionEnd() {
+    isExplicitQuitRequested = true;
+    std::optional<bool> outcome;
+    QEventLoop loop;
+    decideTermination([&outcome, &loop](bool quit) {
+        outcome = quit;
+        loop.quit();
+    });
+    // The session manager wants its answer from this call: wait here, events still run.
+    if (!outcome) loop.exec();
+    return *outcome;
+}
+
+CaptureCoordinator::TerminationReply CaptureCoordinator::scrollTerminationReply(LaterAnswer answerLater) {
+    return scrollTerminationHook ? scrollTerminationHook(std::move(answerLater)) : TerminationReply::now;
+}
+
+void CaptureCoordinator::decideTermination(std::function<void(bool)> decided) {
+    terminationWaiters_.append(std::move(decided));
+    if (terminationAsked_ || terminationDecision_) return;
+    terminationAsked_ = true;
+    const QPointer<CaptureCoordinator> self(this);
+    const TerminationReply reply = scrollTerminationReply([self](bool quit) {
+        if (self && self->terminationAsked_) self->settleTermination(quit);
+    });
+    if (reply != TerminationReply::later) settleTermination(reply == TerminationReply::now);
+}
+
+void CaptureCoordinator::settleTermination(bool quit) {
+    terminationAsked_ = false;
+    if (!quit) isExplicitQuitRequested = false;
+    terminationDecision_ = quit;
+    // A capture being written is finished first, whatever the answer.
+    if (pendingSaves_ > 0) return;
+    terminationDecision_.reset();
+    for (const auto& waiter : std::exchange(terminationWaiters_, {})) waiter(quit);
+}
+
+void CaptureCoordinator::saveFinished() {
+    --pendingSaves_;
+    if (pendingSaves_ == 0 && terminationDecision_) settleTermination(*terminationDecision_);
 }
 
 void CaptureCoordinator::syncGlobalHotkeys() {
@@ -475,9 +527,11 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
         .date = QDateTime::currentDateTime(),
     };
     // Encoding (and pngquant) off the interface thread: the screen stays responsive meanwhile.
+    ++pendingSaves_;
     QtConcurrent::run([request = std::move(request)] { return CaptureFileWriter::save(request); })
-        .then(this, [done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
+        .then(this, [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
             done(saved ? std::optional<QString>(*saved) : std::nullopt);
+            saveFinished();
         });
 }
 

@@ -8,6 +8,7 @@
 #include "Models/ScreenCaptureError.h"
 #include "Models/SettingsTab.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QObject>
 #include <QRectF>
@@ -55,6 +56,22 @@ public:
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;
 
+    // How a question before quitting is answered: quit now, keep running, or an answer that
+    // follows (Qt has no such reply, so the coordinator waits for it).
+    enum class TerminationReply { now, cancel, later };
+    using LaterAnswer = std::function<void(bool quit)>;
+    // The one way out: asks the scrolling capture, waits for its answer and for every save under
+    // way, then quits through `quitApplication`. A request while one is waiting joins it.
+    void terminate();
+    // The same question for the end of the desktop session, answered before returning (events
+    // keep running meanwhile); false when the user chose to keep running.
+    bool answerSessionEnd();
+    // The scrolling capture's answer to a termination; without a session, now.
+    TerminationReply scrollTerminationReply(LaterAnswer answerLater);
+    // Answers for an unfinished scrolling capture; `answerLater` is called once after `later`.
+    std::function<TerminationReply(LaterAnswer answerLater)> scrollTerminationHook;
+    std::function<void()> quitApplication = [] { QCoreApplication::quit(); };
+
     // The tray menu as it reads now, in its order.
     QList<TrayMenuEntry> trayMenuEntries() const;
     bool hasStatusTray() const { return statusTray_ != nullptr; }
@@ -89,6 +106,10 @@ private:
     void handleCaptureFailure(const ScreenCaptureError& error);
     void toggleMainWindowVisibility();
     void endCapture();
+    // Asks once and calls every waiter with the outcome, after the saves under way are written.
+    void decideTermination(std::function<void(bool quit)> decided);
+    void settleTermination(bool quit);
+    void saveFinished();
 
     void handleOverlayOutcome(const CaptureOverlaySelectionOutcome& outcome, const QList<CapturableWindowInfo>& windows);
     void finishDirectCapture(const QImage& image, const std::optional<QString>& appName);
@@ -110,4 +131,8 @@ private:
     MainWindowPresenter* mainWindow_ = nullptr;
     bool started_ = false;
     bool capturing_ = false;
+    int pendingSaves_ = 0;
+    bool terminationAsked_ = false;       // the scrolling capture's answer is awaited
+    std::optional<bool> terminationDecision_;  // decided, waiting for the saves
+    QList<std::function<void(bool)>> terminationWaiters_;
 };

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -335,4 +336,88 @@ TEST(CaptureCoordinatorTest, SettingsOpenAtTheAskedTabOrLeaveTheAboutPage) {
     rig.coordinator().openSettings();
     EXPECT_EQ(rig.settings().selectedSettingsTab(), SettingsTab::save);
     EXPECT_EQ(opened, 4);
+}
+
+TEST(CaptureCoordinatorTest, EveryQuitPathAsksOnceAndQuitsOnce) {
+    using Reply = CaptureCoordinator::TerminationReply;
+    const struct {
+        const char* path;
+        std::function<bool(Rig&)> quit;  // true when the path itself answers "quit"
+    } paths[] = {
+        {"tray menu", [](Rig& rig) { rig.desktop.trayEntries().last().action(); return false; }},
+        {"quit completely", [](Rig& rig) { rig.coordinator().quitAppCompletely(); return false; }},
+        {"session end", [](Rig& rig) { return rig.coordinator().answerSessionEnd(); }},
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.path);
+        Rig rig;
+        int asked = 0;
+        int quits = 0;
+        rig.coordinator().scrollTerminationHook = [&](CaptureCoordinator::LaterAnswer) {
+            ++asked;
+            return Reply::now;
+        };
+        rig.coordinator().quitApplication = [&] { ++quits; };
+        const bool answered = path.quit(rig);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(quits + int(answered), 1);
+        EXPECT_TRUE(rig.coordinator().isExplicitQuitRequested);
+    }
+}
+
+TEST(CaptureCoordinatorTest, TheScrollingCaptureCanRefuseOrAnswerLater) {
+    using Reply = CaptureCoordinator::TerminationReply;
+    Rig rig;
+    int quits = 0;
+    rig.coordinator().quitApplication = [&] { ++quits; };
+    EXPECT_EQ(rig.coordinator().scrollTerminationReply({}), Reply::now);  // no scrolling capture
+
+    rig.coordinator().scrollTerminationHook = [](CaptureCoordinator::LaterAnswer) { return Reply::cancel; };
+    rig.coordinator().quitAppCompletely();
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(rig.coordinator().isExplicitQuitRequested);
+    EXPECT_FALSE(rig.coordinator().answerSessionEnd());
+
+    // "Later": nothing until the answer; asking again meanwhile waits for the same answer.
+    CaptureCoordinator::LaterAnswer answer;
+    int asked = 0;
+    rig.coordinator().scrollTerminationHook = [&](CaptureCoordinator::LaterAnswer later) {
+        ++asked;
+        answer = std::move(later);
+        return Reply::later;
+    };
+    rig.coordinator().quitAppCompletely();
+    rig.coordinator().quitAppCompletely();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(quits, 0);
+    answer(false);  // the save before quitting failed: keep running
+    EXPECT_EQ(quits, 0);
+    EXPECT_FALSE(rig.coordinator().isExplicitQuitRequested);
+
+    rig.coordinator().quitAppCompletely();
+    answer(true);
+    answer(true);  // a stray second answer changes nothing
+    EXPECT_EQ(quits, 1);
+
+    // The session end waits in place for the answer.
+    QTimer::singleShot(10, [&] { answer(true); });
+    EXPECT_TRUE(rig.coordinator().answerSessionEnd());
+}
+
+TEST(CaptureCoordinatorTest, QuitWaitsForTheSaveUnderWay) {
+    Rig rig;
+    rig.settings().setAutoSaveToDisk(true);
+    rig.settings().setOpenInEditorAfterCapture(false);
+    int quits = 0;
+    qsizetype filesAtQuit = -1;
+    rig.coordinator().quitApplication = [&] {
+        ++quits;
+        filesAtQuit = rig.savedFiles().size();
+    };
+    // Asked right after the grab, while the file is being written.
+    rig.desktop.source.onGrab = [&] { QTimer::singleShot(0, [&] { rig.coordinator().quitAppCompletely(); }); };
+    rig.coordinator().trigger(CaptureActionKind::fullscreen);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 5000));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(filesAtQuit, 1);
 }
