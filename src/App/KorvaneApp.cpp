@@ -62,8 +62,14 @@ int main(int argc, char** argv) {
         mainWindow.raise();
         mainWindow.activateWindow();
     };
-    coordinator.openSettingsWindowHook = [&settingsWindow] {
-        if (!settingsWindow) settingsWindow = std::make_unique<SettingsWindow>();
+    coordinator.openSettingsWindowHook = [&settingsWindow, &coordinator] {
+        if (!settingsWindow) {
+            settingsWindow = std::make_unique<SettingsWindow>();
+            SettingsWindow* window = settingsWindow.get();
+            new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window, window, [&coordinator, window] {
+                coordinator.closeActiveWindowFromMenu(KeyWindowKind::settings, [window] { window->close(); });
+            });
+        }
         settingsWindow->show();
         settingsWindow->raise();
         settingsWindow->activateWindow();
@@ -75,6 +81,11 @@ int main(int argc, char** argv) {
         if (!coordinator.answerSessionEnd() && mayRefuse) manager.cancel();
     });
 #endif
+    const QShortcut closeShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &mainWindow, &mainWindow, [&coordinator] {
+        coordinator.closeActiveWindowFromMenu(KeyWindowKind::main, {});
+    });
+    const QShortcut closeOrQuitShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &mainWindow, &mainWindow,
+                                        [&coordinator] { coordinator.handleMainWindowCloseOrQuitShortcut(true); });
     // Quits from any of our windows, whatever the tray setting says.
     const QShortcut quitShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q), &mainWindow, &mainWindow,
                                  [&coordinator] { coordinator.quitAppCompletely(); }, Qt::ApplicationShortcut);

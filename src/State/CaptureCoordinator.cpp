@@ -154,6 +154,34 @@ QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
     return entries;
 }
 
+void CaptureCoordinator::handleMainWindowCloseOrQuitShortcut(bool isQuitCommand) {
+    if (!isQuitCommand && mainWindow_) {
+        if (const auto image = mainWindow_->renderOutputForClose(); image && !image->isNull()) copyToClipboard(*image);
+    }
+    // The quit shortcut hides too: quitting from the tray stays one menu item away (or Ctrl+Alt+Q).
+    if (appState_.settings().keepRunningInMenuBar()) {
+        hideMainWindowToMenuBar();
+    } else if (!isQuitCommand) {
+        if (mainWindow_) mainWindow_->close();
+    } else {
+        quitAppCompletely();
+    }
+}
+
+void CaptureCoordinator::closeActiveWindowFromMenu(KeyWindowKind keyWindow, const std::function<void()>& closeKeyWindow) {
+    switch (keyWindow) {
+    case KeyWindowKind::result:
+    case KeyWindowKind::settings:
+    case KeyWindowKind::panel:
+        closeKeyWindow();
+        return;
+    case KeyWindowKind::none:
+    case KeyWindowKind::main:
+        handleMainWindowCloseOrQuitShortcut(false);
+        return;
+    }
+}
+
 void CaptureCoordinator::quitAppCompletely() {
     isExplicitQuitRequested = true;
     terminate();

@@ -7,6 +7,7 @@
 #include "Models/CaptureOverlaySelectionOutcome.h"
 #include "Models/ScreenCaptureError.h"
 #include "Models/SettingsTab.h"
+#include "State/KeyWindowKind.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -52,6 +53,13 @@ public:
     void hideMainWindowToMenuBar();
     // Opens the settings at `tab`; without one, at the last tab unless that was the about page.
     void openSettings(std::optional<SettingsTab> tab = std::nullopt);
+    // Ctrl+W / Ctrl+Q in the main window: copies the output on close when asked (not for quit),
+    // then hides to the tray when the application keeps running there; otherwise closes the
+    // window or quits.
+    void handleMainWindowCloseOrQuitShortcut(bool isQuitCommand);
+    // The close-window command: our panels and result windows close themselves through
+    // `closeKeyWindow`; the main window (or none) is handled as Ctrl+W.
+    void closeActiveWindowFromMenu(KeyWindowKind keyWindow, const std::function<void()>& closeKeyWindow);
     // Quits whatever the tray setting says.
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;

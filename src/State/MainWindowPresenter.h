@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QImage>
+
+#include <optional>
+
 // The main window as the state layer drives it; the view layer implements it over the real window.
 class MainWindowPresenter {
 public:
@@ -14,4 +18,8 @@ public:
     virtual void activate() = 0;
     // Shown, not minimised, and the window with the keyboard focus.
     virtual bool isActiveAndVisible() const = 0;
+    // Closes the window for good (not to the tray).
+    virtual void close() = 0;
+    // The image "copy on close" copies: the current mode's output, when the setting is on.
+    virtual std::optional<QImage> renderOutputForClose() const = 0;
 };

@@ -64,11 +64,18 @@ bool MainWindowLifecycleBridge::isActiveAndVisible() const {
     return window_ && window_->isVisible() && !window_->isMinimized() && window_->isActiveWindow();
 }
 
+void MainWindowLifecycleBridge::close() {
+    // From code, so the close goes ahead past the filter below.
+    if (window_) window_->close();
+}
+
+std::optional<QImage> MainWindowLifecycleBridge::renderOutputForClose() const {
+    return outputForClose ? outputForClose() : std::nullopt;
+}
+
 bool MainWindowLifecycleBridge::handleCloseButton() {
-    if (outputForClose) {
-        if (const std::optional<QImage> image = outputForClose(); image && !image->isNull()) {
-            ImageIOHelper::copyToClipboard(appState_.clipboard(), *image);
-        }
+    if (const std::optional<QImage> image = renderOutputForClose(); image && !image->isNull()) {
+        ImageIOHelper::copyToClipboard(appState_.clipboard(), *image);
     }
     if (keepRunningInMenuBar && keepRunningInMenuBar()) {
         appState_.captureCoordinator().hideMainWindowToMenuBar();

@@ -39,6 +39,8 @@ public:
     void hideToTray() override;
     void activate() override;
     bool isActiveAndVisible() const override;
+    void close() override;
+    std::optional<QImage> renderOutputForClose() const override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -421,3 +421,55 @@ TEST(CaptureCoordinatorTest, QuitWaitsForTheSaveUnderWay) {
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(filesAtQuit, 1);
 }
+
+TEST(CaptureCoordinatorTest, CloseAndQuitShortcutsHideInTrayModeAndOtherwiseCloseOrQuit) {
+    const struct {
+        bool keepInTray;
+        bool quitCommand;
+        int hidden, closed, quits;
+        bool copied;  // the output on close, for closing only
+    } cases[] = {
+        {true, false, 1, 0, 0, true},
+        {true, true, 1, 0, 0, false},
+        {false, false, 0, 1, 0, true},
+        {false, true, 0, 0, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tray " << c.keepInTray << " quit " << c.quitCommand);
+        Rig rig;
+        rig.settings().setKeepRunningInMenuBar(c.keepInTray);
+        QImage output(4, 3, QImage::Format_ARGB32);
+        output.fill(Qt::red);
+        rig.mainWindow.output = output;
+        int quits = 0;
+        rig.coordinator().quitApplication = [&] { ++quits; };
+        rig.coordinator().handleMainWindowCloseOrQuitShortcut(c.quitCommand);
+        EXPECT_EQ(rig.mainWindow.hidden, c.hidden);
+        EXPECT_EQ(rig.mainWindow.closed, c.closed);
+        EXPECT_EQ(quits, c.quits);
+        EXPECT_EQ(rig.coordinator().isExplicitQuitRequested, c.quits == 1);
+        EXPECT_EQ(!rig.clipboard->written.isEmpty(), c.copied);
+    }
+}
+
+TEST(CaptureCoordinatorTest, CloseWindowClosesOurOtherWindowsOrHandlesTheMainWindow) {
+    const struct {
+        KeyWindowKind kind;
+        int closedItself, mainHidden;
+    } cases[] = {
+        {KeyWindowKind::result, 1, 0},
+        {KeyWindowKind::settings, 1, 0},
+        {KeyWindowKind::panel, 1, 0},
+        {KeyWindowKind::main, 0, 1},
+        {KeyWindowKind::none, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        Rig rig;  // keeps running in the tray by default
+        int closedItself = 0;
+        rig.coordinator().closeActiveWindowFromMenu(c.kind, [&] { ++closedItself; });
+        EXPECT_EQ(closedItself, c.closedItself);
+        EXPECT_EQ(rig.mainWindow.hidden, c.mainHidden);
+        EXPECT_EQ(rig.mainWindow.closed, 0);
+    }
+}

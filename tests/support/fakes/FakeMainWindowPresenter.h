@@ -9,9 +9,13 @@ public:
     void hideToTray() override { ++hidden; }
     void activate() override { ++activated; }
     bool isActiveAndVisible() const override { return activeAndVisible; }
+    void close() override { ++closed; }
+    std::optional<QImage> renderOutputForClose() const override { return output; }
 
     int presented = 0;
     int hidden = 0;
     int activated = 0;
+    int closed = 0;
     bool activeAndVisible = false;
+    std::optional<QImage> output;
 };
