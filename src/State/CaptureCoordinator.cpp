@@ -182,6 +182,15 @@ void CaptureCoordinator::closeActiveWindowFromMenu(KeyWindowKind keyWindow, cons
     }
 }
 
+bool CaptureCoordinator::canTriggerMainWindowPin(KeyWindowKind keyWindow) const {
+    if (keyWindow == KeyWindowKind::result || keyWindow == KeyWindowKind::panel) return false;
+    return !mainWindow_ || mainWindow_->isVisible();
+}
+
+void CaptureCoordinator::pinImage(const QImage& image, const std::optional<QRectF>& nearScreenRect) {
+    if (desktop_) desktop_->pins().pin(image, nearScreenRect);
+}
+
 void CaptureCoordinator::quitAppCompletely() {
     isExplicitQuitRequested = true;
     terminate();

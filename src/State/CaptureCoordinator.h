@@ -60,6 +60,10 @@ public:
     // The close-window command: our panels and result windows close themselves through
     // `closeKeyWindow`; the main window (or none) is handled as Ctrl+W.
     void closeActiveWindowFromMenu(KeyWindowKind keyWindow, const std::function<void()>& closeKeyWindow);
+    // The main window's pin command acts only for a shown main window, not while a pinned image
+    // or another panel of ours has the focus.
+    bool canTriggerMainWindowPin(KeyWindowKind keyWindow) const;
+    void pinImage(const QImage& image, const std::optional<QRectF>& nearScreenRect);
     // Quits whatever the tray setting says.
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;

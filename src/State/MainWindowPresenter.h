@@ -18,6 +18,8 @@ public:
     virtual void activate() = 0;
     // Shown, not minimised, and the window with the keyboard focus.
     virtual bool isActiveAndVisible() const = 0;
+    // On the screen (minimised counts as shown).
+    virtual bool isVisible() const = 0;
     // Closes the window for good (not to the tray).
     virtual void close() = 0;
     // The image "copy on close" copies: the current mode's output, when the setting is on.

@@ -64,6 +64,10 @@ bool MainWindowLifecycleBridge::isActiveAndVisible() const {
     return window_ && window_->isVisible() && !window_->isMinimized() && window_->isActiveWindow();
 }
 
+bool MainWindowLifecycleBridge::isVisible() const {
+    return window_ && window_->isVisible();
+}
+
 void MainWindowLifecycleBridge::close() {
     // From code, so the close goes ahead past the filter below.
     if (window_) window_->close();

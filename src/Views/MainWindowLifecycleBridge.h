@@ -39,6 +39,7 @@ public:
     void hideToTray() override;
     void activate() override;
     bool isActiveAndVisible() const override;
+    bool isVisible() const override;
     void close() override;
     std::optional<QImage> renderOutputForClose() const override;
 

@@ -473,3 +473,30 @@ TEST(CaptureCoordinatorTest, CloseWindowClosesOurOtherWindowsOrHandlesTheMainWin
         EXPECT_EQ(rig.mainWindow.closed, 0);
     }
 }
+
+TEST(CaptureCoordinatorTest, MainWindowPinOnlyForAShownMainWindowWithoutAPanelInFront) {
+    const struct {
+        KeyWindowKind keyWindow;
+        bool registered, visible, allowed;
+    } cases[] = {
+        {KeyWindowKind::main, true, true, true},
+        {KeyWindowKind::main, true, false, false},
+        {KeyWindowKind::none, false, false, true},  // no main window known: nothing to hold it back
+        {KeyWindowKind::panel, true, true, false},
+        {KeyWindowKind::result, true, true, false},
+        {KeyWindowKind::settings, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.keyWindow) << " registered " << c.registered << " visible " << c.visible);
+        Rig rig;
+        rig.mainWindow.visible = c.visible;
+        if (!c.registered) rig.coordinator().unregisterMainWindow(&rig.mainWindow);
+        EXPECT_EQ(rig.coordinator().canTriggerMainWindowPin(c.keyWindow), c.allowed);
+    }
+
+    Rig rig;
+    QImage image(8, 6, QImage::Format_ARGB32);
+    rig.coordinator().pinImage(image, QRectF(10, 20, 8, 6));
+    rig.coordinator().pinImage(image, std::nullopt);
+    EXPECT_EQ(rig.desktop.fakePins.pinnedNear, (QList<QRectF>{QRectF(10, 20, 8, 6), QRectF()}));
+}

@@ -9,6 +9,7 @@ public:
     void hideToTray() override { ++hidden; }
     void activate() override { ++activated; }
     bool isActiveAndVisible() const override { return activeAndVisible; }
+    bool isVisible() const override { return visible; }
     void close() override { ++closed; }
     std::optional<QImage> renderOutputForClose() const override { return output; }
 
@@ -17,5 +18,6 @@ public:
     int activated = 0;
     int closed = 0;
     bool activeAndVisible = false;
+    bool visible = true;
     std::optional<QImage> output;
 };
