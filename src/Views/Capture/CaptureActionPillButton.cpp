@@ -18,9 +18,9 @@ constexpr double symbolGap = 4.5;
 
 }  // namespace
 
-CaptureActionPillButton::CaptureActionPillButton(Spec spec, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), spec_(std::move(spec)), onTap_(std::move(onTap)) {
-    setAccessibleName(spec_.tooltipTitle);
+CaptureActionPillButton::CaptureActionPillButton(Content content, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent), content_(std::move(content)), onTap_(std::move(onTap)) {
+    setAccessibleName(content_.tooltipTitle);
     setCursor(Qt::ArrowCursor);
     setAttribute(Qt::WA_Hover);
 }
@@ -29,7 +29,7 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill;
-    if (spec_.prominent) {
+    if (content_.prominent) {
         fill = isPressed_ ? QColor::fromRgbF(0.16f, 0.45f, 0.92f) : isHovered_ ? QColor::fromRgbF(0.28f, 0.59f, 1.0f)
                                                                                : QColor::fromRgbF(0.22f, 0.53f, 1.0f);
     } else {
@@ -39,33 +39,33 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
     background.addRoundedRect(QRectF(rect()), 7, 7);
     painter.fillPath(background, fill);
 
-    const QFont font = StudioFonts::system(11.5, spec_.prominent ? QFont::DemiBold : QFont::Medium);
+    const QFont font = StudioFonts::system(11.5, content_.prominent ? QFont::DemiBold : QFont::Medium);
     const double w = width();
     const double h = height();
-    if (spec_.title.isEmpty()) {
+    if (content_.title.isEmpty()) {
         SymbolIcons::paint(painter,
                            QRectF(std::round((w - symbolSize) / 2), std::round((h - symbolSize) / 2), symbolSize, symbolSize),
-                           spec_.symbol, Qt::white);
+                           content_.symbol, Qt::white);
         return;
     }
     const QFontMetricsF metrics(font);
-    const double titleWidth = metrics.horizontalAdvance(spec_.title);
+    const double titleWidth = metrics.horizontalAdvance(content_.title);
     const double x0 = std::round((w - (symbolSize + symbolGap + titleWidth)) / 2);
-    SymbolIcons::paint(painter, QRectF(x0, std::round((h - symbolSize) / 2), symbolSize, symbolSize), spec_.symbol,
+    SymbolIcons::paint(painter, QRectF(x0, std::round((h - symbolSize) / 2), symbolSize, symbolSize), content_.symbol,
                        Qt::white);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(QRectF(x0 + symbolSize + symbolGap, std::round((h - metrics.height()) / 2), titleWidth + 1,
                             metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, spec_.title);
+                     Qt::AlignLeft | Qt::AlignVCenter, content_.title);
 }
 
 void CaptureActionPillButton::enterEvent(QEnterEvent*) {
     isHovered_ = true;
     update();
-    StudioInstantTooltipController::shared().show(tooltipID_, spec_.tooltipTitle,
-                                                  spec_.shortcutHint.isEmpty() ? std::nullopt
-                                                                               : std::optional<QString>(spec_.shortcutHint),
+    StudioInstantTooltipController::shared().show(tooltipID_, content_.tooltipTitle,
+                                                  content_.shortcutHint.isEmpty() ? std::nullopt
+                                                                               : std::optional<QString>(content_.shortcutHint),
                                                   this, StudioTooltipEdge::bottom, true);
 }
 

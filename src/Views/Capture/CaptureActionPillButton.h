@@ -9,7 +9,7 @@
 class CaptureActionPillButton final : public QWidget {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Content {
         QString title;  // empty for an icon-only pill
         QString symbol;
         QString tooltipTitle;
@@ -17,7 +17,7 @@ public:
         bool prominent = false;
     };
 
-    CaptureActionPillButton(Spec spec, std::function<void()> onTap, QWidget* parent);
+    CaptureActionPillButton(Content content, std::function<void()> onTap, QWidget* parent);
     bool isHovered() const { return isHovered_; }
     bool isPressed() const { return isPressed_; }
 
@@ -30,7 +30,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    const Spec spec_;
+    const Content content_;
     const std::function<void()> onTap_;
     const QUuid tooltipID_ = QUuid::createUuid();
     bool isHovered_ = false;

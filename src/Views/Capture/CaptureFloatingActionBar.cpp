@@ -42,7 +42,7 @@ CaptureFloatingActionBar::CaptureFloatingActionBar(std::function<void(CaptureOve
     resize(CaptureOverlayLayout::actionBarSize.toSize());
     for (const Pill& pill : pills) {
         const QString title = QString::fromUtf8(pill.title);
-        CaptureActionPillButton::Spec spec{
+        CaptureActionPillButton::Content content{
             .title = title.isEmpty() ? title : L10n::text(title),
             .symbol = QString::fromUtf8(pill.symbol),
             .tooltipTitle = L10n::text(QString::fromUtf8(pill.tooltip)),
@@ -51,7 +51,7 @@ CaptureFloatingActionBar::CaptureFloatingActionBar(std::function<void(CaptureOve
         };
         const std::optional<CaptureOverlayAction> action = pill.action;
         auto* button = new CaptureActionPillButton(
-            spec, [onAction, onCancel, action] { action ? onAction(*action) : onCancel(); }, this);
+            content, [onAction, onCancel, action] { action ? onAction(*action) : onCancel(); }, this);
         button->setGeometry(pill.x, 5, pill.width, 28);
         buttons_.append(button);
     }
