@@ -2,9 +2,9 @@
 // size, both sides measured in the same run on the same display).
 //
 // Ours, BM_OverlayTriggerToFirstFrame: in-process, from CaptureOverlayTrigger::freezeAndPresent
-// (the hot key's path in the running program) until every overlay window is mapped and has painted
-// its first frame. Includes freezing the display (one grab), the window list, creating, mapping and
-// painting the window. Target: at most half of the peer's time.
+// (the freeze and present calls the coordinator makes on a hot key) until every overlay window is
+// mapped and has painted its first frame. Includes freezing the display (one grab), the window list,
+// creating, mapping and painting the window. Target: at most half of the peer's time.
 //
 // Peer, BM_FlameshotGuiLaunchToOverlay: the command
 //     flameshot gui
@@ -18,7 +18,7 @@
 #include "State/CaptureOverlayController.h"
 #include "State/CaptureOverlayViewState.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
-#include "Views/Capture/CaptureOverlayTrigger.h"
+#include "support/CaptureOverlayTrigger.h"
 #include "Views/Capture/CaptureOverlayWindow.h"
 #include "support/XvfbSession.h"
 

@@ -10,7 +10,7 @@
 #include "State/CaptureOverlayViewState.h"
 #include "Views/Capture/CaptureFloatingToastController.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
-#include "Views/Capture/CaptureOverlayTrigger.h"
+#include "support/CaptureOverlayTrigger.h"
 #include "Views/Capture/CaptureOverlayWindow.h"
 #include "support/XTools.h"
 
