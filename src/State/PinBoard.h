@@ -20,4 +20,6 @@ public:
     // A pin the user closed, with its image (not for closing all).
     std::function<void(const QImage&)> onCloseImage;
     std::function<void(const QImage&)> onOpenInEditor;
+    // After every change of the number of pins, with the new number.
+    std::function<void(int)> onPinCountChanged;
 };

@@ -2,10 +2,8 @@
 
 #include "Platform/SymbolIcons.h"
 #include "Views/Common/StudioFonts.h"
-#include "Views/Common/StudioInstantTooltipController.h"
 
 #include <QFontMetricsF>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,10 +17,11 @@ constexpr double symbolGap = 4.5;
 }  // namespace
 
 CaptureActionPillButton::CaptureActionPillButton(Content content, std::function<void()> onTap, QWidget* parent)
-    : QWidget(parent), content_(std::move(content)), onTap_(std::move(onTap)) {
-    setAccessibleName(content_.tooltipTitle);
+    : FloatingTapButton(content.tooltipTitle,
+                        content.shortcutHint.isEmpty() ? std::nullopt : std::optional<QString>(content.shortcutHint),
+                        StudioTooltipEdge::bottom, std::move(onTap), parent),
+      content_(std::move(content)) {
     setCursor(Qt::ArrowCursor);
-    setAttribute(Qt::WA_Hover);
 }
 
 void CaptureActionPillButton::paintEvent(QPaintEvent*) {
@@ -30,10 +29,10 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill;
     if (content_.prominent) {
-        fill = isPressed_ ? QColor::fromRgbF(0.16f, 0.45f, 0.92f) : isHovered_ ? QColor::fromRgbF(0.28f, 0.59f, 1.0f)
+        fill = isPressed() ? QColor::fromRgbF(0.16f, 0.45f, 0.92f) : isHovered() ? QColor::fromRgbF(0.28f, 0.59f, 1.0f)
                                                                                : QColor::fromRgbF(0.22f, 0.53f, 1.0f);
     } else {
-        fill = QColor::fromRgbF(1, 1, 1, isPressed_ ? 0.22f : isHovered_ ? 0.16f : 0.08f);
+        fill = QColor::fromRgbF(1, 1, 1, isPressed() ? 0.22f : isHovered() ? 0.16f : 0.08f);
     }
     QPainterPath background;
     background.addRoundedRect(QRectF(rect()), 7, 7);
@@ -58,39 +57,4 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(x0 + symbolSize + symbolGap, std::round((h - metrics.height()) / 2), titleWidth + 1,
                             metrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, content_.title);
-}
-
-void CaptureActionPillButton::enterEvent(QEnterEvent*) {
-    isHovered_ = true;
-    update();
-    StudioInstantTooltipController::shared().show(tooltipID_, content_.tooltipTitle,
-                                                  content_.shortcutHint.isEmpty() ? std::nullopt
-                                                                               : std::optional<QString>(content_.shortcutHint),
-                                                  this, StudioTooltipEdge::bottom, true);
-}
-
-void CaptureActionPillButton::leaveEvent(QEvent*) {
-    isHovered_ = false;
-    isPressed_ = false;
-    update();
-    StudioInstantTooltipController::shared().hide(tooltipID_);
-}
-
-void CaptureActionPillButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    isPressed_ = true;
-    update();
-    StudioInstantTooltipController::shared().hide(tooltipID_);
-}
-
-void CaptureActionPillButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-    isPressed_ = false;
-    update();
-    // Dragging off the pill before releasing cancels the click.
-    if (rect().contains(event->position().toPoint())) onTap_();
-}
-
-void CaptureActionPillButton::hideEvent(QHideEvent*) {
-    StudioInstantTooltipController::shared().hide(tooltipID_);
 }

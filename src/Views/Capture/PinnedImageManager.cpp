@@ -51,11 +51,13 @@ QUuid PinnedImageManager::pin(const QImage& image, const std::optional<QRectF>& 
         if (onCloseImage) onCloseImage(image);
         removePin(pinID);
     };
-    panel->onCopy = [this](const QImage& pinned) { ImageIOHelper::copyToClipboard(clipboard_, pinned); };
+    panel->onCloseAllPins = [this] { closeAllPins(); };
+    panel->onCopy = [this](const QImage& pinned) { return ImageIOHelper::copyToClipboard(clipboard_, pinned); };
     panel->show();
     panel->raise();
     panel->activateWindow();
     panels_.emplace(id, std::move(panel));
+    if (onPinCountChanged) onPinCountChanged(pinCount());
     return id;
 }
 
@@ -68,6 +70,7 @@ void PinnedImageManager::removePin(QUuid id) {
     StudioInstantTooltipController::shared().hideAll();
     panel->hide();
     panel.release()->deleteLater();
+    if (onPinCountChanged) onPinCountChanged(pinCount());
 }
 
 void PinnedImageManager::closeAllPins() {
@@ -77,6 +80,7 @@ void PinnedImageManager::closeAllPins() {
         panel->hide();
         panel.release()->deleteLater();
     }
+    if (onPinCountChanged) onPinCountChanged(0);
 }
 
 PinnedImagePanel* PinnedImageManager::panel(QUuid id) const {

@@ -1,7 +1,6 @@
 #include "Views/Common/StudioTitlebarDragOutButton.h"
 
 #include "Models/L10n.h"
-#include "Views/Common/DragOutHandleRenderer.h"
 #include "Views/Common/ImageDragOutHelper.h"
 #include "Views/Common/StudioInstantTooltipController.h"
 #include "Views/Common/StudioTheme.h"
@@ -11,15 +10,17 @@
 
 #include <cmath>
 
-StudioTitlebarDragOutButton::StudioTitlebarDragOutButton(QWidget* parent)
-    : QWidget(parent), tooltipText_(L10n::text(QStringLiteral("按住拖出图片到微信、Finder、浏览器等应用（无损 PNG）"))) {
+StudioTitlebarDragOutButton::StudioTitlebarDragOutButton(QWidget* parent, DragOutHandleVisualStyle style)
+    : QWidget(parent), style_(style), tooltipText_(L10n::text(QStringLiteral("按住拖出图片到微信、Finder、浏览器等应用（无损 PNG）"))) {
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
 }
 
 QSize StudioTitlebarDragOutButton::sizeHint() const {
-    const QSizeF size = DragOutHandleRenderer::regularSize();
+    const QSizeF size = style_ == DragOutHandleVisualStyle::titlebar ? DragOutHandleRenderer::regularSize()
+                        : compact_                                   ? DragOutHandleRenderer::floatingCompactSize()
+                                                                     : DragOutHandleRenderer::floatingRegularSize();
     return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
 }
 
@@ -34,10 +35,26 @@ void StudioTitlebarDragOutButton::setEnabledState(bool enabled) {
     update();
 }
 
+void StudioTitlebarDragOutButton::setCompact(bool compact) {
+    if (compact_ == compact) return;
+    compact_ = compact;
+    updateGeometry();
+    update();
+}
+
 void StudioTitlebarDragOutButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    DragOutHandleRenderer::draw(painter, QRectF(rect()), DragOutHandleVisualStyle::titlebar, StudioTheme::isDark(this),
-                                enabled_, hovered_, pressed_, false);
+    const bool floating = style_ == DragOutHandleVisualStyle::floatingDark;
+    DragOutHandleRenderer::draw(painter, QRectF(rect()), style_, floating || StudioTheme::isDark(this), enabled_,
+                                hovered_, pressed_, compact_);
+}
+
+void StudioTitlebarDragOutButton::showTooltip(const QString& text) {
+    if (style_ == DragOutHandleVisualStyle::floatingDark) {
+        StudioInstantTooltipController::shared().show(tooltipID_, text, std::nullopt, this, StudioTooltipEdge::top, true);
+    } else {
+        StudioInstantTooltipController::shared().show(tooltipID_, text, std::nullopt, this, StudioTooltipEdge::bottom);
+    }
 }
 
 void StudioTitlebarDragOutButton::enterEvent(QEnterEvent* event) {
@@ -45,10 +62,7 @@ void StudioTitlebarDragOutButton::enterEvent(QEnterEvent* event) {
     update();
     if (enabled_) {
         setCursor(Qt::OpenHandCursor);
-        if (!tooltipText_.isEmpty()) {
-            StudioInstantTooltipController::shared().show(tooltipID_, tooltipText_, std::nullopt, this,
-                                                          StudioTooltipEdge::bottom);
-        }
+        if (!tooltipText_.isEmpty()) showTooltip(tooltipText_);
     }
     QWidget::enterEvent(event);
 }
@@ -96,8 +110,7 @@ void StudioTitlebarDragOutButton::mouseReleaseEvent(QMouseEvent* event) {
     }
     setCursor(Qt::OpenHandCursor);
     if (wasPressed && inside && !hadDrag) {
-        StudioInstantTooltipController::shared().show(tooltipID_, L10n::text(QStringLiteral("请按住不放并直接拖入其他应用")),
-                                                      std::nullopt, this, StudioTooltipEdge::bottom);
+        showTooltip(L10n::text(QStringLiteral("请按住不放并直接拖入其他应用")));
     }
 }
 

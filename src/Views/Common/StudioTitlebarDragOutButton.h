@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Views/Common/DragOutHandleRenderer.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QUuid>
@@ -9,19 +11,25 @@
 #include <optional>
 #include <utility>
 
-// The header band's drag-out handle: press and move 3 points to drag the current output out as
-// a PNG file; a plain click explains how to use it.
+// The drag-out handle: press and move 3 points to drag the current output out as a PNG file; a
+// plain click explains how to use it. The header band's look by default; the floating dark look
+// sits on pinned images, with its hints above it.
 class StudioTitlebarDragOutButton : public QWidget {
     Q_OBJECT
 public:
     using Payload = std::optional<std::pair<QImage, QString>>;
     using PayloadProvider = std::function<Payload()>;
 
-    explicit StudioTitlebarDragOutButton(QWidget* parent = nullptr);
+    explicit StudioTitlebarDragOutButton(QWidget* parent = nullptr,
+                                         DragOutHandleVisualStyle style = DragOutHandleVisualStyle::titlebar);
 
     void setEnabledState(bool enabled);
     bool isEnabledState() const { return enabled_; }
     void setPayloadProvider(PayloadProvider provider) { providePayload_ = std::move(provider); }
+
+    // Only the icon, no label (floating look in narrow places).
+    void setCompact(bool compact);
+    bool isCompact() const { return compact_; }
 
     bool isHovered() const { return hovered_; }
     bool isPressed() const { return pressed_; }
@@ -43,7 +51,10 @@ protected:
 
 private:
     void onDragEnded();
+    void showTooltip(const QString& text);
 
+    DragOutHandleVisualStyle style_;
+    bool compact_ = false;
     bool enabled_ = true;
     QString tooltipText_;
     PayloadProvider providePayload_;
