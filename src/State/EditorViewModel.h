@@ -2,6 +2,7 @@
 
 #include "Engine/AnnotationCompositor.h"
 #include "Engine/CachedPixelBuffer.h"
+#include "Engine/GeometryPreview.h"
 #include "Models/ActiveEditorTool.h"
 #include "Models/AnnotationItem.h"
 #include "Models/AnnotationStyles.h"
@@ -191,6 +192,9 @@ public:
 
     // Marquee and canvas geometry.
     AnnotationCompositor::CanvasLayout currentCanvasLayout() const;
+    // The geometry stage's preview of a picture of `baseSize` pixels: the pending turn of the
+    // rotate or straighten tool, none while comparing or for the other tools.
+    GeometryPreview::Metrics geometryPreviewMetrics(QSizeF baseSize) const;
     std::optional<QRect> selectionPixels() const;
 
     // Tools.
@@ -331,6 +335,8 @@ private:
     void applyRedactAllLines(BlurEraseMode mode, const QString& verb);
     const std::optional<CachedPixelBuffer>& hoverBuffer() const;
     std::optional<SmartRulerMeasurement> smartRulerAt(QPointF canvasPoint) const;
+    // The pixel of the sampled buffer under a hovered canvas point.
+    QPointF samplingPoint(QPointF canvasPoint) const;
     bool writeText(const QString& text);
 
 #define EDITOR_FIELD_STORAGE(type, name, setter, initial) type name##_ = initial;

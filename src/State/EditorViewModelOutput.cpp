@@ -133,6 +133,26 @@ std::optional<SmartRulerMeasurement> EditorViewModel::smartRulerAt(QPointF canva
     return cachedBasePixelBuffer_->detectSmartRulerEdges(p, rulerSensitivity_);
 }
 
+GeometryPreview::Metrics EditorViewModel::geometryPreviewMetrics(QSizeF baseSize) const {
+    GeometryPreview::Pending pending;
+    const std::optional<EditorTool> tool = currentTool_.geometryTool();
+    if (!isComparingOriginal_ && tool == EditorTool::rotate) {
+        pending = {GeometryPreview::Pending::Tool::rotate, rotateAngle_, rotateKeepOriginalSize_, false, rotateBackground_};
+    } else if (!isComparingOriginal_ && tool == EditorTool::straighten) {
+        pending = {GeometryPreview::Pending::Tool::straighten, straightenAngle_, false, straightenAutoCrop_,
+                   straightenBackground_};
+    }
+    return GeometryPreview::metrics(baseSize, pending);
+}
+
+QPointF EditorViewModel::samplingPoint(QPointF canvasPoint) const {
+    if (!currentTool_.geometryTool()) return canvasPoint;
+    // The rotate and straighten previews report points of the turned canvas; the buffer holds
+    // the unturned image.
+    const QSizeF imageSize = displayedImage().size();
+    return GeometryPreview::imagePoint(canvasPoint, geometryPreviewMetrics(imageSize), imageSize);
+}
+
 void EditorViewModel::updateHover(std::optional<QPointF> canvasPoint, std::optional<QPointF> viewPoint) {
     HoverReadoutState& hover = *hoverState_;
     if (!canvasPoint) {
@@ -142,9 +162,10 @@ void EditorViewModel::updateHover(std::optional<QPointF> canvasPoint, std::optio
     hover.setHoveredCanvasPoint(canvasPoint);
     hover.setHoveredViewPoint(viewPoint);
     const std::optional<CachedPixelBuffer>& buffer = hoverBuffer();
-    hover.setHoveredSample(buffer ? buffer->sample(*canvasPoint) : std::nullopt);
+    const QPointF sampled = samplingPoint(*canvasPoint);
+    hover.setHoveredSample(buffer ? buffer->sample(sampled) : std::nullopt);
     if (hover.isOptionPressed()) {
-        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(*canvasPoint, 5) : std::nullopt);
+        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(sampled, 5) : std::nullopt);
     } else {
         hover.setHoveredLoupePatch(std::nullopt);
     }
@@ -156,7 +177,7 @@ void EditorViewModel::refreshLoupeIfHovering() {
     HoverReadoutState& hover = *hoverState_;
     if (hover.isOptionPressed() && hover.hoveredCanvasPoint()) {
         const std::optional<CachedPixelBuffer>& buffer = hoverBuffer();
-        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(*hover.hoveredCanvasPoint(), 5) : std::nullopt);
+        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(samplingPoint(*hover.hoveredCanvasPoint()), 5) : std::nullopt);
     } else {
         hover.setHoveredLoupePatch(std::nullopt);
     }

@@ -232,3 +232,47 @@ TEST(EditorViewModelOutputTest, HoverLoupeColourCopyAndSmartRuler) {
     EXPECT_FALSE(hover.hoveredSample());
     EXPECT_FALSE(hover.smartRulerPreview());
 }
+
+TEST(EditorViewModelOutputTest, HoverOverATurnedPreviewReadsThePixelShownThere) {
+    EditorFixture f;
+    f.load(quadrants(200, 100));
+    HoverReadoutState& hover = f.editor.hoverState();
+    hover.setIsOptionPressed(true);
+    f.editor.setSelectedTool(EditorTool::rotate);
+    f.editor.setRotateAngle(180);
+
+    // The preview's top-left corner shows the image's bottom-right quadrant.
+    f.editor.updateHover(QPointF(10.5, 10.5), QPointF(10.5, 10.5));
+    ASSERT_TRUE(hover.hoveredSample());
+    EXPECT_EQ(hover.hoveredSample()->x, 189);
+    EXPECT_GE(hover.hoveredSample()->y, 89);  // the turned bounds may round up by a pixel
+    EXPECT_EQ(hover.hoveredSample()->rgbaColor(), (RGBAColor{220 / 255.0, 200 / 255.0, 180 / 255.0, 1}));
+    ASSERT_TRUE(hover.hoveredLoupePatch());
+    EXPECT_EQ(hover.hoveredLoupePatch()->pixelColor(5, 5), QColor(220, 200, 180));
+    EXPECT_EQ(hover.hoveredCanvasPoint(), QPointF(10.5, 10.5));  // the point as the preview reported it
+
+    // A new angle under a still pointer: the loupe follows the turn.
+    f.editor.setRotateAngle(0);
+    f.editor.refreshLoupeIfHovering();
+    EXPECT_EQ(hover.hoveredLoupePatch()->pixelColor(5, 5), QColor(20, 40, 60));
+
+    // A corner that the turn uncovers shows no pixel of the image.
+    f.editor.setRotateAngle(45);
+    ASSERT_EQ(f.editor.geometryPreviewMetrics(QSizeF(200, 100)).canvas, QSizeF(213, 213));
+    f.editor.updateHover(QPointF(2, 2), QPointF(2, 2));
+    EXPECT_FALSE(hover.hoveredSample());
+
+    // Straightening with auto-crop shows a smaller canvas centred on the image.
+    f.editor.setSelectedTool(EditorTool::straighten);
+    f.editor.setStraightenAngle(10);
+    const GeometryPreview::Metrics straighten = f.editor.geometryPreviewMetrics(QSizeF(200, 100));
+    EXPECT_LT(straighten.canvas.width(), 200);
+    f.editor.updateHover(QPointF(straighten.canvas.width() / 2, straighten.canvas.height() / 2), QPointF());
+    ASSERT_TRUE(hover.hoveredSample());
+    EXPECT_EQ(hover.hoveredSample()->x, 100);
+    EXPECT_EQ(hover.hoveredSample()->y, 50);
+
+    // Comparing with the original shows it unturned.
+    f.editor.setIsComparingOriginal(true);
+    EXPECT_EQ(f.editor.geometryPreviewMetrics(QSizeF(200, 100)), (GeometryPreview::Metrics{QSizeF(200, 100), 0, {}}));
+}
