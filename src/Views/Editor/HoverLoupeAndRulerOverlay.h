@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Engine/AnnotationCompositor.h"
+#include "Models/AnnotationStyles.h"
+#include "Models/ColorFormat.h"
+#include "Models/RGBAColor.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class HoverReadoutState;
+
+// The read-only layer over the editor canvas that follows the pointer: the smart ruler of the
+// ruler tool's smart sub-modes and, while Alt is held, the pixel loupe with its colour readout.
+// It observes only the hover readouts and never takes a click.
+class HoverLoupeAndRulerOverlay : public QWidget {
+    Q_OBJECT
+public:
+    struct Input {
+        AnnotationCompositor::CanvasLayout canvasLayout;
+        std::optional<RulerSubMode> smartRulerMode;  // the ruler tool's sub-mode; none for other tools
+        RGBAColor rulerColor;
+        RulerScaleFactor rulerScaleFactor = RulerScaleFactor::x1;
+        ColorFormat colorFormat = ColorFormat::hexHash;
+
+        friend bool operator==(const Input&, const Input&) = default;
+    };
+
+    explicit HoverLoupeAndRulerOverlay(HoverReadoutState& hoverState, QWidget* parent = nullptr);
+
+    void setInput(const Input& input);
+
+    bool isShowingRuler() const;
+    bool isShowingLoupe() const;
+    // Where the loupe's patch is drawn, in the layer's points; empty when hidden.
+    QRectF loupePatchRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintRuler(QPainter& painter) const;
+    void paintLoupe(QPainter& painter) const;
+
+    HoverReadoutState& hoverState_;
+    Input input_;
+};
