@@ -40,9 +40,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintRuler(QPainter& painter) const;
-    void paintLoupe(QPainter& painter) const;
+    struct RulerLayout;
+    struct LoupeLayout;
+    std::optional<RulerLayout> rulerLayout() const;
+    std::optional<LoupeLayout> loupeLayout() const;
+    // What the layer draws now, shadow and labels included; repaints cover only this and the last.
+    QRect contentBounds() const;
+    void refresh();
+    void paintRuler(QPainter& painter, const RulerLayout& ruler) const;
+    void paintLoupe(QPainter& painter, const LoupeLayout& loupe) const;
 
     HoverReadoutState& hoverState_;
     Input input_;
+    QRect paintedBounds_;
 };

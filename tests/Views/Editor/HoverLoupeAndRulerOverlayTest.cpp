@@ -3,6 +3,7 @@
 #include "State/EditorTestSupport.h"
 #include "State/HoverReadoutState.h"
 
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,33 @@ TEST_F(HoverLoupeTest, LoupeShowsThePatchWhileAltIsHeld) {
     hover.setIsOptionPressed(false);
     EXPECT_FALSE(overlay.isShowingLoupe());
     EXPECT_EQ(at(r.center()), QColor(Qt::black));
+}
+
+// Records the region of the layer's last repaint.
+struct PaintSpy : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+TEST_F(HoverLoupeTest, AMoveRepaintsWhereTheLoupeWasAndWhereItGoes) {
+    PaintSpy spy;
+    overlay.installEventFilter(&spy);
+    hover.setIsOptionPressed(true);
+    hover.setHoveredSample(SampledPixelColor{255, 0, 0, 255, 3, 4});
+    hover.setHoveredLoupePatch(patch());
+    hover.setHoveredViewPoint(QPointF(10, 10));
+    const QRect before = overlay.loupePatchRect().toAlignedRect();
+    QTest::qWait(20);
+    spy.region = {};
+    hover.setHoveredViewPoint(QPointF(200, 10));
+    const QRect after = overlay.loupePatchRect().toAlignedRect();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.region.isEmpty(); }));
+    EXPECT_TRUE(spy.region.contains(before));
+    EXPECT_TRUE(spy.region.contains(after));
+    EXPECT_FALSE(spy.region.contains(QRect(300, 250, 10, 10)));  // far from both: untouched
 }
 
 TEST_F(HoverLoupeTest, LoupeReadsThroughAPendingTurn) {
