@@ -10,5 +10,7 @@ inline constexpr const char* autostartArgument = "--autostart";
 // Object names of the two scene windows.
 inline constexpr const char* mainWindowID = "main";
 inline constexpr const char* settingsWindowID = "org.korvane.Korvane.settingsWindow";
+// The browser's borderless full-screen window.
+inline constexpr const char* browseFullscreenWindowID = "org.korvane.Korvane.browseFullscreenWindow";
 
 }  // namespace AppIdentity

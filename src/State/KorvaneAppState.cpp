@@ -21,6 +21,8 @@ KorvaneAppState& KorvaneAppState::shared() {
 
 void KorvaneAppState::setMode(AppMode mode) {
     if (mode_ == mode) return;
+    // An in-place text edit left open would keep sending every other mode's keys to the text.
+    if (mode_ == AppMode::editor) editorVM_->commitTextEditingIfNeeded();
     mode_ = mode;
     emit modeChanged(mode);
 }

@@ -7,6 +7,7 @@
 #include "Views/Common/StudioAppearance.h"
 #include "Views/Common/StudioPanelSplitter.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Editor/EditorKeyMonitorView.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -83,6 +84,8 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
       pageFactory_(placeholderPage),
       inspectorFactory_(placeholderInspector) {
     StudioAppearance::shared();  // the kit's palette, light or dark, before the first paint
+    // One dispatcher for the application's keys while this content exists.
+    keyMonitor_ = new EditorKeyMonitorView(appState_, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class KorvaneAppState;
+class EditorKeyMonitorView;
 class StudioPanelSplitter;
 class QHBoxLayout;
 
@@ -39,6 +40,7 @@ public:
     QWidget* stagePane() const { return stage_; }
     QWidget* inspectorPane() const { return inspector_; }
     StudioPanelSplitter* splitter() const { return splitter_; }
+    EditorKeyMonitorView* keyMonitor() const { return keyMonitor_; }
 
     static constexpr double defaultInspectorWidth = 316;
     static constexpr double minInspectorWidth = 264;
@@ -55,6 +57,7 @@ private:
 
     KorvaneAppState& appState_;
     WindowToolbarContent* toolbar_;
+    EditorKeyMonitorView* keyMonitor_ = nullptr;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
     QWidget* stage_ = nullptr;

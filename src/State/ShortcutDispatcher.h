@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Models/AppMode.h"
+#include "Models/ShortcutKeyPress.h"
+#include "Models/ShortcutWindow.h"
+
+#include <functional>
+#include <optional>
+
+class EditorViewModel;
+class KorvaneAppState;
+class ShortcutEnvironment;
+
+// Decides for every key press of the application whether it is a shortcut of the current mode.
+// A shortcut acts on the mode's state object at once and is consumed: no window, widget, menu or
+// QAction sees the key. Every other key is passed on untouched; a passed key never acts.
+// Main thread only.
+class ShortcutDispatcher {
+public:
+    enum class ZoomCommand { zoomIn, zoomOut, toggleActualSizeOrFit };
+
+    ShortcutDispatcher(KorvaneAppState& appState, ShortcutEnvironment& environment);
+
+    // `window` is the window the key arrived in; none for a key without a window.
+    bool handleKeyDown(const ShortcutKeyPress& key, const std::optional<ShortcutWindow>& window);
+    // Any modifier change, in every window and mode; never consumed.
+    void handleModifiersChanged(const ShortcutModifiers& flags);
+
+    // The keys and operations of the modes whose state objects live elsewhere; unset, the browser
+    // passes every key and the other modes cannot export or zoom.
+    std::function<bool(const ShortcutKeyPress& key, bool inBrowseFullscreen)> browseKeyDown;
+    std::function<void()> exitBrowseFullscreen;
+    std::function<bool(AppMode mode)> canExportMode;
+    std::function<bool(AppMode mode)> canZoomMode;
+    std::function<void(AppMode mode, ZoomCommand command)> zoomMode;
+    // Pins the current mode's output; the result is not used here.
+    std::function<void()> pinCurrentImage;
+
+    // The editor's own text view, or a text field of the window with the keyboard, has the keys.
+    bool isTextFieldFocused() const;
+
+private:
+    std::optional<bool> handleCommandKey(const ShortcutKeyPress& key, bool inBrowseFullscreen);
+    bool canExportCurrentMode() const;
+    bool canZoomCurrentMode() const;
+    void zoomCurrentMode(ZoomCommand command);
+    bool handleEscapeCopyAndHide(bool withToast);
+    bool handleEditorEscape();
+    bool handleEditorKey(const ShortcutKeyPress& key);
+    bool handleEditorToolCharacter(const ShortcutKeyPress& key);
+    bool nudgeEditorSelection(const ShortcutKeyPress& key);
+
+    KorvaneAppState& appState_;
+    ShortcutEnvironment& environment_;
+    EditorViewModel& editor_;
+};

@@ -1,0 +1,175 @@
+#include "Views/Editor/VorlixToolbarView.h"
+
+#include "Models/EnumTraits.h"
+#include "Models/L10n.h"
+#include "Models/ToolbarOverflowLayout.h"
+#include "Platform/SymbolIcons.h"
+#include "State/EditorViewModel.h"
+#include "Views/Common/InstantTooltip.h"
+#include "Views/Common/StudioBarDivider.h"
+#include "Views/Common/StudioFixedBarContainer.h"
+#include "Views/Common/StudioOverflowMenuButton.h"
+#include "Views/Editor/VorlixClearButton.h"
+#include "Views/Editor/VorlixToolButton.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr double barHeight = 38;
+
+QString toolTitle(AnnotationTool tool) {
+    return L10n::text(rawValue(tool));
+}
+
+}  // namespace
+
+VorlixToolbarView::VorlixToolbarView(EditorViewModel& vm, QWidget* parent)
+    : QWidget(parent),
+      vm_(vm),
+      container_(new StudioFixedBarContainer(barHeight, StudioTheme::Role::topBarBackground, this)),
+      clearDivider_(new StudioBarDivider(18, 4)),
+      clearButton_(new VorlixClearButton),
+      overflowButton_(new StudioOverflowMenuButton(26, L10n::text(QStringLiteral("更多标注工具")),
+                                                   StudioTooltipEdge::bottom)) {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(container_);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 0, 12, 0);
+    layout->setSpacing(4);
+    for (const AnnotationTool tool : allCases<AnnotationTool>()) {
+        auto* button = new VorlixToolButton(tool);
+        InstantTooltip::attach(button, toolTitle(tool), AnnotationTools::shortcutHint(tool), StudioTooltipEdge::bottom);
+        connect(button, &QAbstractButton::clicked, this, [this, tool] { activate(tool); });
+        buttons_[std::size_t(tool)] = button;
+        layout->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    layout->addWidget(clearDivider_, 0, Qt::AlignVCenter);
+    layout->addWidget(clearButton_, 0, Qt::AlignVCenter);
+    connect(clearButton_, &QAbstractButton::clicked, &vm_, &EditorViewModel::clearAllAnnotations);
+    layout->addStretch(1);
+    layout->addSpacing(4);
+    layout->addWidget(overflowButton_, 0, Qt::AlignVCenter);
+    connect(overflowButton_->menu(), &QMenu::aboutToShow, this, &VorlixToolbarView::rebuildMenu);
+    container_->setContent(row);
+
+    connect(container_, &StudioFixedBarContainer::measuredWidthChanged, this, [this](double width) {
+        availableWidth_ = width;
+        refresh();
+    });
+    connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
+        using F = EditorViewModel::Field;
+        if (field == F::document || field == F::currentTool || field == F::imageMarqueeActive ||
+            field == F::spaceHandVisible) {
+            refresh();
+        }
+    });
+    refresh();
+}
+
+QString VorlixToolbarView::icon(const EditorViewModel& vm, AnnotationTool tool) {
+    if (tool != AnnotationTool::select) return AnnotationTools::systemImage(tool);
+    if (vm.spaceHandVisible()) return QStringLiteral("hand.raised");
+    if (vm.imageMarqueeActive()) return QStringLiteral("rectangle.dashed");
+    return QStringLiteral("cursorarrow");
+}
+
+void VorlixToolbarView::activate(AnnotationTool tool) {
+    switch (tool) {
+    case AnnotationTool::backdrop: vm_.activateBackdropTool(); break;
+    case AnnotationTool::select: vm_.activateSelectionTool(); break;
+    default: vm_.setActiveTool(ActiveEditorTool::annotation(tool)); break;
+    }
+}
+
+bool VorlixToolbarView::hasAnnotations() const {
+    return vm_.document() && !vm_.annotations().empty();
+}
+
+VorlixToolbarOverflowState VorlixToolbarView::overflowState() const {
+    return ToolbarOverflowLayout::vorlixToolbar(availableWidth_, hasAnnotations());
+}
+
+VorlixToolButton* VorlixToolbarView::toolButton(AnnotationTool tool) const {
+    return buttons_[std::size_t(tool)];
+}
+
+std::optional<AnnotationTool> VorlixToolbarView::activeOverflowTool(const VorlixToolbarOverflowState& state) const {
+    const std::optional<AnnotationTool> current = vm_.activeTool().annotationTool();
+    if (!current || int(*current) < state.visibleToolCount) return std::nullopt;
+    return current;
+}
+
+void VorlixToolbarView::refresh() {
+    const VorlixToolbarOverflowState state = overflowState();
+    const bool compact = state.density == ToolbarDensity::compact;
+    const bool hasDocument = vm_.document().has_value();
+    const std::optional<AnnotationTool> current = vm_.activeTool().annotationTool();
+    const bool backdropEnabled = hasDocument && vm_.backdrop().isEnabled;
+    for (VorlixToolButton* button : buttons_) {
+        const AnnotationTool tool = button->tool();
+        QString label = AnnotationTools::shortLabel(tool);
+        if (tool == AnnotationTool::select && vm_.imageMarqueeActive()) label = L10n::text(QStringLiteral("框选"));
+        button->setFace({.icon = icon(vm_, tool),
+                         .label = label,
+                         .compact = compact,
+                         .active = current == tool,
+                         .backdropOn = tool == AnnotationTool::backdrop && backdropEnabled});
+        button->setEnabled(hasDocument);
+        button->setVisible(int(tool) < state.visibleToolCount);
+    }
+    const bool clearInline = state.showClearInline && hasAnnotations();
+    clearDivider_->setVisible(clearInline);
+    clearButton_->setCompact(compact);
+    clearButton_->setVisible(clearInline);
+
+    overflowButton_->setVisible(state.hasOverflow);
+    const std::optional<AnnotationTool> overflowTool = activeOverflowTool(state);
+    overflowButton_->setHighlighted(overflowTool.has_value());
+    if (InstantTooltip* tooltip = InstantTooltip::of(overflowButton_)) {
+        tooltip->setTitle(overflowTool ? L10n::text(QStringLiteral("更多标注工具（当前：%1$@）"), toolTitle(*overflowTool))
+                                       : L10n::text(QStringLiteral("更多标注工具")));
+    }
+    // Without a document there are no annotations either: the whole button is off.
+    overflowButton_->setEnabled(hasDocument || hasAnnotations());
+    if (!overflowButton_->isEnabled()) {
+        auto* fade = new QGraphicsOpacityEffect(overflowButton_);
+        fade->setOpacity(0.45);
+        overflowButton_->setGraphicsEffect(fade);
+    } else {
+        overflowButton_->setGraphicsEffect(nullptr);
+    }
+}
+
+void VorlixToolbarView::rebuildMenu() {
+    QMenu* menu = overflowButton_->menu();
+    menu->clear();
+    const VorlixToolbarOverflowState state = overflowState();
+    const bool hasDocument = vm_.document().has_value();
+    const std::optional<AnnotationTool> current = vm_.activeTool().annotationTool();
+    int toolEntries = 0;
+    for (const AnnotationTool tool : allCases<AnnotationTool>()) {
+        if (int(tool) < state.visibleToolCount) continue;
+        // ASCII parentheses in the menu; the hint is not a key of this menu.
+        const QString label = toolTitle(tool) + QStringLiteral(" (") + AnnotationTools::shortcutHint(tool) + ')';
+        QAction* action = menu->addAction(label, this, [this, tool] { activate(tool); });
+        action->setIcon(QIcon(SymbolIcons::pixmap(icon(vm_, tool), 16, palette().color(QPalette::Text),
+                                                  devicePixelRatioF())));
+        action->setCheckable(true);
+        action->setChecked(current == tool);
+        action->setEnabled(hasDocument);
+        ++toolEntries;
+    }
+    if (hasAnnotations()) {
+        if (toolEntries > 0) menu->addSeparator();
+        QAction* clear = menu->addAction(L10n::text(QStringLiteral("清空标注")), &vm_, &EditorViewModel::clearAllAnnotations);
+        clear->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("trash"), 16, QColor(0xE5, 0x48, 0x4D), devicePixelRatioF())));
+    }
+}
