@@ -24,13 +24,13 @@ namespace {
 
 constexpr double barHeight = 38;
 
-QString tr(const char* key) {
+QString lookUp(const char* key) {
     return L10n::text(QString::fromUtf8(key));
 }
 
 StudioResponsiveButton* labelled(const char* title, const char* icon, const char* tooltip, const char* hint) {
-    auto* button = new StudioResponsiveButton(tr(title), QString::fromUtf8(icon));
-    InstantTooltip::attach(button, tr(tooltip), hint ? std::optional(QString::fromUtf8(hint)) : std::nullopt,
+    auto* button = new StudioResponsiveButton(lookUp(title), QString::fromUtf8(icon));
+    InstantTooltip::attach(button, lookUp(tooltip), hint ? std::optional(QString::fromUtf8(hint)) : std::nullopt,
                            StudioTooltipEdge::top);
     return button;
 }
@@ -38,8 +38,8 @@ StudioResponsiveButton* labelled(const char* title, const char* icon, const char
 StudioBorderedButton* iconButton(const char* icon, const char* tooltip, const char* hint) {
     auto* button = new StudioBorderedButton;
     button->setSymbol(QString::fromUtf8(icon));
-    button->setAccessibleName(tr(tooltip));
-    InstantTooltip::attach(button, tr(tooltip), hint ? std::optional(QString::fromUtf8(hint)) : std::nullopt,
+    button->setAccessibleName(lookUp(tooltip));
+    InstantTooltip::attach(button, lookUp(tooltip), hint ? std::optional(QString::fromUtf8(hint)) : std::nullopt,
                            StudioTooltipEdge::top);
     return button;
 }
@@ -64,7 +64,7 @@ EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions acti
       copy_(labelled("复制", "doc.on.doc", "复制结果到剪贴板", "⌘C")),
       save_(labelled("保存", "square.and.arrow.down", "原图保存（直接覆盖原文件）", "⌘S")),
       export_(labelled("导出", "square.and.arrow.up", "导出图片", "⌘E")),
-      overflow_(new StudioOverflowMenuButton(24, tr("更多编辑操作"), StudioTooltipEdge::top)) {
+      overflow_(new StudioOverflowMenuButton(24, lookUp("更多编辑操作"), StudioTooltipEdge::top)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(container_);
@@ -87,7 +87,7 @@ EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions acti
     container_->setContent(row);
 
     connect(open_, &QAbstractButton::clicked, &vm_, [this] {
-        const QStringList chosen = ImageFilePanels::openImagePanel(false, tr("打开图片"), window());
+        const QStringList chosen = ImageFilePanels::openImagePanel(false, lookUp("打开图片"), window());
         vm_.openImage(chosen.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(chosen.front())));
     });
     connect(paste_, &QAbstractButton::clicked, &vm_, &EditorViewModel::pasteFromClipboard);
@@ -148,14 +148,14 @@ void EditorBottomControlBar::refresh() {
     compare_->setTint(comparing ? StudioTheme::accent(this) : QColor());
     compare_->setTextColor(comparing ? StudioTheme::accent(this) : QColor());
     if (InstantTooltip* tooltip = InstantTooltip::of(compare_)) {
-        tooltip->setTitle(comparing ? tr("退出对比原图") : tr("对比原图"));
+        tooltip->setTitle(comparing ? lookUp("退出对比原图") : lookUp("对比原图"));
     }
     ocr_->setState(vm_.selectionPixels().has_value(), vm_.isPerformingOCR(), hasDocument);
     copy_->setEnabled(hasDocument);
     const bool canSave = vm_.canSaveOverwriteOriginal();
     save_->setEnabled(canSave);
     if (InstantTooltip* tooltip = InstantTooltip::of(save_)) {
-        tooltip->setTitle(canSave ? tr("原图保存（直接覆盖原文件）") : tr("当前图片无原文件，请使用导出"));
+        tooltip->setTitle(canSave ? lookUp("原图保存（直接覆盖原文件）") : lookUp("当前图片无原文件，请使用导出"));
         tooltip->setShortcut(canSave ? QStringLiteral("⌘S") : QStringLiteral("⌘E"));
     }
     export_->setEnabled(hasDocument);
@@ -174,22 +174,22 @@ void EditorBottomControlBar::rebuildMenu() {
         action->setEnabled(enabled);
     };
     if (!state.showSecondaryEdit) {
-        add(vm_.selectionPixels() ? tr("OCR 识别选区文字 (⌘T)") : tr("OCR 识别图片文字 (⌘T)"), nullptr,
+        add(vm_.selectionPixels() ? lookUp("OCR 识别选区文字 (⌘T)") : lookUp("OCR 识别图片文字 (⌘T)"), nullptr,
             &EditorViewModel::performOCR, hasDocument && !vm_.isPerformingOCR());
-        add(tr("从剪贴板粘贴 (⌘V)"), "doc.on.clipboard", &EditorViewModel::pasteFromClipboard, true);
+        add(lookUp("从剪贴板粘贴 (⌘V)"), "doc.on.clipboard", &EditorViewModel::pasteFromClipboard, true);
     }
     if (!state.showUndoRedo) {
-        add(tr("撤销 (⌘Z)"), "arrow.uturn.backward", &EditorViewModel::undo, hasDocument && document->canUndo());
-        add(tr("重做 (⇧⌘Z)"), "arrow.uturn.forward", &EditorViewModel::redo, hasDocument && document->canRedo());
+        add(lookUp("撤销 (⌘Z)"), "arrow.uturn.backward", &EditorViewModel::undo, hasDocument && document->canUndo());
+        add(lookUp("重做 (⇧⌘Z)"), "arrow.uturn.forward", &EditorViewModel::redo, hasDocument && document->canRedo());
     }
     if (!state.showSecondaryEdit) {
-        add(tr("还原为初始原图"), "arrow.counterclockwise", &EditorViewModel::revertToOriginal, revertAndCompareEnabled());
-        add(vm_.isComparingOriginal() ? tr("退出对比原图") : tr("对比原图"), "eye",
+        add(lookUp("还原为初始原图"), "arrow.counterclockwise", &EditorViewModel::revertToOriginal, revertAndCompareEnabled());
+        add(vm_.isComparingOriginal() ? lookUp("退出对比原图") : lookUp("对比原图"), "eye",
             [this] { vm_.setIsComparingOriginal(!vm_.isComparingOriginal()); }, revertAndCompareEnabled());
     }
     if (state.showColorWidget) return;
     if (!state.showUndoRedo || !state.showSecondaryEdit) menu->addSeparator();
-    QMenu* formats = menu->addMenu(tr("取色格式 (Tab 复制)"));
+    QMenu* formats = menu->addMenu(lookUp("取色格式 (Tab 复制)"));
     auto* group = new QActionGroup(formats);
     for (const ColorFormat format : allCases<ColorFormat>()) {
         QAction* action = formats->addAction(L10n::text(rawValue(format)), &vm_,

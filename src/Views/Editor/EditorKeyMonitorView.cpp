@@ -25,8 +25,10 @@ EditorKeyMonitorView::~EditorKeyMonitorView() {
 }
 
 bool EditorKeyMonitorView::AnnouncedPress::matches(const QKeyEvent& event) const {
-    return event.key() == key && event.nativeScanCode() == scanCode && event.modifiers() == modifiers &&
-           event.timestamp() == timestamp;
+    // Qt re-sends a key without its scan code (a ShortcutOverride it makes itself, a key a widget
+    // forwards to its inner field): that copy is the same press.
+    const bool sameKey = event.nativeScanCode() == scanCode || event.nativeScanCode() == 0;
+    return sameKey && event.key() == key && event.modifiers() == modifiers && event.timestamp() == timestamp;
 }
 
 std::optional<ShortcutWindow> EditorKeyMonitorView::shortcutWindow(const QObject* receiver) {
