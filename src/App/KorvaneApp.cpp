@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     };
     coordinator.openSettingsWindowHook = [&settingsWindow, &coordinator] {
         if (!settingsWindow) {
-            settingsWindow = std::make_unique<SettingsWindow>();
+            settingsWindow = std::make_unique<SettingsWindow>(&KorvaneAppState::shared().settings());
             SettingsWindow* window = settingsWindow.get();
             new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window, window, [&coordinator, window] {
                 coordinator.closeActiveWindowFromMenu(KeyWindowKind::settings, [window] { window->close(); });

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTransform>
 #include <QUrl>
@@ -181,6 +182,17 @@ QString proposedSaveFileName(const QString& defaultName, ExportFormat format) {
     QString base = info.suffix().isEmpty() ? defaultName : defaultName.chopped(info.suffix().size() + 1);
     if (base.isEmpty()) base = QStringLiteral("korvane");
     return base + u'.' + ExportFormats::fileExtension(format);
+}
+
+std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const QByteArray& data) {
+    const QFile::Permissions permissions = QFile::permissions(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        return std::unexpected(ImageIOError::writeFailed(path));
+    }
+    // The replacement is a new file; it keeps the mode the user gave the old one.
+    if (permissions != QFile::Permissions()) QFile::setPermissions(path, permissions);
+    return {};
 }
 
 bool copyToClipboard(Clipboard& clipboard, const QImage& image) {

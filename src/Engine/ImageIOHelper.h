@@ -56,6 +56,10 @@ QString resolveDefaultExportDirectory(const QStringList& sourcePaths);
 // empty) plus the format's extension.
 QString proposedSaveFileName(const QString& defaultName, ExportFormat format);
 
+// Writes the file so that it appears whole or not at all; a replaced file keeps its permissions.
+// Safe on any thread.
+std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const QByteArray& data);
+
 // Replaces the clipboard's contents with the image (as an image, PNG data alongside).
 bool copyToClipboard(Clipboard& clipboard, const QImage& image);
 // The first image the clipboard offers: PNG data, TIFF data, local files in order, then an image.

@@ -15,6 +15,7 @@ namespace {
 const QHash<QString, QString>& table() {
     static const QHash<QString, QString> names{
         {QStringLiteral("photo.on.rectangle"), QStringLiteral("view-preview")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("viewimage")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
         {QStringLiteral("square.stack.3d.down.right"), QStringLiteral("object-rows")},
         {QStringLiteral("rectangle.split.2x2"), QStringLiteral("view-grid")},
@@ -39,6 +40,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("checkmark.circle.fill"), QStringLiteral("dialog-ok")},
         {QStringLiteral("info.circle"), QStringLiteral("dialog-information")},
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("doc.zipper"), QStringLiteral("archive-insert")},
     };
     return names;
 }

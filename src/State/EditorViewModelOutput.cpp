@@ -1,6 +1,7 @@
 // Export rendering, copy, overwrite-save and the hover readouts of EditorViewModel.
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
+#include "Models/ByteCountText.h"
 #include "Models/ExportFormat.h"
 #include "Models/L10n.h"
 #include "Platform/Clipboard.h"
@@ -8,27 +9,13 @@
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace {
 
 std::optional<ExportFormat> formatOfURL(const QUrl& url) {
     return ExportFormats::fromFileExtension(QFileInfo(url.toLocalFile()).suffix());
-}
-
-std::expected<void, ImageIOError> writeAtomically(const QString& path, const QByteArray& data) {
-    const QFile::Permissions permissions = QFile::permissions(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        return std::unexpected(ImageIOError::writeFailed(path));
-    }
-    // The replacement is a new file; it keeps the mode the user gave the old one.
-    if (permissions != QFile::Permissions()) QFile::setPermissions(path, permissions);
-    return {};
 }
 
 }  // namespace
@@ -107,12 +94,12 @@ bool EditorViewModel::saveOverwriteOriginal() {
                                 .pngQuantQuality = 0.85,
                                 .webpLossless = false};
     const auto encoded = ImageExportEngine::encode(*image, options);
-    const auto written = encoded ? writeAtomically(path, encoded->data) : std::unexpected(encoded.error());
+    const auto written = encoded ? ImageIOHelper::writeFileAtomically(path, encoded->data) : std::unexpected(encoded.error());
     if (!written) {
         showToast(L10n::text(QStringLiteral("覆盖保存失败：%1$@"), written.error().localizedDescription()));
         return true;
     }
-    const QString size = QLocale().formattedDataSize(encoded->data.size(), 1, QLocale::DataSizeSIFormat);
+    const QString size = ByteCountText::fileSize(encoded->data.size());
     showToast(L10n::text(QStringLiteral("已覆盖保存 %1$@ (%2$@)"), QFileInfo(path).fileName(), size));
     return true;
 }

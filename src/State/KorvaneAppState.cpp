@@ -1,10 +1,13 @@
 #include "State/KorvaneAppState.h"
 
 #include "State/CaptureCoordinator.h"
+#include "Engine/ImageIOHelper.h"
 #include "Platform/SharedTextRecognizer.h"
 #include "Platform/SystemClipboard.h"
 #include "State/EditorViewModel.h"
 #include "State/CaptureSettingsStore.h"
+
+#include <QFileInfo>
 
 KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard, QObject* parent)
     : QObject(parent),
@@ -37,6 +40,20 @@ void KorvaneAppState::setCustomExportPayload(std::optional<CustomExportPayload> 
     // Payloads are not comparable: every write notifies.
     customExportPayload_ = std::move(payload);
     emit exportSheetChanged();
+}
+
+QString KorvaneAppState::defaultExportDirectoryForCurrentMode() const {
+    if (mode_ == AppMode::editor) {
+        if (const auto& document = editorVM_->document()) {
+            if (const std::optional<QUrl> folder = document->sourceDirectoryURL()) return folder->toLocalFile();
+        }
+        if (const std::optional<QUrl>& preferred = editorVM_->preferredExportDirectoryURL()) {
+            const QFileInfo folder(preferred->toLocalFile());
+            if (folder.exists() && folder.isDir()) return folder.filePath();
+        }
+    }
+    // The browser, combine and collage modes bring their own folders with their state objects.
+    return ImageIOHelper::picturesDirectory();
 }
 
 CaptureCoordinator& KorvaneAppState::captureCoordinator() {

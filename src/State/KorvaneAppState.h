@@ -40,6 +40,9 @@ public:
     const std::optional<CustomExportPayload>& customExportPayload() const { return customExportPayload_; }
     void setCustomExportPayload(std::optional<CustomExportPayload> payload);
 
+    // The folder the export sheet's save panel opens in for the current mode.
+    QString defaultExportDirectoryForCurrentMode() const;
+
     // Created on first use and kept for the rest of the run.
     CaptureCoordinator& captureCoordinator();
 

@@ -2,7 +2,9 @@
 
 #include "Models/L10n.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "Views/Common/ExportSheetView.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioAppearance.h"
 #include "Views/Common/StudioPanelSplitter.h"
@@ -100,6 +102,7 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
     actions.selectMode = [this](AppMode mode) { appState_.setMode(mode); };
     toolbar_->setActions(std::move(actions));
     connect(&appState_, &KorvaneAppState::modeChanged, this, &MainWindowView::onModeChanged);
+    connect(&appState_, &KorvaneAppState::exportSheetChanged, this, &MainWindowView::syncExportSheet);
     rebuildPanes();
     refreshToolbar();
 }
@@ -128,6 +131,61 @@ void MainWindowView::refreshToolbar() {
     WindowToolbarReadout readout = readoutProvider_ ? readoutProvider_(appState_.mode()) : WindowToolbarReadout{};
     readout.mode = appState_.mode();
     toolbar_->setReadout(readout);
+}
+
+ExportSheetRequest MainWindowView::exportSheet() const {
+    ExportSheetRequest request;
+    request.defaultDirectory = appState_.defaultExportDirectoryForCurrentMode();
+    if (const std::optional<CustomExportPayload>& payload = appState_.customExportPayload()) {
+        request.title = payload->title;
+        request.defaultFileName = payload->defaultFileName;
+        request.imageDimensions = payload->image.size();
+        request.renderImage = [image = payload->image]() -> std::optional<QImage> { return image; };
+        request.onExported = payload->onExported;
+        return request;
+    }
+    switch (appState_.mode()) {
+    case AppMode::editor: {
+        EditorViewModel& editor = appState_.editorVM();
+        request.title = L10n::text(QStringLiteral("导出编辑图片"));
+        request.defaultFileName = editor.document() ? editor.document()->displayName() : QStringLiteral("korvane_edit");
+        request.imageDimensions = editor.exportDimensions();
+        request.renderImage = [&editor] { return editor.renderExportImage(false); };
+        request.onExported = [&editor](const QString& message) { editor.showToast(message); };
+        break;
+    }
+    // Until these modes have their state objects there is nothing to render: the sheet says so.
+    case AppMode::browse:
+        request.title = L10n::text(QStringLiteral("导出浏览图片"));
+        request.defaultFileName = QStringLiteral("korvane_browse");
+        break;
+    case AppMode::combine:
+        request.title = L10n::text(QStringLiteral("导出拼图图片"));
+        request.defaultFileName = QStringLiteral("korvane_combine");
+        break;
+    case AppMode::collage:
+        request.title = L10n::text(QStringLiteral("导出拼贴图片"));
+        request.defaultFileName = QStringLiteral("korvane_collage");
+        break;
+    }
+    return request;
+}
+
+void MainWindowView::syncExportSheet() {
+    if (!appState_.isShowingExportSheet()) {
+        if (exportSheetView_) exportSheetView_->reject();
+        return;
+    }
+    if (exportSheetView_) return;
+    exportSheetView_ = new ExportSheetView(exportSheet(), &appState_.settings(), appState_.clipboard(), this);
+    exportSheetView_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(exportSheetView_, &QDialog::finished, this, [this] {
+        exportSheetView_ = nullptr;
+        // Whichever way the sheet closed, a custom request served exactly this one showing.
+        appState_.setShowingExportSheet(false);
+        appState_.setCustomExportPayload(std::nullopt);
+    });
+    exportSheetView_->open();
 }
 
 void MainWindowView::setInspectorWidth(double width) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Models/AppMode.h"
+#include "State/ExportSheetRequest.h"
 #include "Views/WindowToolbarContent.h"
 
 #include <QWidget>
 
 #include <functional>
 
+class ExportSheetView;
 class KorvaneAppState;
 class EditorKeyMonitorView;
 class StudioPanelSplitter;
@@ -34,6 +36,12 @@ public:
 
     void refreshToolbar();
 
+    // What the export sheet shows and does now: the custom request when one is set, otherwise the
+    // current mode's output. The callbacks read the mode's state when the sheet calls them.
+    ExportSheetRequest exportSheet() const;
+    // The sheet on screen while the application state asks for it, else none.
+    ExportSheetView* exportSheetView() const { return exportSheetView_; }
+
     double inspectorWidth() const { return inspectorWidth_; }
     void setInspectorWidth(double width);
     WindowToolbarContent* toolbar() const { return toolbar_; }
@@ -54,6 +62,7 @@ protected:
 private:
     void rebuildPanes();
     void onModeChanged(AppMode mode);
+    void syncExportSheet();
 
     KorvaneAppState& appState_;
     WindowToolbarContent* toolbar_;
@@ -68,4 +77,5 @@ private:
     PaneFactory inspectorFactory_;
     std::function<WindowToolbarReadout(AppMode)> readoutProvider_;
     std::function<void(AppMode)> onModeChanged_;
+    ExportSheetView* exportSheetView_ = nullptr;
 };

@@ -1,0 +1,171 @@
+#include "State/ExportSheetState.h"
+
+#include "Engine/ImageExportEngine.h"
+#include "Engine/ImageIOHelper.h"
+#include "Models/ByteCountText.h"
+#include "Models/L10n.h"
+#include "State/CaptureSettingsStore.h"
+#include "State/ExportPreferencesStore.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+using SaveResult = std::expected<qint64, QString>;
+
+}  // namespace
+
+ExportSheetState::ExportSheetState(ExportSheetRequest request, CaptureSettingsStore* settings, Clipboard& clipboard,
+                                   Encoder encoder, QObject* parent)
+    : QObject(parent),
+      request_(std::move(request)),
+      settings_(settings),
+      clipboard_(clipboard),
+      encoder_(encoder ? std::move(encoder) : Encoder(ImageExportEngine::encode)),
+      options_(settings ? settings->exportOptions() : ExportPreferencesStore::load()) {
+    estimateDelay_.setSingleShot(true);
+    estimateDelay_.setInterval(estimateDelayMs);
+    connect(&estimateDelay_, &QTimer::timeout, this, &ExportSheetState::startEstimate);
+}
+
+ExportSheetState::~ExportSheetState() = default;
+
+void ExportSheetState::appear() {
+    if (settings_) options_ = settings_->exportOptions();
+    if (!renderedImage_ && request_.renderImage) {
+        std::optional<QImage> image = request_.renderImage();
+        if (image && !image->isNull()) renderedImage_ = std::move(image);
+    }
+    if (renderedImage_) {
+        QtConcurrent::run([image = *renderedImage_] { return ImageExportEngine::imageHasTransparency(image); })
+            .then(this, [this](bool transparent) {
+                if (hasTransparency_ == transparent) return;
+                hasTransparency_ = transparent;
+                emit changed();
+            });
+    }
+    scheduleEstimate();
+    emit changed();
+}
+
+void ExportSheetState::setOptions(const ExportOptions& options) {
+    if (options == options_) return;
+    options_ = options;
+    if (settings_) {
+        settings_->setExportOptions(options);
+    } else {
+        ExportPreferencesStore::save(options);
+    }
+    scheduleEstimate();
+    emit changed();
+}
+
+void ExportSheetState::cancelEstimate() {
+    ++estimateGeneration_;
+    estimateDelay_.stop();
+}
+
+void ExportSheetState::scheduleEstimate() {
+    cancelEstimate();
+    if (!renderedImage_) return;
+    isEstimating_ = true;
+    estimateDelay_.start();
+}
+
+void ExportSheetState::startEstimate() {
+    const quint64 generation = estimateGeneration_;
+    // The encoding itself runs to its end; only a result nobody waits for any more is dropped.
+    QtConcurrent::run([encoder = encoder_, image = *renderedImage_, options = options_] {
+        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(image, options);
+        return encoded ? std::optional<EncodedImageResult>(std::move(*encoded)) : std::nullopt;
+    }).then(this, [this, generation](const std::optional<EncodedImageResult>& result) {
+        if (generation != estimateGeneration_) return;
+        estimatedResult_ = result;
+        isEstimating_ = false;
+        emit changed();
+    });
+}
+
+void ExportSheetState::cancel() {
+    cancelEstimate();
+}
+
+std::optional<QImage> ExportSheetState::outputImage() const {
+    if (renderedImage_) return renderedImage_;
+    std::optional<QImage> image = request_.renderImage ? request_.renderImage() : std::nullopt;
+    if (image && image->isNull()) return std::nullopt;
+    return image;
+}
+
+void ExportSheetState::setError(const QString& message) {
+    errorMessage_ = message;
+    emit changed();
+}
+
+void ExportSheetState::copyToClipboard() {
+    const std::optional<QImage> image = outputImage();
+    if (!image) {
+        setError(L10n::text(QStringLiteral("当前没有可导出的图像")));
+        return;
+    }
+    ImageIOHelper::copyToClipboard(clipboard_, *image);
+    if (request_.onExported) {
+        request_.onExported(L10n::text(QStringLiteral("已复制到剪贴板 (%1$@ × %2$@)"), QString::number(image->width()),
+                                       QString::number(image->height())));
+    }
+    emit dismissRequested();
+}
+
+void ExportSheetState::save(const QString& path) {
+    const std::optional<QImage> image = outputImage();
+    if (!image) {
+        setError(L10n::text(QStringLiteral("渲染输出图像失败")));
+        return;
+    }
+    // With a settings store every change has already gone through it to the export preferences.
+    if (!settings_) ExportPreferencesStore::save(options_);
+    errorMessage_.reset();
+    isSaving_ = true;
+    emit changed();
+
+    // Neither encoding nor writing holds up the interface. A save outlives a cancelled sheet: its
+    // message still arrives.
+    QFuture<SaveResult> work;
+    if (!isEstimating_ && estimatedResult_) {
+        // The estimate is exactly the encoding of the current options: write its bytes.
+        work = QtConcurrent::run([path, data = estimatedResult_->data]() -> SaveResult {
+            const auto written = ImageIOHelper::writeFileAtomically(path, data);
+            if (!written) {
+                return std::unexpected(L10n::text(QStringLiteral("保存失败：%1$@"), written.error().localizedDescription()));
+            }
+            return data.size();
+        });
+    } else {
+        work = QtConcurrent::run([path, encoder = encoder_, image = *image, options = options_]() -> SaveResult {
+            const auto encoded = encoder(image, options);
+            if (!encoded) return std::unexpected(encoded.error().localizedDescription());
+            const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data);
+            if (!written) return std::unexpected(written.error().localizedDescription());
+            return encoded->data.size();
+        });
+    }
+    work.then(QCoreApplication::instance(),
+              [self = QPointer<ExportSheetState>(this), path, onExported = request_.onExported](const SaveResult& saved) {
+                  if (self) self->isSaving_ = false;
+                  if (!saved) {
+                      if (self) self->setError(saved.error());
+                      return;
+                  }
+                  if (onExported) {
+                      onExported(L10n::text(QStringLiteral("已保存 %1$@ (%2$@)"), QFileInfo(path).fileName(),
+                                            ByteCountText::fileSize(*saved)));
+                  }
+                  if (self) {
+                      emit self->changed();
+                      emit self->dismissRequested();
+                  }
+              });
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Engine/ImageIOError.h"
+#include "Models/EncodedImageResult.h"
+#include "Models/ExportOptions.h"
+#include "State/ExportSheetRequest.h"
+
+#include <QImage>
+#include <QObject>
+#include <QTimer>
+
+#include <expected>
+#include <functional>
+#include <optional>
+
+class CaptureSettingsStore;
+class Clipboard;
+
+// The export sheet while it is shown: the options being edited (written through to the
+// application-wide export options at once), the rendered image, a debounced size estimate and the
+// copy and save actions. Encoding, the transparency check and writing run off the interface
+// thread; a newer estimate drops the older one's result. Main thread only.
+class ExportSheetState : public QObject {
+    Q_OBJECT
+public:
+    using Encoder = std::function<std::expected<EncodedImageResult, ImageIOError>(const QImage&, const ExportOptions&)>;
+
+    // Without a settings store the export preferences are read and written directly. The encoder
+    // defaults to the export engine's and must be safe to call from another thread.
+    ExportSheetState(ExportSheetRequest request, CaptureSettingsStore* settings, Clipboard& clipboard,
+                     Encoder encoder = {}, QObject* parent = nullptr);
+    ~ExportSheetState() override;
+
+    const ExportSheetRequest& request() const { return request_; }
+    const ExportOptions& options() const { return options_; }
+    // Any different value is written to the shared options at once and re-estimated.
+    void setOptions(const ExportOptions& options);
+
+    const std::optional<QImage>& renderedImage() const { return renderedImage_; }
+    bool hasTransparency() const { return hasTransparency_; }
+    const std::optional<EncodedImageResult>& estimatedResult() const { return estimatedResult_; }
+    bool isEstimating() const { return isEstimating_; }
+    bool isSaving() const { return isSaving_; }
+    const std::optional<QString>& errorMessage() const { return errorMessage_; }
+
+    // Each time the sheet is shown: takes the shared options, renders once, checks transparency
+    // and estimates.
+    void appear();
+    void copyToClipboard();
+    // Drops a pending estimate; the sheet goes away.
+    void cancel();
+    // After the save panel chose `path`.
+    void save(const QString& path);
+
+    static constexpr int estimateDelayMs = 160;
+
+signals:
+    void changed();
+    // The sheet is done (copied or saved) and closes.
+    void dismissRequested();
+
+private:
+    void scheduleEstimate();
+    void startEstimate();
+    void cancelEstimate();
+    std::optional<QImage> outputImage() const;
+    void setError(const QString& message);
+
+    ExportSheetRequest request_;
+    CaptureSettingsStore* settings_;
+    Clipboard& clipboard_;
+    Encoder encoder_;
+    ExportOptions options_;
+    std::optional<QImage> renderedImage_;
+    bool hasTransparency_ = false;
+    std::optional<EncodedImageResult> estimatedResult_;
+    bool isEstimating_ = false;
+    bool isSaving_ = false;
+    std::optional<QString> errorMessage_;
+    QTimer estimateDelay_;
+    // Bumped by every schedule or cancel: a result of an older generation is dropped.
+    quint64 estimateGeneration_ = 0;
+};

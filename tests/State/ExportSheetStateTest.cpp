@@ -1,0 +1,258 @@
+#include "State/ExportSheetState.h"
+
+#include "Engine/ImageIOHelper.h"
+#include "Models/ByteCountText.h"
+#include "Models/L10n.h"
+#include "State/CaptureSettingsStore.h"
+#include "support/TempDir.h"
+#include "support/fakes/FakeClipboard.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+// An encoder whose calls wait until the test lets them finish; records what it was asked.
+struct GatedEncoder {
+    std::mutex mutex;
+    std::condition_variable wake;
+    int started = 0;
+    int released = 0;
+    bool gated = true;
+    bool fails = false;
+    std::vector<ExportOptions> requests;
+
+    static QByteArray bytesFor(const ExportOptions& options) {
+        return QByteArray("encoded-") + QByteArray::number(int(options.format)) + '-' +
+               QByteArray::number(options.quality, 'f', 3);
+    }
+    ExportSheetState::Encoder function() {
+        return [this](const QImage&, const ExportOptions& options) -> std::expected<EncodedImageResult, ImageIOError> {
+            std::unique_lock lock(mutex);
+            const int ticket = started++;
+            requests.push_back(options);
+            wake.wait(lock, [&] { return !gated || released > ticket; });
+            if (fails) return std::unexpected(ImageIOError::encodingFailed());
+            return EncodedImageResult{bytesFor(options), std::nullopt, false, std::nullopt};
+        };
+    }
+    void release() {
+        std::lock_guard lock(mutex);
+        ++released;
+        wake.notify_all();
+    }
+    void open() {
+        std::lock_guard lock(mutex);
+        gated = false;
+        wake.notify_all();
+    }
+    int startedCount() {
+        std::lock_guard lock(mutex);
+        return started;
+    }
+};
+
+QImage opaqueImage(int w = 40, int h = 30) {
+    QImage image(w, h, ImageIOHelper::bitmapFormat);
+    image.fill(Qt::darkCyan);
+    return image;
+}
+
+class ExportSheetStateTest : public ::testing::Test {
+protected:
+    ~ExportSheetStateTest() override { encoder.open(); }
+
+    std::unique_ptr<ExportSheetState> makeSheet(std::function<std::optional<QImage>()> render = [] {
+        return std::optional<QImage>(opaqueImage());
+    }) {
+        ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), std::move(render),
+                                   [this](const QString& message) { messages << message; }};
+        auto sheet = std::make_unique<ExportSheetState>(request, &settings, clipboard, encoder.function());
+        dismissals = std::make_unique<QSignalSpy>(sheet.get(), &ExportSheetState::dismissRequested);
+        return sheet;
+    }
+    static ExportOptions withQuality(ExportOptions options, double quality) {
+        options.quality = quality;
+        return options;
+    }
+    static bool settle(ExportSheetState& sheet) {
+        return QTest::qWaitFor([&] { return !sheet.isEstimating() && !sheet.isSaving(); }, 5000);
+    }
+
+    TempHome home;
+    CaptureSettingsStore settings{false};
+    FakeClipboard clipboard;
+    GatedEncoder encoder;
+    QStringList messages;
+    std::unique_ptr<QSignalSpy> dismissals;
+};
+
+TEST_F(ExportSheetStateTest, ChangesWithinTheDelayEncodeOnlyTheLastOptions) {
+    encoder.open();
+    auto sheet = makeSheet();
+    sheet->appear();
+    EXPECT_TRUE(sheet->isEstimating());
+    const ExportOptions jpeg = withQuality({ExportFormat::jpeg, 0.5, true, RGBAColor::white(), false, 0.85, false}, 0.5);
+    sheet->setOptions(withQuality(jpeg, 0.6));
+    sheet->setOptions(withQuality(jpeg, 0.7));
+    ASSERT_TRUE(settle(*sheet));
+    ASSERT_EQ(encoder.requests.size(), 1u);
+    EXPECT_EQ(encoder.requests[0], withQuality(jpeg, 0.7));
+    ASSERT_TRUE(sheet->estimatedResult());
+    EXPECT_EQ(sheet->estimatedResult()->data, GatedEncoder::bytesFor(withQuality(jpeg, 0.7)));
+    // Every change went to the application's options at once.
+    EXPECT_EQ(settings.exportOptions(), withQuality(jpeg, 0.7));
+}
+
+TEST_F(ExportSheetStateTest, ANewerEstimateDropsTheRunningOnesResult) {
+    auto sheet = makeSheet();
+    sheet->appear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 1; }, 5000));
+    const ExportOptions newer = withQuality(sheet->options(), 0.5);
+    sheet->setOptions(newer);
+    encoder.release();  // the first encoding ends after it was replaced
+    QTest::qWait(ExportSheetState::estimateDelayMs / 2);
+    EXPECT_TRUE(sheet->isEstimating());
+    EXPECT_FALSE(sheet->estimatedResult());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 2; }, 5000));
+    EXPECT_TRUE(sheet->isEstimating());
+    encoder.release();
+    ASSERT_TRUE(settle(*sheet));
+    ASSERT_TRUE(sheet->estimatedResult());
+    EXPECT_EQ(sheet->estimatedResult()->data, GatedEncoder::bytesFor(newer));
+}
+
+TEST_F(ExportSheetStateTest, SaveWritesTheEstimateOrEncodesAfreshWhenOneIsPending) {
+    encoder.open();
+    auto sheet = makeSheet();
+    sheet->appear();
+    ASSERT_TRUE(settle(*sheet));
+    const QString reused = home.file("reused.png");
+    sheet->save(reused);
+    EXPECT_TRUE(sheet->isSaving());
+    ASSERT_TRUE(settle(*sheet));
+    EXPECT_EQ(encoder.requests.size(), 1u);
+    QFile file(reused);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), sheet->estimatedResult()->data);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], L10n::text(QStringLiteral("已保存 %1$@ (%2$@)"), QStringLiteral("reused.png"),
+                                      ByteCountText::fileSize(sheet->estimatedResult()->data.size())));
+    EXPECT_EQ(dismissals->count(), 1);
+
+    // Saved right after a change: the older estimate is not the current options' encoding.
+    const ExportOptions changed = withQuality(sheet->options(), 0.42);
+    sheet->setOptions(changed);
+    const QString fresh = home.file("fresh.png");
+    sheet->save(fresh);
+    ASSERT_TRUE(settle(*sheet));
+    QFile freshFile(fresh);
+    ASSERT_TRUE(freshFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(freshFile.readAll(), GatedEncoder::bytesFor(changed));
+}
+
+TEST_F(ExportSheetStateTest, AFailedSaveKeepsTheSheetOpenWithItsChoicesAndNoFile) {
+    struct Case {
+        const char* name;
+        bool encoderFails;
+        bool waitForEstimate;
+        bool fileExists;
+        bool parentIsAFile;
+    };
+    for (const Case& c : {Case{"encoding fails", true, false, false, false},
+                          Case{"encoding fails over an existing file", true, false, true, false},
+                          Case{"writing the estimate fails", false, true, false, true},
+                          Case{"writing a fresh encoding fails", false, false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        encoder.open();
+        encoder.fails = c.encoderFails;
+        messages.clear();
+        auto sheet = makeSheet();
+        sheet->appear();
+        const ExportOptions chosen = withQuality(sheet->options(), 0.64);
+        sheet->setOptions(chosen);
+        if (c.waitForEstimate) {
+            ASSERT_TRUE(settle(*sheet));
+        }
+        QString path = home.file(QStringLiteral("out.png"));
+        if (c.parentIsAFile) {
+            QFile blocker(home.file("blocker"));
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+            path = home.file("blocker/out.png");
+        }
+        if (c.fileExists) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        sheet->save(path);
+        ASSERT_TRUE(settle(*sheet));
+        ASSERT_TRUE(sheet->errorMessage());
+        const QString expected = c.encoderFails ? ImageIOError::encodingFailed().localizedDescription()
+                                 : c.waitForEstimate
+                                     ? L10n::text(QStringLiteral("保存失败：%1$@"), ImageIOError::writeFailed(path).localizedDescription())
+                                     : ImageIOError::writeFailed(path).localizedDescription();
+        EXPECT_EQ(*sheet->errorMessage(), expected);
+        EXPECT_FALSE(sheet->isSaving());
+        EXPECT_EQ(dismissals->count(), 0);
+        EXPECT_TRUE(messages.isEmpty());
+        EXPECT_EQ(sheet->options(), chosen);
+        QFile result(path);
+        if (c.fileExists) {
+            ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+            EXPECT_EQ(result.readAll(), "old");
+            result.close();
+            QFile::remove(path);
+        } else {
+            EXPECT_FALSE(result.exists());
+        }
+        EXPECT_TRUE(QDir(QFileInfo(path).absolutePath()).entryList({"out.png*"}, QDir::Files | QDir::Hidden).isEmpty());
+        QFile::remove(home.file("blocker"));
+    }
+}
+
+TEST_F(ExportSheetStateTest, CopyAndSaveWithoutAnImageOnlyReport) {
+    encoder.open();
+    auto sheet = makeSheet([] { return std::optional<QImage>(); });
+    sheet->appear();
+    EXPECT_FALSE(sheet->isEstimating());
+    sheet->copyToClipboard();
+    EXPECT_EQ(sheet->errorMessage(), L10n::text(QStringLiteral("当前没有可导出的图像")));
+    sheet->save(home.file("none.png"));
+    EXPECT_EQ(sheet->errorMessage(), L10n::text(QStringLiteral("渲染输出图像失败")));
+    EXPECT_FALSE(sheet->isSaving());
+    EXPECT_FALSE(QFile::exists(home.file("none.png")));
+    EXPECT_EQ(dismissals->count(), 0);
+    EXPECT_TRUE(clipboard.written.isEmpty());
+}
+
+TEST_F(ExportSheetStateTest, CopyReportsTheRenderedImagesOwnSize) {
+    encoder.open();
+    // The header says 40 × 30; the image rendered is 64 × 16.
+    auto sheet = makeSheet([] { return std::optional<QImage>(opaqueImage(64, 16)); });
+    sheet->appear();
+    sheet->copyToClipboard();
+    ASSERT_EQ(clipboard.written.size(), 1);
+    EXPECT_EQ(clipboard.written[0].size(), QSize(64, 16));
+    EXPECT_EQ(messages, QStringList{L10n::text(QStringLiteral("已复制到剪贴板 (%1$@ × %2$@)"), "64", "16")});
+    EXPECT_EQ(dismissals->count(), 1);
+}
+
+TEST_F(ExportSheetStateTest, ASaveStillReportsAfterTheSheetWentAway) {
+    auto sheet = makeSheet();
+    sheet->appear();
+    sheet->save(home.file("late.png"));
+    sheet->cancel();
+    sheet.reset();
+    encoder.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 5000));
+    EXPECT_TRUE(QFile::exists(home.file("late.png")));
+}
+
+}  // namespace
