@@ -1,13 +1,18 @@
-#include "Models/CaptureActionKind.h"
-#include "State/HotkeySettings.h"
+#include "support/KorvaneInstance.h"
 #include "support/XTools.h"
 
+#include <QBuffer>
 #include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
-#include <QJsonDocument>
+#include <QLabel>
+#include <QPixmap>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
+#include <QRect>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,82 +23,358 @@ namespace {
 using XTools::waitUntil;
 using XTools::xdotool;
 
-QJsonObject tagged(const char* type, const QJsonValue& value) {
-    return QJsonObject{{QStringLiteral("type"), QString::fromLatin1(type)}, {QStringLiteral("value"), value}};
-}
-
-// Korvane's settings as a user would have chosen them: full-screen capture on Ctrl+Shift+3, saved
-// automatically under the template, not opened in the editor.
-void writeSettings(const QTemporaryDir& home, const QString& saveFolder) {
-    HotkeyMap hotkeys = HotkeySettings::defaults();
-    hotkeys.insert(CaptureActionKind::fullscreen, GlobalHotkeyCombo{.keyCode = 20, .carbonModifiers = 0x300});
-    const QJsonObject settings{
-        {QStringLiteral("korvane.settings.hotkeys"),
-         tagged("bytes", QString::fromLatin1(HotkeySettings::encode(hotkeys).toBase64()))},
-        {QStringLiteral("korvane.settings.autoSaveToDisk"), tagged("bool", true)},
-        {QStringLiteral("korvane.settings.openInEditorAfterCapture"), tagged("bool", false)},
-        {QStringLiteral("korvane.settings.filenameTemplate"), tagged("string", QStringLiteral("shot_{w}x{h}_{n}"))},
-        {QStringLiteral("korvane.settings.saveDirectoryPath"), tagged("string", saveFolder)},
-    };
-    QDir(home.path()).mkpath(QStringLiteral("org.korvane.Korvane"));
-    QFile file(home.filePath(QStringLiteral("org.korvane.Korvane/Korvane.json")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(settings).toJson());
-}
-
-QImage rootImage(const QTemporaryDir& home) {
-    const QString path = home.filePath(QStringLiteral("root.png"));
-    if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path})) return {};
-    return QImage(path).convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixel values only: the two files may carry different colour-space tags.
+// Pixel values only: two files may carry different colour-space tags.
 bool samePixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return false;
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0) return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), std::size_t(x.width()) * 4) != 0) return false;
     }
     return true;
 }
 
+struct XWindow {
+    QString id;
+    QRect geometry;
+    QString name;
+};
+
+// The hot keys the tests press: Ctrl+Shift and a digit.
+constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
+const KorvaneInstance::Hotkeys testHotkeys{
+    {CaptureActionKind::fullscreen, {20, ctrlShift}},      // 3
+    {CaptureActionKind::areaOrWindow, {21, ctrlShift}},    // 4
+    {CaptureActionKind::ocr, {23, ctrlShift}},             // 5
+    {CaptureActionKind::repeatLastArea, {22, ctrlShift}},  // 6
+    {CaptureActionKind::timer, {26, ctrlShift}},           // 7
+};
+
+QJsonValue boolean(bool value) {
+    return KorvaneInstance::boolean(value);
+}
+
+class CaptureWorkflowXTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        instance_.reset();
+        XTools::run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")});
+    }
+
+    QString shots() const { return scratch_.filePath(QStringLiteral("shots")); }
+
+    // Settings as a user would have chosen them: the test hot keys, files named "shot_{w}x{h}_{n}"
+    // in the shots folder, nothing opened in the editor, plus `extra`.
+    void start(const QJsonObject& extra = {}) {
+        QJsonObject settings{
+            {QStringLiteral("korvane.settings.openInEditorAfterCapture"), boolean(false)},
+            {QStringLiteral("korvane.settings.filenameTemplate"), KorvaneInstance::text(QStringLiteral("shot_{w}x{h}_{n}"))},
+            {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots())},
+        };
+        for (auto it = extra.begin(); it != extra.end(); ++it) settings.insert(it.key(), it.value());
+        instance_ = std::make_unique<KorvaneInstance>(testHotkeys, settings);
+        ASSERT_TRUE(instance_->start());
+    }
+
+    // Shows `image` over the whole screen, below Korvane's windows, so every capture has
+    // something to compare against.
+    void setDesktop(const QImage& image) {
+        desktop_ = std::make_unique<QLabel>();
+        // A desktop window: the window manager keeps it below every other.
+        desktop_->setWindowFlags(Qt::FramelessWindowHint);
+        desktop_->setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
+        desktop_->setPixmap(QPixmap::fromImage(image));
+        desktop_->setGeometry(0, 0, image.width(), image.height());
+        desktop_->show();
+        ASSERT_TRUE(waitUntil([&] { return samePixels(root(), image); }));
+    }
+
+    QImage root() const {
+        const QString path = scratch_.filePath(QStringLiteral("root.png"));
+        if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path})) return {};
+        return QImage(path);
+    }
+
+    // Korvane's shown windows, front to back as X lists them.
+    QList<XWindow> windows() const {
+        QList<XWindow> result;
+        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                         QString::number(instance_->process().processId())})
+                                    .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            const QStringList shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
+                                          .split(u'\n', Qt::SkipEmptyParts);
+            QRect geometry;
+            for (const QString& line : shape) {
+                const int value = line.section(u'=', 1).toInt();
+                if (line.startsWith(QStringLiteral("X="))) geometry.moveLeft(value);
+                if (line.startsWith(QStringLiteral("Y="))) geometry.moveTop(value);
+                if (line.startsWith(QStringLiteral("WIDTH="))) geometry.setWidth(value);
+                if (line.startsWith(QStringLiteral("HEIGHT="))) geometry.setHeight(value);
+            }
+            result.append({id, geometry, xdotool({QStringLiteral("getwindowname"), id})});
+        }
+        return result;
+    }
+
+    std::optional<XWindow> windowNamed(const QString& name) const {
+        for (const XWindow& window : windows()) {
+            if (window.name == name) return window;
+        }
+        return std::nullopt;
+    }
+
+    bool overlayShown() const {
+        for (const XWindow& window : windows()) {
+            if (window.geometry == QRect(0, 0, 1600, 1000)) return true;
+        }
+        return false;
+    }
+
+    // The global hot keys are grabbed once launching is done: press until `happened`.
+    bool pressUntil(const QString& keys, const std::function<bool()>& happened) {
+        return waitUntil(
+            [&] {
+                xdotool({QStringLiteral("key"), keys});
+                return waitUntil(happened, 1500);
+            },
+            20000);
+    }
+
+    void dragSelection(QRect area) {
+        xdotool({QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top())});
+        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+        xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())});
+        xdotool({QStringLiteral("mousemove"), QString::number(area.left() + area.width()),
+                 QString::number(area.top() + area.height())});
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
+    QImage clipboardImage() const {
+        const QByteArray png = XTools::output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                       QStringLiteral("-t"), QStringLiteral("image/png"),
+                                                                       QStringLiteral("-o")});
+        return QImage::fromData(png, "PNG");
+    }
+
+    QString clipboardText() const {
+        return QString::fromUtf8(XTools::output(
+            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
+    }
+
+    QStringList savedFiles() const { return QDir(shots()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir scratch_;
+    std::unique_ptr<KorvaneInstance> instance_;
+    std::unique_ptr<QLabel> desktop_;
+};
+
+// A desktop where every pixel tells where it is.
+QImage positionedDesktop() {
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x % 256, y % 256, (x / 256) * 32 + (y / 256));
+    }
+    return image;
+}
+
 }  // namespace
 
-TEST(CaptureWorkflowXTest, FullScreenHotKeySavesNumberedFilesOfTheScreensPixels) {
-    QTemporaryDir home;
-    const QString shots = home.filePath(QStringLiteral("shots"));
-    writeSettings(home, shots);
+TEST_F(CaptureWorkflowXTest, FullScreenHotKeySavesNumberedFilesOfTheScreensPixels) {
+    start({{QStringLiteral("korvane.settings.autoSaveToDisk"), boolean(true)}});
     // Something on the screen besides black: a coloured desktop.
     XTools::run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#3c8c5a")});
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    QProcess instance;
-    instance.setProcessEnvironment(environment);
-    instance.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("--autostart")});
-    ASSERT_TRUE(instance.waitForStarted());
-
-    const QDir folder(shots);
-    const auto files = [&] { return folder.entryList(QDir::Files, QDir::Name); };
-    // The hot key is grabbed once launching is done: press until the first file appears.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-            return waitUntil([&] { return !files().isEmpty(); }, 1500);
-        },
-        20000));
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+3"), [&] { return !savedFiles().isEmpty(); }));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    ASSERT_TRUE(waitUntil([&] { return files().size() == 2; }, 10000));
-    EXPECT_EQ(files(), (QStringList{QStringLiteral("shot_1600x1000_1.png"), QStringLiteral("shot_1600x1000_2.png")}));
+    ASSERT_TRUE(waitUntil([&] { return savedFiles().size() == 2; }, 10000));
+    EXPECT_EQ(savedFiles(), (QStringList{QStringLiteral("shot_1600x1000_1.png"), QStringLiteral("shot_1600x1000_2.png")}));
 
     // Once the toast has gone the screen shows what was captured.
-    const QImage saved = QImage(folder.filePath(QStringLiteral("shot_1600x1000_2.png"))).convertToFormat(QImage::Format_RGB32);
-    QImage root;
-    EXPECT_TRUE(waitUntil([&] { return samePixels(root = rootImage(home), saved); }, 15000));
+    const QImage saved(QDir(shots()).filePath(QStringLiteral("shot_1600x1000_2.png")));
+    EXPECT_TRUE(waitUntil([&] { return samePixels(root(), saved); }, 15000));
     EXPECT_EQ(saved.pixelColor(800, 500), QColor(0x3c, 0x8c, 0x5a));
+}
 
-    instance.kill();
-    instance.waitForFinished(5000);
-    XTools::run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("black")});
+TEST_F(CaptureWorkflowXTest, ARegionGoesToTheClipboardRepeatingItSavesTheSameRectangleAndReturnOpensTheEditor) {
+    start({{QStringLiteral("korvane.settings.autoSaveToDisk"), boolean(true)}});
+    const QImage desktop = positionedDesktop();
+    setDesktop(desktop);
+    const QRect area(300, 200, 320, 180);
+
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+4"), [&] { return overlayShown(); }));
+    dragSelection(area);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] { return !(copied = clipboardImage()).isNull(); }));
+    EXPECT_TRUE(samePixels(copied, desktop.copy(area))) << copied.width() << "x" << copied.height();
+
+    // The remembered rectangle, captured again without the overlay.
+    const QStringList before = savedFiles();
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+6")});
+    ASSERT_TRUE(waitUntil([&] { return savedFiles().size() == before.size() + 1; }));
+    const QImage repeated(QDir(shots()).filePath(savedFiles().last()));
+    EXPECT_TRUE(samePixels(repeated, desktop.copy(area))) << savedFiles().last().toStdString();
+
+    // Return sends the selection to the editor in the main window.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+4")});
+    ASSERT_TRUE(waitUntil([&] { return overlayShown(); }));
+    dragSelection(area);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Korvane")).has_value() && !overlayShown(); }));
+}
+
+TEST_F(CaptureWorkflowXTest, TextCapturePutsTheRecognisedTextOnTheClipboard) {
+    start();
+    QImage desktop(1600, 1000, QImage::Format_RGB32);
+    desktop.fill(Qt::white);
+    {
+        QPainter painter(&desktop);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(40);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(420, 420, 700, 80), Qt::AlignCenter, QStringLiteral("Screenshots 2026"));
+    }
+    setDesktop(desktop);
+
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+5"), [&] { return overlayShown(); }));
+    dragSelection(QRect(400, 400, 740, 120));
+    QString text;
+    ASSERT_TRUE(waitUntil([&] { return (text = clipboardText()).contains(QStringLiteral("Screenshots")); }, 20000))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2026"))) << text.toStdString();
+}
+
+TEST_F(CaptureWorkflowXTest, TheTimedCaptureCountsDownBeforeTheOverlay) {
+    start();
+    // The countdown is a small window of ours; the overlay comes about three seconds later.
+    const auto countdownShown = [&] {
+        for (const XWindow& window : windows()) {
+            if (window.geometry.width() < 400 && window.geometry.height() < 400) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+7"), countdownShown));
+    QElapsedTimer sinceCountdown;
+    sinceCountdown.start();
+    EXPECT_FALSE(overlayShown());
+    ASSERT_TRUE(waitUntil([&] { return overlayShown(); }, 8000));
+    EXPECT_GE(sinceCountdown.elapsed(), 1500);
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return !overlayShown() && !countdownShown(); }));
+}
+
+TEST_F(CaptureWorkflowXTest, APinSitsWhereItsRegionWasZoomsWithTheWheelAndEscapeClosesIt) {
+    start();
+    const QImage desktop = positionedDesktop();
+    setDesktop(desktop);
+    const QRect area(500, 300, 400, 300);
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+4"), [&] { return overlayShown(); }));
+    dragSelection(area);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+p")});
+
+    const QString title = QStringLiteral("Pinned Image");
+    std::optional<XWindow> pin;
+    ASSERT_TRUE(waitUntil([&] { return (pin = windowNamed(title)).has_value() && !overlayShown(); }));
+    EXPECT_EQ(pin->geometry, area);
+
+    // One wheel notch up over the pin grows it about its centre.
+    xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())});
+    xdotool({QStringLiteral("click"), QStringLiteral("4")});
+    ASSERT_TRUE(waitUntil([&] { return (pin = windowNamed(title)) && pin->geometry.width() > area.width(); }));
+    EXPECT_LE(std::abs(pin->geometry.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(pin->geometry.center().y() - area.center().y()), 1);
+
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(waitUntil([&] { return !windowNamed(title); }));
+    // Closing a pin leaves its image on the clipboard (copy on close is on by default).
+    QImage copied;
+    EXPECT_TRUE(waitUntil([&] { return samePixels(copied = clipboardImage(), desktop.copy(area)); }));
+}
+
+TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
+    // A tray host, as a desktop panel would provide.
+    QProcess tray;
+    tray.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+                                          QStringLiteral("right"), QStringLiteral("--height"), QStringLiteral("24")});
+    ASSERT_TRUE(tray.waitForStarted());
+    const auto cleanUpTray = qScopeGuard([&tray] {
+        tray.kill();
+        tray.waitForFinished(3000);
+    });
+    start();
+    std::optional<XWindow> icon;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const XWindow& window : windows()) {
+                if (window.geometry.width() <= 32 && window.geometry.height() <= 32) icon = window;
+            }
+            return icon.has_value();
+        },
+        20000));
+
+    // Opens the menu and picks the `n`th line a keyboard reaches (separators and greyed lines are
+    // passed over).
+    const auto pick = [&](int n) {
+        QStringList shownBefore;
+        for (const XWindow& window : windows()) shownBefore.append(window.id);
+        QString menu;
+        const auto menuShown = [&] {
+            for (const XWindow& window : windows()) {
+                if (!shownBefore.contains(window.id) && window.geometry.height() > 150) menu = window.id;
+            }
+            return !menu.isEmpty();
+        };
+        if (!waitUntil(
+                [&] {
+                    const QPoint centre = icon->geometry.center();
+                    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+                             QStringLiteral("click"), QStringLiteral("3")});
+                    return waitUntil(menuShown, 1500);
+                },
+                10000)) {
+            return false;
+        }
+        for (int i = 0; i <= n; ++i) xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        return waitUntil(
+            [&] {
+                for (const XWindow& window : windows()) {
+                    if (window.id == menu) return false;
+                }
+                return true;
+            },
+            3000);
+    };
+    const auto cancelOverlay = [&] {
+        xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        return waitUntil([&] { return !overlayShown(); });
+    };
+
+    // Region, scrolling and text capture open the overlay.
+    for (int line = 0; line < 3; ++line) {
+        SCOPED_TRACE(line);
+        ASSERT_TRUE(pick(line));
+        ASSERT_TRUE(waitUntil([&] { return overlayShown(); }));
+        ASSERT_TRUE(cancelOverlay());
+    }
+    // Full screen copies the screen (nothing is saved or opened by these settings).
+    ASSERT_TRUE(pick(3));
+    QImage copied;
+    EXPECT_TRUE(waitUntil([&] { return (copied = clipboardImage()).size() == QSize(1600, 1000); }));
+    // The timed capture counts down first.
+    ASSERT_TRUE(pick(4));
+    ASSERT_TRUE(waitUntil([&] { return overlayShown(); }, 8000));
+    ASSERT_TRUE(cancelOverlay());
+    // No region yet: repeating it is greyed, so the next line is the main window.
+    ASSERT_TRUE(pick(5));
+    EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Korvane")).has_value(); }));
+    ASSERT_TRUE(pick(6));
+    EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Settings")).has_value(); }));
+    ASSERT_TRUE(pick(7));
+    EXPECT_TRUE(instance_->process().waitForFinished(10000));
+    EXPECT_EQ(instance_->process().exitCode(), 0);
 }

@@ -64,11 +64,15 @@ int finish(QProcess& process, const QString& program, const QStringList& argumen
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QString xdotool(const QStringList& arguments, int* exitCode) {
+QByteArray output(const QString& program, const QStringList& arguments, int* exitCode) {
     QProcess process;
-    const int code = finish(process, QStringLiteral("xdotool"), arguments);
+    const int code = finish(process, program, arguments);
     if (exitCode) *exitCode = code;
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return process.readAllStandardOutput();
+}
+
+QString xdotool(const QStringList& arguments, int* exitCode) {
+    return QString::fromLocal8Bit(output(QStringLiteral("xdotool"), arguments, exitCode)).trimmed();
 }
 
 bool run(const QString& program, const QStringList& arguments) {

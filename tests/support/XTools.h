@@ -14,6 +14,9 @@ namespace XTools {
 // exit status (-1 when it did not run to the end).
 QString xdotool(const QStringList& arguments, int* exitCode = nullptr);
 
+// Runs any helper program and returns its standard output untouched; `exitCode` as for xdotool.
+QByteArray output(const QString& program, const QStringList& arguments, int* exitCode = nullptr);
+
 // Runs any helper program; true when it ran and exited with status 0.
 bool run(const QString& program, const QStringList& arguments);
 

@@ -1,0 +1,51 @@
+#include "support/KorvaneInstance.h"
+
+#include "State/HotkeySettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace {
+
+QJsonObject tagged(const char* type, const QJsonValue& value) {
+    return QJsonObject{{QStringLiteral("type"), QString::fromLatin1(type)}, {QStringLiteral("value"), value}};
+}
+
+}  // namespace
+
+QJsonValue KorvaneInstance::boolean(bool value) {
+    return tagged("bool", value);
+}
+
+QJsonValue KorvaneInstance::text(const QString& value) {
+    return tagged("string", value);
+}
+
+KorvaneInstance::KorvaneInstance(const Hotkeys& hotkeys, const QJsonObject& settings) {
+    HotkeyMap map = HotkeySettings::defaults();
+    for (const auto& [action, combo] : hotkeys) map.insert(action, combo);
+    QJsonObject stored = settings;
+    stored.insert(QStringLiteral("korvane.settings.hotkeys"),
+                  tagged("bytes", QString::fromLatin1(HotkeySettings::encode(map).toBase64())));
+    QDir(home_.path()).mkpath(QStringLiteral("org.korvane.Korvane"));
+    QFile file(home_.filePath(QStringLiteral("org.korvane.Korvane/Korvane.json")));
+    if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(stored).toJson());
+}
+
+KorvaneInstance::~KorvaneInstance() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(5000);
+}
+
+bool KorvaneInstance::start() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path());
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process_.setProcessEnvironment(environment);
+    process_.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("--autostart")});
+    return process_.waitForStarted();
+}
