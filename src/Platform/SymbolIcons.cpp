@@ -42,6 +42,22 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
         {QStringLiteral("doc.zipper"), QStringLiteral("archive-insert")},
+        // The editor inspector's geometry tools and panels.
+        {QStringLiteral("crop"), QStringLiteral("transform-crop")},
+        {QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"), QStringLiteral("object-flip-horizontal")},
+        {QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("rotate.right"), QStringLiteral("object-rotate-right")},
+        {QStringLiteral("rotate.left"), QStringLiteral("object-rotate-left")},
+        {QStringLiteral("level"), QStringLiteral("align-horizontal-center")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("transform-scale")},
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("view-refresh")},
+        {QStringLiteral("arrow.left.arrow.right"), QStringLiteral("document-swap")},
+        {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
+        {QStringLiteral("wand.and.stars"), QStringLiteral("tools-wizard")},
+        {QStringLiteral("photo.badge.plus"), QStringLiteral("insert-image")},
+        {QStringLiteral("chevron.backward"), QStringLiteral("go-previous")},
+        {QStringLiteral("chevron.forward"), QStringLiteral("go-next")},
+        {QStringLiteral("shield.lefthalf.filled"), QStringLiteral("security-high")},
     };
     return names;
 }

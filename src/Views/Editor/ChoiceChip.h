@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioTheme.h"
+
+// One choice of a row or grid of choices: semibold white on the accent when selected, otherwise
+// regular text on a card-coloured (or invisible) rounded rectangle. The whole shape takes clicks.
+class ChoiceChip : public StudioButton {
+    Q_OBJECT
+public:
+    struct Style {
+        double fontSize = 11.5;
+        double cornerRadius = 7;
+        double verticalInset = 6;
+        QFont::Weight unselectedWeight = QFont::Normal;
+        StudioTheme::Role unselectedText = StudioTheme::Role::primaryText;
+        bool unselectedCard = true;
+    };
+    ChoiceChip(const QString& title, const Style& style, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    QString title() const { return title_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont font() const;
+
+    QString title_;
+    Style style_;
+    bool selected_ = false;
+};

@@ -1,0 +1,206 @@
+#include "Views/Editor/EditorInspectorView.h"
+
+#include "Models/L10n.h"
+#include "Platform/SymbolIcons.h"
+#include "State/EditorViewModel.h"
+#include "Views/Common/InstantTooltip.h"
+#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioDivider.h"
+#include "Views/Common/StudioFonts.h"
+#include "Views/Common/StudioLabel.h"
+#include "Views/Common/StudioTheme.h"
+#include "Views/Editor/CropInspector.h"
+#include "Views/Editor/FlipInspector.h"
+#include "Views/Editor/ResizeInspector.h"
+#include "Views/Editor/RotateInspector.h"
+#include "Views/Editor/StraightenInspector.h"
+#include "Views/Editor/SymbolImage.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+// A tool of the bar: icon over caption; accent-filled and white while its tool is current.
+class ToolButton : public StudioButton {
+public:
+    ToolButton(EditorTool tool, QWidget* parent)
+        : StudioButton(parent), symbol_(EditorTools::systemImage(tool)), title_(EditorTools::displayName(tool)) {
+        setAccessibleName(title_);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setMinimumWidth(10);
+    }
+
+    void setSelected(bool selected) {
+        if (selected_ == selected) return;
+        selected_ = selected;
+        update();
+    }
+    bool isSelected() const { return selected_; }
+
+    QSize sizeHint() const override { return {56, 8 + 18 + 4 + 14 + 8}; }
+    QSize minimumSizeHint() const override { return {10, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 8, 8);
+        painter.fillPath(shape, selected_ ? StudioTheme::accent(this)
+                                          : StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
+        const QColor ink = selected_ ? QColor(Qt::white) : StudioTheme::subtleText(this);
+        SymbolIcons::paint(painter, QRectF((width() - 18) / 2.0, 8, 18, 18), symbol_, ink);
+        // One line that may shrink to 80 % before it is cut.
+        QFont font = StudioFonts::system(10.5, selected_ ? QFont::DemiBold : QFont::Normal);
+        const double natural = QFontMetricsF(font).horizontalAdvance(title_);
+        const double room = width() - 4;
+        if (natural > room) font.setPointSizeF(font.pointSizeF() * std::max(0.8, room / natural));
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRectF(2, 8 + 18 + 4, room, 14), Qt::AlignCenter,
+                         QFontMetricsF(font).elidedText(title_, Qt::ElideRight, room));
+    }
+
+private:
+    QString symbol_;
+    QString title_;
+    bool selected_ = false;
+};
+
+QWidget* emptyAnnotationPanel(EditorViewModel&, AnnotationTool, QWidget* parent) {
+    return new QWidget(parent);
+}
+
+QWidget* buildPlaceholder(QWidget* parent) {
+    auto* placeholder = new QWidget(parent);
+    auto* column = new QVBoxLayout(placeholder);
+    column->setSpacing(10);
+    column->addStretch();
+    column->addWidget(new SymbolImage(QStringLiteral("photo.badge.plus"), 32, StudioTheme::Role::subtleText, placeholder), 0,
+                      Qt::AlignHCenter);
+    auto* text = new StudioLabel(L10n::text(QStringLiteral("先打开一张图片开始编辑")), StudioTheme::Role::subtleText,
+                                 StudioFonts::system(12.5), placeholder);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    column->addWidget(text);
+    column->addStretch();
+    return placeholder;
+}
+
+}  // namespace
+
+EditorInspectorView::EditorInspectorView(EditorViewModel& vm, QWidget* parent)
+    : QWidget(parent), vm_(vm), annotationPanels_(emptyAnnotationPanel) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(10, 10, 10, 10);
+    bar->setSpacing(5);
+    for (const EditorTool tool : allCases<EditorTool>()) {
+        auto* button = new ToolButton(tool, this);
+        InstantTooltip::attach(button, EditorTools::displayName(tool), std::nullopt, StudioTooltipEdge::bottom);
+        connect(button, &QAbstractButton::clicked, this, [this, tool] { vm_.setActiveTool(ActiveEditorTool::geometry(tool)); });
+        bar->addWidget(button, 1);
+        toolButtons_.push_back(button);
+    }
+    column->addLayout(bar);
+    column->addWidget(new StudioDivider(this));
+
+    placeholder_ = buildPlaceholder(this);
+    column->addWidget(placeholder_, 1);
+
+    panelArea_ = new QScrollArea(this);
+    panelArea_->setFrameShape(QFrame::NoFrame);
+    panelArea_->setWidgetResizable(true);
+    panelArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    panelArea_->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    panelColumn_ = new QVBoxLayout(content);
+    panelColumn_->setContentsMargins(16, 16, 16, 16);
+    panelColumn_->setSpacing(0);
+    panelColumn_->addStretch();
+    panelArea_->setWidget(content);
+    column->addWidget(panelArea_, 1);
+
+    connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
+        if (field == EditorViewModel::Field::document || field == EditorViewModel::Field::currentTool) refresh();
+    });
+    refresh();
+}
+
+void EditorInspectorView::setAnnotationPanelFactory(AnnotationPanelFactory factory) {
+    annotationPanels_ = factory ? std::move(factory) : AnnotationPanelFactory(emptyAnnotationPanel);
+    // The panel shown so far came from the old factory.
+    panelTool_.reset();
+    refresh();
+}
+
+bool EditorInspectorView::isToolButtonSelected(EditorTool tool) const {
+    const auto tools = allCases<EditorTool>();
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        if (tools[i] == tool) return static_cast<ToolButton*>(toolButtons_[i])->isSelected();
+    }
+    return false;
+}
+
+void EditorInspectorView::refresh() {
+    const std::optional<EditorTool> geometry = vm_.activeTool().geometryTool();
+    const auto tools = allCases<EditorTool>();
+    for (std::size_t i = 0; i < tools.size(); ++i) static_cast<ToolButton*>(toolButtons_[i])->setSelected(geometry == tools[i]);
+    const bool open = vm_.document().has_value();
+    placeholder_->setVisible(!open);
+    panelArea_->setVisible(open);
+    if (open) {
+        showPanel();
+    } else if (panel_) {
+        panel_->deleteLater();
+        panel_ = nullptr;
+        panelTool_.reset();
+    }
+}
+
+void EditorInspectorView::showPanel() {
+    // The same tool keeps its panel: it follows the state in place, so a drag in it goes on.
+    if (panelTool_ == vm_.activeTool()) return;
+    if (panel_) {
+        panel_->hide();
+        panel_->deleteLater();
+    }
+    panelTool_ = vm_.activeTool();
+    panel_ = buildPanel(*panelTool_);
+    panelColumn_->insertWidget(0, panel_);
+}
+
+QWidget* EditorInspectorView::buildPanel(const ActiveEditorTool& tool) {
+    QWidget* host = panelArea_->widget();
+    if (const std::optional<AnnotationTool> annotation = tool.annotationTool()) {
+        return annotationPanels_(vm_, *annotation, host);
+    }
+    switch (*tool.geometryTool()) {
+    case EditorTool::crop:
+        return new CropInspector(vm_, host);
+    case EditorTool::flip:
+        return new FlipInspector(vm_, host);
+    case EditorTool::rotate:
+        return new RotateInspector(vm_, host);
+    case EditorTool::straighten:
+        return new StraightenInspector(vm_, host);
+    case EditorTool::resize:
+        return new ResizeInspector(vm_, host);
+    }
+    return new QWidget(host);
+}
+
+void EditorInspectorView::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), StudioTheme::panelBackground(this));
+}

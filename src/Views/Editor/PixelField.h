@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLocale>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QLineEdit;
+class StudioLabel;
+
+// A captioned whole-number field. It hands a number over only when the edit is committed (Return or
+// focus loss); text that does not read as a whole number is dropped and the shown value comes back.
+// It never clamps: the receiver does.
+class PixelField : public QWidget {
+    Q_OBJECT
+public:
+    PixelField(const QString& label, std::function<void(int)> onCommit, QWidget* parent = nullptr);
+
+    void setValue(int value);
+    void setLabel(const QString& label);
+    QString label() const;
+    int value() const { return value_; }
+    QLineEdit* field() const { return field_; }
+
+    // The locale's digits without group separators (1920, never 1,920).
+    static QString format(int value, const QLocale& locale);
+    static std::optional<int> parse(const QString& text, const QLocale& locale);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void commit();
+    void showValue();
+
+    std::function<void(int)> onCommit_;
+    StudioLabel* caption_;
+    QLineEdit* field_;
+    int value_ = 0;
+};
