@@ -81,14 +81,9 @@ int main(int argc, char** argv) {
         if (!coordinator.answerSessionEnd() && mayRefuse) manager.cancel();
     });
 #endif
-    const QShortcut closeShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), &mainWindow, &mainWindow, [&coordinator] {
-        coordinator.closeActiveWindowFromMenu(KeyWindowKind::main, {});
-    });
+    // Ctrl+W and Ctrl+Alt+Q are menu items; plain Ctrl+Q has none and closes or hides the window.
     const QShortcut closeOrQuitShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &mainWindow, &mainWindow,
                                         [&coordinator] { coordinator.handleMainWindowCloseOrQuitShortcut(true); });
-    // Quits from any of our windows, whatever the tray setting says.
-    const QShortcut quitShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q), &mainWindow, &mainWindow,
-                                 [&coordinator] { coordinator.quitAppCompletely(); }, Qt::ApplicationShortcut);
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate, &coordinator] {
         if (delegate.shouldTerminateAfterLastWindowClosed()) coordinator.terminate();
     });

@@ -132,11 +132,11 @@ QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
         if (self) self->showMainWindow();  // always shows, never hides
     };
     entries.append(openMain);
-    if (const int pins = desktop_ ? desktop_->pins().pinCount() : 0; pins > 0) {
+    if (const int pins = pinCount(); pins > 0) {
         entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("关闭全部贴图 (%1$@)"), QString::number(pins)),
                                      .symbol = QStringLiteral("pin.slash"),
                                      .action = [self] {
-                                         if (self) self->desktop_->pins().closeAllPins();
+                                         if (self) self->closeAllPins();
                                      }});
     }
     entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("设置…")),
@@ -189,6 +189,14 @@ bool CaptureCoordinator::canTriggerMainWindowPin(KeyWindowKind keyWindow) const 
 
 void CaptureCoordinator::pinImage(const QImage& image, const std::optional<QRectF>& nearScreenRect) {
     if (desktop_) desktop_->pins().pin(image, nearScreenRect);
+}
+
+int CaptureCoordinator::pinCount() const {
+    return desktop_ ? desktop_->pins().pinCount() : 0;
+}
+
+void CaptureCoordinator::closeAllPins() {
+    if (desktop_) desktop_->pins().closeAllPins();
 }
 
 void CaptureCoordinator::quitAppCompletely() {

@@ -64,6 +64,9 @@ public:
     // or another panel of ours has the focus.
     bool canTriggerMainWindowPin(KeyWindowKind keyWindow) const;
     void pinImage(const QImage& image, const std::optional<QRectF>& nearScreenRect);
+    // The open pins; none without a desktop.
+    int pinCount() const;
+    void closeAllPins();
     // Quits whatever the tray setting says.
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;

@@ -6,6 +6,9 @@
 #include "Platform/SystemClipboard.h"
 #include "State/EditorViewModel.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/KeyWindowKind.h"
+
+#include <QElapsedTimer>
 
 #include <QFileInfo>
 
@@ -13,7 +16,14 @@ KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard
     : QObject(parent),
       settings_(new CaptureSettingsStore(persistSettings, this)),
       clipboard_(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()),
-      editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())) {}
+      editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())) {
+    uptime = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return double(clock.msecsSinceReference()) / 1000.0;
+    };
+    keyWindowKind = [] { return KeyWindowKind::none; };
+}
 
 KorvaneAppState::~KorvaneAppState() = default;
 
@@ -69,6 +79,3 @@ void KorvaneAppState::openSettings() {
     captureCoordinator().openSettings();
 }
 
-void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
-    emit incomingURLs(urls);
-}

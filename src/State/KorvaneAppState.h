@@ -3,15 +3,20 @@
 #include "Models/AppMode.h"
 #include "Platform/Clipboard.h"
 #include "State/CustomExportPayload.h"
+#include "State/FocusedTextField.h"
+#include "State/KeyWindowKind.h"
+#include "State/OpenPanelRequest.h"
 
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CaptureCoordinator;
 class CaptureSettingsStore;
@@ -52,18 +57,62 @@ public:
     // The image editor's state, kept for the whole run.
     EditorViewModel& editorVM() const { return *editorVM_; }
 
+    // Seconds of the monotonic clock at the last pin that opened; refusals leave it.
     double lastPinTriggerUptime = 0;
+    // The monotonic clock in seconds (tests set their own).
+    std::function<double()> uptime;
+    // The text field with the keyboard; without one no field ever has it.
+    FocusedTextField* focusedTextField = nullptr;
+    // Runs a modal open panel; the chosen files or folders, none when cancelled.
+    std::function<QList<QUrl>(const OpenPanelRequest&)> runOpenPanel;
+    // The kind of our window with the keyboard focus, as the views see it.
+    std::function<KeyWindowKind()> keyWindowKind;
 
     void startBackgroundServices();
     void openSettings();
 
+    // Edit commands: a focused text field gets its own editing first, else the current mode acts.
+    bool isTextResponderFocused() const;
+    void performEditUndo();
+    void performEditRedo();
+    void performEditCut();
+    void performEditCopy();
+    void performEditPaste();
+    void performEditSelectAll();
+    void pasteIntoCurrentMode();
+    // The current mode has an output for copy, export, pin and copy on close.
+    bool canExportCurrentMode() const;
+    void copyCurrentOutput();
+
+    // Zoom as the band shows it and the view commands change it.
+    bool canZoomCurrentMode() const;
+    std::optional<QSize> currentModeDimensions() const;
+    double currentModeEffectiveZoomScale() const;
+    bool currentModeIsFitToWindow() const;
+    bool currentModeIsActualSize() const;
+    std::pair<double, double> currentModeZoomBounds() const;
+    void zoomInCurrentMode();
+    void zoomOutCurrentMode();
+    void toggleActualSizeOrFitCurrentMode();
+
+    // The current output and where it goes.
+    std::optional<std::pair<QImage, QString>> renderCurrentOutputForPinOrDrag();
+    bool pinCurrentImage(bool bypassDebounce);
+    void presentStandardExport();
+    void presentCustomExport(CustomExportPayload payload);
+    QString defaultExportDirectoryForCurrentMode() const;
+    void saveOverwriteOrExport();
+    std::optional<QImage> renderOutputForClose();
+    void openFilesForCurrentMode();
     // Files opened from outside (command line, request files).
     void handleIncomingURLs(const QList<QUrl>& urls);
+
+    // Two pins closer than this are one press.
+    static constexpr double pinDebounceSeconds = 0.35;
 
 signals:
     void modeChanged(AppMode mode);
     void exportSheetChanged();
-    void incomingURLs(const QList<QUrl>& urls);
 
 private:
     AppMode mode_ = AppMode::browse;

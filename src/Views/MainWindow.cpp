@@ -1,19 +1,28 @@
 #include "Views/MainWindow.h"
 
 #include "Models/AppIdentity.h"
+#include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "Views/ActiveWindowKind.h"
+#include "Views/Common/ImageFilePanels.h"
+#include "Views/MainMenuBar.h"
 #include "Views/MainWindowLifecycleBridge.h"
 #include "Views/MainWindowView.h"
 #include "Views/TitlebarDoubleClickMonitor.h"
 
-#include <QAction>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
-    : QMainWindow(parent), state_(state), view_(new MainWindowView(state, this)) {
+    : QMainWindow(parent),
+      state_(state),
+      view_(new MainWindowView(state, this)),
+      menuBar_(new MainMenuBar(state, this)),
+      bridge_(new MainWindowLifecycleBridge(state, this)) {
     setObjectName(QString::fromLatin1(AppIdentity::mainWindowID));
     setWindowTitle(QStringLiteral("Korvane"));
+    setWindowIcon(QIcon(QStringLiteral(":/korvane/assets/org.korvane.Korvane.svg")));
     setMinimumSize(minimumContentSize);
     resize(defaultContentSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -21,16 +30,49 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    setMenuBar(menuBar_);
     setCentralWidget(view_);
-    new MainWindowLifecycleBridge(state_, this);
     new TitlebarDoubleClickMonitor(view_->toolbar(), this);
 
-    // Ctrl+1 … Ctrl+4 switch to the modes in tab order.
-    int digit = 1;
-    for (const AppMode mode : allCases<AppMode>()) {
-        auto* action = new QAction(AppModes::displayName(mode), this);
-        action->setShortcut(QKeySequence(Qt::CTRL | static_cast<Qt::Key>(Qt::Key_0 + digit++)));
-        connect(action, &QAction::triggered, this, [this, mode] { state_.setMode(mode); });
-        addAction(action);
-    }
+    bridge_->outputForClose = [this] { return state_.renderOutputForClose(); };
+    state_.focusedTextField = &focusedTextField_;
+    state_.keyWindowKind = [] { return ActiveWindowKind::current(); };
+    state_.runOpenPanel = [this](const OpenPanelRequest& request) {
+        QList<QUrl> urls;
+        for (const QString& path : ImageFilePanels::openImagePanel(request.allowsMultiple, request.title, this)) {
+            urls << QUrl::fromLocalFile(path);
+        }
+        return urls;
+    };
+    wireToolbar();
+    // The band follows the editor as it changes (the view itself follows the mode).
+    connect(&state_.editorVM(), &EditorViewModel::changed, view_, &MainWindowView::refreshToolbar);
+}
+
+MainWindow::~MainWindow() {
+    if (state_.focusedTextField == &focusedTextField_) state_.focusedTextField = nullptr;
+}
+
+void MainWindow::wireToolbar() {
+    KorvaneAppState& state = state_;
+    WindowToolbarActions actions;
+    actions.pin = [&state] { state.pinCurrentImage(false); };
+    actions.dragOutPayload = [&state] { return state.renderCurrentOutputForPinOrDrag(); };
+    actions.zoomOut = [&state] { state.zoomOutCurrentMode(); };
+    actions.toggleActualOrFit = [&state] { state.toggleActualSizeOrFitCurrentMode(); };
+    actions.zoomIn = [&state] { state.zoomInCurrentMode(); };
+    view_->setToolbarActions(std::move(actions));
+    view_->setToolbarReadoutProvider([&state](AppMode mode) {
+        const auto [minimum, maximum] = state.currentModeZoomBounds();
+        return WindowToolbarReadout{.mode = mode,
+                                    .canExport = state.canExportCurrentMode(),
+                                    .dimensions = state.currentModeDimensions(),
+                                    .zoom = {.effectiveScale = state.currentModeEffectiveZoomScale(),
+                                             .isFitToWindow = state.currentModeIsFitToWindow(),
+                                             .isActualSize = state.currentModeIsActualSize(),
+                                             .minScale = minimum,
+                                             .maxScale = maximum,
+                                             .isDisabled = !state.canZoomCurrentMode(),
+                                             .centerHelpOverride = std::nullopt}};
+    });
 }

@@ -1,0 +1,196 @@
+#include "Views/MainMenuBar.h"
+
+#include "Models/AppBuildInfo.h"
+#include "Models/CaptureActionKind.h"
+#include "Models/L10n.h"
+#include "Models/SettingsTab.h"
+#include "Models/ShortcutText.h"
+#include "State/CaptureCoordinator.h"
+#include "State/CaptureSettingsStore.h"
+#include "State/EditorViewModel.h"
+#include "State/KorvaneAppState.h"
+#include "Views/ActiveWindowKind.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QUrl>
+
+MainMenuBar::Key MainMenuBar::keyFromSymbols(const QString& symbols) {
+    if (symbols.isEmpty()) return {};
+    const QString text = ShortcutText::forDisplay(symbols);
+    return {QKeySequence::fromString(text, QKeySequence::PortableText), text};
+}
+
+MainMenuBar::MainMenuBar(KorvaneAppState& state, QWidget* parent) : QMenuBar(parent), state_(state) {
+    buildApplicationMenu();
+    buildFileMenu();
+    buildEditMenu();
+    buildCaptureMenu();
+    buildViewMenu();
+    buildModeMenu();
+
+    // Disabled items keep their keys from firing, so enabling follows every change, not only the
+    // opening of a menu; what cannot be observed (the pin count) is read when a menu opens.
+    connect(&state_, &KorvaneAppState::modeChanged, this, &MainMenuBar::refresh);
+    connect(&state_.editorVM(), &EditorViewModel::changed, this, &MainMenuBar::refresh);
+    connect(&state_.settings(), &CaptureSettingsStore::hotkeysChanged, this, &MainMenuBar::refresh);
+    connect(&state_.settings(), &CaptureSettingsStore::lastCaptureRegionChanged, this, &MainMenuBar::refresh);
+    refresh();
+}
+
+void MainMenuBar::refresh() {
+    const AppMode mode = state_.mode();
+    for (const Row& row : rows_) {
+        const Key key = row.key ? row.key() : Key{};
+        // The text after the tab is what the menu shows for the key: Linux key names.
+        row.action->setText(key.text.isEmpty() ? row.title() : row.title() + u'\t' + key.text);
+        row.action->setShortcut(key.sequence);
+        row.action->setEnabled(!row.enabled || row.enabled());
+        // A hidden item's key does not fire either.
+        row.action->setVisible(!row.onlyIn || *row.onlyIn == mode);
+    }
+    for (const auto& [separator, only] : modeSeparators_) separator->setVisible(only == mode);
+}
+
+QMenu* MainMenuBar::addMenuTitled(const QString& title) {
+    QMenu* menu = addMenu(title);
+    connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::refresh);
+    return menu;
+}
+
+QAction* MainMenuBar::addItem(QMenu* menu, const char* title, const QString& keySymbols, std::function<bool()> enabled,
+                              std::function<void()> run, std::optional<AppMode> onlyIn) {
+    const QString master = QString::fromUtf8(title);
+    const Key key = keyFromSymbols(keySymbols);
+    addRow(menu,
+           Row{.action = nullptr,
+               .title = [master] { return L10n::text(master); },
+               .key = key.text.isEmpty() ? std::function<Key()>() : [key] { return key; },
+               .enabled = std::move(enabled),
+               .onlyIn = onlyIn},
+           std::move(run));
+    rows_.back().action->setObjectName(master);
+    return rows_.back().action;
+}
+
+void MainMenuBar::addRow(QMenu* menu, Row row, std::function<void()> run) {
+    row.action = menu->addAction(QString());
+    connect(row.action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    rows_.push_back(std::move(row));
+}
+
+void MainMenuBar::addModeSeparator(QMenu* menu, AppMode mode) {
+    modeSeparators_.emplace_back(menu->addSeparator(), mode);
+}
+
+void MainMenuBar::buildApplicationMenu() {
+    QMenu* menu = addMenuTitled(QStringLiteral("Korvane"));
+    KorvaneAppState& state = state_;
+    addItem(menu, "关于 Korvane", {}, {}, [&state] { state.captureCoordinator().openSettings(SettingsTab::about); });
+    addItem(menu, "Korvane 帮助文档", {}, {}, [] { QDesktopServices::openUrl(QUrl(AppBuildInfo::helpDocsURL)); });
+    menu->addSeparator();
+    addItem(menu, "设置…", QStringLiteral("⌘,"), {}, [&state] { state.captureCoordinator().openSettings(); });
+    menu->addSeparator();
+    QAction* quit = addItem(menu, "退出 Korvane", QStringLiteral("⌥⌘Q"), {},
+                            [&state] { state.captureCoordinator().quitAppCompletely(); });
+    // Quits from any of our windows, whatever the tray setting says.
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+}
+
+void MainMenuBar::buildFileMenu() {
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("文件")));
+    KorvaneAppState& state = state_;
+    const auto canExport = [&state] { return state.canExportCurrentMode(); };
+    addItem(menu, "打开图片…", QStringLiteral("⌘O"), {}, [&state] { state.openFilesForCurrentMode(); });
+    addItem(menu, "原图保存", QStringLiteral("⌘S"), canExport, [&state] { state.saveOverwriteOrExport(); });
+    addItem(menu, "导出…", QStringLiteral("⌘E"), canExport, [&state] {
+        if (state.canExportCurrentMode()) state.presentStandardExport();
+    });
+    menu->addSeparator();
+    addItem(menu, "关闭窗口", QStringLiteral("⌘W"), {}, [&state] {
+        QWidget* window = QApplication::activeWindow();
+        state.captureCoordinator().closeActiveWindowFromMenu(ActiveWindowKind::of(window), [window] {
+            if (window) window->close();
+        });
+    });
+}
+
+void MainMenuBar::buildEditMenu() {
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("编辑")));
+    KorvaneAppState& state = state_;
+    // Never disabled: the routing decides what each does in each mode.
+    addItem(menu, "撤销", QStringLiteral("⌘Z"), {}, [&state] { state.performEditUndo(); });
+    addItem(menu, "重做", QStringLiteral("⇧⌘Z"), {}, [&state] { state.performEditRedo(); });
+    menu->addSeparator();
+    addItem(menu, "剪切", QStringLiteral("⌘X"), {}, [&state] { state.performEditCut(); });
+    addItem(menu, "复制", QStringLiteral("⌘C"), {}, [&state] { state.performEditCopy(); });
+    addItem(menu, "粘贴", QStringLiteral("⌘V"), {}, [&state] { state.performEditPaste(); });
+    addItem(menu, "全选", QStringLiteral("⌘A"), {}, [&state] { state.performEditSelectAll(); });
+    menu->addSeparator();
+    addItem(
+        menu, "复制选中标注", QStringLiteral("⌘D"),
+        [&state] { return state.mode() == AppMode::editor && !state.editorVM().selectedAnnotationIDs().isEmpty(); },
+        [&state] { state.editorVM().duplicateSelectedAnnotations(); });
+}
+
+void MainMenuBar::buildCaptureMenu() {
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("截屏")));
+    KorvaneAppState& state = state_;
+    const auto capture = [&](CaptureActionKind kind, std::function<QString()> title, std::function<bool()> enabled) {
+        // The user's own global hot key, as it is set now.
+        const auto key = [&state, kind] {
+            const auto combo = state.settings().hotkey(kind);
+            const QKeySequence sequence = combo ? combo->keySequence() : QKeySequence();
+            return sequence.isEmpty() ? Key{} : Key{sequence, combo->displayText()};
+        };
+        addRow(menu, Row{.action = nullptr, .title = std::move(title), .key = key, .enabled = std::move(enabled), .onlyIn = {}},
+               [&state, kind] { state.captureCoordinator().trigger(kind); });
+        rows_.back().action->setObjectName(rawValue(kind));
+    };
+    const auto fixed = [](const char* title) {
+        return [master = QString::fromUtf8(title)] { return L10n::text(master); };
+    };
+    capture(CaptureActionKind::areaOrWindow, fixed("区域 / 窗口截屏"), {});
+    capture(CaptureActionKind::scrolling, fixed("滚动截图"), {});
+    capture(CaptureActionKind::ocr, fixed("OCR 文字识别"), {});
+    capture(CaptureActionKind::fullscreen, fixed("全屏截屏"), {});
+    capture(CaptureActionKind::timer, [&state] {
+        return L10n::text(QStringLiteral("延时截屏 (%1$@ 秒)"), QString::number(state.settings().timerDelaySeconds()));
+    }, {});
+    capture(CaptureActionKind::repeatLastArea, fixed("重复上次区域"),
+            [&state] { return state.settings().lastCaptureRegion().has_value(); });
+    menu->addSeparator();
+    capture(CaptureActionKind::openMainWindow, fixed("显示 / 隐藏主窗口"), {});
+    addItem(menu, "贴图置顶当前图片", QStringLiteral("⌘P"), [&state] { return state.canExportCurrentMode(); },
+            [&state] { state.pinCurrentImage(false); });
+    addItem(menu, "关闭全部贴图", {}, [&state] { return state.captureCoordinator().pinCount() > 0; },
+            [&state] { state.captureCoordinator().closeAllPins(); });
+}
+
+void MainMenuBar::buildViewMenu() {
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("视图")));
+    KorvaneAppState& state = state_;
+    const auto canZoom = [&state] { return state.canZoomCurrentMode(); };
+    addItem(menu, "放大", QStringLiteral("⌘+"), canZoom, [&state] { state.zoomInCurrentMode(); });
+    addItem(menu, "缩小", QStringLiteral("⌘-"), canZoom, [&state] { state.zoomOutCurrentMode(); });
+    addItem(menu, "切换 100% / 适应窗口", QStringLiteral("⌘0"), canZoom,
+            [&state] { state.toggleActualSizeOrFitCurrentMode(); });
+}
+
+void MainMenuBar::buildModeMenu() {
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("模式")));
+    KorvaneAppState& state = state_;
+    int digit = 1;
+    for (const AppMode mode : allCases<AppMode>()) {
+        addItem(menu, rawValue(mode).toUtf8().constData(), QStringLiteral("⌘") + QString::number(digit++), {},
+                [&state, mode] { state.setMode(mode); });
+    }
+    addModeSeparator(menu, AppMode::editor);
+    EditorViewModel& editor = state_.editorVM();
+    const auto hasDocument = [&editor] { return editor.document().has_value(); };
+    addItem(menu, "水平反转", {}, hasDocument, [&editor] { editor.flipHorizontal(); }, AppMode::editor);
+    addItem(menu, "垂直反转", {}, hasDocument, [&editor] { editor.flipVertical(); }, AppMode::editor);
+    addItem(menu, "向左旋转 90°", QStringLiteral("⌘["), hasDocument, [&editor] { editor.rotateLeft90(); }, AppMode::editor);
+    addItem(menu, "向右旋转 90°", QStringLiteral("⌘]"), hasDocument, [&editor] { editor.rotateRight90(); }, AppMode::editor);
+}

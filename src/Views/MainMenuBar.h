@@ -1,0 +1,57 @@
+#pragma once
+
+#include "Models/AppMode.h"
+
+#include <QKeySequence>
+#include <QMenuBar>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class KorvaneAppState;
+
+// The main window's menus: the application menu, File, Edit, "截屏", "视图" and "模式". Every item
+// forwards to the central state, the capture coordinator or a mode's state object; titles, keys,
+// enabling and the mode sections follow the state.
+class MainMenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    MainMenuBar(KorvaneAppState& state, QWidget* parent);
+
+    // Re-reads every title, key, enabled state and the sections of the current mode.
+    void refresh();
+
+    // A key written with the modifier symbols ("⇧⌘Z") as a menu shortcut and the text shown for it.
+    struct Key {
+        QKeySequence sequence;
+        QString text;
+    };
+    static Key keyFromSymbols(const QString& symbols);
+
+private:
+    struct Row {
+        QAction* action;
+        std::function<QString()> title;
+        std::function<Key()> key;
+        std::function<bool()> enabled;  // empty: always
+        std::optional<AppMode> onlyIn;  // a section of one mode
+    };
+
+    QMenu* addMenuTitled(const QString& title);
+    QAction* addItem(QMenu* menu, const char* title, const QString& keySymbols, std::function<bool()> enabled,
+                     std::function<void()> run, std::optional<AppMode> onlyIn = std::nullopt);
+    void addRow(QMenu* menu, Row row, std::function<void()> run);
+    void addModeSeparator(QMenu* menu, AppMode mode);
+
+    void buildApplicationMenu();
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildCaptureMenu();
+    void buildViewMenu();
+    void buildModeMenu();
+
+    KorvaneAppState& state_;
+    std::vector<Row> rows_;
+    std::vector<std::pair<QAction*, AppMode>> modeSeparators_;
+};
