@@ -1,5 +1,11 @@
+#include "State/CaptureSettingsStore.h"
+#include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindow.h"
+#include "Views/MainWindowLifecycleBridge.h"
+#include "Views/MainWindowView.h"
+
+#include "support/fakes/FakeClipboard.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -20,4 +26,33 @@ TEST(MainWindowTest, SceneSizesAndModeShortcuts) {
         QTest::keyClick(&window, key, Qt::ControlModifier);
         EXPECT_EQ(state.mode(), mode);
     }
+}
+
+TEST(MainWindowTest, BandAndCloseFollowTheEditor) {
+    auto clipboard = std::make_unique<FakeClipboard>();
+    KorvaneAppState state(false, std::move(clipboard));
+    MainWindow window(state);
+    const WindowToolbarContent& band = *window.view()->toolbar();
+    state.setMode(AppMode::editor);
+    EXPECT_FALSE(band.readout().canExport);
+    EXPECT_TRUE(band.readout().zoom.isDisabled);
+
+    QImage image(40, 30, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(Qt::darkCyan);
+    state.editorVM().loadImage(image, QStringLiteral("a.png"), std::nullopt);
+    EXPECT_TRUE(band.readout().canExport);
+    EXPECT_EQ(band.readout().dimensions, QSize(40, 30));
+    EXPECT_FALSE(band.readout().zoom.isDisabled);
+    state.editorVM().setImageMarqueeActive(true);
+    state.editorVM().setImageSelection(QRectF(0, 0, 0.5, 0.5));
+    EXPECT_EQ(band.readout().dimensions, QSize(20, 15));
+    state.zoomInCurrentMode();
+    EXPECT_FALSE(band.readout().zoom.isFitToWindow);
+
+    // Closing copies the whole canvas when asked, not the marquee.
+    const std::optional<QImage> copied = window.lifecycleBridge()->renderOutputForClose();
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->size(), QSize(40, 30));
+    state.settings().setCopyOnClose(false);
+    EXPECT_FALSE(window.lifecycleBridge()->renderOutputForClose().has_value());
 }
