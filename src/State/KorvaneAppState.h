@@ -100,7 +100,6 @@ public:
     bool pinCurrentImage(bool bypassDebounce);
     void presentStandardExport();
     void presentCustomExport(CustomExportPayload payload);
-    QString defaultExportDirectoryForCurrentMode() const;
     void saveOverwriteOrExport();
     std::optional<QImage> renderOutputForClose();
     void openFilesForCurrentMode();

@@ -7,8 +7,6 @@
 #include "State/CaptureSettingsStore.h"
 #include "State/EditorViewModel.h"
 
-#include <QDir>
-#include <QFileInfo>
 
 #include <cmath>
 
@@ -192,25 +190,6 @@ void KorvaneAppState::presentStandardExport() {
 void KorvaneAppState::presentCustomExport(CustomExportPayload payload) {
     setCustomExportPayload(std::move(payload));
     setShowingExportSheet(true);
-}
-
-QString KorvaneAppState::defaultExportDirectoryForCurrentMode() const {
-    switch (mode_) {
-    case AppMode::editor: {
-        const auto& document = editorVM_->document();
-        // The source file's folder even when it has gone since.
-        if (document && document->sourceURL) return QFileInfo(document->sourceURL->toLocalFile()).absolutePath();
-        if (const auto& preferred = editorVM_->preferredExportDirectoryURL()) {
-            const QString path = preferred->toLocalFile();
-            if (!path.isEmpty() && QFileInfo(path).isDir()) return path;
-        }
-        return ImageIOHelper::picturesDirectory();
-    }
-    case AppMode::browse:
-    case AppMode::combine:
-    case AppMode::collage: return ImageIOHelper::picturesDirectory();
-    }
-    return ImageIOHelper::picturesDirectory();
 }
 
 void KorvaneAppState::saveOverwriteOrExport() {

@@ -251,10 +251,10 @@ TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
     QTest::keyClick(rig.window.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
     ASSERT_TRUE(rig.state->editorVM().document().has_value());
-    QTest::keyClick(rig.window.get(), Qt::Key_E, Qt::ControlModifier);
-    EXPECT_TRUE(rig.state->isShowingExportSheet());
     QTest::keyClick(rig.window.get(), Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(7, 12));
+    QTest::keyClick(rig.window.get(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_TRUE(rig.state->isShowingExportSheet());
 }
 
 TEST(MainMenuBarTest, CaptureKeysFollowTheHotKeySettings) {
