@@ -10,6 +10,7 @@
 #include "Views/Common/StudioPanelSplitter.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/EditorKeyMonitorView.h"
+#include "Views/Editor/EditorWorkspacePage.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -83,7 +84,7 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
       toolbar_(new WindowToolbarContent(this)),
       row_(new ThemedSurface(StudioTheme::Role::canvasBackground, this)),
       rowLayout_(new QHBoxLayout(row_)),
-      pageFactory_(placeholderPage),
+      pageFactory_([this](AppMode mode, QWidget* parent) { return defaultPage(mode, parent); }),
       inspectorFactory_(placeholderInspector) {
     StudioAppearance::shared();  // the kit's palette, light or dark, before the first paint
     // One dispatcher for the application's keys while this content exists.
@@ -107,8 +108,18 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
     refreshToolbar();
 }
 
+QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
+    if (mode != AppMode::editor) return placeholderPage(mode, parent);
+    EditorViewModel& editor = appState_.editorVM();
+    EditorWorkspacePage::Actions actions;
+    actions.onCopyOutput = [&editor] { editor.copyToClipboard(); };
+    actions.onSaveOverwrite = [&editor] { editor.saveOverwriteOriginal(); };
+    return new EditorWorkspacePage(editor, std::move(actions), parent);
+}
+
 void MainWindowView::setPageFactory(PaneFactory factory) {
-    pageFactory_ = factory ? std::move(factory) : PaneFactory(placeholderPage);
+    pageFactory_ = factory ? std::move(factory)
+                           : PaneFactory([this](AppMode mode, QWidget* parent) { return defaultPage(mode, parent); });
     rebuildPanes();
 }
 

@@ -25,7 +25,7 @@ public:
     explicit MainWindowView(KorvaneAppState& appState, QWidget* parent = nullptr);
 
     // The pages and inspectors of the modes; until a mode has its own, an empty page with the
-    // drop zone and an empty inspector stand in.
+    // drop zone and an empty inspector stand in (the editor has its workspace page).
     void setPageFactory(PaneFactory factory);
     void setInspectorFactory(PaneFactory factory);
     // What the band shows and does beyond the mode tabs (pin, drag-out, size, zoom).
@@ -61,6 +61,8 @@ protected:
 
 private:
     void rebuildPanes();
+    // The editor's workspace page; an empty page with the drop zone for modes without their own.
+    QWidget* defaultPage(AppMode mode, QWidget* parent);
     void onModeChanged(AppMode mode);
     void syncExportSheet();
 

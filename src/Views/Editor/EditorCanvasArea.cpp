@@ -1,0 +1,324 @@
+#include "Views/Editor/EditorCanvasArea.h"
+
+#include "Engine/GeometryPreviewMetrics.h"
+#include "Models/CanvasGeometry.h"
+#include "Models/L10n.h"
+#include "State/EditorViewModel.h"
+#include "State/HoverReadoutState.h"
+#include "Views/Common/CheckerboardBackground.h"
+#include "Views/Common/EmptyDropZoneView.h"
+#include "Views/Common/ImageFilePanels.h"
+#include "Views/Common/ImageMarqueeOverlayView.h"
+#include "Views/Common/StudioCanvasShadowBackdrop.h"
+#include "Views/Common/StudioTheme.h"
+#include "Views/Common/StudioZoomPanCanvas.h"
+#include "Views/Common/ToastBannerView.h"
+#include "Views/Editor/AnnotationCanvasOverlayView.h"
+#include "Views/Editor/EditorGeometryPreview.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double fitPadding = 36;
+constexpr double shadowRadius = 14;
+
+// A pointer-transparent layer drawn by a function.
+class PaintedLayer : public QWidget {
+public:
+    PaintedLayer(std::function<void(QPainter&, QWidget*)> paint, QWidget* parent)
+        : QWidget(parent), paint_(std::move(paint)) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paint_(painter, this);
+    }
+
+private:
+    std::function<void(QPainter&, QWidget*)> paint_;
+};
+
+QString compareBadgeText() {
+    return L10n::text(QStringLiteral("正在对比原图"));
+}
+
+QFont compareBadgeFont() {
+    QFont font;
+    font.setPointSizeF(12);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+}  // namespace
+
+EditorCanvasArea::EditorCanvasArea(EditorViewModel& vm, QWidget* parent)
+    : QWidget(parent),
+      vm_(&vm),
+      emptyZone_(new EmptyDropZoneView(
+          QStringLiteral("photo.on.rectangle.angled"), L10n::text(QStringLiteral("拖放图片到此处开始编辑")),
+          L10n::text(QStringLiteral("支持 PNG、JPEG、WebP、AVIF、HEIC、TIFF 等格式")) + u'\n' +
+              L10n::text(QStringLiteral("右侧提供裁剪/反转/旋转/水平放置/调整大小，上方提供 Vorlix 标注工具")),
+          L10n::text(QStringLiteral("打开图片")), L10n::text(QStringLiteral("从剪贴板粘贴")),
+          [this] {
+              const QStringList chosen = ImageFilePanels::openImagePanel(false, L10n::text(QStringLiteral("打开图片")), this);
+              if (vm_) vm_->openImage(chosen.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(chosen.first())));
+          },
+          [this] {
+              if (vm_) vm_->pasteFromClipboard();
+          },
+          this)),
+      stage_(new StudioZoomPanCanvas(this)),
+      shadow_(new StudioCanvasShadowBackdrop(shadowRadius, stage_)),
+      card_(new QWidget),
+      checkerboard_(new CheckerboardBackground(10, card_)),
+      stack_(new AnnotationCanvasOverlayView(vm, card_)),
+      preview_(new EditorGeometryPreview(card_)),
+      badge_(new PaintedLayer(
+          [](QPainter& painter, QWidget* w) {
+              QPainterPath capsule;
+              capsule.addRoundedRect(QRectF(w->rect()), w->height() / 2.0, w->height() / 2.0);
+              painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(w), 0.9));
+              painter.setPen(Qt::white);
+              painter.setFont(compareBadgeFont());
+              painter.drawText(w->rect(), Qt::AlignCenter, compareBadgeText());
+          },
+          this)),
+      dropHighlight_(new PaintedLayer(
+          [](QPainter& painter, QWidget* w) {
+              const QRectF frame = QRectF(w->rect()).adjusted(10, 10, -10, -10);
+              painter.fillRect(frame, StudioTheme::withOpacity(StudioTheme::accent(w), 0.08));
+              QPainterPath outline;
+              outline.addRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
+              painter.strokePath(outline, QPen(StudioTheme::accent(w), 3));
+          },
+          this)) {
+    card_->setObjectName(QStringLiteral("editorCard"));
+    stage_->setContent(card_);
+    shadow_->lower();
+    card_->installEventFilter(this);
+    preview_->installEventFilter(this);
+    stage_->onHandChanged = [this](bool hand) {
+        if (vm_) vm_->setSpaceHandVisible(hand);
+    };
+    stage_->onPinchZoom = [this](double factor, bool) {
+        if (vm_) vm_->applySmoothZoom(factor);
+    };
+    badge_->hide();
+    dropHighlight_->hide();
+    connect(&vm, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
+        if (field == EditorViewModel::Field::toastMessage) return refreshToast();
+        refresh();
+    });
+    refresh();
+}
+
+void EditorCanvasArea::setGeometryOverlayFactory(GeometryOverlayFactory factory) {
+    geometryOverlayFactory_ = std::move(factory);
+    geometryOverlayTool_.reset();
+    if (geometryOverlay_) geometryOverlay_->deleteLater();
+    refresh();
+}
+
+void EditorCanvasArea::setDropTargeted(bool targeted) {
+    if (dropTargeted_ == targeted) return;
+    dropTargeted_ = targeted;
+    dropHighlight_->setVisible(targeted);
+    dropHighlight_->raise();
+}
+
+bool EditorCanvasArea::isAnnotationStage() const {
+    return vm_ && !vm_->isComparingOriginal() && vm_->activeTool().annotationTool().has_value();
+}
+
+QSizeF EditorCanvasArea::baseSize() const {
+    if (isAnnotationStage()) return vm_->currentCanvasLayout().canvasSize;
+    const QImage image = vm_->displayedImage();
+    return GeometryPreviewMetrics::make(QSizeF(image.size()), {vm_->isComparingOriginal(), vm_->activeTool(),
+                                                               vm_->straightenAngle(), vm_->straightenAutoCrop(),
+                                                               vm_->straightenBackground(), vm_->rotateAngle(),
+                                                               vm_->rotateKeepOriginalSize(), vm_->rotateBackground()})
+        .canvas;
+}
+
+void EditorCanvasArea::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), StudioTheme::canvasBackground(this));
+}
+
+void EditorCanvasArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void EditorCanvasArea::refresh() {
+    if (!vm_) return;
+    const bool hasImage = vm_->document().has_value() && !vm_->displayedImage().isNull();
+    emptyZone_->setVisible(!hasImage);
+    stage_->setVisible(hasImage);
+    if (!hasImage) {
+        const QSize hint = emptyZone_->sizeHint();
+        const int w = std::min(hint.width(), width());
+        emptyZone_->setGeometry((width() - w) / 2, (height() - hint.height()) / 2, w, hint.height());
+        badge_->hide();
+        if (marquee_) marquee_->deleteLater();
+        return;
+    }
+    stage_->setGeometry(rect());
+    refreshStage();
+    const QFontMetrics metrics(compareBadgeFont());
+    const QSize badgeSize(metrics.horizontalAdvance(compareBadgeText()) + 24, metrics.height() + 10);
+    badge_->setGeometry((width() - badgeSize.width()) / 2, 14, badgeSize.width(), badgeSize.height());
+    badge_->setVisible(vm_->isComparingOriginal());
+    badge_->raise();
+    dropHighlight_->setGeometry(rect());
+    dropHighlight_->raise();
+    if (toast_) toast_->raise();
+}
+
+void EditorCanvasArea::refreshStage() {
+    EditorViewModel& vm = *vm_;
+    const QSizeF base = baseSize();
+    const QSizeF viewport(size());
+    const QSizeF fitted = CanvasGeometry::fittedSize(base, viewport, fitPadding);
+    const double fittedScale = CanvasGeometry::fittedScale(base, viewport, fitPadding);
+    if (std::abs(fittedScale - vm.fittedScale()) > 0.002) vm.setFittedScale(fittedScale);
+    const QSizeF display = vm.isFitToWindow() ? fitted : base * vm.zoomScale();
+
+    StudioZoomPanCanvas::Configuration c;
+    c.displaySize = display;
+    c.isFitToWindow = vm.isFitToWindow();
+    c.isEnabled = true;
+    c.allowDirectLeftDragPan = false;
+    c.allowSpacebarPan = true;
+    c.isTextInputActive = vm.isEditingText();
+    c.edgePadding = 24;
+    c.resetToken = vm.document() ? quint64(vm.document()->originalImage.cacheKey()) : 0;
+    stage_->configure(c);
+
+    const bool annotationStage = isAnnotationStage();
+    stack_->setVisible(annotationStage);
+    preview_->setVisible(!annotationStage);
+    if (!annotationStage) {
+        const QImage image = vm.displayedImage();
+        preview_->setPreview(image, GeometryPreviewMetrics::make(QSizeF(image.size()),
+                                                                 {vm.isComparingOriginal(), vm.activeTool(),
+                                                                  vm.straightenAngle(), vm.straightenAutoCrop(),
+                                                                  vm.straightenBackground(), vm.rotateAngle(),
+                                                                  vm.rotateKeepOriginalSize(), vm.rotateBackground()}));
+    }
+    // The marquee takes the pointer instead of the canvas while it is on.
+    stack_->setAttribute(Qt::WA_TransparentForMouseEvents, vm.imageMarqueeActive());
+    refreshGeometryOverlay();
+    refreshMarquee();
+    layoutCard();
+}
+
+void EditorCanvasArea::refreshGeometryOverlay() {
+    const std::optional<EditorTool> tool =
+        vm_->isComparingOriginal() ? std::nullopt : vm_->activeTool().geometryTool();
+    if (tool == geometryOverlayTool_) return;
+    geometryOverlayTool_ = tool;
+    if (geometryOverlay_) geometryOverlay_->deleteLater();
+    geometryOverlay_ = nullptr;
+    if (!tool || !geometryOverlayFactory_) return;
+    if (QWidget* overlay = geometryOverlayFactory_(*tool, card_)) {
+        overlay->setParent(card_);
+        overlay->setMouseTracking(true);
+        overlay->installEventFilter(this);
+        overlay->show();
+        geometryOverlay_ = overlay;
+    }
+}
+
+void EditorCanvasArea::refreshMarquee() {
+    EditorViewModel& vm = *vm_;
+    const bool shown = isAnnotationStage() && vm.imageMarqueeActive();
+    if (!shown) {
+        if (marquee_) marquee_->deleteLater();
+        marquee_ = nullptr;
+        return;
+    }
+    if (!marquee_) {
+        marquee_ = new ImageMarqueeOverlayView(card_);
+        marquee_->onSelectionChanged = [this](const std::optional<QRectF>& selection) {
+            if (vm_) vm_->setImageSelection(selection);
+        };
+        marquee_->onCopyText = [this](const QString& text) {
+            if (vm_) vm_->copyRecognizedText(text);
+        };
+        marquee_->show();
+    }
+    const AnnotationCompositor::CanvasLayout layout = vm.currentCanvasLayout();
+    ImageMarqueeOverlayView::Input input;
+    input.selection = vm.imageSelection();
+    input.mode = ImageMarqueeOverlayView::Mode::marqueeSelection;
+    input.imagePixelSize = layout.canvasSize;
+    input.textOrigin = layout.imageRect.topLeft();
+    input.hasText = !vm.detectedTextLayout().isEmpty();
+    input.textHitTest = [this](QPointF point, bool wholeLine,
+                               const std::optional<QRectF>&) -> std::optional<ImageMarqueeOverlayView::TextTarget> {
+        if (!vm_) return std::nullopt;
+        const auto hit = vm_->detectedTextLayout().hitTarget(point, wholeLine);
+        if (!hit) return std::nullopt;
+        return ImageMarqueeOverlayView::TextTarget{hit->rect, hit->text};
+    };
+    marquee_->setInput(input);
+}
+
+void EditorCanvasArea::layoutCard() {
+    const QRect r = card_->rect();
+    checkerboard_->setGeometry(r);
+    stack_->setGeometry(r);
+    preview_->setGeometry(r);
+    if (geometryOverlay_) {
+        geometryOverlay_->setGeometry(r);
+        geometryOverlay_->raise();
+    }
+    if (marquee_) {
+        marquee_->setGeometry(r);
+        marquee_->raise();
+    }
+    const QRect g = card_->geometry();
+    shadow_->setGeometry(g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));
+}
+
+void EditorCanvasArea::refreshToast() {
+    if (!vm_) return;
+    const std::optional<QString>& message = vm_->toastMessage();
+    if (!message) {
+        if (toast_) toast_->dismiss();
+        return;
+    }
+    if (toast_) toast_->deleteLater();
+    toast_ = new ToastBannerView(*message);
+    toast_->present(this);
+    toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toast_->show();
+    toast_->raise();
+}
+
+bool EditorCanvasArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        layoutCard();
+    } else if (vm_ && (watched == preview_ || watched == geometryOverlay_)) {
+        // The geometry stage reports hover itself, mapped into the preview's canvas.
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            const QSizeF display(card_->size());
+            const QSizeF image = baseSize();
+            if (display.width() > 0 && display.height() > 0)
+                vm_->updateHover(QPointF(p.x() * image.width() / display.width(), p.y() * image.height() / display.height()), p);
+        } else if (event->type() == QEvent::Leave) {
+            vm_->hoverState().clearHover();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,98 @@
+#include "Views/Editor/EditorWorkspacePage.h"
+
+#include "State/EditorViewModel.h"
+#include "Views/Common/DropURLHelper.h"
+#include "Views/Common/StudioTheme.h"
+#include "Views/Editor/EditorCanvasArea.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+class Hairline : public QWidget {
+public:
+    explicit Hairline(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), StudioTheme::topBarBackground(this));
+        painter.fillRect(rect(), StudioTheme::border(this));
+    }
+};
+
+// Slot positions in the column.
+constexpr int toolBarIndex = 0;
+constexpr int bottomBarIndex = 4;
+
+}  // namespace
+
+EditorWorkspacePage::EditorWorkspacePage(EditorViewModel& vm, Actions actions, QWidget* parent)
+    : QWidget(parent),
+      vm_(&vm),
+      actions_(std::move(actions)),
+      column_(new QVBoxLayout(this)),
+      area_(new EditorCanvasArea(vm, this)) {
+    setAcceptDrops(true);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addWidget(new Hairline(this));
+    column_->addWidget(area_, 1);
+    column_->addWidget(new Hairline(this));
+    // The bars and hairlines draw above anything of the canvas area that reaches beyond it.
+    area_->lower();
+}
+
+EditorWorkspacePage::~EditorWorkspacePage() {
+    // An edit left open would keep the keyboard of the mode that follows.
+    if (vm_) vm_->commitTextEditingIfNeeded();
+}
+
+void EditorWorkspacePage::placeInSlot(QPointer<QWidget>& slot, QWidget* bar, int index) {
+    if (slot == bar) return;
+    if (slot) {
+        column_->removeWidget(slot);
+        slot->deleteLater();
+    }
+    slot = bar;
+    if (!bar) return;
+    bar->setParent(this);
+    column_->insertWidget(index, bar);
+    bar->show();
+    area_->lower();
+}
+
+void EditorWorkspacePage::setToolBar(QWidget* bar) {
+    placeInSlot(toolBar_, bar, toolBarIndex);
+}
+
+void EditorWorkspacePage::setBottomBar(QWidget* bar) {
+    placeInSlot(bottomBar_, bar, toolBar_ ? bottomBarIndex : bottomBarIndex - 1);
+}
+
+void EditorWorkspacePage::dragEnterEvent(QDragEnterEvent* event) {
+    if (!DropURLHelper::carriesFiles(event->mimeData())) return event->ignore();
+    area_->setDropTargeted(true);
+    event->acceptProposedAction();
+}
+
+void EditorWorkspacePage::dragLeaveEvent(QDragLeaveEvent* event) {
+    area_->setDropTargeted(false);
+    QWidget::dragLeaveEvent(event);
+}
+
+void EditorWorkspacePage::dropEvent(QDropEvent* event) {
+    area_->setDropTargeted(false);
+    const bool accepted = DropURLHelper::loadFileURLs(event->mimeData(), [vm = vm_](const QList<QUrl>& urls) {
+        // Not filtered by type: a file that is no image reports its own error and keeps the document.
+        if (vm && !urls.isEmpty()) vm->loadImage(urls.first());
+    });
+    if (accepted) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
