@@ -1,6 +1,5 @@
 #include "Views/Editor/EditorCanvasArea.h"
 
-#include "Engine/GeometryPreviewMetrics.h"
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 #include "State/EditorViewModel.h"
@@ -141,12 +140,7 @@ bool EditorCanvasArea::isAnnotationStage() const {
 
 QSizeF EditorCanvasArea::baseSize() const {
     if (isAnnotationStage()) return vm_->currentCanvasLayout().canvasSize;
-    const QImage image = vm_->displayedImage();
-    return GeometryPreviewMetrics::make(QSizeF(image.size()), {vm_->isComparingOriginal(), vm_->activeTool(),
-                                                               vm_->straightenAngle(), vm_->straightenAutoCrop(),
-                                                               vm_->straightenBackground(), vm_->rotateAngle(),
-                                                               vm_->rotateKeepOriginalSize(), vm_->rotateBackground()})
-        .canvas;
+    return vm_->geometryPreviewMetrics(QSizeF(vm_->displayedImage().size())).canvas;
 }
 
 void EditorCanvasArea::paintEvent(QPaintEvent*) {
@@ -208,11 +202,7 @@ void EditorCanvasArea::refreshStage() {
     preview_->setVisible(!annotationStage);
     if (!annotationStage) {
         const QImage image = vm.displayedImage();
-        preview_->setPreview(image, GeometryPreviewMetrics::make(QSizeF(image.size()),
-                                                                 {vm.isComparingOriginal(), vm.activeTool(),
-                                                                  vm.straightenAngle(), vm.straightenAutoCrop(),
-                                                                  vm.straightenBackground(), vm.rotateAngle(),
-                                                                  vm.rotateKeepOriginalSize(), vm.rotateBackground()}));
+        preview_->setPreview(image, vm.geometryPreviewMetrics(QSizeF(image.size())));
     }
     // The marquee takes the pointer instead of the canvas while it is on.
     stack_->setAttribute(Qt::WA_TransparentForMouseEvents, vm.imageMarqueeActive());

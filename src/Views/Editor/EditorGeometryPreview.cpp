@@ -9,10 +9,8 @@ EditorGeometryPreview::EditorGeometryPreview(QWidget* parent) : QWidget(parent) 
     setMouseTracking(true);
 }
 
-void EditorGeometryPreview::setPreview(const QImage& image, const GeometryPreviewMetrics& metrics) {
-    if (image.cacheKey() == image_.cacheKey() && metrics.canvas == metrics_.canvas && metrics.angle == metrics_.angle &&
-        metrics.fillColor == metrics_.fillColor)
-        return;
+void EditorGeometryPreview::setPreview(const QImage& image, const GeometryPreview::Metrics& metrics) {
+    if (image.cacheKey() == image_.cacheKey() && metrics == metrics_) return;
     image_ = image;
     metrics_ = metrics;
     update();

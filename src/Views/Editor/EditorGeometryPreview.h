@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/GeometryPreviewMetrics.h"
+#include "Engine/GeometryPreview.h"
 
 #include <QImage>
 #include <QWidget>
@@ -12,12 +12,12 @@ class EditorGeometryPreview : public QWidget {
     Q_OBJECT
 public:
     explicit EditorGeometryPreview(QWidget* parent = nullptr);
-    void setPreview(const QImage& image, const GeometryPreviewMetrics& metrics);
+    void setPreview(const QImage& image, const GeometryPreview::Metrics& metrics);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QImage image_;
-    GeometryPreviewMetrics metrics_;
+    GeometryPreview::Metrics metrics_;
 };
