@@ -6,6 +6,11 @@
 // mapped and has painted its first frame. Includes freezing the display (one grab), the window list,
 // creating, mapping and painting the window. Target: at most half of the peer's time.
 //
+// Ours, BM_HotkeyToOverlay: the program as a user runs it (its own process, a login launch), from
+// starting the command `xdotool key ctrl+shift+4` until Korvane's full-screen overlay window is
+// viewable. Includes xdotool's process start, the key's way through the X server to the global
+// grab, freezing the display and mapping the overlay; like the peer, its first frame is not waited for.
+//
 // Peer, BM_FlameshotGuiLaunchToOverlay: the command
 //     flameshot gui
 // started as a fresh process on the same display, until its full-screen window is viewable (its
@@ -20,6 +25,8 @@
 #include "Views/Capture/CaptureOverlayScreenHost.h"
 #include "support/CaptureOverlayTrigger.h"
 #include "Views/Capture/CaptureOverlayWindow.h"
+#include "support/KorvaneInstance.h"
+#include "support/ViewableWindow.h"
 #include "support/XvfbSession.h"
 
 #include <QApplication>
@@ -31,11 +38,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <xcb/xcb.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -79,31 +83,39 @@ void BM_OverlayTriggerToFirstFrame(benchmark::State& state) {
     state.SetLabel(screenLabel().toStdString());
 }
 
-// The peer's full-screen window, once viewable; the window manager may have framed it.
-bool viewableFlameshotWindowBelow(XcbConnection& x, xcb_window_t parent, int width, int depth) {
-    xcb_connection_t* c = x.raw();
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr);
-    if (!tree) return false;
-    bool found = false;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-        if (x.property(children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).value_or(QByteArray()).contains("flameshot")) {
-            xcb_get_window_attributes_reply_t* attributes =
-                xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-            xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
-            found = attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width >= width;
-            std::free(attributes);
-            std::free(geometry);
-        } else if (depth > 0) {
-            found = viewableFlameshotWindowBelow(x, children[i], width, depth - 1);
-        }
+// Korvane running as a user runs it, with Ctrl+Shift+4 for the region capture.
+void BM_HotkeyToOverlay(benchmark::State& state) {
+    const auto x = XcbConnection::open();
+    const int width = QGuiApplication::primaryScreen()->size().width();
+    constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
+    KorvaneInstance korvane({{CaptureActionKind::areaOrWindow, {21, ctrlShift}}}, {});
+    if (!korvane.start()) {
+        state.SkipWithError("Korvane did not start");
+        return;
     }
-    std::free(tree);
-    return found;
-}
-
-bool flameshotOverlayViewable(XcbConnection& x, int width) {
-    return viewableFlameshotWindowBelow(x, x.root(), width, 1);
+    const auto overlayShown = [&] { return viewableWindowOfClass(*x, "orvane", width); };
+    const auto press = [](const char* keys) {
+        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+    };
+    // The hot key is grabbed once launching is done.
+    QElapsedTimer launch;
+    launch.start();
+    while (!overlayShown() && launch.elapsed() < 20000) {
+        press("ctrl+shift+4");
+        for (int i = 0; i < 100 && !overlayShown(); ++i) QThread::msleep(10);
+    }
+    for (auto _ : state) {
+        press("Escape");
+        while (overlayShown()) QThread::msleep(5);
+        QThread::msleep(100);
+        QElapsedTimer clock;
+        clock.start();
+        press("ctrl+shift+4");
+        while (!overlayShown() && clock.elapsed() < 10000) QThread::usleep(200);
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    press("Escape");
+    state.SetLabel(screenLabel().toStdString());
 }
 
 void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
@@ -118,11 +130,11 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
             state.SkipWithError("flameshot is not installed");
             return;
         }
-        while (!flameshotOverlayViewable(*x, width) && clock.elapsed() < 10000) QThread::usleep(200);
+        while (!viewableWindowOfClass(*x, "flameshot", width) && clock.elapsed() < 10000) QThread::usleep(200);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         flameshot.kill();
         flameshot.waitForFinished(5000);
-        while (flameshotOverlayViewable(*x, width)) QThread::msleep(5);
+        while (viewableWindowOfClass(*x, "flameshot", width)) QThread::msleep(5);
     }
     state.SetLabel(screenLabel().toStdString());
 }
@@ -130,6 +142,7 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OverlayTriggerToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_HotkeyToOverlay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_FlameshotGuiLaunchToOverlay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // One child run per display size: a Qt program keeps the display it started on.

@@ -2,6 +2,7 @@
 
 #include "CWebPBridge/CWebPBridge.h"
 #include "Engine/ImageIOHelper.h"
+#include "Engine/PngEncoder.h"
 #include "Platform/AvifCodec.h"
 #include "Platform/HeifCodec.h"
 
@@ -80,7 +81,13 @@ std::expected<EncodedImageResult, ImageIOError> encode(const QImage& image, cons
 
     std::expected<QByteArray, ImageIOError> bytes;
     switch (options.format) {
-    case ExportFormat::png: bytes = encodeWithQt(source, "png", std::nullopt); break;
+    case ExportFormat::png:
+        if (auto spread = PngEncoder::encode(source)) {
+            bytes = std::move(*spread);
+        } else {
+            bytes = encodeWithQt(source, "png", std::nullopt);
+        }
+        break;
     case ExportFormat::jpeg: bytes = encodeWithQt(source, "jpeg", options.quality); break;
     case ExportFormat::tiff: bytes = encodeWithQt(source, "tiff", std::nullopt); break;
     case ExportFormat::webp: bytes = encodeWebP(source, options.quality, options.webpLossless); break;

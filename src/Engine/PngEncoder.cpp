@@ -1,0 +1,232 @@
+#include "Engine/PngEncoder.h"
+
+#include <QColorSpace>
+#include <QThread>
+#include <QtEndian>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace PngEncoder {
+namespace {
+
+// Below this many pixels one thread is quick enough: Qt's writer does it.
+constexpr qsizetype minimumPixels = 512 * 512;
+// Each stripe compresses at least this much filtered data, so the seams cost little.
+constexpr qsizetype minimumStripeBytes = 256 * 1024;
+// Deflate looks back at most this far: each stripe starts from its predecessor's tail.
+constexpr qsizetype windowBytes = 32 * 1024;
+
+void appendChunk(QByteArray& file, const char (&type)[5], const QByteArray& data) {
+    std::array<char, 4> length{};
+    qToBigEndian(quint32(data.size()), length.data());
+    file.append(length.data(), 4);
+    const qsizetype start = file.size();
+    file.append(type, 4);
+    file.append(data);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(file.constData() + start), uInt(data.size() + 4));
+    std::array<char, 4> check{};
+    qToBigEndian(quint32(crc), check.data());
+    file.append(check.data(), 4);
+}
+
+QByteArray bigEndian(quint32 value) {
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// Branch-free, so the loops below vectorise.
+inline int paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c);
+    const int pb = std::abs(a - c);
+    const int pc = std::abs(a + b - 2 * c);
+    const int ab = pb < pa ? b : a;
+    return pc < std::min(pa, pb) ? c : ab;
+}
+
+// The row's bytes after `filter`, each predicted from its left (a), upper (b) and upper-left (c)
+// neighbour; the first pixel and the first row see zeros there.
+void applyFilter(int filter, const uchar* row, const uchar* above, qsizetype length, int bpp, uchar* out) {
+    const auto each = [&](auto predict) {
+        for (qsizetype i = 0; i < bpp; ++i) out[i] = uchar(row[i] - predict(0, above[i], 0));
+        for (qsizetype i = bpp; i < length; ++i) out[i] = uchar(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
+    };
+    switch (filter) {
+    case 0: std::copy(row, row + length, out); break;
+    case 1: each([](int a, int, int) { return a; }); break;
+    case 2: each([](int, int b, int) { return b; }); break;
+    case 3: each([](int a, int b, int) { return (a + b) >> 1; }); break;
+    default: each(paeth); break;
+    }
+}
+
+// Filters one row with each of the five filters and keeps the one whose bytes, read as signed,
+// sum smallest: the usual adaptive choice. `out` holds the filter byte and the row.
+void filterRow(const uchar* row, const uchar* above, qsizetype length, int bpp, uchar* out, std::vector<uchar>& trial) {
+    trial.resize(std::size_t(length));
+    long best = -1;
+    for (int filter = 0; filter < 5; ++filter) {
+        applyFilter(filter, row, above, length, bpp, trial.data());
+        long sum = 0;
+        for (const uchar value : trial) sum += std::abs(int(static_cast<signed char>(value)));
+        if (best < 0 || sum < best) {
+            best = sum;
+            out[0] = uchar(filter);
+            std::copy(trial.begin(), trial.end(), out + 1);
+        }
+    }
+}
+
+struct Stripe {
+    int firstRow = 0;
+    int endRow = 0;
+    QByteArray filtered{};
+    QByteArray deflated{};
+    uLong adler = 0;
+    bool ok = false;
+};
+
+void filterStripe(const QImage& pixels, int bpp, Stripe& stripe) {
+    const qsizetype rowBytes = qsizetype(pixels.width()) * bpp;
+    const qsizetype lineBytes = rowBytes + 1;
+    stripe.filtered.resize((stripe.endRow - stripe.firstRow) * lineBytes);
+    std::vector<uchar> trial;
+    const std::vector<uchar> zeros(std::size_t(rowBytes), 0);  // above the first row
+    for (int y = stripe.firstRow; y < stripe.endRow; ++y) {
+        filterRow(pixels.constScanLine(y), y > 0 ? pixels.constScanLine(y - 1) : zeros.data(), rowBytes, bpp,
+                  reinterpret_cast<uchar*>(stripe.filtered.data()) + (y - stripe.firstRow) * lineBytes, trial);
+    }
+    stripe.adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(stripe.filtered.constData()),
+                           uInt(stripe.filtered.size()));
+}
+
+// Raw deflate of one stripe, primed with the tail of the one before so matches reach across.
+void compressStripe(const QByteArray* previousFiltered, bool last, Stripe& stripe) {
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
+    if (previousFiltered) {
+        const qsizetype keep = std::min(windowBytes, previousFiltered->size());
+        deflateSetDictionary(&stream,
+                             reinterpret_cast<const Bytef*>(previousFiltered->constData() + previousFiltered->size() - keep),
+                             uInt(keep));
+    }
+    stripe.deflated.resize(qsizetype(deflateBound(&stream, uLong(stripe.filtered.size()))) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(stripe.filtered.data());
+    stream.avail_in = uInt(stripe.filtered.size());
+    stream.next_out = reinterpret_cast<Bytef*>(stripe.deflated.data());
+    stream.avail_out = uInt(stripe.deflated.size());
+    // Every stripe but the last ends on a byte boundary without closing the stream.
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    stripe.ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    stripe.deflated.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+}
+
+// Runs `work(i)` for every stripe, each on its own thread.
+template <typename Work>
+void forEachStripe(std::size_t count, const Work& work) {
+    std::vector<std::jthread> workers;
+    workers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) workers.emplace_back([&work, i] { work(i); });
+}
+
+QByteArray compressedProfile(const QByteArray& icc) {
+    uLongf size = compressBound(uLong(icc.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(icc.constData()),
+                  uLong(icc.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
+        return {};
+    }
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// A keyword as PNG allows it: Latin-1, 1 to 79 characters.
+QByteArray keyword(const QString& text, const char* fallback) {
+    QByteArray latin = text.toLatin1().left(79).trimmed();
+    return latin.isEmpty() ? QByteArray(fallback) : latin;
+}
+
+void appendMetadata(QByteArray& file, const QImage& image) {
+    if (const QColorSpace space = image.colorSpace(); space.isValid()) {
+        const QByteArray icc = space.iccProfile();
+        if (const QByteArray compressed = icc.isEmpty() ? QByteArray() : compressedProfile(icc); !compressed.isEmpty()) {
+            appendChunk(file, "iCCP", keyword(space.description(), "ICC Profile") + QByteArray(2, '\0') + compressed);
+        }
+    }
+    if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0) {
+        appendChunk(file, "pHYs", bigEndian(quint32(image.dotsPerMeterX())) + bigEndian(quint32(image.dotsPerMeterY())) + QByteArray(1, '\1'));
+    }
+    for (const QString& key : image.textKeys()) {
+        if (key.isEmpty()) continue;
+        const QString value = image.text(key);
+        if (const QByteArray latin = value.toLatin1(); QString::fromLatin1(latin) == value) {
+            appendChunk(file, "tEXt", keyword(key, "Comment") + '\0' + latin);
+        } else {
+            // Not Latin-1: the international text chunk, uncompressed, no language.
+            appendChunk(file, "iTXt", keyword(key, "Comment") + QByteArray("\0\0\0\0\0", 5) + value.toUtf8());
+        }
+    }
+}
+
+}  // namespace
+
+std::optional<QByteArray> encode(const QImage& image) {
+    if (qsizetype(image.width()) * image.height() < minimumPixels) return std::nullopt;
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const bool alpha = image.hasAlphaChannel();
+    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int bpp = alpha ? 4 : 3;
+    const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
+
+    const int threads = std::max(1, QThread::idealThreadCount());
+    const int rowsPerStripe = std::max<int>(int((minimumStripeBytes + lineBytes - 1) / lineBytes),
+                                            (pixels.height() + threads - 1) / threads);
+    std::vector<Stripe> stripes;
+    for (int y = 0; y < pixels.height(); y += rowsPerStripe) {
+        stripes.push_back(Stripe{.firstRow = y, .endRow = std::min(pixels.height(), y + rowsPerStripe)});
+    }
+    forEachStripe(stripes.size(), [&](std::size_t i) { filterStripe(pixels, bpp, stripes[i]); });
+    forEachStripe(stripes.size(), [&](std::size_t i) {
+        compressStripe(i > 0 ? &stripes[i - 1].filtered : nullptr, i + 1 == stripes.size(), stripes[i]);
+    });
+
+    QByteArray data("\x78\x9c", 2);  // zlib header: deflate, 32 KB window, default level
+    uLong adler = adler32(0, nullptr, 0);
+    for (const Stripe& stripe : stripes) {
+        if (!stripe.ok) return std::nullopt;
+        data.append(stripe.deflated);
+        adler = adler32_combine(adler, stripe.adler, z_off_t(stripe.filtered.size()));
+    }
+    data.append(bigEndian(quint32(adler)));
+
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    // Width, height, 8 bits per sample, RGB or RGBA, deflate, adaptive filters, no interlace.
+    appendChunk(file, "IHDR", bigEndian(quint32(pixels.width())) + bigEndian(quint32(pixels.height())) +
+                                  QByteArray(1, '\x08') + QByteArray(1, alpha ? '\x06' : '\x02') + QByteArray(3, '\0'));
+    appendMetadata(file, image);
+    // IDAT chunks of at most 1 MB, as readers expect reasonable chunk sizes.
+    constexpr qsizetype idatBytes = 1 << 20;
+    for (qsizetype offset = 0; offset < data.size(); offset += idatBytes) appendChunk(file, "IDAT", data.mid(offset, idatBytes));
+    appendChunk(file, "IEND", {});
+    return file;
+}
+
+}  // namespace PngEncoder
