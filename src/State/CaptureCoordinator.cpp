@@ -16,6 +16,7 @@
 #include "State/KorvaneAppState.h"
 #include "State/MainWindowPresenter.h"
 #include "State/PinBoard.h"
+#include "State/ScrollCaptureSession.h"
 #include "State/StatusTray.h"
 #include "State/TrayMenuEntry.h"
 
@@ -264,6 +265,14 @@ void CaptureCoordinator::trigger(CaptureActionKind kind) {
         toggleMainWindowVisibility();
         return;
     }
+    if (scrollSession_) {
+        // The unfinished long image is dealt with first; then the command runs again.
+        const QPointer<CaptureCoordinator> self(this);
+        scrollSession_->requestReplacement([self, kind] {
+            if (self) self->trigger(kind);
+        });
+        return;
+    }
     if (capturing_ || !desktop_) return;
     if (kind == CaptureActionKind::repeatLastArea && !appState_.settings().lastCaptureRegion()) {
         showToast(L10n::text(QStringLiteral("暂无上次截屏区域记录")), QStringLiteral("info.circle"));
@@ -427,9 +436,7 @@ void CaptureCoordinator::handleOverlayOutcome(const CaptureOverlaySelectionOutco
                     break;
                 }
             }
-            if (startScrollingHook) startScrollingHook(*cropped, target);
-            desktop_->forgetTitledWindows();
-            endCapture();
+            startScrolling(*cropped, target);
             return;
         }
         performExplicitCaptureAction(cropped->action, cropped->image, std::nullopt, cropped->screenRect);
@@ -450,6 +457,63 @@ void CaptureCoordinator::handleOverlayOutcome(const CaptureOverlaySelectionOutco
         if (!picked.action) finishDirectCapture(captured->image, appName);
         else performExplicitCaptureAction(picked.action, captured->image, appName, picked.info.appKitFrame);
     });
+}
+
+ScrollCaptureSession* CaptureCoordinator::scrollSession() const {
+    return scrollSession_;
+}
+
+void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& cropped,
+                                        std::optional<CapturableWindowInfo> target) {
+    ScrollCaptureEnvironment* environment = desktop_->scrollEnvironment();
+    if (!environment) {
+        desktop_->forgetTitledWindows();
+        endCapture();
+        return;
+    }
+    const QPointer<CaptureCoordinator> self(this);
+    ScrollCaptureSession::Callbacks callbacks{
+        .copyOnClose = [self] { return self && self->appState_.settings().copyOnClose(); },
+        .deliver =
+            [self](const QImage& image, ScrollCaptureSession::Delivery delivery, std::function<void(bool)> done) {
+                if (!self) {
+                    done(false);
+                    return;
+                }
+                switch (delivery) {
+                case ScrollCaptureSession::Delivery::edit:
+                    self->openImageInEditor(image, std::nullopt, std::nullopt, false);
+                    done(true);
+                    return;
+                case ScrollCaptureSession::Delivery::copy:
+                case ScrollCaptureSession::Delivery::copyAndClose:
+                    done(ImageIOHelper::copyToClipboard(self->appState_.clipboard(), image));
+                    return;
+                case ScrollCaptureSession::Delivery::saveAndQuit:
+                    self->saveImageToDisk(image, std::nullopt,
+                                          [done](const std::optional<QString>& saved) { done(saved.has_value()); });
+                    return;
+                }
+            },
+        .closed =
+            [self] {
+                if (!self) return;
+                if (self->scrollSession_) self->scrollSession_->deleteLater();
+                self->scrollSession_.clear();
+                self->scrollTerminationHook = nullptr;
+                self->desktop_->restoreTitledWindows();
+                self->endCapture();
+            },
+    };
+    // The capture stays under way (capturing_) until the scrolling capture closes.
+    scrollSession_ = new ScrollCaptureSession(*environment, cropped.regionRecord, cropped.image.size(),
+                                              cropped.screenRect, std::move(target), std::move(callbacks), this);
+    scrollTerminationHook = [self](LaterAnswer answerLater) {
+        if (!self || !self->scrollSession_) return TerminationReply::now;
+        return self->scrollSession_->terminationReply([self] { if (self) self->isExplicitQuitRequested = false; },
+                                                      std::move(answerLater));
+    };
+    scrollSession_->start(cropped.image);
 }
 
 void CaptureCoordinator::finishDirectCapture(const QImage& image, const std::optional<QString>& appName) {

@@ -8,10 +8,12 @@
 #include "Models/ScreenCaptureError.h"
 #include "Models/SettingsTab.h"
 #include "State/KeyWindowKind.h"
+#include "State/TerminationReply.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QRectF>
 
 #include <expected>
@@ -25,6 +27,7 @@ struct TrayMenuEntry;
 class CaptureOverlayController;
 class KorvaneAppState;
 class MainWindowPresenter;
+class ScrollCaptureSession;
 
 // Turns every capture command (hot key, tray menu, application command) into a finished capture:
 // decides whether it may run, hides our windows, freezes the screens for the overlay or captures
@@ -71,9 +74,8 @@ public:
     void quitAppCompletely();
     bool isExplicitQuitRequested = false;
 
-    // How a question before quitting is answered: quit now, keep running, or an answer that
-    // follows (Qt has no such reply, so the coordinator waits for it).
-    enum class TerminationReply { now, cancel, later };
+    // Qt has no "answer later" reply, so the coordinator waits for it.
+    using TerminationReply = ::TerminationReply;
     using LaterAnswer = std::function<void(bool quit)>;
     // The one way out: asks the scrolling capture, waits for its answer and for every save under
     // way, then quits through `quitApplication`. A request while one is waiting joins it.
@@ -98,8 +100,8 @@ public:
 
     std::function<void()> openMainWindowHook;
     std::function<void()> openSettingsWindowHook;
-    // Takes a region chosen for a scrolling capture. Unset, the region is dropped.
-    std::function<void(const CaptureOverlayCroppedOutcome&, std::optional<CapturableWindowInfo> target)> startScrollingHook;
+    // The one unfinished scrolling capture, if any.
+    ScrollCaptureSession* scrollSession() const;
 
     // Waits before a grab, so windows just hidden are off the screen (tests shorten them).
     int hiddenWindowsSettleMs = 140;
@@ -126,6 +128,7 @@ private:
     void settleTermination(bool quit);
     void saveFinished();
 
+    void startScrolling(const CaptureOverlayCroppedOutcome& cropped, std::optional<CapturableWindowInfo> target);
     void handleOverlayOutcome(const CaptureOverlaySelectionOutcome& outcome, const QList<CapturableWindowInfo>& windows);
     void finishDirectCapture(const QImage& image, const std::optional<QString>& appName);
     void performExplicitCaptureAction(std::optional<CaptureOverlayAction> action, const QImage& image,
@@ -144,6 +147,7 @@ private:
     std::unique_ptr<CaptureOverlayController> overlay_;
     std::unique_ptr<StatusTray> statusTray_;
     MainWindowPresenter* mainWindow_ = nullptr;
+    QPointer<ScrollCaptureSession> scrollSession_;
     bool started_ = false;
     bool capturing_ = false;
     int pendingSaves_ = 0;

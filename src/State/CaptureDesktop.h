@@ -7,6 +7,7 @@
 
 class CaptureOverlayHost;
 class PinBoard;
+class ScrollCaptureEnvironment;
 class GlobalHotkeyManager;
 class ScreenSource;
 class TextRecognizer;
@@ -42,4 +43,7 @@ public:
 
     // The modal alert for a screen that cannot be read.
     virtual void presentPermissionDeniedAlert() = 0;
+
+    // Where scrolling captures run; none drops a region chosen for one.
+    virtual ScrollCaptureEnvironment* scrollEnvironment() { return nullptr; }
 };

@@ -47,6 +47,7 @@ public:
         layout.pointer = QPoint(20, 20);
     }
 
+    ScrollCaptureEnvironment* scrollEnvironment() override { return scroll; }
     CaptureOverlayHost& overlayHost() override { return *this; }
     ScreenSource& screenSource() override { return source; }
     WindowHider& ownWindows() override { return hider; }
@@ -106,6 +107,7 @@ public:
     DisplayLayout layout;
     FakeHotkeyBackend* hotkeyBackend = nullptr;
     std::unique_ptr<GlobalHotkeyManager> hotkeyManager;
+    ScrollCaptureEnvironment* scroll = nullptr;  // none: a region chosen for a scrolling capture is dropped
     bool titledWindowShown = false;
     bool keptHidden = false;
     int permissionAlerts = 0;
