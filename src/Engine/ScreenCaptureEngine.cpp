@@ -84,13 +84,16 @@ QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, const DisplayLayo
     return result;
 }
 
+QRectF framePoints(const ScreenSource::Window& window, const DisplayLayout& layout) {
+    return toPoints(window.pixelFrame, primaryScale(layout));
+}
+
 QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, const DisplayLayout& layout, bool excludeOwnAppWindows) {
     const qint64 ownPid = QCoreApplication::applicationPid();
-    const double scale = primaryScale(layout);
     QList<CapturableWindowInfo> result;
     for (const ScreenSource::Window& window : source.windows()) {
         if (excludeOwnAppWindows && window.pid == ownPid) continue;
-        const QRectF frame = toPoints(window.pixelFrame, scale);
+        const QRectF frame = framePoints(window, layout);
         if (frame.width() < 32 || frame.height() < 32) continue;
         result.append(CapturableWindowInfo{window.windowID, window.appName, window.title, frame, frame});
     }
@@ -114,6 +117,13 @@ std::uint32_t displayID(const QString& displayName) {
         hash *= 16777619u;
     }
     return hash;
+}
+
+std::optional<QRectF> windowFrame(ScreenSource& source, const DisplayLayout& layout, std::uint32_t windowID) {
+    for (const ScreenSource::Window& window : source.windows()) {
+        if (window.windowID == windowID) return framePoints(window, layout);
+    }
+    return std::nullopt;
 }
 
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system, bool includeCursor,

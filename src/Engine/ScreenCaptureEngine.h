@@ -51,6 +51,9 @@ std::uint32_t displayID(const QString& displayName);
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system, bool includeCursor,
                                                                           bool excludeOwnAppWindows);
 
+// A shown window's frame as the window list of a frozen capture gives it; none when it is not shown.
+std::optional<QRectF> windowFrame(ScreenSource& source, const DisplayLayout& layout, std::uint32_t windowID);
+
 // One window by itself, as shown now (frame included); withTransparentShadow draws a shadow on a
 // transparent margin unless the pixels already have transparent edges.
 std::expected<WindowCapture, ScreenCaptureError> captureWindow(const CaptureSystem& system, std::uint32_t windowID,

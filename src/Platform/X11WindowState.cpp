@@ -18,7 +18,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 }
 
 void sendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
-                std::uint32_t first, std::uint32_t second) {
+                std::uint32_t first, std::uint32_t second, std::uint32_t fourth = 1) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -26,7 +26,7 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb
     message.type = type;
     message.data.data32[0] = first;
     message.data.data32[1] = second;
-    message.data.data32[3] = 1;  // source: an application
+    message.data.data32[3] = fourth;  // for _NET_WM_STATE: the source, 1 = an application
     xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
 }
@@ -44,6 +44,16 @@ void joinAllDesktops(std::uintptr_t window) {
     constexpr std::uint32_t add = 1;
     sendToRoot(c, root, id, atom(c, "_NET_WM_STATE"), add, atom(c, "_NET_WM_STATE_STICKY"));
     sendToRoot(c, root, id, atom(c, "_NET_WM_DESKTOP"), 0xFFFFFFFF, 0);
+    xcb_flush(c);
+}
+
+void activate(std::uint32_t window) {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // Source 2 (a pager): the user asked for it, so focus-stealing prevention lets it through.
+    sendToRoot(c, root, window, atom(c, "_NET_ACTIVE_WINDOW"), 2, XCB_CURRENT_TIME, 0);
     xcb_flush(c);
 }
 

@@ -428,8 +428,10 @@ TEST(ScrollCaptureSessionTest, AStreamFailurePausesWithItsOwnText) {
 }
 
 TEST(ScrollPreviewTest, StartsAsThePanelFirstShowsAndAnnouncesRealChangesOnly) {
+    const InterfaceLanguage languageBefore = L10n::language();
     L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
     ScrollPreview model;
+    L10n::setLanguage(languageBefore);
     EXPECT_EQ(model.status(), runningText);
     EXPECT_TRUE(model.preview().isNull());
     EXPECT_EQ(model.height(), 0);

@@ -27,6 +27,7 @@ CaptureScreenDesktop::CaptureScreenDesktop(Clipboard& clipboard)
     : source_(X11ScreenSource::open()), overlayHost_(clipboard, &GlobalHotkeyManager::shared()), pins_(clipboard) {
     // A capture connection of our own: the shared one is also leased by worker threads.
     if (!source_) unreadable_.emplace(X11ScreenSource::shared());
+    scroll_ = std::make_unique<ScrollCaptureScreenEnvironment>(screenSource(), GlobalHotkeyManager::shared());
 }
 
 CaptureScreenDesktop::~CaptureScreenDesktop() = default;

@@ -5,6 +5,7 @@
 #include "State/CaptureDesktop.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
 #include "Views/Capture/PinnedImageManager.h"
+#include "Views/Capture/ScrollCaptureScreenEnvironment.h"
 
 #include <QList>
 #include <QPointer>
@@ -34,6 +35,7 @@ public:
     void forgetTitledWindows() override;
     std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) override;
     void presentPermissionDeniedAlert() override;
+    ScrollCaptureEnvironment* scrollEnvironment() override { return scroll_.get(); }
 
 private:
     std::unique_ptr<X11ScreenSource> source_;
@@ -42,4 +44,5 @@ private:
     CaptureOverlayScreenHost overlayHost_;
     QList<QPointer<QWidget>> hiddenWindows_;
     PinnedImageManager pins_;
+    std::unique_ptr<ScrollCaptureScreenEnvironment> scroll_;
 };

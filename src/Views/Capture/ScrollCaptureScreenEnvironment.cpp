@@ -1,0 +1,182 @@
+#include "Views/Capture/ScrollCaptureScreenEnvironment.h"
+
+#include "Engine/ScreenCaptureEngine.h"
+#include "Engine/ScrollAccumulator.h"
+#include "Platform/GlobalHotkeyManager.h"
+#include "Platform/MemoryPressureWatcher.h"
+#include "Platform/ScrollFrameStream.h"
+#include "Platform/SessionLockWatcher.h"
+#include "Platform/SystemDisplayLayout.h"
+#include "Platform/X11ScreenSource.h"
+#include "Platform/X11WindowState.h"
+#include "Views/Capture/ScrollPreviewWindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// The panel as its session holds it; the window itself goes with the event loop, so a session
+// released after the application has ended touches no widget.
+class PanelHandle final : public ScrollPanelSurface {
+public:
+    explicit PanelHandle(ScrollPreviewWindow* window) : window_(window) {}
+    ~PanelHandle() override {
+        if (window_) window_->deleteLater();
+    }
+    QRectF frame() const override { return window_ ? window_->frame() : QRectF(); }
+    void setFrame(const QRectF& frame) override {
+        if (window_) window_->setFrame(frame);
+    }
+    void showWithoutActivating() override {
+        if (window_) window_->showWithoutActivating();
+    }
+    void orderOut() override {
+        if (window_) window_->orderOut();
+    }
+    void makeKey() override {
+        if (window_) window_->makeKey();
+    }
+    std::optional<Screen> screen() const override { return window_ ? window_->screen() : std::nullopt; }
+
+private:
+    QPointer<ScrollPreviewWindow> window_;
+};
+
+}  // namespace
+
+ScrollCaptureScreenEnvironment::ScrollCaptureScreenEnvironment(ScreenSource& source, GlobalHotkeyManager& hotkeys)
+    : source_(source), hotkeys_(hotkeys) {}
+
+ScrollCaptureScreenEnvironment::~ScrollCaptureScreenEnvironment() {
+    unwatch();
+    for (const QPointer<QWidget>& panel : std::as_const(panels_)) delete panel.data();
+}
+
+std::chrono::steady_clock::time_point ScrollCaptureScreenEnvironment::now() {
+    return std::chrono::steady_clock::now();
+}
+
+std::int64_t ScrollCaptureScreenEnvironment::physicalMemory() {
+    return ScrollAccumulator::physicalMemory();
+}
+
+std::optional<ScrollCaptureEnvironment::Display> ScrollCaptureScreenEnvironment::display(std::uint32_t displayID) {
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (ScreenCaptureEngine::displayID(screen->name()) != displayID) continue;
+        return Display{screen->geometry(), QRectF(screen->availableGeometry()), screen->devicePixelRatio()};
+    }
+    return std::nullopt;
+}
+
+std::optional<QRectF> ScrollCaptureScreenEnvironment::windowFrame(std::uint32_t windowID) {
+    return ScreenCaptureEngine::windowFrame(source_, SystemDisplayLayout::current(), windowID);
+}
+
+bool ScrollCaptureScreenEnvironment::screenLocked() {
+    return SessionLockWatcher::isLocked();
+}
+
+void ScrollCaptureScreenEnvironment::activateWindow(std::uint32_t windowID) {
+    X11WindowState::activate(windowID);
+}
+
+std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCaptureScreenEnvironment::openFrames(
+    const CaptureRegionRecord& region, QSize size, std::optional<std::uint32_t> targetWindow) {
+    std::optional<QRect> monitor;
+    for (const ScreenSource::Monitor& candidate : source_.monitors()) {
+        if (ScreenCaptureEngine::displayID(candidate.name) == region.displayID) monitor = candidate.pixelRect;
+    }
+    if (!monitor) return std::unexpected(ScreenCaptureError::displayNotFound());
+    const QRect pixels = ScrollFrameStream::regionPixelRect(*monitor, region.normalizedRect, size);
+    // Inside the target window, its own pixels (where a compositor keeps them) leave our panel out.
+    std::optional<std::pair<std::uint32_t, QRect>> inWindow;
+    if (targetWindow) {
+        for (const ScreenSource::Window& window : source_.windows()) {
+            if (window.windowID == *targetWindow && window.pixelFrame.contains(pixels)) {
+                inWindow = std::pair(window.windowID, pixels.translated(-window.pixelFrame.topLeft()));
+            }
+        }
+    }
+    auto stream = std::make_unique<ScrollFrameStream>([pixels, inWindow]() -> std::optional<QImage> {
+        const X11ScreenSource::Lease lease = X11ScreenSource::shared();
+        if (inWindow) {
+            if (const auto own = lease.source().windowPixels(inWindow->first, false)) return own->copy(inWindow->second);
+        }
+        return lease.source().grab(pixels, false);
+    });
+    return std::unique_ptr<ScrollFrameSource>(std::move(stream));
+}
+
+void ScrollCaptureScreenEnvironment::armEscape(std::function<void()> pressed) {
+    hotkeys_.armScrollEscape(std::move(pressed));
+}
+
+void ScrollCaptureScreenEnvironment::disarmEscape() {
+    hotkeys_.disarmScrollEscape();
+}
+
+void ScrollCaptureScreenEnvironment::watch(Watchers watchers) {
+    unwatch();
+    watchers_ = std::move(watchers);
+    lock_ = std::make_unique<SessionLockWatcher>();
+    connect(lock_.get(), &SessionLockWatcher::interrupted, this, [this] {
+        if (watchers_.interrupted) watchers_.interrupted();
+    });
+    memory_ = std::make_unique<MemoryPressureWatcher>();
+    connect(memory_.get(), &MemoryPressureWatcher::pressure, this, [this] {
+        if (watchers_.memoryPressure) watchers_.memoryPressure();
+    });
+    const auto changed = [this] {
+        if (watchers_.displaysChanged) watchers_.displaysChanged();
+    };
+    screenConnections_.append(connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, changed](QScreen* screen) {
+        watchScreen(screen);
+        changed();
+    }));
+    screenConnections_.append(connect(qGuiApp, &QGuiApplication::screenRemoved, this, changed));
+    for (QScreen* screen : QGuiApplication::screens()) watchScreen(screen);
+}
+
+void ScrollCaptureScreenEnvironment::watchScreen(QScreen* screen) {
+    const auto changed = [this] {
+        if (watchers_.displaysChanged) watchers_.displaysChanged();
+    };
+    screenConnections_.append(connect(screen, &QScreen::geometryChanged, this, changed));
+    screenConnections_.append(connect(screen, &QScreen::physicalDotsPerInchChanged, this, changed));
+    screenConnections_.append(connect(screen, &QScreen::logicalDotsPerInchChanged, this, changed));
+}
+
+void ScrollCaptureScreenEnvironment::unwatch() {
+    for (const QMetaObject::Connection& connection : std::exchange(screenConnections_, {})) disconnect(connection);
+    lock_.reset();
+    memory_.reset();
+    watchers_ = {};
+}
+
+std::unique_ptr<ScrollPanelSurface> ScrollCaptureScreenEnvironment::makePanel(
+    ScrollPreview& model, std::function<void(ScrollPanelAction)> perform) {
+    auto* window = new ScrollPreviewWindow(model, std::move(perform));
+    panels_.removeAll(nullptr);
+    panels_.append(window);
+    return std::make_unique<PanelHandle>(window);
+}
+
+int ScrollCaptureScreenEnvironment::choice(const QString& message, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Warning, QString(), message);
+    QList<QPushButton*> pressed;
+    for (const QString& title : buttons) pressed.append(box.addButton(title, QMessageBox::ActionRole));
+    if (!pressed.isEmpty()) {
+        box.setDefaultButton(pressed.first());
+        box.setEscapeButton(pressed.last());
+    }
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.show();
+    box.raise();
+    box.activateWindow();
+    box.exec();
+    const auto index = pressed.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return index < 0 ? int(buttons.size()) - 1 : int(index);
+}

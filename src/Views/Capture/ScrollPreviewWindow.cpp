@@ -1,0 +1,90 @@
+#include "Views/Capture/ScrollPreviewWindow.h"
+
+#include "Models/L10n.h"
+#include "Models/ScrollPanelKeys.h"
+#include "Platform/X11WindowState.h"
+#include "Views/Capture/ScrollCapturePanel.h"
+
+#include <QKeyEvent>
+#include <QScreen>
+#include <QWindow>
+
+ScrollPreviewWindow::ScrollPreviewWindow(ScrollPreview& model, std::function<void(ScrollPanelAction)> handleAction)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      handleAction_(std::move(handleAction)),
+      content_(new ScrollCapturePanel(model, handleAction_, this)) {
+    setWindowTitle(L10n::text(QStringLiteral("滚动截图")));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    resize(300, 180);
+}
+
+QRectF ScrollPreviewWindow::frame() const {
+    return QRectF(geometry());
+}
+
+void ScrollPreviewWindow::setFrame(const QRectF& frame) {
+    setGeometry(frame.toAlignedRect());
+    update();
+}
+
+void ScrollPreviewWindow::setTakesKeys(bool takesKeys) {
+    setAttribute(Qt::WA_ShowWithoutActivating, !takesKeys);
+    // Changed on the live window: changing the widget's flags would hide and re-create it.
+    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowDoesNotAcceptFocus, !takesKeys);
+    else setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesKeys);
+}
+
+void ScrollPreviewWindow::showWithoutActivating() {
+    setTakesKeys(false);
+    show();
+    raise();
+    if (!joinedAllDesktops_) {
+        X11WindowState::joinAllDesktops(winId());
+        joinedAllDesktops_ = true;
+    }
+}
+
+void ScrollPreviewWindow::orderOut() {
+    hide();
+}
+
+void ScrollPreviewWindow::makeKey() {
+    setTakesKeys(true);
+    show();
+    raise();
+    activateWindow();
+}
+
+std::optional<ScrollPanelSurface::Screen> ScrollPreviewWindow::screen() const {
+    const QScreen* screen = QWidget::screen();
+    if (!screen) return std::nullopt;
+    return Screen{QRectF(screen->availableGeometry()), screen->devicePixelRatio()};
+}
+
+void ScrollPreviewWindow::closeResult() {
+    if (handleAction_) handleAction_(ScrollPanelAction::close);
+}
+
+void ScrollPreviewWindow::keyPressEvent(QKeyEvent* event) {
+    const auto action = ScrollPanelKeys::action(event->modifiers(), event->key());
+    if (!action) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat()) return;  // one command per press
+    if (handleAction_) handleAction_(*action);
+}
+
+void ScrollPreviewWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void ScrollPreviewWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void ScrollPreviewWindow::resizeEvent(QResizeEvent*) {
+    content_->setGeometry(rect());
+}
