@@ -58,6 +58,27 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("chevron.backward"), QStringLiteral("go-previous")},
         {QStringLiteral("chevron.forward"), QStringLiteral("go-next")},
         {QStringLiteral("shield.lefthalf.filled"), QStringLiteral("security-high")},
+        // The editor's tool bar and bottom bar.
+        {QStringLiteral("cursorarrow"), QStringLiteral("tool-pointer")},
+        {QStringLiteral("hand.raised"), QStringLiteral("transform-browse")},
+        {QStringLiteral("rectangle.dashed"), QStringLiteral("select-rectangular")},
+        {QStringLiteral("arrow.up.right"), QStringLiteral("draw-arrow")},
+        {QStringLiteral("rectangle"), QStringLiteral("draw-rectangle")},
+        {QStringLiteral("t.square"), QStringLiteral("draw-text")},
+        {QStringLiteral("1.circle.fill"), QStringLiteral("format-list-ordered")},
+        {QStringLiteral("scribble"), QStringLiteral("draw-freehand")},
+        {QStringLiteral("highlighter"), QStringLiteral("draw-highlight")},
+        {QStringLiteral("checkerboard.rectangle"), QStringLiteral("blurfx")},
+        {QStringLiteral("sun.max.fill"), QStringLiteral("brightness-high")},
+        {QStringLiteral("ruler"), QStringLiteral("measure")},
+        {QStringLiteral("photo.artframe"), QStringLiteral("backgroundtool")},
+        {QStringLiteral("trash"), QStringLiteral("edit-delete")},
+        {QStringLiteral("folder"), QStringLiteral("document-open")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
+        {QStringLiteral("arrow.uturn.forward"), QStringLiteral("edit-redo")},
+        {QStringLiteral("eye"), QStringLiteral("view-visible")},
+        {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-export")},
+        {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
     };
     return names;
 }

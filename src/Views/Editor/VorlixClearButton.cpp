@@ -45,6 +45,11 @@ QSize VorlixClearButton::sizeHint() const {
     return {int(std::ceil(content + 2 * padX)), int(std::ceil(h))};
 }
 
+QSize VorlixClearButton::minimumSizeHint() const {
+    const double padX = compact_ ? 7 : 8;
+    return {int(std::ceil(iconSide() + 2 * padX)), sizeHint().height()};
+}
+
 void VorlixClearButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -53,12 +58,17 @@ void VorlixClearButton::paintEvent(QPaintEvent*) {
     painter.fillPath(plate, StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
     const QColor color = StudioTheme::subtleText(this);
     const double side = iconSide();
-    const double titleWidth = compact_ ? 0 : std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(title_));
+    const double padX = compact_ ? 7 : 8;
+    const double titleWidth =
+        compact_ ? 0
+                 : std::max(0.0, std::min(std::ceil(QFontMetricsF(titleFont()).horizontalAdvance(title_)),
+                                          width() - 2 * padX - side - gap));
     double x = (width() - side - (compact_ ? 0 : gap + titleWidth)) / 2;
     SymbolIcons::paint(painter, QRectF(x, (height() - side) / 2, side, side), QStringLiteral("trash"), color);
     if (compact_) return;
     x += side + gap;
     painter.setFont(titleFont());
     painter.setPen(color);
-    painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, title_);
+    const QString title = QFontMetricsF(titleFont()).elidedText(title_, Qt::ElideRight, titleWidth + 1);
+    painter.drawText(QRectF(x, 0, titleWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, title);
 }

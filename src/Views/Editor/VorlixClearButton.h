@@ -11,7 +11,8 @@ public:
     bool isCompact() const { return compact_; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Short of room the title gives way (elided), never the icon.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

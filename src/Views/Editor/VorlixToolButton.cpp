@@ -58,6 +58,11 @@ QSize VorlixToolButton::sizeHint() const {
     return {int(std::ceil(m.width)), int(std::ceil(m.height))};
 }
 
+QSize VorlixToolButton::minimumSizeHint() const {
+    const Metrics m = metrics();
+    return {int(std::ceil(m.width - m.labelWidth)), int(std::ceil(m.height))};
+}
+
 void VorlixToolButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -79,15 +84,17 @@ void VorlixToolButton::paintEvent(QPaintEvent*) {
             painter.drawPath(plate);
         }
     }
-    double x = (width() - (m.width - 2 * m.padX)) / 2;
+    const double labelRoom = std::max(0.0, m.labelWidth - std::max(0.0, m.width - width()));
+    double x = (width() - (m.width - m.labelWidth + labelRoom - 2 * m.padX)) / 2;
     const double midY = height() / 2.0;
     SymbolIcons::paint(painter, QRectF(x, midY - m.iconSide / 2, m.iconSide, m.iconSide), face_.icon, content);
     x += m.iconSide + m.spacing;
     if (!face_.compact) {
         painter.setFont(labelFont(face_.active));
         painter.setPen(content);
-        painter.drawText(QRectF(x, 0, m.labelWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, face_.label);
-        x += m.labelWidth + m.spacing;
+        const QString label = QFontMetricsF(painter.font()).elidedText(face_.label, Qt::ElideRight, labelRoom + 1);
+        painter.drawText(QRectF(x, 0, labelRoom + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, label);
+        x += labelRoom + m.spacing;
     }
     const QRectF badgeBox(x, midY - m.badgeHeight / 2, m.badgeWidth, m.badgeHeight);
     QPainterPath badge;

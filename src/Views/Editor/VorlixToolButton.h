@@ -23,7 +23,8 @@ public:
     AnnotationTool tool() const { return tool_; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Short of room the label gives way (elided), never the icon or the badge.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
