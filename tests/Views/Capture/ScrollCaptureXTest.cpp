@@ -6,15 +6,14 @@
 #include "Platform/X11ScreenSource.h"
 #include "State/ScrollCaptureSession.h"
 #include "Views/Capture/ScrollCaptureScreenEnvironment.h"
+#include "support/ScrollPageWindow.h"
 #include "support/XTools.h"
 
 #include "Views/Capture/ScrollPreviewWindow.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QScopeGuard>
 #include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -23,30 +22,6 @@
 namespace {
 
 using XTools::waitUntil;
-
-// A reader's window: a long page between a fixed header and footer, scrolled by the test.
-class PageWindow final : public QWidget {
-public:
-    explicit PageWindow(const ScrollTestFrames::Page& page) : page_(page) {
-        // Placed exactly where the test says, whatever the window manager would choose.
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-        setFixedSize(page.body.width(), page.viewHeight());
-    }
-    void scrollTo(int top) {
-        top_ = top;
-        repaint();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.drawImage(0, 0, page_.frameAt(top_));
-    }
-
-private:
-    const ScrollTestFrames::Page& page_;
-    int top_ = 0;
-};
 
 bool samePixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return false;
@@ -68,7 +43,7 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
     const auto restore = qScopeGuard([&] { L10n::setLanguage(languageBefore); });
     const ScrollTestFrames::Page page;
-    PageWindow window(page);
+    ScrollPageWindow window(page);
     window.move(100, 100);
     window.show();
     const int start = 500;

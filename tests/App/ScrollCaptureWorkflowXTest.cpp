@@ -1,0 +1,120 @@
+#include "Engine/ScrollTestFrames.h"
+#include "support/KorvaneInstance.h"
+#include "support/ScrollPageWindow.h"
+#include "support/XTools.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using XTools::waitUntil;
+using XTools::xdotool;
+
+constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
+
+bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), std::size_t(x.width()) * 4) != 0) return false;
+    }
+    return true;
+}
+
+// Whether Korvane shows a window covering the whole 1600×1000 screen (the capture overlay).
+bool overlayShown(qint64 pid) {
+    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(pid)})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+        if (shape.contains(QStringLiteral("WIDTH=1600")) && shape.contains(QStringLiteral("HEIGHT=1000"))) return true;
+    }
+    return false;
+}
+
+void key(const char* keys) {
+    xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
+}
+
+}  // namespace
+
+// Korvane as a user runs it: its hot key opens the overlay, a dragged region over a reader's window
+// becomes a scrolling capture, the page is scrolled, Escape pauses it, and quitting asks about the
+// long image: "保存后退出" writes it under the template name, equal to the page, then Korvane ends.
+TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheWholePage) {
+    const ScrollTestFrames::Page page;
+    ScrollPageWindow window(page);
+    window.move(100, 100);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible(); }));
+
+    QTemporaryDir scratch;
+    const QString shots = scratch.filePath(QStringLiteral("shots"));
+    KorvaneInstance korvane({{CaptureActionKind::scrolling, {21, ctrlShift}}},  // Ctrl+Shift+4
+                            {
+                                {QStringLiteral("korvane.settings.filenameTemplate"),
+                                 KorvaneInstance::text(QStringLiteral("long_{w}x{h}"))},
+                                {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots)},
+                                // The main window stays up, so the quit shortcut reaches Korvane.
+                                {QStringLiteral("korvane.settings.hideMainWindowDuringCapture"),
+                                 KorvaneInstance::boolean(false)},
+                            });
+    ASSERT_TRUE(korvane.start());
+    const qint64 pid = korvane.process().processId();
+    // The main window, from its default hot key, out of the page's way.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            key("ctrl+alt+p");
+            return waitUntil([&] { return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                    QStringLiteral("--pid"), QString::number(pid)})
+                                               .isEmpty(); },
+                             1500);
+        },
+        20000));
+    window.raise();
+
+    // The hot keys are grabbed once launching is done: press until the overlay is up.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            key("ctrl+shift+4");
+            return waitUntil([&] { return overlayShown(pid); }, 1500);
+        },
+        20000));
+    const QRect area(window.geometry());
+    xdotool({QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(area.left() + area.width()),
+             QString::number(area.top() + area.height())});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(pid); }));
+    // The pointer leaves the region: it is never in the frames anyway.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("900")});
+    waitUntil([] { return false; }, 500);
+
+    for (int top = 80; top < page.lastTop(); top += 80) {
+        window.scrollTo(top);
+        waitUntil([] { return false; }, 300);
+    }
+    window.scrollTo(page.lastTop());
+    waitUntil([] { return false; }, 600);
+
+    key("Escape");  // pauses from anywhere; the panel takes the keyboard
+    waitUntil([] { return false; }, 500);
+    key("ctrl+alt+q");
+    waitUntil([] { return false; }, 1000);
+    key("Return");  // "保存后退出", the default answer
+    ASSERT_TRUE(korvane.process().waitForFinished(15000));
+
+    const QString saved = QDir(shots).filePath(QStringLiteral("long_%1x%2.png").arg(page.body.width()).arg(page.whole().height()));
+    const QImage image(saved);
+    ASSERT_FALSE(image.isNull()) << QDir(shots).entryList().join(u',').toStdString();
+    EXPECT_TRUE(samePixels(image, page.whole()));
+}
