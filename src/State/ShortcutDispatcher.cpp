@@ -7,7 +7,7 @@
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
 #include "State/KorvaneAppState.h"
-#include "State/MainWindowPresenter.h"
+#include "State/FocusedTextField.h"
 #include "State/ShortcutEnvironment.h"
 
 namespace K = ShortcutKeyCodes;
@@ -25,10 +25,6 @@ void ShortcutDispatcher::handleModifiersChanged(const ShortcutModifiers& flags) 
     if (hover.isShiftPressed() != flags.shift) hover.setIsShiftPressed(flags.shift);
 }
 
-bool ShortcutDispatcher::isTextFieldFocused() const {
-    return editor_.isEditingText() || environment_.keyWindowHasTextFocus();
-}
-
 bool ShortcutDispatcher::handleKeyDown(const ShortcutKeyPress& key, const std::optional<ShortcutWindow>& window) {
     if (environment_.hasModalWindow() || appState_.isShowingExportSheet()) return false;
     if (window && !ShortcutWindows::takesShortcuts(*window)) return false;
@@ -43,7 +39,7 @@ bool ShortcutDispatcher::handleKeyDown(const ShortcutKeyPress& key, const std::o
     case AppMode::combine:
     case AppMode::collage:
         if (!key.is(K::escape)) return false;
-        if (isTextFieldFocused()) environment_.endKeyWindowTextEditing();
+        if (appState_.isTextResponderFocused()) environment_.endKeyWindowTextEditing();
         else handleEscapeCopyAndHide(false);
         return true;
     case AppMode::editor:
@@ -56,7 +52,9 @@ bool ShortcutDispatcher::handleKeyDown(const ShortcutKeyPress& key, const std::o
 std::optional<bool> ShortcutDispatcher::handleCommandKey(const ShortcutKeyPress& key, bool inBrowseFullscreen) {
     if (key.chars == QLatin1String("p")) {
         // Consumed even when nothing is pinned, so the key never reaches a menu.
-        if (!key.isRepeat && !isTextFieldFocused() && canExportCurrentMode() && pinCurrentImage) pinCurrentImage();
+        if (!key.isRepeat && !appState_.isTextResponderFocused() && appState_.canExportCurrentMode()) {
+            appState_.pinCurrentImage(false);
+        }
         return true;
     }
     if (key.chars == QLatin1String("w") || key.chars == QLatin1String("q")) {
@@ -64,53 +62,25 @@ std::optional<bool> ShortcutDispatcher::handleCommandKey(const ShortcutKeyPress&
         appState_.captureCoordinator().handleMainWindowCloseOrQuitShortcut(key.chars == QLatin1String("q"));
         return true;
     }
-    std::optional<ZoomCommand> zoom;
-    if (key.chars == QLatin1String("=") || key.is(K::keypadPlus)) zoom = ZoomCommand::zoomIn;
-    else if (key.is(K::keypadMinus)) zoom = ZoomCommand::zoomOut;
-    else if (key.is(K::keypad0)) zoom = ZoomCommand::toggleActualSizeOrFit;
-    if (!zoom || isTextFieldFocused() || !canZoomCurrentMode()) return std::nullopt;
-    zoomCurrentMode(*zoom);
+    void (KorvaneAppState::*zoom)() = nullptr;
+    if (key.chars == QLatin1String("=") || key.is(K::keypadPlus)) zoom = &KorvaneAppState::zoomInCurrentMode;
+    else if (key.is(K::keypadMinus)) zoom = &KorvaneAppState::zoomOutCurrentMode;
+    else if (key.is(K::keypad0)) zoom = &KorvaneAppState::toggleActualSizeOrFitCurrentMode;
+    if (!zoom || appState_.isTextResponderFocused() || !appState_.canZoomCurrentMode()) return std::nullopt;
+    (appState_.*zoom)();
     return true;
-}
-
-bool ShortcutDispatcher::canExportCurrentMode() const {
-    const AppMode mode = appState_.mode();
-    if (mode == AppMode::editor) return editor_.document().has_value();
-    return canExportMode && canExportMode(mode);
-}
-
-bool ShortcutDispatcher::canZoomCurrentMode() const {
-    const AppMode mode = appState_.mode();
-    if (mode == AppMode::editor) return editor_.document().has_value();
-    return canZoomMode && canZoomMode(mode);
-}
-
-void ShortcutDispatcher::zoomCurrentMode(ZoomCommand command) {
-    const AppMode mode = appState_.mode();
-    if (mode != AppMode::editor) {
-        if (zoomMode) zoomMode(mode, command);
-        return;
-    }
-    switch (command) {
-    case ZoomCommand::zoomIn: editor_.zoomIn(); break;
-    case ZoomCommand::zoomOut: editor_.zoomOut(); break;
-    case ZoomCommand::toggleActualSizeOrFit: editor_.toggleActualSizeOrFit(); break;
-    }
 }
 
 // Copies the output when copy-on-close allows, then hides the main window; always consumed.
 bool ShortcutDispatcher::handleEscapeCopyAndHide(bool withToast) {
-    CaptureCoordinator& coordinator = appState_.captureCoordinator();
-    const MainWindowPresenter* mainWindow = coordinator.mainWindow();
-    if (const std::optional<QImage> image = mainWindow ? mainWindow->renderOutputForClose() : std::nullopt;
-        image && !image->isNull()) {
+    if (const std::optional<QImage> image = appState_.renderOutputForClose(); image && !image->isNull()) {
         const bool copied = ImageIOHelper::copyToClipboard(appState_.clipboard(), *image);
         if (copied && withToast) {
             environment_.showFloatingToast(L10n::text(QStringLiteral("已复制编辑结果到剪贴板")),
                                            QStringLiteral("doc.on.doc.fill"));
         }
     }
-    coordinator.hideMainWindowToMenuBar();
+    appState_.captureCoordinator().hideMainWindowToMenuBar();
     return true;
 }
 
@@ -119,7 +89,7 @@ bool ShortcutDispatcher::handleEditorEscape() {
         editor_.cancelTextEditing();
         return true;
     }
-    if (environment_.keyWindowHasTextFocus()) {
+    if (appState_.focusedTextField && appState_.focusedTextField->isFocused()) {
         environment_.endKeyWindowTextEditing();
         return true;
     }
@@ -131,7 +101,7 @@ bool ShortcutDispatcher::handleEditorEscape() {
 }
 
 bool ShortcutDispatcher::handleEditorKey(const ShortcutKeyPress& key) {
-    if (!editor_.document() || isTextFieldFocused()) return false;
+    if (!editor_.document() || appState_.isTextResponderFocused()) return false;
     if (key.flags.isEmpty() && (key.is(K::returnKey) || key.is(K::keypadEnter)) && !editor_.imageMarqueeActive()) {
         if (const std::optional<AnnotationItem> item = editor_.singleSelectedAnnotation();
             item && std::holds_alternative<AnnotationKinds::Text>(item->kind)) {

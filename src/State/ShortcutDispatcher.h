@@ -17,8 +17,6 @@ class ShortcutEnvironment;
 // Main thread only.
 class ShortcutDispatcher {
 public:
-    enum class ZoomCommand { zoomIn, zoomOut, toggleActualSizeOrFit };
-
     ShortcutDispatcher(KorvaneAppState& appState, ShortcutEnvironment& environment);
 
     // `window` is the window the key arrived in; none for a key without a window.
@@ -26,24 +24,12 @@ public:
     // Any modifier change, in every window and mode; never consumed.
     void handleModifiersChanged(const ShortcutModifiers& flags);
 
-    // The keys and operations of the modes whose state objects live elsewhere; unset, the browser
-    // passes every key and the other modes cannot export or zoom.
+    // The browser's keys and its full screen; unset, the browser passes every key.
     std::function<bool(const ShortcutKeyPress& key, bool inBrowseFullscreen)> browseKeyDown;
     std::function<void()> exitBrowseFullscreen;
-    std::function<bool(AppMode mode)> canExportMode;
-    std::function<bool(AppMode mode)> canZoomMode;
-    std::function<void(AppMode mode, ZoomCommand command)> zoomMode;
-    // Pins the current mode's output; the result is not used here.
-    std::function<void()> pinCurrentImage;
-
-    // The editor's own text view, or a text field of the window with the keyboard, has the keys.
-    bool isTextFieldFocused() const;
 
 private:
     std::optional<bool> handleCommandKey(const ShortcutKeyPress& key, bool inBrowseFullscreen);
-    bool canExportCurrentMode() const;
-    bool canZoomCurrentMode() const;
-    void zoomCurrentMode(ZoomCommand command);
     bool handleEscapeCopyAndHide(bool withToast);
     bool handleEditorEscape();
     bool handleEditorKey(const ShortcutKeyPress& key);

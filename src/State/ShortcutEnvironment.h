@@ -9,9 +9,7 @@ public:
     virtual ~ShortcutEnvironment() = default;
 
     virtual bool hasModalWindow() const = 0;
-    // A text view or field has the focus in the window that has the keyboard.
-    virtual bool keyWindowHasTextFocus() const = 0;
-    // That field gives the focus up, which ends its editing.
+    // The text field with the keyboard gives the focus up, which ends its editing.
     virtual void endKeyWindowTextEditing() = 0;
     // The passing message near the pointer; `message` is already localised.
     virtual void showFloatingToast(const QString& message, const QString& symbol) = 0;

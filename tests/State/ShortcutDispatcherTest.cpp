@@ -6,6 +6,7 @@
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
 #include "State/KorvaneAppState.h"
+#include "State/FocusedTextField.h"
 #include "State/ShortcutEnvironment.h"
 
 #include "State/EditorTestSupport.h"
@@ -18,20 +19,28 @@ namespace K = ShortcutKeyCodes;
 
 namespace {
 
+struct FakeTextField final : FocusedTextField {
+    bool isFocused() const override { return focused; }
+    void perform(StandardEditAction) override {}
+    bool focused = false;
+};
+
 class FakeShortcutEnvironment final : public ShortcutEnvironment {
 public:
+    explicit FakeShortcutEnvironment(FakeTextField& field) : field_(field) {}
     bool hasModalWindow() const override { return modal; }
-    bool keyWindowHasTextFocus() const override { return textFocus; }
     void endKeyWindowTextEditing() override {
         ++endedEditing;
-        textFocus = false;
+        field_.focused = false;
     }
     void showFloatingToast(const QString& message, const QString& symbol) override { toasts.append(message + "|" + symbol); }
 
     bool modal = false;
-    bool textFocus = false;
     int endedEditing = 0;
     QStringList toasts;
+
+private:
+    FakeTextField& field_;
 };
 
 const ShortcutModifiers none;
@@ -58,7 +67,9 @@ AnnotationItem textItem() {
 }
 
 struct Fixture {
-    Fixture() : state(false, std::make_unique<FakeClipboard>()), dispatcher(state, environment) {
+    Fixture() : state(false, std::make_unique<FakeClipboard>()), environment(field), dispatcher(state, environment) {
+        state.focusedTextField = &field;
+        state.settings().setCopyOnClose(true);
         state.captureCoordinator().registerMainWindow(&window);
         state.setMode(AppMode::editor);
     }
@@ -71,6 +82,7 @@ struct Fixture {
     }
 
     KorvaneAppState state;
+    FakeTextField field;
     FakeShortcutEnvironment environment;
     FakeMainWindowPresenter window;
     ShortcutDispatcher dispatcher;
@@ -140,7 +152,7 @@ TEST(ShortcutDispatcherTest, EditorKeysThatPassOn) {
     for (const Case& c : cases) {
         Fixture f;
         if (c.document) f.open();
-        f.environment.textFocus = c.textFocus;
+        f.field.focused = c.textFocus;
         EXPECT_FALSE(f.press(c.press)) << c.name;
         EXPECT_EQ(f.editor().activeTool(), ActiveEditorTool::annotation(AnnotationTool::select)) << c.name;
     }
@@ -210,7 +222,6 @@ TEST(ShortcutDispatcherTest, TabCopiesTheHoveredColour) {
 TEST(ShortcutDispatcherTest, EscapeWalksDownTheChain) {
     Fixture f;
     f.open();
-    f.window.output = EditorTestSupport::quadrants(4, 4);
     f.editor().beginNewText(QPointF(10, 10));
     f.editor().setEditingTextDraft(QStringLiteral("dropped"));
     f.editor().setImageSelection(QRectF(0, 0, 0.5, 0.5));
@@ -220,7 +231,7 @@ TEST(ShortcutDispatcherTest, EscapeWalksDownTheChain) {
     EXPECT_TRUE(f.editor().annotations().empty());
     EXPECT_TRUE(f.editor().imageSelection().has_value());
 
-    f.environment.textFocus = true;
+    f.field.focused = true;
     EXPECT_TRUE(f.press(escape));  // 2. an inspector field gives up the focus
     EXPECT_EQ(f.environment.endedEditing, 1);
     EXPECT_TRUE(f.editor().imageSelection().has_value());
@@ -238,25 +249,26 @@ TEST(ShortcutDispatcherTest, EscapeWalksDownTheChain) {
 TEST(ShortcutDispatcherTest, EscapeHidesWithoutToastWhenNothingIsCopied) {
     struct Case {
         AppMode mode;
-        bool hasOutput;
+        bool document;
+        bool copyOnClose;
         bool refuses;
-        int copies;
-        int toasts;
     };
     const Case cases[]{
-        {AppMode::editor, false, false, 0, 0},  // empty editor or copy-on-close off
-        {AppMode::editor, true, true, 0, 0},    // the clipboard refused
-        {AppMode::combine, true, false, 1, 0},  // copied, but no toast outside the editor
-        {AppMode::collage, false, false, 0, 0},
+        {AppMode::editor, false, true, false},  // an empty editor
+        {AppMode::editor, true, false, false},  // copy-on-close off
+        {AppMode::editor, true, true, true},    // the clipboard refused
+        {AppMode::combine, true, true, false},  // no output to copy there
+        {AppMode::collage, false, true, false},
     };
     for (const Case& c : cases) {
         Fixture f;
+        if (c.document) f.open();
         f.state.setMode(c.mode);
-        if (c.hasOutput) f.window.output = EditorTestSupport::quadrants(4, 4);
+        f.state.settings().setCopyOnClose(c.copyOnClose);
         f.clipboard().refusesWrites = c.refuses;
         EXPECT_TRUE(f.press(key(K::escape, {}, command)));  // whatever the modifiers
-        EXPECT_EQ(f.clipboard().written.size(), c.copies);
-        EXPECT_EQ(f.environment.toasts.size(), c.toasts);
+        EXPECT_TRUE(f.clipboard().written.isEmpty());
+        EXPECT_TRUE(f.environment.toasts.isEmpty());
         EXPECT_EQ(f.window.hidden, 1);
     }
 }
@@ -264,7 +276,7 @@ TEST(ShortcutDispatcherTest, EscapeHidesWithoutToastWhenNothingIsCopied) {
 TEST(ShortcutDispatcherTest, CombineEscapeEndsTextEditingFirstAndPassesOtherKeys) {
     Fixture f;
     f.state.setMode(AppMode::collage);
-    f.environment.textFocus = true;
+    f.field.focused = true;
     EXPECT_TRUE(f.press(escape));
     EXPECT_EQ(f.environment.endedEditing, 1);
     EXPECT_EQ(f.window.hidden, 0);
@@ -304,18 +316,18 @@ TEST(ShortcutDispatcherTest, GatePassesEveryKeyOfOtherWindowsAndModalStates) {
 
 TEST(ShortcutDispatcherTest, CommandKeysOfEveryMode) {
     Fixture f;
-    int pins = 0;
-    f.dispatcher.pinCurrentImage = [&] { ++pins; };
+    double now = 100;
+    f.state.uptime = [&] { return now; };
     // Ctrl+P is consumed even when it cannot pin: no document, a repeat, a text field.
     EXPECT_TRUE(f.press(letter("p", command)));
     f.open();
     EXPECT_TRUE(f.press(letter("p", command, true)));
-    f.environment.textFocus = true;
+    f.field.focused = true;
     EXPECT_TRUE(f.press(letter("p", command)));
-    f.environment.textFocus = false;
-    EXPECT_EQ(pins, 0);
+    f.field.focused = false;
+    EXPECT_EQ(f.state.lastPinTriggerUptime, 0);
     EXPECT_TRUE(f.press(letter("p", command)));
-    EXPECT_EQ(pins, 1);
+    EXPECT_EQ(f.state.lastPinTriggerUptime, 100);
     EXPECT_FALSE(f.press(letter("p", ShortcutModifiers{.shift = true, .command = true})));
 
     // Zoom keys act only when the mode can zoom and no text has the keys.
@@ -328,19 +340,13 @@ TEST(ShortcutDispatcherTest, CommandKeysOfEveryMode) {
     EXPECT_TRUE(f.press(key(K::keypadPlus, "+", command)));
     EXPECT_EQ(f.editor().zoomScale(), zoomed);
     EXPECT_TRUE(f.press(key(K::keypad0, "0", command)));
-    f.environment.textFocus = true;
+    EXPECT_FALSE(f.press(key(std::nullopt, "-", command)));  // the main row's minus is the menu's
+    f.field.focused = true;
     EXPECT_FALSE(f.press(letter("=", command)));
-
-    // Other modes zoom through their own state objects.
-    f.environment.textFocus = false;
+    // A mode that cannot zoom passes the key on.
+    f.field.focused = false;
     f.state.setMode(AppMode::collage);
-    std::vector<std::pair<AppMode, ShortcutDispatcher::ZoomCommand>> zooms;
-    EXPECT_FALSE(f.press(letter("=", command)));  // no hook: cannot zoom
-    f.dispatcher.canZoomMode = [](AppMode) { return true; };
-    f.dispatcher.zoomMode = [&](AppMode mode, ShortcutDispatcher::ZoomCommand command) { zooms.emplace_back(mode, command); };
-    EXPECT_TRUE(f.press(key(K::keypad0, "0", command)));
-    ASSERT_EQ(zooms.size(), 1u);
-    EXPECT_EQ(zooms.front(), std::pair(AppMode::collage, ShortcutDispatcher::ZoomCommand::toggleActualSizeOrFit));
+    EXPECT_FALSE(f.press(letter("=", command)));
 }
 
 TEST(ShortcutDispatcherTest, CloseAndQuitLeaveBrowseFullScreenFirst) {
@@ -388,7 +394,7 @@ TEST(ShortcutDispatcherTest, LeavingTheEditorCommitsAnOpenTextEdit) {
     EXPECT_FALSE(f.editor().isEditingText());
     ASSERT_EQ(f.editor().annotations().size(), 1u);
     // The other mode's keys are no longer held by the text.
-    EXPECT_FALSE(f.dispatcher.isTextFieldFocused());
+    EXPECT_FALSE(f.state.isTextResponderFocused());
     EXPECT_TRUE(f.press(escape));
     EXPECT_EQ(f.window.hidden, 1);
 }

@@ -3,12 +3,8 @@
 #include "Platform/ShortcutKeyReader.h"
 #include "Views/Capture/CaptureFloatingToastController.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QWindow>
 
 EditorKeyMonitorView::EditorKeyMonitorView(KorvaneAppState& appState, QWidget* parent)
@@ -88,13 +84,6 @@ bool EditorKeyMonitorView::eventFilter(QObject* watched, QEvent* event) {
 
 bool EditorKeyMonitorView::hasModalWindow() const {
     return QApplication::activeModalWidget() != nullptr;
-}
-
-bool EditorKeyMonitorView::keyWindowHasTextFocus() const {
-    const QWidget* window = QApplication::activeWindow();
-    const QWidget* focus = window ? window->focusWidget() : nullptr;
-    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-           qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QAbstractSpinBox*>(focus);
 }
 
 void EditorKeyMonitorView::endKeyWindowTextEditing() {

@@ -34,7 +34,6 @@ protected:
 
 private:
     bool hasModalWindow() const override;
-    bool keyWindowHasTextFocus() const override;
     void endKeyWindowTextEditing() override;
     void showFloatingToast(const QString& message, const QString& symbol) override;
 

@@ -1,4 +1,5 @@
 #include "Views/Editor/EditorKeyMonitorView.h"
+#include "Views/FocusedWidgetTextField.h"
 
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
@@ -37,6 +38,7 @@ protected:
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         target->setFocus();
+        state.focusedTextField = &focusedField;
         state.setMode(AppMode::editor);
     }
     static void connect(QAction* action, auto signal, auto slot) { QObject::connect(action, signal, slot); }
@@ -62,6 +64,7 @@ protected:
     }
 
     KorvaneAppState state{false, std::make_unique<FakeClipboard>()};
+    FocusedWidgetTextField focusedField;
     QWidget window;
     QLineEdit* field = new QLineEdit(&window);
     QWidget* target = new QWidget(&window);
