@@ -79,6 +79,14 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("eye"), QStringLiteral("view-visible")},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-export")},
         {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
+        // The annotation inspector's buttons.
+        {QStringLiteral("arrow.up.to.line"), QStringLiteral("go-top")},
+        {QStringLiteral("arrow.up"), QStringLiteral("go-up")},
+        {QStringLiteral("arrow.down"), QStringLiteral("go-down")},
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("go-bottom")},
+        {QStringLiteral("plus.square.on.square"), QStringLiteral("edit-duplicate")},
+        {QStringLiteral("line.diagonal"), QStringLiteral("draw-line")},
+        {QStringLiteral("eraser.fill"), QStringLiteral("draw-eraser")},
     };
     return names;
 }

@@ -86,6 +86,13 @@ void StudioSliderRow::setValue(double value) {
     refresh();
 }
 
+void StudioSliderRow::setRange(double lower, double upper) {
+    if (options_.lower == lower && options_.upper == upper) return;
+    options_.lower = lower;
+    options_.upper = upper;
+    refresh();
+}
+
 QString StudioSliderRow::valueText() const {
     return SliderValue::formatted(value_, options_.precision, options_.unit);
 }

@@ -29,6 +29,10 @@ public:
 
     void setValue(double value);
     double value() const { return value_; }
+    // Ranges that follow the shown value are set again on each update.
+    void setRange(double lower, double upper);
+    double lower() const { return options_.lower; }
+    double upper() const { return options_.upper; }
     QString valueText() const;
     QSlider* slider() const { return slider_; }
     QAbstractButton* resetButton() const;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class EditorViewModel;
+class SegmentedPicker;
+class StudioBorderedButton;
+class StudioLabel;
+class StudioSliderRow;
+
+// The ruler tool's section: sub-mode, its hint, the smart rulers' edge sensitivity and clearing
+// every ruler of the image.
+class RulerModePanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit RulerModePanel(EditorViewModel& vm, QWidget* parent = nullptr);
+
+    void refresh();
+    SegmentedPicker* modePicker() const { return mode_; }
+    StudioLabel* hintLabel() const { return hint_; }
+    StudioSliderRow* sensitivity() const { return sensitivity_; }
+    StudioBorderedButton* clearButton() const { return clear_; }
+
+private:
+    void writeSensitivity(double value);
+
+    EditorViewModel& vm_;
+    SegmentedPicker* mode_;
+    StudioLabel* hint_;
+    StudioSliderRow* sensitivity_;
+    StudioBorderedButton* clear_;
+};
