@@ -43,6 +43,8 @@ AnnotationInspectorView::AnnotationInspectorView(EditorViewModel& vm, Annotation
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    // Spare height stays below the panel.
+    column->addStretch();
     connect(&vm_, &EditorViewModel::changed, this, [this](Field field) {
         if (!isIrrelevant(field)) sync();
     });
@@ -110,7 +112,7 @@ void AnnotationInspectorView::rebuild() {
     case Panel::backdrop: content_ = new QWidget(this); break;
     case Panel::toolDefaults: content_ = buildToolDefaults(); break;
     }
-    static_cast<QVBoxLayout*>(layout())->addWidget(content_);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, content_);
 }
 
 QWidget* AnnotationInspectorView::buildSelectEmpty() {

@@ -72,6 +72,7 @@ protected:
 
 SegmentedPicker::SegmentedPicker(const QString& title, const QStringList& labels, QWidget* parent) : QWidget(parent) {
     setAccessibleName(title);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* well = new SegmentWell(this);
