@@ -161,6 +161,102 @@ TEST(AnnotationInspectorViewTest, EmptySelectionPanelFollowsTheMarquee) {
     EXPECT_NE(labels[0]->text(), guide);
 }
 
+// Every control of every kind, through both branches of the edit rule: with nothing selected it
+// becomes the tool's default (no undo step), with the annotation selected it changes that
+// annotation in one undo step.
+TEST(AnnotationInspectorViewTest, EveryControlWritesDefaultsOrTheSelection) {
+    using Act = std::function<void(QWidget*)>;
+    const auto slide = [](const char* title, double value) {
+        return Act([=](QWidget* editor) { drag(shown<StudioSliderRow>(editor, title), value); });
+    };
+    const auto segment = [](const char* picker, const char* choice) {
+        return Act([=](QWidget* editor) { clickSegment(editor, picker, choice); });
+    };
+    const auto swatch = [](const char* row, std::size_t index) {
+        return Act([=](QWidget* editor) { shown<ColorPaletteRow>(editor, row)->swatches()[index]->click(); });
+    };
+    const auto check = [](const char* title) {
+        return Act([=](QWidget* editor) { shown<QCheckBox>(editor, title)->click(); });
+    };
+    struct Case {
+        AnnotationTool tool;
+        const char* control;
+        Act act;
+        std::function<bool(const AnnotationKind&)> holds;
+    };
+    const auto& P = AnnotationPalettes::palette;
+    const Case cases[] = {
+        {AnnotationTool::arrowLine, "粗细", slide("粗细", 9), [](const AnnotationKind& k) { return std::get<ArrowLine>(k).strokeWidth == 9; }},
+        {AnnotationTool::arrowLine, "颜色", swatch("颜色", 3), [&](const AnnotationKind& k) { return std::get<ArrowLine>(k).color == P[3]; }},
+        {AnnotationTool::arrowLine, "线型", segment("线型", "点状线"), [](const AnnotationKind& k) { return std::get<ArrowLine>(k).dash == LineDashStyle::dotted; }},
+        {AnnotationTool::rectangle, "描边粗细", slide("描边粗细", 7), [](const AnnotationKind& k) { return std::get<Shape>(k).strokeWidth == 7; }},
+        {AnnotationTool::rectangle, "描边颜色", swatch("描边颜色", 5), [&](const AnnotationKind& k) { return std::get<Shape>(k).strokeColor == P[5]; }},
+        {AnnotationTool::rectangle, "形状", segment("形状", "椭圆"), [](const AnnotationKind& k) { return std::get<Shape>(k).shapeKind == ShapeKind::ellipse; }},
+        {AnnotationTool::rectangle, "圆角半径", slide("圆角半径", 12), [](const AnnotationKind& k) { return std::get<Shape>(k).cornerRadius == 12; }},
+        {AnnotationTool::rectangle, "内部填充", [](QWidget* e) { shown<BackgroundColorPickerRow>(e, "内部填充")->presetButtons()[3]->click(); },
+         [](const AnnotationKind& k) { return std::get<Shape>(k).fillColor == RGBAColor::darkGray(); }},
+        {AnnotationTool::text, "字号", slide("字号", 40), [](const AnnotationKind& k) { return std::get<Text>(k).fontSize == 40; }},
+        {AnnotationTool::text, "加粗", check("加粗"), [](const AnnotationKind& k) { return !std::get<Text>(k).isBold; }},
+        {AnnotationTool::text, "文字颜色", swatch("文字颜色", 0), [&](const AnnotationKind& k) { return std::get<Text>(k).textColor == P[0]; }},
+        {AnnotationTool::text, "气泡底色", swatch("气泡底色", 4), [&](const AnnotationKind& k) { return std::get<Text>(k).backgroundColor == P[4]; }},
+        {AnnotationTool::text, "外描边", segment("外描边", "无边"), [](const AnnotationKind& k) { return !std::get<Text>(k).showBorder; }},
+        {AnnotationTool::counter, "徽章半径", slide("徽章半径", 30), [](const AnnotationKind& k) { return std::get<Counter>(k).radius == 30; }},
+        {AnnotationTool::counter, "形状", segment("形状", "圆角方形"), [](const AnnotationKind& k) { return std::get<Counter>(k).shape == CounterShape::roundedSquare; }},
+        {AnnotationTool::counter, "徽章边框", segment("徽章边框", "无边"), [](const AnnotationKind& k) { return !std::get<Counter>(k).showBorder; }},
+        {AnnotationTool::counter, "徽章底色", swatch("徽章底色", 2), [&](const AnnotationKind& k) { return std::get<Counter>(k).fillColor == P[2]; }},
+        {AnnotationTool::counter, "数字颜色", swatch("数字颜色", 7), [&](const AnnotationKind& k) { return std::get<Counter>(k).textColor == P[7]; }},
+        {AnnotationTool::freehand, "线宽", slide("线宽", 9), [](const AnnotationKind& k) { return std::get<Freehand>(k).strokeWidth == 9; }},
+        {AnnotationTool::freehand, "不透明度", slide("不透明度", 50), [](const AnnotationKind& k) { return std::get<Freehand>(k).opacity == 0.5; }},
+        {AnnotationTool::freehand, "颜色", swatch("颜色", 1), [&](const AnnotationKind& k) { return std::get<Freehand>(k).color == P[1]; }},
+        {AnnotationTool::highlighter, "笔刷宽度", slide("笔刷宽度", 40), [](const AnnotationKind& k) { return std::get<Highlighter>(k).strokeWidth == 40; }},
+        {AnnotationTool::highlighter, "透明度", slide("透明度", 30), [](const AnnotationKind& k) { return std::get<Highlighter>(k).opacity == 0.3; }},
+        {AnnotationTool::highlighter, "荧光色", swatch("荧光色", 3), [](const AnnotationKind& k) {
+             return std::get<Highlighter>(k).color == AnnotationPalettes::highlighterPalette[3];
+         }},
+        {AnnotationTool::blurErase, "强度", slide("强度", 80), [](const AnnotationKind& k) { return std::get<BlurErase>(k).strength == 0.8; }},
+        {AnnotationTool::blurErase, "模式", [](QWidget* e) {
+             QComboBox* combo = e->findChild<BlurModePicker*>()->comboBox();
+             emit combo->activated(combo->findText(tr("深灰遮挡")));
+         }, [](const AnnotationKind& k) { return std::get<BlurErase>(k).mode == BlurEraseMode::opaque; }},
+        {AnnotationTool::magnifier, "放大倍率", slide("放大倍率", 3), [](const AnnotationKind& k) { return std::get<Magnifier>(k).zoom == 3; }},
+        {AnnotationTool::magnifier, "镜面半径", slide("镜面半径", 120), [](const AnnotationKind& k) { return std::get<Magnifier>(k).radius == 120; }},
+        {AnnotationTool::magnifier, "圆角方形镜框", check("圆角方形镜框"), [](const AnnotationKind& k) { return std::get<Magnifier>(k).isRoundedRect; }},
+        {AnnotationTool::magnifier, "柔和投影", check("柔和投影"), [](const AnnotationKind& k) { return !std::get<Magnifier>(k).hasShadow; }},
+        {AnnotationTool::magnifier, "边框粗细", slide("边框粗细", 6), [](const AnnotationKind& k) { return std::get<Magnifier>(k).borderWidth == 6; }},
+        {AnnotationTool::magnifier, "边框颜色", swatch("边框颜色", 2), [&](const AnnotationKind& k) { return std::get<Magnifier>(k).borderColor == P[2]; }},
+        {AnnotationTool::spotlight, "形状", segment("形状", "圆形"), [](const AnnotationKind& k) { return std::get<Spotlight>(k).shape == SpotlightShape::ellipse; }},
+        {AnnotationTool::ruler, "倍率", [](QWidget* e) { shown<SegmentedPicker>(e, "倍率")->segments()[1]->click(); },
+         [](const AnnotationKind& k) { return std::get<Ruler>(k).scaleFactor == RulerScaleFactor::x2; }},
+        {AnnotationTool::ruler, "颜色", swatch("颜色", 4), [&](const AnnotationKind& k) { return std::get<Ruler>(k).color == P[4]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        {
+            EditorFixture f;
+            f.load();
+            AnnotationInspectorView view(f.editor, c.tool);
+            ASSERT_FALSE(c.holds(f.editor.defaultParameters(c.tool)->kind));
+            c.act(view.propertyEditor());
+            EXPECT_TRUE(c.holds(f.editor.defaultParameters(c.tool)->kind));
+            EXPECT_TRUE(f.editor.document()->undoStack.empty());
+        }
+        {
+            EditorFixture f;
+            f.load();
+            AnnotationItem item = *f.editor.defaultParameters(c.tool);
+            f.editor.addAnnotation(item, true);
+            const std::size_t before = undoCount(f.editor);
+            AnnotationInspectorView view(f.editor, c.tool);
+            const AnnotationKind defaults = f.editor.defaultParameters(c.tool)->kind;
+            c.act(view.propertyEditor());
+            EXPECT_TRUE(c.holds(f.editor.annotations().back().kind));
+            EXPECT_EQ(undoCount(f.editor), before + 1);
+            EXPECT_EQ(lastUndo(f.editor), L10n::text(QStringLiteral("修改%1$@"), f.editor.annotations().back().displayTypeName()));
+            EXPECT_TRUE(f.editor.defaultParameters(c.tool)->kind == defaults);
+        }
+    }
+}
+
 // Each control on a selected annotation: the payload it leaves and the steps it records.
 TEST(AnnotationInspectorViewTest, ArrowStyleRulesAndUndoSteps) {
     struct Case {
