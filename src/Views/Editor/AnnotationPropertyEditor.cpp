@@ -9,6 +9,7 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Editor/AnnotationPalettes.h"
 #include "Views/Editor/ColorPaletteRow.h"
+#include "Views/Editor/InspectorParts.h"
 #include "Views/Editor/SegmentedPicker.h"
 
 #include <QCheckBox>
@@ -144,11 +145,10 @@ SegmentedPicker* AnnotationPropertyEditor::picker(const QString& captionKey, con
 
 QCheckBox* AnnotationPropertyEditor::toggle(const QString& key, std::function<bool()> get, std::function<void(bool)> set,
                                             std::function<bool()> shown) {
-    auto* box = new QCheckBox(L10n::text(key), this);
+    QCheckBox* box = InspectorParts::toggle(key, this);
     box->setAccessibleName(L10n::text(key));
-    box->setFont(StudioFonts::system(12.5));
     connect(box, &QCheckBox::clicked, this, [set = std::move(set)](bool on) { set(on); });
-    addRow(box, [box, get = std::move(get)] { box->setChecked(get()); }, std::move(shown));
+    addRow(box, [box, get = std::move(get)] { InspectorParts::show(box, get()); }, std::move(shown));
     return box;
 }
 
@@ -164,19 +164,14 @@ ColorPaletteRow* AnnotationPropertyEditor::colorRow(const QString& key, std::spa
 
 StudioBorderedButton* AnnotationPropertyEditor::actionButton(const QString& key, const QString& symbol,
                                                              std::function<void()> action, std::function<bool()> shown) {
-    auto* button = new StudioBorderedButton(this);
-    button->setLabel(L10n::text(key));
-    button->setAccessibleName(L10n::text(key));
-    if (!symbol.isEmpty()) button->setSymbol(symbol);
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    StudioBorderedButton* button = InspectorParts::wideButton(L10n::text(key), symbol, this);
     connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     addRow(button, {}, std::move(shown));
     return button;
 }
 
 StudioLabel* AnnotationPropertyEditor::hint(const QString& key, std::function<bool()> shown, double pointSize) {
-    auto* label = new StudioLabel(L10n::text(key), StudioTheme::Role::subtleText, StudioFonts::system(pointSize), this);
-    label->setWordWrap(true);
+    StudioLabel* label = InspectorParts::hint(L10n::text(key), pointSize, this);
     addRow(label, {}, std::move(shown));
     return label;
 }

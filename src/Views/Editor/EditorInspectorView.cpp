@@ -9,6 +9,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Editor/AnnotationInspectorView.h"
 #include "Views/Editor/CropInspector.h"
 #include "Views/Editor/FlipInspector.h"
 #include "Views/Editor/ResizeInspector.h"
@@ -74,8 +75,8 @@ private:
     bool selected_ = false;
 };
 
-QWidget* emptyAnnotationPanel(EditorViewModel&, AnnotationTool, QWidget* parent) {
-    return new QWidget(parent);
+QWidget* annotationInspector(EditorViewModel& vm, AnnotationTool tool, QWidget* parent) {
+    return new AnnotationInspectorView(vm, tool, parent);
 }
 
 QWidget* buildPlaceholder(QWidget* parent) {
@@ -97,7 +98,7 @@ QWidget* buildPlaceholder(QWidget* parent) {
 }  // namespace
 
 EditorInspectorView::EditorInspectorView(EditorViewModel& vm, QWidget* parent)
-    : QWidget(parent), vm_(vm), annotationPanels_(emptyAnnotationPanel) {
+    : QWidget(parent), vm_(vm), annotationPanels_(annotationInspector) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -139,7 +140,7 @@ EditorInspectorView::EditorInspectorView(EditorViewModel& vm, QWidget* parent)
 }
 
 void EditorInspectorView::setAnnotationPanelFactory(AnnotationPanelFactory factory) {
-    annotationPanels_ = factory ? std::move(factory) : AnnotationPanelFactory(emptyAnnotationPanel);
+    annotationPanels_ = factory ? std::move(factory) : AnnotationPanelFactory(annotationInspector);
     // The panel shown so far came from the old factory.
     panelTool_.reset();
     refresh();

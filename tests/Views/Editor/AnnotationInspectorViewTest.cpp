@@ -50,11 +50,19 @@ void drag(StudioSliderRow* row, double value) {
     row->slider()->setValue(int(std::round(fraction * StudioSliderRow::sliderResolution)));
 }
 
+// Chooses a mode in the pop-up as a person does: the item becomes current, then it is activated.
+void chooseMode(BlurModePicker* picker, BlurEraseMode mode) {
+    QComboBox* combo = picker->comboBox();
+    const int index = combo->findData(int(mode));
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
 void clickSegment(const QWidget* root, const char* pickerKey, const char* segmentKey) {
     auto* picker = shown<SegmentedPicker>(root, pickerKey);
     ASSERT_NE(picker, nullptr) << pickerKey;
     for (QAbstractButton* segment : picker->segments()) {
-        if (segment->text() == tr(segmentKey)) return segment->click();
+        if (segment->accessibleName() == tr(segmentKey)) return segment->click();
     }
     FAIL() << segmentKey;
 }
@@ -215,8 +223,7 @@ TEST(AnnotationInspectorViewTest, EveryControlWritesDefaultsOrTheSelection) {
          }},
         {AnnotationTool::blurErase, "强度", slide("强度", 80), [](const AnnotationKind& k) { return std::get<BlurErase>(k).strength == 0.8; }},
         {AnnotationTool::blurErase, "模式", [](QWidget* e) {
-             QComboBox* combo = e->findChild<BlurModePicker*>()->comboBox();
-             emit combo->activated(combo->findText(tr("深灰遮挡")));
+             chooseMode(e->findChild<BlurModePicker*>(), BlurEraseMode::opaque);
          }, [](const AnnotationKind& k) { return std::get<BlurErase>(k).mode == BlurEraseMode::opaque; }},
         {AnnotationTool::magnifier, "放大倍率", slide("放大倍率", 3), [](const AnnotationKind& k) { return std::get<Magnifier>(k).zoom == 3; }},
         {AnnotationTool::magnifier, "镜面半径", slide("镜面半径", 120), [](const AnnotationKind& k) { return std::get<Magnifier>(k).radius == 120; }},
@@ -580,12 +587,12 @@ TEST(AnnotationInspectorViewTest, BlurStrengthHidesForEraseAndOpaqueAndKeepsItsV
     auto* mode = editor->findChild<BlurModePicker*>();
     EXPECT_NE(shown<StudioSliderRow>(editor, "强度"), nullptr);
     for (const BlurEraseMode m : {BlurEraseMode::erase, BlurEraseMode::opaque}) {
-        emit mode->comboBox()->activated(mode->comboBox()->findData(int(m)));
+        chooseMode(mode, m);
         EXPECT_EQ(s.payload<BlurErase>().mode, m);
         EXPECT_EQ(shown<StudioSliderRow>(editor, "强度"), nullptr);
         EXPECT_EQ(s.payload<BlurErase>().strength, 0.7);
     }
-    emit mode->comboBox()->activated(mode->comboBox()->findData(int(BlurEraseMode::blur)));
+    chooseMode(mode, BlurEraseMode::blur);
     ASSERT_NE(shown<StudioSliderRow>(editor, "强度"), nullptr);
     EXPECT_EQ(shown<StudioSliderRow>(editor, "强度")->valueText(), QStringLiteral("70%"));
 }
@@ -677,8 +684,8 @@ TEST(AnnotationInspectorViewTest, RulerScaleAndPanel) {
     Selected s(ruler());
     auto* scale = shown<SegmentedPicker>(s.view.propertyEditor(), "倍率");
     ASSERT_NE(scale, nullptr);
-    EXPECT_EQ(scale->segments()[0]->text(), QStringLiteral("1x (px)"));
-    EXPECT_EQ(scale->segments()[1]->text(), QStringLiteral("2x (pt)"));
+    EXPECT_EQ(scale->segments()[0]->accessibleName(), QStringLiteral("1x (px)"));
+    EXPECT_EQ(scale->segments()[1]->accessibleName(), QStringLiteral("2x (pt)"));
     scale->segments()[1]->click();
     EXPECT_EQ(s.payload<Ruler>().scaleFactor, RulerScaleFactor::x2);
 
