@@ -4,6 +4,7 @@
 #include "Views/Common/DropURLHelper.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/EditorCanvasArea.h"
+#include "Views/Editor/EditorOverlayLayers.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -39,6 +40,7 @@ EditorWorkspacePage::EditorWorkspacePage(EditorViewModel& vm, Actions actions, Q
     setAcceptDrops(true);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
+    EditorOverlayLayers::install(*area_, vm);
     column_->addWidget(new Hairline(this));
     column_->addWidget(area_, 1);
     column_->addWidget(new Hairline(this));
