@@ -5,6 +5,7 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioTheme.h"
 
+#include <QLineF>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -26,6 +27,11 @@ public:
     }
 
 protected:
+    // Only the round face takes clicks, not the corners of its square.
+    bool hitButton(const QPoint& pos) const override {
+        return QLineF(QPointF(pos) + QPointF(0.5, 0.5), QRectF(rect()).center()).length() <= swatchSide / 2.0;
+    }
+
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QPointer>
 #include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -642,6 +643,12 @@ TEST(AnnotationInspectorViewTest, PalettesAndExactSwatchChoice) {
     ink->swatches()[2]->click();
     EXPECT_EQ(f.editor.highlighterColor(), (RGBAColor{1, 0.55, 0.78, 1}));
     EXPECT_EQ(ink->selectedIndex(), 2u);
+
+    // Only the round face of a swatch takes a click.
+    QTest::mouseClick(ink->swatches()[0], Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_EQ(f.editor.highlighterColor(), (RGBAColor{1, 0.55, 0.78, 1}));
+    QTest::mouseClick(ink->swatches()[0], Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(f.editor.highlighterColor(), AnnotationPalettes::highlighterPalette[0]);
 
     ColorPaletteRow row(QStringLiteral("t"), AnnotationPalettes::palette);
     const struct {
