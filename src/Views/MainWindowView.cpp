@@ -9,7 +9,9 @@
 #include "Views/Common/StudioAppearance.h"
 #include "Views/Common/StudioPanelSplitter.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Editor/EditorBottomControlBar.h"
 #include "Views/Editor/EditorKeyMonitorView.h"
+#include "Views/Editor/VorlixToolbarView.h"
 #include "Views/Editor/EditorWorkspacePage.h"
 
 #include <QHBoxLayout>
@@ -111,10 +113,15 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
 QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
     if (mode != AppMode::editor) return placeholderPage(mode, parent);
     EditorViewModel& editor = appState_.editorVM();
+    KorvaneAppState& state = appState_;
     EditorWorkspacePage::Actions actions;
-    actions.onCopyOutput = [&editor] { editor.copyToClipboard(); };
-    actions.onSaveOverwrite = [&editor] { editor.saveOverwriteOriginal(); };
-    return new EditorWorkspacePage(editor, std::move(actions), parent);
+    actions.onCopyOutput = [&state] { state.copyCurrentOutput(); };
+    actions.onSaveOverwrite = [&state] { state.saveOverwriteOrExport(); };
+    actions.onRequestExport = [&state] { state.presentStandardExport(); };
+    auto* page = new EditorWorkspacePage(editor, std::move(actions), parent);
+    page->setToolBar(new VorlixToolbarView(editor));
+    page->setBottomBar(new EditorBottomControlBar(editor, page->actions()));
+    return page;
 }
 
 void MainWindowView::setPageFactory(PaneFactory factory) {

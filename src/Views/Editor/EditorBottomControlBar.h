@@ -1,10 +1,9 @@
 #pragma once
 
 #include "Models/EditorBottomBarOverflowState.h"
+#include "Views/Editor/EditorWorkspacePage.h"
 
 #include <QWidget>
-
-#include <functional>
 
 class EditorViewModel;
 class ImageOCRButton;
@@ -21,12 +20,8 @@ class StudioResponsiveButton;
 class EditorBottomControlBar final : public QWidget {
     Q_OBJECT
 public:
-    // The page's callbacks (the main window decides what copy, save and export mean).
-    struct Actions {
-        std::function<void()> onCopyOutput;
-        std::function<void()> onSaveOverwrite;
-        std::function<void()> onRequestExport;
-    };
+    // The page's callbacks: the main window decides what copy, save and export mean.
+    using Actions = EditorWorkspacePage::Actions;
 
     EditorBottomControlBar(EditorViewModel& vm, Actions actions, QWidget* parent = nullptr);
 
