@@ -35,7 +35,8 @@ TEST(SymbolIconsTest, EveryKitSymbolDrawsInTheRequestedColour) {
 TEST(SymbolIconsTest, MappedNamesExistInTheBreezeTheme) {
     for (const char* symbol : {"pin", "photo", "xmark", "ellipsis", "folder.badge.plus", "doc.on.clipboard", "pencil",
                                "doc.on.doc", "doc.on.doc.fill", "square.and.arrow.down", "arrow.up.and.down",
-                               "camera.fill", "checkmark.circle.fill", "info.circle", "exclamationmark.triangle.fill"}) {
+                               "camera.fill", "checkmark.circle.fill", "info.circle", "exclamationmark.triangle.fill",
+                               "exclamationmark.triangle", "photo.on.rectangle.angled", "doc.zipper"}) {
         EXPECT_FALSE(SymbolIcons::breezeName(symbol).isEmpty()) << symbol;
         EXPECT_TRUE(SymbolIcons::hasThemeIcon(symbol)) << symbol;
     }

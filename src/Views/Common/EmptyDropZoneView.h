@@ -20,16 +20,23 @@ public:
     StudioBorderedButton* primaryButton() const { return primary_; }
     // Takes the width offered, up to 420 points with its padding.
     QSize sizeHint() const override;
+    // Down to its widest button: narrower, the buttons stack and the texts wrap.
+    QSize minimumSizeHint() const override;
     StudioBorderedButton* secondaryButton() const { return secondary_; }
 
     static constexpr int maximumCardWidth = 420;
+    static constexpr int contentPadding = 36;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int sideBySideButtonsWidth() const;
+
+    class QLabel* title_ = nullptr;
     class QLabel* subtitle_ = nullptr;
+    class QBoxLayout* buttons_ = nullptr;
     StudioBorderedButton* primary_ = nullptr;
     StudioBorderedButton* secondary_ = nullptr;
 };

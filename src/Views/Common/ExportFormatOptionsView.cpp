@@ -187,12 +187,16 @@ ExportFormatOptionsView::ExportFormatOptionsView(bool showBackgroundPickerForJPE
     toggleRow->setSpacing(6);
     pngQuantToggle_ = new QCheckBox(L10n::text(QStringLiteral("启用 PNGQuant 压缩")), pngSection_);
     pngQuantToggle_->setFont(StudioFonts::system(m.toggleFont, QFont::Medium));
+    pngQuantToggle_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(pngQuantToggle_, &QCheckBox::toggled, this,
             [this](bool on) { edit([on](ExportOptions& o) { o.pngQuantEnabled = on; }); });
     toggleRow->addWidget(pngQuantToggle_);
-    toggleRow->addWidget(new StudioLabel(L10n::text(QStringLiteral("8-bit 调色板 · 保留透明")),
-                                         StudioTheme::Role::subtleText, StudioFonts::system(10.5), pngSection_));
-    toggleRow->addStretch();
+    // The remark gives way (wrapping) before the toggle's own title is cut.
+    auto* remark = new StudioLabel(L10n::text(QStringLiteral("8-bit 调色板 · 保留透明")), StudioTheme::Role::subtleText,
+                                   StudioFonts::system(10.5), pngSection_);
+    remark->setWordWrap(true);
+    remark->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    toggleRow->addWidget(remark, 1);
     png->addLayout(toggleRow);
     pngQuantSlider_ = makeQualitySlider(m, &ExportOptions::pngQuantQuality, pngSection_);
     png->addWidget(pngQuantSlider_);

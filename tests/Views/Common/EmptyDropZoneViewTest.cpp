@@ -50,3 +50,36 @@ TEST(EmptyDropZoneViewTest, TakesTheOfferedWidthUpTo420AndFitsItsText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmptyDropZoneViewTest, ANarrowPageKeepsTheCardCentredWithEveryTextAndButtonInside) {
+    for (const int offered : {300, 340, 520, 900}) {
+        SCOPED_TRACE(offered);
+        QWidget page;
+        page.resize(offered, 700);
+        auto* layout = new QVBoxLayout(&page);
+        auto* card = new EmptyDropZoneView("photo", "Drop Several Images to Start Combining and a Little More",
+                                           "Join downward (long image), rightward or in a grid", "Add Images",
+                                           QStringLiteral("Paste Clipboard Images"), [] {}, [] {}, &page);
+        layout->addStretch();
+        layout->addWidget(card, 0, Qt::AlignHCenter);
+        layout->addStretch();
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(page.width(), offered);
+        EXPECT_LE(std::abs(card->geometry().center().x() - page.rect().center().x()), 1);
+        EXPECT_TRUE(page.rect().contains(card->geometry()));
+        for (const QLabel* label : card->findChildren<QLabel*>()) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        }
+        for (const QWidget* button : {static_cast<QWidget*>(card->primaryButton()), static_cast<QWidget*>(card->secondaryButton())}) {
+            EXPECT_TRUE(card->rect().contains(button->geometry()));
+            EXPECT_GE(button->width(), button->sizeHint().width());
+        }
+    }
+}
+
+}  // namespace
