@@ -28,27 +28,25 @@ bool EditorKeyMonitorView::AnnouncedPress::matches(const QKeyEvent& event) const
 }
 
 std::optional<ShortcutWindow> EditorKeyMonitorView::shortcutWindow(const QObject* receiver) {
-    const QWidget* widget = qobject_cast<const QWidget*>(receiver);
-    const QWidget* window = widget ? widget->window() : nullptr;
-    if (!window) {
-        const QWindow* native = qobject_cast<const QWindow*>(receiver);
-        if (!native) return std::nullopt;
-        const Qt::WindowFlags flags = native->flags();
-        return ShortcutWindow{.isPanel = native->type() == Qt::Tool,
-                              .isAboveNormalLevel = flags.testAnyFlags(Qt::WindowStaysOnTopHint |
-                                                                       Qt::X11BypassWindowManagerHint) ||
-                                                    native->type() == Qt::Popup || native->type() == Qt::ToolTip,
-                              .title = native->title(),
-                              .objectName = native->objectName()};
+    Qt::WindowFlags flags;
+    ShortcutWindow window;
+    if (const auto* widget = qobject_cast<const QWidget*>(receiver)) {
+        const QWidget* top = widget->window();
+        flags = top->windowFlags();
+        window.title = top->windowTitle();
+        window.objectName = top->objectName();
+    } else if (const auto* native = qobject_cast<const QWindow*>(receiver)) {
+        flags = native->flags();
+        window.title = native->title();
+        window.objectName = native->objectName();
+    } else {
+        return std::nullopt;
     }
-    const Qt::WindowType type = window->windowType();
-    return ShortcutWindow{
-        .isPanel = type == Qt::Tool,
-        .isAboveNormalLevel = window->windowFlags().testAnyFlags(Qt::WindowStaysOnTopHint |
-                                                                 Qt::X11BypassWindowManagerHint) ||
-                              type == Qt::Popup || type == Qt::ToolTip,
-        .title = window->windowTitle(),
-        .objectName = window->objectName()};
+    const auto type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
+    window.isPanel = type == Qt::Tool;
+    window.isAboveNormalLevel = flags.testAnyFlags(Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint) ||
+                                type == Qt::Popup || type == Qt::ToolTip;
+    return window;
 }
 
 bool EditorKeyMonitorView::decide(QObject* receiver, const QKeyEvent& event) {
@@ -57,6 +55,11 @@ bool EditorKeyMonitorView::decide(QObject* receiver, const QKeyEvent& event) {
 
 bool EditorKeyMonitorView::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::ApplicationStateChange && watched == qApp) {
+        // A modifier let go in another program's window never reached us: read the keyboard anew.
+        dispatcher_.handleModifiersChanged(ShortcutKeyReader::modifiers(QGuiApplication::queryKeyboardModifiers()));
+        return false;
+    }
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (const std::optional<ShortcutModifiers> flags = ShortcutKeyReader::modifiersAfter(*key)) {

@@ -138,13 +138,14 @@ void VorlixToolbarView::refresh() {
                                        : L10n::text(QStringLiteral("更多标注工具")));
     }
     // Without a document there are no annotations either: the whole button is off.
-    overflowButton_->setEnabled(hasDocument || hasAnnotations());
-    if (!overflowButton_->isEnabled()) {
+    const bool overflowEnabled = hasDocument || hasAnnotations();
+    overflowButton_->setEnabled(overflowEnabled);
+    if (overflowEnabled) {
+        overflowButton_->setGraphicsEffect(nullptr);
+    } else if (!overflowButton_->graphicsEffect()) {
         auto* fade = new QGraphicsOpacityEffect(overflowButton_);
         fade->setOpacity(0.45);
         overflowButton_->setGraphicsEffect(fade);
-    } else {
-        overflowButton_->setGraphicsEffect(nullptr);
     }
 }
 

@@ -161,3 +161,12 @@ TEST_F(EditorKeyMonitorViewTest, ModifierKeysUpdateTheHoverFlags) {
     EXPECT_FALSE(editor().hoverState().isOptionPressed());
     EXPECT_FALSE(editor().hoverState().isShiftPressed());
 }
+
+TEST_F(EditorKeyMonitorViewTest, ComingBackToTheFrontReadsTheModifiersAnew) {
+    QTest::keyPress(target, Qt::Key_Alt);
+    ASSERT_TRUE(editor().hoverState().isOptionPressed());
+    // Alt was let go while another program had the keyboard.
+    QApplicationStateChangeEvent active(Qt::ApplicationActive);
+    QApplication::sendEvent(qApp, &active);
+    EXPECT_FALSE(editor().hoverState().isOptionPressed());
+}
