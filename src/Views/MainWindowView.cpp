@@ -115,6 +115,7 @@ QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
     EditorViewModel& editor = appState_.editorVM();
     KorvaneAppState& state = appState_;
     EditorWorkspacePage::Actions actions;
+    actions.onOpenImage = [&state] { state.openFilesForCurrentMode(); };
     actions.onCopyOutput = [&state] { state.copyCurrentOutput(); };
     actions.onSaveOverwrite = [&state] { state.saveOverwriteOrExport(); };
     actions.onRequestExport = [&state] { state.presentStandardExport(); };

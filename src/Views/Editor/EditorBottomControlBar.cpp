@@ -5,7 +5,6 @@
 #include "Models/ToolbarOverflowLayout.h"
 #include "Platform/SymbolIcons.h"
 #include "State/EditorViewModel.h"
-#include "Views/Common/ImageFilePanels.h"
 #include "Views/Common/ImageOCRButton.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBarDivider.h"
@@ -86,10 +85,7 @@ EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions acti
     }
     container_->setContent(row);
 
-    connect(open_, &QAbstractButton::clicked, &vm_, [this] {
-        const QStringList chosen = ImageFilePanels::openImagePanel(false, lookUp("打开图片"), window());
-        vm_.openImage(chosen.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(chosen.front())));
-    });
+    connect(open_, &QAbstractButton::clicked, this, [this] { if (actions_.onOpenImage) actions_.onOpenImage(); });
     connect(paste_, &QAbstractButton::clicked, &vm_, &EditorViewModel::pasteFromClipboard);
     connect(undo_, &QAbstractButton::clicked, &vm_, &EditorViewModel::undo);
     connect(redo_, &QAbstractButton::clicked, &vm_, &EditorViewModel::redo);

@@ -18,6 +18,7 @@ class EditorWorkspacePage : public QWidget {
 public:
     // The main window's actions, handed on to the bottom control bar.
     struct Actions {
+        std::function<void()> onOpenImage;
         std::function<void()> onCopyOutput;
         std::function<void()> onSaveOverwrite;
         std::function<void()> onRequestExport;

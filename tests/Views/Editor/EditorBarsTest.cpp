@@ -184,7 +184,11 @@ TEST(EditorBottomControlBarTest, WidthDecidesWhichGroupsStayInTheRow) {
 TEST(EditorBottomControlBarTest, EnabledStatesAndTexts) {
     EditorFixture f;
     int copies = 0;
-    EditorBottomControlBar bar(f.editor, {.onCopyOutput = [&] { ++copies; }, .onSaveOverwrite = {}, .onRequestExport = {}});
+    int opens = 0;
+    EditorBottomControlBar bar(f.editor, {.onOpenImage = [&] { ++opens; },
+                                          .onCopyOutput = [&] { ++copies; },
+                                          .onSaveOverwrite = {},
+                                          .onRequestExport = {}});
     showAtWidth(bar, 300);  // everything that can move is in the menu
     for (QWidget* control : std::initializer_list<QWidget*>{bar.undoButton(), bar.redoButton(), bar.revertButton(),
                                                           bar.compareButton(), bar.ocrButton(), bar.copyButton(),
@@ -213,7 +217,9 @@ TEST(EditorBottomControlBarTest, EnabledStatesAndTexts) {
     EXPECT_TRUE(f.editor.isComparingOriginal());
     EXPECT_EQ(InstantTooltip::of(bar.compareButton())->title(), QStringLiteral("Stop Comparing with Original"));
     bar.copyButton()->click();
+    bar.openButton()->click();
     EXPECT_EQ(copies, 1);
+    EXPECT_EQ(opens, 1);
 
     // The menu's format picker writes the editor's format.
     bar.rebuildMenu();
