@@ -64,7 +64,7 @@ QString redactionVerb(BlurEraseMode mode) {
 
 QString textDetectionStatus(bool detecting, const DetectedTextLayout& layout) {
     if (detecting) return L10n::text(QStringLiteral("识别中…"));
-    if (layout.lines.empty() && layout.spans.empty()) return L10n::text(QStringLiteral("未检测到文字"));
+    if (layout.isEmpty()) return L10n::text(QStringLiteral("未检测到文字"));
     return L10n::text(QStringLiteral("%1$@ 行 · %2$@ 词"), QString::number(layout.lines.size()),
                       QString::number(layout.spans.size()));
 }
@@ -72,7 +72,7 @@ QString textDetectionStatus(bool detecting, const DetectedTextLayout& layout) {
 bool redactCommandsEnabled(bool hasDocument, bool detecting, const DetectedTextLayout& layout) {
     if (!hasDocument) return false;
     if (detecting) return true;
-    return !layout.lines.empty() || !layout.spans.empty();
+    return !layout.isEmpty();
 }
 
 }  // namespace AnnotationInspectorRules
