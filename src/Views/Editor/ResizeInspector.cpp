@@ -10,40 +10,21 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Editor/ChoiceChip.h"
 #include "Views/Editor/InspectorCard.h"
 #include "Views/Editor/InspectorParts.h"
 #include "Views/Editor/PixelField.h"
 #include "Views/Editor/PresetChip.h"
+#include "Views/Editor/SegmentedChoice.h"
 #include "Views/Editor/SymbolImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
-
-// The two-segment switch's track: card-filled and outlined.
-class SegmentTrack : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8.5, 8.5);
-        painter.fillPath(shape, StudioTheme::cardBackground(this));
-        painter.setPen(QPen(StudioTheme::border(this), 1));
-        painter.drawPath(shape);
-    }
-};
 
 struct QuickPreset {
     const char* title;
@@ -80,23 +61,10 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
     column->addWidget(sizeCard_);
 
     column->addWidget(new StudioSectionHeader(L10n::text(QStringLiteral("调整方式")), std::nullopt, this));
-    auto* track = new SegmentTrack(this);
-    auto* segments = new QHBoxLayout(track);
-    segments->setContentsMargins(3, 3, 3, 3);
-    segments->setSpacing(4);
-    ChoiceChip::Style segmentStyle;
-    segmentStyle.fontSize = 12;
-    segmentStyle.cornerRadius = 6.5;
-    segmentStyle.unselectedWeight = QFont::Medium;
-    segmentStyle.unselectedText = StudioTheme::Role::subtleText;
-    segmentStyle.unselectedCard = false;
-    pixelSegment_ = new ChoiceChip(L10n::text(rawValue(ResizeMode::pixels)), segmentStyle, track);
-    percentSegment_ = new ChoiceChip(L10n::text(rawValue(ResizeMode::percent)), segmentStyle, track);
-    connect(pixelSegment_, &QAbstractButton::clicked, this, [this] { vm_.setResizeMode(ResizeMode::pixels); });
-    connect(percentSegment_, &QAbstractButton::clicked, this, [this] { vm_.setResizeMode(ResizeMode::percent); });
-    segments->addWidget(pixelSegment_, 1);
-    segments->addWidget(percentSegment_, 1);
-    column->addWidget(track);
+    modes_ = new SegmentedChoice({L10n::text(rawValue(ResizeMode::pixels)), L10n::text(rawValue(ResizeMode::percent))}, this);
+    connect(modes_, &SegmentedChoice::chosen, this,
+            [this](int index) { vm_.setResizeMode(index == 0 ? ResizeMode::pixels : ResizeMode::percent); });
+    column->addWidget(modes_);
 
     StudioSliderRow::Options percentOptions;
     percentOptions.lower = 10;
@@ -187,8 +155,8 @@ void ResizeInspector::refresh() {
         targetSize_->setText(InspectorGeometry::sizeText(target.width(), target.height()));
     }
     const bool percent = vm_.resizeMode() == ResizeMode::percent;
-    percentSegment_->setSelected(percent);
-    pixelSegment_->setSelected(!percent);
+    // The edge modes have no segment of their own: they count as pixels.
+    modes_->setSelectedIndex(percent ? 1 : 0);
     percent_->setVisible(percent);
     pixelInput_->setVisible(!percent);
     percent_->setValue(vm_.resizePercent());

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-class ChoiceChip;
 class EditorViewModel;
 class PixelField;
 class PresetChip;
 class QCheckBox;
 class QComboBox;
+class SegmentedChoice;
 class StudioLabel;
 class StudioSliderRow;
 
@@ -23,8 +23,7 @@ public:
     QWidget* sizeCard() const { return sizeCard_; }
     StudioLabel* currentSize() const { return currentSize_; }
     StudioLabel* targetSize() const { return targetSize_; }
-    ChoiceChip* pixelSegment() const { return pixelSegment_; }
-    ChoiceChip* percentSegment() const { return percentSegment_; }
+    SegmentedChoice* modeSwitch() const { return modes_; }
     StudioSliderRow* percentRow() const { return percent_; }
     QWidget* pixelInput() const { return pixelInput_; }
     PixelField* widthField() const { return width_; }
@@ -41,8 +40,7 @@ private:
     QWidget* sizeCard_;
     StudioLabel* currentSize_;
     StudioLabel* targetSize_;
-    ChoiceChip* pixelSegment_;
-    ChoiceChip* percentSegment_;
+    SegmentedChoice* modes_;
     StudioSliderRow* percent_;
     QWidget* pixelInput_;
     PixelField* width_;

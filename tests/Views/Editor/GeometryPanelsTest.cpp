@@ -13,6 +13,7 @@
 #include "Views/Editor/PresetChip.h"
 #include "Views/Editor/QuickIconButton.h"
 #include "Views/Editor/ResizeInspector.h"
+#include "Views/Editor/SegmentedChoice.h"
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
 
@@ -89,7 +90,7 @@ TEST(GeometryPanelsTest, EachControlWritesItsPropertyOnce) {
          [](QWidget* p) { static_cast<StraightenInspector*>(p)->gridToggle()->click(); }, Field::straightenShowGrid,
          [](const EditorViewModel& vm) { return !vm.straightenShowGrid(); }},
         {"resize percent segment", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
-         [](QWidget* p) { static_cast<ResizeInspector*>(p)->percentSegment()->click(); }, Field::resizeMode,
+         [](QWidget* p) { static_cast<ResizeInspector*>(p)->modeSwitch()->segments()[1]->click(); }, Field::resizeMode,
          [](const EditorViewModel& vm) { return vm.resizeMode() == ResizeMode::percent; }},
         {"resize aspect", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
          [](QWidget* p) { static_cast<ResizeInspector*>(p)->aspectToggle()->click(); }, Field::resizePreserveAspect,
@@ -243,15 +244,15 @@ TEST(GeometryPanelsTest, ResizePresetsModesAndFields) {
     EXPECT_EQ(f.panel->widthField()->label(), QStringLiteral("Width (long side)"));
     EXPECT_EQ(f.panel->currentSize()->text(), QStringLiteral("400 × 300"));
     f.panel->presetChips()[0]->click();  // 50%
-    EXPECT_TRUE(f.panel->percentSegment()->isSelected());
-    EXPECT_FALSE(f.panel->pixelSegment()->isSelected());
+    EXPECT_TRUE(f.panel->modeSwitch()->segments()[1]->isSelected());
+    EXPECT_FALSE(f.panel->modeSwitch()->segments()[0]->isSelected());
     EXPECT_TRUE(f.panel->percentRow()->isVisible());
     EXPECT_FALSE(f.panel->pixelInput()->isVisible());
     EXPECT_EQ(f.panel->percentRow()->valueText(), QStringLiteral("50%"));
     EXPECT_EQ(f.panel->targetSize()->text(), QStringLiteral("200 × 150"));
     f.panel->presetChips()[3]->click();  // 1920px
     EXPECT_EQ(f.editor.resizeMode(), ResizeMode::pixels);
-    EXPECT_TRUE(f.panel->pixelSegment()->isSelected());
+    EXPECT_TRUE(f.panel->modeSwitch()->segments()[0]->isSelected());
     EXPECT_EQ(f.panel->widthField()->field()->text(), QStringLiteral("1920"));
     EXPECT_EQ(f.panel->heightField()->field()->text(), QStringLiteral("1440"));
     const struct {
@@ -265,7 +266,7 @@ TEST(GeometryPanelsTest, ResizePresetsModesAndFields) {
     }
     EXPECT_EQ(f.editor.resizeHeight(), 600);
     f.editor.setResizeMode(ResizeMode::longEdge);
-    EXPECT_TRUE(f.panel->pixelSegment()->isSelected());
+    EXPECT_TRUE(f.panel->modeSwitch()->segments()[0]->isSelected());
     // Never-enlarge: 200 % keeps the current size and applying says so without an undo step.
     f.panel->noEnlargeToggle()->click();
     f.panel->presetChips()[2]->click();
