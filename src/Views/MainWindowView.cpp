@@ -10,6 +10,7 @@
 #include "Views/Common/StudioPanelSplitter.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/EditorBottomControlBar.h"
+#include "Views/Editor/EditorInspectorView.h"
 #include "Views/Editor/EditorKeyMonitorView.h"
 #include "Views/Editor/VorlixToolbarView.h"
 #include "Views/Editor/EditorWorkspacePage.h"
@@ -74,7 +75,7 @@ QWidget* placeholderPage(AppMode mode, QWidget* parent) {
     return page;
 }
 
-QWidget* placeholderInspector(AppMode, QWidget* parent) {
+QWidget* placeholderInspector(QWidget* parent) {
     return new ThemedSurface(StudioTheme::Role::panelBackground, parent);
 }
 
@@ -87,7 +88,7 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
       row_(new ThemedSurface(StudioTheme::Role::canvasBackground, this)),
       rowLayout_(new QHBoxLayout(row_)),
       pageFactory_([this](AppMode mode, QWidget* parent) { return defaultPage(mode, parent); }),
-      inspectorFactory_(placeholderInspector) {
+      inspectorFactory_([this](AppMode mode, QWidget* parent) { return defaultInspector(mode, parent); }) {
     StudioAppearance::shared();  // the kit's palette, light or dark, before the first paint
     // One dispatcher for the application's keys while this content exists.
     keyMonitor_ = new EditorKeyMonitorView(appState_, this);
@@ -125,6 +126,11 @@ QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
     return page;
 }
 
+QWidget* MainWindowView::defaultInspector(AppMode mode, QWidget* parent) {
+    if (mode != AppMode::editor) return placeholderInspector(parent);
+    return new EditorInspectorView(appState_.editorVM(), parent);
+}
+
 void MainWindowView::setPageFactory(PaneFactory factory) {
     pageFactory_ = factory ? std::move(factory)
                            : PaneFactory([this](AppMode mode, QWidget* parent) { return defaultPage(mode, parent); });
@@ -132,7 +138,8 @@ void MainWindowView::setPageFactory(PaneFactory factory) {
 }
 
 void MainWindowView::setInspectorFactory(PaneFactory factory) {
-    inspectorFactory_ = factory ? std::move(factory) : PaneFactory(placeholderInspector);
+    inspectorFactory_ = factory ? std::move(factory)
+                                : PaneFactory([this](AppMode mode, QWidget* parent) { return defaultInspector(mode, parent); });
     rebuildPanes();
 }
 

@@ -8,6 +8,7 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Editor/AnnotationPropertyEditor.h"
 #include "Views/Editor/AnnotationSelectionPanel.h"
+#include "Views/Editor/BackdropInspector.h"
 #include "Views/Editor/BlurEraseTextPanel.h"
 #include "Views/Editor/RulerModePanel.h"
 
@@ -108,8 +109,7 @@ void AnnotationInspectorView::rebuild() {
         content_ = selection_;
         break;
     case Panel::selectEmpty: content_ = buildSelectEmpty(); break;
-    // The backdrop's own panel is not part of this view yet; the tool shows an empty column.
-    case Panel::backdrop: content_ = new QWidget(this); break;
+    case Panel::backdrop: content_ = new BackdropInspector(vm_, this); break;
     case Panel::toolDefaults: content_ = buildToolDefaults(); break;
     }
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, content_);

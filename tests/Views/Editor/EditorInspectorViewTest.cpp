@@ -1,6 +1,7 @@
 #include "State/EditorTestSupport.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioSliderRow.h"
+#include "Views/Editor/BackdropInspector.h"
 #include "Views/Editor/CropInspector.h"
 #include "Views/Editor/EditorInspectorView.h"
 #include "Views/Editor/FlipInspector.h"
@@ -97,6 +98,23 @@ TEST(EditorInspectorViewTest, APanelFollowsTheStateInPlace) {
     // Another document keeps the tool and its panel.
     f.editor.loadImage(EditorTestSupport::quadrants(50, 50), QStringLiteral("other"), std::nullopt);
     EXPECT_EQ(f.pane.currentPanel(), panel);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EditorInspectorViewTest, TheBackdropToolShowsItsPanelEvenWithASelection) {
+    EditorFixture f;
+    f.load();
+    EditorInspectorView pane(f.editor);
+    const AnnotationItem item = EditorTestSupport::arrow();
+    f.editor.addAnnotation(item, true);
+    ASSERT_EQ(f.editor.selectedAnnotationIDs().size(), 1);
+    f.editor.setActiveTool(ActiveEditorTool::annotation(AnnotationTool::backdrop));
+    f.editor.setSelectedAnnotationIDs({item.id});
+    ASSERT_NE(pane.currentPanel(), nullptr);
+    EXPECT_NE(pane.currentPanel()->findChild<BackdropInspector*>(), nullptr);
 }
 
 }  // namespace
