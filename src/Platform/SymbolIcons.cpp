@@ -34,6 +34,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("pencil"), QStringLiteral("document-edit")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
         {QStringLiteral("doc.on.doc.fill"), QStringLiteral("edit-copy")},
+        {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
+        {QStringLiteral("pause.fill"), QStringLiteral("media-playback-pause")},
         {QStringLiteral("square.and.arrow.down"), QStringLiteral("document-save")},
         {QStringLiteral("arrow.up.and.down"), QStringLiteral("transform-move-vertical")},
         {QStringLiteral("camera.fill"), QStringLiteral("camera-photo")},
