@@ -27,12 +27,14 @@ bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
+QStringList shownWindows(qint64 pid) {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)})
+        .split(u'\n', Qt::SkipEmptyParts);
+}
+
 // Whether Korvane shows a window covering the whole 1600×1000 screen (the capture overlay).
 bool overlayShown(qint64 pid) {
-    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                     QString::number(pid)})
-                                .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& id : ids) {
+    for (const QString& id : shownWindows(pid)) {
         const QString shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
         if (shape.contains(QStringLiteral("WIDTH=1600")) && shape.contains(QStringLiteral("HEIGHT=1000"))) return true;
     }
@@ -68,16 +70,17 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
                             });
     ASSERT_TRUE(korvane.start());
     const qint64 pid = korvane.process().processId();
-    // The main window, from its default hot key, out of the page's way.
+    // The main window, from its default hot key (a toggle: pressed only while nothing is shown,
+    // and shown for a second before going on).
     ASSERT_TRUE(waitUntil(
         [&] {
-            key("ctrl+alt+p");
-            return waitUntil([&] { return !xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--pid"), QString::number(pid)})
-                                               .isEmpty(); },
-                             1500);
+            if (shownWindows(pid).isEmpty()) key("ctrl+alt+p");
+            waitUntil([] { return false; }, 1000);
+            if (shownWindows(pid).isEmpty()) return false;
+            waitUntil([] { return false; }, 1000);  // a late press would hide it again
+            return !shownWindows(pid).isEmpty();
         },
-        20000));
+        30000));
     window.raise();
 
     // The hot keys are grabbed once launching is done: press until the overlay is up.
@@ -99,7 +102,8 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("900")});
     waitUntil([] { return false; }, 500);
 
-    for (int top = 80; top < page.lastTop(); top += 80) {
+    // Steps well inside three quarters of the view, so a frame missed under load loses nothing.
+    for (int top = 60; top < page.lastTop(); top += 60) {
         window.scrollTo(top);
         waitUntil([] { return false; }, 300);
     }
@@ -108,8 +112,15 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
 
     key("Escape");  // pauses from anywhere; the panel takes the keyboard
     waitUntil([] { return false; }, 500);
-    key("ctrl+alt+q");
-    waitUntil([] { return false; }, 1000);
+    const int windowsBefore = int(shownWindows(pid).size());
+    // The question comes up once the panel has the keyboard.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            key("ctrl+alt+q");
+            return waitUntil([&] { return shownWindows(pid).size() > windowsBefore; }, 1500);
+        },
+        15000));
+    waitUntil([] { return false; }, 300);
     key("Return");  // "保存后退出", the default answer
     ASSERT_TRUE(korvane.process().waitForFinished(15000));
 
