@@ -4,6 +4,7 @@
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
+#include "Views/Editor/InspectorToggle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -21,10 +22,7 @@ QVBoxLayout* column(QWidget* panel) {
 }
 
 QCheckBox* toggle(const QString& key, QWidget* parent) {
-    auto* box = new QCheckBox(L10n::text(key), parent);
-    box->setFont(StudioFonts::system(12.5));
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
+    return new InspectorToggle(L10n::text(key), StudioFonts::system(12.5), parent);
 }
 
 StudioBorderedButton* wideButton(const QString& title, const QString& symbol, QWidget* parent) {
