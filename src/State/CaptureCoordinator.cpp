@@ -505,6 +505,8 @@ void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& crop
                 self->endCapture();
             },
     };
+    // The scrolled window takes the keyboard back from the overlay.
+    if (target) environment->activateWindow(target->windowID);
     // The capture stays under way (capturing_) until the scrolling capture closes.
     scrollSession_ = new ScrollCaptureSession(*environment, cropped.regionRecord, cropped.image.size(),
                                               cropped.screenRect, std::move(target), std::move(callbacks), this);

@@ -84,6 +84,20 @@ TEST(CaptureCoordinatorScrollTest, TheRegionBecomesAScrollingCaptureThatKeepsThe
     EXPECT_TRUE(rig.clipboard->written.isEmpty());
 }
 
+TEST(CaptureCoordinatorScrollTest, AWindowHoldingTheRegionIsTheTargetAndGetsTheKeyboard) {
+    Rig rig;
+    rig.desktop.source.fakeWindows = {{.windowID = 9, .appName = QStringLiteral("Reader"),
+                                       .title = QStringLiteral("Page"), .pixelFrame = QRect(50, 50, 400, 400), .pid = std::nullopt}};
+    rig.environment.windowFrames.insert(9, QRectF(50, 50, 400, 400));
+    rig.startScrolling();
+    EXPECT_EQ(rig.environment.activated, QList<std::uint32_t>{9});
+    EXPECT_EQ(rig.environment.openedTarget, std::optional<std::uint32_t>(9));
+    EXPECT_TRUE(rig.coordinator().scrollSession()->isRunning());
+    // The window moves: the capture pauses within its next look.
+    rig.environment.windowFrames[9].translate(0, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.coordinator().scrollSession()->model().paused(); }, 3000));
+}
+
 TEST(CaptureCoordinatorScrollTest, DeliveriesGoToTheEditorAndTheClipboard) {
     Rig rig;
     rig.startScrolling();
