@@ -25,16 +25,12 @@
 #include <memory>
 
 namespace KorvaneApp {
-namespace {
 
-// The interface language of the run: the stored choice, resolved against the system's languages.
 void chooseInterfaceLanguage() {
     const auto settings = TypedSettings::openUserSettings();
     const InterfaceLanguage choice = CaptureSettingsStore::storedInterfaceLanguage(*settings);
     L10n::setLanguage(InterfaceLanguages::resolved(choice, InterfaceLanguages::systemLanguages()));
 }
-
-}  // namespace
 
 int main(int argc, char** argv) {
     // Qt's reader limit is the second fence behind the decode budget (Qt's default of 256 MB would
@@ -45,8 +41,6 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));
     QApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::bundleIdentifier));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Before the central state exists: its settings store records the language of the run.
-    chooseInterfaceLanguage();
 
     KorvaneAppState& state = KorvaneAppState::shared();
     state.settings().attachViews(AppAppearanceApplier::apply, std::make_shared<FileDialogFolderChooser>());

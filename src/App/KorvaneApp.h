@@ -4,6 +4,9 @@
 // scenes (the main window "main" and the settings window).
 namespace KorvaneApp {
 
+// The interface language of the run: the stored choice, resolved against the system's languages.
+void chooseInterfaceLanguage();
+
 // Runs the application; returns its exit status when it ends.
 int main(int argc, char** argv);
 

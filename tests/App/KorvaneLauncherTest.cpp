@@ -10,6 +10,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 // The launcher computes its directory once per process, so this test program uses one data home.
@@ -27,18 +29,29 @@ QStringList requestFiles(const QString& directory) {
 struct Launch {
     int exitCode = -1;
     bool finished = false;
+    QString output;
+    QString errors;
 };
 
-Launch runKorvane(const QStringList& arguments, const QString& workingDirectory, const QString& home = dataHome()) {
+Launch runKorvane(const QStringList& arguments, const QString& workingDirectory, const QString& home = dataHome(),
+                  const std::function<void(QProcessEnvironment&)>& adjust = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home);
+    // English messages, whatever the machine's language.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    if (adjust) adjust(environment);
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(KORVANE_BINARY), arguments);
     Launch launch;
     launch.finished = process.waitForFinished(10000);
+    if (!launch.finished) process.kill();
     launch.exitCode = process.exitCode();
+    launch.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    launch.errors = QString::fromLocal8Bit(process.readAllStandardError());
     return launch;
 }
 
@@ -98,8 +111,7 @@ TEST(KorvaneLauncherTest, SecondLaunchForwardsItsFilesAndExits) {
     QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
     QDir(work.path()).mkdir(QStringLiteral("folder"));
 
-    const Launch launch = runKorvane({QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--x"),
-                                      QStringLiteral("missing.png")},
+    const Launch launch = runKorvane({QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--autostart")},
                                      work.path());
     ASSERT_TRUE(launch.finished);
     EXPECT_EQ(launch.exitCode, 0);
@@ -182,4 +194,51 @@ TEST(KorvaneLauncherTest, RacingLaunchesLeaveOneInstance) {
     EXPECT_TRUE(requestFiles(instanceDirectory).isEmpty());
     instance->kill();
     instance->waitForFinished(5000);
+}
+
+// Help, version and mistakes answer at once and never reach the running instance.
+TEST(KorvaneLauncherTest, CommandLineAnswersWithoutReachingTheInstance) {
+    holdInstanceLock();
+    QTemporaryDir work;
+    QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
+    struct Case {
+        QStringList arguments;
+        int exitCode;
+        const char* output;  // a line the standard output holds; empty: none
+        const char* errors;  // the same for standard error
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, "Usage: korvane [options] [files or folders", ""},
+        {{QStringLiteral("a.png"), QStringLiteral("-h")}, 0, "--version", ""},
+        {{QStringLiteral("--version")}, 0, "Korvane 0.", ""},
+        {{QStringLiteral("--bogus")}, 2, "", "korvane: unknown option '--bogus'\nTry 'korvane --help'"},
+        {{QStringLiteral("a.png"), QStringLiteral("-x")}, 2, "", "unknown option '-x'"},
+        {{QStringLiteral("a.png"), QStringLiteral("missing.png")}, 1, "", "korvane: no such file or folder: missing.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const Launch launch = runKorvane(c.arguments, work.path());
+        ASSERT_TRUE(launch.finished);
+        EXPECT_EQ(launch.exitCode, c.exitCode);
+        EXPECT_TRUE(*c.output ? launch.output.contains(QString::fromUtf8(c.output)) : launch.output.isEmpty())
+            << launch.output.toStdString();
+        EXPECT_TRUE(*c.errors ? launch.errors.contains(QString::fromUtf8(c.errors)) : launch.errors.isEmpty())
+            << launch.errors.toStdString();
+        EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
+    }
+}
+
+// Without an X server the first instance says so in one line instead of letting Qt abort.
+TEST(KorvaneLauncherTest, NoDisplayIsOneLineAndStatusOne) {
+    QTemporaryDir home;
+    QTemporaryDir work;
+    const Launch launch = runKorvane({}, work.path(), home.path(), [](QProcessEnvironment& environment) {
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    });
+    ASSERT_TRUE(launch.finished);
+    EXPECT_EQ(launch.exitCode, 1);
+    EXPECT_EQ(launch.errors, QStringLiteral("korvane: cannot open the X display (DISPLAY=—); Korvane needs an X11 session.\n"));
+    EXPECT_TRUE(launch.output.isEmpty());
 }
