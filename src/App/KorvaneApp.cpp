@@ -17,6 +17,7 @@
 #include "Views/SettingsWindow.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QImageReader>
 #include <QSessionManager>
 #include <QShortcut>
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));
     QApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::bundleIdentifier));
+    // The installed theme icon when there is one, else the same drawing built in.
+    QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppIdentity::bundleIdentifier),
+                                                 QIcon(QStringLiteral(":/korvane/assets/org.korvane.Korvane.svg"))));
     QApplication::setQuitOnLastWindowClosed(false);
 
     KorvaneAppState& state = KorvaneAppState::shared();

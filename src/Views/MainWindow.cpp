@@ -11,7 +11,6 @@
 #include "Views/TitlebarDoubleClickMonitor.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QScreen>
 
 MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
@@ -22,7 +21,6 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
       bridge_(new MainWindowLifecycleBridge(state, this)) {
     setObjectName(QString::fromLatin1(AppIdentity::mainWindowID));
     setWindowTitle(QStringLiteral("Korvane"));
-    setWindowIcon(QIcon(QStringLiteral(":/korvane/assets/org.korvane.Korvane.svg")));
     setMinimumSize(minimumContentSize);
     resize(defaultContentSize);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
