@@ -45,7 +45,9 @@ void MainMenuBar::refresh() {
         const Key key = row.key ? row.key() : Key{};
         // The text after the tab is what the menu shows for the key: Linux key names.
         row.action->setText(key.text.isEmpty() ? row.title() : row.title() + u'\t' + key.text);
-        row.action->setShortcut(key.sequence);
+        QList<QKeySequence> keys{key.sequence};
+        if (!row.alsoKey.isEmpty()) keys << row.alsoKey;
+        row.action->setShortcuts(keys);
         row.action->setEnabled(!row.enabled || row.enabled());
         // A hidden item's key does not fire either.
         row.action->setVisible(!row.onlyIn || *row.onlyIn == mode);
@@ -68,7 +70,8 @@ QAction* MainMenuBar::addItem(QMenu* menu, const char* title, const QString& key
                .title = [master] { return L10n::text(master); },
                .key = key.text.isEmpty() ? std::function<Key()>() : [key] { return key; },
                .enabled = std::move(enabled),
-               .onlyIn = onlyIn},
+               .onlyIn = onlyIn,
+               .alsoKey = {}},
            std::move(run));
     rows_.back().action->setObjectName(master);
     return rows_.back().action;
@@ -125,6 +128,8 @@ void MainMenuBar::buildEditMenu() {
     menu->addSeparator();
     addItem(menu, "剪切", QStringLiteral("⌘X"), {}, [&state] { state.performEditCut(); });
     addItem(menu, "复制", QStringLiteral("⌘C"), {}, [&state] { state.performEditCopy(); });
+    // Shift does not change a copy, as Linux users press it where Ctrl+C means something else.
+    rows_.back().alsoKey = keyFromSymbols(QStringLiteral("⇧⌘C")).sequence;
     addItem(menu, "粘贴", QStringLiteral("⌘V"), {}, [&state] { state.performEditPaste(); });
     addItem(menu, "全选", QStringLiteral("⌘A"), {}, [&state] { state.performEditSelectAll(); });
     menu->addSeparator();
@@ -144,7 +149,7 @@ void MainMenuBar::buildCaptureMenu() {
             const QKeySequence sequence = combo ? combo->keySequence() : QKeySequence();
             return sequence.isEmpty() ? Key{} : Key{sequence, combo->displayText()};
         };
-        addRow(menu, Row{.action = nullptr, .title = std::move(title), .key = key, .enabled = std::move(enabled), .onlyIn = {}},
+        addRow(menu, Row{.action = nullptr, .title = std::move(title), .key = key, .enabled = std::move(enabled), .onlyIn = {}, .alsoKey = {}},
                [&state, kind] { state.captureCoordinator().trigger(kind); });
         rows_.back().action->setObjectName(rawValue(kind));
     };

@@ -36,6 +36,7 @@ private:
         std::function<Key()> key;
         std::function<bool()> enabled;  // empty: always
         std::optional<AppMode> onlyIn;  // a section of one mode
+        QKeySequence alsoKey;           // a second key, not shown
     };
 
     QMenu* addMenuTitled(const QString& title);

@@ -251,6 +251,9 @@ TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
     QTest::keyClick(rig.window.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
     ASSERT_TRUE(rig.state->editorVM().document().has_value());
+    QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(rig.clipboard->written.size(), 2);  // the pasted image, then the copy
+    EXPECT_EQ(rig.clipboard->written.last().size(), QSize(12, 7));
     QTest::keyClick(rig.window.get(), Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(7, 12));
     QTest::keyClick(rig.window.get(), Qt::Key_E, Qt::ControlModifier);
