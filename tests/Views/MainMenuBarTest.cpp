@@ -11,6 +11,7 @@
 #include "support/fakes/FakeCaptureDesktop.h"
 #include "support/fakes/FakeClipboard.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -258,6 +259,13 @@ TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
     EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(7, 12));
     QTest::keyClick(rig.window.get(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_TRUE(rig.state->isShowingExportSheet());
+    rig.state->setShowingExportSheet(false);
+    QApplication::processEvents();
+
+    // A key both the menu and the key dispatcher know acts once: one copy on close.
+    const qsizetype copies = rig.clipboard->written.size();
+    QTest::keyClick(rig.window.get(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(rig.clipboard->written.size(), copies + 1);
 }
 
 TEST(MainMenuBarTest, CaptureKeysFollowTheHotKeySettings) {
