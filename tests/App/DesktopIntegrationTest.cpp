@@ -30,6 +30,8 @@ TEST(DesktopIntegrationTest, InstallGivesLauncherProgramAndIcon) {
     EXPECT_EQ(keys.value(QStringLiteral("Name")), QStringLiteral("Korvane"));
     EXPECT_EQ(keys.value(QStringLiteral("Icon")), QStringLiteral("org.korvane.Korvane"));
     EXPECT_EQ(keys.value(QStringLiteral("Exec")), u'"' + program + QStringLiteral("\" %F"));
+    // The window class Qt gives our windows, so the desktop groups them under the launcher.
+    EXPECT_EQ(keys.value(QStringLiteral("StartupWMClass")), QStringLiteral("Korvane"));
 
     // The launcher's program is the real one: it answers as Korvane.
     QProcess version;
