@@ -48,7 +48,9 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+    // The central state outlives this window: nothing of it may stay behind there.
     if (state_.focusedTextField == &focusedTextField_) state_.focusedTextField = nullptr;
+    state_.runOpenPanel = nullptr;
 }
 
 void MainWindow::wireToolbar() {
