@@ -13,6 +13,7 @@
 #include "Views/Capture/CaptureScreenDesktop.h"
 #include "Views/Common/AppAppearanceApplier.h"
 #include "Views/Common/FileDialogFolderChooser.h"
+#include "Views/MainMenuBar.h"
 #include "Views/MainWindow.h"
 #include "Views/SettingsWindow.h"
 
@@ -60,10 +61,12 @@ int main(int argc, char** argv) {
         mainWindow.raise();
         mainWindow.activateWindow();
     };
-    coordinator.openSettingsWindowHook = [&settingsWindow, &coordinator] {
+    coordinator.openSettingsWindowHook = [&settingsWindow, &coordinator, &mainWindow] {
         if (!settingsWindow) {
             settingsWindow = std::make_unique<SettingsWindow>(&KorvaneAppState::shared().settings());
             SettingsWindow* window = settingsWindow.get();
+            // Ctrl+Alt+Q quits from here too, also while the main window is hidden in the tray.
+            window->addAction(mainWindow.mainMenuBar()->quitAction());
             new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window, window, [&coordinator, window] {
                 coordinator.closeActiveWindowFromMenu(KeyWindowKind::settings, [window] { window->close(); });
             });

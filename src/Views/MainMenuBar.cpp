@@ -95,10 +95,10 @@ void MainMenuBar::buildApplicationMenu() {
     menu->addSeparator();
     addItem(menu, "设置…", QStringLiteral("⌘,"), {}, [&state] { state.captureCoordinator().openSettings(); });
     menu->addSeparator();
-    QAction* quit = addItem(menu, "退出 Korvane", QStringLiteral("⌥⌘Q"), {},
-                            [&state] { state.captureCoordinator().quitAppCompletely(); });
+    quit_ = addItem(menu, "退出 Korvane", QStringLiteral("⌥⌘Q"), {},
+                    [&state] { state.captureCoordinator().quitAppCompletely(); });
     // Quits from any of our windows, whatever the tray setting says.
-    quit->setShortcutContext(Qt::ApplicationShortcut);
+    quit_->setShortcutContext(Qt::ApplicationShortcut);
 }
 
 void MainMenuBar::buildFileMenu() {

@@ -21,6 +21,8 @@ public:
 
     // Re-reads every title, key, enabled state and the sections of the current mode.
     void refresh();
+    // "退出 Korvane": our other windows add it, so its key works there with the main window hidden.
+    QAction* quitAction() const { return quit_; }
 
     // A key written with the modifier symbols ("⇧⌘Z") as a menu shortcut and the text shown for it.
     struct Key {
@@ -55,4 +57,5 @@ private:
     KorvaneAppState& state_;
     std::vector<Row> rows_;
     std::vector<std::pair<QAction*, AppMode>> modeSeparators_;
+    QAction* quit_ = nullptr;
 };

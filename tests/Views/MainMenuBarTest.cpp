@@ -277,3 +277,19 @@ TEST(MainMenuBarTest, CaptureKeysFollowTheHotKeySettings) {
     EXPECT_TRUE(rig.item(QStringLiteral("区域 / 窗口截屏"))->shortcut().isEmpty());
     EXPECT_EQ(rig.item(QStringLiteral("区域 / 窗口截屏"))->text().section(u'\t', 1), QString());
 }
+
+// The quit key reaches the coordinator from another window of ours while the main window is hidden.
+TEST(MainMenuBarTest, QuitKeyWorksFromAnotherWindowWithTheMainWindowHidden) {
+    Rig rig;
+    int quits = 0;
+    rig.state->captureCoordinator().quitApplication = [&] { ++quits; };
+    QWidget settings;
+    settings.addAction(rig.menus().quitAction());
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    ASSERT_FALSE(rig.window->isVisible());
+    QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(quits, 1);
+}
