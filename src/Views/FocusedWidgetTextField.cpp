@@ -2,14 +2,16 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
 QWidget* FocusedWidgetTextField::textTarget(QWidget* widget) {
     if (!widget) return nullptr;
-    // A spin box takes the focus itself; its text lives in its line edit.
+    // A spin box or an editable combo box takes the focus itself; its text lives in its line edit.
     if (qobject_cast<QAbstractSpinBox*>(widget)) return widget->findChild<QLineEdit*>();
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->isEditable() ? combo->lineEdit() : nullptr;
     if (qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) || qobject_cast<QPlainTextEdit*>(widget)) {
         return widget;
     }

@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// The application's focused widget as a text field: line edits, text edits and spin boxes.
+// The application's focused widget as a text field: line edits, text edits, spin boxes and
+// editable combo boxes.
 class FocusedWidgetTextField : public FocusedTextField {
 public:
     bool isFocused() const override;
