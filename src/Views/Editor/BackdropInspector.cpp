@@ -198,7 +198,8 @@ StudioBorderedButton* smallButton(const QString& key, QWidget* parent) {
     auto* button = new StudioBorderedButton(parent);
     button->setLabel(L10n::text(key));
     button->setAccessibleName(button->label());
-    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Half of a narrow pane may be less than the title needs: the title is cut, the pane keeps its width.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     return button;
 }
 

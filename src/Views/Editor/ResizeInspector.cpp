@@ -130,6 +130,9 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
     methodColumn->addWidget(new StudioSectionHeader(L10n::text(QStringLiteral("重采样算法")), std::nullopt, this));
     method_ = new QComboBox(this);
     method_->setAccessibleName(L10n::text(QStringLiteral("算法")));
+    // The longest method title must not widen the pane.
+    method_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    method_->setMinimumContentsLength(12);
     for (const ResampleMethod method : allCases<ResampleMethod>()) {
         method_->addItem(L10n::text(rawValue(method)), int(method));
     }

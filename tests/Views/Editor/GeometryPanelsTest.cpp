@@ -5,6 +5,7 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
+#include "Views/Editor/BackdropInspector.h"
 #include "Views/Editor/ChoiceChip.h"
 #include "Views/Editor/CropInspector.h"
 #include "Views/Editor/DecimalField.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -290,6 +292,34 @@ TEST(GeometryPanelsTest, FlipButtonsAreOneUndoStepEach) {
     EXPECT_EQ(f.editor.document()->undoStack[2].label, L10n::text(QStringLiteral("垂直反转")));
     f.editor.undo();
     EXPECT_EQ(f.editor.document()->currentImage, original);
+}
+
+}  // namespace
+
+namespace {
+
+// The pane never scrolls sideways: at its narrowest (264 less the 16-point insets) every panel fits.
+TEST(GeometryPanelsTest, EveryPanelFitsTheNarrowestPane) {
+    EditorFixture f;
+    f.load();
+    const std::unique_ptr<QWidget> panels[] = {
+        std::make_unique<CropInspector>(f.editor),       std::make_unique<FlipInspector>(f.editor),
+        std::make_unique<RotateInspector>(f.editor),     std::make_unique<StraightenInspector>(f.editor),
+        std::make_unique<ResizeInspector>(f.editor),     std::make_unique<BackdropInspector>(f.editor),
+    };
+    f.editor.updateBackdrop(false, [](BackdropConfig& b) { b.isEnabled = true; });
+    f.editor.setStraightenAutoCrop(false);
+    for (const auto& panel : panels) {
+        EXPECT_LE(panel->minimumSizeHint().width(), 264 - 32) << panel->metaObject()->className();
+    }
+    // A long switch title wraps, and a click on its text counts.
+    auto* straighten = static_cast<StraightenInspector*>(panels[3].get());
+    straighten->resize(232, 900);
+    straighten->show();
+    QCheckBox* autoCrop = straighten->autoCropToggle();
+    EXPECT_LE(autoCrop->width(), 232);
+    QTest::mouseClick(autoCrop, Qt::LeftButton, {}, QPoint(autoCrop->width() - 5, autoCrop->height() / 2));
+    EXPECT_TRUE(f.editor.straightenAutoCrop());
 }
 
 }  // namespace
