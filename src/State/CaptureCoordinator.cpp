@@ -500,7 +500,6 @@ void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& crop
                 if (!self) return;
                 if (self->scrollSession_) self->scrollSession_->deleteLater();
                 self->scrollSession_.clear();
-                self->scrollTerminationHook = nullptr;
                 self->desktop_->restoreTitledWindows();
                 self->endCapture();
             },
@@ -510,6 +509,8 @@ void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& crop
     // The capture stays under way (capturing_) until the scrolling capture closes.
     scrollSession_ = new ScrollCaptureSession(*environment, cropped.regionRecord, cropped.image.size(),
                                               cropped.screenRect, std::move(target), std::move(callbacks), this);
+    // Stays set after the capture: it may be running when the capture closes, and answers "now"
+    // without one.
     scrollTerminationHook = [self](LaterAnswer answerLater) {
         if (!self || !self->scrollSession_) return TerminationReply::now;
         return self->scrollSession_->terminationReply([self] { if (self) self->isExplicitQuitRequested = false; },

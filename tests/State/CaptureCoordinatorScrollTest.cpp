@@ -149,4 +149,13 @@ TEST(CaptureCoordinatorScrollTest, QuittingWithSaveWritesTheLongImageThenQuits) 
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(cancelled.coordinator().isExplicitQuitRequested);
     EXPECT_NE(cancelled.coordinator().scrollSession(), nullptr);
+
+    Rig discarded;
+    discarded.startScrolling();
+    discarded.coordinator().quitApplication = [&] { ++quits; };
+    discarded.environment.answers = {1};  // "丢弃并退出"
+    discarded.coordinator().quitAppCompletely();
+    EXPECT_EQ(quits, 2);
+    EXPECT_EQ(discarded.coordinator().scrollSession(), nullptr);
+    EXPECT_TRUE(QDir(discarded.home.file(QStringLiteral("shots"))).entryList(QDir::Files).isEmpty());
 }
