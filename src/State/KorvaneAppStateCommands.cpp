@@ -1,14 +1,10 @@
 // The commands of the menus, keys and the header band, each sent to the current mode's state.
 #include "State/KorvaneAppState.h"
 
-#include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/EditorViewModel.h"
-
-
-#include <cmath>
 
 namespace {
 
