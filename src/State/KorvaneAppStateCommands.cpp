@@ -209,9 +209,7 @@ void KorvaneAppState::openFilesForCurrentMode() {
     case AppMode::editor: {
         if (!runOpenPanel) return;
         const QList<QUrl> chosen = runOpenPanel(OpenPanelRequest{.title = L10n::text(QStringLiteral("打开图片")),
-                                                                     .allowsMultiple = false,
-                                                                     .allowsFolders = false,
-                                                                     .startDirectory = {}});
+                                                                     .allowsMultiple = false});
         editorVM_->openImage(chosen.isEmpty() ? std::nullopt : std::optional<QUrl>(chosen.first()));
         return;
     }

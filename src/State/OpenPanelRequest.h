@@ -6,6 +6,4 @@
 struct OpenPanelRequest {
     QString title;  // already localised
     bool allowsMultiple = false;
-    bool allowsFolders = false;
-    QString startDirectory;  // empty: the panel's own choice
 };
