@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     CaptureCoordinator& coordinator = state.captureCoordinator();
     CaptureScreenDesktop captureDesktop(state.clipboard());
     coordinator.attachDesktop(captureDesktop);
+    // Ctrl+Alt+Q also from a paused scrolling capture's panel, the main window hidden or not.
+    captureDesktop.scrollCapture().panelActions.append(mainWindow.mainMenuBar()->quitAction());
     coordinator.openMainWindowHook = [&mainWindow] {
         mainWindow.show();
         mainWindow.raise();

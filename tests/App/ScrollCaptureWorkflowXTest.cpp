@@ -64,24 +64,9 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
                                 {QStringLiteral("korvane.settings.filenameTemplate"),
                                  KorvaneInstance::text(QStringLiteral("long_{w}x{h}"))},
                                 {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots)},
-                                // The main window stays up, so the quit shortcut reaches Korvane.
-                                {QStringLiteral("korvane.settings.hideMainWindowDuringCapture"),
-                                 KorvaneInstance::boolean(false)},
                             });
     ASSERT_TRUE(korvane.start());
     const qint64 pid = korvane.process().processId();
-    // The main window, from its default hot key (a toggle: pressed only while nothing is shown,
-    // and shown for a second before going on).
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            if (shownWindows(pid).isEmpty()) key("ctrl+alt+p");
-            waitUntil([] { return false; }, 1000);
-            if (shownWindows(pid).isEmpty()) return false;
-            waitUntil([] { return false; }, 1000);  // a late press would hide it again
-            return !shownWindows(pid).isEmpty();
-        },
-        30000));
-    window.raise();
 
     // The hot keys are grabbed once launching is done: press until the overlay is up.
     ASSERT_TRUE(waitUntil(
@@ -110,7 +95,7 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
     window.scrollTo(page.lastTop());
     waitUntil([] { return false; }, 600);
 
-    key("Escape");  // pauses from anywhere; the panel takes the keyboard
+    key("Escape");  // pauses from anywhere; the panel takes the keyboard (no main window is shown)
     waitUntil([] { return false; }, 500);
     const int windowsBefore = int(shownWindows(pid).size());
     // The question comes up once the panel has the keyboard.

@@ -36,6 +36,7 @@ public:
     std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) override;
     void presentPermissionDeniedAlert() override;
     ScrollCaptureEnvironment* scrollEnvironment() override { return scroll_.get(); }
+    ScrollCaptureScreenEnvironment& scrollCapture() { return *scroll_; }
 
 private:
     std::unique_ptr<X11ScreenSource> source_;

@@ -159,6 +159,7 @@ void ScrollCaptureScreenEnvironment::unwatch() {
 std::unique_ptr<ScrollPanelSurface> ScrollCaptureScreenEnvironment::makePanel(
     ScrollPreview& model, std::function<void(ScrollPanelAction)> perform) {
     auto* window = new ScrollPreviewWindow(model, std::move(perform));
+    window->addActions(panelActions);
     panels_.removeAll(nullptr);
     panels_.append(window);
     return std::make_unique<PanelHandle>(window);

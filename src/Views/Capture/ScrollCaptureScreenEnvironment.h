@@ -12,6 +12,7 @@ class GlobalHotkeyManager;
 class MemoryPressureWatcher;
 class ScreenSource;
 class SessionLockWatcher;
+class QAction;
 class QScreen;
 
 // Scrolling captures on the X server: frames grabbed from the screen (from the target window's own
@@ -39,6 +40,9 @@ public:
     std::unique_ptr<ScrollPanelSurface> makePanel(ScrollPreview& model,
                                                   std::function<void(ScrollPanelAction)> perform) override;
     int choice(const QString& message, const QStringList& buttons) override;
+
+    // Application-wide commands (quitting) the panel carries, so their keys work while it is key.
+    QList<QAction*> panelActions;
 
 private:
     void watchScreen(QScreen* screen);
