@@ -183,7 +183,8 @@ void EditorCanvasArea::refreshStage() {
     const QSizeF viewport(size());
     const QSizeF fitted = CanvasGeometry::fittedSize(base, viewport, fitPadding);
     const double fittedScale = CanvasGeometry::fittedScale(base, viewport, fitPadding);
-    if (std::abs(fittedScale - vm.fittedScale()) > 0.002) vm.setFittedScale(fittedScale);
+    // Only the page on screen: one leaving the window must not fight the new one over the value.
+    if (isVisible() && std::abs(fittedScale - vm.fittedScale()) > 0.002) vm.setFittedScale(fittedScale);
     const QSizeF display = vm.isFitToWindow() ? fitted : base * vm.zoomScale();
 
     StudioZoomPanCanvas::Configuration c;
