@@ -101,6 +101,10 @@ EditorCanvasArea::EditorCanvasArea(EditorViewModel& vm, QWidget* parent)
           },
           this)) {
     card_->setObjectName(QStringLiteral("editorCard"));
+    // The checkerboard covers the whole card, so a repaint on the card never reaches the shadow
+    // beneath it (whose blur over the whole card would cost more than the canvas itself).
+    card_->setAttribute(Qt::WA_OpaquePaintEvent);
+    checkerboard_->setAttribute(Qt::WA_OpaquePaintEvent);
     stage_->setContent(card_);
     shadow_->lower();
     card_->installEventFilter(this);
@@ -196,7 +200,18 @@ void EditorCanvasArea::refreshStage() {
     c.isTextInputActive = vm.isEditingText();
     c.edgePadding = 24;
     c.resetToken = vm.document() ? quint64(vm.document()->originalImage.cacheKey()) : 0;
-    stage_->configure(c);
+    // Configuring repaints the whole stage: only a real change may, never an annotation edit.
+    const auto same = [](const StudioZoomPanCanvas::Configuration& a, const StudioZoomPanCanvas::Configuration& b) {
+        return a.displaySize == b.displaySize && a.isFitToWindow == b.isFitToWindow && a.isEnabled == b.isEnabled &&
+               a.allowDirectLeftDragPan == b.allowDirectLeftDragPan && a.allowSpacebarPan == b.allowSpacebarPan &&
+               a.isTextInputActive == b.isTextInputActive && a.edgePadding == b.edgePadding &&
+               a.resetToken == b.resetToken;
+    };
+    if (!stageConfiguration_ || !same(*stageConfiguration_, c) || stageViewport_ != size()) {
+        stageConfiguration_ = c;
+        stageViewport_ = size();
+        stage_->configure(c);
+    }
 
     const bool annotationStage = isAnnotationStage();
     stack_->setVisible(annotationStage);

@@ -3,6 +3,7 @@
 #include "Models/EditorTool.h"
 #include "State/EditorViewModel.h"
 #include "Views/Common/ImageMarqueeOverlayView.h"
+#include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
 
 #include <QPointer>
@@ -16,7 +17,6 @@ class CheckerboardBackground;
 class EditorGeometryPreview;
 class EmptyDropZoneView;
 class StudioCanvasShadowBackdrop;
-class StudioZoomPanCanvas;
 
 // The editor page's canvas area: the empty drop zone without an image, else the zoom-and-pan
 // stage with the shadowed checkerboard card. On the card lies the annotation canvas stack for the
@@ -69,5 +69,6 @@ private:
     QPointer<ToastBannerView> toast_;
     GeometryOverlayFactory geometryOverlayFactory_;
     bool dropTargeted_ = false;
-    QSizeF lastDisplaySize_;
+    std::optional<StudioZoomPanCanvas::Configuration> stageConfiguration_;
+    QSize stageViewport_;
 };
