@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -253,6 +254,76 @@ TEST_F(ExportSheetStateTest, ASaveStillReportsAfterTheSheetWentAway) {
     encoder.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 5000));
     EXPECT_TRUE(QFile::exists(home.file("late.png")));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture with a transparent border around opaque content.
+QImage framedImage() {
+    QImage image(48, 32, ImageIOHelper::bitmapFormat);
+    image.fill(Qt::transparent);
+    for (int y = 4; y < 28; ++y) {
+        for (int x = 4; x < 44; ++x) image.setPixelColor(x, y, QColor(x * 5, y * 7, 120));
+    }
+    return image;
+}
+
+TEST(ExportSheetRoundTripTest, EachFormatIsWrittenWithTheChosenOptions) {
+    struct Case {
+        ExportFormat format;
+        bool lossless;          // WebP only
+        bool keepAlpha;
+        bool exactPixels;
+    };
+    const RGBAColor fill{1, 0, 0, 1};
+    for (const Case& c : {Case{ExportFormat::png, false, true, true}, Case{ExportFormat::tiff, false, true, true},
+                          Case{ExportFormat::webp, true, true, true}, Case{ExportFormat::png, false, false, false},
+                          Case{ExportFormat::jpeg, false, true, false}, Case{ExportFormat::webp, false, true, false},
+                          Case{ExportFormat::avif, false, true, false}, Case{ExportFormat::heic, false, false, false}}) {
+        SCOPED_TRACE(rawValue(c.format).toStdString() + (c.lossless ? " lossless" : "") + (c.keepAlpha ? "" : " flattened"));
+        TempHome home;
+        CaptureSettingsStore settings(false);
+        FakeClipboard clipboard;
+        QStringList messages;
+        const QImage source = framedImage();
+        ExportSheetState sheet({"T", "picture", home.path(), source.size(), [&] { return std::optional<QImage>(source); },
+                                [&](const QString& message) { messages << message; }},
+                               &settings, clipboard);
+        sheet.appear();
+        sheet.setOptions({c.format, 0.9, c.keepAlpha, fill, false, 0.85, c.lossless});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isEstimating(); }, 20000));
+        ASSERT_TRUE(sheet.estimatedResult());
+        const QString path = home.file("picture." + ExportFormats::fileExtension(c.format));
+        sheet.save(path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
+        EXPECT_EQ(QFileInfo(path).size(), sheet.estimatedResult()->data.size());
+        const auto written = ImageIOHelper::loadImage(path);
+        ASSERT_TRUE(written);
+        ASSERT_EQ(written->size(), source.size());
+        const QColor corner = written->pixelColor(0, 0);
+        const QColor inside = written->pixelColor(20, 10);
+        const QColor expectedInside = source.pixelColor(20, 10);
+        if (c.exactPixels) {
+            const QImage decoded = written->convertToFormat(source.format());
+            for (int y = 0; y < source.height(); ++y) {
+                ASSERT_EQ(std::memcmp(decoded.constScanLine(y), source.constScanLine(y), std::size_t(source.width()) * 4), 0) << y;
+            }
+        } else {
+            EXPECT_NEAR(inside.red(), expectedInside.red(), 12);
+            EXPECT_NEAR(inside.green(), expectedInside.green(), 12);
+            EXPECT_NEAR(inside.blue(), expectedInside.blue(), 12);
+        }
+        if (!c.keepAlpha || c.format == ExportFormat::jpeg) {
+            // Flattened onto the fill colour.
+            EXPECT_EQ(corner.alpha(), 255);
+            EXPECT_GT(corner.red(), 220);
+            EXPECT_LT(corner.green(), 40);
+        } else {
+            EXPECT_EQ(corner.alpha(), 0);
+        }
+    }
 }
 
 }  // namespace
