@@ -15,6 +15,8 @@ using namespace CropOverlayGeometry;
 
 CropOverlayView::CropOverlayView(EditorViewModel& vm, QWidget* parent) : QWidget(parent), vm_(vm) {
     setAttribute(Qt::WA_NoSystemBackground);
+    const int margin = int(handleGrabSide / 2);
+    setContentsMargins(margin, margin, margin, margin);
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         using F = EditorViewModel::Field;
         if (field == F::cropRect || field == F::cropCircular || field == F::cropShowThirdsGrid || field == F::document) {
@@ -27,13 +29,17 @@ QSizeF CropOverlayView::imagePixelSize() const {
     return vm_.document() ? QSizeF(vm_.document()->currentImage.size()) : QSizeF();
 }
 
+QRectF CropOverlayView::rectInImage() const {
+    return MarqueeGeometry::toView(vm_.cropRect(), imageSize());
+}
+
 QRectF CropOverlayView::viewRect() const {
-    return MarqueeGeometry::toView(vm_.cropRect(), size());
+    return rectInImage().translated(contentsRect().topLeft());
 }
 
 void CropOverlayView::mousePressEvent(QMouseEvent* event) {
-    const QRectF r = viewRect();
-    const QPointF p = event->position();
+    const QRectF r = rectInImage();
+    const QPointF p = toImage(event->position());
     const std::optional<Handle> handle = handleAt(p, r);
     // Outside the rectangle and off the handles the press belongs to whatever lies below.
     if (event->button() != Qt::LeftButton || (!handle && !RectMath::contains(zoneRect(r), p))) {
@@ -45,18 +51,18 @@ void CropOverlayView::mousePressEvent(QMouseEvent* event) {
 
 void CropOverlayView::mouseMoveEvent(QMouseEvent* event) {
     if (!press_) return;
-    const QPointF t = event->position() - press_->point;
+    const QPointF t = toImage(event->position()) - press_->point;
     if (!press_->dragging && std::hypot(t.x(), t.y()) < dragThreshold) return;
     press_->dragging = true;
     if (!dragStartRect_) dragStartRect_ = vm_.cropRect();
-    const double w = width();
-    const double h = height();
+    const double w = imageSize().width();
+    const double h = imageSize().height();
     if (!(w > 0 && h > 0)) return;
     if (press_->handle) {
         vm_.setCropRect(resizedRect(*dragStartRect_, *press_->handle, t.x() / w, t.y() / h, vm_.activeCropAspectRatio(),
                                     imagePixelSize()));
     } else {
-        vm_.setCropRect(movedRect(*dragStartRect_, t, size()));
+        vm_.setCropRect(movedRect(*dragStartRect_, t, imageSize()));
     }
 }
 
@@ -69,12 +75,13 @@ void CropOverlayView::mouseReleaseEvent(QMouseEvent* event) {
 void CropOverlayView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = viewRect();
+    painter.translate(contentsRect().topLeft());
+    const QRectF r = rectInImage();
     const bool circular = vm_.cropCircular();
 
     QPainterPath dim;
     dim.setFillRule(Qt::OddEvenFill);
-    dim.addRect(rect());
+    dim.addRect(QRectF(QPointF(), imageSize()));
     if (circular) {
         dim.addEllipse(r);
     } else {
@@ -102,7 +109,7 @@ void CropOverlayView::paintEvent(QPaintEvent*) {
 
     const CapsuleLabel label{sizeLabelText(vm_.cropRect(), imagePixelSize()), StudioFonts::monospaced(11, QFont::DemiBold),
                              QSizeF(8, 3), QColor::fromRgbF(0, 0, 0, 0.75)};
-    label.paint(painter, QRectF(sizeLabelOrigin(r, width()), label.size()));
+    label.paint(painter, QRectF(sizeLabelOrigin(r, imageSize().width()), label.size()));
 
     for (const Handle handle : MarqueeGeometry::allHandles) paintHandle(painter, handle, r);
 }

@@ -10,15 +10,17 @@
 
 class EditorViewModel;
 
-// The crop tool's layer, laid exactly over the displayed image: its bounds stand for the whole
-// image. It shows the editor's pending crop rectangle over a dimmed picture and writes every move
-// or resize straight back into it; applying the crop is the inspector's business.
+// The crop tool's layer over the displayed image: its contents rectangle stands for the whole
+// image, and its margins (half a handle's grab square) let the handles on the image's sides show
+// and be grabbed whole, so the owner lays the contents rectangle on the image. It shows the
+// editor's pending crop rectangle over a dimmed picture and writes every move or resize straight
+// back into it; applying the crop is the inspector's business.
 class CropOverlayView : public QWidget {
     Q_OBJECT
 public:
     explicit CropOverlayView(EditorViewModel& vm, QWidget* parent = nullptr);
 
-    // The crop rectangle in the overlay's points.
+    // The crop rectangle in the widget's points.
     QRectF viewRect() const;
 
 protected:
@@ -30,6 +32,10 @@ protected:
 private:
     using Handle = CropOverlayGeometry::Handle;
     QSizeF imagePixelSize() const;
+    // The image's side lengths in points, and a widget point in image points.
+    QSizeF imageSize() const { return contentsRect().size(); }
+    QPointF toImage(QPointF widgetPoint) const { return widgetPoint - contentsRect().topLeft(); }
+    QRectF rectInImage() const;
     void paintHandle(QPainter& painter, Handle handle, const QRectF& r) const;
 
     EditorViewModel& vm_;

@@ -236,7 +236,8 @@ void EditorCanvasArea::refreshGeometryOverlay() {
     geometryOverlay_ = nullptr;
     if (!tool || !geometryOverlayFactory_) return;
     if (QWidget* overlay = geometryOverlayFactory_(*tool, card_)) {
-        overlay->setParent(card_);
+        // Beside the card, not in it: its margins may reach past the card's edges.
+        overlay->setParent(card_->parentWidget());
         overlay->setMouseTracking(true);
         overlay->installEventFilter(this);
         overlay->show();
@@ -285,7 +286,7 @@ void EditorCanvasArea::layoutCard() {
     stack_->setGeometry(r);
     preview_->setGeometry(r);
     if (geometryOverlay_) {
-        geometryOverlay_->setGeometry(r);
+        geometryOverlay_->setGeometry(card_->geometry().marginsAdded(geometryOverlay_->contentsMargins()));
         geometryOverlay_->raise();
     }
     if (marquee_) {
@@ -317,7 +318,7 @@ bool EditorCanvasArea::eventFilter(QObject* watched, QEvent* event) {
     } else if (vm_ && (watched == preview_ || watched == geometryOverlay_)) {
         // The geometry stage reports hover itself, mapped into the preview's canvas.
         if (event->type() == QEvent::MouseMove) {
-            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            const QPointF p = card_->mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition());
             const QSizeF display(card_->size());
             const QSizeF image = baseSize();
             if (display.width() > 0 && display.height() > 0)

@@ -25,31 +25,34 @@ protected:
         area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     }
+    // The current geometry tool's overlay, which lies beside the card.
     template <typename T>
-    T* onCard() {
+    T* beside() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return area.card()->findChild<T*>(QString(), Qt::FindDirectChildrenOnly);
+        return area.card()->parentWidget()->findChild<T*>(QString(), Qt::FindDirectChildrenOnly);
     }
-    QRect cardRect() const { return QRect(QPoint(), area.card()->size()); }
 
     EditorTestSupport::EditorFixture editor;
     EditorViewModel& vm = editor.editor;
     EditorCanvasArea area{vm};
 };
 
-TEST_F(EditorOverlayLayersTest, GeometryToolsGetTheirOverlayOverTheWholeCard) {
+TEST_F(EditorOverlayLayersTest, GeometryToolsGetTheirOverlayOverTheCard) {
     vm.setSelectedTool(EditorTool::crop);
-    CropOverlayView* crop = onCard<CropOverlayView>();
+    CropOverlayView* crop = beside<CropOverlayView>();
     ASSERT_TRUE(crop);
-    EXPECT_EQ(crop->geometry(), cardRect());
+    // Its contents lie on the card; its margins reach past it, so edge handles show whole.
+    EXPECT_EQ(crop->mapTo(area.window(), crop->contentsRect().topLeft()), area.card()->mapTo(area.window(), QPoint()));
+    EXPECT_EQ(crop->contentsRect().size(), area.card()->size());
+    EXPECT_GT(crop->width(), area.card()->width());
     vm.setCropRect({0.25, 0.25, 0.5, 0.5});
-    const QPointF centre = QRectF(cardRect()).center();
-    PointerEvents::drag(*crop, centre, centre + QPointF(crop->width() * 0.1, 0));
+    const QPointF centre = crop->viewRect().center();
+    PointerEvents::drag(*crop, centre, centre + QPointF(area.card()->width() * 0.1, 0));
     EXPECT_NEAR(vm.cropRect().x(), 0.35, 1e-9);
 
     vm.setSelectedTool(EditorTool::straighten);
-    EXPECT_FALSE(onCard<CropOverlayView>());
-    StraightenOverlayView* straighten = onCard<StraightenOverlayView>();
+    EXPECT_FALSE(beside<CropOverlayView>());
+    StraightenOverlayView* straighten = beside<StraightenOverlayView>();
     ASSERT_TRUE(straighten);
     EXPECT_TRUE(straighten->allowHorizonLineDrag());
     PointerEvents::press(*straighten, {20, 100});
@@ -61,7 +64,7 @@ TEST_F(EditorOverlayLayersTest, GeometryToolsGetTheirOverlayOverTheWholeCard) {
 
     // The rotate tool's grid shows only while a turn is pending and never takes the pointer.
     vm.setSelectedTool(EditorTool::rotate);
-    StraightenOverlayView* grid = onCard<StraightenOverlayView>();
+    StraightenOverlayView* grid = beside<StraightenOverlayView>();
     ASSERT_TRUE(grid);
     EXPECT_FALSE(grid->allowHorizonLineDrag());
     EXPECT_TRUE(grid->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -70,7 +73,7 @@ TEST_F(EditorOverlayLayersTest, GeometryToolsGetTheirOverlayOverTheWholeCard) {
     EXPECT_TRUE(grid->showGrid());
 
     vm.setSelectedTool(EditorTool::flip);
-    EXPECT_FALSE(onCard<StraightenOverlayView>());
+    EXPECT_FALSE(beside<StraightenOverlayView>());
 }
 
 TEST_F(EditorOverlayLayersTest, HoveringTheTurnedPreviewReadsThePixelShownThere) {

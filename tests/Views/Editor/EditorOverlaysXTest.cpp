@@ -65,8 +65,8 @@ TEST_F(EditorOverlaysXTest, CropHandlesAndMovesFollowThePointer) {
     CropOverlayView* crop = shown<CropOverlayView>();
     ASSERT_TRUE(crop);
     vm().setCropRect({0.25, 0.25, 0.5, 0.5});
-    const double w = crop->width();
-    const double h = crop->height();
+    const double w = crop->contentsRect().width();
+    const double h = crop->contentsRect().height();
     const auto global = [&](QPointF p) { return crop->mapToGlobal(p.toPoint()); };
     const double px = 1.5 / w;  // a pointer lands on whole points
 
