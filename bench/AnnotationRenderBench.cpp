@@ -6,8 +6,8 @@
 // - the first raster pass of a 5120×2880 image: backdrop with padding 64 and shadow, plus 10 blur
 //   regions of 480×270 at full strength (radius 34) (≤ 150 ms);
 // - the Gaussian blur kernel alone on 2000×1000 at radius 34 (≤ 60 ms).
+#include "BenchFixtures.h"
 #include "Engine/AnnotationCompositor.h"
-#include "Engine/ImageIOHelper.h"
 #include "Platform/ImageResampler.h"
 
 #include <QGuiApplication>
@@ -20,6 +20,8 @@
 namespace {
 
 using namespace AnnotationKinds;
+using BenchFixtures::item;
+using BenchFixtures::photo;
 
 void ensureApplication() {
     static int argc = 1;
@@ -30,25 +32,6 @@ void ensureApplication() {
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
-}
-
-QImage photo(int width, int height) {
-    QImage image = *ImageIOHelper::makeImage(width, height);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, width, height);
-    gradient.setColorAt(0, QColor(40, 90, 160));
-    gradient.setColorAt(1, QColor(230, 180, 90));
-    painter.fillRect(image.rect(), gradient);
-    for (int y = 0; y < height; y += 97) {
-        for (int x = 0; x < width; x += 131) painter.fillRect(x, y, 40, 20, QColor((x * 7) % 256, (y * 3) % 256, 120));
-    }
-    return image;
-}
-
-AnnotationItem item(AnnotationKind kind) {
-    AnnotationItem result;
-    result.kind = std::move(kind);
-    return result;
 }
 
 std::vector<AnnotationItem> mixedAnnotations() {

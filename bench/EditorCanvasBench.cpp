@@ -8,7 +8,7 @@
 // Both sides run the same drag in the same process: "partial" is the canvas as shipped (only the
 // area the shape left and entered is repainted, the fit-zoom raster comes from a scaled cache);
 // "whole" also marks the whole canvas dirty at every event, as a repaint of everything would.
-#include "Engine/ImageIOHelper.h"
+#include "BenchFixtures.h"
 #include "State/EditorViewModel.h"
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
 #include "Views/Editor/EditorCanvasArea.h"
@@ -29,6 +29,8 @@
 namespace {
 
 using namespace AnnotationKinds;
+using BenchFixtures::item;
+using BenchFixtures::photo;
 
 QApplication& application() {
     static int argc = 1;
@@ -39,25 +41,6 @@ QApplication& application() {
         return new QApplication(argc, argv);
     }();
     return *app;
-}
-
-QImage photo(int width, int height) {
-    QImage image = *ImageIOHelper::makeImage(width, height);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, width, height);
-    gradient.setColorAt(0, QColor(40, 90, 160));
-    gradient.setColorAt(1, QColor(230, 180, 90));
-    painter.fillRect(image.rect(), gradient);
-    for (int y = 0; y < height; y += 97) {
-        for (int x = 0; x < width; x += 131) painter.fillRect(x, y, 40, 20, QColor((x * 7) % 256, (y * 3) % 256, 120));
-    }
-    return image;
-}
-
-AnnotationItem item(AnnotationKind kind) {
-    AnnotationItem result;
-    result.kind = std::move(kind);
-    return result;
 }
 
 std::vector<AnnotationItem> mixedAnnotations() {
