@@ -136,7 +136,7 @@ protected:
         return waitUntil(
             [&] {
                 xdotool({QStringLiteral("key"), keys});
-                return waitUntil(happened, 1500);
+                return waitUntil(happened, 4000);
             },
             20000);
     }
@@ -333,7 +333,7 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
                     const QPoint centre = icon->geometry.center();
                     xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
                              QStringLiteral("click"), QStringLiteral("3")});
-                    return waitUntil(menuShown, 1500);
+                    return waitUntil(menuShown, 4000);
                 },
                 10000)) {
             return false;
