@@ -2,6 +2,7 @@
 
 #include "Engine/AnnotationGeometry.h"
 #include "Models/L10n.h"
+#include "Models/DetectedTextLayout.h"
 
 using namespace AnnotationKinds;
 
@@ -191,6 +192,77 @@ TEST_F(EditorCanvasViewTest, HoverMarksAnUnselectedAnnotationAndSyncDropsIt) {
     EXPECT_EQ(vm.hoverState().hoveredCanvasPoint(), QPointF(40, 40));
     vm.setSelectedAnnotationIDs({a.id});
     EXPECT_FALSE(canvas().hoveredAnnotationID());
+}
+
+}  // namespace
+
+namespace {
+
+class EditorCanvasRedactionTest : public EditorCanvasFixture {
+protected:
+    // One recognised line of two words at y 100…120, then the blur tool.
+    void SetUp() override {
+        EditorCanvasFixture::SetUp();
+        vm.setActiveTool(ActiveEditorTool::annotation(AnnotationTool::blurErase));
+        ASSERT_TRUE(EditorTestSupport::waitFor([&] { return !vm.isDetectingTextRegions(); }));
+        const QUuid line = QUuid::createUuid();
+        const QRectF lineRect(100, 100, 200, 20);
+        DetectedTextLayout layout;
+        layout.lines.push_back({line, QStringLiteral("hello world"), lineRect});
+        layout.spans.push_back(DetectedTextSpan::make(QUuid::createUuid(), QStringLiteral("hello"),
+                                                      QRectF(100, 100, 90, 20), line, lineRect, std::nullopt));
+        layout.spans.push_back(DetectedTextSpan::make(QUuid::createUuid(), QStringLiteral("world"),
+                                                      QRectF(210, 100, 90, 20), line, lineRect, std::nullopt));
+        vm.setDetectedTextLayout(layout);
+    }
+    QRectF regionRect(std::size_t i) const { return std::get<BlurErase>(vm.annotations()[i].kind).rect; }
+};
+
+TEST_F(EditorCanvasRedactionTest, AClickUnderThreePointsCoversTheWordOrWithShiftTheLine) {
+    drag({140, 110}, {142, 111});  // 2.2 points: still a click
+    ASSERT_EQ(vm.annotations().size(), 1u);
+    EXPECT_TRUE(regionRect(0).contains(QRectF(100, 100, 90, 20)));
+    EXPECT_LT(regionRect(0).width(), 120);
+    EXPECT_EQ(vm.selectedAnnotationIDs(), QSet<QUuid>{vm.annotations()[0].id});
+    EXPECT_EQ(lastUndoLabel(), L10n::text(QStringLiteral("模糊文字")));
+    vm.clearAllAnnotations();
+    press({140, 110}, Qt::ShiftModifier);
+    release({140, 110}, Qt::ShiftModifier);
+    ASSERT_EQ(vm.annotations().size(), 1u);
+    EXPECT_TRUE(regionRect(0).contains(QRectF(100, 100, 200, 20)));
+}
+
+TEST_F(EditorCanvasRedactionTest, DraggedFurtherItIsAFreeRegionOrATextOnlyRedaction) {
+    drag({140, 110}, {240, 190});
+    ASSERT_EQ(vm.annotations().size(), 1u);
+    EXPECT_EQ(regionRect(0), QRectF(140, 110, 100, 80));
+    vm.clearAllAnnotations();
+    vm.setBlurEraseDragScope(BlurEraseDragScope::textOnly);
+    press({90, 90});
+    dragTo({320, 130});
+    EXPECT_FALSE(canvas().draftAnnotation());
+    EXPECT_EQ(canvas().dragMatchedTextRects().size(), 2u);
+    release({320, 130});
+    EXPECT_EQ(vm.annotations().size(), 2u);
+    EXPECT_TRUE(canvas().dragMatchedTextRects().empty());
+    EXPECT_FALSE(canvas().selectionMarquee());
+}
+
+TEST_F(EditorCanvasViewTest, DroppingAMagnifiersLinkHandleOnAnotherLinksThem) {
+    const AnnotationItem small = add(Magnifier{{100, 100}, 40, 2, false, RGBAColor::white(), 4, false});
+    const AnnotationItem large = add(Magnifier{{300, 100}, 80, 2, false, RGBAColor::white(), 4, false});
+    vm.setSelectedAnnotationIDs({small.id});
+    const std::size_t depth = undoDepth();
+    // The link handle sits on top of the circle; dragging it changes nothing until it is dropped.
+    press({100, 60});
+    dragTo({200, 80});
+    EXPECT_TRUE(canvas().connectionPreview());
+    EXPECT_EQ(undoDepth(), depth);
+    dragTo({300, 100});
+    release({300, 100});
+    EXPECT_FALSE(canvas().connectionPreview());
+    EXPECT_TRUE(vm.linkedMagnifier(small.id));
+    EXPECT_EQ(undoDepth(), depth + 1);
 }
 
 }  // namespace
