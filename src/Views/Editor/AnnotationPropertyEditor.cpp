@@ -10,7 +10,7 @@
 #include "Views/Editor/AnnotationPalettes.h"
 #include "Views/Editor/ColorPaletteRow.h"
 #include "Views/Editor/InspectorParts.h"
-#include "Views/Editor/SegmentedPicker.h"
+#include "Views/Editor/SegmentedChoice.h"
 
 #include <QCheckBox>
 #include <QSignalBlocker>
@@ -126,7 +126,7 @@ StudioSliderRow* AnnotationPropertyEditor::percentSlider(const QString& key, con
         [set = std::move(set)](double value) { set(value / 100); }, std::move(shown));
 }
 
-SegmentedPicker* AnnotationPropertyEditor::picker(const QString& captionKey, const QString& titleKey,
+SegmentedChoice* AnnotationPropertyEditor::picker(const QString& captionKey, const QString& titleKey,
                                                   const QStringList& labels, std::function<int()> get,
                                                   std::function<void(int)> set, std::function<bool()> shown) {
     auto* holder = new QWidget(this);
@@ -136,10 +136,11 @@ SegmentedPicker* AnnotationPropertyEditor::picker(const QString& captionKey, con
     if (!captionKey.isEmpty()) {
         stack->addWidget(new StudioLabel(L10n::text(captionKey), StudioTheme::Role::subtleText, StudioFonts::system(11.5), holder));
     }
-    auto* segments = new SegmentedPicker(L10n::text(titleKey), labels, holder);
+    auto* segments = new SegmentedChoice(labels, holder);
+    segments->setAccessibleName(L10n::text(titleKey));
     stack->addWidget(segments);
-    connect(segments, &SegmentedPicker::segmentClicked, this, [set = std::move(set)](int index) { set(index); });
-    addRow(holder, [segments, get = std::move(get)] { segments->setCurrentIndex(get()); }, std::move(shown));
+    connect(segments, &SegmentedChoice::chosen, this, [set = std::move(set)](int index) { set(index); });
+    addRow(holder, [segments, get = std::move(get)] { segments->setSelectedIndex(get()); }, std::move(shown));
     return segments;
 }
 

@@ -17,7 +17,7 @@ class EditorViewModel;
 class QCheckBox;
 class QVBoxLayout;
 class ColorPaletteRow;
-class SegmentedPicker;
+class SegmentedChoice;
 class StudioBorderedButton;
 class StudioLabel;
 
@@ -67,10 +67,10 @@ private:
                                    std::function<double()> get, std::function<void(double)> set,
                                    std::function<bool()> shown = {});
     // An empty caption gives the picker alone.
-    SegmentedPicker* picker(const QString& captionKey, const QString& titleKey, const QStringList& labels,
+    SegmentedChoice* picker(const QString& captionKey, const QString& titleKey, const QStringList& labels,
                             std::function<int()> get, std::function<void(int)> set, std::function<bool()> shown = {});
     template <typename E>
-    SegmentedPicker* enumPicker(const QString& captionKey, const QString& titleKey, std::function<E()> get,
+    SegmentedChoice* enumPicker(const QString& captionKey, const QString& titleKey, std::function<E()> get,
                                 std::function<void(E)> set) {
         static constexpr auto cases = allCases<E>();
         QStringList labels;

@@ -9,7 +9,7 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Editor/AnnotationInspectorRules.h"
-#include "Views/Editor/SegmentedPicker.h"
+#include "Views/Editor/SegmentedChoice.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -54,8 +54,9 @@ BlurEraseTextPanel::BlurEraseTextPanel(EditorViewModel& vm, QWidget* parent) : Q
     scopeStack->addWidget(new StudioLabel(scopeTitle, StudioTheme::Role::subtleText, StudioFonts::system(11.5), this));
     QStringList scopes;
     for (const BlurEraseDragScope scope : allCases<BlurEraseDragScope>()) scopes << L10n::text(rawValue(scope));
-    scope_ = new SegmentedPicker(scopeTitle, scopes, this);
-    connect(scope_, &SegmentedPicker::segmentClicked, this,
+    scope_ = new SegmentedChoice(scopes, this);
+    scope_->setAccessibleName(scopeTitle);
+    connect(scope_, &SegmentedChoice::chosen, this,
             [this](int index) { vm_.setBlurEraseDragScope(allCases<BlurEraseDragScope>()[std::size_t(index)]); });
     scopeStack->addWidget(scope_);
     column->addLayout(scopeStack);
@@ -86,7 +87,7 @@ void BlurEraseTextPanel::refresh() {
     spinner_->setVisible(detecting);
     {
         const QSignalBlocker blocker(scope_);
-        scope_->setCurrentIndex(vm_.blurEraseDragScope() == BlurEraseDragScope::freeRegion ? 0 : 1);
+        scope_->setSelectedIndex(vm_.blurEraseDragScope() == BlurEraseDragScope::freeRegion ? 0 : 1);
     }
     hint_->setText(L10n::text(
         QStringLiteral("悬停文字自动高亮，单击直接%1$@该词/字段（按住 Shift 选中整行）；生成独立标注块，支持 ⌘Z 撤销或点击调整。"),

@@ -4,7 +4,7 @@
 
 class EditorViewModel;
 class QProgressBar;
-class SegmentedPicker;
+class SegmentedChoice;
 class StudioBorderedButton;
 class StudioLabel;
 class StudioSectionHeader;
@@ -18,7 +18,7 @@ public:
 
     void refresh();
     StudioSectionHeader* header() const { return header_; }
-    SegmentedPicker* scopePicker() const { return scope_; }
+    SegmentedChoice* scopePicker() const { return scope_; }
     StudioLabel* hintLabel() const { return hint_; }
     StudioBorderedButton* blurAllButton() const { return blurAll_; }
     StudioBorderedButton* eraseAllButton() const { return eraseAll_; }
@@ -28,7 +28,7 @@ private:
     EditorViewModel& vm_;
     StudioSectionHeader* header_;
     QProgressBar* spinner_;
-    SegmentedPicker* scope_;
+    SegmentedChoice* scope_;
     StudioLabel* hint_;
     StudioBorderedButton* blurAll_;
     StudioBorderedButton* eraseAll_;

@@ -6,7 +6,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Editor/SegmentedPicker.h"
+#include "Views/Editor/SegmentedChoice.h"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -19,8 +19,9 @@ RulerModePanel::RulerModePanel(EditorViewModel& vm, QWidget* parent) : QWidget(p
     column->setSpacing(10);
     QStringList modes;
     for (const RulerSubMode mode : allCases<RulerSubMode>()) modes << L10n::text(rawValue(mode));
-    mode_ = new SegmentedPicker(L10n::text(QStringLiteral("模式")), modes, this);
-    connect(mode_, &SegmentedPicker::segmentClicked, this, [this](int index) {
+    mode_ = new SegmentedChoice(modes, this);
+    mode_->setAccessibleName(L10n::text(QStringLiteral("模式")));
+    connect(mode_, &SegmentedChoice::chosen, this, [this](int index) {
         const RulerSubMode mode = allCases<RulerSubMode>()[std::size_t(index)];
         if (mode != vm_.rulerSubMode()) vm_.setRulerSubMode(mode);
         // Also for the mode in force: the live measurement follows at once.
@@ -62,7 +63,7 @@ void RulerModePanel::writeSensitivity(double value) {
 void RulerModePanel::refresh() {
     const RulerSubMode mode = vm_.rulerSubMode();
     const auto modes = allCases<RulerSubMode>();
-    mode_->setCurrentIndex(int(std::ranges::find(modes, mode) - modes.begin()));
+    mode_->setSelectedIndex(int(std::ranges::find(modes, mode) - modes.begin()));
     switch (mode) {
     case RulerSubMode::manual:
         hint_->setText(L10n::text(QStringLiteral("按住拖拽两点即可测量距离（按住 Shift 锁定水平/垂直/45°）。")));

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class EditorViewModel;
-class SegmentedPicker;
+class SegmentedChoice;
 class StudioBorderedButton;
 class StudioLabel;
 class StudioSliderRow;
@@ -16,7 +16,7 @@ public:
     explicit RulerModePanel(EditorViewModel& vm, QWidget* parent = nullptr);
 
     void refresh();
-    SegmentedPicker* modePicker() const { return mode_; }
+    SegmentedChoice* modePicker() const { return mode_; }
     StudioLabel* hintLabel() const { return hint_; }
     StudioSliderRow* sensitivity() const { return sensitivity_; }
     StudioBorderedButton* clearButton() const { return clear_; }
@@ -25,7 +25,7 @@ private:
     void writeSensitivity(double value);
 
     EditorViewModel& vm_;
-    SegmentedPicker* mode_;
+    SegmentedChoice* mode_;
     StudioLabel* hint_;
     StudioSliderRow* sensitivity_;
     StudioBorderedButton* clear_;

@@ -17,7 +17,8 @@
 #include "Views/Editor/BlurModePicker.h"
 #include "Views/Editor/ColorPaletteRow.h"
 #include "Views/Editor/RulerModePanel.h"
-#include "Views/Editor/SegmentedPicker.h"
+#include "Views/Editor/ChoiceChip.h"
+#include "Views/Editor/SegmentedChoice.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,7 +61,7 @@ void chooseMode(BlurModePicker* picker, BlurEraseMode mode) {
 }
 
 void clickSegment(const QWidget* root, const char* pickerKey, const char* segmentKey) {
-    auto* picker = shown<SegmentedPicker>(root, pickerKey);
+    auto* picker = shown<SegmentedChoice>(root, pickerKey);
     ASSERT_NE(picker, nullptr) << pickerKey;
     for (QAbstractButton* segment : picker->segments()) {
         if (segment->accessibleName() == tr(segmentKey)) return segment->click();
@@ -233,7 +234,7 @@ TEST(AnnotationInspectorViewTest, EveryControlWritesDefaultsOrTheSelection) {
         {AnnotationTool::magnifier, "边框粗细", slide("边框粗细", 6), [](const AnnotationKind& k) { return std::get<Magnifier>(k).borderWidth == 6; }},
         {AnnotationTool::magnifier, "边框颜色", swatch("边框颜色", 2), [&](const AnnotationKind& k) { return std::get<Magnifier>(k).borderColor == P[2]; }},
         {AnnotationTool::spotlight, "形状", segment("形状", "圆形"), [](const AnnotationKind& k) { return std::get<Spotlight>(k).shape == SpotlightShape::ellipse; }},
-        {AnnotationTool::ruler, "倍率", [](QWidget* e) { shown<SegmentedPicker>(e, "倍率")->segments()[1]->click(); },
+        {AnnotationTool::ruler, "倍率", [](QWidget* e) { shown<SegmentedChoice>(e, "倍率")->segments()[1]->click(); },
          [](const AnnotationKind& k) { return std::get<Ruler>(k).scaleFactor == RulerScaleFactor::x2; }},
         {AnnotationTool::ruler, "颜色", swatch("颜色", 4), [&](const AnnotationKind& k) { return std::get<Ruler>(k).color == P[4]; }},
     };
@@ -354,7 +355,7 @@ TEST(AnnotationInspectorViewTest, BendButtonStraightensOnlyARealBend) {
 TEST(AnnotationInspectorViewTest, ShapePickerAndCornerSlider) {
     Selected s(shape(ShapeKind::rectangle));
     QWidget* editor = s.view.propertyEditor();
-    EXPECT_EQ(shown<SegmentedPicker>(editor, "形状")->currentIndex(), 0);
+    EXPECT_TRUE(shown<SegmentedChoice>(editor, "形状")->segments()[0]->isSelected());
     auto* corner = shown<StudioSliderRow>(editor, "圆角半径");
     ASSERT_NE(corner, nullptr);
     EXPECT_EQ(corner->value(), 0);  // a plain rectangle shows no rounding
@@ -472,7 +473,7 @@ TEST(AnnotationInspectorViewTest, TailAndBubbleRowsFollowThePayload) {
     EXPECT_FALSE(t.payload<Text>().pointerTip);
     EXPECT_EQ(undoCount(t.editor), before + 1);
     EXPECT_NE(shown<QCheckBox>(editor, "文字对比描边"), nullptr);
-    EXPECT_EQ(shown<SegmentedPicker>(editor, "外描边"), nullptr);
+    EXPECT_EQ(shown<SegmentedChoice>(editor, "外描边"), nullptr);
     EXPECT_EQ(shown<ColorPaletteRow>(editor, "气泡底色"), nullptr);
     shown<QCheckBox>(editor, "气泡背景（支持拉出指向尖角）")->click();
     EXPECT_EQ(shown<StudioBorderedButton>(editor, "收回气泡指向尖角"), nullptr);
@@ -689,7 +690,7 @@ TEST(AnnotationInspectorViewTest, SwatchAndColourDialogWrites) {
 
 TEST(AnnotationInspectorViewTest, RulerScaleAndPanel) {
     Selected s(ruler());
-    auto* scale = shown<SegmentedPicker>(s.view.propertyEditor(), "倍率");
+    auto* scale = shown<SegmentedChoice>(s.view.propertyEditor(), "倍率");
     ASSERT_NE(scale, nullptr);
     EXPECT_EQ(scale->segments()[0]->accessibleName(), QStringLiteral("1x (px)"));
     EXPECT_EQ(scale->segments()[1]->accessibleName(), QStringLiteral("2x (pt)"));
