@@ -5,12 +5,16 @@
 #include <cmath>
 
 DecimalField::DecimalField(const QString& placeholder, std::function<void(double)> onCommit, QWidget* parent)
-    : QLineEdit(parent), onCommit_(std::move(onCommit)) {
+    : CommittingField(
+          [onCommit = std::move(onCommit)](const QString& text, const QLocale& locale) {
+              if (const std::optional<double> value = parse(text, locale)) onCommit(*value);
+          },
+          [this](const QLocale& locale) { return format(value_, locale); }, parent) {
     setPlaceholderText(placeholder);
     setAccessibleName(placeholder);
     setFont(StudioFonts::system(12));
     setMinimumWidth(40);
-    connect(this, &QLineEdit::editingFinished, this, &DecimalField::commit);
+    valueChanged();
 }
 
 QString DecimalField::format(double value, const QLocale& locale) {
@@ -28,17 +32,5 @@ std::optional<double> DecimalField::parse(const QString& text, const QLocale& lo
 
 void DecimalField::setValue(double value) {
     value_ = value;
-    if (!hasFocus() || !isModified()) showValue();
-}
-
-void DecimalField::showValue() {
-    setText(format(value_, locale()));
-    setModified(false);
-}
-
-void DecimalField::commit() {
-    const std::optional<double> parsed = parse(text(), locale());
-    setModified(false);
-    if (parsed) onCommit_(*parsed);
-    showValue();
+    valueChanged();
 }

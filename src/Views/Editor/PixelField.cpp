@@ -1,10 +1,11 @@
 #include "Views/Editor/PixelField.h"
 
+#include "Views/Editor/CommittingField.h"
+
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -58,13 +59,16 @@ PixelField::PixelField(const QString& label, std::function<void(int)> onCommit, 
     column->setSpacing(3);
     caption_ = new ShrinkingCaption(label, this);
     column->addWidget(caption_);
-    field_ = new QLineEdit(this);
+    field_ = new CommittingField(
+        [this](const QString& text, const QLocale& locale) {
+            if (const std::optional<int> value = parse(text, locale)) onCommit_(*value);
+        },
+        [this](const QLocale& locale) { return format(value_, locale); }, this);
     field_->setAccessibleName(label);
     field_->setFont(StudioFonts::monospaced(12));
     field_->setMinimumWidth(40);
-    connect(field_, &QLineEdit::editingFinished, this, &PixelField::commit);
     column->addWidget(field_);
-    showValue();
+    field_->valueChanged();
 }
 
 QString PixelField::format(int value, const QLocale& locale) {
@@ -89,26 +93,11 @@ QString PixelField::label() const {
     return static_cast<ShrinkingCaption*>(caption_)->fullText();
 }
 
+QLineEdit* PixelField::field() const {
+    return field_;
+}
+
 void PixelField::setValue(int value) {
     value_ = value;
-    // A value arriving from elsewhere does not overwrite what the user is typing.
-    if (!field_->hasFocus() || !field_->isModified()) showValue();
-}
-
-void PixelField::showValue() {
-    field_->setText(format(value_, locale()));
-    field_->setModified(false);
-}
-
-void PixelField::commit() {
-    const std::optional<int> parsed = parse(field_->text(), locale());
-    field_->setModified(false);
-    if (parsed) onCommit_(*parsed);
-    // The receiver may have clamped, or kept the old value without telling anyone.
-    showValue();
-}
-
-void PixelField::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) showValue();
+    field_->valueChanged();
 }

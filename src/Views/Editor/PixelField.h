@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class CommittingField;
 class QLineEdit;
 class StudioLabel;
 
@@ -21,21 +22,15 @@ public:
     void setLabel(const QString& label);
     QString label() const;
     int value() const { return value_; }
-    QLineEdit* field() const { return field_; }
+    QLineEdit* field() const;
 
     // The locale's digits without group separators (1920, never 1,920).
     static QString format(int value, const QLocale& locale);
     static std::optional<int> parse(const QString& text, const QLocale& locale);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
-    void commit();
-    void showValue();
-
     std::function<void(int)> onCommit_;
     StudioLabel* caption_;
-    QLineEdit* field_;
+    CommittingField* field_;
     int value_ = 0;
 };
