@@ -288,6 +288,8 @@ TEST_F(CaptureWorkflowXTest, APinSitsWhereItsRegionWasZoomsWithTheWheelAndEscape
     EXPECT_LE(std::abs(pin->geometry.center().x() - area.center().x()), 1);
     EXPECT_LE(std::abs(pin->geometry.center().y() - area.center().y()), 1);
 
+    // A click makes the pin the key window, whatever took the focus meanwhile.
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !windowNamed(title); }));
     // Closing a pin leaves its image on the clipboard (copy on close is on by default).
