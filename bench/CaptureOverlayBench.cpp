@@ -105,14 +105,24 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         for (int i = 0; i < 100 && !overlayShown(); ++i) QThread::msleep(10);
     }
     for (auto _ : state) {
-        press("Escape");
-        while (overlayShown()) QThread::msleep(5);
+        // Escape reaches the overlay once it holds the keyboard: press until it has gone.
+        QElapsedTimer closing;
+        closing.start();
+        while (overlayShown()) {
+            if (closing.elapsed() > 10000) {
+                state.SkipWithError("the overlay did not close on Escape");
+                return;
+            }
+            press("Escape");
+            for (int i = 0; i < 50 && overlayShown(); ++i) QThread::msleep(10);
+        }
         QThread::msleep(100);
         QElapsedTimer clock;
         clock.start();
         press("ctrl+shift+4");
         while (!overlayShown() && clock.elapsed() < 10000) QThread::usleep(200);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        QThread::msleep(300);
     }
     press("Escape");
     state.SetLabel(screenLabel().toStdString());

@@ -4,12 +4,15 @@
 // Ours, BM_KorvaneQuickSave: Korvane running as a user runs it (its own process, a login launch,
 // automatic saving on, copying to the clipboard off), from starting `xdotool key ctrl+shift+3` until
 // the PNG file is in the save folder (it appears only once complete). Includes xdotool's process
-// start, the key's way to the global grab, the grab, PNG encoding and the atomic write.
+// start, the key's way to the global grab, the grab, PNG encoding and the atomic write. Each press
+// waits until the last save's toast has gone, as a user's first save of a while finds the screen.
 //
 // Peers, BM_Scrot and BM_Maim: the commands `scrot -o FILE` and `maim FILE`, from process start to
 // exit, the file then complete. Each includes its process start, the grab and its PNG encoding.
 // Target: ours at most the faster of the two.
+#include "Platform/XcbConnection.h"
 #include "support/KorvaneInstance.h"
+#include "support/ViewableWindow.h"
 #include "support/XvfbSession.h"
 
 #include <QApplication>
@@ -89,8 +92,10 @@ void BM_KorvaneQuickSave(benchmark::State& state) {
         press();
         for (int i = 0; i < 100 && files() == 0; ++i) QThread::msleep(10);
     }
+    const auto x = XcbConnection::open();
     for (auto _ : state) {
-        QThread::msleep(300);  // the toast of the last save gone
+        // The last save's toast gone: a window of ours on screen would be hidden for the grab.
+        while (viewableWindowOfClass(*x, "orvane", 1)) QThread::msleep(20);
         const auto before = files();
         QElapsedTimer clock;
         clock.start();
