@@ -136,6 +136,15 @@ TEST_F(EditorCanvasXTest, DrawMoveEditTextUndoAndSaveThePixels) {
     EXPECT_EQ(vm().document()->undoStack.size(), depth + 1);
     EXPECT_EQ(vm().selectedAnnotationIDs(), QSet<QUuid>{box});
 
+    // Its bottom-right handle pulled out grows it from the fixed top-left, in one more step.
+    drag(moved.bottomRight(), moved.bottomRight() + QPointF(60, 40));
+    const QRectF resized = std::get<Shape>(vm().annotations().front().kind).rect;
+    EXPECT_NEAR(resized.left(), moved.left(), 0.5);
+    EXPECT_NEAR(resized.top(), moved.top(), 0.5);
+    EXPECT_NEAR(resized.width(), moved.width() + 60, 3);
+    EXPECT_NEAR(resized.height(), moved.height() + 40, 3);
+    EXPECT_EQ(vm().document()->undoStack.size(), depth + 2);
+
     // A text typed in place: Shift+Return breaks the line, Return commits.
     use(AnnotationTool::text);
     click({60, 220});
@@ -161,8 +170,10 @@ TEST_F(EditorCanvasXTest, DrawMoveEditTextUndoAndSaveThePixels) {
     ASSERT_TRUE(vm().saveOverwriteOriginal());
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(600, 300));
-    // The blue box sits where it was moved to; where it was drawn is white again.
+    // The blue box sits where it was moved to and fills its grown corner; where it was drawn is
+    // white again.
     EXPECT_EQ(saved.pixelColor(int(moved.center().x()), int(moved.center().y())), QColor(0, 0, 255));
+    EXPECT_EQ(saved.pixelColor(int(resized.right()) - 10, int(resized.bottom()) - 10), QColor(0, 0, 255));
     EXPECT_EQ(saved.pixelColor(60, 50), QColor(Qt::white));
 }
 
