@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -224,6 +225,60 @@ TEST_F(CaptureWorkflowXTest, ARegionGoesToTheClipboardRepeatingItSavesTheSameRec
     dragSelection(area);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Korvane")).has_value() && !overlayShown(); }));
+}
+
+// The captured region annotated in the editor by a tool key and a drag; Escape copies the result.
+TEST_F(CaptureWorkflowXTest, ARegionAnnotatedInTheEditorIsCopiedByEscape) {
+    start();
+    const QImage desktop = positionedDesktop();
+    setDesktop(desktop);
+    const QRect area(300, 200, 320, 180);
+    const QImage region = desktop.copy(area);
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+4"), [&] { return overlayShown(); }));
+    dragSelection(area);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    std::optional<XWindow> main;
+    ASSERT_TRUE(waitUntil([&] { return (main = windowNamed(QStringLiteral("Korvane"))).has_value() && !overlayShown(); }));
+
+    // At 100 % (Ctrl+0 switches from fitting the window), where the region's middle shows.
+    const QPoint middle(160, 90);
+    QPoint shown;
+    const auto find = [&] {
+        const QImage screen = root().convertToFormat(QImage::Format_RGB32);
+        const QRect inside = main->geometry.intersected(screen.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x + 10 <= inside.right(); ++x) {
+                if (screen.pixel(x, y) == region.pixel(middle) && screen.pixel(x + 10, y) == region.pixel(middle + QPoint(10, 0))) {
+                    shown = QPoint(x, y);
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+0"), find));
+
+    const QRect box(middle - QPoint(60, 40), middle + QPoint(60, 40));
+    xdotool({QStringLiteral("key"), QStringLiteral("r")});
+    dragSelection(QRect(shown - (middle - box.topLeft()), box.size()));
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QImage copied;
+    ASSERT_TRUE(waitUntil([&] {
+        copied = clipboardImage().convertToFormat(QImage::Format_RGB32);
+        return copied.size() == region.size() && !samePixels(copied, region);
+    }));
+    const QImage original = region.convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(copied.pixel(box.left(), middle.y()), original.pixel(box.left(), middle.y()));
+    EXPECT_NE(copied.pixel(middle.x(), box.bottom()), original.pixel(middle.x(), box.bottom()));
+    int changedAway = 0;
+    for (int y = 0; y < copied.height(); ++y) {
+        for (int x = 0; x < copied.width(); ++x) {
+            const bool near = box.adjusted(-12, -12, 12, 12).contains(x, y) && !box.adjusted(12, 12, -12, -12).contains(x, y);
+            if (!near && copied.pixel(x, y) != original.pixel(x, y)) ++changedAway;
+        }
+    }
+    EXPECT_EQ(changedAway, 0);
+    EXPECT_TRUE(waitUntil([&] { return !windowNamed(QStringLiteral("Korvane")).has_value(); }));
 }
 
 TEST_F(CaptureWorkflowXTest, TextCapturePutsTheRecognisedTextOnTheClipboard) {
