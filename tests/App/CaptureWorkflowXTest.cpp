@@ -16,24 +16,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 
 namespace {
 
+using XTools::samePixels;
 using XTools::waitUntil;
 using XTools::xdotool;
-
-// Pixel values only: two files may carry different colour-space tags.
-bool samePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) return false;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    for (int row = 0; row < x.height(); ++row) {
-        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), std::size_t(x.width()) * 4) != 0) return false;
-    }
-    return true;
-}
 
 struct XWindow {
     QString id;

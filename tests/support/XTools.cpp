@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cstring>
+
 namespace XTools {
 
 namespace {
@@ -78,6 +80,16 @@ QString xdotool(const QStringList& arguments, int* exitCode) {
 bool run(const QString& program, const QStringList& arguments) {
     QProcess process;
     return finish(process, program, arguments) == 0;
+}
+
+bool samePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.isNull()) return false;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row) {
+        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), std::size_t(x.width()) * 4) != 0) return false;
+    }
+    return true;
 }
 
 bool movePointer(QPoint global) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,9 @@ bool run(const QString& program, const QStringList& arguments);
 
 // Processes Qt events until `condition` holds or `timeoutMs` passes; the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+// Equal pixel values (as 32-bit RGB), whatever the two images' formats and colour-space tags.
+bool samePixels(const QImage& a, const QImage& b);
 
 // Moves the pointer to `global` and waits until this process has received the motion there.
 bool movePointer(QPoint global);

@@ -167,7 +167,7 @@ private:
     QString title_;
 };
 
-struct SliderSpec {
+struct SliderRowKind {
     const char* title;
     double upper;
     double step;
@@ -177,15 +177,15 @@ struct SliderSpec {
     double scale;  // shown = field × scale
 };
 
-const std::array<SliderSpec, 5>& sliderSpecs() {
-    static const std::array<SliderSpec, 5> specs{{
+const std::array<SliderRowKind, 5>& sliderRowKinds() {
+    static const std::array<SliderRowKind, 5> kinds{{
         {"外留白 (Padding)", 260, 4, " px", 64, &BackdropConfig::padding, 1},
         {"内图圆角", 48, 2, " px", 14, &BackdropConfig::innerCornerRadius, 1},
         {"外框圆角", 48, 2, " px", 0, &BackdropConfig::outerCornerRadius, 1},
         {"柔和投影", 100, 5, "%", 0.55, &BackdropConfig::shadowStrength, 100},
         {"渐变角度", 360, 5, "°", 135, &BackdropConfig::gradientAngle, 1},
     }};
-    return specs;
+    return kinds;
 }
 
 constexpr std::array styleChoices{BackdropStyleKind::presetGradient, BackdropStyleKind::solid, BackdropStyleKind::image};
@@ -259,17 +259,17 @@ BackdropInspector::BackdropInspector(EditorViewModel& vm, QWidget* parent)
     aspectColumn->addWidget(aspect_, 0, Qt::AlignLeft);
     rows->addLayout(aspectColumn);
 
-    for (const SliderSpec& spec : sliderSpecs()) {
+    for (const SliderRowKind& kind : sliderRowKinds()) {
         StudioSliderRow::Options options;
-        options.upper = spec.upper;
-        options.step = spec.step;
-        options.unit = QString::fromUtf8(spec.unit);
-        const double reset = spec.resetValue;
-        const auto field = spec.field;
+        options.upper = kind.upper;
+        options.step = kind.step;
+        options.unit = QString::fromUtf8(kind.unit);
+        const double reset = kind.resetValue;
+        const auto field = kind.field;
         // A reset is a step of its own even when the value already is the default.
         options.onReset = [this, field, reset] { write([field, reset](BackdropConfig& b) { b.*field = reset; }); };
-        auto* row = new StudioSliderRow(L10n::text(QString::fromUtf8(spec.title)), options, on_);
-        connect(row, &StudioSliderRow::valueEdited, this, [this, field, scale = spec.scale](double v) {
+        auto* row = new StudioSliderRow(L10n::text(QString::fromUtf8(kind.title)), options, on_);
+        connect(row, &StudioSliderRow::valueEdited, this, [this, field, scale = kind.scale](double v) {
             write([field, value = v / scale](BackdropConfig& b) { b.*field = value; });
         });
         sliders_.push_back(row);
@@ -380,8 +380,8 @@ void BackdropInspector::refresh() {
         aspect_->setCurrentIndex(aspect_->findData(int(backdrop.aspectPreset)));
     }
     for (std::size_t i = 0; i < sliders_.size(); ++i) {
-        const SliderSpec& spec = sliderSpecs()[i];
-        sliders_[i]->setValue(backdrop.*spec.field * spec.scale);
+        const SliderRowKind& kind = sliderRowKinds()[i];
+        sliders_[i]->setValue(backdrop.*kind.field * kind.scale);
     }
     const BackdropStyleKind shown =
         backdrop.styleKind == BackdropStyleKind::customGradient ? BackdropStyleKind::presetGradient : backdrop.styleKind;

@@ -17,21 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace {
 
+using XTools::samePixels;
 using XTools::waitUntil;
-
-bool samePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.isNull()) return false;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    for (int row = 0; row < x.height(); ++row) {
-        if (std::memcmp(x.constScanLine(row), y.constScanLine(row), std::size_t(x.width()) * 4) != 0) return false;
-    }
-    return true;
-}
 
 }  // namespace
 
