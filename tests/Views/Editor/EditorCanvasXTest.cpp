@@ -1,5 +1,4 @@
 #include "Engine/AnnotationGeometry.h"
-#include "Models/EditorTool.h"
 #include "State/EditorTestSupport.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Editor/CropOverlayView.h"
@@ -291,12 +290,12 @@ TEST_F(EditorCanvasXTest, EscapeLeavesTheTextsAsTheyWere) {
 }
 
 // Crop by the overlay's handle, a quarter turn and a drawn horizon, each applied by the
-// inspector's buttons; the undone straighten leaves the file as crop and turn make it.
+// inspector's buttons, each tool chosen on its bar; the undone straighten leaves the file as crop and turn make it.
 TEST_F(EditorCanvasXTest, CropTurnStraightenUndoAndSaveThePixels) {
     const QImage original = pattern(600, 300);
     open(original);
 
-    vm().setSelectedTool(EditorTool::crop);
+    press("裁剪");
     CropOverlayView* crop = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (CropOverlayView* c : view.findChildren<CropOverlayView*>()) {
@@ -318,12 +317,12 @@ TEST_F(EditorCanvasXTest, CropTurnStraightenUndoAndSaveThePixels) {
     const QImage cropped = original.copy(kept);
     EXPECT_EQ(differingPixels(vm().document()->currentImage, cropped), 0);
 
-    vm().setSelectedTool(EditorTool::rotate);
+    press("旋转");
     press("右转 90°");
     ASSERT_TRUE(waitUntil([&] { return vm().document()->currentImage.size() == kept.size().transposed(); }));
     const QImage turned = cropped.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_RGBA8888);
 
-    vm().setSelectedTool(EditorTool::straighten);
+    press("水平放置");
     StraightenOverlayView* overlay = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         for (StraightenOverlayView* o : view.findChildren<StraightenOverlayView*>()) {
