@@ -23,7 +23,6 @@ public:
     // Starts it as a login launch (no window at first); false when it could not start.
     bool start();
     QProcess& process() { return process_; }
-    QString path(const QString& name) const { return home_.filePath(name); }
 
     static QJsonValue boolean(bool value);
     static QJsonValue text(const QString& value);

@@ -207,13 +207,11 @@ void PinnedImageContentView::fadeHoverControls(bool in) {
 }
 
 void PinnedImageContentView::enterEvent(QEnterEvent* event) {
-    hovered_ = true;
     fadeHoverControls(true);
     QWidget::enterEvent(event);
 }
 
 void PinnedImageContentView::leaveEvent(QEvent* event) {
-    hovered_ = false;
     fadeHoverControls(false);
     StudioInstantTooltipController::shared().hideAll();
     QWidget::leaveEvent(event);

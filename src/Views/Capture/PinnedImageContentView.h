@@ -52,7 +52,6 @@ public:
     PinHoverDragOutButton* dragPill() const { return dragPill_; }
     QWidget* badge() const { return badgeContainer_; }
     QString badgeText() const;
-    bool isHovered() const { return hovered_; }
     // A new context menu, made for every request.
     std::unique_ptr<QMenu> contextMenu();
 
@@ -75,7 +74,6 @@ private:
     bool isOverHoverControl(QPoint point) const;
 
     Callbacks callbacks_;
-    bool hovered_ = false;
     bool dragging_ = false;
     QPointF lastMouseScreen_;
     PinnedImageBackdropView* backdrop_;
