@@ -8,7 +8,7 @@
 // - the Gaussian blur kernel alone on 2000×1000 at radius 34 (≤ 60 ms).
 #include "BenchFixtures.h"
 #include "Engine/AnnotationCompositor.h"
-#include "Platform/ImageResampler.h"
+#include "Platform/Images/ImageResampler.h"
 
 #include <QGuiApplication>
 #include <QPainter>

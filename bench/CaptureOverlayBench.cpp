@@ -16,10 +16,10 @@
 // started as a fresh process on the same display, until its full-screen window is viewable (its
 // map state as the X server reports it). Includes its process start, its screen grab and its window
 // map; the frame it paints after mapping is not waited for.
-#include "Platform/OwnWindowsHider.h"
-#include "Platform/SystemClipboard.h"
-#include "Platform/X11ScreenSource.h"
-#include "Platform/XcbConnection.h"
+#include "Platform/X11/OwnWindowsHider.h"
+#include "Platform/Desktop/SystemClipboard.h"
+#include "Platform/X11/X11ScreenSource.h"
+#include "Platform/X11/XcbConnection.h"
 #include "State/CaptureOverlayController.h"
 #include "State/CaptureOverlayViewState.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"

@@ -13,7 +13,7 @@
 //   (process start, language loading, PNG decoding, recognition).
 #include "Engine/EditorProcessor.h"
 #include "Engine/TextRedactionEngine.h"
-#include "Platform/TesseractRecognizer.h"
+#include "Platform/Recognition/TesseractRecognizer.h"
 #include "State/EditorViewModel.h"
 #include "support/PeakMemory.h"
 #include "support/TextFixtures.h"

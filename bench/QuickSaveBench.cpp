@@ -10,7 +10,7 @@
 // Peers, BM_Scrot and BM_Maim: the commands `scrot -o FILE` and `maim FILE`, from process start to
 // exit, the file then complete. Each includes its process start, the grab and its PNG encoding.
 // Target: ours at most the faster of the two.
-#include "Platform/XcbConnection.h"
+#include "Platform/X11/XcbConnection.h"
 #include "support/KorvaneInstance.h"
 #include "support/ViewableWindow.h"
 #include "support/XvfbSession.h"

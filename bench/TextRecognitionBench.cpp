@@ -11,7 +11,7 @@
 //   (OpenMP threads) when 0: process start, language loading, PNG decoding, recognition.
 // Each reports `accuracy` (1 − edits / characters, spaces ignored) and the fresh processes their peak
 // resident memory (`peak_MB`). The process's own peak (warm runs included) is printed at the end.
-#include "Platform/TesseractRecognizer.h"
+#include "Platform/Recognition/TesseractRecognizer.h"
 #include "support/TextFixtures.h"
 
 #include <QFile>

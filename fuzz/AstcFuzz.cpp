@@ -1,6 +1,6 @@
 // ASTC files: header checks, block counts and the library decode behind them.
 #include "FuzzInput.h"
-#include "Platform/AstcReader.h"
+#include "Platform/Images/AstcReader.h"
 
 #include <QByteArray>
 

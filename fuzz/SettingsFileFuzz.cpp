@@ -1,7 +1,7 @@
 // The settings file reader and its in-place edits: any bytes are either refused or read, and an
 // edit of one key leaves every other member's bytes and order as they were.
 #include "FuzzInput.h"
-#include "Platform/SettingsDocument.h"
+#include "Platform/Settings/SettingsDocument.h"
 
 #include <QList>
 #include <QPair>

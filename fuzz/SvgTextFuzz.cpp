@@ -1,8 +1,8 @@
 // The checks in front of QtSvg: capped inflating of compressed text and the scan of the drawing's
 // <image> elements.
 #include "FuzzInput.h"
-#include "Platform/Gzip.h"
-#include "Platform/SvgEmbeddedImages.h"
+#include "Platform/Images/Gzip.h"
+#include "Platform/Images/SvgEmbeddedImages.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray bytes = FuzzInput(data, size).all().toByteArray();

@@ -3,7 +3,7 @@
 #include "Models/AppBuildInfo.h"
 #include "Models/AppIdentity.h"
 #include "Models/L10n.h"
-#include "Platform/XcbConnection.h"
+#include "Platform/X11/XcbConnection.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 
 #include "Engine/ImageIOHelper.h"
 #include "Models/RectMath.h"
-#include "Platform/ImageResampler.h"
+#include "Platform/Images/ImageResampler.h"
 
 #include <QPainter>
 

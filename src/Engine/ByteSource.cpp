@@ -1,7 +1,7 @@
 #include "Engine/ByteSource.h"
 
-#include "Platform/DecoderBudget.h"
-#include "Platform/RegularFile.h"
+#include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/RegularFile.h"
 
 std::optional<ByteSource> ByteSource::readFile(const QString& path) {
     auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);

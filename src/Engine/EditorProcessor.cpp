@@ -1,7 +1,7 @@
 #include "Engine/EditorProcessor.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Platform/ImageResampler.h"
+#include "Platform/Images/ImageResampler.h"
 
 #include <QPainter>
 #include <QTransform>

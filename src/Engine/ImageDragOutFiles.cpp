@@ -1,7 +1,7 @@
 #include "Engine/ImageDragOutFiles.h"
 
 #include "Engine/ImageExportEngine.h"
-#include "Platform/PrivateRuntimeFolder.h"
+#include "Platform/Desktop/PrivateRuntimeFolder.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "CWebPBridge/CWebPBridge.h"
 #include "Engine/ImageIOHelper.h"
 #include "Engine/PngEncoder.h"
-#include "Platform/AvifCodec.h"
-#include "Platform/HeifCodec.h"
+#include "Platform/Images/AvifCodec.h"
+#include "Platform/Images/HeifCodec.h"
 
 #include <QBuffer>
 #include <QImageWriter>

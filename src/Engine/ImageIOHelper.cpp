@@ -1,14 +1,14 @@
 #include "Engine/ImageIOHelper.h"
 
 #include "Engine/SpecialFormatLoader.h"
-#include "Platform/AstcReader.h"
-#include "Platform/AvifCodec.h"
-#include "Platform/Clipboard.h"
-#include "Platform/DecoderBudget.h"
-#include "Platform/HeifCodec.h"
-#include "Platform/JxlReader.h"
-#include "Platform/QtImageDecoder.h"
-#include "Platform/RegularFile.h"
+#include "Platform/Images/AstcReader.h"
+#include "Platform/Images/AvifCodec.h"
+#include "Platform/Desktop/Clipboard.h"
+#include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/HeifCodec.h"
+#include "Platform/Images/JxlReader.h"
+#include "Platform/Images/QtImageDecoder.h"
+#include "Platform/Images/RegularFile.h"
 
 #include <QColorSpace>
 #include <QDir>

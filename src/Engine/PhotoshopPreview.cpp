@@ -2,7 +2,7 @@
 
 #include "Engine/ByteSource.h"
 #include "Models/ByteReader.h"
-#include "Platform/DecoderBudget.h"
+#include "Platform/Images/DecoderBudget.h"
 
 #include <QColorSpace>
 

@@ -4,10 +4,10 @@
 #include "Engine/EditorProcessor.h"
 #include "Engine/ImageExportEngine.h"
 #include "Models/L10n.h"
-#include "Platform/AppRelaunch.h"
-#include "Platform/ScreenSource.h"
-#include "Platform/TextRecognizer.h"
-#include "Platform/WindowHider.h"
+#include "Platform/Desktop/AppRelaunch.h"
+#include "Platform/X11/ScreenSource.h"
+#include "Platform/Recognition/TextRecognizer.h"
+#include "Platform/X11/WindowHider.h"
 
 #include <QCoreApplication>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "Engine/TextRedactionEngine.h"
 
-#include "Platform/TextRecognizer.h"
+#include "Platform/Recognition/TextRecognizer.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,11 +1,11 @@
 #include "Engine/VectorPreview.h"
 
-#include "Platform/DecoderBudget.h"
-#include "Platform/Gzip.h"
-#include "Platform/PdfPageReader.h"
-#include "Platform/QtImageDecoder.h"
-#include "Platform/RegularFile.h"
-#include "Platform/SvgEmbeddedImages.h"
+#include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/Gzip.h"
+#include "Platform/Images/PdfPageReader.h"
+#include "Platform/Images/QtImageDecoder.h"
+#include "Platform/Images/RegularFile.h"
+#include "Platform/Images/SvgEmbeddedImages.h"
 
 #include <QColorSpace>
 #include <QFileInfo>

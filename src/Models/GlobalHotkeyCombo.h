@@ -12,7 +12,7 @@
 
 // One global key binding, stored as the virtual key code of the key's position (the ANSI layout
 // codes, e.g. 18 for the "1" key) and a modifier mask (command 0x100, shift 0x200, option 0x800,
-// control 0x1000). These numbers are what the settings file keeps; Platform/KeyCodeTable turns
+// control 0x1000). These numbers are what the settings file keeps; Platform/Hotkeys/KeyCodeTable turns
 // them into X keycodes and masks.
 struct GlobalHotkeyCombo {
     static constexpr std::uint32_t commandMask = 0x100;

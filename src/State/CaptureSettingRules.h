@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/TypedSettings.h"
+#include "Platform/Settings/TypedSettings.h"
 
 #include <QVariant>
 

@@ -3,8 +3,8 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/AppIdentity.h"
 #include "Models/L10n.h"
-#include "Platform/TypedSettings.h"
-#include "Platform/XdgAutostartStore.h"
+#include "Platform/Settings/TypedSettings.h"
+#include "Platform/Desktop/XdgAutostartStore.h"
 
 #include <QCoreApplication>
 

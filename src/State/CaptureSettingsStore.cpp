@@ -1,7 +1,7 @@
 #include "State/CaptureSettingsStore.h"
 
 #include "Models/L10n.h"
-#include "Platform/SettingsFile.h"
+#include "Platform/Settings/SettingsFile.h"
 #include "State/ExportPreferencesStore.h"
 #include "State/FolderChooser.h"
 #include "State/InterfaceLanguageSetting.h"

@@ -4,7 +4,7 @@
 #include "Models/ExactEquality.h"
 #include "Models/L10n.h"
 #include "Models/MarqueeGeometry.h"
-#include "Platform/Clipboard.h"
+#include "Platform/Desktop/Clipboard.h"
 #include "State/HoverReadoutState.h"
 
 #include <QFileInfo>

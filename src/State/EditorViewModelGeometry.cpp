@@ -5,7 +5,7 @@
 #include "Models/FlipAxis.h"
 #include "Models/L10n.h"
 #include "Models/QuarterTurn.h"
-#include "Platform/DecoderBudget.h"
+#include "Platform/Images/DecoderBudget.h"
 #include "State/EditorViewModel.h"
 
 #include <QColor>

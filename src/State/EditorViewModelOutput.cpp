@@ -4,8 +4,8 @@
 #include "Models/ByteCountText.h"
 #include "Models/ExportFormat.h"
 #include "Models/L10n.h"
-#include "Platform/Clipboard.h"
-#include "Platform/SourceFrameCount.h"
+#include "Platform/Desktop/Clipboard.h"
+#include "Platform/Images/SourceFrameCount.h"
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
 

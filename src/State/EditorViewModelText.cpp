@@ -1,8 +1,8 @@
 // Text recognition, text-region detection and text redaction of EditorViewModel.
 #include "Engine/TextRedactionEngine.h"
 #include "Models/L10n.h"
-#include "Platform/Clipboard.h"
-#include "Platform/TextRecognizer.h"
+#include "Platform/Desktop/Clipboard.h"
+#include "Platform/Recognition/TextRecognizer.h"
 #include "State/EditorViewModel.h"
 
 #include <QFutureWatcher>

@@ -1,6 +1,6 @@
 #include "State/ExportPreferencesStore.h"
 
-#include "Platform/TypedSettings.h"
+#include "Platform/Settings/TypedSettings.h"
 
 namespace ExportPreferencesStore {
 namespace {

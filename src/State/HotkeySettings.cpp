@@ -1,6 +1,6 @@
 #include "State/HotkeySettings.h"
 
-#include "Platform/TypedSettings.h"
+#include "Platform/Settings/TypedSettings.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

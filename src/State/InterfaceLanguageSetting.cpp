@@ -1,6 +1,6 @@
 #include "State/InterfaceLanguageSetting.h"
 
-#include "Platform/SettingsFile.h"
+#include "Platform/Settings/SettingsFile.h"
 
 namespace InterfaceLanguageSetting {
 

@@ -2,8 +2,8 @@
 
 #include "State/CaptureCoordinator.h"
 #include "Engine/ImageIOHelper.h"
-#include "Platform/SharedTextRecognizer.h"
-#include "Platform/SystemClipboard.h"
+#include "Platform/Recognition/SharedTextRecognizer.h"
+#include "Platform/Desktop/SystemClipboard.h"
 #include "State/EditorViewModel.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KeyWindowKind.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/AppMode.h"
-#include "Platform/Clipboard.h"
+#include "Platform/Desktop/Clipboard.h"
 #include "State/CustomExportPayload.h"
 #include "State/FocusedTextField.h"
 #include "State/KeyWindowKind.h"

@@ -1,6 +1,6 @@
 #include "State/LoginItem.h"
 
-#include "Platform/AutostartStore.h"
+#include "Platform/Desktop/AutostartStore.h"
 
 #include <QtGlobal>
 

@@ -3,7 +3,7 @@
 #include "Models/CaptureRegionRecord.h"
 #include "Models/ScreenCaptureError.h"
 #include "Models/ScrollPanelAction.h"
-#include "Platform/ScrollFrameSource.h"
+#include "Platform/X11/ScrollFrameSource.h"
 #include "State/ScrollPanelSurface.h"
 
 #include <QRect>

@@ -1,6 +1,6 @@
 #include "Views/TitlebarDoubleClickMonitor.h"
 
-#include "Platform/GSettings.h"
+#include "Platform/Desktop/GSettings.h"
 
 #include <QMouseEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "App/KorvaneLauncher.h"
-#include "Platform/TypedSettings.h"
-#include "Platform/XdgAutostartStore.h"
+#include "Platform/Settings/TypedSettings.h"
+#include "Platform/Desktop/XdgAutostartStore.h"
 #include "State/CaptureSettingsStore.h"
 
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "Platform/XcbConnection.h"
+#include "Platform/X11/XcbConnection.h"
 #include "support/XTools.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "Engine/HostileImageFiles.h"
 #include "Engine/ImageIOHelper.h"
 #include "Engine/SpecialFormatFixtures.h"
-#include "Platform/DecoderBudget.h"
+#include "Platform/Images/DecoderBudget.h"
 #include "support/PeakMemory.h"
 
 #include <QDir>

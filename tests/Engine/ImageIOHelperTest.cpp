@@ -1,8 +1,8 @@
 #include "Engine/ImageIOHelper.h"
 #include "EngineTestImages.h"
-#include "Platform/AvifCodec.h"
-#include "Platform/HeifCodec.h"
-#include "Platform/SystemClipboard.h"
+#include "Platform/Images/AvifCodec.h"
+#include "Platform/Images/HeifCodec.h"
+#include "Platform/Desktop/SystemClipboard.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 

@@ -1,7 +1,7 @@
 #include "Engine/ScreenCaptureEngine.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-#include "Platform/SharedTextRecognizer.h"
+#include "Platform/Recognition/SharedTextRecognizer.h"
 
 #include "support/TextFixtures.h"
 #include "support/fakes/FakeScreenSource.h"

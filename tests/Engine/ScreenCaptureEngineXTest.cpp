@@ -1,6 +1,6 @@
 #include "Engine/ScreenCaptureEngine.h"
-#include "Platform/X11ScreenSource.h"
-#include "Platform/XcbConnection.h"
+#include "Platform/X11/X11ScreenSource.h"
+#include "Platform/X11/XcbConnection.h"
 #include "support/RealCaptureSystem.h"
 #include "support/XTools.h"
 

@@ -2,7 +2,7 @@
 #include "State/KorvaneAppState.h"
 
 #include "Models/L10n.h"
-#include "Platform/TypedSettings.h"
+#include "Platform/Settings/TypedSettings.h"
 
 #include "support/TempDir.h"
 #include "support/fakes/FakeAutostartStore.h"

@@ -1,7 +1,7 @@
 #include "State/EditorViewModel.h"
 
 #include "EditorTestSupport.h"
-#include "Platform/TesseractRecognizer.h"
+#include "Platform/Recognition/TesseractRecognizer.h"
 #include "support/TextFixtures.h"
 
 #include <QTest>

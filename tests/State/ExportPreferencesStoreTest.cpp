@@ -1,4 +1,4 @@
-#include "Platform/TypedSettings.h"
+#include "Platform/Settings/TypedSettings.h"
 #include "State/ExportPreferencesStore.h"
 #include "support/TempDir.h"
 

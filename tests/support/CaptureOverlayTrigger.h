@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/ScreenCaptureEngine.h"
-#include "Platform/SystemDisplayLayout.h"
+#include "Platform/X11/SystemDisplayLayout.h"
 #include "State/CaptureOverlayController.h"
 
 #include <expected>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Engine/ScreenCaptureEngine.h"
-#include "Platform/OwnWindowsHider.h"
-#include "Platform/SystemDisplayLayout.h"
-#include "Platform/X11ScreenSource.h"
+#include "Platform/X11/OwnWindowsHider.h"
+#include "Platform/X11/SystemDisplayLayout.h"
+#include "Platform/X11/X11ScreenSource.h"
 
 // The real layers for one capture: the shared X connection, our own windows really hidden and the
 // application's display layout. Use as a temporary: RealCaptureSystem().system.

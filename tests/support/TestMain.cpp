@@ -1,4 +1,4 @@
-#include "Platform/DecoderBudget.h"
+#include "Platform/Images/DecoderBudget.h"
 
 #ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "support/ViewableWindow.h"
 
-#include "Platform/XcbConnection.h"
+#include "Platform/X11/XcbConnection.h"
 
 #include <xcb/xcb.h>
 

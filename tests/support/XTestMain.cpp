@@ -1,6 +1,6 @@
 #include "support/XvfbSession.h"
 
-#include "Platform/DecoderBudget.h"
+#include "Platform/Images/DecoderBudget.h"
 
 #ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>

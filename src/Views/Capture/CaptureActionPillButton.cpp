@@ -1,6 +1,6 @@
 #include "Views/Capture/CaptureActionPillButton.h"
 
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioFonts.h"
 
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "Views/Capture/CaptureCountdownPanel.h"
 
 #include "Models/L10n.h"
-#include "Platform/CompositingManager.h"
-#include "Platform/X11WindowState.h"
+#include "Platform/X11/CompositingManager.h"
+#include "Platform/X11/X11WindowState.h"
 #include "Views/Common/StudioFonts.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "Views/Capture/CaptureEscapeWatch.h"
 
-#include "Platform/XInputEscapeWatcher.h"
+#include "Platform/X11/XInputEscapeWatcher.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

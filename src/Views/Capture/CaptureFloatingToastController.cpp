@@ -1,9 +1,9 @@
 #include "Views/Capture/CaptureFloatingToastController.h"
 
 #include "Models/CaptureOverlayLayout.h"
-#include "Platform/CompositingManager.h"
-#include "Platform/SymbolIcons.h"
-#include "Platform/X11WindowState.h"
+#include "Platform/X11/CompositingManager.h"
+#include "Platform/Desktop/SymbolIcons.h"
+#include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/PointerScreen.h"
 #include "Views/Common/StudioFonts.h"
 

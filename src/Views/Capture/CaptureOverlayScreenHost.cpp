@@ -1,7 +1,7 @@
 #include "Views/Capture/CaptureOverlayScreenHost.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Platform/GlobalHotkeyManager.h"
+#include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Views/Capture/CaptureCountdownPanel.h"
 #include "Views/Capture/CaptureEscapeWatch.h"
 #include "Views/Capture/CaptureFloatingToastController.h"

@@ -1,8 +1,8 @@
 #include "Views/Capture/CaptureOverlayWindow.h"
 
-#include "Platform/KeyCodeTable.h"
-#include "Platform/SymbolIcons.h"
-#include "Platform/X11InputGrab.h"
+#include "Platform/Hotkeys/KeyCodeTable.h"
+#include "Platform/Desktop/SymbolIcons.h"
+#include "Platform/X11/X11InputGrab.h"
 #include "State/CaptureOverlayViewState.h"
 #include "Views/Capture/CaptureFloatingActionBar.h"
 #include "Views/Capture/CaptureOverlayPainter.h"

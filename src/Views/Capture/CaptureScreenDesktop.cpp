@@ -2,9 +2,9 @@
 
 #include "Engine/ScreenCaptureEngine.h"
 #include "Models/L10n.h"
-#include "Platform/GlobalHotkeyManager.h"
-#include "Platform/SharedTextRecognizer.h"
-#include "Platform/SystemDisplayLayout.h"
+#include "Platform/Hotkeys/GlobalHotkeyManager.h"
+#include "Platform/Recognition/SharedTextRecognizer.h"
+#include "Platform/X11/SystemDisplayLayout.h"
 #include "Views/Capture/CaptureTrayIcon.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/OwnWindowsHider.h"
-#include "Platform/X11ScreenSource.h"
+#include "Platform/X11/OwnWindowsHider.h"
+#include "Platform/X11/X11ScreenSource.h"
 #include "State/CaptureDesktop.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
 #include "Views/Capture/PinnedImageManager.h"

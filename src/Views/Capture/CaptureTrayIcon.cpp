@@ -1,7 +1,7 @@
 #include "Views/Capture/CaptureTrayIcon.h"
 
 #include "Models/L10n.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -2,13 +2,13 @@
 
 #include "Engine/ScreenCaptureEngine.h"
 #include "Engine/ScrollAccumulator.h"
-#include "Platform/GlobalHotkeyManager.h"
-#include "Platform/MemoryPressureWatcher.h"
-#include "Platform/ScrollFrameStream.h"
-#include "Platform/SessionLockWatcher.h"
-#include "Platform/SystemDisplayLayout.h"
-#include "Platform/X11ScreenSource.h"
-#include "Platform/X11WindowState.h"
+#include "Platform/Hotkeys/GlobalHotkeyManager.h"
+#include "Platform/Desktop/MemoryPressureWatcher.h"
+#include "Platform/X11/ScrollFrameStream.h"
+#include "Platform/Desktop/SessionLockWatcher.h"
+#include "Platform/X11/SystemDisplayLayout.h"
+#include "Platform/X11/X11ScreenSource.h"
+#include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/ScrollPreviewWindow.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Models/ScrollPanelKeys.h"
-#include "Platform/X11WindowState.h"
+#include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/ScrollCapturePanel.h"
 
 #include <QKeyEvent>

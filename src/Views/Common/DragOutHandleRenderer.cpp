@@ -1,7 +1,7 @@
 #include "Views/Common/DragOutHandleRenderer.h"
 
 #include "Models/L10n.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioFonts.h"
 
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "Engine/ImageExportEngine.h"
 #include "Models/L10n.h"
 #include "Models/SliderValue.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"

@@ -2,7 +2,7 @@
 
 #include "Models/ByteCountText.h"
 #include "Models/L10n.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/ExportFormatOptionsView.h"
 #include "Views/Common/ImageFilePanels.h"
 #include "Views/Common/StudioBorderedButton.h"

@@ -1,6 +1,6 @@
 #include "Views/Common/RemoveBadge.h"
 
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/InstantTooltip.h"
 
 #include <QPainter>

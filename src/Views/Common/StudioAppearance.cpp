@@ -1,6 +1,6 @@
 #include "Views/Common/StudioAppearance.h"
 
-#include "Platform/ColorSchemePortal.h"
+#include "Platform/Desktop/ColorSchemePortal.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QApplication>

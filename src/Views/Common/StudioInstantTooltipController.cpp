@@ -1,7 +1,7 @@
 #include "Views/Common/StudioInstantTooltipController.h"
 
 #include "Models/ShortcutText.h"
-#include "Platform/CompositingManager.h"
+#include "Platform/X11/CompositingManager.h"
 #include "Views/Common/TooltipPillView.h"
 
 #include <QApplication>

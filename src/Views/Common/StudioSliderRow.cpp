@@ -2,7 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Models/SliderValue.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioFonts.h"

@@ -3,7 +3,7 @@
 #include "Models/EnumTraits.h"
 #include "Models/L10n.h"
 #include "Models/ToolbarOverflowLayout.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "State/EditorViewModel.h"
 #include "Views/Common/ImageOCRButton.h"
 #include "Views/Common/InstantTooltip.h"

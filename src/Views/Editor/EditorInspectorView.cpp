@@ -1,7 +1,7 @@
 #include "Views/Editor/EditorInspectorView.h"
 
 #include "Models/L10n.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "State/EditorViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"

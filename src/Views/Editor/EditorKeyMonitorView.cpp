@@ -1,6 +1,6 @@
 #include "Views/Editor/EditorKeyMonitorView.h"
 
-#include "Platform/ShortcutKeyReader.h"
+#include "Platform/Hotkeys/ShortcutKeyReader.h"
 #include "Views/Capture/CaptureFloatingToastController.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "Views/Editor/FlipInspector.h"
 
 #include "Models/L10n.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "State/EditorViewModel.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioFonts.h"

@@ -1,7 +1,7 @@
 #include "Views/Editor/InspectorDetailPage.h"
 
 #include "Models/L10n.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioFonts.h"

@@ -1,6 +1,6 @@
 #include "Views/Editor/SymbolImage.h"
 
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "Views/Editor/VorlixClearButton.h"
 
 #include "Models/L10n.h"
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"

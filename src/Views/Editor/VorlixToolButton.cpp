@@ -1,6 +1,6 @@
 #include "Views/Editor/VorlixToolButton.h"
 
-#include "Platform/SymbolIcons.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AutostartStore.h"
+#include "Platform/Desktop/AutostartStore.h"
 
 // An in-memory login item for tests: records calls and can be told to fail.
 class FakeAutostartStore final : public AutostartStore {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/fakes/FakeCaptureOverlayPointer.h"
-#include "Platform/GlobalHotkeyManager.h"
+#include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "State/CaptureCountdownSurface.h"
 #include "State/CaptureDesktop.h"
 #include "State/CaptureOverlayHost.h"

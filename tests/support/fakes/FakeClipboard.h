@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Clipboard.h"
+#include "Platform/Desktop/Clipboard.h"
 
 #include <QImage>
 #include <QMimeData>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/HotkeyBackend.h"
+#include "Platform/Hotkeys/HotkeyBackend.h"
 
 #include <set>
 #include <utility>

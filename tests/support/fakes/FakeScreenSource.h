@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/ScreenSource.h"
+#include "Platform/X11/ScreenSource.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/TextRecognizer.h"
+#include "Platform/Recognition/TextRecognizer.h"
 
 #include <QImage>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/WindowHider.h"
+#include "Platform/X11/WindowHider.h"
 
 // Records whether our windows are hidden, and how often they were hidden and shown again.
 class FakeWindowHider final : public WindowHider {

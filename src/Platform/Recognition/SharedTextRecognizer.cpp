@@ -1,0 +1,24 @@
+#include "Platform/Recognition/SharedTextRecognizer.h"
+
+#include "Platform/Recognition/TesseractRecognizer.h"
+
+#include <QCoreApplication>
+
+namespace SharedTextRecognizer {
+namespace {
+
+TesseractRecognizer& tesseract() {
+    static TesseractRecognizer recognizer;
+    static const bool releasedAtExit = [] {
+        qAddPostRoutine([] { tesseract().releaseEngines(); });
+        return true;
+    }();
+    Q_UNUSED(releasedAtExit);
+    return recognizer;
+}
+
+}  // namespace
+
+TextRecognizer& instance() { return tesseract(); }
+
+}  // namespace SharedTextRecognizer

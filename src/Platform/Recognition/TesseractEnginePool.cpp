@@ -1,0 +1,106 @@
+#include "Platform/Recognition/TesseractEnginePool.h"
+
+#include <tesseract/baseapi.h>
+
+#include <algorithm>
+
+void TesseractEnginePool::Returner::operator()(tesseract::TessBaseAPI* engine) const {
+    if (pool_) pool_->giveBack(engine);
+}
+
+TesseractEnginePool::TesseractEnginePool(Config config) : config_(std::move(config)) {
+    reaper_ = std::jthread([this](std::stop_token stop) {
+        // Checked six times per timeout: an idle engine goes within 7/6 of it.
+        const auto interval = std::max(config_.idleTimeout / 6, std::chrono::milliseconds(1));
+        std::unique_lock lock(mutex_);
+        while (!stop.stop_requested()) {
+            changed_.wait_for(lock, stop, interval, [] { return false; });
+            lock.unlock();
+            releaseIdle();
+            lock.lock();
+        }
+    });
+}
+
+TesseractEnginePool::~TesseractEnginePool() {
+    reaper_.request_stop();
+    reaper_.join();
+}
+
+std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::loadCounted() {
+    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    if (engine->Init(nullptr, config_.languages, tesseract::OEM_LSTM_ONLY) == 0) return engine;
+    const std::scoped_lock lock(mutex_);
+    --count_;
+    failed_ = true;
+    changed_.notify_all();
+    return nullptr;
+}
+
+TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    const bool ready = changed_.wait(lock, stop, [&] { return !idle_.empty() || count_ < config_.limit; });
+    if (!ready) return Lease(nullptr, Returner(this));
+    if (!idle_.empty()) {
+        auto engine = std::move(idle_.back().engine);
+        idle_.pop_back();
+        return Lease(engine.release(), Returner(this));
+    }
+    ++count_;
+    lock.unlock();
+    // Loading takes a while: others may take or give back meanwhile.
+    return Lease(loadCounted().release(), Returner(this));
+}
+
+void TesseractEnginePool::prepareAll() {
+    while (true) {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (count_ >= config_.limit || failed_) return;
+            ++count_;
+        }
+        auto engine = loadCounted();
+        if (!engine) return;
+        giveBack(engine.release());
+    }
+}
+
+void TesseractEnginePool::giveBack(tesseract::TessBaseAPI* engine) {
+    std::unique_ptr<tesseract::TessBaseAPI> owned(engine);
+    owned->Clear();
+    const std::scoped_lock lock(mutex_);
+    idle_.push_back({std::move(owned), config_.clock()});
+    changed_.notify_all();
+}
+
+void TesseractEnginePool::releaseIdle() {
+    std::vector<Idle> expired;
+    {
+        const std::scoped_lock lock(mutex_);
+        const auto now = config_.clock();
+        const auto stale = std::ranges::partition(idle_, [&](const Idle& idle) { return now - idle.since < config_.idleTimeout; });
+        std::move(stale.begin(), stale.end(), std::back_inserter(expired));
+        idle_.erase(stale.begin(), stale.end());
+        count_ -= static_cast<int>(expired.size());
+        if (!expired.empty()) changed_.notify_all();
+    }
+    // Freed outside the lock: it takes a moment.
+}
+
+void TesseractEnginePool::releaseAll() {
+    std::vector<Idle> all;
+    const std::scoped_lock lock(mutex_);
+    all.swap(idle_);
+    count_ -= static_cast<int>(all.size());
+    changed_.notify_all();
+}
+
+int TesseractEnginePool::engineCount() const {
+    const std::scoped_lock lock(mutex_);
+    return count_;
+}
+
+bool TesseractEnginePool::failed() const {
+    const std::scoped_lock lock(mutex_);
+    return failed_;
+}

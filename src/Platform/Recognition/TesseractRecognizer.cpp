@@ -1,0 +1,411 @@
+#include "Platform/Recognition/TesseractRecognizer.h"
+
+#include "Models/L10n.h"
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/TextLineFinder.h"
+
+#include <QFile>
+#include <QList>
+#include <QThread>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include <dlfcn.h>
+
+namespace {
+
+bool isCjk(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x3000 && u <= 0x303F) ||
+           (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x3040 && u <= 0x30FF) ||
+           (u >= 0xAC00 && u <= 0xD7AF) || c.isSurrogate();
+}
+
+// Lines are read in parallel on our own threads. Tesseract's LSTM layers ask OpenMP for teams of
+// their own (with a fixed thread count that omp_set_num_threads does not change); inside our workers
+// those threads only spin against each other (measured: a three-line image took 34 s instead of
+// 0.3 s). With no active parallel levels allowed, every OpenMP region runs on the calling thread;
+// the setting belongs to the thread, so each worker makes it.
+void withoutOpenMpTeams() {
+    using SetLevels = void (*)(int);
+    static const auto setLevels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setLevels) setLevels(0);
+}
+
+// The line cut out on a white margin as dark text on white, its contrast stretched: what the LSTM
+// models were trained on, whatever the colours of the screen.
+QImage lineImage(const QImage& grey, const QRect& box) {
+    int histogram[256] = {};
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) ++histogram[row[x]];
+    }
+    const int ground = int(std::max_element(std::begin(histogram), std::end(histogram)) - std::begin(histogram));
+    // Ink is what stands out from the ground; the side it stands out on says light or dark text.
+    constexpr int inkStep = 40;
+    qint64 darker = 0, lighter = 0;
+    for (int v = 0; v < 256; ++v) {
+        if (v < ground - inkStep) darker += histogram[v];
+        if (v > ground + inkStep) lighter += histogram[v];
+    }
+    const bool lightText = lighter > darker;
+    // The ink level: the far end of the ink, past a few stray pixels.
+    const qint64 inkPixels = std::max<qint64>(1, lightText ? lighter : darker);
+    int ink = lightText ? 255 : 0;
+    qint64 seen = 0;
+    for (int i = 0; i < 256; ++i) {
+        const int v = lightText ? 255 - i : i;
+        seen += histogram[v];
+        if (seen * 20 > inkPixels) {
+            ink = v;
+            break;
+        }
+    }
+    if (std::abs(ground - ink) < inkStep) ink = lightText ? 255 : 0;
+    uchar map[256];
+    for (int v = 0; v < 256; ++v) {
+        const double share = double(v - ink) / double(ground - ink);  // 0 at the ink, 1 at the ground
+        map[v] = uchar(std::clamp(int(std::lround(share * 255)), 0, 255));
+    }
+    const int margin = std::max(4, box.height() / 4);
+    QImage line(box.width() + 2 * margin, box.height() + 2 * margin, QImage::Format_Grayscale8);
+    line.fill(255);
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar* from = grey.constScanLine(box.top() + y) + box.left();
+        uchar* to = line.scanLine(margin + y) + margin;
+        for (int x = 0; x < box.width(); ++x) to[x] = map[from[x]];
+    }
+    return line;
+}
+
+struct Failure {
+    TextRecognitionError::Kind kind;
+};
+
+struct Symbol {
+    QString text;
+    QRect box;  // in the line image
+    bool spaceBefore = false;
+};
+
+// The line's characters as one engine reads them.
+std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& line) {
+    engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    engine.SetImage(line.constBits(), line.width(), line.height(), 1, static_cast<int>(line.bytesPerLine()));
+    engine.SetSourceResolution(96);
+    std::vector<Symbol> symbols;
+    if (engine.Recognize(nullptr) == 0) {
+        // The spaces are where the line's text has them: the word boundaries of the iterator put one
+        // between every two Chinese characters and around digits.
+        const std::unique_ptr<char[]> utf8Line(engine.GetUTF8Text());
+        const QString lineText = utf8Line ? QString::fromUtf8(utf8Line.get()) : QString();
+        qsizetype at = 0;
+        const std::unique_ptr<tesseract::ResultIterator> it(engine.GetIterator());
+        if (it && !it->Empty(tesseract::RIL_SYMBOL)) {
+            do {
+                const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_SYMBOL));
+                int left = 0, top = 0, right = 0, bottom = 0;
+                if (!utf8 || !it->BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
+                const QString text = QString::fromUtf8(utf8.get());
+                qsizetype next = at;
+                while (next < lineText.size() && lineText[next].isSpace()) ++next;
+                const bool found = QStringView(lineText).mid(next).startsWith(text);
+                symbols.push_back({text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), found && next > at});
+                if (found) at = next + text.size();
+            } while (it->Next(tesseract::RIL_SYMBOL));
+        }
+    }
+    engine.Clear();
+    return symbols;
+}
+
+bool isCjk(const QString& text) { return std::ranges::any_of(text, [](QChar c) { return isCjk(c); }); }
+
+const QFont& simplifiedFont() {
+    static const QFont font(QStringLiteral("Noto Sans CJK SC"));
+    return font;
+}
+
+const QFont& traditionalFont() {
+    static const QFont font(QStringLiteral("Noto Sans CJK TC"));
+    return font;
+}
+
+// Key symbols of menus and shortcuts, which the language models have no characters for: each mark
+// (or pair of marks read as two characters) that looks far more like one of them than like what was
+// read becomes that symbol.
+void readKeySymbols(std::vector<Symbol>& symbols, const QImage& line) {
+    static const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("⌥"), QStringLiteral("⌃")};
+    const auto isKey = [](const Symbol& symbol) { return std::ranges::find(keys, symbol.text) != std::end(keys); };
+    // Single marks first, so a pair never swallows a neighbour of a symbol.
+    for (const size_t span : {1, 2}) {
+        for (size_t i = 0; i + span <= symbols.size(); ++i) {
+            if (span == 2 && (symbols[i + 1].spaceBefore || isKey(symbols[i]) || isKey(symbols[i + 1]))) continue;
+            QRect box = symbols[i].box;
+            QString read = symbols[i].text;
+            if (span == 2) {
+                box |= symbols[i + 1].box;
+                read += symbols[i + 1].text;
+            }
+            const QImage mark = GlyphComparison::markIn(line, box);
+            const double asRead = GlyphComparison::difference(mark, read, simplifiedFont());
+            const QString* best = nullptr;
+            double bestDifference = 1.0;
+            for (const QString& key : keys) {
+                const double d = GlyphComparison::difference(mark, key, simplifiedFont());
+                if (d < bestDifference) {
+                    bestDifference = d;
+                    best = &key;
+                }
+            }
+            constexpr double clearlyCloser = 0.6;
+            constexpr double closeEnough = 0.2;
+            if (best && bestDifference < closeEnough && bestDifference < asRead * clearlyCloser) {
+                symbols[i].text = *best;
+                symbols[i].box = box;
+                if (span == 2) symbols.erase(symbols.begin() + long(i) + 1);
+            }
+        }
+    }
+}
+
+// Whether the Traditional reading fits the image better: counted over the characters the two
+// readings differ in, each drawn in its script's font and compared with its mark.
+bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
+    int votes = 0;
+    for (const Symbol& s : simplified) {
+        if (!isCjk(s.text)) continue;
+        // The same mark in both readings: boxes that mostly cover each other.
+        const auto sameMark = [&](const Symbol& t) {
+            const QRect common = s.box & t.box;
+            const int overlap = common.isEmpty() ? 0 : common.width() * common.height();
+            return overlap * 2 > (s.box | t.box).width() * (s.box | t.box).height();
+        };
+        const auto match = std::ranges::find_if(traditional, sameMark);
+        if (match == traditional.end() || match->text == s.text || !isCjk(match->text)) continue;
+        const QImage mark = GlyphComparison::markIn(line, s.box);
+        const double asSimplified = GlyphComparison::difference(mark, s.text, simplifiedFont());
+        const double asTraditional = GlyphComparison::difference(mark, match->text, traditionalFont());
+        votes += asTraditional < asSimplified ? 1 : -1;
+    }
+    return votes > 0;
+}
+
+// Full-width punctuation where Chinese text precedes it, as Chinese is written (the models read
+// some of it as the ASCII forms).
+QString fullWidthAfterCjk(QString text) {
+    static const std::pair<char16_t, char16_t> forms[] = {{u':', u'：'}, {u',', u'，'}, {u';', u'；'}, {u'!', u'！'}, {u'?', u'？'}};
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (!isCjk(text[i - 1])) continue;
+        for (const auto& [ascii, full] : forms) {
+            if (text[i] == ascii) text[i] = full;
+        }
+    }
+    return text;
+}
+
+QString textOf(const std::vector<Symbol>& symbols) {
+    QString text;
+    for (const Symbol& symbol : symbols) {
+        if (symbol.spaceBefore && !text.isEmpty()) text += u' ';
+        text += symbol.text;
+    }
+    return TesseractRecognizer::removeSpacesBetweenCjk(fullWidthAfterCjk(text.simplified()));
+}
+
+struct Engines {
+    TesseractEnginePool& simplified;
+    TesseractEnginePool& traditional;
+};
+
+// One line's text, its pieces read as Simplified Chinese. When it holds Chinese, the piece with
+// the most is read as Traditional too, and if that fits the image better, all of them are.
+std::expected<QString, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
+                                         const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
+    QList<QImage> images;
+    std::vector<std::vector<Symbol>> symbols;
+    for (const QRect& piece : pieces) {
+        images.append(lineImage(grey, piece));
+        symbols.push_back(symbolsOf(simplifiedEngine, images.back()));
+    }
+    const auto chinese = [](const std::vector<Symbol>& read) {
+        return std::ranges::count_if(read, [](const Symbol& s) { return isCjk(s.text); });
+    };
+    const auto probe = std::ranges::max_element(symbols, {}, chinese);
+    if (probe != symbols.end() && chinese(*probe) > 0) {
+        auto engine = traditional.take(stop);
+        if (!engine) {
+            return std::unexpected(Failure{stop.stop_requested() ? TextRecognitionError::Kind::cancelled
+                                                                 : TextRecognitionError::Kind::failed});
+        }
+        const auto index = probe - symbols.begin();
+        std::vector<Symbol> probed = symbolsOf(*engine, images[index]);
+        if (looksTraditional(*probe, probed, images[index])) {
+            *probe = std::move(probed);
+            for (qsizetype i = 0; i < images.size(); ++i) {
+                if (i != index && chinese(symbols[size_t(i)]) > 0) symbols[size_t(i)] = symbolsOf(*engine, images[i]);
+            }
+        }
+    }
+    QStringList texts;
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        readKeySymbols(symbols[size_t(i)], images[i]);
+        texts.append(textOf(symbols[size_t(i)]));
+    }
+    return TesseractRecognizer::removeSpacesBetweenCjk(texts.join(u' ').simplified());
+}
+
+// The lines (each as its pieces) read by up to `workers` threads, each with its own engine for as
+// long as there are lines.
+std::expected<QStringList, Failure> readLines(Engines engines, const QImage& grey, const QList<QList<QRect>>& lines,
+                                              int workers, std::stop_token stop) {
+    QStringList texts(lines.size());
+    std::atomic<int> next = 0;
+    std::atomic<bool> failed = false;
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < std::min(workers, int(lines.size())); ++i) {
+            threads.emplace_back([&] {
+                withoutOpenMpTeams();
+                auto engine = engines.simplified.take(stop);
+                if (!engine) {
+                    if (!stop.stop_requested()) failed = true;
+                    return;
+                }
+                for (int line = next++; line < lines.size() && !stop.stop_requested() && !failed; line = next++) {
+                    auto text = readLine(*engine, engines.traditional, grey, lines[line], stop);
+                    if (text) {
+                        texts[line] = *text;
+                    } else if (text.error().kind == TextRecognitionError::Kind::failed) {
+                        failed = true;
+                    }
+                }
+            });
+        }
+    }
+    if (stop.stop_requested()) return std::unexpected(Failure{TextRecognitionError::Kind::cancelled});
+    if (failed) return std::unexpected(Failure{TextRecognitionError::Kind::failed});
+    return texts;
+}
+
+TextRecognitionError errorOf(Failure failure) {
+    if (failure.kind == TextRecognitionError::Kind::cancelled) return {TextRecognitionError::Kind::cancelled, {}};
+    return {TextRecognitionError::Kind::failed, L10n::text(QStringLiteral("文字识别引擎无法读取图像"))};
+}
+
+}  // namespace
+
+namespace {
+
+// Memory the system can give without swapping (free memory and caches it can drop); unbounded
+// when unknown.
+qint64 availableMemoryMB() {
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : meminfo.readAll().split('\n')) {
+            if (line.startsWith("MemAvailable:")) return line.mid(13).trimmed().split(' ').front().toLongLong() / 1024;
+        }
+    }
+    return std::numeric_limits<qint64>::max();
+}
+
+}  // namespace
+
+// Engines and the pieces they read are the bulk of the memory recognition takes (measured on the
+// dense page: a Simplified Chinese worker about 65 MB with its piece, a Traditional engine 49 MB,
+// their shared dictionaries 15 MB; six workers peaked at 390 MB, four at 245–280 MB). Within the
+// budget, as many workers as cores, a Traditional engine for every four of them (a line needs one
+// for one of its pieces, unless it is Traditional).
+TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
+    constexpr qint64 workerMB = 65;
+    constexpr qint64 traditionalEngineMB = 49;
+    constexpr qint64 budgetMB = 380;
+    const qint64 budget = std::min(budgetMB, availableMemoryMB() / 4);
+    Config config{.workers = 1, .traditionalEngines = 1};
+    const auto cost = [&](int workers) {
+        return workers * workerMB + std::max(1, workers / 4) * traditionalEngineMB;
+    };
+    while (config.workers < QThread::idealThreadCount() && cost(config.workers + 1) <= budget) ++config.workers;
+    config.traditionalEngines = std::max(1, config.workers / 4);
+    return config;
+}
+
+TesseractRecognizer::TesseractRecognizer() : TesseractRecognizer(defaultConfig()) {}
+
+TesseractRecognizer::TesseractRecognizer(Config config)
+    : simplified_({.languages = "chi_sim", .limit = config.workers, .idleTimeout = config.idleTimeout, .clock = config.clock}),
+      traditional_({.languages = "chi_tra",
+                     .limit = config.traditionalEngines,
+                     .idleTimeout = config.idleTimeout,
+                     .clock = config.clock}),
+      workers_(config.workers) {}
+
+TesseractRecognizer::~TesseractRecognizer() = default;
+
+std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recognize(const QImage& image,
+                                                                                   std::stop_token stop) {
+    if (stop.stop_requested()) return std::unexpected(errorOf({TextRecognitionError::Kind::cancelled}));
+    if (image.isNull()) return RecognizedText{};
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    const QList<QRect> lines = TextLineFinder::findLines(grey);
+    // Measured on the dense page: whole 1900-pixel lines took over 60 MB each while being read.
+    constexpr int longestPiece = 12;
+    QList<QList<QRect>> pieces;
+    for (const QRect& line : lines) pieces.append(TextLineFinder::pieces(grey, line, longestPiece));
+    const auto texts = readLines({simplified_, traditional_}, grey, pieces, workers_, stop);
+    if (!texts) return std::unexpected(errorOf(texts.error()));
+    RecognizedText result;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!(*texts)[i].isEmpty()) result.lines.append({(*texts)[i], lines[i]});
+    }
+    QStringList joined;
+    for (const RecognizedLine& line : std::as_const(result.lines)) joined.append(line.text);
+    result.text = joined.join(u'\n').trimmed();
+    return result;
+}
+
+void TesseractRecognizer::warmUp() {
+    if (warming_.exchange(true)) return;
+    if (warmUp_.joinable()) warmUp_.join();
+    warmUp_ = std::jthread([this] {
+        simplified_.prepareAll();
+        traditional_.prepareAll();
+        warming_ = false;
+    });
+}
+
+int TesseractRecognizer::engineCount() const { return simplified_.engineCount() + traditional_.engineCount(); }
+
+void TesseractRecognizer::releaseIdleEngines() {
+    simplified_.releaseIdle();
+    traditional_.releaseIdle();
+}
+
+void TesseractRecognizer::releaseEngines() {
+    simplified_.releaseAll();
+    traditional_.releaseAll();
+}
+
+QString TesseractRecognizer::removeSpacesBetweenCjk(const QString& line) {
+    QString result;
+    result.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line[i] == u' ' && !result.isEmpty() && isCjk(result.back())) {
+            qsizetype next = i;
+            while (next < line.size() && line[next] == u' ') ++next;
+            if (next < line.size() && isCjk(line[next])) {
+                i = next - 1;
+                continue;
+            }
+        }
+        result.append(line[i]);
+    }
+    return result;
+}

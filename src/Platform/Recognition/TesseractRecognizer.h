@@ -1,0 +1,50 @@
+#pragma once
+
+#include "Platform/Recognition/TesseractEnginePool.h"
+#include "Platform/Recognition/TextRecognizer.h"
+
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+// Offline text recognition with Tesseract 5 (LSTM): lines found by TextLineFinder, each read on
+// its own by the Simplified Chinese model (which reads English too) and, when it holds Chinese, by
+// the Traditional one, the script then chosen by comparing the characters where they differ with
+// the image. Engines are pooled: loaded on first use (or by warmUp), shared by parallel calls, freed
+// after a minute idle.
+class TesseractRecognizer final : public TextRecognizer {
+public:
+    struct Config {
+        int workers = 1;             // lines read at once, each with a Simplified Chinese engine
+        int traditionalEngines = 1;  // engines for the Traditional reading, lent per line
+        std::chrono::milliseconds idleTimeout = std::chrono::minutes(1);
+        TesseractEnginePool::Clock clock = [] { return std::chrono::steady_clock::now(); };
+    };
+    // Workers for the cores, within the memory the engines may take.
+    static Config defaultConfig();
+
+    TesseractRecognizer();
+    explicit TesseractRecognizer(Config config);
+    ~TesseractRecognizer() override;
+
+    std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) override;
+    void warmUp() override;
+
+    int engineCount() const;
+    // Frees the engines idle for the timeout (also done by a timer of the pool).
+    void releaseIdleEngines();
+    // Frees every idle engine; for a recogniser that lives until exit, as Tesseract's data cache
+    // must outlive its engines.
+    void releaseEngines();
+
+    // Tesseract puts spaces between CJK characters; the text of a line without them.
+    static QString removeSpacesBetweenCjk(const QString& line);
+
+private:
+    TesseractEnginePool simplified_;
+    TesseractEnginePool traditional_;
+    const int workers_;
+    std::atomic<bool> warming_ = false;
+    std::jthread warmUp_;
+};

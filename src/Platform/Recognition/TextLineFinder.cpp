@@ -1,0 +1,286 @@
+#include "Platform/Recognition/TextLineFinder.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+#include <optional>
+#include <vector>
+
+namespace TextLineFinder {
+namespace {
+
+// Grey steps between neighbours that mark an edge of a glyph: antialiased text on its ground
+// steps by far more, flat grounds and gentle gradients by less.
+constexpr int edgeStep = 40;
+
+struct Run {
+    int y, x0, x1;  // x1 exclusive
+};
+
+struct Mark {
+    QRect box;
+    int pixels = 0;
+};
+
+// Connected groups of edge pixels (8-neighbourhood).
+std::vector<Mark> components(const QImage& grey) {
+    const int w = grey.width();
+    const int h = grey.height();
+    std::vector<Run> runs;
+    std::vector<int> rowStart(h + 1, 0);
+    std::vector<uchar> edge(w);
+    for (int y = 0; y < h; ++y) {
+        rowStart[y] = int(runs.size());
+        const uchar* line = grey.constScanLine(y);
+        const uchar* below = y + 1 < h ? grey.constScanLine(y + 1) : line;
+        for (int x = 0; x < w; ++x) edge[x] = std::abs(line[x] - (x + 1 < w ? line[x + 1] : line[x])) > edgeStep ||
+                                              std::abs(line[x] - below[x]) > edgeStep;
+        // An edge between x and x+1 belongs to both pixels.
+        for (int x = 0; x < w;) {
+            if (!edge[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && edge[x]) ++x;
+            runs.push_back({y, start, std::min(w, x + 1)});
+        }
+    }
+    rowStart[h] = int(runs.size());
+
+    std::vector<int> parent(runs.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const auto find = [&](int i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (int y = 1; y < h; ++y) {
+        int above = rowStart[y - 1];
+        for (int i = rowStart[y]; i < rowStart[y + 1]; ++i) {
+            while (above < rowStart[y] && runs[above].x1 < runs[i].x0) ++above;
+            for (int j = above; j < rowStart[y] && runs[j].x0 <= runs[i].x1; ++j) {
+                const int a = find(i), b = find(j);
+                if (a != b) parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+    std::vector<int> index(runs.size(), -1);
+    std::vector<Mark> marks;
+    for (int i = 0; i < int(runs.size()); ++i) {
+        const int root = find(i);
+        const QRect run(runs[i].x0, runs[i].y, runs[i].x1 - runs[i].x0, 1);
+        if (index[root] < 0) {
+            index[root] = int(marks.size());
+            marks.push_back({run, run.width()});
+        } else {
+            Mark& mark = marks[size_t(index[root])];
+            mark.box |= run;
+            mark.pixels += run.width();
+        }
+    }
+    return marks;
+}
+
+// The usual height of a mark of text; small when there is no text.
+int medianHeight(const std::vector<Mark>& marks) {
+    constexpr int largestText = 100;
+    std::vector<int> heights;
+    for (const Mark& mark : marks) {
+        if (mark.box.height() >= 4 && mark.box.height() <= largestText) heights.push_back(mark.box.height());
+    }
+    if (heights.empty()) return 4;
+    std::ranges::nth_element(heights, heights.begin() + heights.size() / 2);
+    return heights[heights.size() / 2];
+}
+
+// Rules (thin long lines) and frames (large outlines, empty or around other marks: bubbles, panels,
+// fields) are not text.
+QList<QRect> textMarks(const std::vector<Mark>& marks) {
+    const int m = medianHeight(marks);
+    QList<QRect> text;
+    for (const Mark& mark : marks) {
+        const QRect& box = mark.box;
+        const bool rule = (box.height() <= 3 && box.width() > 3 * m) || (box.width() <= 3 && box.height() > 3 * m);
+        if (rule) continue;
+        constexpr double outlineDensity = 0.08;  // glyph edges fill far more of their box
+        const bool hollow = box.height() > 2 * m && mark.pixels < outlineDensity * box.width() * box.height();
+        const bool frame = hollow || (box.height() > 2 * m && std::ranges::any_of(marks, [&](const Mark& other) {
+                                          return other.box != box && box.contains(other.box.center()) &&
+                                                 other.box.height() < box.height() / 2;
+                                      }));
+        if (!frame) text.append(box);
+    }
+    return text;
+}
+
+struct Band {
+    int top, bottom;  // bottom exclusive
+    QList<QRect> boxes;
+};
+
+// Marks grouped by the rows they cover: rows without marks separate bands.
+std::vector<Band> bands(QList<QRect> boxes) {
+    std::ranges::sort(boxes, {}, &QRect::top);
+    std::vector<Band> result;
+    for (const QRect& box : boxes) {
+        if (result.empty() || box.top() >= result.back().bottom) {
+            result.push_back({box.top(), box.bottom() + 1, {box}});
+        } else {
+            result.back().bottom = std::max(result.back().bottom, box.bottom() + 1);
+            result.back().boxes.append(box);
+        }
+    }
+    return result;
+}
+
+struct Span {
+    int left, right;  // right exclusive
+    int width() const { return right - left; }
+};
+
+// Whether a band has no mark in the span.
+bool clear(const Band& band, Span span) {
+    return std::ranges::none_of(band.boxes, [&](const QRect& box) { return box.left() < span.right && box.right() >= span.left; });
+}
+
+// The widest span around x that the band has no mark in, within the span given.
+std::optional<Span> clearAround(const Band& band, Span within, int x) {
+    Span span = within;
+    for (const QRect& box : band.boxes) {
+        if (box.left() <= x && box.right() >= x) return std::nullopt;
+        if (box.right() < x) span.left = std::max(span.left, box.right() + 1);
+        if (box.left() > x) span.right = std::min(span.right, box.left());
+    }
+    return span;
+}
+
+bool marksOnBothSides(const Band& band, int x) {
+    const bool left = std::ranges::any_of(band.boxes, [&](const QRect& box) { return box.right() < x; });
+    const bool right = std::ranges::any_of(band.boxes, [&](const QRect& box) { return box.left() > x; });
+    return left && right;
+}
+
+// The wide gaps between a band's marks.
+std::vector<Span> gaps(const Band& band, int minimum) {
+    QList<QRect> boxes = band.boxes;
+    std::ranges::sort(boxes, {}, &QRect::left);
+    std::vector<Span> result;
+    int reach = boxes.front().right() + 1;
+    for (const QRect& box : boxes) {
+        if (box.left() - reach >= minimum) result.push_back({reach, box.left()});
+        reach = std::max(reach, box.right() + 1);
+    }
+    return result;
+}
+
+struct Columns {
+    int first, last;  // bands of the block
+    int gutter;       // x of the cut
+};
+
+// The topmost run of bands that an empty gutter runs down through, with at least two of them
+// having marks on both sides.
+std::optional<Columns> columnBlock(const std::vector<Band>& list) {
+    for (int i = 0; i < int(list.size()); ++i) {
+        const int height = list[i].bottom - list[i].top;
+        const int minimum = std::max(12, 3 * height / 2);
+        for (const Span gap : gaps(list[i], minimum)) {
+            Span gutter = gap;
+            int first = i, last = i;
+            const auto extend = [&](int j) {
+                const int centre = (gutter.left + gutter.right) / 2;
+                const auto span = clearAround(list[j], gutter, centre);
+                if (!span || span->width() < minimum / 2) return false;
+                gutter = *span;
+                return true;
+            };
+            while (first > 0 && extend(first - 1)) --first;
+            while (last + 1 < int(list.size()) && extend(last + 1)) ++last;
+            const int centre = (gutter.left + gutter.right) / 2;
+            int sides = 0;
+            for (int j = first; j <= last; ++j) sides += marksOnBothSides(list[j], centre);
+            if (sides >= 2 && std::all_of(list.begin() + first, list.begin() + last + 1,
+                                          [&](const Band& band) { return clear(band, gutter); })) {
+                return Columns{first, last, centre};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void readLines(const QList<QRect>& boxes, QList<QRect>& lines) {
+    const std::vector<Band> list = bands(boxes);
+    const auto block = columnBlock(list);
+    if (!block) {
+        // Specks alone on their rows are no line of text.
+        constexpr int smallest = 5;
+        for (const Band& band : list) {
+            QRect line;
+            for (const QRect& box : band.boxes) line |= box;
+            if (line.height() >= smallest && line.width() >= smallest) lines.append(line);
+        }
+        return;
+    }
+    const auto marksOf = [&](int from, int to, auto keep) {
+        QList<QRect> result;
+        for (int j = from; j < to; ++j) {
+            for (const QRect& box : list[j].boxes) {
+                if (keep(box)) result.append(box);
+            }
+        }
+        return result;
+    };
+    const auto any = [](const QRect&) { return true; };
+    readLines(marksOf(0, block->first, any), lines);
+    readLines(marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() < block->gutter; }), lines);
+    readLines(marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() >= block->gutter; }), lines);
+    readLines(marksOf(block->last + 1, int(list.size()), any), lines);
+}
+
+bool isEdge(const QImage& grey, int x, int y) {
+    const uchar* line = grey.constScanLine(y);
+    const int right = x + 1 < grey.width() ? line[x + 1] : line[x];
+    const int below = y + 1 < grey.height() ? grey.constScanLine(y + 1)[x] : line[x];
+    return std::abs(line[x] - right) > edgeStep || std::abs(line[x] - below) > edgeStep;
+}
+
+}  // namespace
+
+QList<QRect> pieces(const QImage& grey, const QRect& line, int longest) {
+    const int h = line.height();
+    const int widest = longest * h;
+    if (line.width() <= widest) return {line};
+    std::vector<bool> ink(size_t(line.width()));
+    for (int x = 0; x < line.width(); ++x) {
+        for (int y = line.top(); y <= line.bottom() && !ink[size_t(x)]; ++y) ink[size_t(x)] = isEdge(grey, line.left() + x, y);
+    }
+    // Gaps between words, not between the letters of one.
+    const int wordGap = std::max(4, h / 3);
+    QList<QRect> result;
+    int start = 0;
+    int cut = -1;  // middle of the last word gap since start
+    for (int x = 0, emptyFrom = -1; x <= line.width(); ++x) {
+        const bool empty = x < line.width() && !ink[size_t(x)];
+        if (empty && emptyFrom < 0) emptyFrom = x;
+        if (!empty && emptyFrom >= 0) {
+            if (x - emptyFrom >= wordGap && emptyFrom > start) cut = (emptyFrom + x) / 2;
+            emptyFrom = -1;
+        }
+        if (x - start > widest && cut > start) {
+            result.append(QRect(line.left() + start, line.top(), cut - start, h));
+            start = cut;
+            cut = -1;
+        }
+    }
+    result.append(QRect(line.left() + start, line.top(), line.width() - start, h));
+    return result;
+}
+
+QList<QRect> findLines(const QImage& grey) {
+    QList<QRect> lines;
+    const QList<QRect> marks = textMarks(components(grey));
+    if (!marks.isEmpty()) readLines(marks, lines);
+    return lines;
+}
+
+}  // namespace TextLineFinder

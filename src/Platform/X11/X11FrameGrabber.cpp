@@ -1,0 +1,177 @@
+#include "Platform/X11/X11FrameGrabber.h"
+
+#include "Platform/X11/X11PixelConversion.h"
+#include "Platform/X11/XcbConnection.h"
+
+#include <QPainter>
+
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+X11FrameGrabber::X11FrameGrabber(XcbConnection& connection) : connection_(connection) {
+    xcb_connection_t* c = connection_.raw();
+    if (connection_.hasExtension("MIT-SHM")) {
+        xcb_shm_query_version_reply_t* reply = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+        shmAvailable_ = reply != nullptr;
+        std::free(reply);
+    }
+}
+
+X11FrameGrabber::~X11FrameGrabber() { releaseSegment(); }
+
+bool X11FrameGrabber::supportsDepth(int depth) const {
+    const xcb_setup_t* setup = xcb_get_setup(connection_.raw());
+    const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    int bitsPerPixel = 0;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth) bitsPerPixel = it.data->bits_per_pixel;
+    }
+    // Masks of the visual of that depth; depth 32 (ARGB) drawables share the 24-bit layout.
+    const int visualDepth = depth == 32 ? 24 : depth;
+    for (auto d = xcb_screen_allowed_depths_iterator(connection_.screen()); d.rem; xcb_depth_next(&d)) {
+        if (d.data->depth != visualDepth) continue;
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+            return X11PixelConversion::isNativeLayout(bitsPerPixel, v.data->red_mask, v.data->green_mask,
+                                                      v.data->blue_mask, lsbFirst);
+        }
+    }
+    return false;
+}
+
+std::optional<QImage> X11FrameGrabber::grab(std::uint32_t drawable, const QRect& rect, int depth) {
+    if (rect.isEmpty() || !supportsDepth(depth)) return std::nullopt;
+    const bool withAlpha = depth == 32;
+    if (shmAvailable_) {
+        if (auto image = grabShared(drawable, rect, withAlpha)) return image;
+    }
+    return grabPlain(drawable, rect, withAlpha);
+}
+
+bool X11FrameGrabber::ensureSegment(std::size_t bytes) {
+    if (memory_ && capacity_ >= bytes) return true;
+    releaseSegment();
+    xcb_connection_t* c = connection_.raw();
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) return false;
+    void* memory = shmat(id, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        return false;
+    }
+    const std::uint32_t segment = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 0));
+    // Marked for removal at once: the segment goes away when both sides have detached, even after a crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        shmdt(memory);
+        // A server that cannot attach (not on this machine) never will.
+        shmAvailable_ = false;
+        return false;
+    }
+    shmId_ = id;
+    segment_ = segment;
+    memory_ = static_cast<std::uint8_t*>(memory);
+    capacity_ = bytes;
+    return true;
+}
+
+void X11FrameGrabber::releaseSegment() {
+    if (!memory_) return;
+    xcb_shm_detach(connection_.raw(), segment_);
+    connection_.flush();
+    shmdt(memory_);
+    memory_ = nullptr;
+    capacity_ = 0;
+    shmId_ = -1;
+    segment_ = 0;
+}
+
+std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
+    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()) * 4;
+    if (!ensureSegment(bytes)) return std::nullopt;
+    QImage image(rect.size(), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull()) return std::nullopt;
+    // The area is asked for in bands, all requests sent at once: while we convert one band the
+    // server already copies the next.
+    constexpr int bandRows = 64;
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    xcb_connection_t* c = connection_.raw();
+    std::vector<xcb_shm_get_image_cookie_t> cookies;
+    for (int top = 0; top < rect.height(); top += bandRows) {
+        const int rows = std::min(bandRows, rect.height() - top);
+        cookies.push_back(xcb_shm_get_image(c, drawable, static_cast<int16_t>(rect.x()),
+                                            static_cast<int16_t>(rect.y() + top), static_cast<uint16_t>(rect.width()),
+                                            static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+                                            static_cast<uint32_t>(top * stride)));
+    }
+    xcb_flush(c);
+    bool complete = true;
+    for (std::size_t band = 0; band < cookies.size(); ++band) {
+        xcb_generic_error_t* error = nullptr;
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookies[band], &error);
+        std::free(error);
+        complete = complete && reply;
+        std::free(reply);
+        if (!complete) continue;  // collect the remaining replies all the same
+        const int top = static_cast<int>(band) * bandRows;
+        X11PixelConversion::convertRows(memory_ + top * stride, stride, image, top,
+                                        std::min(bandRows, rect.height() - top), withAlpha);
+    }
+    if (!complete) return std::nullopt;
+    return image;
+}
+
+std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
+    xcb_connection_t* c = connection_.raw();
+    const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(rect.x()),
+                                      static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
+                                      static_cast<uint16_t>(rect.height()), ~0u);
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, &error);
+    std::free(error);
+    if (!reply) return std::nullopt;
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    std::optional<QImage> image;
+    if (xcb_get_image_data_length(reply) >= stride * rect.height()) {
+        image = X11PixelConversion::toRgba(xcb_get_image_data(reply), rect.width(), rect.height(), stride, withAlpha);
+    }
+    std::free(reply);
+    return image;
+}
+
+void X11FrameGrabber::drawCursor(QImage& image, QPoint origin) {
+    xcb_connection_t* c = connection_.raw();
+    if (!xfixesReady_) {
+        // XFixes answers nothing before the client has told it which version it speaks.
+        xcb_xfixes_query_version_reply_t* version =
+            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr);
+        xfixesReady_ = version != nullptr;
+        std::free(version);
+        if (!xfixesReady_) return;
+    }
+    xcb_xfixes_get_cursor_image_reply_t* reply =
+        xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr);
+    if (!reply) return;
+    const int width = reply->width;
+    const int height = reply->height;
+    if (width > 0 && height > 0 &&
+        xcb_xfixes_get_cursor_image_cursor_image_length(reply) >= width * height) {
+        // XFixes hands out premultiplied ARGB words, which is Qt's ARGB32_Premultiplied.
+        const QImage cursor(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(reply)), width,
+                            height, width * 4, QImage::Format_ARGB32_Premultiplied);
+        const QPoint topLeft(reply->x - reply->xhot - origin.x(), reply->y - reply->yhot - origin.y());
+        QPainter painter(&image);
+        painter.drawImage(topLeft, cursor);
+    }
+    std::free(reply);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Platform/X11/ScreenSource.h"
+
+#include <memory>
+#include <mutex>
+
+class XcbConnection;
+class X11FrameGrabber;
+
+// The X server as a screen source: RandR monitors, root-window grabs (MIT-SHM), the XFixes
+// pointer, EWMH window lists and Composite window pixmaps.
+class X11ScreenSource final : public ScreenSource {
+public:
+    // Absent when no X server can be reached.
+    static std::unique_ptr<X11ScreenSource> open();
+
+    // The process's capture connection, kept between captures so its shared-memory segment is
+    // reused; opened again when the server went away. One thread at a time holds the lease; the
+    // same thread may lease again while it waits inside (hiding our windows runs the event loop).
+    class Lease {
+    public:
+        Lease(Lease&&) = default;  // the moved-from lease no longer owns the lock
+        Lease& operator=(Lease&&) = delete;
+        ~Lease();
+        // The shared source; one that reads nothing when no X server can be reached.
+        ScreenSource& source() const;
+
+    private:
+        friend class X11ScreenSource;
+        Lease() = default;
+        std::unique_lock<std::recursive_mutex> lock_;
+        X11ScreenSource* source_ = nullptr;
+    };
+    static Lease shared();
+    ~X11ScreenSource() override;
+
+    bool canReadScreen() override;
+    QList<Monitor> monitors() override;
+    std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) override;
+    QList<Window> windows() override;
+    std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) override;
+
+    bool usesSharedMemory() const;
+
+private:
+    explicit X11ScreenSource(std::unique_ptr<XcbConnection> connection);
+    QRect rootRect() const;
+    bool compositorRuns();
+
+    std::unique_ptr<XcbConnection> connection_;
+    std::unique_ptr<X11FrameGrabber> grabber_;
+};

@@ -1,0 +1,84 @@
+#include "Platform/Recognition/TextLineFinder.h"
+#include "support/TextFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Text {
+    QString text;
+    QPoint origin;  // top-left of the line's em box
+};
+
+// Lines drawn in black on a ground of `ground`, and what the finder made of it: which of the drawn
+// lines each found line holds (their indexes), in the order found.
+QList<QList<int>> linesFound(QSize size, const QList<Text>& texts, const std::function<void(QPainter&)>& ground = {}) {
+    QImage image = TextFixtures::blank(size, Qt::white);
+    if (ground) {
+        QPainter painter(&image);
+        ground(painter);
+    }
+    for (const Text& text : texts) TextFixtures::drawLines(image, {text.text}, text.origin, TextFixtures::font(18), 0, Qt::black);
+    const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+    QList<QList<int>> found;
+    for (const QRect& line : lines) {
+        QList<int> members;
+        for (int i = 0; i < texts.size(); ++i) {
+            if (line.contains(texts[i].origin + QPoint(4, 12))) members.append(i);
+        }
+        found.append(members);
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(TextLineFinderTest, TextOnOneBaselineIsOneLineHoweverWideItsGaps) {
+    const auto found = linesFound({1600, 60}, {{QStringLiteral("文件名称"), {20, 10}},
+                                               {QStringLiteral("Modified yesterday"), {700, 10}},
+                                               {QStringLiteral("12 KB"), {1450, 10}}});
+    EXPECT_EQ(found, (QList<QList<int>>{{0, 1, 2}}));
+}
+
+TEST(TextLineFinderTest, ColumnsAreReadOneAfterTheOther) {
+    QList<Text> texts;
+    for (int i = 0; i < 4; ++i) texts.append({QStringLiteral("左栏第%1项").arg(i + 1), {30, 20 + 40 * i}});
+    for (int i = 0; i < 3; ++i) texts.append({QStringLiteral("Right item %1").arg(i + 1), {500, 20 + 40 * i}});
+    // A heading across both columns is read before them, and a footer after.
+    texts.append({QStringLiteral("Heading running across the whole width of the page"), {30, -20}});
+    texts.append({QStringLiteral("页脚的说明文字横跨两栏，在两栏之后读出"), {30, 190}});
+    for (Text& text : texts) text.origin += QPoint(0, 30);
+    const auto found = linesFound({900, 280}, texts);
+    EXPECT_EQ(found, (QList<QList<int>>{{7}, {0}, {1}, {2}, {3}, {4}, {5}, {6}, {8}}));
+}
+
+TEST(TextLineFinderTest, ChatBubblesOnBothSidesAreReadTopToBottom) {
+    const QList<QRect> bubbles{{30, 20, 260, 44}, {380, 80, 260, 44}, {30, 140, 260, 44}, {380, 200, 260, 44}};
+    QList<Text> texts;
+    for (int i = 0; i < bubbles.size(); ++i) texts.append({QStringLiteral("消息 %1 message").arg(i + 1), bubbles[i].topLeft() + QPoint(14, 10)});
+    const auto found = linesFound({700, 270}, texts, [&](QPainter& painter) {
+        painter.fillRect(QRect(0, 0, 700, 270), QColor(237, 237, 237));
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < bubbles.size(); ++i) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(i % 2 ? QColor(149, 236, 105) : QColor(Qt::white));
+            painter.drawRoundedRect(bubbles[i], 10, 10);
+        }
+    });
+    EXPECT_EQ(found, (QList<QList<int>>{{0}, {1}, {2}, {3}}));
+}
+
+TEST(TextLineFinderTest, FramesRulesAndFlatGroundsAreNoText) {
+    QImage image = TextFixtures::blank({600, 300}, QColor(40, 44, 52));
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(200, 200, 200), 1));
+        painter.drawRect(20, 20, 400, 200);   // a frame
+        painter.drawLine(0, 250, 599, 250);   // a rule
+        QLinearGradient gradient(0, 0, 600, 0);
+        gradient.setColorAt(0, QColor(40, 44, 52));
+        gradient.setColorAt(1, QColor(90, 100, 120));
+        painter.fillRect(QRect(440, 20, 150, 200), gradient);
+    }
+    EXPECT_TRUE(TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
+}

@@ -1,0 +1,180 @@
+#include "Platform/Settings/SettingsDocument.h"
+#include "Platform/Settings/SettingsFile.h"
+
+#include "support/TempDir.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// Counts the warnings logged while it lives.
+struct WarningCounter {
+    static inline int count = 0;
+    QtMessageHandler previous;
+    WarningCounter() : previous(qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+                           if (type == QtWarningMsg) ++count;
+                       })) {
+        count = 0;
+    }
+    ~WarningCounter() { qInstallMessageHandler(previous); }
+};
+
+}  // namespace
+
+TEST(SettingsFileTest, ValuesNotInTheTypedFormAreReadByTheirPlainKind) {
+    const struct {
+        const char* json;
+        QVariant expected;
+    } cases[] = {
+        {R"({"type": "bool", "value": true})", true},
+        {R"({"type":"int","value":"-12"})", qlonglong(-12)},
+        {R"({"type":"double","value":0.5})", 0.5},
+        {R"({"type":"bytes","value":"aGk="})", QByteArray("hi")},
+        {R"({"type":"list","value":[{"type":"string","value":"en"}]})", QStringList{"en"}},
+        {"5", qlonglong(5)},
+        {"2.5", 2.5},
+        {R"("hello")", QStringLiteral("hello")},
+        {"false", false},
+        {"[1, \"a\"]", QVariantList{qlonglong(1), QStringLiteral("a")}},
+        // Typed forms that are not what Korvane writes stay what they are: maps.
+        {R"({"type":"int","value":7})", QVariantMap{{"type", "int"}, {"value", qlonglong(7)}}},
+        {R"({"type":"bytes","value":"a!b"})", QVariantMap{{"type", "bytes"}, {"value", "a!b"}}},
+        {R"({"type":"bool","value":true,"x":1})", QVariantMap{{"type", "bool"}, {"value", true}, {"x", qlonglong(1)}}},
+    };
+    for (const auto& c : cases) {
+        const QVariant decoded = SettingsDocument::decode(QByteArray(c.json));
+        EXPECT_EQ(decoded, c.expected) << c.json;
+        EXPECT_EQ(decoded.typeId(), c.expected.typeId()) << c.json;
+    }
+    const QVariant null = SettingsDocument::decode("null");
+    EXPECT_TRUE(null.isValid());  // present, of no kind any reading accepts
+    EXPECT_EQ(null.typeId(), QMetaType::Nullptr);
+}
+
+TEST(SettingsFileTest, EditsTouchOnlyTheirMember) {
+    const QByteArray original = "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": 5e0,\"c\":\"\\\"\"   }\n";
+    ASSERT_TRUE(SettingsDocument::scan(original));
+    EXPECT_EQ(SettingsDocument::withMember(original, "aA", QByteArray("true")),
+              "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": true,\"c\":\"\\\"\"   }\n");
+    EXPECT_EQ(SettingsDocument::withMember(original, "aA", std::nullopt), "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"c\":\"\\\"\"   }\n");
+    EXPECT_EQ(SettingsDocument::withMember(original, "c", std::nullopt), "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": 5e0   }\n");
+    EXPECT_EQ(SettingsDocument::withMember(original, "d", QByteArray("1")),
+              "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": 5e0,\"c\":\"\\\"\",\n    \"d\": 1   }\n");
+    EXPECT_EQ(SettingsDocument::withMember("{}", "d", QByteArray("1")), "{\n    \"d\": 1\n}");
+    EXPECT_EQ(SettingsDocument::withMember("{\"d\": 1}", "d", std::nullopt), "{\n}");
+    // A repeated key: the last one is read, every one is replaced or removed.
+    const QByteArray twice = R"({"k": 1, "j": 2, "k": 3})";
+    EXPECT_EQ(SettingsDocument::withMember(twice, "k", QByteArray("4")), R"({"k": 4, "j": 2, "k": 4})");
+    EXPECT_EQ(SettingsDocument::withMember(twice, "k", std::nullopt), R"({"j": 2})");
+}
+
+TEST(SettingsFileTest, UnreadableFileIsKeptBesideAFreshOne) {
+    const QByteArray damaged[] = {
+        R"({"korvane.settings.includeCursor": {"type": "bool", "val)",  // cut short
+        QByteArray("\x00\x01garbage\xff", 10),
+        R"([{"type": "bool", "value": true}])",  // a top-level array
+        R"({"a": 1} {"b": 2})",
+    };
+    for (const QByteArray& bytes : damaged) {
+        TempHome home;
+        const QString path = home.file("Korvane.json");
+        writeAll(path + ".damaged", "an older damaged file");
+        writeAll(path, bytes);
+        WarningCounter warnings;
+        {
+            SettingsFile file(path);
+            EXPECT_TRUE(file.allKeys().isEmpty());
+            file.setValue("korvane.settings.includeCursor", true);
+            EXPECT_TRUE(file.sync());
+        }
+        EXPECT_EQ(WarningCounter::count, 1);
+        EXPECT_EQ(readAll(path + ".damaged"), bytes);  // the newest damaged file
+        EXPECT_EQ(SettingsFile(path).value("korvane.settings.includeCursor"), QVariant(true));
+    }
+}
+
+// A FIFO in the file's place would block a reader: it is set aside unopened.
+TEST(SettingsFileTest, SpecialFileIsSetAsideWithoutOpeningIt) {
+    TempHome home;
+    const QString path = home.file("Korvane.json");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    SettingsFile file(path);
+    EXPECT_TRUE(file.allKeys().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QFileInfo(path + ".damaged").exists());
+}
+
+TEST(SettingsFileTest, UnchangedValuesAreNotWrittenAndOtherWritersKeepTheirKeys) {
+    TempHome home;
+    const QString path = home.file("Korvane.json");
+    const QByteArray original = "{\"a\": 5, \"b\": \"x\", \"c\": true, \"d\": {\"type\":\"double\",\"value\":0.5}}";
+    writeAll(path, original);
+    SettingsFile first(path);
+    first.setValue("a", 5);     // the same integer
+    first.setValue("b", QStringLiteral("x"));
+    first.setValue("c", true);
+    first.setValue("d", 0.5);
+    EXPECT_TRUE(first.sync());
+    EXPECT_EQ(readAll(path), original);
+
+    first.setValue("a", 5.0);   // a double is another value than the integer 5
+    SettingsFile second(path);
+    second.setValue("e", QStringLiteral("from another writer"));
+    ASSERT_TRUE(second.sync());
+    ASSERT_TRUE(first.sync());
+    const SettingsFile reread(path);
+    EXPECT_EQ(reread.value("a"), QVariant(5.0));
+    EXPECT_EQ(reread.value("e"), QVariant(QStringLiteral("from another writer")));
+    EXPECT_EQ(first.value("e"), reread.value("e"));
+}
+
+// Readers meanwhile and after a kill at any moment of a write only ever see a whole file.
+TEST(SettingsFileTest, KilledWritersLeaveAValidFile) {
+    TempHome home;
+    const QString path = home.file("Korvane.json");
+    const QByteArray filler(64 * 1024, 'x');
+    for (int round = 0; round < 10; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsFile file(path);
+            for (qlonglong i = 0;; ++i) {
+                file.setValue("korvane.counter", i);
+                file.setValue("korvane.filler", filler + QByteArray::number(i));
+                file.sync();
+            }
+        }
+        for (int wait = 0; wait < 2000 && !QFile::exists(path); ++wait) usleep(1000);
+        QElapsedTimer reading;
+        reading.start();
+        bool whole = true;
+        while (whole && reading.elapsed() < 20 + round * 3) whole = SettingsDocument::scan(readAll(path)).has_value();
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        ASSERT_TRUE(whole) << "a reader saw a partial file in round " << round;
+
+        ASSERT_TRUE(SettingsDocument::scan(readAll(path))) << "round " << round;
+        EXPECT_EQ(SettingsFile(path).value("korvane.counter").typeId(), QMetaType::LongLong);
+        EXPECT_FALSE(QFile::exists(path + ".damaged"));
+    }
+}
