@@ -76,18 +76,23 @@ bool isTooSmallToKeep(const QRectF& viewRect, const QRectF& normalized, QSizeF i
     return tinyOnScreen && tinyInPixels;
 }
 
-QRect selectionPixelRect(int imageWidth, int imageHeight, const QRectF& n) {
+QRect selectionPixelRect(std::int64_t imageWidth, std::int64_t imageHeight, const QRectF& n) {
     if (imageWidth < 1 || imageHeight < 1) return {};
-    auto unit = [](double v) { return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0; };
-    const double x0 = unit(n.left()), y0 = unit(n.top());
-    const double x1 = unit(n.left() + n.width()), y1 = unit(n.top() + n.height());
-    int x = static_cast<int>(std::round(x0 * imageWidth));
-    int y = static_cast<int>(std::round(y0 * imageHeight));
-    x = std::min(x, imageWidth - 1);
-    y = std::min(y, imageHeight - 1);
-    const int w = std::clamp(static_cast<int>(std::round(x1 * imageWidth)) - x, 1, imageWidth - x);
-    const int h = std::clamp(static_cast<int>(std::round(y1 * imageHeight)) - y, 1, imageHeight - y);
-    return {x, y, w, h};
+    // A rectangle with a NaN part is no selection: the empty one at the origin.
+    if (std::isnan(n.x()) || std::isnan(n.y()) || std::isnan(n.width()) || std::isnan(n.height())) {
+        return {0, 0, 1, 1};
+    }
+    const double x = std::clamp(n.x(), 0.0, 1.0);
+    const double y = std::clamp(n.y(), 0.0, 1.0);
+    const double w = std::clamp(n.width(), 0.0, 1.0 - x);
+    const double h = std::clamp(n.height(), 0.0, 1.0 - y);
+    const double width = double(imageWidth), height = double(imageHeight);
+    // std::round: halves away from zero. The size is rounded on its own, not from a rounded edge.
+    const std::int64_t px = std::clamp<std::int64_t>(std::llround(x * width), 0, imageWidth - 1);
+    const std::int64_t py = std::clamp<std::int64_t>(std::llround(y * height), 0, imageHeight - 1);
+    const std::int64_t pw = std::max<std::int64_t>(1, std::min<std::int64_t>(std::llround(w * width), imageWidth - px));
+    const std::int64_t ph = std::max<std::int64_t>(1, std::min<std::int64_t>(std::llround(h * height), imageHeight - py));
+    return {int(px), int(py), int(pw), int(ph)};
 }
 
 QPointF sizeLabelOrigin(const QRectF& selection, QSizeF box, const QRectF& bounds) {

@@ -6,6 +6,7 @@
 #include <QSizeF>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 // Geometry of the marquee selection over a displayed image. Selections are normalised rectangles
@@ -37,8 +38,10 @@ QRectF resizedRect(const QRectF& initial, HandleKind handle, QPointF pointer, co
 // A drag-created selection is dropped when it is tiny on screen AND tiny in pixels.
 bool isTooSmallToKeep(const QRectF& viewRect, const QRectF& normalized, QSizeF imagePixelSize);
 
-// Whole-pixel rectangle of a normalised selection, at least 1×1 and inside the image.
-QRect selectionPixelRect(int imageWidth, int imageHeight, const QRectF& normalized);
+// The one mapping of a normalised selection to whole pixels, shared by the browser's viewer, the
+// editor and the overlay's size label: inside the image and at least 1×1; the zero rectangle when
+// a side is below 1.
+QRect selectionPixelRect(std::int64_t imageWidth, std::int64_t imageHeight, const QRectF& normalized);
 
 // Where the "W × H" box goes: above the selection, else inside its top, else below it.
 QPointF sizeLabelOrigin(const QRectF& selection, QSizeF box, const QRectF& bounds);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace MarqueeGeometry;
 
 namespace {
@@ -49,6 +51,48 @@ TEST(MarqueeGeometryTest, PixelRectIsWholeAndInside) {
     EXPECT_EQ(selectionPixelRect(1000, 500, {0.9999, 0.9999, 0.5, 0.5}), QRect(999, 499, 1, 1));
     EXPECT_EQ(selectionPixelRect(0, 500, {0, 0, 1, 1}), QRect());
     EXPECT_EQ(selectionPixelRect(10, 10, {0, 0, 0, 0}), QRect(0, 0, 1, 1));
+}
+
+struct PixelCase {
+    std::int64_t width;
+    std::int64_t height;
+    QRectF normalized;
+    QRect expected;
+};
+
+TEST(MarqueeGeometryTest, PixelRectTable) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const PixelCase cases[] = {
+        {100, 50, {0.1, 0.2, 0.3, 0.4}, {10, 10, 30, 20}},
+        {100, 50, {0, 0, 1, 1}, {0, 0, 100, 50}},
+        {100, 50, {-0.5, -0.5, 2, 2}, {0, 0, 100, 50}},
+        {100, 50, {0.5, 0.5, 1, 1}, {50, 25, 50, 25}},
+        {100, 50, {0.3, 0.7, 0.9, 0.9}, {30, 35, 70, 15}},
+        {100, 50, {1.2, 1.3, 0.1, 0.1}, {99, 49, 1, 1}},
+        {100, 50, {1, 1, 0.5, 0.5}, {99, 49, 1, 1}},
+        {100, 50, {0, 1, 1, 1}, {0, 49, 100, 1}},
+        {100, 50, {0.2, 0.2, 0, 0}, {20, 10, 1, 1}},
+        {100, 50, {0.2, 0.2, -1, -1}, {20, 10, 1, 1}},
+        {100, 50, {0.005, 0.01, 0.004, 0.009}, {1, 1, 1, 1}},
+        // Halves away from zero, and the size rounded on its own: 2 + 4 is not round(0.5 · 10).
+        {10, 10, {0.15, 0.25, 0.35, 0.45}, {2, 3, 4, 5}},
+        {3, 3, {0.5, 0.5, 0.5, 0.5}, {2, 2, 1, 1}},
+        {7, 9, {0.999, 0, 0.004, 1}, {6, 0, 1, 9}},
+        {1, 1, {0.3, 0.3, 0.3, 0.3}, {0, 0, 1, 1}},
+        {0, 50, {0.1, 0.1, 0.1, 0.1}, {}},
+        {100, 0, {0.1, 0.1, 0.1, 0.1}, {}},
+        {-3, 5, {0.1, 0.1, 0.1, 0.1}, {}},
+        {100, 50, {0.1, 0.1, inf, 0.1}, {10, 5, 90, 5}},
+        {100, 50, {nan, 0.5, 0.2, 0.2}, {0, 0, 1, 1}},
+        {100, 50, {0.5, 0.5, nan, 0.2}, {0, 0, 1, 1}},
+        {0, 50, {nan, nan, nan, nan}, {}},
+    };
+    for (const PixelCase& c : cases) {
+        EXPECT_EQ(selectionPixelRect(c.width, c.height, c.normalized), c.expected)
+            << c.width << "x" << c.height << " " << c.normalized.x() << "," << c.normalized.y() << ","
+            << c.normalized.width() << "," << c.normalized.height();
+    }
 }
 
 TEST(MarqueeGeometryTest, SizeLabelAboveInsideBelow) {

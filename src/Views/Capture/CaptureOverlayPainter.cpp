@@ -7,6 +7,7 @@
 #include "Views/Common/StudioFonts.h"
 
 #include <QDataStream>
+#include <QIODevice>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>

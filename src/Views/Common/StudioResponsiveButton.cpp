@@ -12,3 +12,10 @@ void StudioResponsiveButton::setCompact(bool compact) {
     compact_ = compact;
     setLabel(compact ? QString() : title_);
 }
+
+void StudioResponsiveButton::setTitle(const QString& title) {
+    if (title_ == title) return;
+    title_ = title;
+    setAccessibleName(title);
+    if (!compact_) setLabel(title);
+}

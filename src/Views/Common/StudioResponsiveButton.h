@@ -8,6 +8,9 @@ class StudioResponsiveButton : public StudioBorderedButton {
 public:
     StudioResponsiveButton(const QString& title, const QString& systemImage, QWidget* parent = nullptr);
     void setCompact(bool compact);
+    // A title that follows the state (a count), shown at full density.
+    void setTitle(const QString& title);
+    QString title() const { return title_; }
     bool isCompact() const { return compact_; }
 
 private:

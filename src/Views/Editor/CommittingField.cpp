@@ -1,6 +1,7 @@
 #include "Views/Editor/CommittingField.h"
 
 #include <QEvent>
+#include <QLocale>
 
 CommittingField::CommittingField(Accept accept, Shown shown, QWidget* parent)
     : QLineEdit(parent), accept_(std::move(accept)), shown_(std::move(shown)) {

@@ -2,6 +2,8 @@
 
 #include "Views/Common/StudioFonts.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 DecimalField::DecimalField(const QString& placeholder, std::function<void(double)> onCommit, QWidget* parent)
