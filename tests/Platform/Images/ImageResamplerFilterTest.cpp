@@ -1,6 +1,6 @@
 #include "Platform/Images/ImageResampler.h"
 
-#include "../Engine/EngineTestImages.h"
+#include "Engine/EngineTestImages.h"
 
 #include <gtest/gtest.h>
 
