@@ -4,6 +4,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Desktop/SystemClipboard.h"
+#include "State/CollageViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KeyWindowKind.h"
@@ -16,7 +17,11 @@ KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard
     : QObject(parent),
       settings_(new CaptureSettingsStore(persistSettings, this)),
       clipboard_(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()),
-      editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())) {
+      editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())),
+      collageVM_(std::make_unique<CollageViewModel>(*clipboard_)) {
+    collageVM_->runOpenPanel = [this](const OpenPanelRequest& request) {
+        return runOpenPanel ? runOpenPanel(request) : QList<QUrl>();
+    };
     uptime = [] {
         QElapsedTimer clock;
         clock.start();
@@ -62,7 +67,8 @@ QString KorvaneAppState::defaultExportDirectoryForCurrentMode() const {
             if (folder.exists() && folder.isDir()) return folder.filePath();
         }
     }
-    // The browser, combine and collage modes bring their own folders with their state objects.
+    if (mode_ == AppMode::collage) return ImageIOHelper::resolveDefaultExportDirectory(collageVM_->cellSourcePaths());
+    // The browser and combine modes bring their own folders with their state objects.
     return ImageIOHelper::picturesDirectory();
 }
 

@@ -20,6 +20,7 @@
 
 class CaptureCoordinator;
 class CaptureSettingsStore;
+class CollageViewModel;
 class EditorViewModel;
 
 // The one object that ties the application together: the current mode, the mode state objects,
@@ -56,6 +57,8 @@ public:
     Clipboard& clipboard() const { return *clipboard_; }
     // The image editor's state, kept for the whole run.
     EditorViewModel& editorVM() const { return *editorVM_; }
+    // The collage's state, kept for the whole run.
+    CollageViewModel& collageVM() const { return *collageVM_; }
 
     // Seconds of the monotonic clock at the last pin that opened; refusals leave it.
     double lastPinTriggerUptime = 0;
@@ -105,6 +108,10 @@ public:
     void openFilesForCurrentMode();
     // Files opened from outside (command line, request files).
     void handleIncomingURLs(const QList<QUrl>& urls);
+    // The collage's finished picture as a new editor document.
+    void sendCollageToEditor();
+    // The browser's selection, at most its first nine images, as the new collage.
+    void sendURLsToCollage(const QList<QUrl>& urls);
 
     // Two pins closer than this are one press.
     static constexpr double pinDebounceSeconds = 0.35;
@@ -121,4 +128,5 @@ private:
     CaptureSettingsStore* settings_;  // child of this object
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<EditorViewModel> editorVM_;  // after the clipboard it uses, so it goes first
+    std::unique_ptr<CollageViewModel> collageVM_;
 };

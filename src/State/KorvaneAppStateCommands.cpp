@@ -4,7 +4,10 @@
 #include "Models/L10n.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/CollageViewModel.h"
 #include "State/EditorViewModel.h"
+#include "Engine/ImageIOHelper.h"
+#include "Models/ActiveEditorTool.h"
 
 namespace {
 
@@ -70,8 +73,10 @@ void KorvaneAppState::pasteIntoCurrentMode() {
     case AppMode::editor:
         editorVM_->pasteFromClipboard();
         return;
-    case AppMode::combine:
     case AppMode::collage:
+        collageVM_->pasteIntoSelectedCell();
+        return;
+    case AppMode::combine:
         return;
     }
 }
@@ -79,9 +84,9 @@ void KorvaneAppState::pasteIntoCurrentMode() {
 bool KorvaneAppState::canExportCurrentMode() const {
     switch (mode_) {
     case AppMode::editor: return editorVM_->document().has_value();
+    case AppMode::collage: return !collageVM_->cells().isEmpty();
     case AppMode::browse:
-    case AppMode::combine:
-    case AppMode::collage: return false;
+    case AppMode::combine: return false;
     }
     return false;
 }
@@ -89,18 +94,18 @@ bool KorvaneAppState::canExportCurrentMode() const {
 void KorvaneAppState::copyCurrentOutput() {
     switch (mode_) {
     case AppMode::editor: editorVM_->copyToClipboard(); return;
+    case AppMode::collage: collageVM_->copyToClipboard(); return;
     case AppMode::browse:
-    case AppMode::combine:
-    case AppMode::collage: return;
+    case AppMode::combine: return;
     }
 }
 
 bool KorvaneAppState::canZoomCurrentMode() const {
     switch (mode_) {
     case AppMode::editor: return editorVM_->document().has_value();
+    case AppMode::collage: return true;
     case AppMode::browse:
-    case AppMode::combine:
-    case AppMode::collage: return false;
+    case AppMode::combine: return false;
     }
     return false;
 }
@@ -113,22 +118,25 @@ std::optional<QSize> KorvaneAppState::currentModeDimensions() const {
         if (size.width() <= 0 || size.height() <= 0) return std::nullopt;
         return size;
     }
+    case AppMode::collage: return QSize(collageVM_->settings().canvasWidth, collageVM_->settings().canvasHeight);
     case AppMode::browse:
-    case AppMode::combine:
-    case AppMode::collage: return std::nullopt;
+    case AppMode::combine: return std::nullopt;
     }
     return std::nullopt;
 }
 
 double KorvaneAppState::currentModeEffectiveZoomScale() const {
+    if (mode_ == AppMode::collage) return collageVM_->effectiveZoomScale();
     return mode_ == AppMode::editor ? editorVM_->effectiveZoomScale() : 1;
 }
 
 bool KorvaneAppState::currentModeIsFitToWindow() const {
+    if (mode_ == AppMode::collage) return collageVM_->isFitToWindow();
     return mode_ == AppMode::editor ? editorVM_->isFitToWindow() : true;
 }
 
 bool KorvaneAppState::currentModeIsActualSize() const {
+    if (mode_ == AppMode::collage) return collageVM_->isActualSizeMode();
     return mode_ == AppMode::editor && editorVM_->isActualSizeMode();
 }
 
@@ -138,14 +146,17 @@ std::pair<double, double> KorvaneAppState::currentModeZoomBounds() const {
 
 void KorvaneAppState::zoomInCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->zoomIn();
+    if (mode_ == AppMode::collage) collageVM_->zoomIn();
 }
 
 void KorvaneAppState::zoomOutCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->zoomOut();
+    if (mode_ == AppMode::collage) collageVM_->zoomOut();
 }
 
 void KorvaneAppState::toggleActualSizeOrFitCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->toggleActualSizeOrFit();
+    if (mode_ == AppMode::collage) collageVM_->toggleActualSizeOrFit();
 }
 
 std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputForPinOrDrag() {
@@ -156,9 +167,14 @@ std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputFo
         const auto& document = editorVM_->document();
         return std::pair{*image, document ? document->displayName() : QStringLiteral("Korvane")};
     }
+    case AppMode::collage: {
+        if (collageVM_->cells().isEmpty()) return std::nullopt;
+        const std::optional<QImage> image = collageVM_->renderExportImage();
+        if (!image) return std::nullopt;
+        return std::pair{*image, QStringLiteral("korvane_collage")};
+    }
     case AppMode::browse:
-    case AppMode::combine:
-    case AppMode::collage: return std::nullopt;
+    case AppMode::combine: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -197,9 +213,9 @@ std::optional<QImage> KorvaneAppState::renderOutputForClose() {
     if (!settings_->copyOnClose() || !canExportCurrentMode()) return std::nullopt;
     switch (mode_) {
     case AppMode::editor: return editorVM_->renderExportImage(true);
+    case AppMode::collage: return collageVM_->renderExportImage();
     case AppMode::browse:  // closing never copies the browser's image
-    case AppMode::combine:
-    case AppMode::collage: return std::nullopt;
+    case AppMode::combine: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -213,9 +229,9 @@ void KorvaneAppState::openFilesForCurrentMode() {
         editorVM_->openImage(chosen.isEmpty() ? std::nullopt : std::optional<QUrl>(chosen.first()));
         return;
     }
+    case AppMode::collage: collageVM_->addImagesDialog(); return;
     case AppMode::browse:
-    case AppMode::combine:
-    case AppMode::collage: return;
+    case AppMode::combine: return;
     }
 }
 
@@ -227,5 +243,31 @@ void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
         return;
     }
     // Several go to the collage when it is showing, else to combine.
-    if (mode_ != AppMode::collage) setMode(AppMode::combine);
+    if (mode_ == AppMode::collage) {
+        collageVM_->addImages(urls);
+        return;
+    }
+    setMode(AppMode::combine);
+}
+
+void KorvaneAppState::sendCollageToEditor() {
+    const std::optional<QImage> image = collageVM_->renderExportImage();
+    if (!image) return;
+    std::optional<QUrl> folder;
+    QStringList sources = collageVM_->cellSourcePaths();
+    sources.removeAll(QString());
+    if (!sources.isEmpty()) folder = QUrl::fromLocalFile(ImageIOHelper::resolveDefaultExportDirectory(sources));
+    editorVM_->loadImage(*image, QStringLiteral("korvane_collage.png"), folder);
+    editorVM_->setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
+    setMode(AppMode::editor);
+    editorVM_->showToast(L10n::text(QStringLiteral("已从拼贴发送到编辑")));
+}
+
+void KorvaneAppState::sendURLsToCollage(const QList<QUrl>& urls) {
+    if (urls.isEmpty()) return;
+    collageVM_->replaceImages(urls.mid(0, 9));
+    setMode(AppMode::collage);
+    collageVM_->showToast(urls.size() > 9 ? L10n::text(QStringLiteral("拼贴最多 9 格，已取前 9 张图片"))
+                                          : L10n::text(QStringLiteral("已从浏览发送 %1$@ 张图片到拼贴"),
+                                                       QString::number(urls.size())));
 }

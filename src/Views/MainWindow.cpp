@@ -1,6 +1,7 @@
 #include "Views/MainWindow.h"
 
 #include "Models/AppIdentity.h"
+#include "State/CollageViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/ActiveWindowKind.h"
@@ -45,6 +46,13 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
     wireToolbar();
     // The band follows the editor as it changes (the view itself follows the mode).
     connect(&state_.editorVM(), &EditorViewModel::changed, view_, &MainWindowView::refreshToolbar);
+    connect(&state_.collageVM(), &CollageViewModel::changed, view_, [this](CollageViewModel::Field field) {
+        using F = CollageViewModel::Field;
+        if (field == F::settings || field == F::cells || field == F::zoomScale || field == F::isFitToWindow ||
+            field == F::fittedScale) {
+            view_->refreshToolbar();
+        }
+    });
 }
 
 MainWindow::~MainWindow() {

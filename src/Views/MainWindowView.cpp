@@ -2,8 +2,11 @@
 
 #include "Models/L10n.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/CollageViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "Views/Collage/CollageInspectorView.h"
+#include "Views/Collage/CollageWorkspaceView.h"
 #include "Views/Common/ExportSheetView.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioAppearance.h"
@@ -112,6 +115,14 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
 }
 
 QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
+    if (mode == AppMode::collage) {
+        KorvaneAppState& state = appState_;
+        CollageWorkspaceView::Actions actions;
+        actions.onCopyOutput = [&state] { state.collageVM().copyToClipboard(); };
+        actions.onRequestExport = [&state] { state.presentStandardExport(); };
+        actions.onSendToEditor = [&state] { state.sendCollageToEditor(); };
+        return new CollageWorkspaceView(state.collageVM(), std::move(actions), parent);
+    }
     if (mode != AppMode::editor) return placeholderPage(mode, parent);
     EditorViewModel& editor = appState_.editorVM();
     KorvaneAppState& state = appState_;
@@ -127,6 +138,7 @@ QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
 }
 
 QWidget* MainWindowView::defaultInspector(AppMode mode, QWidget* parent) {
+    if (mode == AppMode::collage) return new CollageInspectorView(appState_.collageVM(), parent);
     if (mode != AppMode::editor) return placeholderInspector(parent);
     return new EditorInspectorView(appState_.editorVM(), parent);
 }
@@ -189,10 +201,15 @@ ExportSheetRequest MainWindowView::exportSheet() const {
         request.title = L10n::text(QStringLiteral("导出拼图图片"));
         request.defaultFileName = QStringLiteral("korvane_combine");
         break;
-    case AppMode::collage:
+    case AppMode::collage: {
+        CollageViewModel& collage = appState_.collageVM();
         request.title = L10n::text(QStringLiteral("导出拼贴图片"));
         request.defaultFileName = QStringLiteral("korvane_collage");
+        request.imageDimensions = QSize(collage.settings().canvasWidth, collage.settings().canvasHeight);
+        request.renderImage = [&collage] { return collage.renderExportImage(); };
+        request.onExported = [&collage](const QString& message) { collage.showToast(message); };
         break;
+    }
     }
     return request;
 }

@@ -128,7 +128,7 @@ TEST(KorvaneAppStateCommandsTest, OutputAndZoomQuestionsByModeAndDocument) {
         {AppMode::editor, true, true, true, QSize(40, 30)},
         {AppMode::browse, true, false, false, std::nullopt},
         {AppMode::combine, true, false, false, std::nullopt},
-        {AppMode::collage, true, false, false, std::nullopt},
+        {AppMode::collage, true, false, true, QSize(2000, 2000)},  // always zoomable; nothing to export while empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(rawValue(c.mode).toStdString() + (c.document ? " with document" : " empty"));

@@ -345,7 +345,7 @@ TEST(ShortcutDispatcherTest, CommandKeysOfEveryMode) {
     EXPECT_FALSE(f.press(letter("=", command)));
     // A mode that cannot zoom passes the key on.
     f.field.focused = false;
-    f.state.setMode(AppMode::collage);
+    f.state.setMode(AppMode::combine);
     EXPECT_FALSE(f.press(letter("=", command)));
 }
 

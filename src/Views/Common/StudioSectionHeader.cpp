@@ -10,11 +10,16 @@ StudioSectionHeader::StudioSectionHeader(const QString& title, const std::option
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new StudioLabel(title, StudioTheme::Role::primaryText, StudioFonts::system(12, QFont::DemiBold), this));
+    title_ = new StudioLabel(title, StudioTheme::Role::primaryText, StudioFonts::system(12, QFont::DemiBold), this);
+    row->addWidget(title_);
     row->addStretch();
     trailing_ = new StudioLabel(QString(), StudioTheme::Role::subtleText, StudioFonts::monospaced(11), this);
     row->addWidget(trailing_);
     setTrailingText(trailingText);
+}
+
+void StudioSectionHeader::setTitle(const QString& title) {
+    title_->setText(title);
 }
 
 void StudioSectionHeader::setTrailingText(const std::optional<QString>& text) {

@@ -13,9 +13,11 @@ class StudioSectionHeader : public QWidget {
 public:
     explicit StudioSectionHeader(const QString& title, const std::optional<QString>& trailingText = std::nullopt,
                                  QWidget* parent = nullptr);
+    void setTitle(const QString& title);
     void setTrailingText(const std::optional<QString>& text);
     StudioLabel* trailingLabel() const { return trailing_; }
 
 private:
+    StudioLabel* title_;
     StudioLabel* trailing_;
 };

@@ -88,3 +88,16 @@ void ToastBannerView::dismiss() {
     connect(group, &QAbstractAnimation::finished, this, &QWidget::hide);
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+void ToastBannerView::sync(QPointer<ToastBannerView>& banner, const std::optional<QString>& message, QWidget* host) {
+    if (!message) {
+        if (banner) banner->dismiss();
+        return;
+    }
+    if (banner) banner->deleteLater();
+    banner = new ToastBannerView(*message);
+    banner->present(host);
+    banner->setAttribute(Qt::WA_TransparentForMouseEvents);
+    banner->show();
+    banner->raise();
+}

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 // The dark capsule that shows one transient message over a page.
 class ToastBannerView : public QWidget {
@@ -16,6 +19,8 @@ public:
     // Shows the banner rising from the bottom edge of its parent with a fade; `dismiss` reverses it.
     void present(QWidget* host);
     void dismiss();
+    // Shows the message over the host in place of the banner held in `banner`, or lets it go.
+    static void sync(QPointer<ToastBannerView>& banner, const std::optional<QString>& message, QWidget* host);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

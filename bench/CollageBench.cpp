@@ -1,0 +1,186 @@
+// Hot paths of the collage, in this process, from pictures already decoded into memory.
+//
+//   Export3x3      a 2000 × 2000 "c9_3x3" collage (margin 24, spacing 20, radius 16) from nine 24-MP
+//                  photos (6000 × 4000): the full-size render, and the render plus PNG encoding.
+//                  "/libvips" does the same work with libvips 8.14 in this process: each photo cut to its
+//                  cell's aspect and shrunk to the cell (vips_thumbnail_image, centre crop, Lanczos),
+//                  joined with vips_arrayjoin (20-pixel gaps), framed by the margin on white, and for
+//                  the PNG variant saved with vips_pngsave_buffer (zlib 6). It has no rounded corners.
+//                  ImageMagick's montage is a separate program that decodes its inputs: it is not timed
+//                  here (compare it by hand with the same files; see the note of the issue).
+//   DividerDrag    one drag event on a nine-cell collage: the divider move with its validity test and
+//                  the 800-pixel preview from 1200-pixel thumbnails (the canvas's chrome is not included).
+//   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge.
+//   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
+#include "Engine/CollageRenderer.h"
+#include "Engine/CollageTemplateThumbnails.h"
+#include "Engine/ImageIOHelper.h"
+#include "Engine/PngEncoder.h"
+#include "Models/CollageTemplateCatalog.h"
+
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+QImage photo(int seed) {
+    QImage result = *ImageIOHelper::makeImage(6000, 4000);
+    for (int y = 0; y < result.height(); ++y) {
+        uchar* p = result.scanLine(y);
+        for (int x = 0; x < result.width(); ++x, p += 4) {
+            p[0] = uchar(128 + 100 * std::sin((x + seed * 97) * 0.004) * std::cos(y * 0.005));
+            p[1] = uchar(((x >> 3) ^ (y >> 3) ^ seed) & 0xff);
+            p[2] = uchar((x * 3 + y * 5 + seed * 11) / 60 % 256);
+            p[3] = 255;
+        }
+    }
+    return result;
+}
+
+const QList<QImage>& photos() {
+    static const QList<QImage> images = [] {
+        QList<QImage> list;
+        for (int i = 0; i < 9; ++i) list.append(photo(i));
+        return list;
+    }();
+    return images;
+}
+
+const CollageTemplate& templateNamed(const QString& id) {
+    for (const CollageTemplate& t : CollageTemplateCatalog::allTemplates()) {
+        if (t.id == id) return t;
+    }
+    return CollageTemplateCatalog::defaultTemplate();
+}
+
+CollageRenderer::Cells nineCells() {
+    CollageRenderer::Cells cells;
+    for (int i = 0; i < 9; ++i) {
+        CollageCellContent content;
+        content.id = QUuid::createUuid();
+        content.image = photos()[i];
+        content.thumbnail = ImageIOHelper::makeThumbnail(content.image, 1200);
+        cells.insert(i, content);
+    }
+    return cells;
+}
+
+const CollageRenderer::Cells& cells() {
+    static const CollageRenderer::Cells shared = nineCells();
+    return shared;
+}
+
+void BM_Export3x3_korvane(benchmark::State& state) {
+    const CollageLayoutGraph& layout = templateNamed(QStringLiteral("c9_3x3")).layout;
+    const CollageSettings settings;
+    cells();
+    for (auto _ : state) {
+        std::optional<QImage> image = CollageRenderer::render(layout, cells(), settings, false, 1);
+        if (state.range(0) == 1) benchmark::DoNotOptimize(PngEncoder::encode(*image));
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_Export3x3_korvane)->Arg(0)->Arg(1)->ArgNames({"png"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct VipsUnref {
+    void operator()(VipsImage* image) const { g_object_unref(image); }
+};
+using VipsImagePtr = std::unique_ptr<VipsImage, VipsUnref>;
+
+bool vipsReady() {
+    static const bool ready = [] {
+        if (VIPS_INIT("CollageBench") != 0) return false;
+        vips_cache_set_max(0);
+        return true;
+    }();
+    return ready;
+}
+
+VipsImagePtr toVips(const QImage& image) {
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    VipsImagePtr raw(vips_image_new_from_memory_copy(rgba.constBits(), size_t(rgba.sizeInBytes()), rgba.width(),
+                                                     rgba.height(), 4, VIPS_FORMAT_UCHAR));
+    VipsImage* tagged = nullptr;
+    if (!raw || vips_copy(raw.get(), &tagged, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) != 0) return {};
+    return VipsImagePtr(tagged);
+}
+
+void BM_Export3x3_libvips(benchmark::State& state) {
+    if (!vipsReady()) {
+        state.SkipWithError("libvips did not start");
+        return;
+    }
+    std::vector<VipsImagePtr> inputs;
+    for (const QImage& image : photos()) inputs.push_back(toVips(image));
+    // Content 1952 wide: three cells of (1952 − 40) / 3 with 20-pixel gaps.
+    const int cell = (1952 - 40) / 3;
+    for (auto _ : state) {
+        std::vector<VipsImage*> tiles;
+        for (const VipsImagePtr& input : inputs) {
+            VipsImage* tile = nullptr;
+            vips_thumbnail_image(input.get(), &tile, cell, "height", cell, "crop", VIPS_INTERESTING_CENTRE, nullptr);
+            tiles.push_back(tile);
+        }
+        VipsImage* joined = nullptr;
+        vips_arrayjoin(tiles.data(), &joined, 9, "across", 3, "shim", 20, "background",
+                       vips_array_double_newv(4, 255.0, 255.0, 255.0, 255.0), nullptr);
+        VipsImage* framed = nullptr;
+        vips_embed(joined, &framed, 24, 24, 2000, 2000, "extend", VIPS_EXTEND_WHITE, nullptr);
+        if (state.range(0) == 1) {
+            void* buffer = nullptr;
+            size_t length = 0;
+            vips_pngsave_buffer(framed, &buffer, &length, "compression", 6, nullptr);
+            g_free(buffer);
+        } else {
+            VipsImagePtr done(vips_image_copy_memory(framed));
+            benchmark::DoNotOptimize(done);
+        }
+        g_object_unref(framed);
+        g_object_unref(joined);
+        for (VipsImage* tile : tiles) g_object_unref(tile);
+    }
+}
+BENCHMARK(BM_Export3x3_libvips)->Arg(0)->Arg(1)->ArgNames({"png"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DividerDrag(benchmark::State& state) {
+    const CollageLayoutGraph layout = templateNamed(QStringLiteral("c9_3x3")).layout;
+    CollageSettings settings;
+    int step = 0;
+    for (auto _ : state) {
+        const double dx = 0.001 * (step++ % 40);
+        const CollageLayoutGraph moved = layout.movingEdge(1, 2, QSizeF(dx, 0), false);
+        benchmark::DoNotOptimize(CollageRenderer::render(moved, cells(), settings, true, 800.0 / 2000));
+    }
+}
+BENCHMARK(BM_DividerDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpacingStep(benchmark::State& state) {
+    const CollageLayoutGraph& layout = templateNamed(QStringLiteral("c9_3x3")).layout;
+    CollageSettings settings;
+    settings.canvasWidth = 4000;
+    settings.canvasHeight = 4000;
+    int step = 0;
+    for (auto _ : state) {
+        settings.spacing = 20 + 2 * (step++ % 10);
+        benchmark::DoNotOptimize(CollageRenderer::render(layout, cells(), settings, true, 2600.0 / 4000));
+    }
+}
+BENCHMARK(BM_SpacingStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TemplateThumbnailsCold(benchmark::State& state) {
+    const QList<CollageTemplate>& all = CollageTemplateCatalog::allTemplates();
+    for (auto _ : state) {
+        for (const CollageTemplate& t : all) {
+            benchmark::DoNotOptimize(CollageTemplateThumbnails::render(t, false));
+            benchmark::DoNotOptimize(CollageTemplateThumbnails::render(t, true));
+        }
+    }
+}
+BENCHMARK(BM_TemplateThumbnailsCold)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Models/CollageCellContent.h"
+#include "Models/CollageLayoutGraph.h"
+#include "Models/CollageSettings.h"
+
+#include <QImage>
+#include <QMap>
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+
+class QPainter;
+class CollageOrientationCache;
+
+// Draws collages: the editing preview from thumbnails and the export from full images, with one routine.
+namespace CollageRenderer {
+
+using Cells = QMap<int, CollageCellContent>;
+
+// Draws the whole collage over (0, 0, canvasWidth, canvasHeight) in top-left coordinates. A cache
+// turns and mirrors each picture once instead of on every draw.
+void drawCollage(QPainter& painter, const CollageLayoutGraph& layout, const Cells& cells, double canvasWidth,
+                 double canvasHeight, double margin, double spacing, double cornerRadius, const RGBAColor& background,
+                 bool useThumbnails, bool drawEmptyPlaceholders, CollageOrientationCache* cache = nullptr);
+
+// A new bitmap at a reduced scale (never enlarged, never below 0.05); placeholders with thumbnails.
+// None when the bitmap cannot be made.
+std::optional<QImage> render(const CollageLayoutGraph& layout, const Cells& cells, const CollageSettings& settings,
+                             bool useThumbnails, double scaleFactor, CollageOrientationCache* cache = nullptr);
+
+// The image turned by the low two bits of quarterTurns (clockwise, so -1 is a counter-clockwise turn),
+// then mirrored left-right and then top-bottom. A step that fails keeps the image of the step before.
+QImage applyCellOrientation(const QImage& image, int quarterTurns, bool flipH, bool flipV);
+
+// Where an image lies relative to a box at the origin: filling it, scaled by zoom (1…4) and moved by
+// the offsets (−1…1 of the overflow; +1 puts the low edge on the box's low edge).
+QRectF imageDrawRect(QSizeF imageSize, QSizeF box, double zoom, double offsetX, double offsetY);
+
+// The canvas less its margin; the margin takes at most 40 % of the shorter side, the rest is at least 4 × 4.
+QRectF contentRect(double canvasWidth, double canvasHeight, double margin);
+
+}  // namespace CollageRenderer

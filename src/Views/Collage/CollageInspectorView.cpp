@@ -1,0 +1,197 @@
+#include "Views/Collage/CollageInspectorView.h"
+
+#include "Models/L10n.h"
+#include "State/CollageViewModel.h"
+#include "Views/Collage/CollageCellSection.h"
+#include "Views/Collage/CollageTemplatePane.h"
+#include "Views/Common/BackgroundColorPickerRow.h"
+#include "Views/Common/InstantTooltip.h"
+#include "Views/Common/StudioBorderedButton.h"
+#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioDivider.h"
+#include "Views/Common/StudioFonts.h"
+#include "Views/Common/StudioSectionHeader.h"
+#include "Views/Common/StudioSliderRow.h"
+#include "Views/Common/StudioTheme.h"
+#include "Views/Editor/PixelField.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// One preset of the size grid: accent when chosen, card-coloured otherwise.
+class PresetButton : public StudioButton {
+public:
+    PresetButton(const QString& title, QWidget* parent) : StudioButton(parent), title_(title) {
+        setCheckable(true);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(StudioFonts::system(11, QFont::DemiBold));
+        return {std::max(10, metrics.horizontalAdvance(title_) + 8), int(metrics.height() + 9)};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), 6, 6);
+        painter.fillPath(shape, isChecked() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
+        painter.setFont(StudioFonts::system(11, isChecked() ? QFont::DemiBold : QFont::Normal));
+        painter.setPen(isChecked() ? QColor(Qt::white) : StudioTheme::primaryText(this));
+        painter.drawText(rect(), Qt::AlignCenter, title_);
+    }
+
+private:
+    QString title_;
+};
+
+QWidget* borderDivider() { return new StudioDivider; }
+
+}  // namespace
+
+CollageInspectorView::CollageInspectorView(CollageViewModel& vm, QWidget* parent)
+    : QWidget(parent),
+      vm_(&vm),
+      scroll_(new QScrollArea(this)),
+      parameters_(new QWidget),
+      sizeHeader_(new StudioSectionHeader(L10n::text(QStringLiteral("画布尺寸")), QString())),
+      width_(new PixelField(L10n::text(QStringLiteral("宽度 (px)")), [this](int v) { writeSize(true, v); })),
+      height_(new PixelField(L10n::text(QStringLiteral("高度 (px)")), [this](int v) { writeSize(false, v); })),
+      margin_(new StudioSliderRow(L10n::text(QStringLiteral("外边距")), {0, 200, 2, QStringLiteral(" px"), 0, std::nullopt, [this] {
+                                      if (vm_) vm_->editSettings([](CollageSettings& s) { s.margin = 24; });
+                                  }})),
+      spacing_(new StudioSliderRow(L10n::text(QStringLiteral("格子间距")), {0, 160, 2, QStringLiteral(" px"), 0, std::nullopt, [this] {
+                                       if (vm_) vm_->editSettings([](CollageSettings& s) { s.spacing = 20; });
+                                   }})),
+      radius_(new StudioSliderRow(L10n::text(QStringLiteral("圆角半径")), {0, 160, 2, QStringLiteral(" px"), 0, std::nullopt, [this] {
+                                      if (vm_) vm_->editSettings([](CollageSettings& s) { s.cornerRadius = 16; });
+                                  }})),
+      background_(new BackgroundColorPickerRow(L10n::text(QStringLiteral("背景颜色")), true)),
+      cellDivider_(borderDivider()),
+      cellSection_(new CollageCellSection(vm)),
+      templatePane_(new CollageTemplatePane(vm, this)) {
+    scroll_->setWidget(parameters_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    parameters_->setAutoFillBackground(false);
+
+    auto* column = new QVBoxLayout(parameters_);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(14);
+
+    auto* sizeSection = new QVBoxLayout;
+    sizeSection->setSpacing(9);
+    sizeSection->addWidget(sizeHeader_);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(5);
+    grid->setVerticalSpacing(5);
+    int position = 0;
+    for (const CollageAspectPreset preset : allCases<CollageAspectPreset>()) {
+        auto* button = new PresetButton(L10n::text(rawValue(preset)), parameters_);
+        connect(button, &QAbstractButton::clicked, this, [this, preset] {
+            if (vm_) vm_->applyAspectPreset(preset);
+            refresh();
+        });
+        grid->addWidget(button, position / 3, position % 3);
+        presetButtons_.push_back(button);
+        ++position;
+    }
+    for (int c = 0; c < 3; ++c) grid->setColumnStretch(c, 1);
+    sizeSection->addLayout(grid);
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(8);
+    auto* swap = new StudioBorderedButton;
+    swap->setSymbol(QStringLiteral("arrow.left.arrow.right"));
+    swap->setToolTip(L10n::text(QStringLiteral("交换画布宽高")));
+    connect(swap, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->swapCanvasDimensions(); });
+    sizeRow->addWidget(width_, 1);
+    sizeRow->addWidget(swap, 0, Qt::AlignBottom);
+    sizeRow->addWidget(height_, 1);
+    sizeSection->addLayout(sizeRow);
+    column->addLayout(sizeSection);
+    column->addWidget(borderDivider());
+
+    auto* styleSection = new QVBoxLayout;
+    styleSection->setSpacing(10);
+    styleSection->addWidget(new StudioSectionHeader(L10n::text(QStringLiteral("边距与外观"))));
+    const auto bindSlider = [this](StudioSliderRow* row, double CollageSettings::*field) {
+        connect(row, &StudioSliderRow::valueEdited, this, [this, field](double value) {
+            if (vm_) vm_->editSettings([field, value](CollageSettings& s) { s.*field = value; });
+        });
+    };
+    bindSlider(margin_, &CollageSettings::margin);
+    bindSlider(spacing_, &CollageSettings::spacing);
+    bindSlider(radius_, &CollageSettings::cornerRadius);
+    connect(background_, &BackgroundColorPickerRow::colorEdited, this, [this](const RGBAColor& color) {
+        if (vm_) vm_->editSettings([color](CollageSettings& s) { s.background = color; });
+    });
+    for (QWidget* row : std::initializer_list<QWidget*>{margin_, spacing_, radius_, background_}) styleSection->addWidget(row);
+    column->addLayout(styleSection);
+    column->addWidget(cellDivider_);
+    column->addWidget(cellSection_);
+    column->addStretch(1);
+
+    connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
+        using F = CollageViewModel::Field;
+        if (field == F::settings || field == F::selectedAspectPreset || field == F::cells || field == F::selectedCellIndex) {
+            refresh();
+        }
+    });
+    refresh();
+}
+
+void CollageInspectorView::writeSize(bool width, int value) {
+    if (!vm_) return;
+    const int clamped = std::clamp(value, 200, 12000);
+    vm_->editSettings([width, clamped](CollageSettings& s) { (width ? s.canvasWidth : s.canvasHeight) = clamped; });
+    vm_->setSelectedAspectPreset(CollageAspectPreset::custom);
+    refresh();
+}
+
+void CollageInspectorView::refresh() {
+    if (!vm_) return;
+    const CollageSettings& s = vm_->settings();
+    sizeHeader_->setTrailingText(QString::number(s.canvasWidth) + QStringLiteral(" × ") + QString::number(s.canvasHeight));
+    const auto presets = allCases<CollageAspectPreset>();
+    for (std::size_t i = 0; i < presetButtons_.size(); ++i) presetButtons_[i]->setChecked(presets[i] == vm_->selectedAspectPreset());
+    width_->setValue(s.canvasWidth);
+    height_->setValue(s.canvasHeight);
+    margin_->setValue(s.margin);
+    spacing_->setValue(s.spacing);
+    radius_->setValue(s.cornerRadius);
+    background_->setColor(s.background);
+    cellSection_->refresh();
+    cellDivider_->setVisible(cellSection_->isVisibleTo(parameters_));
+    layoutPanes();
+}
+
+void CollageInspectorView::layoutPanes() {
+    const int available = std::max(height() - int(reservedTemplateHeight), 0);
+    const int content = parameters_->sizeHint().height();
+    const int parameterHeight = std::min(available, content);
+    scroll_->setGeometry(0, 0, width(), parameterHeight);
+    templatePane_->setGeometry(0, parameterHeight + 1, width(), std::max(height() - parameterHeight - 1, 0));
+    update();
+}
+
+void CollageInspectorView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutPanes();
+}
+
+void CollageInspectorView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), StudioTheme::panelBackground(this));
+    painter.fillRect(QRect(0, scroll_->geometry().bottom() + 1, width(), 1), StudioTheme::border(this));
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class BackgroundColorPickerRow;
+class CollageCellSection;
+class CollageTemplatePane;
+class CollageViewModel;
+class PixelField;
+class QAbstractButton;
+class QScrollArea;
+class StudioSectionHeader;
+class StudioSliderRow;
+
+// The collage inspector: canvas size and style, the selected cell's tools, and the template pane,
+// which always keeps the last 230 points. It holds no collage state of its own.
+class CollageInspectorView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CollageInspectorView(CollageViewModel& vm, QWidget* parent = nullptr);
+
+    void refresh();
+    const std::vector<QAbstractButton*>& presetButtons() const { return presetButtons_; }
+    PixelField* widthField() const { return width_; }
+    PixelField* heightField() const { return height_; }
+    StudioSliderRow* spacingRow() const { return spacing_; }
+    BackgroundColorPickerRow* backgroundRow() const { return background_; }
+    CollageCellSection* cellSection() const { return cellSection_; }
+    CollageTemplatePane* templatePane() const { return templatePane_; }
+
+    static constexpr double reservedTemplateHeight = 230;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void writeSize(bool width, int value);
+    void layoutPanes();
+
+    QPointer<CollageViewModel> vm_;
+    QScrollArea* scroll_;
+    QWidget* parameters_;
+    StudioSectionHeader* sizeHeader_;
+    std::vector<QAbstractButton*> presetButtons_;
+    PixelField* width_;
+    PixelField* height_;
+    StudioSliderRow* margin_;
+    StudioSliderRow* spacing_;
+    StudioSliderRow* radius_;
+    BackgroundColorPickerRow* background_;
+    QWidget* cellDivider_;
+    CollageCellSection* cellSection_;
+    CollageTemplatePane* templatePane_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class CollageViewModel;
+class QAbstractButton;
+class QGridLayout;
+class QScrollArea;
+class StudioOverflowMenuButton;
+class StudioSectionHeader;
+class StudioSegmentedPicker;
+
+// Choosing the template: header with filled/total and a divider reset, category segments, count
+// chips (a menu when narrow) and the grid of thumbnails.
+class CollageTemplatePane : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CollageTemplatePane(CollageViewModel& vm, QWidget* parent = nullptr);
+    void refresh();
+    const std::vector<QAbstractButton*>& tiles() const { return tiles_; }
+    const std::vector<QAbstractButton*>& chips() const { return chips_; }
+    StudioSectionHeader* header() const { return header_; }
+    StudioSegmentedPicker* categories() const { return categories_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuildGrid();
+    void placeTiles();
+    void refreshCountFilter();
+
+    QPointer<CollageViewModel> vm_;
+    StudioSectionHeader* header_;
+    StudioSegmentedPicker* categories_;
+    QWidget* chipRow_;
+    std::vector<QAbstractButton*> chips_;
+    StudioOverflowMenuButton* countMenu_;
+    QScrollArea* scroll_;
+    QWidget* grid_;
+    std::vector<QAbstractButton*> tiles_;
+    QString gridKey_;
+};

@@ -1,0 +1,121 @@
+#include "Models/CollageTemplateCatalog.h"
+#include "State/CollageViewModel.h"
+#include "Views/Collage/CollageCanvasView.h"
+#include "support/TempDir.h"
+#include "support/fakes/FakeClipboard.h"
+
+#include <QApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The canvas at 400 × 400 points over a 400 × 400 pixel collage without margin.
+struct CanvasFixture : ::testing::Test {
+    TempHome home;
+    FakeClipboard clipboard;
+    CollageViewModel vm{clipboard};
+    std::optional<int> swap;
+    CollageCanvasView canvas{vm};
+
+    void SetUp() override {
+        vm.editSettings([](CollageSettings& s) {
+            s.canvasWidth = 400;
+            s.canvasHeight = 400;
+            s.margin = 0;
+        });
+        canvas.swapSource = [this] { return swap; };
+        canvas.onSwapSourceChanged = [this](std::optional<int> cell) { swap = cell; };
+        canvas.resize(400, 400);
+        canvas.syncFromViewModel();
+    }
+
+    void send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
+        QMouseEvent event(type, p, canvas.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+                          modifiers);
+        QApplication::sendEvent(&canvas, &event);
+    }
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) {
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, modifiers);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton, modifiers);
+        send(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
+    }
+    QUrl picture(const QString& name, QSize size = {80, 40}) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = home.file(name + ".png");
+        image.save(path);
+        return QUrl::fromLocalFile(path);
+    }
+    double vertexX(int id) const { return vm.activeLayout().vertex(id)->x; }
+};
+
+}  // namespace
+
+TEST_F(CanvasFixture, DraggingDividersAndJunctions) {
+    const int renders = canvas.renderCount();
+    drag({200, 100}, {240, 100});  // the upper divider, with its whole line
+    EXPECT_NEAR(vertexX(1), 0.6, 1e-9);
+    EXPECT_NEAR(vertexX(6), 0.6, 1e-9);
+    EXPECT_GT(canvas.renderCount(), renders);
+    EXPECT_EQ(canvas.previewBitmap().size(), QSize(400, 400));  // never larger than the output
+
+    drag({240, 100}, {200, 100}, Qt::AltModifier | Qt::ShiftModifier);  // detached: only this piece
+    EXPECT_NEAR(vertexX(1), 0.5, 1e-9);
+    EXPECT_NEAR(vertexX(6), 0.6, 1e-9);
+    EXPECT_FALSE(vm.activeLayout().vertex(1)->colGroup);
+
+    drag({200, 200}, {180, 260});  // the junction
+    EXPECT_EQ(vm.activeLayout().vertex(2)->point(), QPointF(0.45, 0.65));
+    // A move past the limit is clamped and the layout stays valid.
+    drag({180, 260}, {390, 260});
+    EXPECT_LE(vertexX(2), 0.92);
+    EXPECT_TRUE(vm.activeLayout().isGeometricallyValid());
+}
+
+TEST_F(CanvasFixture, PanSelectAndSwapCells) {
+    vm.setImage(picture("wide"), 0);  // 80 × 40 in a 190 × 190 cell: overflows sideways
+    vm.setSelectedCellIndex(std::nullopt);
+    drag({100, 100}, {130, 100});
+    EXPECT_EQ(vm.selectedCellIndex(), 0);
+    EXPECT_GT(vm.cells()[0].offsetX, 0);
+    EXPECT_EQ(vm.cells()[0].offsetY, 0);
+
+    // A click in the gap clears the selection but keeps swap mode.
+    swap = 0;
+    send(QEvent::MouseButtonPress, {1, 1}, Qt::LeftButton);  // outside the rounded corner
+    send(QEvent::MouseButtonRelease, {1, 1}, Qt::NoButton);
+    EXPECT_FALSE(vm.selectedCellIndex());
+    EXPECT_EQ(swap, 0);
+    // A click on another cell swaps and ends swap mode.
+    send(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {300, 300}, Qt::NoButton);
+    EXPECT_FALSE(swap);
+    EXPECT_TRUE(vm.cells().contains(3));
+    EXPECT_FALSE(vm.cells().contains(0));
+    EXPECT_EQ(vm.selectedCellIndex(), 3);
+}
+
+TEST_F(CanvasFixture, DropsFillACellOrAddImages) {
+    QMimeData one;
+    one.setUrls({picture("one")});
+    QDragEnterEvent enter(QPoint(300, 100), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &enter);
+    EXPECT_EQ(canvas.dropTargetCell(), 1);
+    QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &drop);
+    EXPECT_EQ(vm.cells().keys(), QList<int>{1});
+    EXPECT_FALSE(canvas.dropTargetCell());
+
+    QMimeData three;
+    three.setUrls({picture("a"), picture("b"), QUrl(QStringLiteral("https://example.com/c.png"))});
+    QDragEnterEvent over(QPoint(100, 100), Qt::CopyAction, &three, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &over);
+    EXPECT_EQ(canvas.dropTargetCell(), 0);
+    QDropEvent many(QPointF(100, 100), Qt::CopyAction, &three, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &many);
+    EXPECT_EQ(vm.filledCellCount(), 3);
+}
