@@ -3,6 +3,7 @@
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/ByteCountText.h"
+#include "Models/ExportFormatLimits.h"
 #include "Models/L10n.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/ExportPreferencesStore.h"
@@ -68,8 +69,26 @@ void ExportSheetState::cancelEstimate() {
     estimateDelay_.stop();
 }
 
+bool ExportSheetState::checkFormatLimit() {
+    const QSize size = renderedImage_ ? renderedImage_->size() : request_.imageDimensions;
+    if (const std::optional<QString> message = ExportFormatLimits::violation(size, options_.format)) {
+        showsLimitError_ = true;
+        errorMessage_ = message;
+        return true;
+    }
+    if (showsLimitError_) errorMessage_.reset();
+    showsLimitError_ = false;
+    return false;
+}
+
 void ExportSheetState::scheduleEstimate() {
     cancelEstimate();
+    // Past the format's limit there is nothing to estimate: the sheet says so and stays open.
+    if (checkFormatLimit()) {
+        isEstimating_ = false;
+        estimatedResult_.reset();
+        return;
+    }
     if (!renderedImage_) return;
     isEstimating_ = true;
     estimateDelay_.start();
@@ -123,6 +142,11 @@ void ExportSheetState::save(const QString& path) {
     const std::optional<QImage> image = outputImage();
     if (!image) {
         setError(L10n::text(QStringLiteral("渲染输出图像失败")));
+        return;
+    }
+    if (const std::optional<QString> tooLarge = ExportFormatLimits::violation(image->size(), options_.format)) {
+        showsLimitError_ = true;
+        setError(*tooLarge);
         return;
     }
     // With a settings store every change has already gone through it to the export preferences.

@@ -65,6 +65,8 @@ private:
     void cancelEstimate();
     std::optional<QImage> outputImage() const;
     void setError(const QString& message);
+    // Shows or clears the message of a picture past the chosen format's size limit; true when past.
+    bool checkFormatLimit();
 
     ExportSheetRequest request_;
     CaptureSettingsStore* settings_;
@@ -77,6 +79,7 @@ private:
     bool isEstimating_ = false;
     bool isSaving_ = false;
     std::optional<QString> errorMessage_;
+    bool showsLimitError_ = false;
     QTimer estimateDelay_;
     // Bumped by every schedule or cancel: a result of an older generation is dropped.
     quint64 estimateGeneration_ = 0;

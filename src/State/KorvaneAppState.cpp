@@ -5,6 +5,7 @@
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Desktop/SystemClipboard.h"
 #include "State/CollageViewModel.h"
+#include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KeyWindowKind.h"
@@ -18,8 +19,12 @@ KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard
       settings_(new CaptureSettingsStore(persistSettings, this)),
       clipboard_(clipboard ? std::move(clipboard) : std::make_unique<SystemClipboard>()),
       editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())),
-      collageVM_(std::make_unique<CollageViewModel>(*clipboard_)) {
+      collageVM_(std::make_unique<CollageViewModel>(*clipboard_)),
+      combineVM_(std::make_unique<CombineViewModel>(*clipboard_)) {
     collageVM_->runOpenPanel = [this](const OpenPanelRequest& request) {
+        return runOpenPanel ? runOpenPanel(request) : QList<QUrl>();
+    };
+    combineVM_->runOpenPanel = [this](const OpenPanelRequest& request) {
         return runOpenPanel ? runOpenPanel(request) : QList<QUrl>();
     };
     uptime = [] {
@@ -68,7 +73,8 @@ QString KorvaneAppState::defaultExportDirectoryForCurrentMode() const {
         }
     }
     if (mode_ == AppMode::collage) return ImageIOHelper::resolveDefaultExportDirectory(collageVM_->cellSourcePaths());
-    // The browser and combine modes bring their own folders with their state objects.
+    if (mode_ == AppMode::combine) return combineVM_->defaultExportDirectory();
+    // The browser brings its own folder with its state object.
     return ImageIOHelper::picturesDirectory();
 }
 

@@ -21,6 +21,7 @@
 class CaptureCoordinator;
 class CaptureSettingsStore;
 class CollageViewModel;
+class CombineViewModel;
 class EditorViewModel;
 
 // The one object that ties the application together: the current mode, the mode state objects,
@@ -59,6 +60,8 @@ public:
     EditorViewModel& editorVM() const { return *editorVM_; }
     // The collage's state, kept for the whole run.
     CollageViewModel& collageVM() const { return *collageVM_; }
+    // The combine mode's state, kept for the whole run.
+    CombineViewModel& combineVM() const { return *combineVM_; }
 
     // Seconds of the monotonic clock at the last pin that opened; refusals leave it.
     double lastPinTriggerUptime = 0;
@@ -106,6 +109,8 @@ public:
     void saveOverwriteOrExport();
     std::optional<QImage> renderOutputForClose();
     void openFilesForCurrentMode();
+    // The combined picture as a new editor document.
+    void sendCombineToEditor();
     // Files opened from outside (command line, request files).
     void handleIncomingURLs(const QList<QUrl>& urls);
     // The collage's finished picture as a new editor document.
@@ -129,4 +134,5 @@ private:
     std::unique_ptr<Clipboard> clipboard_;
     std::unique_ptr<EditorViewModel> editorVM_;  // after the clipboard it uses, so it goes first
     std::unique_ptr<CollageViewModel> collageVM_;
+    std::unique_ptr<CombineViewModel> combineVM_;
 };

@@ -5,6 +5,7 @@
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/CollageViewModel.h"
+#include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/ActiveEditorTool.h"
@@ -73,10 +74,11 @@ void KorvaneAppState::pasteIntoCurrentMode() {
     case AppMode::editor:
         editorVM_->pasteFromClipboard();
         return;
+    case AppMode::combine:
+        combineVM_->pasteFromClipboard();
+        return;
     case AppMode::collage:
         collageVM_->pasteIntoSelectedCell();
-        return;
-    case AppMode::combine:
         return;
     }
 }
@@ -85,8 +87,8 @@ bool KorvaneAppState::canExportCurrentMode() const {
     switch (mode_) {
     case AppMode::editor: return editorVM_->document().has_value();
     case AppMode::collage: return !collageVM_->cells().isEmpty();
-    case AppMode::browse:
-    case AppMode::combine: return false;
+    case AppMode::combine: return !combineVM_->items().empty();
+    case AppMode::browse: return false;
     }
     return false;
 }
@@ -95,8 +97,8 @@ void KorvaneAppState::copyCurrentOutput() {
     switch (mode_) {
     case AppMode::editor: editorVM_->copyToClipboard(); return;
     case AppMode::collage: collageVM_->copyToClipboard(); return;
-    case AppMode::browse:
-    case AppMode::combine: return;
+    case AppMode::combine: combineVM_->copyToClipboard(); return;
+    case AppMode::browse: return;
     }
 }
 
@@ -104,8 +106,8 @@ bool KorvaneAppState::canZoomCurrentMode() const {
     switch (mode_) {
     case AppMode::editor: return editorVM_->document().has_value();
     case AppMode::collage: return true;
-    case AppMode::browse:
-    case AppMode::combine: return false;
+    case AppMode::combine: return !combineVM_->items().empty();
+    case AppMode::browse: return false;
     }
     return false;
 }
@@ -119,24 +121,31 @@ std::optional<QSize> KorvaneAppState::currentModeDimensions() const {
         return size;
     }
     case AppMode::collage: return QSize(collageVM_->settings().canvasWidth, collageVM_->settings().canvasHeight);
-    case AppMode::browse:
-    case AppMode::combine: return std::nullopt;
+    case AppMode::combine: {
+        const QSize size(combineVM_->layoutResult().canvasWidth, combineVM_->layoutResult().canvasHeight);
+        if (combineVM_->items().empty() || size.width() <= 0 || size.height() <= 0) return std::nullopt;
+        return size;
+    }
+    case AppMode::browse: return std::nullopt;
     }
     return std::nullopt;
 }
 
 double KorvaneAppState::currentModeEffectiveZoomScale() const {
     if (mode_ == AppMode::collage) return collageVM_->effectiveZoomScale();
+    if (mode_ == AppMode::combine) return combineVM_->effectiveZoomScale();
     return mode_ == AppMode::editor ? editorVM_->effectiveZoomScale() : 1;
 }
 
 bool KorvaneAppState::currentModeIsFitToWindow() const {
     if (mode_ == AppMode::collage) return collageVM_->isFitToWindow();
+    if (mode_ == AppMode::combine) return combineVM_->isFitToWindow();
     return mode_ == AppMode::editor ? editorVM_->isFitToWindow() : true;
 }
 
 bool KorvaneAppState::currentModeIsActualSize() const {
     if (mode_ == AppMode::collage) return collageVM_->isActualSizeMode();
+    if (mode_ == AppMode::combine) return combineVM_->isActualSize();
     return mode_ == AppMode::editor && editorVM_->isActualSizeMode();
 }
 
@@ -147,16 +156,19 @@ std::pair<double, double> KorvaneAppState::currentModeZoomBounds() const {
 void KorvaneAppState::zoomInCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->zoomIn();
     if (mode_ == AppMode::collage) collageVM_->zoomIn();
+    if (mode_ == AppMode::combine) combineVM_->zoomIn();
 }
 
 void KorvaneAppState::zoomOutCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->zoomOut();
     if (mode_ == AppMode::collage) collageVM_->zoomOut();
+    if (mode_ == AppMode::combine) combineVM_->zoomOut();
 }
 
 void KorvaneAppState::toggleActualSizeOrFitCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->toggleActualSizeOrFit();
     if (mode_ == AppMode::collage) collageVM_->toggleActualSizeOrFit();
+    if (mode_ == AppMode::combine) combineVM_->toggleActualSizeOrFit();
 }
 
 std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputForPinOrDrag() {
@@ -173,8 +185,12 @@ std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputFo
         if (!image) return std::nullopt;
         return std::pair{*image, QStringLiteral("korvane_collage")};
     }
-    case AppMode::browse:
-    case AppMode::combine: return std::nullopt;
+    case AppMode::combine: {
+        std::optional<QImage> image = combineVM_->renderExportImage();
+        if (!image) return std::nullopt;
+        return std::pair{*image, QStringLiteral("korvane_combine.png")};
+    }
+    case AppMode::browse: return std::nullopt;
     }
     return std::nullopt;
 }
@@ -214,8 +230,8 @@ std::optional<QImage> KorvaneAppState::renderOutputForClose() {
     switch (mode_) {
     case AppMode::editor: return editorVM_->renderExportImage(true);
     case AppMode::collage: return collageVM_->renderExportImage();
-    case AppMode::browse:  // closing never copies the browser's image
-    case AppMode::combine: return std::nullopt;
+    case AppMode::combine: return combineVM_->renderExportImage();
+    case AppMode::browse: return std::nullopt;  // closing never copies the browser's image
     }
     return std::nullopt;
 }
@@ -230,9 +246,18 @@ void KorvaneAppState::openFilesForCurrentMode() {
         return;
     }
     case AppMode::collage: collageVM_->addImagesDialog(); return;
-    case AppMode::browse:
-    case AppMode::combine: return;
+    case AppMode::combine: combineVM_->addImagesDialog(); return;
+    case AppMode::browse: return;
     }
+}
+
+void KorvaneAppState::sendCombineToEditor() {
+    const std::optional<QImage> image = combineVM_->renderExportImage();
+    if (!image) return;
+    editorVM_->loadImage(*image, QStringLiteral("korvane_combine.png"),
+                         QUrl::fromLocalFile(combineVM_->defaultExportDirectory()));
+    setMode(AppMode::editor);
+    editorVM_->showToast(L10n::text(QStringLiteral("已从拼图发送到编辑")));
 }
 
 void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
@@ -248,6 +273,7 @@ void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
         return;
     }
     setMode(AppMode::combine);
+    combineVM_->addImages(urls);
 }
 
 void KorvaneAppState::sendCollageToEditor() {

@@ -2,6 +2,7 @@
 
 #include "Models/AppIdentity.h"
 #include "State/CollageViewModel.h"
+#include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/ActiveWindowKind.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
             view_->refreshToolbar();
         }
     });
+    connect(&state_.combineVM(), &CombineViewModel::changed, view_, &MainWindowView::refreshToolbar);
 }
 
 MainWindow::~MainWindow() {

@@ -3,10 +3,13 @@
 #include "Models/L10n.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/CollageViewModel.h"
+#include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Collage/CollageInspectorView.h"
 #include "Views/Collage/CollageWorkspaceView.h"
+#include "Views/Combine/CombineInspectorView.h"
+#include "Views/Combine/CombineWorkspaceView.h"
 #include "Views/Common/ExportSheetView.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioAppearance.h"
@@ -54,9 +57,6 @@ PlaceholderTexts placeholderTexts(AppMode mode) {
                     L10n::text(QStringLiteral("右侧提供裁剪/反转/旋转/水平放置/调整大小，上方提供 Vorlix 标注工具")),
                 L10n::text(QStringLiteral("打开图片")), L10n::text(QStringLiteral("从剪贴板粘贴"))};
     case AppMode::combine:
-        return {QStringLiteral("square.stack.3d.down.right"), L10n::text(QStringLiteral("拖放多张图片开始拼图")),
-                L10n::text(QStringLiteral("支持向下拼接（长图）、向右拼接与网格拼图\n可自由调整排序、尺寸匹配、间距与圆角")),
-                L10n::text(QStringLiteral("添加图片")), L10n::text(QStringLiteral("粘贴剪贴板图片"))};
     case AppMode::browse:
     case AppMode::collage:
         break;
@@ -123,6 +123,12 @@ QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
         actions.onSendToEditor = [&state] { state.sendCollageToEditor(); };
         return new CollageWorkspaceView(state.collageVM(), std::move(actions), parent);
     }
+    if (mode == AppMode::combine) {
+        KorvaneAppState& state = appState_;
+        return new CombineWorkspaceView(
+            state.combineVM(), [&state] { state.copyCurrentOutput(); }, [&state] { state.presentStandardExport(); },
+            [&state] { state.sendCombineToEditor(); }, parent);
+    }
     if (mode != AppMode::editor) return placeholderPage(mode, parent);
     EditorViewModel& editor = appState_.editorVM();
     KorvaneAppState& state = appState_;
@@ -139,6 +145,7 @@ QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
 
 QWidget* MainWindowView::defaultInspector(AppMode mode, QWidget* parent) {
     if (mode == AppMode::collage) return new CollageInspectorView(appState_.collageVM(), parent);
+    if (mode == AppMode::combine) return new CombineInspectorView(appState_.combineVM(), parent);
     if (mode != AppMode::editor) return placeholderInspector(parent);
     return new EditorInspectorView(appState_.editorVM(), parent);
 }
@@ -197,10 +204,15 @@ ExportSheetRequest MainWindowView::exportSheet() const {
         request.title = L10n::text(QStringLiteral("导出浏览图片"));
         request.defaultFileName = QStringLiteral("korvane_browse");
         break;
-    case AppMode::combine:
+    case AppMode::combine: {
+        CombineViewModel& combine = appState_.combineVM();
         request.title = L10n::text(QStringLiteral("导出拼图图片"));
         request.defaultFileName = QStringLiteral("korvane_combine");
+        request.imageDimensions = QSize(combine.layoutResult().canvasWidth, combine.layoutResult().canvasHeight);
+        request.renderImage = [&combine] { return combine.renderExportImage(); };
+        request.onExported = [&combine](const QString& message) { combine.showToast(message); };
         break;
+    }
     case AppMode::collage: {
         CollageViewModel& collage = appState_.collageVM();
         request.title = L10n::text(QStringLiteral("导出拼贴图片"));

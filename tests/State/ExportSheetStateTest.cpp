@@ -2,6 +2,7 @@
 
 #include "Engine/ImageIOHelper.h"
 #include "Models/ByteCountText.h"
+#include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/CaptureSettingsStore.h"
 #include "support/TempDir.h"
@@ -268,6 +269,29 @@ QImage framedImage() {
         for (int x = 4; x < 44; ++x) image.setPixelColor(x, y, QColor(x * 5, y * 7, 120));
     }
     return image;
+}
+
+TEST_F(ExportSheetStateTest, APicturePastTheFormatsLimitIsRefusedAndTheSheetStaysOpen) {
+    encoder.open();
+    L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
+    auto sheet = makeSheet([] { return std::optional<QImage>(opaqueImage(16384, 2)); });
+    ExportOptions webp = sheet->options();
+    webp.format = ExportFormat::webp;
+    sheet->setOptions(webp);
+    sheet->appear();
+    EXPECT_EQ(sheet->errorMessage(), QStringLiteral("图片过大，WebP 每边最多 16383 像素"));
+    EXPECT_FALSE(sheet->isEstimating());
+    sheet->save(home.file("wide.webp"));
+    ASSERT_TRUE(settle(*sheet));
+    EXPECT_FALSE(QFile::exists(home.file("wide.webp")));
+    EXPECT_EQ(dismissals->count(), 0);
+    EXPECT_EQ(encoder.startedCount(), 0);
+    // A format that takes the size clears the message.
+    ExportOptions png = webp;
+    png.format = ExportFormat::png;
+    sheet->setOptions(png);
+    EXPECT_FALSE(sheet->errorMessage());
+    L10n::setLanguage(InterfaceLanguage::english);
 }
 
 TEST(ExportSheetRoundTripTest, EachFormatIsWrittenWithTheChosenOptions) {

@@ -2,6 +2,7 @@
 #include "Models/L10n.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 
@@ -309,3 +310,69 @@ TEST(KorvaneAppStateCommandsTest, IncomingFilesChooseTheMode) {
         EXPECT_EQ(rig.state->mode(), c.after) << rawValue(c.before).toStdString() << " " << c.urls.size();
     }
 }
+
+TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
+    Rig rig;
+    QTemporaryDir dir;
+    QList<QUrl> files;
+    for (const char* name : {"a.png", "b.png"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        solidImage(30, 20).save(path, "PNG");
+        files << QUrl::fromLocalFile(path);
+    }
+    CombineViewModel& combine = rig.state->combineVM();
+    combine.scheduler = [](int, QObject*, std::function<void()>) {};
+    rig.state->setMode(AppMode::combine);
+    EXPECT_FALSE(rig.state->canExportCurrentMode());
+    EXPECT_FALSE(rig.state->canZoomCurrentMode());
+    EXPECT_FALSE(rig.state->renderCurrentOutputForPinOrDrag());
+
+    // Several files opened from outside arrive in the combine list.
+    rig.state->setMode(AppMode::editor);
+    rig.state->handleIncomingURLs(files);
+    EXPECT_EQ(rig.state->mode(), AppMode::combine);
+    ASSERT_EQ(combine.items().size(), 2u);
+    EXPECT_TRUE(rig.state->canExportCurrentMode());
+    EXPECT_TRUE(rig.state->canZoomCurrentMode());
+    EXPECT_EQ(rig.state->currentModeDimensions(), QSize(30, 52));
+    EXPECT_EQ(rig.state->defaultExportDirectoryForCurrentMode(), QDir(dir.path()).absolutePath());
+
+    // The open command asks for several pictures and appends them.
+    std::optional<OpenPanelRequest> asked;
+    rig.state->runOpenPanel = [&](const OpenPanelRequest& request) {
+        asked = request;
+        return QList<QUrl>{files.first()};
+    };
+    rig.state->openFilesForCurrentMode();
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(asked->allowsMultiple);
+    EXPECT_EQ(combine.items().size(), 3u);
+
+    rig.clipboard->setImage(solidImage(30, 20));
+    rig.state->performEditPaste();
+    EXPECT_EQ(combine.items().size(), 4u);
+
+    rig.state->copyCurrentOutput();
+    ASSERT_FALSE(rig.clipboard->written.isEmpty());
+    EXPECT_EQ(rig.clipboard->written.last().size(), QSize(30, 4 * 20 + 3 * 12));
+
+    rig.state->zoomInCurrentMode();
+    EXPECT_FALSE(rig.state->currentModeIsFitToWindow());
+    rig.state->toggleActualSizeOrFitCurrentMode();
+    EXPECT_TRUE(rig.state->currentModeIsActualSize());
+
+    const auto pinned = rig.state->renderCurrentOutputForPinOrDrag();
+    ASSERT_TRUE(pinned);
+    EXPECT_EQ(pinned->second, QStringLiteral("korvane_combine.png"));
+
+    rig.state->settings().setCopyOnClose(true);
+    EXPECT_EQ(rig.state->renderOutputForClose()->size(), pinned->first.size());
+
+    rig.state->sendCombineToEditor();
+    EXPECT_EQ(rig.state->mode(), AppMode::editor);
+    ASSERT_TRUE(rig.editor().document());
+    EXPECT_EQ(rig.editor().document()->displayName(), QStringLiteral("korvane_combine.png"));
+    EXPECT_EQ(rig.editor().document()->originalImage.size(), pinned->first.size());
+    EXPECT_TRUE(rig.editor().toastMessage().has_value());
+}
+

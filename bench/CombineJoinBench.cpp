@@ -1,0 +1,133 @@
+// Joining pictures in the combine mode, against libvips and ImageMagick.
+//
+// Joining: twenty 12-megapixel JPEG files (4000×3000, quality 90) on disk joined downwards with a
+// 12-pixel gap into one 4000×60228 picture and encoded to PNG and to JPEG (quality 90), in memory.
+//   "/korvane": our whole path in this process: decoding the files, the full-size render and the
+//               export encoder (a list made as the combine state makes it: thumbnails included).
+//   "/libvips": libvips 8.14 in this process: vips_image_new_from_file for each file,
+//               vips_arrayjoin across 1 shim 12 and vips_pngsave_buffer / vips_jpegsave_buffer.
+//   "/imagemagick": `convert a.jpg … -splice 0x12 -append out.png` as a process (its start included;
+//               -splice puts the 12 rows above each picture, so its output has one gap more;
+//               small beside seconds of work); writes a file, the others do not.
+// Peak memory is reported as the counter "peak_MB" (growth of resident memory over the run).
+#include "BenchFixtures.h"
+#include "Engine/CombineItems.h"
+#include "Engine/CombineRenderer.h"
+#include "Engine/ImageExportEngine.h"
+#include "Engine/ImageIOHelper.h"
+#include "support/PeakMemory.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <vips/vips.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int pictureCount = 20;
+
+// The twenty files, written once per run.
+const QStringList& jpegFiles() {
+    static QTemporaryDir dir;
+    static const QStringList files = [] {
+        QStringList paths;
+        for (int i = 0; i < pictureCount; ++i) {
+            const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar(u'0')));
+            BenchFixtures::photo(4000, 3000).save(path, "JPEG", 90);
+            paths << path;
+        }
+        return paths;
+    }();
+    return files;
+}
+
+ExportOptions options(ExportFormat format) {
+    return {format, 0.9, true, RGBAColor::white(), false, 0.8, false};
+}
+
+void reportPeak(benchmark::State& state, std::optional<qint64> peak) {
+    if (peak) state.counters["peak_MB"] = double(*peak) / (1024 * 1024);
+}
+
+void joinKorvane(benchmark::State& state, ExportFormat format) {
+    const QStringList& files = jpegFiles();
+    for (auto _ : state) {
+        reportPeak(state, peakMemoryGrowth([&] {
+            std::vector<CombineItem> items;
+            for (const QString& path : files) {
+                items.push_back(CombineItems::make(QUuid::createUuid(), QUrl::fromLocalFile(path), std::nullopt,
+                                                   *ImageIOHelper::loadImage(path)));
+            }
+            const std::optional<QImage> joined = CombineRenderer::render(items, CombineSettings{}, std::nullopt);
+            if (!joined) return state.SkipWithError("no output");
+            benchmark::DoNotOptimize(ImageExportEngine::encode(*joined, options(format)));
+        }));
+    }
+}
+
+struct VipsUnref {
+    void operator()(VipsImage* image) const { g_object_unref(image); }
+};
+
+void joinLibvips(benchmark::State& state, bool png) {
+    static const bool ready = [] {
+        if (VIPS_INIT("CombineBench") != 0) return false;
+        vips_cache_set_max(0);
+        return true;
+    }();
+    if (!ready) return state.SkipWithError("libvips unavailable");
+    const QStringList& files = jpegFiles();
+    for (auto _ : state) {
+        reportPeak(state, peakMemoryGrowth([&] {
+            std::vector<VipsImage*> inputs;
+            for (const QString& path : files) inputs.push_back(vips_image_new_from_file(path.toUtf8().constData(), nullptr));
+            VipsImage* joined = nullptr;
+            vips_arrayjoin(inputs.data(), &joined, int(inputs.size()), "across", 1, "shim", 12, nullptr);
+            void* buffer = nullptr;
+            size_t length = 0;
+            if (joined) {
+                if (png) {
+                    vips_pngsave_buffer(joined, &buffer, &length, nullptr);
+                } else {
+                    vips_jpegsave_buffer(joined, &buffer, &length, "Q", 90, nullptr);
+                }
+            }
+            g_free(buffer);
+            if (joined) g_object_unref(joined);
+            for (VipsImage* input : inputs) g_object_unref(input);
+            if (!length) state.SkipWithError("libvips made nothing");
+        }));
+    }
+}
+
+void joinImageMagick(benchmark::State& state, const char* extension) {
+    const QStringList& files = jpegFiles();
+    QTemporaryDir out;
+    for (auto _ : state) {
+        QStringList arguments = files;
+        arguments << QStringLiteral("-background") << QStringLiteral("white") << QStringLiteral("-splice")
+                  << QStringLiteral("0x12") << QStringLiteral("-append")
+                  << out.filePath(QStringLiteral("joined.") + QLatin1String(extension));
+        QProcess convert;
+        convert.start(QStringLiteral("convert"), arguments);
+        if (!convert.waitForFinished(600'000) || convert.exitCode() != 0) return state.SkipWithError("convert failed");
+    }
+}
+
+void BM_Join20Photos_PNG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::png); }
+void BM_Join20Photos_PNG_libvips(benchmark::State& state) { joinLibvips(state, true); }
+void BM_Join20Photos_PNG_imagemagick(benchmark::State& state) { joinImageMagick(state, "png"); }
+void BM_Join20Photos_JPEG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::jpeg); }
+void BM_Join20Photos_JPEG_libvips(benchmark::State& state) { joinLibvips(state, false); }
+void BM_Join20Photos_JPEG_imagemagick(benchmark::State& state) { joinImageMagick(state, "jpg"); }
+BENCHMARK(BM_Join20Photos_PNG_korvane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_libvips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_imagemagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_korvane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_libvips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_imagemagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace

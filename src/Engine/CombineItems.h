@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Models/CombineItem.h"
+
+#include <QImage>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+
+#include <optional>
+
+namespace CombineItems {
+
+inline constexpr double thumbnailMaxEdge = 800;
+
+// A new list entry, unturned and unmirrored. Without a name: the file's name, else the generic
+// picture name; without a thumbnail: one with a long edge of at most 800 pixels.
+CombineItem make(const QUuid& id, const std::optional<QUrl>& sourceURL, const std::optional<QString>& name,
+                 const QImage& image, const std::optional<QImage>& thumbnail = std::nullopt);
+
+}  // namespace CombineItems

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Models/CombineItem.h"
+#include "Models/CombineLayoutResult.h"
+#include "Models/CombineSettings.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+#include <span>
+
+// The combine mode's layout and drawing: pure functions of the list and the settings, so the
+// preview and the exported picture show the same arrangement.
+namespace CombineRenderer {
+
+// Canvas size, title band and one rectangle per picture, from the pictures' oriented full sizes.
+CombineLayoutResult computeLayout(std::span<const CombineItem> items, const CombineSettings& settings);
+// The same from the oriented sizes alone.
+CombineLayoutResult computeLayout(std::span<const QSizeF> sizes, const CombineSettings& settings);
+// 0 without an enabled, non-blank title; else R(max(size, 12) · 1.9 + 16).
+double resolvedTitleBandHeight(const CombineSettings& settings);
+
+// k: 1, or maxPreviewEdge over the canvas's longer side when that is longer.
+double previewScale(const CombineLayoutResult& layout, std::optional<double> maxPreviewEdge);
+// The bitmap size render() makes for a layout: the canvas, or for a preview scaled down so its
+// longer side is at most maxPreviewEdge (never enlarged).
+QSize bitmapSize(const CombineLayoutResult& layout, std::optional<double> maxPreviewEdge);
+
+// The picture drawn for an item: its thumbnail (preview) or full image, turned and mirrored.
+using Orienter = std::function<QImage(const CombineItem& item, bool preview)>;
+QImage orientedSource(const CombineItem& item, bool preview);
+
+// Whether a full-size bitmap of this size may be made at all: inside the decode budget.
+bool fitsOutputBudget(QSize size);
+
+// Without maxPreviewEdge the full-size output from the full pictures; with it a preview from the
+// thumbnails. None for an empty list, a bitmap past the budget or one that cannot be made.
+std::optional<QImage> render(std::span<const CombineItem> items, const CombineSettings& settings,
+                             std::optional<double> maxPreviewEdge, const Orienter& orient = orientedSource);
+
+}  // namespace CombineRenderer

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Models/CombineItem.h"
+#include "Models/CombineLayoutResult.h"
+#include "Models/CombineSettings.h"
+#include "State/OpenPanelRequest.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QUuid>
+
+#include <expected>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class Clipboard;
+
+// The combine mode's one state object: the picture list, the settings, the layout and preview
+// they give, the stage's zoom and the transient message. Every operation runs synchronously on
+// the main thread; only the message's clearing waits.
+class CombineViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Field {
+        items, selectedItemID, settings, layoutResult, previewImage, zoomScale, isFitToWindow, fittedScale, toastMessage
+    };
+    // Runs `action` after `milliseconds` unless `context` is gone first.
+    using Scheduler = std::function<void(int milliseconds, QObject* context, std::function<void()> action)>;
+
+    explicit CombineViewModel(Clipboard& clipboard, QObject* parent = nullptr);
+    ~CombineViewModel() override;
+
+    const std::vector<CombineItem>& items() const { return items_; }
+    const std::optional<QUuid>& selectedItemID() const { return selectedItemID_; }
+    void setSelectedItemID(const std::optional<QUuid>& id);
+    const CombineSettings& settings() const { return settings_; }
+    // A different value refreshes the layout and preview; an equal one does nothing.
+    void setSettings(const CombineSettings& settings);
+    const CombineLayoutResult& layoutResult() const { return layoutResult_; }
+    const std::optional<QImage>& previewImage() const { return previewImage_; }
+    double zoomScale() const { return zoomScale_; }
+    bool isFitToWindow() const { return isFitToWindow_; }
+    double fittedScale() const { return fittedScale_; }
+    void setFittedScale(double scale);
+    const std::optional<QString>& toastMessage() const { return toastMessage_; }
+    double effectiveZoomScale() const { return isFitToWindow_ ? fittedScale_ : zoomScale_; }
+    bool isActualSize() const;
+
+    // The list.
+    void addImagesDialog();
+    void addImages(const QList<QUrl>& urls);
+    void replaceImages(const QList<QUrl>& urls);
+    void pasteFromClipboard();
+    // By value: a caller may pass the id of an item that the call removes.
+    void removeItem(QUuid id);
+    void clearAll();
+    void moveItem(int fromIndex, int toIndex);
+    void reverseOrder();
+    void sortByName();
+    void rotateItem(QUuid id, int deltaTurns);
+    void showToast(const QString& message);
+
+    // Preview, zoom and output.
+    void refreshPreview();
+    void zoomIn();
+    void zoomOut();
+    void applySmoothZoom(double factor);
+    void toggleActualSizeOrFit();
+    // The full-size output; a failure with pictures in the list says why in a message.
+    std::optional<QImage> renderExportImage();
+    // The same, with the reason of a failure for callers that show it themselves.
+    std::expected<QImage, QString> renderOutput() const;
+    void copyToClipboard();
+    // The folder of the first picture whose folder still exists, else Pictures.
+    QString defaultExportDirectory() const;
+
+    // The open panel (none: no panel, nothing chosen).
+    std::function<QList<QUrl>(const OpenPanelRequest&)> runOpenPanel;
+    // Tests drive the message's clearing themselves.
+    Scheduler scheduler;
+
+    static constexpr int toastMilliseconds = 2400;
+    static constexpr double previewEdge = 1800;
+
+signals:
+    void changed(CombineViewModel::Field field);
+
+private:
+    void notify(Field field) { emit changed(field); }
+    void setItems(std::vector<CombineItem> items);
+    int indexOf(const QUuid& id) const;
+    void setZoomScale(double scale);
+    void setIsFitToWindow(bool fit);
+    void setToastMessage(const std::optional<QString>& message);
+    // Each picture's oriented thumbnail, remade only when its turns or flips change.
+    QImage orientedThumbnail(const CombineItem& item);
+
+    Clipboard& clipboard_;
+    std::vector<CombineItem> items_;
+    std::optional<QUuid> selectedItemID_;
+    CombineSettings settings_;
+    CombineLayoutResult layoutResult_;
+    std::optional<QImage> previewImage_;
+    double zoomScale_ = 1;
+    bool isFitToWindow_ = true;
+    double fittedScale_ = 1;
+    std::optional<QString> toastMessage_;
+
+    struct OrientedThumbnail {
+        QUuid id;
+        int turns = 0;
+        bool flipH = false;
+        bool flipV = false;
+        QImage image;
+    };
+    std::vector<OrientedThumbnail> thumbnailCache_;
+};

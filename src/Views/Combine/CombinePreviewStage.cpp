@@ -1,0 +1,173 @@
+#include "Views/Combine/CombinePreviewStage.h"
+
+#include "Models/CanvasGeometry.h"
+#include "Models/L10n.h"
+#include "State/CombineViewModel.h"
+#include "Views/Common/CheckerboardBackground.h"
+#include "Views/Common/EmptyDropZoneView.h"
+#include "Views/Common/StudioCanvasImageView.h"
+#include "Views/Common/StudioCanvasShadowBackdrop.h"
+#include "Views/Common/StudioTheme.h"
+#include "Views/Common/ToastBannerView.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+// The accent outline shown while files hover over the page; it takes no pointer events.
+class DropHighlight : public QWidget {
+public:
+    explicit DropHighlight(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame = QRectF(rect()).adjusted(10, 10, -10, -10);
+        QPainterPath outline;
+        outline.addRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
+        painter.fillPath(outline, StudioTheme::withOpacity(StudioTheme::accent(this), 0.08));
+        painter.strokePath(outline, QPen(StudioTheme::accent(this), 3));
+    }
+};
+
+}  // namespace
+
+CombinePreviewStage::CombinePreviewStage(CombineViewModel& vm, QWidget* parent)
+    : QWidget(parent),
+      vm_(&vm),
+      emptyZone_(new EmptyDropZoneView(
+          QStringLiteral("square.stack.3d.down.right"), L10n::text(QStringLiteral("拖放多张图片开始拼图")),
+          L10n::text(QStringLiteral("支持向下拼接（长图）、向右拼接与网格拼图\n可自由调整排序、尺寸匹配、间距与圆角")),
+          L10n::text(QStringLiteral("添加图片")), L10n::text(QStringLiteral("粘贴剪贴板图片")),
+          [this] {
+              if (vm_) vm_->addImagesDialog();
+          },
+          [this] {
+              if (vm_) vm_->pasteFromClipboard();
+          },
+          this)),
+      canvas_(new StudioZoomPanCanvas(this)),
+      shadow_(new StudioCanvasShadowBackdrop(shadowRadius, canvas_)),
+      card_(new QWidget),
+      checkerboard_(new CheckerboardBackground(10, card_)),
+      image_(new StudioCanvasImageView(card_)),
+      dropHighlight_(new DropHighlight(this)) {
+    card_->setObjectName(QStringLiteral("combineCard"));
+    canvas_->setContent(card_);
+    shadow_->lower();
+    card_->installEventFilter(this);
+    canvas_->onPinchZoom = [this](double factor, bool) {
+        if (vm_) vm_->applySmoothZoom(factor);
+    };
+    dropHighlight_->hide();
+    connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
+        using F = CombineViewModel::Field;
+        if (field == F::toastMessage) return refreshToast();
+        if (field == F::previewImage || field == F::layoutResult || field == F::zoomScale || field == F::isFitToWindow ||
+            field == F::items) {
+            refresh();
+        }
+    });
+    refresh();
+    refreshToast();
+}
+
+QSizeF CombinePreviewStage::canvasSize() const {
+    if (!vm_) return {1, 1};
+    const CombineLayoutResult& layout = vm_->layoutResult();
+    const QSize preview = vm_->previewImage() ? vm_->previewImage()->size() : QSize();
+    const double w = layout.canvasWidth >= 1 ? layout.canvasWidth : preview.width();
+    const double h = layout.canvasHeight >= 1 ? layout.canvasHeight : preview.height();
+    return {std::max(w, 1.0), std::max(h, 1.0)};
+}
+
+void CombinePreviewStage::setDropTargeted(bool targeted) {
+    if (dropTargeted_ == targeted) return;
+    dropTargeted_ = targeted;
+    dropHighlight_->setVisible(targeted);
+    dropHighlight_->raise();
+    if (toast_) toast_->raise();
+}
+
+void CombinePreviewStage::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), StudioTheme::canvasBackground(this));
+}
+
+void CombinePreviewStage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void CombinePreviewStage::refresh() {
+    if (!vm_) return;
+    dropHighlight_->setGeometry(rect());
+    const bool hasPreview = vm_->previewImage().has_value();
+    emptyZone_->setVisible(!hasPreview);
+    canvas_->setVisible(hasPreview);
+    if (!hasPreview) {
+        const QSize hint = emptyZone_->sizeHint();
+        const int w = std::min(hint.width(), width());
+        emptyZone_->setGeometry((width() - w) / 2, (height() - hint.height()) / 2, w, hint.height());
+        return;
+    }
+    canvas_->setGeometry(rect());
+    const QSizeF base = canvasSize();
+    const QSizeF viewport(size());
+    const double fitted = CanvasGeometry::fittedScale(base, viewport, fitPadding);
+    // Only the page on screen hands the fitted scale back, and only a real change.
+    if (isVisible() && std::abs(fitted - vm_->fittedScale()) > 0.002) vm_->setFittedScale(fitted);
+
+    StudioZoomPanCanvas::Configuration c;
+    c.displaySize = vm_->isFitToWindow() ? CanvasGeometry::fittedSize(base, viewport, fitPadding)
+                                         : base * vm_->zoomScale();
+    c.isFitToWindow = vm_->isFitToWindow();
+    c.allowDirectLeftDragPan = true;
+    c.allowSpacebarPan = false;
+    c.edgePadding = edgePadding;
+    // Adding or removing pictures recentres; a settings change keeps the pan.
+    c.resetToken = quint64(vm_->items().size());
+    const auto same = [](const StudioZoomPanCanvas::Configuration& a, const StudioZoomPanCanvas::Configuration& b) {
+        return a.displaySize == b.displaySize && a.isFitToWindow == b.isFitToWindow && a.resetToken == b.resetToken;
+    };
+    if (!configuration_ || !same(*configuration_, c) || configuredViewport_ != size()) {
+        configuration_ = c;
+        configuredViewport_ = size();
+        canvas_->configure(c);
+    }
+    image_->setImage(*vm_->previewImage());
+    layoutCard();
+}
+
+void CombinePreviewStage::layoutCard() {
+    const QRect r = card_->rect();
+    checkerboard_->setGeometry(r);
+    image_->setGeometry(r);
+    const QRect g = card_->geometry();
+    const int s = int(shadowRadius);
+    shadow_->setGeometry(g.adjusted(-s, -s, s, s + 5));
+}
+
+void CombinePreviewStage::refreshToast() {
+    if (!vm_) return;
+    const std::optional<QString>& message = vm_->toastMessage();
+    if (!message) {
+        if (toast_) toast_->dismiss();
+        return;
+    }
+    if (toast_) toast_->deleteLater();
+    toast_ = new ToastBannerView(*message);
+    toast_->present(this);
+    toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    toast_->show();
+    toast_->raise();
+}
+
+bool CombinePreviewStage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == card_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) layoutCard();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,155 @@
+#include "Engine/CombineItems.h"
+#include "Engine/CombineRenderer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage solid(int w, int h, QColor color) {
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    image.fill(color);
+    return image;
+}
+
+// Left half one colour, right half another.
+QImage halves(int w, int h, QColor left, QColor right) {
+    QImage image = solid(w, h, left);
+    for (int y = 0; y < h; ++y) {
+        for (int x = w / 2; x < w; ++x) image.setPixelColor(x, y, right);
+    }
+    return image;
+}
+
+CombineItem item(const QImage& image, int turns = 0) {
+    CombineItem made = CombineItems::make(QUuid::createUuid(), std::nullopt, QStringLiteral("x"), image);
+    made.quarterTurns = turns;
+    return made;
+}
+
+QImage render(const std::vector<CombineItem>& items, const CombineSettings& settings,
+              std::optional<double> edge = std::nullopt) {
+    const std::optional<QImage> image = CombineRenderer::render(items, settings, edge);
+    EXPECT_TRUE(image.has_value());
+    return image.value_or(QImage());
+}
+
+// Within 2 of each channel.
+::testing::AssertionResult near(QColor actual, QColor expected) {
+    const int d = std::max({std::abs(actual.red() - expected.red()), std::abs(actual.green() - expected.green()),
+                            std::abs(actual.blue() - expected.blue()), std::abs(actual.alpha() - expected.alpha())});
+    if (d <= 2) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.name(QColor::HexArgb).toStdString() << " is not "
+                                         << expected.name(QColor::HexArgb).toStdString();
+}
+
+const QColor red(255, 0, 0);
+const QColor blue(0, 0, 255);
+const QColor white(255, 255, 255);
+const QColor clear(0, 0, 0, 0);
+
+TEST(CombineRendererTest, PixelProbes) {
+    struct Probe {
+        QPoint at;
+        QColor color;
+    };
+    struct Case {
+        const char* name;
+        std::vector<CombineItem> items;
+        CombineSettings settings;
+        QSize size;
+        std::vector<Probe> probes;
+    };
+    CombineSettings transparent;
+    transparent.background = RGBAColor::transparent();
+    CombineSettings translucent;
+    translucent.background = {1, 1, 1, 0.5};
+    CombineSettings grid;
+    grid.direction = CombineDirection::tile;
+    grid.sizeMode = CombineSizeMode::custom;
+    grid.customPrimarySize = 20;
+    grid.customTileHeight = 20;
+    grid.columns = 1;
+    CombineSettings original = grid;
+    original.sizeMode = CombineSizeMode::original;
+    CombineSettings rounded;
+    rounded.cornerRadius = 30;
+    const Case cases[] = {
+        {"the gap shows the background", {item(solid(10, 10, red)), item(solid(10, 10, blue))}, CombineSettings{},
+         {10, 32}, {{{5, 5}, red}, {{5, 15}, white}, {{5, 25}, blue}}},
+        {"alpha 0 leaves the canvas transparent", {item(solid(10, 10, red)), item(solid(10, 10, red))}, transparent,
+         {10, 32}, {{{5, 15}, clear}, {{5, 5}, red}}},
+        {"a translucent background stays translucent", {item(solid(10, 10, red)), item(solid(10, 10, red))}, translucent,
+         {10, 32}, {{{5, 15}, QColor(255, 255, 255, 128)}}},
+        // 40 × 20 into a 20 × 20 cell: covered and cut equally on both sides, 10 of each half showing.
+        {"aspect fill crops the overflow equally", {item(halves(40, 20, red, blue))}, grid, {20, 20},
+         {{{2, 10}, red}, {{9, 10}, red}, {{10, 10}, blue}, {{17, 10}, blue}}},
+        {"a turned picture is drawn turned", {item(halves(20, 10, red, blue), 1)}, CombineSettings{}, {10, 20},
+         {{{5, 2}, red}, {{5, 17}, blue}}},
+        {"rounded corners show the background", {item(solid(100, 100, red))}, rounded, {100, 100},
+         {{{1, 1}, white}, {{98, 98}, white}, {{50, 50}, red}, {{0, 50}, red}, {{50, 99}, red}}},
+    };
+    for (const Case& c : cases) {
+        const QImage image = render(c.items, c.settings);
+        ASSERT_EQ(image.size(), c.size) << c.name;
+        for (const Probe& p : c.probes) EXPECT_TRUE(near(image.pixelColor(p.at), p.color)) << c.name;
+    }
+}
+
+TEST(CombineRendererTest, OriginalSizeSitsCentredInItsGridCell) {
+    CombineSettings settings;
+    settings.direction = CombineDirection::tile;
+    settings.sizeMode = CombineSizeMode::original;
+    settings.columns = 1;
+    const QImage image = render({item(solid(400, 300, red)), item(solid(1000, 1000, blue))}, settings);
+    ASSERT_EQ(image.size(), QSize(1000, 2012));
+    // 300 on the sides, 350 above and below.
+    for (const auto& [at, color] : {std::pair{QPoint(299, 500), white}, {QPoint(300, 500), red}, {QPoint(699, 500), red},
+                                    {QPoint(700, 500), white}, {QPoint(500, 349), white}, {QPoint(500, 350), red},
+                                    {QPoint(500, 650), white}, {QPoint(500, 1500), blue}}) {
+        EXPECT_TRUE(near(image.pixelColor(at), color)) << at.x() << "," << at.y();
+    }
+}
+
+TEST(CombineRendererTest, DrawsCorrectlyFarDownATallCanvas) {
+    // 70 pictures of 1000 rows, and one of 2000 rows scaled from 1000: past 32,767 and 65,535.
+    std::vector<CombineItem> items;
+    for (int i = 0; i < 70; ++i) items.push_back(item(solid(10, 1000, i % 2 ? blue : red)));
+    items.push_back(item(solid(5, 1000, red)));  // scaled to 10 × 2000
+    CombineSettings settings;
+    settings.spacing = 0;
+    settings.cornerRadius = 4;
+    const QImage image = render(items, settings);
+    ASSERT_EQ(image.size(), QSize(10, 72000));
+    for (const auto& [y, color] : {std::pair{32767, red}, {32768, red}, {33500, blue}, {65535, blue}, {65536, blue},
+                                   {69500, blue}, {71000, red}, {71990, red}}) {
+        EXPECT_TRUE(near(image.pixelColor(5, y), color)) << y;
+    }
+    EXPECT_TRUE(near(image.pixelColor(0, 71999), white));  // the last corner is rounded off
+}
+
+TEST(CombineRendererTest, PreviewIsScaledAndTheTitleSitsInItsBand) {
+    CombineSettings settings;
+    settings.titleTextEnabled = true;
+    settings.titleText = QStringLiteral("标题 Title");
+    settings.titleTextSize = 36;
+    settings.titleTextColor = {0, 0, 1, 1};
+    const std::vector<CombineItem> items{item(solid(600, 300, red))};
+    const QImage full = render(items, settings);
+    ASSERT_EQ(full.size(), QSize(600, 384));
+    int inked = 0;
+    for (int y = 0; y < 384; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            if (full.pixelColor(x, y).blue() > 200 && full.pixelColor(x, y).red() < 100) {
+                ++inked;
+                EXPECT_LT(y, 84);  // title ink only inside the band
+            }
+        }
+    }
+    EXPECT_GT(inked, 50);
+    const QImage preview = render(items, settings, 300);
+    EXPECT_EQ(preview.size(), QSize(300, 192));
+    EXPECT_TRUE(near(preview.pixelColor(150, 150), red));
+    EXPECT_FALSE(CombineRenderer::render({}, settings, 300));
+}
+
+}  // namespace
