@@ -7,7 +7,7 @@
 //                  joined with vips_arrayjoin (20-pixel gaps), framed by the margin on white, and for
 //                  the PNG variant saved with vips_pngsave_buffer (zlib 6). It has no rounded corners.
 //                  ImageMagick's montage is a separate program that decodes its inputs: it is not timed
-//                  here (compare it by hand with the same files; see the note of the issue).
+//                  here (compare it by hand with the same files).
 //   DividerDrag    one drag event on a nine-cell collage: the divider move with its validity test and
 //                  the 800-pixel preview from 1200-pixel thumbnails (the canvas's chrome is not included).
 //   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge.
