@@ -18,7 +18,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("viewimage")},
         {QStringLiteral("square.and.pencil"), QStringLiteral("document-edit")},
         {QStringLiteral("square.stack.3d.down.right"), QStringLiteral("object-rows")},
-        {QStringLiteral("rectangle.split.2x2"), QStringLiteral("view-grid")},
+        {QStringLiteral("rectangle.split.2x2"), QStringLiteral("view-list-icons")},
         {QStringLiteral("square.grid.2x2.fill"), QStringLiteral("view-grid")},
         {QStringLiteral("pin"), QStringLiteral("pin")},
         {QStringLiteral("photo"), QStringLiteral("photo")},
@@ -27,11 +27,12 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("plus.magnifyingglass"), QString()},
         {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-new")},
         {QStringLiteral("doc.on.clipboard"), QStringLiteral("edit-paste")},
-        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-undo")},
+        // Reverting and resetting: not the undo arrow, which stands beside it.
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("edit-reset")},
         {QStringLiteral("xmark"), QStringLiteral("window-close")},
         {QStringLiteral("ellipsis"), QStringLiteral("overflow-menu")},
         {QStringLiteral("text.viewfinder"), QStringLiteral("document-scan")},
-        {QStringLiteral("pencil"), QStringLiteral("document-edit")},
+        {QStringLiteral("pencil"), QStringLiteral("edit-rename")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
         {QStringLiteral("doc.on.doc.fill"), QStringLiteral("edit-copy")},
         {QStringLiteral("play.fill"), QStringLiteral("media-playback-start")},
@@ -44,6 +45,15 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("dialog-warning")},
         {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
         {QStringLiteral("doc.zipper"), QStringLiteral("archive-insert")},
+        // The tray menu, the capture actions and the settings tabs.
+        {QStringLiteral("viewfinder"), QStringLiteral("crosshairs")},
+        {QStringLiteral("rectangle.inset.filled"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("media-playlist-repeat")},
+        {QStringLiteral("timer"), QStringLiteral("chronometer")},
+        {QStringLiteral("macwindow"), QStringLiteral("window")},
+        {QStringLiteral("pin.slash"), QStringLiteral("window-unpin")},
+        {QStringLiteral("gearshape"), QStringLiteral("configure")},
+        {QStringLiteral("command"), QStringLiteral("configure-shortcuts")},
         // The editor inspector's geometry tools and panels.
         {QStringLiteral("crop"), QStringLiteral("transform-crop")},
         {QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"), QStringLiteral("object-flip-horizontal")},
@@ -93,7 +103,21 @@ const QHash<QString, QString>& table() {
     return names;
 }
 
-QIcon themeIcon(const QString& symbol) {
+bool& prefersDark() {
+    static bool dark = false;
+    return dark;
+}
+
+const QString& breeze() {
+    static const QString name = QStringLiteral("breeze");
+    return name;
+}
+
+bool ownTheme(const QString& name) {
+    return name.isEmpty() || name == QStringLiteral("hicolor") || name == breeze() || name == QStringLiteral("breeze-dark");
+}
+
+void prepareThemes() {
     static const bool fallbackSet = [] {
         // Platforms without a desktop theme (offscreen, minimal) search only Qt's resources.
         QStringList paths = QIcon::themeSearchPaths();
@@ -103,16 +127,25 @@ QIcon themeIcon(const QString& symbol) {
         }
         QIcon::setThemeSearchPaths(paths);
         // Breeze is the look the symbols were chosen from; the user's own theme still wins.
-        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QStringLiteral("hicolor")) {
-            QIcon::setThemeName(QStringLiteral("breeze"));
+        if (ownTheme(QIcon::themeName())) {
+            QIcon::setThemeName(prefersDark() ? QStringLiteral("breeze-dark") : breeze());
         } else if (QIcon::fallbackThemeName().isEmpty() || QIcon::fallbackThemeName() == QStringLiteral("hicolor")) {
-            QIcon::setFallbackThemeName(QStringLiteral("breeze"));
+            QIcon::setFallbackThemeName(breeze());
         }
         return true;
     }();
     Q_UNUSED(fallbackSet);
+}
+
+QIcon themeIcon(const QString& symbol) {
+    prepareThemes();
     const QString name = breezeName(symbol);
     return name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
+}
+
+bool hasDrawnGlyph(const QString& symbol) {
+    return symbol == QStringLiteral("xmark") || symbol == QStringLiteral("ellipsis") ||
+           symbol.endsWith(QStringLiteral("magnifyingglass"));
 }
 
 // A drawn stand-in: the few glyphs the kit cannot do without, else a small rounded square.
@@ -165,6 +198,16 @@ QString breezeName(const QString& symbol) {
 bool hasThemeIcon(const QString& symbol) {
     const QIcon icon = themeIcon(symbol);
     return !icon.isNull() && !icon.availableSizes().isEmpty();
+}
+
+void followColorScheme(bool dark) {
+    prefersDark() = dark;
+    prepareThemes();
+    if (ownTheme(QIcon::themeName())) QIcon::setThemeName(dark ? QStringLiteral("breeze-dark") : breeze());
+}
+
+bool hasOwnIcon(const QString& symbol) {
+    return hasThemeIcon(symbol) || hasDrawnGlyph(symbol);
 }
 
 QPixmap pixmap(const QString& symbol, double side, const QColor& color, qreal devicePixelRatio) {

@@ -16,6 +16,11 @@ namespace SymbolIcons {
 QString breezeName(const QString& symbol);
 // Whether the Breeze theme can render this symbol on this system.
 bool hasThemeIcon(const QString& symbol);
+// Whether the symbol shows an icon of its own (the theme's or a drawn glyph), not the stand-in square.
+bool hasOwnIcon(const QString& symbol);
+// Qt's own dialogs draw the theme's icons untinted: on a dark palette they need Breeze's dark
+// variant. A theme the user chose for the desktop is left alone.
+void followColorScheme(bool dark);
 // A square pixmap of `side` logical pixels at the device pixel ratio, in `color`.
 QPixmap pixmap(const QString& symbol, double side, const QColor& color, qreal devicePixelRatio);
 // Draws the symbol centred in `rect` (a square of the smaller side).

@@ -1,6 +1,11 @@
 #include "Platform/Desktop/SymbolIcons.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +46,79 @@ TEST(SymbolIconsTest, MappedNamesExistInTheBreezeTheme) {
         EXPECT_TRUE(SymbolIcons::hasThemeIcon(symbol)) << symbol;
     }
     EXPECT_TRUE(SymbolIcons::breezeName("no.such.symbol").isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Symbol names as the sources spell them: dotted names anywhere, single words where the line or
+// the function around it is about a symbol or an icon, or in a table row beside a Chinese title in
+// a file whose rows have a symbol field.
+QSet<QString> symbolNamesInSources() {
+    static const QRegularExpression literal(QStringLiteral(R"re("([a-z0-9]+(?:\.[a-z0-9]+)*)")re"));
+    static const QRegularExpression symbolContext(QStringLiteral("symbol|icon|systemimage"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression chineseLiteral(QStringLiteral("\"[^\"]*[\\x{4e00}-\\x{9fff}][^\"]*\""));
+    static const QRegularExpression symbolField(QStringLiteral(R"re(\b(const char\s*\*|QString)\s+\w*(symbol|icon|systemImage)\w*\s*;)re"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression notASymbol(QStringLiteral(R"re((setObjectName|text)\((QStringLiteral\()?$)re"));
+    QSet<QString> names;
+    QDirIterator files(QStringLiteral(KORVANE_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        if (path.endsWith(QStringLiteral("/SymbolIcons.cpp"))) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QString source = QString::fromUtf8(file.readAll());
+        const bool hasSymbolRows = symbolField.match(source).hasMatch();
+        bool inSymbolFunction = false;
+        for (const QString& line : source.split(u'\n')) {
+            if (!line.isEmpty() && !line.front().isSpace() && line.front() != u'}' && line.contains(u'(')) {
+                inSymbolFunction = symbolContext.match(line.left(line.indexOf(u'('))).hasMatch();
+            }
+            const bool wordsAreSymbols = inSymbolFunction || symbolContext.match(line).hasMatch() ||
+                                         (hasSymbolRows && line.contains(u'{') && chineseLiteral.match(line).hasMatch());
+            for (const auto& match : literal.globalMatch(line)) {
+                const QString name = match.captured(1);
+                if (notASymbol.match(line.left(match.capturedStart())).hasMatch()) continue;
+                if (name.startsWith(QStringLiteral("org.")) || name.startsWith(QStringLiteral("korvane."))) continue;
+                const bool dotted = name.contains(u'.') && name.contains(QRegularExpression(QStringLiteral("[a-z]")));
+                if (dotted || (wordsAreSymbols && name.size() > 1 && name.front().isLetter())) names.insert(name);
+            }
+        }
+    }
+    return names;
+}
+
+TEST(SymbolIconsTest, EverySymbolNameInTheSourcesHasAnIconOfItsOwn) {
+    const QSet<QString> names = symbolNamesInSources();
+    // The walk itself must see the names it is meant to catch.
+    for (const char* known : {"timer", "gearshape", "pin.slash", "cursorarrow", "viewfinder", "crop"}) {
+        EXPECT_TRUE(names.contains(QString::fromLatin1(known))) << known;
+    }
+    for (const QString& name : names) {
+        EXPECT_TRUE(SymbolIcons::hasOwnIcon(name)) << name.toStdString() << " falls back to the stand-in square";
+    }
+}
+
+TEST(SymbolIconsTest, DifferentSymbolsGetDifferentIcons) {
+    // A filled variant may share its outline's icon; any other two names shown side by side
+    // (undo beside revert, the tray's actions) must not look alike.
+    QHash<QString, QString> symbolOfIcon;
+    for (const QString& name : symbolNamesInSources()) {
+        const QString icon = SymbolIcons::breezeName(name);
+        if (icon.isEmpty()) continue;
+        QString base = name;
+        base.remove(QRegularExpression(QStringLiteral("\\.fill$")));
+        const auto seen = symbolOfIcon.constFind(icon);
+        if (seen != symbolOfIcon.constEnd()) {
+            EXPECT_EQ(seen->toStdString(), base.toStdString()) << "both show " << icon.toStdString();
+        } else {
+            symbolOfIcon.insert(icon, base);
+        }
+    }
 }
 
 }  // namespace
