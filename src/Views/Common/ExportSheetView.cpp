@@ -205,7 +205,11 @@ ExportSheetView::ExportSheetView(ExportSheetRequest request, CaptureSettingsStor
 
 void ExportSheetView::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous()) state_->appear();
+    if (event->spontaneous()) return;
+    // The sheet itself holds the focus when it opens: left to Qt, the first format segment would
+    // take it, and Return would press that segment instead of saving. Tab still reaches every control.
+    setFocus(Qt::OtherFocusReason);
+    state_->appear();
 }
 
 void ExportSheetView::reject() {
@@ -215,7 +219,9 @@ void ExportSheetView::reject() {
 
 void ExportSheetView::keyPressEvent(QKeyEvent* event) {
     // Return is the sheet's default action, unless a focused control took it first.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    // Keypad Enter arrives with the keypad modifier.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         if (saveButton_->isEnabled()) performSave();
         return;
     }
