@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
 #include <QUrl>
 
 MainMenuBar::Key MainMenuBar::keyFromSymbols(const QString& symbols) {
@@ -22,13 +24,15 @@ MainMenuBar::Key MainMenuBar::keyFromSymbols(const QString& symbols) {
     return {QKeySequence::fromString(text, QKeySequence::PortableText), text};
 }
 
-MainMenuBar::MainMenuBar(KorvaneAppState& state, QWidget* parent) : QMenuBar(parent), state_(state) {
+MainMenuBar::MainMenuBar(KorvaneAppState& state, QWidget* parent)
+    : QMenuBar(parent), openUrl([](const QUrl& url) { return QDesktopServices::openUrl(url); }), state_(state) {
     buildApplicationMenu();
     buildFileMenu();
     buildEditMenu();
     buildCaptureMenu();
     buildViewMenu();
     buildModeMenu();
+    addMenuBarKey();
 
     // Disabled items keep their keys from firing, so enabling follows every change, not only the
     // opening of a menu; what cannot be observed (the pin count) is read when a menu opens.
@@ -55,10 +59,21 @@ void MainMenuBar::refresh() {
     for (const auto& [separator, only] : modeSeparators_) separator->setVisible(only == mode);
 }
 
-QMenu* MainMenuBar::addMenuTitled(const QString& title) {
+QMenu* MainMenuBar::addMenuTitled(const QString& title, Qt::Key letter) {
     QMenu* menu = addMenu(title);
     connect(menu, &QMenu::aboutToShow, this, &MainMenuBar::refresh);
+    // Alt with the letter of the menu's English name opens it; the titles stay as written.
+    auto* open = new QShortcut(QKeySequence(Qt::AltModifier | letter), this);
+    connect(open, &QShortcut::activated, this, [this, menu] { setActiveAction(menu->menuAction()); });
     return menu;
+}
+
+void MainMenuBar::addMenuBarKey() {
+    // F10 opens the first menu, as on Linux desktops; the arrows then walk the menus.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(f10, &QShortcut::activated, this, [this] {
+        if (!actions().isEmpty()) setActiveAction(actions().constFirst());
+    });
 }
 
 QAction* MainMenuBar::addItem(QMenu* menu, const char* title, const QString& keySymbols, std::function<bool()> enabled,
@@ -88,10 +103,15 @@ void MainMenuBar::addModeSeparator(QMenu* menu, AppMode mode) {
 }
 
 void MainMenuBar::buildApplicationMenu() {
-    QMenu* menu = addMenuTitled(QStringLiteral("Korvane"));
+    QMenu* menu = addMenuTitled(QStringLiteral("Korvane"), Qt::Key_K);
     KorvaneAppState& state = state_;
     addItem(menu, "关于 Korvane", {}, {}, [&state] { state.captureCoordinator().openSettings(SettingsTab::about); });
-    addItem(menu, "Korvane 帮助文档", {}, {}, [] { QDesktopServices::openUrl(QUrl(AppBuildInfo::helpDocsURL)); });
+    addItem(menu, "Korvane 帮助文档", {}, {}, [this] {
+        if (openUrl(QUrl(AppBuildInfo::helpDocsURL))) return;
+        // Nothing opened: say so, and where the help is.
+        QMessageBox::warning(window(), QStringLiteral("Korvane"),
+                             L10n::text(QStringLiteral("无法打开浏览器。帮助文档在：%1$@"), AppBuildInfo::helpDocsURL));
+    });
     menu->addSeparator();
     addItem(menu, "设置…", QStringLiteral("⌘,"), {}, [&state] { state.captureCoordinator().openSettings(); });
     menu->addSeparator();
@@ -102,7 +122,7 @@ void MainMenuBar::buildApplicationMenu() {
 }
 
 void MainMenuBar::buildFileMenu() {
-    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("文件")));
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("文件")), Qt::Key_F);
     KorvaneAppState& state = state_;
     const auto canExport = [&state] { return state.canExportCurrentMode(); };
     addItem(menu, "打开图片…", QStringLiteral("⌘O"), {}, [&state] { state.openFilesForCurrentMode(); });
@@ -120,7 +140,7 @@ void MainMenuBar::buildFileMenu() {
 }
 
 void MainMenuBar::buildEditMenu() {
-    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("编辑")));
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("编辑")), Qt::Key_E);
     KorvaneAppState& state = state_;
     // Never disabled: the routing decides what each does in each mode.
     addItem(menu, "撤销", QStringLiteral("⌘Z"), {}, [&state] { state.performEditUndo(); });
@@ -140,7 +160,7 @@ void MainMenuBar::buildEditMenu() {
 }
 
 void MainMenuBar::buildCaptureMenu() {
-    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("截屏")));
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("截屏")), Qt::Key_C);
     KorvaneAppState& state = state_;
     const auto capture = [&](CaptureActionKind kind, std::function<QString()> title, std::function<bool()> enabled) {
         // The user's own global hot key, as it is set now.
@@ -174,7 +194,7 @@ void MainMenuBar::buildCaptureMenu() {
 }
 
 void MainMenuBar::buildViewMenu() {
-    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("视图")));
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("视图")), Qt::Key_Z);
     KorvaneAppState& state = state_;
     const auto canZoom = [&state] { return state.canZoomCurrentMode(); };
     addItem(menu, "放大", QStringLiteral("⌘+"), canZoom, [&state] { state.zoomInCurrentMode(); });
@@ -184,7 +204,7 @@ void MainMenuBar::buildViewMenu() {
 }
 
 void MainMenuBar::buildModeMenu() {
-    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("模式")));
+    QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("模式")), Qt::Key_M);
     KorvaneAppState& state = state_;
     int digit = 1;
     for (const AppMode mode : allCases<AppMode>()) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 class KorvaneAppState;
+class QUrl;
 
 // The main window's menus: the application menu, File, Edit, "截屏", "视图" and "模式". Every item
 // forwards to the central state, the capture coordinator or a mode's state object; titles, keys,
@@ -31,6 +32,9 @@ public:
     };
     static Key keyFromSymbols(const QString& symbols);
 
+    // Opens a web page; true when a browser took it. Replaced in tests.
+    std::function<bool(const QUrl&)> openUrl;
+
 private:
     struct Row {
         QAction* action;
@@ -41,7 +45,8 @@ private:
         QKeySequence alsoKey;           // a second key, not shown
     };
 
-    QMenu* addMenuTitled(const QString& title);
+    QMenu* addMenuTitled(const QString& title, Qt::Key letter);
+    void addMenuBarKey();
     QAction* addItem(QMenu* menu, const char* title, const QString& keySymbols, std::function<bool()> enabled,
                      std::function<void()> run, std::optional<AppMode> onlyIn = std::nullopt);
     void addRow(QMenu* menu, Row row, std::function<void()> run);

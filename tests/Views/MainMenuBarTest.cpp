@@ -1,5 +1,6 @@
 #include "Views/MainMenuBar.h"
 
+#include "Models/AppBuildInfo.h"
 #include "Models/CaptureRegionRecord.h"
 #include "Models/L10n.h"
 #include "State/CaptureCoordinator.h"
@@ -13,6 +14,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -241,6 +244,31 @@ TEST(MainMenuBarTest, ItemsReachTheirTargets) {
     EXPECT_EQ(rig.state->settings().selectedSettingsTab(), SettingsTab::about);
     rig.item(QStringLiteral("拼图"))->trigger();
     EXPECT_EQ(rig.state->mode(), AppMode::combine);
+}
+
+// Help with no browser to open it says so, and where the help is.
+TEST(MainMenuBarTest, HelpWithoutABrowserSaysWhereTheHelpIs) {
+    Rig rig;
+    QStringList asked;
+    rig.menus().openUrl = [&](const QUrl& url) {
+        asked << url.toString();
+        return false;
+    };
+    QString message;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->accept();
+        }
+    });
+    rig.item(QStringLiteral("Korvane 帮助文档"))->trigger();
+    ASSERT_EQ(asked, QStringList{AppBuildInfo::helpDocsURL});
+    EXPECT_TRUE(message.contains(AppBuildInfo::helpDocsURL)) << message.toStdString();
+    // A browser that opens it: nothing more is said.
+    rig.menus().openUrl = [](const QUrl&) { return true; };
+    message.clear();
+    rig.item(QStringLiteral("Korvane 帮助文档"))->trigger();
+    EXPECT_TRUE(message.isEmpty());
 }
 
 TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
