@@ -1,9 +1,13 @@
 #include "Platform/X11/X11WindowState.h"
 
+#include <QEvent>
+#include <QVariant>
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,13 +35,63 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb
                    reinterpret_cast<const char*>(&message));
 }
 
+xcb_connection_t* connection() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// A window about to be mapped is not yet the window manager's: the hints go into its own
+// properties, which the window manager reads when it takes the window on. Qt keeps the state atoms
+// it finds there when it adds its own.
+void writeAllDesktopsHints(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_atom_t desktop = atom(c, "_NET_WM_DESKTOP");
+    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t sticky = atom(c, "_NET_WM_STATE_STICKY");
+    constexpr std::uint32_t everyDesktop = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, desktop, XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    bool present = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const auto* end = atoms + xcb_get_property_value_length(reply) / 4;
+        present = std::find(atoms, end, sticky) != end;
+    }
+    std::free(reply);
+    if (!present) xcb_change_property(c, XCB_PROP_MODE_APPEND, window, state, XCB_ATOM_ATOM, 32, 1, &sticky);
+    xcb_flush(c);
+}
+
+class AllDesktopsKeeper : public QObject {
+public:
+    explicit AllDesktopsKeeper(QWindow* window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Sent before the window is mapped.
+        if (event->type() == QEvent::Show) {
+            if (xcb_connection_t* c = connection()) {
+                writeAllDesktopsHints(c, static_cast<xcb_window_t>(static_cast<QWindow*>(watched)->winId()));
+            }
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 namespace X11WindowState {
 
+void keepOnAllDesktops(QWindow* window) {
+    static const char* const kept = "korvaneKeptOnAllDesktops";
+    if (!window || window->property(kept).toBool()) return;
+    window->setProperty(kept, true);
+    new AllDesktopsKeeper(window);
+    if (window->isVisible()) joinAllDesktops(window->winId());
+}
+
 void joinAllDesktops(std::uintptr_t window) {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = connection();
     if (!c) return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     const auto id = static_cast<xcb_window_t>(window);
@@ -48,8 +102,7 @@ void joinAllDesktops(std::uintptr_t window) {
 }
 
 void activate(std::uint32_t window) {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = connection();
     if (!c) return;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // Source 2 (a pager): the user asked for it, so focus-stealing prevention lets it through.

@@ -2,6 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Models/PinPlacement.h"
+#include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/PinnedImageContentView.h"
 
 #include <QKeyEvent>
@@ -41,6 +42,9 @@ PinnedImagePanel::PinnedImagePanel(QUuid pinID, QImage image, const QRect& frame
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
     setGeometry(frame);
+    // Pins stay in view on every desktop.
+    winId();
+    X11WindowState::keepOnAllDesktops(windowHandle());
 }
 
 void PinnedImagePanel::adjustZoomByFactor(double factor) {

@@ -2,19 +2,22 @@
 
 #include "Models/L10n.h"
 #include "Models/ScrollPanelKeys.h"
+#include "Platform/X11/CompositingManager.h"
 #include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/ScrollCapturePanel.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QWindow>
 
 ScrollPreviewWindow::ScrollPreviewWindow(ScrollPreview& model, std::function<void(ScrollPanelAction)> handleAction)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       handleAction_(std::move(handleAction)),
-      content_(new ScrollCapturePanel(model, handleAction_, this)) {
+      content_(new ScrollCapturePanel(model, handleAction_, this)),
+      translucent_(CompositingManager::isRunning()) {
     setWindowTitle(L10n::text(QStringLiteral("滚动截图")));
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, translucent_);
     setAttribute(Qt::WA_ShowWithoutActivating);
     resize(300, 180);
 }
@@ -37,12 +40,11 @@ void ScrollPreviewWindow::setTakesKeys(bool takesKeys) {
 
 void ScrollPreviewWindow::showWithoutActivating() {
     setTakesKeys(false);
+    winId();
+    // Also after it was hidden for a capture or ordered out.
+    X11WindowState::keepOnAllDesktops(windowHandle());
     show();
     raise();
-    if (!joinedAllDesktops_) {
-        X11WindowState::joinAllDesktops(winId());
-        joinedAllDesktops_ = true;
-    }
 }
 
 void ScrollPreviewWindow::orderOut() {
@@ -87,4 +89,9 @@ void ScrollPreviewWindow::mouseMoveEvent(QMouseEvent* event) {
 
 void ScrollPreviewWindow::resizeEvent(QResizeEvent*) {
     content_->setGeometry(rect());
+}
+
+void ScrollPreviewWindow::paintEvent(QPaintEvent*) {
+    // Opaque without a compositor, as the toast is: the panel's own dark glass, fully covering.
+    if (!translucent_) QPainter(this).fillRect(rect(), QColor::fromRgbF(0.08f, 0.09f, 0.11f));
 }

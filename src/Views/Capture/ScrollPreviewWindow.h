@@ -35,6 +35,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setTakesKeys(bool takesKeys);
@@ -42,5 +43,6 @@ private:
     const std::function<void(ScrollPanelAction)> handleAction_;
     ScrollCapturePanel* content_;
     QPoint dragOffset_;
-    bool joinedAllDesktops_ = false;
+    // Without a compositing manager a translucent window shows black where nothing is painted.
+    const bool translucent_;
 };
