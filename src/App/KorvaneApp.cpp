@@ -13,6 +13,7 @@
 #include "Views/Capture/CaptureScreenDesktop.h"
 #include "Views/Common/AppAppearanceApplier.h"
 #include "Views/Common/FileDialogFolderChooser.h"
+#include "Views/Common/QtDialogTranslations.h"
 #include "Views/MainMenuBar.h"
 #include "Views/MainWindow.h"
 #include "Views/SettingsWindow.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(AppIdentity::bundleIdentifier),
                                                  QIcon(QStringLiteral(":/korvane/assets/org.korvane.Korvane.svg"))));
     QApplication::setQuitOnLastWindowClosed(false);
+    QtDialogTranslations::install(L10n::language());
 
     KorvaneAppState& state = KorvaneAppState::shared();
     state.settings().attachViews(AppAppearanceApplier::apply, std::make_shared<FileDialogFolderChooser>());

@@ -1,6 +1,7 @@
 #include "Views/Common/StudioAppearance.h"
 
 #include "Platform/Desktop/ColorSchemePortal.h"
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QApplication>
@@ -39,6 +40,10 @@ bool StudioAppearance::resolve(Preference preference, std::optional<bool> deskto
     return false;
 }
 
+bool StudioAppearance::desktopIsDark() const {
+    return resolve(Preference::system, ColorSchemePortal::readPrefersDark(), systemPaletteIsDark_);
+}
+
 void StudioAppearance::setPreference(Preference preference) {
     if (preference_ == preference) return;
     preference_ = preference;
@@ -49,6 +54,7 @@ void StudioAppearance::apply() {
     const std::optional<bool> desktop =
         preference_ == Preference::system ? ColorSchemePortal::readPrefersDark() : std::nullopt;
     const bool dark = resolve(preference_, desktop, systemPaletteIsDark_);
+    SymbolIcons::followColorScheme(dark);
     QApplication::setPalette(palette(dark));
     const bool changed = dark != dark_;
     dark_ = dark;

@@ -19,6 +19,8 @@ public:
     void setPreference(Preference preference);
     Preference preference() const { return preference_; }
     bool isDark() const { return dark_; }
+    // The desktop's own look, whatever the application chose: what the tray icon stands on.
+    bool desktopIsDark() const;
 
     // The palette the kit uses for one appearance.
     static QPalette palette(bool dark);

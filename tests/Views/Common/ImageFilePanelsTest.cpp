@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTest>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -58,4 +61,35 @@ TEST(ImageFilePanelsTest, OpenPanelListsImagesOnly) {
     EXPECT_TRUE(filters.first().contains(QStringLiteral("*.ktx2")));
     EXPECT_FALSE(filters.first().contains(QStringLiteral("*.txt")));
     EXPECT_EQ(chosen, QStringList{home.file(QStringLiteral("a.png"))});
+}
+
+TEST(ImageFilePanelsTest, SavePanelShowsTheSizeAndDateColumnsWhole) {
+    TempHome home;
+    QFile file(home.file(QStringLiteral("a long name of a picture taken on a sunny day.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1234567, 'x'));
+    file.close();
+    QStringList cut;
+    whenPanelShows([&](QFileDialog& panel) {
+        auto* details = panel.findChild<QTreeView*>();
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return details->model() && details->model()->rowCount(details->rootIndex()) > 0; }, 10000));
+        details->doItemsLayout();
+        QHeaderView* header = details->header();
+        // Size, type and date: each at least as wide as what it shows.
+        for (int column = 1; column < header->count(); ++column) {
+            if (header->isSectionHidden(column)) continue;
+            // What the column shows in its rows, whole.
+            int needed = 0;
+            const QAbstractItemModel* model = details->model();
+            for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+                const QString text = model->index(row, column, details->rootIndex()).data().toString();
+                needed = std::max(needed, details->fontMetrics().horizontalAdvance(text));
+            }
+            if (header->sectionSize(column) < needed) cut << model->headerData(column, Qt::Horizontal).toString();
+        }
+        EXPECT_GE(panel.width(), 700);
+    });
+    ImageFilePanels::saveImagePanel(QStringLiteral("shot"), ExportFormat::png, home.path());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u',').toStdString();
 }
