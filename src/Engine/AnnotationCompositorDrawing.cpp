@@ -111,7 +111,13 @@ void drawSpotlightDimming(QPainter& painter, const std::vector<const Spotlight*>
     // Even-odd: spotlights stay clear, and where two overlap the common part is dimmed again. Only the
     // whole-pixel box around the spotlights goes through the path; around it the canvas is plain
     // rectangles, which fill much faster and meet the box without a seam.
-    const QRectF around = QRectF(holes.boundingRect().toAlignedRect()).intersected(canvas);
+    QRectF around = QRectF(holes.boundingRect().toAlignedRect()).intersected(canvas);
+    // Whole pixels of the device: on a scaled canvas (the editor's view) the box and the rectangles
+    // would each cover part of one row of pixels, and the two partial shades add up to a lighter seam.
+    const QTransform toDevice = painter.worldTransform();
+    if (toDevice.type() <= QTransform::TxScale && toDevice.isInvertible()) {
+        around = toDevice.inverted().mapRect(QRectF(toDevice.mapRect(around).toAlignedRect())).intersected(canvas);
+    }
     QPainterPath dim;
     dim.addRect(around);
     dim.addPath(holes);

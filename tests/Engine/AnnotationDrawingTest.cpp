@@ -2,6 +2,8 @@
 
 #include "Engine/GlyphLineCache.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,6 +50,33 @@ TEST(AnnotationDrawingTest, DimOpacityIsClampedAndSpotlightsStayClear) {
     EXPECT_NEAR(pixelAt(twice, 25, 25).r, 128, 1);
     // A hidden spotlight dims nothing.
     EXPECT_TRUE(samePixels(draw(white(60, 60), {hole}, 0.5, hole.id), white(60, 60)));
+}
+
+TEST(AnnotationDrawingTest, DimmingOnAScaledCanvasHasNoSeams) {
+    // The editor draws onto its view with the canvas scaled: the dimmed area around a spotlight must
+    // be one even shade, without lighter lines where its parts meet.
+    const QImage base = white(400, 300);
+    const AnnotationCompositor::CanvasLayout layout{QSizeF(base.size()), QRectF(QPointF(0, 0), QSizeF(base.size()))};
+    const AnnotationItem hole = item(Spotlight{{101.3, 77.6, 120.45, 90.2}, SpotlightShape::rectangle});
+    for (const double scale : {0.37, 0.5, 0.731, 1.0, 1.618}) {
+        QImage view(int(std::ceil(400 * scale)), int(std::ceil(300 * scale)), QImage::Format_RGBA8888_Premultiplied);
+        view.fill(Qt::white);
+        QPainter painter(&view);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(scale, scale);
+        AnnotationCompositor::drawAnnotations(painter, {hole}, layout, base, 0.55);
+        painter.end();
+        const Pixel shade = pixelAt(view, 0, 0);
+        // Every pixel clear of the spotlight's outline (two pixels of slack) has the shade.
+        const QRect clear = QRectF(101.3 * scale, 77.6 * scale, 120.45 * scale, 90.2 * scale).toAlignedRect().adjusted(-3, -3, 3, 3);
+        int seams = 0;
+        for (int y = 0; y < int(300 * scale); ++y) {
+            for (int x = 0; x < int(400 * scale); ++x) {
+                if (!clear.contains(x, y) && !near(pixelAt(view, x, y), shade, 1)) ++seams;
+            }
+        }
+        EXPECT_EQ(seams, 0) << "scale " << scale;
+    }
 }
 
 TEST(AnnotationDrawingTest, HighlighterMultipliesWithOpacityFreehandWithColourAlpha) {
