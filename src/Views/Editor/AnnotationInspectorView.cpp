@@ -142,6 +142,8 @@ QWidget* AnnotationInspectorView::buildToolDefaults() {
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
+    // Where a selection's summary stands: deselecting leaves the editor in place under the pointer.
+    column->addSpacing(AnnotationSelectionPanel::propertyEditorTop());
     defaultsEditor_ = new AnnotationPropertyEditor(vm_, tool_, *vm_.defaultParameters(tool_), panel);
     column->addWidget(defaultsEditor_);
     std::function<void()> refreshExtra;

@@ -91,24 +91,48 @@ StudioBorderedButton* smallButton(const QString& title, const QString& symbol, Q
     return button;
 }
 
+constexpr int panelSpacing = 12;
+
+// The summary card: the title and the deselect button.
+QWidget* summaryCard(StudioLabel*& title, QAbstractButton*& deselect, QWidget* parent) {
+    auto* card = new Card(parent);
+    auto* cardRow = new QHBoxLayout(card);
+    cardRow->setContentsMargins(10, 8, 10, 8);
+    cardRow->setSpacing(6);
+    title = new StudioLabel({}, StudioTheme::Role::accent, StudioFonts::system(12, QFont::DemiBold), card);
+    cardRow->addWidget(title, 1);
+    deselect = new TextButton(L10n::text(QStringLiteral("取消选中")), card);
+    cardRow->addWidget(deselect);
+    return card;
+}
+
 }  // namespace
+
+int AnnotationSelectionPanel::propertyEditorTop() {
+    // Measured by laying out the same column, as the panel does.
+    QWidget column;
+    auto* layout = new QVBoxLayout(&column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(panelSpacing);
+    StudioLabel* title = nullptr;
+    QAbstractButton* deselect = nullptr;
+    layout->addWidget(summaryCard(title, deselect, &column));
+    layout->addWidget(new StudioDivider(&column));
+    auto* below = new QWidget(&column);
+    layout->addWidget(below);
+    column.resize(column.sizeHint());
+    layout->activate();
+    return below->y();
+}
 
 AnnotationSelectionPanel::AnnotationSelectionPanel(EditorViewModel& vm, AnnotationTool tool, QWidget* parent)
     : QWidget(parent), vm_(vm) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(panelSpacing);
 
-    auto* card = new Card(this);
-    auto* cardRow = new QHBoxLayout(card);
-    cardRow->setContentsMargins(10, 8, 10, 8);
-    cardRow->setSpacing(6);
-    title_ = new StudioLabel({}, StudioTheme::Role::accent, StudioFonts::system(12, QFont::DemiBold), card);
-    cardRow->addWidget(title_, 1);
-    deselect_ = new TextButton(L10n::text(QStringLiteral("取消选中")), card);
+    column->addWidget(summaryCard(title_, deselect_, this));
     connect(deselect_, &QAbstractButton::clicked, this, [this] { vm_.setSelectedAnnotationIDs({}); });
-    cardRow->addWidget(deselect_);
-    column->addWidget(card);
 
     if (const std::optional<AnnotationItem> single = vm_.singleSelectedAnnotation()) {
         column->addWidget(new StudioDivider(this));

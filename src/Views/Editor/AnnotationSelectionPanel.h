@@ -19,6 +19,10 @@ class AnnotationSelectionPanel : public QWidget {
 public:
     AnnotationSelectionPanel(EditorViewModel& vm, AnnotationTool tool, QWidget* parent = nullptr);
 
+    // How far below the panel's top a single selection's property editor starts (the summary card,
+    // the divider and their spacing), so the tool's defaults editor can start at the same place.
+    static int propertyEditorTop();
+
     void refresh();
     StudioLabel* titleLabel() const { return title_; }
     QAbstractButton* deselectButton() const { return deselect_; }

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
+#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace InspectorParts {
@@ -71,6 +72,24 @@ StudioBorderedButton* smallChoice(const QString& title, QWidget* parent) {
 void show(QCheckBox* box, bool checked) {
     const QSignalBlocker blocker(box);
     box->setChecked(checked);
+}
+
+QWidget* alternatives(QWidget* parent, const std::vector<QWidget*>& pages) {
+    auto* place = new QWidget(parent);
+    auto* stack = new QStackedLayout(place);
+    for (QWidget* page : pages) {
+        auto* holder = new QWidget(place);
+        auto* column = new QVBoxLayout(holder);
+        column->setContentsMargins(0, 0, 0, 0);
+        if (page) column->addWidget(page);
+        column->addStretch(1);
+        stack->addWidget(holder);
+    }
+    return place;
+}
+
+void showAlternative(QWidget* place, int index) {
+    static_cast<QStackedLayout*>(place->layout())->setCurrentIndex(index);
 }
 
 }  // namespace InspectorParts

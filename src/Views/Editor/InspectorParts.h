@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class QBoxLayout;
 class QCheckBox;
@@ -31,5 +32,11 @@ QHBoxLayout* actionRow(QWidget* parent, const std::function<void()>& reset, cons
 StudioBorderedButton* smallChoice(const QString& title, QWidget* parent);
 // Shows a state value in a switch without reporting it back.
 void show(QCheckBox* box, bool checked);
+// One place for controls that take turns (the pixel fields or the percent slider; the crop readout,
+// nothing or the fill colour): as tall as the tallest of them, each shown at its top, so nothing
+// below moves under the pointer when they change places. A null page stands for nothing shown.
+QWidget* alternatives(QWidget* parent, const std::vector<QWidget*>& pages);
+// Shows the page at `index` of such a place.
+void showAlternative(QWidget* place, int index);
 
 }  // namespace InspectorParts

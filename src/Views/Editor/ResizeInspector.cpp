@@ -74,7 +74,6 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
     percentOptions.onReset = [this] { vm_.setResizePercent(100); };
     percent_ = new StudioSliderRow(L10n::text(QStringLiteral("缩放比例")), percentOptions, this);
     connect(percent_, &StudioSliderRow::valueEdited, this, [this](double v) { vm_.setResizePercent(v); });
-    column->addWidget(percent_);
 
     pixelInput_ = new QWidget(this);
     auto* pixelColumn = new QVBoxLayout(pixelInput_);
@@ -99,7 +98,9 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
     aspect_ = InspectorParts::toggle(QStringLiteral("保持纵横比"), pixelInput_);
     connect(aspect_, &QCheckBox::toggled, this, [this](bool on) { vm_.setResizePreserveAspect(on); });
     pixelColumn->addWidget(aspect_);
-    column->addWidget(pixelInput_);
+    // A preset switches between the two: the presets and the apply button stay where they are.
+    sizeInput_ = InspectorParts::alternatives(this, {pixelInput_, percent_});
+    column->addWidget(sizeInput_);
 
     column->addWidget(new StudioSectionHeader(L10n::text(QStringLiteral("常用预设")), std::nullopt, this));
     auto* grid = new QGridLayout;
@@ -160,8 +161,7 @@ void ResizeInspector::refresh() {
     const bool percent = vm_.resizeMode() == ResizeMode::percent;
     // The edge modes have no segment of their own: they count as pixels.
     modes_->setSelectedIndex(percent ? 1 : 0);
-    percent_->setVisible(percent);
-    pixelInput_->setVisible(!percent);
+    InspectorParts::showAlternative(sizeInput_, percent ? 1 : 0);
     percent_->setValue(vm_.resizePercent());
     const auto captions = InspectorGeometry::resizeCaptions(
         document ? std::optional(std::pair{document->width(), document->height()}) : std::nullopt);

@@ -43,6 +43,7 @@ private:
     SegmentedChoice* modes_;
     StudioSliderRow* percent_;
     QWidget* pixelInput_;
+    QWidget* sizeInput_;
     PixelField* width_;
     PixelField* height_;
     QCheckBox* aspect_;

@@ -66,12 +66,14 @@ StraightenInspector::StraightenInspector(EditorViewModel& vm, QWidget* parent) :
     readoutRow->addStretch();
     readoutValue_ = new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(11.5, QFont::Medium), readout_);
     readoutRow->addWidget(readoutValue_);
-    column->addWidget(readout_);
 
     background_ = new BackgroundColorPickerRow(L10n::text(QStringLiteral("边角填充颜色")), true, this);
     connect(background_, &BackgroundColorPickerRow::colorEdited, this,
             [this](const RGBAColor& color) { vm_.setStraightenBackground(color); });
-    column->addWidget(background_);
+    // The readout comes with the first degree and the fill colour with the switch: one place for
+    // them keeps the apply button still.
+    cropOrFill_ = InspectorParts::alternatives(this, {nullptr, readout_, background_});
+    column->addWidget(cropOrFill_);
 
     column->addWidget(new StudioDivider(this));
     column->addLayout(InspectorParts::actionRow(
@@ -95,8 +97,7 @@ void StraightenInspector::refresh() {
                                                            static_cast<long long>(size.height())) +
                                QStringLiteral(" px"));
     }
-    readout_->setVisible(showReadout);
-    background_->setVisible(!vm_.straightenAutoCrop());
+    InspectorParts::showAlternative(cropOrFill_, !vm_.straightenAutoCrop() ? 2 : showReadout ? 1 : 0);
     background_->setColor(vm_.straightenBackground());
     apply_->setEnabled(!(std::abs(angle) < 0.001));
 }

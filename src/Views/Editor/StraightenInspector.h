@@ -42,6 +42,7 @@ private:
     QCheckBox* autoCrop_;
     QCheckBox* grid_;
     QWidget* readout_;
+    QWidget* cropOrFill_;
     StudioLabel* readoutValue_;
     BackgroundColorPickerRow* background_;
     StudioBorderedButton* apply_ = nullptr;

@@ -1,5 +1,6 @@
 #include "Views/Editor/AnnotationInspectorView.h"
 
+#include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/EditorTestSupport.h"
 #include "State/HoverReadoutState.h"
@@ -21,6 +22,7 @@
 #include "Views/Editor/SegmentedChoice.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QComboBox>
 #include <QPointer>
 #include <QSlider>
@@ -373,6 +375,74 @@ TEST(AnnotationInspectorViewTest, ShapePickerAndCornerSlider) {
     EXPECT_NE(shown<StudioSliderRow>(editor, "圆角半径"), nullptr);
     shown<BackgroundColorPickerRow>(editor, "内部填充")->presetButtons()[1]->click();
     EXPECT_EQ(s.payload<Shape>().fillColor, RGBAColor::white());
+}
+
+// "取消选中" brings the tool's defaults back with their editor where the selection's was: the next
+// click, aimed at "椭圆", lands on it.
+TEST(AnnotationInspectorViewTest, DeselectingLeavesThePropertyEditorInPlace) {
+    EditorFixture f;
+    f.load();
+    const AnnotationItem item = shape(ShapeKind::rectangle);
+    f.editor.addAnnotation(item, true);
+    AnnotationInspectorView view(f.editor, AnnotationTool::rectangle);
+    view.resize(316, 900);
+    view.show();
+    const auto ellipse = [&]() -> QAbstractButton* {
+        // The new panel shows once the event loop has run; the old one goes.
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        view.layout()->activate();
+        for (auto* picker : view.findChildren<SegmentedChoice*>()) {
+            if (picker->accessibleName() != tr("形状") || !picker->isVisibleTo(&view)) continue;
+            if (picker->window() != view.window()) continue;
+            for (QAbstractButton* segment : picker->segments()) {
+                if (segment->accessibleName() == tr("椭圆")) return segment;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_NE(view.propertyEditor(), nullptr);
+    QAbstractButton* selected = ellipse();
+    ASSERT_NE(selected, nullptr);
+    const QPoint before = selected->mapTo(&view, QPoint(0, 0));
+    auto* deselect = shown<QAbstractButton>(&view, "取消选中");
+    ASSERT_NE(deselect, nullptr);
+    deselect->click();
+    ASSERT_TRUE(f.editor.selectedAnnotationIDs().isEmpty());
+    QAbstractButton* defaults = ellipse();
+    ASSERT_NE(defaults, nullptr);
+    ASSERT_NE(defaults, selected);
+    EXPECT_EQ(defaults->mapTo(&view, QPoint(0, 0)), before);
+    // And back: selecting on the canvas puts the selection's editor in the same place.
+    f.editor.setSelectedAnnotationIDs({item.id});
+    QAbstractButton* again = ellipse();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->mapTo(&view, QPoint(0, 0)), before);
+}
+
+// In English, every choice of every tool's panel shows its whole title at the inspector's width.
+TEST(AnnotationInspectorViewTest, EnglishChoicesFitTheInspector) {
+    const InterfaceLanguage before = L10n::language();
+    L10n::setLanguage(InterfaceLanguage::english);
+    EditorFixture f;
+    f.load();
+    QStringList cut;
+    for (const AnnotationTool tool : allCases<AnnotationTool>()) {
+        if (!f.editor.defaultParameters(tool)) continue;
+        AnnotationInspectorView view(f.editor, tool);
+        view.resize(316 - 2 * 16, 1200);  // the pane's width inside its margins
+        view.show();
+        view.layout()->activate();
+        for (const ChoiceChip* chip : view.findChildren<ChoiceChip*>()) {
+            if (!chip->isVisibleTo(&view)) continue;
+            // The chip asks for its title's width and 8 more; it draws the title in its width less 4.
+            if (chip->width() - 4 < chip->sizeHint().width() - 8) {
+                cut << chip->accessibleName();
+            }
+        }
+    }
+    L10n::setLanguage(before);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u", ").toStdString();
 }
 
 TEST(AnnotationInspectorViewTest, NothingSelectedWritesTheSharedDefaultsWithoutUndo) {

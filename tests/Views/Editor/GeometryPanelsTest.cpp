@@ -18,12 +18,15 @@
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -238,6 +241,45 @@ TEST(GeometryPanelsTest, StraightenNudgesReadoutAndFill) {
     f.editor.setStraightenAngle(45);
     f.panel->nudgeButtons()[4]->click();
     EXPECT_EQ(f.editor.straightenAngle(), 45);
+}
+
+// Where each shown button of the panel lies, by its name.
+std::map<QString, QRect> buttonPlaces(QWidget* panel) {
+    panel->layout()->activate();
+    QApplication::processEvents();
+    std::map<QString, QRect> places;
+    for (const QAbstractButton* button : panel->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(panel) || button->accessibleName().isEmpty()) continue;
+        places[button->accessibleName()] = QRect(button->mapTo(panel, QPoint(0, 0)), button->size());
+    }
+    return places;
+}
+
+// A click never moves the buttons below it: the next click lands where the user aims.
+TEST(GeometryPanelsTest, ClicksMoveNoButtonOfThePanel) {
+    const QString apply[] = {L10n::text(QStringLiteral("应用调整大小")), L10n::text(QStringLiteral("应用水平放置"))};
+    {
+        PanelFixture<ResizeInspector> f(EditorTestSupport::quadrants(400, 300));
+        f.panel->resize(316, f.panel->sizeHint().height());
+        f.panel->show();
+        const auto before = buttonPlaces(f.panel.get());
+        f.panel->presetChips()[0]->click();  // 50 %: the percent slider stands in for the fields
+        const auto after = buttonPlaces(f.panel.get());
+        ASSERT_TRUE(before.contains(apply[0]));
+        EXPECT_EQ(after.at(apply[0]), before.at(apply[0]));
+        for (PresetChip* chip : f.panel->presetChips()) {
+            EXPECT_EQ(after.at(chip->accessibleName()), before.at(chip->accessibleName())) << chip->accessibleName().toStdString();
+        }
+    }
+    PanelFixture<StraightenInspector> f(EditorTestSupport::quadrants(1000, 500));
+    f.panel->resize(316, f.panel->sizeHint().height());
+    f.panel->show();
+    const auto before = buttonPlaces(f.panel.get());
+    ASSERT_TRUE(before.contains(apply[1]));
+    f.panel->nudgeButtons()[3]->click();  // +0.1°: the crop readout appears
+    EXPECT_EQ(buttonPlaces(f.panel.get()).at(apply[1]), before.at(apply[1]));
+    f.panel->autoCropToggle()->click();  // the fill colour instead
+    EXPECT_EQ(buttonPlaces(f.panel.get()).at(apply[1]), before.at(apply[1]));
 }
 
 TEST(GeometryPanelsTest, ResizePresetsModesAndFields) {
