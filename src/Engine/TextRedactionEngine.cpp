@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -112,6 +113,19 @@ double weightOf(const QString& text, Grapheme g) {
     return isCJK(text, g) ? 2 : 1;
 }
 
+// The union of the boxes of the token's characters, over the line's full height; none when the
+// recogniser gave no boxes for them.
+std::optional<QRectF> inkOf(const RecognizedLine& line, const DetectedTextRange& token) {
+    QRect ink;
+    for (const RecognizedSymbol& symbol : line.symbols) {
+        const qsizetype end = symbol.position + symbol.text.size();
+        if (symbol.position < token.start + token.length && end > token.start) ink |= symbol.box;
+    }
+    if (ink.isEmpty()) return std::nullopt;
+    const QRectF ofLine(ink.x(), line.box.y(), ink.width(), line.box.height());
+    return ofLine.united(QRectF(ink));
+}
+
 template <typename T>
 void sortInReadingOrder(std::vector<T>& items) {
     // Not a strict weak order (row tolerance), so a stable insertion sort, never std::sort.
@@ -177,7 +191,8 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
         const QUuid lineID = QUuid::createUuid();
         layout.lines.push_back({lineID, line.text, lineRect});
 
-        // The recogniser gives boxes for lines only: a token's box is its share of the line's width.
+        // A token's box: its characters' own boxes where the recogniser gave them, else its share
+        // of the line's width.
         const std::vector<Grapheme> characters = graphemes(line.text, 0, line.text.size());
         double total = 0;
         for (const Grapheme g : characters) total += weightOf(line.text, g);
@@ -192,7 +207,8 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
                 else if (g.start < token.start + token.length) inside += weightOf(line.text, g);
             }
             if (total <= 0) break;
-            const QRectF glyph(box.x() + box.width() * before / total, box.y(), box.width() * inside / total, h);
+            const QRectF glyph = inkOf(line, token).value_or(
+                QRectF(box.x() + box.width() * before / total, box.y(), box.width() * inside / total, h));
             const QRectF rect = grown(glyph, padX, padY, width, height);
             if (rect.width() < smallestKeptSide || rect.height() < smallestKeptSide) continue;
             layout.spans.push_back(DetectedTextSpan::make(QUuid::createUuid(), line.text.mid(token.start, token.length),

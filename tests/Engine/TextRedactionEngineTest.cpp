@@ -1,8 +1,13 @@
 #include "Engine/TextRedactionEngine.h"
 
+#include "Platform/Recognition/SharedTextRecognizer.h"
 #include "support/fakes/FakeTextRecognizer.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -84,4 +89,58 @@ TEST(TextRedactionEngineTest, ReadingOrderGroupsRowsByTolerance) {
         {{50, 0, 10, 20}, {0, 10, 10, 20}, true},
     };
     for (const Case& c : cases) EXPECT_EQ(TextRedactionEngine::readsBefore(c.a, c.b), c.aFirst) << c.a.x() << "," << c.a.y();
+}
+
+namespace {
+
+// Dark text drawn on white, as a window shows it.
+QImage written(const QString& text, const QFont& font) {
+    const QFontMetrics metrics(font);
+    QImage image(metrics.horizontalAdvance(text) + 80, metrics.height() + 60, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(QColor(30, 30, 30));
+    painter.drawText(QPoint(40, 30 + metrics.ascent()), text);
+    return image;
+}
+
+}  // namespace
+
+// "Blur all text" covers the spans: no ink of a recognised word may lie outside them (the right leg
+// of a bold "R" stayed readable when word boxes were guessed from the line's width).
+TEST(TextRedactionEngineTest, SpansFromTheRecogniserCoverEveryInkPixel) {
+    struct Case {
+        const char* text;
+        const char* family;
+        int pixels;
+        bool bold;
+    };
+    const Case cases[] = {
+        {"OCR 42", "Liberation Sans", 40, true},  {"WWW mmm iii 1111", "Liberation Sans", 28, false},
+        {"Invoice 2024-07", "DejaVu Sans Mono", 22, true}, {"Lorem ipsum dolor", "DejaVu Sans", 18, false},
+        {"订单 OCR 42", "Noto Sans CJK SC", 32, true},
+    };
+    TextRecognizer& recognizer = SharedTextRecognizer::instance();
+    for (const Case& c : cases) {
+        QFont font(QString::fromLatin1(c.family));
+        font.setPixelSize(c.pixels);
+        font.setBold(c.bold);
+        const QString text = QString::fromUtf8(c.text);
+        const QImage image = written(text, font);
+        const DetectedTextLayout layout = TextRedactionEngine::detectTextRegions(recognizer, image, {});
+        ASSERT_FALSE(layout.spans.empty()) << c.text;
+        int uncovered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+                const QPointF centre(x + 0.5, y + 0.5);
+                const bool covered = std::ranges::any_of(layout.spans, [&](const DetectedTextSpan& span) {
+                    return span.rect.contains(centre);
+                });
+                if (!covered) ++uncovered;
+            }
+        }
+        EXPECT_EQ(uncovered, 0) << c.text << " in " << c.family;
+    }
 }

@@ -225,9 +225,32 @@ struct Engines {
     TesseractEnginePool& traditional;
 };
 
+struct ReadLine {
+    QString text;
+    QList<RecognizedSymbol> symbols;
+};
+
+// The characters' boxes in the image, each with its place in the line's final text: the text
+// keeps every character the symbols read, in order, and changes only spaces and the width of
+// punctuation, so the characters are counted off one by one.
+QList<RecognizedSymbol> placedSymbols(const QString& text, const std::vector<std::vector<Symbol>>& symbols,
+                                      const QList<QPoint>& origins) {
+    QList<RecognizedSymbol> placed;
+    qsizetype at = 0;
+    for (std::size_t piece = 0; piece < symbols.size(); ++piece) {
+        for (const Symbol& symbol : symbols[piece]) {
+            while (at < text.size() && text[at].isSpace()) ++at;
+            if (at >= text.size()) return placed;
+            placed.append(RecognizedSymbol{symbol.text, symbol.box.translated(origins[qsizetype(piece)]), at});
+            at += symbol.text.size();
+        }
+    }
+    return placed;
+}
+
 // One line's text, its pieces read as Simplified Chinese. When it holds Chinese, the piece with
 // the most is read as Traditional too, and if that fits the image better, all of them are.
-std::expected<QString, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
+std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
                                          const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
     QList<QImage> images;
     std::vector<std::vector<Symbol>> symbols;
@@ -255,18 +278,25 @@ std::expected<QString, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngin
         }
     }
     QStringList texts;
+    QList<QPoint> origins;
     for (qsizetype i = 0; i < images.size(); ++i) {
         readKeySymbols(symbols[size_t(i)], images[i]);
         texts.append(textOf(symbols[size_t(i)]));
+        // The piece lies on a margin in its image (see lineImage).
+        const int margin = (images[i].height() - pieces[i].height()) / 2;
+        origins.append(pieces[i].topLeft() - QPoint(margin, margin));
     }
-    return TesseractRecognizer::removeSpacesBetweenCjk(texts.join(u' ').simplified());
+    ReadLine line;
+    line.text = TesseractRecognizer::removeSpacesBetweenCjk(texts.join(u' ').simplified());
+    line.symbols = placedSymbols(line.text, symbols, origins);
+    return line;
 }
 
 // The lines (each as its pieces) read by up to `workers` threads, each with its own engine for as
 // long as there are lines.
-std::expected<QStringList, Failure> readLines(Engines engines, const QImage& grey, const QList<QList<QRect>>& lines,
-                                              int workers, std::stop_token stop) {
-    QStringList texts(lines.size());
+std::expected<QList<ReadLine>, Failure> readLines(Engines engines, const QImage& grey, const QList<QList<QRect>>& lines,
+                                                  int workers, std::stop_token stop) {
+    QList<ReadLine> texts(lines.size());
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     {
@@ -363,7 +393,7 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
     if (!texts) return std::unexpected(errorOf(texts.error()));
     RecognizedText result;
     for (int i = 0; i < lines.size(); ++i) {
-        if (!(*texts)[i].isEmpty()) result.lines.append({(*texts)[i], lines[i]});
+        if (!(*texts)[i].text.isEmpty()) result.lines.append(RecognizedLine{(*texts)[i].text, lines[i], (*texts)[i].symbols});
     }
     QStringList joined;
     for (const RecognizedLine& line : std::as_const(result.lines)) joined.append(line.text);
