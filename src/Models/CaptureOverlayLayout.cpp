@@ -23,6 +23,17 @@ QPointF sizeLabelOrigin(const QRectF& r, double pillWidth, QSizeF view) {
     return {x, y};
 }
 
+QPointF sizeLabelOrigin(const QRectF& r, double pillWidth, QSizeF view, const std::optional<QRectF>& topHint) {
+    const QPointF origin = sizeLabelOrigin(r, pillWidth, view);
+    const QRectF label(origin, QSizeF(pillWidth, pillHeight));
+    if (!topHint || !label.intersects(*topHint)) return origin;
+    return {origin.x(), std::round(topHint->bottom() + 6)};
+}
+
+QRectF topHintFrame(double pillWidth, QSizeF view) {
+    return {topHintOrigin(pillWidth, view), QSizeF(pillWidth, pillHeight)};
+}
+
 QPointF windowLabelOrigin(const QRectF& k, double pillWidth, QSizeF view) {
     const double x =
         std::round(std::max(std::min(k.x() + k.width() / 2 - pillWidth / 2, view.width() - pillWidth - 8), 8.0));

@@ -36,6 +36,23 @@ TEST(CaptureOverlayLayoutTest, ActionBarPlacement) {
     for (const Case& c : cases) expectRect(Layout::actionBarFrame(c.selection, view), c.bar);
 }
 
+TEST(CaptureOverlayLayoutTest, SizeLabelStaysClearOfTheTopHint) {
+    const QSizeF view(1440, 900);
+    const QRectF hint = Layout::topHintFrame(240, view);
+    EXPECT_EQ(hint, QRectF(600, 18, 240, 24));
+    const struct {
+        QRectF selection;
+        std::optional<QRectF> hint;
+        QPointF label;
+    } cases[] = {
+        {QRectF(700, 20, 50, 50), hint, QPointF(700, 48)},           // under the hint: moved below it
+        {QRectF(700, 20, 50, 50), std::nullopt, QPointF(700, 28)},   // no hint shown
+        {QRectF(100, 20, 50, 50), hint, QPointF(100, 28)},           // beside the hint
+        {QRectF(700, 300, 50, 50), hint, QPointF(700, 272)},         // far below it
+    };
+    for (const auto& c : cases) EXPECT_EQ(Layout::sizeLabelOrigin(c.selection, 80, view, c.hint), c.label) << c.selection.x();
+}
+
 TEST(CaptureOverlayLayoutTest, SizeLabelAboveOrInsideAndPixelText) {
     const QSizeF view(1440, 900);
     EXPECT_EQ(Layout::sizeLabelOrigin(QRectF(100, 200, 50, 50), 80, view), QPointF(100, 172));

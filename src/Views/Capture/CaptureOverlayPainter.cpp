@@ -178,7 +178,9 @@ void drawSelectionOverlay(QPainter& painter, const CaptureOverlayViewState& stat
     }
     const QString size = Layout::pixelSizeText(contentRect.size(), state.snapshot().backingScaleFactor);
     const double width = pillWidthFor(size, view.width());
-    drawLabelPill(painter, Layout::sizeLabelOrigin(viewRect, width, view), width, size);
+    std::optional<QRectF> hint;
+    if (const auto text = state.activePrecisionStatusHint()) hint = Layout::topHintFrame(pillWidthFor(*text, view.width()), view);
+    drawLabelPill(painter, Layout::sizeLabelOrigin(viewRect, width, view, hint), width, size);
     if (showHandles) drawHandles(painter, viewRect);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
+#include "Views/Common/StudioAppearance.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -15,13 +16,21 @@ QIcon symbolIcon(const QString& symbol, const QColor& colour) {
 }  // namespace
 
 CaptureTrayIcon::CaptureTrayIcon(EntryProvider entries) : entries_(std::move(entries)) {
-    icon_.setIcon(symbolIcon(QStringLiteral("viewfinder"), QGuiApplication::palette().color(QPalette::WindowText)));
+    paintIcon();
+    QObject::connect(&StudioAppearance::shared(), &StudioAppearance::appearanceChanged, &menu_, [this] { paintIcon(); });
     icon_.setToolTip(L10n::text(QStringLiteral("Korvane — 截屏、贴图与图片编辑")));
     menu_.setTitle(QStringLiteral("Korvane"));
     QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { rebuild(); });
     rebuild();
     icon_.setContextMenu(&menu_);
     icon_.show();
+}
+
+void CaptureTrayIcon::paintIcon() {
+    // The icon stands on the desktop's panel, which keeps the desktop's look when Korvane's
+    // windows are set to the other one.
+    const QColor ink = StudioAppearance::shared().desktopIsDark() ? QColor(0xF2, 0xF2, 0xF2) : QColor(0x23, 0x23, 0x23);
+    icon_.setIcon(symbolIcon(QStringLiteral("viewfinder"), ink));
 }
 
 void CaptureTrayIcon::rebuild() {

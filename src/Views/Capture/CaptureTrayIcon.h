@@ -11,9 +11,11 @@ public:
     explicit CaptureTrayIcon(EntryProvider entries);
 
     const QMenu& menu() const { return menu_; }
+    QIcon icon() const { return icon_.icon(); }
 
 private:
     void rebuild();
+    void paintIcon();
 
     EntryProvider entries_;
     QMenu menu_;

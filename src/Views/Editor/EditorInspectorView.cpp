@@ -58,9 +58,14 @@ protected:
                                           : StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
         const QColor ink = selected_ ? QColor(Qt::white) : StudioTheme::subtleText(this);
         SymbolIcons::paint(painter, QRectF((width() - 18) / 2.0, 8, 18, 18), symbol_, ink);
-        // One line that may shrink to 80 % before it is cut.
+        // One line that may shrink to 80 % before it is cut; the longest title of the row decides,
+        // so the five titles keep one size.
         QFont font = StudioFonts::system(10.5, selected_ ? QFont::DemiBold : QFont::Normal);
-        const double natural = QFontMetricsF(font).horizontalAdvance(title_);
+        const QFontMetricsF widest(StudioFonts::system(10.5, QFont::DemiBold));
+        double natural = 0;
+        for (const EditorTool tool : allCases<EditorTool>()) {
+            natural = std::max(natural, widest.horizontalAdvance(EditorTools::displayName(tool)));
+        }
         const double room = width() - 4;
         if (natural > room) font.setPointSizeF(font.pointSizeF() * std::max(0.8, room / natural));
         painter.setFont(font);

@@ -1,3 +1,5 @@
+#include "Models/InterfaceLanguage.h"
+#include "Models/L10n.h"
 #include "State/EditorTestSupport.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioSliderRow.h"
@@ -13,6 +15,8 @@
 #include <QSlider>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -118,3 +122,32 @@ TEST(EditorInspectorViewTest, TheBackdropToolShowsItsPanelEvenWithASelection) {
 }
 
 }  // namespace
+
+// The five titles of the tool bar keep one size: a long English title ("Straighten") shrinks them
+// all, not itself alone. Titles all start with a capital, so with one size their ink starts on one row.
+TEST(EditorInspectorViewTest, ToolTitlesShareOneSize) {
+    const InterfaceLanguage before = L10n::language();
+    L10n::setLanguage(InterfaceLanguage::english);
+    {
+        PaneFixture f;
+        f.pane.layout()->activate();
+        std::set<int> inkTops;
+        for (const EditorTool tool : allCases<EditorTool>()) {
+            const QImage image = f.button(tool)->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QColor ground = image.pixelColor(image.width() / 2, 28);
+            for (int y = 28; y < image.height(); ++y) {
+                bool ink = false;
+                for (int x = 4; x < image.width() - 4 && !ink; ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    ink = std::abs(pixel.lightness() - ground.lightness()) > 60;
+                }
+                if (ink) {
+                    inkTops.insert(y);
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(inkTops.size(), 1u);
+    }
+    L10n::setLanguage(before);
+}
