@@ -4,6 +4,7 @@
 #include "Engine/EditorProcessor.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/CollageGeometry.h"
+#include "Platform/Images/ImageResampler.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -41,7 +42,8 @@ void drawPicture(QPainter& painter, const QPainterPath& outline, const QRectF& b
     QImage piece = picture.copy(source);
     const QSize shrunk(std::max(1, int(std::lround(destination.width()))), std::max(1, int(std::lround(destination.height()))));
     if (shrunk.width() < piece.width() && shrunk.height() < piece.height()) {
-        piece = piece.scaled(shrunk, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Box-averaged, then cubic: Qt's own smooth scaling takes most of a second on a 16-MP crop.
+        piece = ImageResampler::resize(piece, shrunk, ImageResampler::Filter::cubic);
     }
     QBrush brush(piece);
     brush.setTransform(QTransform::fromTranslate(destination.left(), destination.top())
