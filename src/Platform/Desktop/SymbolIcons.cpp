@@ -54,6 +54,13 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("pin.slash"), QStringLiteral("window-unpin")},
         {QStringLiteral("gearshape"), QStringLiteral("configure")},
         {QStringLiteral("command"), QStringLiteral("configure-shortcuts")},
+        // The combine mode's directions, sorting and stepper.
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("view-split-left-right")},
+        {QStringLiteral("rectangle.split.1x2"), QStringLiteral("view-split-top-bottom")},
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("show-grid")},
+        {QStringLiteral("arrow.up.and.down.text.horizontal"), QStringLiteral("view-sort-ascending-name")},
+        {QStringLiteral("minus"), QStringLiteral("list-remove")},
+        {QStringLiteral("plus"), QStringLiteral("list-add")},
         // The editor inspector's geometry tools and panels.
         {QStringLiteral("crop"), QStringLiteral("transform-crop")},
         {QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"), QStringLiteral("object-flip-horizontal")},
