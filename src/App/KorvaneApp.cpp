@@ -7,6 +7,7 @@
 #include "Models/L10n.h"
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/Settings/TypedSettings.h"
+#include "Engine/ScreenCaptureEngine.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
@@ -16,11 +17,13 @@
 #include "Views/Common/QtDialogTranslations.h"
 #include "Views/MainMenuBar.h"
 #include "Views/MainWindow.h"
-#include "Views/SettingsWindow.h"
+#include "Views/Settings/CaptureSettingsView.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QShortcut>
 #include <QTimer>
@@ -54,7 +57,9 @@ int main(int argc, char** argv) {
     KorvaneAppDelegate delegate(state, QApplication::arguments());
 
     MainWindow mainWindow(state);
-    std::unique_ptr<SettingsWindow> settingsWindow;
+    // Made on demand and gone when closed, so a window opened again starts afresh.
+    QPointer<CaptureSettingsView> settingsWindow;
+    const auto dropSettingsWindow = qScopeGuard([&settingsWindow] { delete settingsWindow.data(); });
     CaptureCoordinator& coordinator = state.captureCoordinator();
     CaptureScreenDesktop captureDesktop(state.clipboard());
     coordinator.attachDesktop(captureDesktop);
@@ -65,10 +70,17 @@ int main(int argc, char** argv) {
         mainWindow.raise();
         mainWindow.activateWindow();
     };
-    coordinator.openSettingsWindowHook = [&settingsWindow, &coordinator, &mainWindow] {
+    coordinator.openSettingsWindowHook = [&settingsWindow, &coordinator, &mainWindow, &captureDesktop, &state] {
         if (!settingsWindow) {
-            settingsWindow = std::make_unique<SettingsWindow>(&KorvaneAppState::shared().settings());
-            SettingsWindow* window = settingsWindow.get();
+            settingsWindow = new CaptureSettingsView({.settings = state.settings(),
+                                                      .hotkeys = captureDesktop.hotkeys(),
+                                                      .clipboard = state.clipboard(),
+                                                      .screenReadable = [&captureDesktop] {
+                                                          return ScreenCaptureEngine::hasScreenCapturePermission(
+                                                              captureDesktop.screenSource());
+                                                      }});
+            CaptureSettingsView* window = settingsWindow;
+            window->setAttribute(Qt::WA_DeleteOnClose);
             // Ctrl+Alt+Q quits from here too, also while the main window is hidden in the tray.
             window->addAction(mainWindow.mainMenuBar()->quitAction());
             new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window, window, [&coordinator, window] {

@@ -7,6 +7,7 @@
 #include "State/InterfaceLanguageSetting.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <algorithm>
@@ -235,9 +236,14 @@ QUrl CaptureSettingsStore::saveDirectoryURL() const {
     return QUrl::fromLocalFile(path);
 }
 
-void CaptureSettingsStore::chooseSaveDirectoryDialog() {
-    if (!environment_.folderChooser) return;
+CaptureSettingsStore::FolderChoice CaptureSettingsStore::chooseSaveDirectoryDialog() {
+    if (!environment_.folderChooser) return FolderChoice::cancelled;
     const auto chosen = environment_.folderChooser->chooseFolder(L10n::text(QStringLiteral("选择截屏默认保存目录")),
                                                                   saveDirectoryURL().toLocalFile());
-    if (chosen && !chosen->isEmpty()) setSaveDirectoryPath(*chosen);
+    if (!chosen || chosen->isEmpty()) return FolderChoice::cancelled;
+    // Every later capture would fail to save there; refuse it now, while the user is choosing.
+    const QFileInfo folder(*chosen);
+    if (!folder.isDir() || !folder.isWritable()) return FolderChoice::notWritable;
+    setSaveDirectoryPath(*chosen);
+    return FolderChoice::chosen;
 }

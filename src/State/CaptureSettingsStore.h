@@ -97,8 +97,10 @@ public:
     void refreshLaunchAtLoginStatus();
     // The folder for saved captures: the path trimmed, "~" expanded; blank → Pictures.
     QUrl saveDirectoryURL() const;
-    // A modal folder chooser; confirming sets saveDirectoryPath.
-    void chooseSaveDirectoryDialog();
+    enum class FolderChoice { cancelled, chosen, notWritable };
+    // A modal folder chooser; confirming a folder we can write into sets saveDirectoryPath, any
+    // other folder is refused and leaves it alone.
+    FolderChoice chooseSaveDirectoryDialog();
 
 signals:
     void selectedSettingsTabChanged();

@@ -456,10 +456,32 @@ TEST(CaptureSettingsStoreTest, ChosenFolderBecomesTheSavePath) {
     EXPECT_EQ(chooser->startFolder, QDir::homePath() + QStringLiteral("/Shots"));
     EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("~/Shots "));
 
-    chooser->answer = QStringLiteral("/data/shots");
-    s->chooseSaveDirectoryDialog();
-    EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("/data/shots"));
-    EXPECT_EQ(f.stored().value("korvane.settings.saveDirectoryPath"), QVariant(QStringLiteral("/data/shots")));
+    const QString shots = f.home.file(QStringLiteral("shots"));
+    ASSERT_TRUE(QDir().mkpath(shots));
+    chooser->answer = shots;
+    EXPECT_EQ(s->chooseSaveDirectoryDialog(), CaptureSettingsStore::FolderChoice::chosen);
+    EXPECT_EQ(s->saveDirectoryPath(), shots);
+    EXPECT_EQ(f.stored().value("korvane.settings.saveDirectoryPath"), QVariant(shots));
+}
+
+// A folder no capture could be saved into is refused, and the folder in use stays.
+TEST(CaptureSettingsStoreTest, UnwritableChosenFolderIsRefused) {
+    Fixture f;
+    auto s = f.store();
+    const auto chooser = std::make_shared<FakeFolderChooser>();
+    s->attachViews(nullptr, chooser);
+    s->setSaveDirectoryPath(f.home.path());
+    const QString locked = f.home.file(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const bool rootWritesAnywhere = QFileInfo(locked).isWritable();
+    for (const QString& folder : {f.home.file(QStringLiteral("missing")), locked}) {
+        if (folder == locked && rootWritesAnywhere) continue;
+        chooser->answer = folder;
+        EXPECT_EQ(s->chooseSaveDirectoryDialog(), CaptureSettingsStore::FolderChoice::notWritable) << folder.toStdString();
+        EXPECT_EQ(s->saveDirectoryPath(), f.home.path());
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Another version's keys, a user's edit and plain JSON values are read by the setting's rules and

@@ -106,6 +106,18 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("plus.square.on.square"), QStringLiteral("edit-duplicate")},
         {QStringLiteral("line.diagonal"), QStringLiteral("draw-line")},
         {QStringLiteral("eraser.fill"), QStringLiteral("draw-eraser")},
+        // The settings window; the plain and crossed circles are drawn.
+        {QStringLiteral("gearshape"), QStringLiteral("configure")},
+        {QStringLiteral("command"), QStringLiteral("input-keyboard")},
+        {QStringLiteral("translate"), QStringLiteral("languages")},
+        {QStringLiteral("checkmark.seal.fill"), QStringLiteral("dialog-ok")},
+        {QStringLiteral("circle"), QString()},
+        {QStringLiteral("xmark.circle.fill"), QString()},
+        {QStringLiteral("viewfinder"), QStringLiteral("select-rectangular")},
+        {QStringLiteral("rectangle.inset.filled"), QStringLiteral("view-fullscreen")},
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
+        {QStringLiteral("timer"), QStringLiteral("chronometer")},
+        {QStringLiteral("macwindow"), QStringLiteral("window")},
     };
     return names;
 }
@@ -172,6 +184,27 @@ void paintFallback(QPainter& painter, const QRectF& box, const QString& symbol, 
         painter.setPen(Qt::NoPen);
         painter.setBrush(color);
         for (int i = -1; i <= 1; ++i) painter.drawEllipse(box.center() + QPointF(i * s * 0.3, 0), s * 0.08, s * 0.08);
+    } else if (symbol == QStringLiteral("circle")) {
+        painter.drawEllipse(box.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1));
+    } else if (symbol == QStringLiteral("xmark.circle.fill")) {
+        // The cross is cut out of the disc on a layer of its own, so the background shows through.
+        const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+        const int side = std::max(1, int(std::ceil(s * dpr)));
+        QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        {
+            QPainter glyph(&layer);
+            glyph.setRenderHint(QPainter::Antialiasing);
+            glyph.scale(side / s, side / s);
+            glyph.setPen(Qt::NoPen);
+            glyph.setBrush(color);
+            glyph.drawEllipse(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9));
+            glyph.setCompositionMode(QPainter::CompositionMode_Clear);
+            glyph.setPen(QPen(Qt::black, std::max(1.0, s / 9), Qt::SolidLine, Qt::RoundCap));
+            glyph.drawLine(QPointF(s * 0.33, s * 0.33), QPointF(s * 0.67, s * 0.67));
+            glyph.drawLine(QPointF(s * 0.67, s * 0.33), QPointF(s * 0.33, s * 0.67));
+        }
+        painter.drawImage(box, layer);
     } else if (symbol.endsWith(QStringLiteral("magnifyingglass"))) {
         const QRectF lens(inner.left(), inner.top(), inner.width() * 0.7, inner.height() * 0.7);
         painter.drawEllipse(lens);

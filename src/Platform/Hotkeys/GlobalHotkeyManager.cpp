@@ -43,6 +43,7 @@ GlobalHotkeyManager::~GlobalHotkeyManager() {
 void GlobalHotkeyManager::updateBindings(const Bindings& bindings) {
     currentBindings_ = bindings;
     if (!suspended_) reregisterAll();
+    emit registrationsChanged();
 }
 
 void GlobalHotkeyManager::setSuspended(bool suspended) {
@@ -50,6 +51,7 @@ void GlobalHotkeyManager::setSuspended(bool suspended) {
     suspended_ = suspended;
     if (suspended) unregisterAll();
     else reregisterAll();
+    emit registrationsChanged();
 }
 
 void GlobalHotkeyManager::reregisterAll() {
@@ -62,7 +64,11 @@ void GlobalHotkeyManager::reregisterAll() {
         const bool taken = std::any_of(registered_.cbegin(), registered_.cend(),
                                        [&](const auto& entry) { return entry.second == grab; }) ||
                            escape_ == grab;
-        if (taken || !backend_->grab(grab.keycode, grab.modifiers)) continue;
+        if (taken) continue;
+        if (!backend_->grab(grab.keycode, grab.modifiers)) {
+            unavailable_.push_back(action);
+            continue;
+        }
         registered_[action] = grab;
         idToAction_[CaptureActionKinds::hotkeyRegistrationID(action)] = action;
     }
@@ -72,6 +78,7 @@ void GlobalHotkeyManager::unregisterAll() {
     for (const auto& [action, grab] : registered_) backend_->ungrab(grab.keycode, grab.modifiers);
     registered_.clear();
     idToAction_.clear();
+    unavailable_.clear();
 }
 
 void GlobalHotkeyManager::armScrollEscape(std::function<void()> callback) {

@@ -14,6 +14,8 @@
 // The process's system-wide capture hot keys: one grab per bound action, handed to onTrigger on the
 // main thread after the key event has been dealt with. Also hosts the scrolling capture's Escape key.
 class GlobalHotkeyManager final : public QObject {
+    Q_OBJECT
+
 public:
     using Bindings = std::map<CaptureActionKind, GlobalHotkeyCombo>;
 
@@ -26,7 +28,7 @@ public:
     std::function<void(CaptureActionKind)> onTrigger;
 
     // Stores the bindings and, unless suspended, grabs them anew. A combination another program
-    // holds is skipped without a word: the action stays reachable through the menus.
+    // holds is skipped (the action stays reachable through the menus) and listed as unavailable.
     void updateBindings(const Bindings& bindings);
     // While suspended no action hot key is grabbed (the shortcut recorder listens); acts only on change.
     void setSuspended(bool suspended);
@@ -40,6 +42,13 @@ public:
 
     // The actions whose hot key is grabbed now.
     std::vector<CaptureActionKind> registeredActions() const;
+    // Bound actions whose combination the X server refused at the last registration (another
+    // program holds it); empty while suspended.
+    const std::vector<CaptureActionKind>& unavailableActions() const { return unavailable_; }
+
+signals:
+    // After every registration or suspension change.
+    void registrationsChanged();
 
 private:
     struct Grab {
@@ -56,6 +65,7 @@ private:
     std::unique_ptr<HotkeyBackend> backend_;
     Bindings currentBindings_;
     std::map<CaptureActionKind, Grab> registered_;
+    std::vector<CaptureActionKind> unavailable_;
     std::map<std::uint32_t, CaptureActionKind> idToAction_;
     std::optional<Grab> escape_;
     std::function<void()> scrollEscape_;

@@ -8,9 +8,12 @@
 #include "Views/Common/ExportFormatOptionsView.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioSegmentedPicker.h"
-#include "Views/SettingsWindow.h"
+#include "Platform/Hotkeys/GlobalHotkeyManager.h"
+#include "State/SettingsWindowState.h"
+#include "Views/Settings/SaveSettingsTab.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/fakes/FakeHotkeyBackend.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -53,8 +56,10 @@ protected:
 };
 
 TEST_F(ExportSheetViewTest, TheSheetAndTheSettingsTabEditOneSetOfOptions) {
-    SettingsWindow window(&settings);
-    ExportFormatOptionsView* tab = window.exportOptionsView();
+    GlobalHotkeyManager hotkeys(std::make_unique<FakeHotkeyBackend>());
+    SettingsWindowState windowState(settings, hotkeys, [] { return true; });
+    SaveSettingsTab saveTab(windowState);
+    ExportFormatOptionsView* tab = saveTab.exportOptionsView();
     auto sheet = makeSheet(false);
     sheet->show();
     ExportFormatOptionsView* sheetOptions = sheet->optionsView();

@@ -1,0 +1,153 @@
+#include "Views/Settings/CaptureSettingsView.h"
+
+#include "Models/AppIdentity.h"
+#include "Models/L10n.h"
+#include "State/CaptureSettingsStore.h"
+#include "State/SettingsWindowState.h"
+#include "Views/Common/StudioDivider.h"
+#include "Views/Common/StudioTheme.h"
+#include "Views/Settings/AboutSettingsTab.h"
+#include "Views/Settings/GeneralSettingsTab.h"
+#include "Views/Settings/HotkeyEventCapture.h"
+#include "Views/Settings/SaveSettingsTab.h"
+#include "Views/Settings/SettingsTitlebarTabButton.h"
+#include "Views/Settings/ShortcutsSettingsTab.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int tabRowHeight = 40;
+
+// A focused widget the user types into.
+bool isTextEditor(const QWidget* widget) {
+    if (!widget) return false;
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget)) return combo->isEditable();
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget);
+}
+
+}  // namespace
+
+CaptureSettingsView::CaptureSettingsView(Services services, QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      clipboard_(services.clipboard),
+      buildInfo_(std::move(services.buildInfo)),
+      state_(new SettingsWindowState(services.settings, services.hotkeys, std::move(services.screenReadable), this)),
+      recorder_(new HotkeyEventCapture(this)) {
+    setObjectName(QString::fromLatin1(AppIdentity::settingsWindowID));
+    setWindowTitle(L10n::text(QStringLiteral("设置")));
+    // The window manager's title bar stays; the tabs are the top of the content. Fixed size: no
+    // resizing, no maximising.
+    setFixedSize(fixedContentWidth, fixedContentHeight);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(4);
+    tabRow->addStretch();
+    for (SettingsTab tab : allCases<SettingsTab>()) {
+        auto* button = new SettingsTitlebarTabButton(tab, this);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { state_->selectTab(tab); });
+        tabRow->addWidget(button);
+        tabButtons_[tab] = button;
+    }
+    tabRow->addStretch();
+    auto* tabBand = new QWidget(this);
+    tabBand->setFixedHeight(tabRowHeight);
+    tabBand->setLayout(tabRow);
+    column->addWidget(tabBand);
+    column->addWidget(new StudioDivider(this));
+    tabArea_ = new QWidget(this);
+    auto* area = new QVBoxLayout(tabArea_);
+    area->setContentsMargins(16, 12, 16, 12);
+    area->setSpacing(10);
+    column->addWidget(tabArea_, 1);
+
+    CaptureSettingsStore& settings = state_->settings();
+    connect(&settings, &CaptureSettingsStore::selectedSettingsTabChanged, this, &CaptureSettingsView::showSelectedTab);
+    recorder_->onCaptured = [this](const GlobalHotkeyCombo& combo) { state_->captured(combo); };
+    recorder_->onCancel = [this] { state_->endHotkeyRecording(); };
+    connect(state_, &SettingsWindowState::recordingActionChanged, this,
+            [this] { recorder_->setActive(state_->isRecording()); });
+    QCoreApplication::instance()->installEventFilter(this);
+    showSelectedTab();
+}
+
+CaptureSettingsView::~CaptureSettingsView() {
+    if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
+    state_->endHotkeyRecording();
+}
+
+void CaptureSettingsView::showSelectedTab() {
+    const SettingsTab tab = state_->settings().selectedSettingsTab();
+    refreshTabButtons();
+    if (shownTab_ == tab && currentTab_) return;
+    shownTab_ = tab;
+    // Only the selected tab exists: one that comes back starts afresh from the store.
+    delete currentTab_;
+    switch (tab) {
+    case SettingsTab::general: currentTab_ = new GeneralSettingsTab(*state_, tabArea_); break;
+    case SettingsTab::shortcuts: currentTab_ = new ShortcutsSettingsTab(*state_, tabArea_); break;
+    case SettingsTab::save: currentTab_ = new SaveSettingsTab(*state_, tabArea_); break;
+    case SettingsTab::about: currentTab_ = new AboutSettingsTab(*state_, buildInfo_, clipboard_, tabArea_); break;
+    }
+    auto* area = static_cast<QVBoxLayout*>(tabArea_->layout());
+    while (area->count() > 0) delete area->takeAt(0);
+    area->addWidget(currentTab_, tab == SettingsTab::about ? 1 : 0);
+    if (tab != SettingsTab::about) area->addStretch(1);
+    currentTab_->show();
+}
+
+void CaptureSettingsView::refreshTabButtons() {
+    const SettingsTab selected = state_->settings().selectedSettingsTab();
+    for (const auto& [tab, button] : tabButtons_) button->setSelected(tab == selected);
+}
+
+bool CaptureSettingsView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this) return false;
+    // While recording, Escape belongs to the recorder (which sees every key first anyway).
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || state_->isRecording()) return false;
+    return handleEscape();
+}
+
+bool CaptureSettingsView::handleEscape() {
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == this && isTextEditor(focus)) {
+        focus->clearFocus();
+        return true;
+    }
+    close();
+    return true;
+}
+
+void CaptureSettingsView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    state_->windowShown();
+}
+
+void CaptureSettingsView::closeEvent(QCloseEvent* event) {
+    state_->windowClosed();
+    QWidget::closeEvent(event);
+}
+
+void CaptureSettingsView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), tabRowHeight), StudioTheme::topBarBackground(this));
+    painter.fillRect(QRect(0, tabRowHeight, width(), height() - tabRowHeight), StudioTheme::panelBackground(this));
+}

@@ -1,0 +1,56 @@
+#include "Views/Settings/SettingsControls.h"
+
+#include "Views/Common/StudioBorderedButton.h"
+#include "Views/Common/StudioFonts.h"
+#include "Views/Common/StudioLabel.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace SettingsControls {
+
+StudioBorderedButton* button(const QString& text, QWidget* parent, bool prominent) {
+    auto* button = new StudioBorderedButton(parent);
+    button->setLabel(text);
+    button->setAccessibleName(text);
+    button->setLabelFont(StudioFonts::system(11.5, QFont::Medium));
+    button->setContentsMargins(9, 3, 9, 3);
+    button->setProminent(prominent);
+    return button;
+}
+
+StudioLabel* text(const QString& text, StudioTheme::Role role, const QFont& font, QWidget* parent, bool oneLine) {
+    auto* label = new StudioLabel(text, role, font, parent);
+    if (oneLine) label->setMinimumWidth(1);  // may be squeezed; the rest is cut off
+    else label->setWordWrap(true);
+    return label;
+}
+
+QColor systemGreen() {
+    return QColor(52, 199, 89);
+}
+
+QColor systemOrange() {
+    return QColor(255, 149, 0);
+}
+
+void paintBox(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& line,
+              double lineWidth) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    const double inset = lineWidth / 2;
+    shape.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius, radius);
+    painter.fillPath(shape, fill);
+    painter.strokePath(shape, QPen(line, lineWidth));
+}
+
+QHBoxLayout* row(int spacing) {
+    auto* layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->setAlignment(Qt::AlignVCenter);
+    return layout;
+}
+
+}  // namespace SettingsControls

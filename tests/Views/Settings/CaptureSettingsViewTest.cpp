@@ -1,0 +1,106 @@
+#include "Views/Settings/SettingsWindowFixture.h"
+
+#include "Models/AppIdentity.h"
+#include "State/SettingsWindowState.h"
+#include "Views/Common/StudioBorderedButton.h"
+#include "Views/Common/StudioLabel.h"
+#include "Views/Settings/AboutSettingsTab.h"
+#include "Views/Settings/GeneralSettingsTab.h"
+#include "Views/Settings/HotkeyEventCapture.h"
+#include "Views/Settings/SaveSettingsTab.h"
+#include "Views/Settings/ShortcutsSettingsTab.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void pressEscape(QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+TEST(CaptureSettingsViewTest, TheWindowIsFixedAndNamed) {
+    SettingsWindowFixture f;
+    EXPECT_EQ(f.window->objectName(), QString::fromLatin1(AppIdentity::settingsWindowID));
+    EXPECT_EQ(f.window->size(), QSize(540, 580));
+    EXPECT_EQ(f.window->minimumSize(), f.window->maximumSize());
+}
+
+// Only the selected tab exists; every tab comes back from the store, and a switch ends a recording.
+TEST(CaptureSettingsViewTest, TabButtonsShowTheirTabAndEndARecording) {
+    SettingsWindowFixture f;
+    EXPECT_NE(f.window->currentTabAs<GeneralSettingsTab>(), nullptr);
+    EXPECT_TRUE(f.window->tabButton(SettingsTab::general)->isSelected());
+
+    f.select(SettingsTab::shortcuts);
+    ASSERT_NE(f.window->currentTabAs<ShortcutsSettingsTab>(), nullptr);
+    f.window->state().startRecording(CaptureActionKind::fullscreen);
+    EXPECT_TRUE(f.window->recorder().isActive());
+    f.select(SettingsTab::save);
+    EXPECT_NE(f.window->currentTabAs<SaveSettingsTab>(), nullptr);
+    EXPECT_FALSE(f.window->state().isRecording());
+    EXPECT_FALSE(f.window->recorder().isActive());
+    EXPECT_FALSE(f.hotkeys.isSuspended());
+    EXPECT_EQ(f.settings->hotkey(CaptureActionKind::fullscreen), std::nullopt);
+
+    // Something else (the tray's "about") choosing a tab shows it too.
+    f.settings->setSelectedSettingsTab(SettingsTab::about);
+    EXPECT_NE(f.window->currentTabAs<AboutSettingsTab>(), nullptr);
+    EXPECT_TRUE(f.window->tabButton(SettingsTab::about)->isSelected());
+    EXPECT_FALSE(f.window->tabButton(SettingsTab::save)->isSelected());
+}
+
+TEST(CaptureSettingsViewTest, EscapeEndsEditingThenClosesButNeverDuringARecording) {
+    SettingsWindowFixture f;
+    f.window->show();
+    f.select(SettingsTab::save);
+    auto* tab = f.window->currentTabAs<SaveSettingsTab>();
+    ASSERT_NE(tab, nullptr);
+    f.window->activateWindow();
+    tab->templateField()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->templateField()->hasFocus(); }, 10000));
+    pressEscape(tab->templateField());
+    EXPECT_FALSE(tab->templateField()->hasFocus());
+    EXPECT_TRUE(f.window->isVisible());
+
+    f.window->state().startRecording(CaptureActionKind::ocr);
+    pressEscape(f.window.get());
+    EXPECT_TRUE(f.window->isVisible());
+    EXPECT_FALSE(f.window->state().isRecording());  // the recorder took it: cancelled
+
+    pressEscape(f.window.get());
+    EXPECT_FALSE(f.window->isVisible());
+}
+
+TEST(CaptureSettingsViewTest, ClosingDuringARecordingGivesTheHotKeysBack) {
+    SettingsWindowFixture f;
+    f.window->show();
+    f.window->state().startRecording(CaptureActionKind::ocr);
+    ASSERT_TRUE(f.hotkeys.isSuspended());
+    f.window->close();
+    EXPECT_FALSE(f.hotkeys.isSuspended());
+    EXPECT_FALSE(f.window->recorder().isActive());
+}
+
+TEST(CaptureSettingsViewTest, ShowingTheWindowReadsTheSystemAgain) {
+    SettingsWindowFixture f;
+    f.autostart->enabled = true;
+    f.readable = false;
+    f.window->show();
+    EXPECT_TRUE(f.settings->launchAtLogin());
+    auto* general = f.window->currentTabAs<GeneralSettingsTab>();
+    ASSERT_NE(general, nullptr);
+    EXPECT_EQ(general->permissionTitle()->text(), QStringLiteral("The screen cannot be read"));
+    EXPECT_TRUE(general->permissionRestartButton()->isVisibleTo(general));
+    f.readable = true;
+    general->permissionRefreshButton()->click();
+    EXPECT_EQ(general->permissionTitle()->text(), QStringLiteral("The screen can be read"));
+    EXPECT_FALSE(general->permissionRestartButton()->isVisibleTo(general));
+}
+
+}  // namespace
