@@ -14,6 +14,8 @@ namespace CaptureFilenameTemplate {
 namespace {
 
 bool isForbidden(QChar c) {
+    // Every control character (a bell, an escape) too: no file name should carry one.
+    if (c.category() == QChar::Other_Control) return true;
     switch (c.unicode()) {
     case u'/': case u':': case u'\\': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
     case u'\0': case u'\n': case u'\r': case u'\t': return true;
