@@ -9,7 +9,6 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QFontMetricsF>
-#include <QIODevice>
 #include <QPainter>
 #include <QPainterPath>
 
