@@ -107,17 +107,10 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("line.diagonal"), QStringLiteral("draw-line")},
         {QStringLiteral("eraser.fill"), QStringLiteral("draw-eraser")},
         // The settings window; the plain and crossed circles are drawn.
-        {QStringLiteral("gearshape"), QStringLiteral("configure")},
-        {QStringLiteral("command"), QStringLiteral("input-keyboard")},
         {QStringLiteral("translate"), QStringLiteral("languages")},
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("dialog-ok")},
         {QStringLiteral("circle"), QString()},
         {QStringLiteral("xmark.circle.fill"), QString()},
-        {QStringLiteral("viewfinder"), QStringLiteral("select-rectangular")},
-        {QStringLiteral("rectangle.inset.filled"), QStringLiteral("view-fullscreen")},
-        {QStringLiteral("arrow.clockwise"), QStringLiteral("view-refresh")},
-        {QStringLiteral("timer"), QStringLiteral("chronometer")},
-        {QStringLiteral("macwindow"), QStringLiteral("window")},
     };
     return names;
 }
