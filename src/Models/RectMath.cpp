@@ -1,6 +1,7 @@
 #include "Models/RectMath.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace RectMath {
 
@@ -47,6 +48,13 @@ QRectF square(QPointF center, double side) {
 
 double area(const QRectF& rect) {
     return rect.width() * rect.height();
+}
+
+QRectF integral(const QRectF& rect) {
+    const QRectF r = standardized(rect);
+    const double left = std::floor(r.left());
+    const double top = std::floor(r.top());
+    return QRectF(QPointF(left, top), QPointF(std::ceil(r.right()), std::ceil(r.bottom())));
 }
 
 }  // namespace RectMath

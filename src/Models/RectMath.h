@@ -25,5 +25,7 @@ QRectF united(const QRectF& a, const QRectF& b);
 // The square of side `side` centred on `center`.
 QRectF square(QPointF center, double side);
 double area(const QRectF& rect);
+// Widened outward to whole pixels: origin rounded down, maximum edges rounded up.
+QRectF integral(const QRectF& rect);
 
 }  // namespace RectMath

@@ -128,7 +128,7 @@ void EditorViewModel::runOpeningResets() {
 }
 
 void EditorViewModel::syncStateFromCurrentImage() {
-    notify(Field::chatReview);
+    closeChatReview();
     setChatSelectionPixels(std::nullopt);
     setImageSelection(std::nullopt);
     cancelOCR();

@@ -28,6 +28,7 @@
 #include <optional>
 #include <stop_token>
 
+class ChatReview;
 class Clipboard;
 class HoverReadoutState;
 class TextRecognizer;
@@ -182,6 +183,16 @@ public:
     void applySmoothZoom(double factor);
     void toggleActualSizeOrFit();
 
+    // Chat screenshot privacy review: open while chatReview() is set.
+    ChatReview* chatReview() const { return chatReview_; }
+    void startChatReview(bool wholeImage);
+    void finishChatReview(bool apply);
+    // True when no review is open afterwards; asks before discarding a review's manual edits.
+    bool leaveChatReviewIfAllowed();
+    // Asks whether a review's manual edits may be discarded (true: discard). The window installs the
+    // alert; without one, edits are kept.
+    std::function<bool()> confirmDiscardChatEdits = [] { return false; };
+
     // Output.
     bool allowChatReviewOutput();
     std::optional<QImage> renderExportImage(bool fullCanvas);
@@ -325,7 +336,7 @@ private:
     void applyGeometry(const QString& label, const std::function<std::optional<QImage>(const QImage&)>& transform,
                        const std::function<QString(const QImage&)>& toast);
     void onActiveToolChanged();
-    bool leaveChatReviewIfAllowed() { return true; }
+    void closeChatReview();
     bool startActivation();
     int indexOf(const QUuid& id) const;
     void moveSelectedLayer(const QString& label, bool towardsTop, bool allTheWay);
@@ -362,4 +373,5 @@ private:
     std::optional<qint64> textDetectionImageKey_;
     std::optional<std::stop_source> textDetectionStop_;
     std::vector<std::function<void()>> afterDetection_;
+    ChatReview* chatReview_ = nullptr;  // child of this object
 };

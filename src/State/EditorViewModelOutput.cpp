@@ -20,10 +20,6 @@ std::optional<ExportFormat> formatOfURL(const QUrl& url) {
 
 }  // namespace
 
-bool EditorViewModel::allowChatReviewOutput() {
-    return true;
-}
-
 std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
     if (!allowChatReviewOutput() || !document_) return std::nullopt;
     const ImageDocument& document = *document_;

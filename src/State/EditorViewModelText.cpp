@@ -3,28 +3,14 @@
 #include "Models/L10n.h"
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Recognition/TextRecognizer.h"
+#include "State/BackgroundWork.h"
 #include "State/EditorViewModel.h"
 
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 QString verbFor(BlurEraseMode mode) {
     return L10n::text(mode == BlurEraseMode::erase ? QStringLiteral("擦除") : QStringLiteral("模糊"));
-}
-
-// Runs the work off the interface thread and hands its result to `done` on this object's thread;
-// nothing arrives once the object is gone.
-template <typename Work, typename Done>
-void runInBackground(QObject* context, Work work, Done done) {
-    using Result = std::invoke_result_t<Work>;
-    auto* watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
 }  // namespace
@@ -62,7 +48,7 @@ void EditorViewModel::performOCR() {
     ocrStop_ = stop;
     notify(Field::ocrTask);
     TextRecognizer* recognizer = &recognizer_;
-    runInBackground(
+    BackgroundWork::run(
         this, [recognizer, image = *image, token = stop.get_token()] { return recognizer->recognize(image, token); },
         [this, stop, imageKey, selection](const std::expected<RecognizedText, TextRecognitionError>& result) {
             if (stop.stop_requested()) return;
@@ -124,7 +110,7 @@ void EditorViewModel::ensureTextRegionsDetectedIfNeeded() {
     const std::stop_source stop;
     textDetectionStop_ = stop;
     TextRecognizer* recognizer = &recognizer_;
-    runInBackground(
+    BackgroundWork::run(
         this,
         [recognizer, image, token = stop.get_token()] {
             return TextRedactionEngine::detectTextRegions(*recognizer, image, token);

@@ -4,6 +4,7 @@
 #include "Models/L10n.h"
 #include "Models/SelectionNudge.h"
 #include "State/CaptureCoordinator.h"
+#include "State/ChatReview.h"
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
 #include "State/KorvaneAppState.h"
@@ -91,6 +92,12 @@ bool ShortcutDispatcher::handleEditorEscape() {
     }
     if (appState_.focusedTextField && appState_.focusedTextField->isFocused()) {
         environment_.endKeyWindowTextEditing();
+        return true;
+    }
+    if (ChatReview* review = editor_.chatReview()) {
+        // A pending pick is abandoned first; the next Escape leaves the review.
+        if (review->sampling().isIdle()) editor_.leaveChatReviewIfAllowed();
+        else review->setSampling(ChatReviewSampling::idle());
         return true;
     }
     if (editor_.imageSelection()) {

@@ -3,6 +3,7 @@
 #include "Models/AppIdentity.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/ChatReview.h"
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
 #include "State/KorvaneAppState.h"
@@ -244,6 +245,26 @@ TEST(ShortcutDispatcherTest, EscapeWalksDownTheChain) {
     EXPECT_EQ(f.clipboard().written.size(), 1);
     EXPECT_EQ(f.environment.toasts, QStringList{"Copied the edited image to the clipboard|doc.on.doc.fill"});
     EXPECT_EQ(f.window.hidden, 1);
+}
+
+TEST(ShortcutDispatcherTest, EscapeEndsAPickThenLeavesTheChatReview) {
+    Fixture f;
+    f.open();
+    f.editor().startChatReview(true);
+    ChatReview* review = f.editor().chatReview();
+    ASSERT_TRUE(EditorTestSupport::waitFor([&] { return !review->busy(); }, 60000));
+    review->add(QRectF(10, 10, 30, 30));
+    review->beginSampling();
+    int asked = 0;
+    f.editor().confirmDiscardChatEdits = [&] { return ++asked > 0; };
+
+    EXPECT_TRUE(f.press(escape));  // the pick is abandoned, the review stays
+    EXPECT_EQ(review->sampling(), ChatReviewSampling::idle());
+    EXPECT_EQ(f.editor().chatReview(), review);
+    EXPECT_TRUE(f.press(escape));  // then the review is left, after the question
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.editor().chatReview(), nullptr);
+    EXPECT_EQ(f.window.hidden, 0);
 }
 
 TEST(ShortcutDispatcherTest, EscapeHidesWithoutToastWhenNothingIsCopied) {

@@ -13,6 +13,7 @@
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
+#include "Views/Editor/ChatReviewOverlay.h"
 #include "Views/Editor/EditorGeometryPreview.h"
 
 #include <QEvent>
@@ -167,6 +168,7 @@ void EditorCanvasArea::refresh() {
         emptyZone_->setGeometry((width() - w) / 2, (height() - hint.height()) / 2, w, hint.height());
         badge_->hide();
         if (marquee_) marquee_->deleteLater();
+        if (chatOverlay_) chatOverlay_->deleteLater();
         return;
     }
     stage_->setGeometry(rect());
@@ -220,10 +222,11 @@ void EditorCanvasArea::refreshStage() {
         const QImage image = vm.displayedImage();
         preview_->setPreview(image, vm.geometryPreviewMetrics(QSizeF(image.size())));
     }
-    // The marquee takes the pointer instead of the canvas while it is on.
-    stack_->setAttribute(Qt::WA_TransparentForMouseEvents, vm.imageMarqueeActive());
+    // The marquee or an open chat review takes the pointer instead of the canvas.
+    stack_->setAttribute(Qt::WA_TransparentForMouseEvents, vm.imageMarqueeActive() || vm.chatReview());
     refreshGeometryOverlay();
     refreshMarquee();
+    refreshChatOverlay();
     layoutCard();
 }
 
@@ -247,7 +250,7 @@ void EditorCanvasArea::refreshGeometryOverlay() {
 
 void EditorCanvasArea::refreshMarquee() {
     EditorViewModel& vm = *vm_;
-    const bool shown = isAnnotationStage() && vm.imageMarqueeActive();
+    const bool shown = isAnnotationStage() && vm.imageMarqueeActive() && !vm.chatReview();
     if (!shown) {
         if (marquee_) marquee_->deleteLater();
         marquee_ = nullptr;
@@ -280,6 +283,25 @@ void EditorCanvasArea::refreshMarquee() {
     marquee_->setInput(input);
 }
 
+void EditorCanvasArea::refreshChatOverlay() {
+    ChatReview* review = isAnnotationStage() ? vm_->chatReview() : nullptr;
+    if (chatOverlay_ && chatOverlayReview_ != review) {
+        chatOverlay_->hide();
+        chatOverlay_->deleteLater();
+        chatOverlay_ = nullptr;
+    }
+    chatOverlayReview_ = review;
+    if (!review) return;
+    if (!chatOverlay_) {
+        chatOverlay_ = new ChatReviewOverlay(*review, card_);
+        chatOverlay_->setGeometry(card_->rect());
+        chatOverlay_->show();
+        chatOverlay_->raise();
+    }
+    chatOverlay_->setCanvasLayout(vm_->currentCanvasLayout());
+    chatOverlay_->setSpaceHandVisible(vm_->spaceHandVisible());
+}
+
 void EditorCanvasArea::layoutCard() {
     const QRect r = card_->rect();
     checkerboard_->setGeometry(r);
@@ -292,6 +314,10 @@ void EditorCanvasArea::layoutCard() {
     if (marquee_) {
         marquee_->setGeometry(r);
         marquee_->raise();
+    }
+    if (chatOverlay_) {
+        chatOverlay_->setGeometry(r);
+        chatOverlay_->raise();
     }
     const QRect g = card_->geometry();
     shadow_->setGeometry(g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));

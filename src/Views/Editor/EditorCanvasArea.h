@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Models/EditorTool.h"
+#include "State/ChatReview.h"
 #include "State/EditorViewModel.h"
 #include "Views/Common/ImageMarqueeOverlayView.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
+#include "Views/Editor/ChatReviewOverlay.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -38,6 +40,8 @@ public:
     void setDropTargeted(bool targeted);
     bool isDropTargeted() const { return dropTargeted_; }
     bool isAnnotationStage() const;
+    // The chat review's layer over the canvas while a review is open.
+    ChatReviewOverlay* chatReviewOverlay() const { return chatOverlay_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -49,6 +53,7 @@ private:
     void refreshStage();
     void refreshGeometryOverlay();
     void refreshMarquee();
+    void refreshChatOverlay();
     void refreshToast();
     void layoutCard();
     QSizeF baseSize() const;
@@ -64,6 +69,8 @@ private:
     QPointer<QWidget> geometryOverlay_;
     std::optional<EditorTool> geometryOverlayTool_;
     QPointer<ImageMarqueeOverlayView> marquee_;
+    QPointer<ChatReviewOverlay> chatOverlay_;
+    QPointer<ChatReview> chatOverlayReview_;
     QWidget* badge_;
     QWidget* dropHighlight_;
     QPointer<ToastBannerView> toast_;

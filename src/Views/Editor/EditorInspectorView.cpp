@@ -2,6 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
+#include "State/ChatReview.h"
 #include "State/EditorViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"
@@ -10,8 +11,10 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/AnnotationInspectorView.h"
+#include "Views/Editor/ChatReviewPage.h"
 #include "Views/Editor/CropInspector.h"
 #include "Views/Editor/FlipInspector.h"
+#include "Views/Editor/InspectorDetailPage.h"
 #include "Views/Editor/ResizeInspector.h"
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
@@ -134,12 +137,18 @@ EditorInspectorView::EditorInspectorView(EditorViewModel& vm, QWidget* parent)
     panelColumn_ = new QVBoxLayout(content);
     panelColumn_->setContentsMargins(16, 16, 16, 16);
     panelColumn_->setSpacing(0);
+    chatEntry_ = new ChatReviewEntryRow(content);
+    connect(chatEntry_, &QAbstractButton::clicked, this, [this] { vm_.startChatReview(false); });
+    panelColumn_->addWidget(chatEntry_);
     panelColumn_->addStretch();
     panelArea_->setWidget(content);
     column->addWidget(panelArea_, 1);
 
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
-        if (field == EditorViewModel::Field::document || field == EditorViewModel::Field::currentTool) refresh();
+        if (field == EditorViewModel::Field::document || field == EditorViewModel::Field::currentTool ||
+            field == EditorViewModel::Field::chatReview) {
+            refresh();
+        }
     });
     refresh();
 }
@@ -165,7 +174,9 @@ void EditorInspectorView::refresh() {
     for (std::size_t i = 0; i < tools.size(); ++i) static_cast<ToolButton*>(toolButtons_[i])->setSelected(geometry == tools[i]);
     const bool open = vm_.document().has_value();
     placeholder_->setVisible(!open);
-    panelArea_->setVisible(open);
+    showChatReviewPage(open && vm_.chatReview());
+    panelArea_->setVisible(open && !vm_.chatReview());
+    chatEntry_->setVisible(vm_.activeTool() == ActiveEditorTool::annotation(AnnotationTool::blurErase));
     if (open) {
         showPanel();
     } else if (panel_) {
@@ -185,6 +196,20 @@ void EditorInspectorView::showPanel() {
     panelTool_ = vm_.activeTool();
     panel_ = buildPanel(*panelTool_);
     panelColumn_->insertWidget(0, panel_);
+}
+
+void EditorInspectorView::showChatReviewPage(bool shown) {
+    ChatReview* review = shown ? vm_.chatReview() : nullptr;
+    if (chatPage_ && chatPageReview_ == review && review) return;
+    if (chatPage_) {
+        chatPage_->hide();
+        chatPage_->deleteLater();
+    }
+    chatPage_ = nullptr;
+    chatPageReview_ = review;
+    if (!review) return;
+    chatPage_ = ChatReviewPage::make(vm_, *review, this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->indexOf(panelArea_), chatPage_, 1);
 }
 
 QWidget* EditorInspectorView::buildPanel(const ActiveEditorTool& tool) {

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "Models/ActiveEditorTool.h"
+#include "State/ChatReview.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
+class ChatReviewEntryRow;
 class ChoiceChip;
 class EditorViewModel;
 class QScrollArea;
@@ -33,6 +36,9 @@ public:
     QScrollArea* panelArea() const { return panelArea_; }
     // The panel shown for the current tool; none while the placeholder shows.
     QWidget* currentPanel() const { return panel_; }
+    // The chat review page while a review is open, and the blur tool's row that opens one.
+    QWidget* chatReviewPage() const { return chatPage_; }
+    ChatReviewEntryRow* chatReviewEntry() const { return chatEntry_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,6 +46,7 @@ protected:
 private:
     void refresh();
     void showPanel();
+    void showChatReviewPage(bool shown);
     QWidget* buildPanel(const ActiveEditorTool& tool);
 
     EditorViewModel& vm_;
@@ -50,4 +57,7 @@ private:
     QVBoxLayout* panelColumn_;
     QWidget* panel_ = nullptr;
     std::optional<ActiveEditorTool> panelTool_;
+    ChatReviewEntryRow* chatEntry_;
+    QPointer<QWidget> chatPage_;
+    QPointer<ChatReview> chatPageReview_;
 };

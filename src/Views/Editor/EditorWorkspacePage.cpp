@@ -3,12 +3,14 @@
 #include "State/EditorViewModel.h"
 #include "Views/Common/DropURLHelper.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Editor/ChatDiscardAlert.h"
 #include "Views/Editor/EditorCanvasArea.h"
 #include "Views/Editor/EditorOverlayLayers.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -41,6 +43,7 @@ EditorWorkspacePage::EditorWorkspacePage(EditorViewModel& vm, Actions actions, Q
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     EditorOverlayLayers::install(*area_, vm);
+    vm.confirmDiscardChatEdits = [page = QPointer<QWidget>(this)] { return ChatDiscardAlert::ask(page ? page->window() : nullptr); };
     column_->addWidget(new Hairline(this));
     column_->addWidget(area_, 1);
     column_->addWidget(new Hairline(this));
