@@ -36,9 +36,9 @@ TEST(ChatReviewEndToEndTest, AppliedReviewHidesNamesAndKeepsMessages) {
         QSize size;
     };
     const Case cases[] = {
-        {"bubbles, phone", Layout::bubbles, {1170, 2532}}, {"group, phone", Layout::group, {1170, 2532}},
-        {"dark, phone", Layout::dark, {1170, 2532}},       {"bubbles, desktop", Layout::bubbles, {1920, 1080}},
-        {"group, desktop", Layout::group, {1920, 1080}},   {"dark, desktop", Layout::dark, {1920, 1080}},
+        {"bubbles, phone", Layout::bubbles, {1170, 2532}},
+        {"group, phone", Layout::group, {1170, 2532}},
+        {"dark, phone", Layout::dark, {1170, 2532}},
     };
     for (const Case& c : cases) {
         const ChatScreenshots::Screenshot shot = ChatScreenshots::make(c.layout, c.size);

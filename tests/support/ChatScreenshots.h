@@ -74,6 +74,7 @@ inline Screenshot make(Layout layout, QSize size) {
     const int nameSize = int(12 * unit);
     const int messageSize = int(16 * unit);
     const int padding = int(10 * unit);
+    // Below the status and title bar, where a chat's first message stands.
     int y = int(20 * unit);
     if (titled) {
         const QString title = layout == Layout::group ? QStringLiteral("周末徒步群(12)") : QStringLiteral("Project Falcon");
@@ -84,8 +85,8 @@ inline Screenshot make(Layout layout, QSize size) {
         const QRect rect((size.width() - w) / 2, y, w, metrics.height());
         painter.drawText(rect, Qt::AlignCenter, title);
         shot.title = Text{title, rect};
-        y += int(50 * unit);
     }
+    y = int(100 * unit);
     int index = 0;
     while (true) {
         const bool own = index % 3 == 2;  // every third message is the user's own, on the right
@@ -100,13 +101,14 @@ inline Screenshot make(Layout layout, QSize size) {
         if (y + rowHeight + margin > size.height()) break;
         const int avatarX = own ? size.width() - margin - avatar : margin;
         const QRect avatarRect(avatarX, y, avatar, avatar);
+        // A picture, not a flat patch: a soft gradient without edges that could read as text.
+        QLinearGradient shade(avatarRect.topLeft(), avatarRect.bottomRight());
+        shade.setColorAt(0, avatarColors[sender].lighter(140));
+        shade.setColorAt(1, avatarColors[sender]);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(avatarColors[sender]);
+        painter.setBrush(shade);
         if (round) painter.drawEllipse(avatarRect);
         else painter.drawRoundedRect(avatarRect, 4 * unit, 4 * unit);
-        // A face-like mark, so the avatar is a picture and not a flat patch.
-        painter.setBrush(avatarColors[sender].lighter(160));
-        painter.drawEllipse(avatarRect.adjusted(avatar / 3, avatar / 5, -avatar / 3, -avatar / 2));
         shot.avatars.push_back(avatarRect);
 
         const int bubbleLeft = own ? avatarX - int(8 * unit) - textWidth - 2 * padding : avatarX + avatar + int(8 * unit);

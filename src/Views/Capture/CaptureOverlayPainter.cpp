@@ -9,6 +9,7 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPainter>
 #include <QPainterPath>
 
