@@ -10,6 +10,7 @@
 //   18, 40 and 150 px (steps 1, 2 and 6), three copies pasted into it.
 // The process's peak resident memory is printed at the end.
 #include "Engine/ChatRedactionEngine.h"
+#include "Engine/ImageIOHelper.h"
 #include "Engine/TextRedactionEngine.h"
 #include "Platform/Recognition/TesseractRecognizer.h"
 #include "support/ChatScreenshots.h"
@@ -32,7 +33,8 @@ TesseractRecognizer& recognizer() {
 const QImage& chat(int height) {
     static std::map<int, QImage> images;
     auto& image = images[height];
-    if (image.isNull()) image = ChatScreenshots::make(ChatScreenshots::Layout::bubbles, {1170, height}).image;
+    // In the bitmap convention, as every image the editor holds: no engine step converts a copy.
+    if (image.isNull()) image = ImageIOHelper::normalize(ChatScreenshots::make(ChatScreenshots::Layout::bubbles, {1170, height}).image);
     return image;
 }
 
@@ -83,6 +85,7 @@ void BM_SimilarAvatars(benchmark::State& state) {
     QImage image = chat(20000);
     const QImage avatar = ChatTestImages::smoothNoise(side, 7);
     for (const QPoint at : {QPoint(500, 3001), QPoint(700, 9003), QPoint(400, 17005)}) ChatTestImages::paste(image, avatar, at);
+    image = ImageIOHelper::normalize(image);
     const QRectF seed(500, 3001, side, side);
     for (auto _ : state) {
         benchmark::DoNotOptimize(ChatRedactionEngine::similarAvatars(image, seed, QRectF(image.rect()), {}, {}));
