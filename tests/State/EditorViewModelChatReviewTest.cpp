@@ -1,3 +1,4 @@
+#include "Models/L10n.h"
 #include "State/ChatReview.h"
 #include "State/EditorTestSupport.h"
 
@@ -68,7 +69,7 @@ TEST(EditorViewModelChatReviewTest, OutputIsRefusedWhileAReviewIsOpen) {
     EXPECT_TRUE(f.editor.allowChatReviewOutput());
     f.open();
     EXPECT_FALSE(f.editor.allowChatReviewOutput());
-    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("请先应用或返回模糊面板"));
+    EXPECT_EQ(f.editor.toastMessage(), L10n::text(QStringLiteral("请先应用或返回模糊面板")));
     EXPECT_FALSE(f.editor.renderExportImage(true));
 }
 
@@ -86,7 +87,7 @@ TEST(EditorViewModelChatReviewTest, ApplyingCoversTheConfirmedRegionsOfEnabledKi
     const auto& region = std::get<AnnotationKinds::BlurErase>(f.editor.annotations().front().kind);
     EXPECT_EQ(region.mode, BlurEraseMode::blur);
     EXPECT_EQ(region.rect, QRectF(10, 10, 30, 30));
-    EXPECT_EQ(f.editor.document()->undoStack.back().label, QStringLiteral("聊天截图隐私"));
+    EXPECT_EQ(f.editor.document()->undoStack.back().label, L10n::text(QStringLiteral("聊天截图隐私")));
 
     ChatReview& hidden = f.open();
     hidden.add(QRectF(10, 60, 30, 30));
