@@ -108,7 +108,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("eraser.fill"), QStringLiteral("draw-eraser")},
         // The settings window; the plain and crossed circles are drawn.
         {QStringLiteral("translate"), QStringLiteral("languages")},
-        {QStringLiteral("checkmark.seal.fill"), QStringLiteral("dialog-ok")},
+        {QStringLiteral("checkmark.seal.fill"), QStringLiteral("dialog-ok-apply")},
         {QStringLiteral("circle"), QString()},
         {QStringLiteral("xmark.circle.fill"), QString()},
     };
@@ -157,6 +157,7 @@ QIcon themeIcon(const QString& symbol) {
 
 bool hasDrawnGlyph(const QString& symbol) {
     return symbol == QStringLiteral("xmark") || symbol == QStringLiteral("ellipsis") ||
+           symbol == QStringLiteral("circle") || symbol == QStringLiteral("xmark.circle.fill") ||
            symbol.endsWith(QStringLiteral("magnifyingglass"));
 }
 
