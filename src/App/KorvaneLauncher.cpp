@@ -120,11 +120,16 @@ bool isLoginLaunch(const QStringList& arguments) {
 std::expected<void, QString> forward(const QList<QUrl>& urls) {
     QJsonArray array;
     for (const QUrl& url : urls) array.append(url.toString(QUrl::FullyEncoded));
+    const QByteArray request = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    // The running instance reads no larger request: say so here instead of having it dropped there.
+    if (request.size() > maxRequestFileSize) {
+        return std::unexpected(L10n::text(QStringLiteral("一次要打开的文件太多（%@ 个）"), QString::number(urls.size())));
+    }
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
     // QSaveFile writes "<name>.XXXXXX" first, whose extension is not "json", then renames it into place.
     QSaveFile file(instanceDirectory() + u'/' + name);
     if (!file.open(QIODevice::WriteOnly)) return std::unexpected(file.errorString());
-    file.write(QJsonDocument(array).toJson(QJsonDocument::Compact));
+    file.write(request);
     if (!file.commit()) return std::unexpected(file.errorString());
     return {};
 }

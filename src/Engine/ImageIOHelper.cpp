@@ -20,6 +20,7 @@
 #include <QTransform>
 #include <QUrl>
 
+#include <cerrno>
 #include <cmath>
 
 namespace ImageIOHelper {
@@ -63,6 +64,25 @@ std::optional<QImage> decodeBytes(const QByteArray& bytes) {
     }
     if (!decoded || decoded->isNull()) return std::nullopt;
     return normalize(std::move(*decoded), 1);
+}
+
+// Decided by the file's ends before the whole of it is read: a large file that is no picture of an
+// accepted format, or whose header declares a size past the budget, is refused without reading it.
+bool mayHoldAcceptedPicture(const QString& path) {
+    constexpr qint64 headBytes = 64 * 1024;
+    constexpr qint64 tgaFooterBytes = 26;
+    const auto ends = RegularFile::readEnds(path, headBytes, tgaFooterBytes);
+    if (!ends || ends->size > DecoderBudget::maxFileBytes) return false;
+    const QByteArray& head = ends->head;
+    if (AvifCodec::looksLikeAvif(head) || HeifCodec::looksLikeHeif(head) || JxlReader::looksLikeJxl(head) ||
+        AstcReader::looksLikeAstc(head)) {
+        return true;
+    }
+    if (QtImageDecoder::formatOf(ends->tail) == "tga") return true;
+    if (!QtImageDecoder::formatOf(head)) return false;
+    // A header that cannot be read from the first bytes is left to the decoder.
+    const auto size = QtImageDecoder::declaredSize(head);
+    return !size || DecoderBudget::allows(size->width(), size->height());
 }
 
 }  // namespace
@@ -126,6 +146,7 @@ std::expected<QImage, ImageIOError> loadImage(const QString& path) {
     const QString extension = QFileInfo(path).suffix().toLower();
     if (auto special = SpecialFormatLoader::load(path, extension)) return std::move(*special);
 
+    if (!mayHoldAcceptedPicture(path)) return std::unexpected(ImageIOError::unreadableFile(path));
     const auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);
     if (!bytes) return std::unexpected(ImageIOError::unreadableFile(path));
     if (auto image = decodeBytes(*bytes)) return std::move(*image);
@@ -187,8 +208,9 @@ QString proposedSaveFileName(const QString& defaultName, ExportFormat format) {
 std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const QByteArray& data) {
     const QFile::Permissions permissions = QFile::permissions(path);
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        return std::unexpected(ImageIOError::writeFailed(path));
+        return std::unexpected(ImageIOError::writeFailed(path, ImageIOError::writeFailureReason(errno, file.errorString())));
     }
     // The replacement is a new file; it keeps the mode the user gave the old one.
     if (permissions != QFile::Permissions()) QFile::setPermissions(path, permissions);

@@ -17,8 +17,7 @@ bool isForbidden(QChar c) {
     // Every control character (a bell, an escape) too: no file name should carry one.
     if (c.category() == QChar::Other_Control) return true;
     switch (c.unicode()) {
-    case u'/': case u':': case u'\\': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|':
-    case u'\0': case u'\n': case u'\r': case u'\t': return true;
+    case u'/': case u':': case u'\\': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|': return true;
     default: return false;
     }
 }

@@ -8,6 +8,8 @@
 #include "State/HoverReadoutState.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
 #include <QTimer>
 
@@ -41,6 +43,8 @@ EditorViewModel::EditorViewModel(Clipboard& clipboard, TextRecognizer& recognize
 EditorViewModel::~EditorViewModel() {
     cancelOCR();
     cancelTextDetection();
+    // Background recognition reads recognizer_, which may go right after us: let the cancelled work end.
+    for (QFutureWatcherBase* work : findChildren<QFutureWatcherBase*>()) work->waitForFinished();
 }
 
 const std::vector<AnnotationItem>& EditorViewModel::annotations() const {
@@ -101,17 +105,38 @@ void EditorViewModel::loadImage(const QImage& image, const std::optional<QString
 }
 
 void EditorViewModel::pasteFromClipboard() {
-    const QMimeData* data = clipboard_.mimeData();
-    const std::optional<QImage> image = data ? ImageIOHelper::readImage(*data) : std::nullopt;
-    if (!image) {
-        showToast(L10n::text(QStringLiteral("剪贴板中没有可用图片")));
-        return;
-    }
-    replaceDocument(ImageDocument(*image, std::nullopt, std::nullopt));
+    // Another program may answer slowly, and listed files are read and decoded: none of it on the
+    // interface thread. The newest paste wins.
+    const int paste = ++pastes_;
+    clipboard_.fetch()
+        .then(QtFuture::Launch::Async,
+              [](const ClipboardFetch& fetched) -> std::expected<QImage, std::optional<ClipboardFetch::Failure>> {
+                  if (fetched.failure) return std::unexpected(fetched.failure);
+                  std::optional<QImage> image = fetched.data ? ImageIOHelper::readImage(*fetched.data) : std::nullopt;
+                  if (!image) return std::unexpected(std::nullopt);
+                  return std::move(*image);
+              })
+        .then(this, [this, paste](const std::expected<QImage, std::optional<ClipboardFetch::Failure>>& pasted) {
+            if (paste != pastes_) return;
+            pastes_ = 0;
+            if (pasted) {
+                openPasted(*pasted);
+            } else if (pasted.error() == ClipboardFetch::Failure::timedOut) {
+                showToast(L10n::text(QStringLiteral("剪贴板的内容没有及时送达")));
+            } else if (pasted.error() == ClipboardFetch::Failure::tooLarge) {
+                showToast(L10n::text(QStringLiteral("剪贴板中的数据太大")));
+            } else {
+                showToast(L10n::text(QStringLiteral("剪贴板中没有可用图片")));
+            }
+        });
+}
+
+void EditorViewModel::openPasted(const QImage& image) {
+    replaceDocument(ImageDocument(image, std::nullopt, std::nullopt));
     setPreferredExportDirectoryURL(std::nullopt);
     runOpeningResets();
-    showToast(L10n::text(QStringLiteral("已从剪贴板新建图片 (%1$@ × %2$@)"), QString::number(image->width()),
-                         QString::number(image->height())));
+    showToast(L10n::text(QStringLiteral("已从剪贴板新建图片 (%1$@ × %2$@)"), QString::number(image.width()),
+                         QString::number(image.height())));
 }
 
 void EditorViewModel::openImage(const std::optional<QUrl>& chosen) {

@@ -159,6 +159,8 @@ public:
     void loadImage(const QUrl& url);
     void loadImage(const QImage& image, const std::optional<QString>& name, const std::optional<QUrl>& preferredExportDirectory);
     void pasteFromClipboard();
+    // True while a paste waits for the clipboard or decodes what it brought.
+    bool isPasting() const { return pastes_ > 0; }
     // The open panel's answer, or none when it was cancelled.
     void openImage(const std::optional<QUrl>& chosen);
     void syncStateFromCurrentImage();
@@ -200,6 +202,8 @@ public:
     void copyToClipboard();
     bool canSaveOverwriteOriginal() const;
     bool saveOverwriteOriginal();
+    // True while an overwrite save encodes and writes in the background.
+    bool isSavingOverwrite() const { return overwriteSaves_ > 0; }
 
     // Marquee and canvas geometry.
     AnnotationCompositor::CanvasLayout currentCanvasLayout() const;
@@ -316,6 +320,7 @@ signals:
     void changed(EditorViewModel::Field field);
 
 private:
+    void openPasted(const QImage& image);
     void notify(Field field) { emit changed(field); }
     // An in-place change of the document: one notification for the whole change.
     void documentChanged() { notify(Field::document); }
@@ -370,6 +375,8 @@ private:
     std::optional<CachedPixelBuffer> cachedBasePixelBuffer_;
     // Running work: a stop source per task; a task that finds its source replaced drops its result.
     std::optional<std::stop_source> ocrStop_;
+    int overwriteSaves_ = 0;
+    int pastes_ = 0;  // the newest paste's number while it runs
     std::optional<qint64> textDetectionImageKey_;
     std::optional<std::stop_source> textDetectionStop_;
     std::vector<std::function<void()>> afterDetection_;

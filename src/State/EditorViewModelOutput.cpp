@@ -10,6 +10,8 @@
 #include "State/HoverReadoutState.h"
 
 #include <QFileInfo>
+#include <QFuture>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 
 namespace {
@@ -89,14 +91,24 @@ bool EditorViewModel::saveOverwriteOriginal() {
                                 .pngQuantEnabled = false,
                                 .pngQuantQuality = 0.85,
                                 .webpLossless = false};
-    const auto encoded = ImageExportEngine::encode(*image, options);
-    const auto written = encoded ? ImageIOHelper::writeFileAtomically(path, encoded->data) : std::unexpected(encoded.error());
-    if (!written) {
-        showToast(L10n::text(QStringLiteral("覆盖保存失败：%1$@"), written.error().localizedDescription()));
-        return true;
-    }
-    const QString size = ByteCountText::fileSize(encoded->data.size());
-    showToast(L10n::text(QStringLiteral("已覆盖保存 %1$@ (%2$@)"), QFileInfo(path).fileName(), size));
+    // Encoding a large picture takes seconds: neither it nor the write holds up the interface.
+    ++overwriteSaves_;
+    QtConcurrent::run([image = *image, options, path]() -> std::expected<qint64, ImageIOError> {
+        const auto encoded = ImageExportEngine::encode(image, options);
+        if (!encoded) return std::unexpected(encoded.error());
+        if (const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data); !written) {
+            return std::unexpected(written.error());
+        }
+        return encoded->data.size();
+    }).then(this, [this, path](const std::expected<qint64, ImageIOError>& saved) {
+        --overwriteSaves_;
+        if (!saved) {
+            showToast(L10n::text(QStringLiteral("覆盖保存失败：%1$@"), saved.error().localizedDescription()));
+            return;
+        }
+        showToast(L10n::text(QStringLiteral("已覆盖保存 %1$@ (%2$@)"), QFileInfo(path).fileName(),
+                             ByteCountText::fileSize(*saved)));
+    });
     return true;
 }
 

@@ -41,11 +41,12 @@ void ExportSheetState::appear() {
         if (image && !image->isNull()) renderedImage_ = std::move(image);
     }
     if (renderedImage_) {
+        // The application, not the sheet, carries the result: the sheet may be gone before the work ends.
         QtConcurrent::run([image = *renderedImage_] { return ImageExportEngine::imageHasTransparency(image); })
-            .then(this, [this](bool transparent) {
-                if (hasTransparency_ == transparent) return;
-                hasTransparency_ = transparent;
-                emit changed();
+            .then(QCoreApplication::instance(), [self = QPointer<ExportSheetState>(this)](bool transparent) {
+                if (!self || self->hasTransparency_ == transparent) return;
+                self->hasTransparency_ = transparent;
+                emit self->changed();
             });
     }
     scheduleEstimate();
@@ -100,12 +101,13 @@ void ExportSheetState::startEstimate() {
     QtConcurrent::run([encoder = encoder_, image = *renderedImage_, options = options_] {
         std::expected<EncodedImageResult, ImageIOError> encoded = encoder(image, options);
         return encoded ? std::optional<EncodedImageResult>(std::move(*encoded)) : std::nullopt;
-    }).then(this, [this, generation](const std::optional<EncodedImageResult>& result) {
-        if (generation != estimateGeneration_) return;
-        estimatedResult_ = result;
-        isEstimating_ = false;
-        emit changed();
-    });
+    }).then(QCoreApplication::instance(),
+            [self = QPointer<ExportSheetState>(this), generation](const std::optional<EncodedImageResult>& result) {
+                if (!self || generation != self->estimateGeneration_) return;
+                self->estimatedResult_ = result;
+                self->isEstimating_ = false;
+                emit self->changed();
+            });
 }
 
 void ExportSheetState::cancel() {

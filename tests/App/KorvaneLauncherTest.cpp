@@ -126,6 +126,19 @@ TEST(KorvaneLauncherTest, SecondLaunchForwardsItsFilesAndExits) {
     EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
 }
 
+// A request larger than the instance reads is refused where the user sees it, and nothing is written.
+TEST(KorvaneLauncherTest, RequestTooLargeForTheInstanceIsRefusedByTheForwarder) {
+    holdInstanceLock();
+    QList<QUrl> urls;
+    for (int i = 0; i < 40000; ++i) urls.append(QUrl::fromLocalFile(QStringLiteral("/home/user/Pictures/screenshot-%1.png").arg(i)));
+    const auto forwarded = KorvaneLauncher::forward(urls);
+    ASSERT_FALSE(forwarded);
+    EXPECT_TRUE(forwarded.error().contains(QStringLiteral("40000"))) << forwarded.error().toStdString();
+    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
+    EXPECT_TRUE(KorvaneLauncher::forward(urls.mid(0, 1000)));
+    EXPECT_EQ(drainAll().size(), 1);
+}
+
 TEST(KorvaneLauncherTest, EmptyLaunchForwardsEmptyListButLoginLaunchWritesNothing) {
     holdInstanceLock();
     QTemporaryDir work;

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace EngineTestImages;
 
 namespace {
@@ -216,6 +218,30 @@ TEST(ImageIOHelperTest, UnreadableFilesThrowWithTheirName) {
     }
     EXPECT_FALSE(ImageIOHelper::loadImage(QByteArray("garbage")).has_value());
     EXPECT_FALSE(ImageIOHelper::loadImage(QByteArray()).has_value());
+}
+
+// A failed save says why in the interface's words where the reason is a common one.
+TEST(ImageIOHelperTest, FailedWritesSayWhy) {
+    const struct {
+        int error;
+        const char* reason;
+    } cases[] = {
+        {EACCES, "no permission to write there"}, {EPERM, "no permission to write there"},
+        {ENOSPC, "not enough space on the disk"}, {EDQUOT, "not enough space on the disk"},
+        {EROFS, "the disk is read-only"},         {EISDIR, "the writer's own text"},
+    };
+    for (const auto& c : cases) {
+        const QString reason = ImageIOError::writeFailureReason(c.error, QStringLiteral("the writer's own text"));
+        EXPECT_EQ(reason, QString::fromUtf8(c.reason)) << c.error;
+        EXPECT_EQ(ImageIOError::writeFailed(QStringLiteral("/x/shot.png"), reason).localizedDescription(),
+                  QStringLiteral("Couldn't save the file: shot.png (%1)").arg(reason));
+    }
+    TempHome home;
+    const QString blocked = home.file(QStringLiteral("file/shot.png"));  // "file" is a file, not a folder
+    ASSERT_TRUE(writeFile(home.file(QStringLiteral("file")), QByteArray("x")));
+    const auto written = ImageIOHelper::writeFileAtomically(blocked, QByteArray("png"));
+    ASSERT_FALSE(written);
+    EXPECT_FALSE(written.error().reason.isEmpty());
 }
 
 TEST(ImageIOHelperTest, ThumbnailSizes) {

@@ -50,6 +50,9 @@ TEST(CaptureFilenameTemplateTest, RendersEveryPlaceholder) {
         {"   ", std::nullopt, "Korvane_2025-03-05_09-07-03.png"},
         {"{app}", std::nullopt, "Korvane_" + unixSeconds + ".png"},
         {" ._x_. ", std::nullopt, "x.png"},
+        // Every control character, escapes and DEL included, is replaced like the others.
+        {"ctl\x01\x1b[31m\x7f" "end", std::nullopt, "ctl_[31m_end.png"},
+        {"a\tb\nc\x1f" "d", std::nullopt, "a_b_c_d.png"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(render(QString::fromUtf8(c.templateText), c.app), c.expected) << c.templateText;

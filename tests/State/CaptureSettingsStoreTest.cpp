@@ -33,6 +33,7 @@ struct Fixture {
     QStringList systemLanguages{QStringLiteral("en-US")};
     InterfaceLanguage launchLanguage = InterfaceLanguage::english;
     QList<AppAppearanceMode> applied;
+    std::vector<std::shared_ptr<SettingsFile>> opened;  // the stores' files, written in the background
 
     QString path() const { return home.file("Korvane.json"); }
 
@@ -42,8 +43,13 @@ struct Fixture {
         settings->sync();
     }
 
-    // What is on disk now.
+    // What is on disk once the stores' writes have landed.
+    void settle() const {
+        for (const auto& written : opened) written->flush();
+    }
+
     QVariantMap stored() const {
+        settle();
         const auto settings = TypedSettings::open(path());
         QVariantMap values;
         for (const QString& key : settings->allKeys()) values.insert(key, settings->value(key));
@@ -51,8 +57,10 @@ struct Fixture {
     }
 
     std::unique_ptr<CaptureSettingsStore> store(bool persist = true) {
+        settle();
         CaptureSettingsEnvironment environment;
         environment.settings = std::shared_ptr<SettingsFile>(TypedSettings::open(path()));
+        opened.push_back(environment.settings);
         environment.autostart = autostart;
         environment.picturesDirectory = QStringLiteral("/home/u/Pictures");
         environment.launchLanguage = launchLanguage;
@@ -519,6 +527,7 @@ TEST(CaptureSettingsStoreTest, ForeignKeysAndPlainValuesComeOutByteForByte) {
     EXPECT_EQ(fileBytes(), original);
 
     s->setIncludeCursor(false);
+    f.settle();
     QByteArray expected = original;
     expected.replace(R"("korvane.settings.includeCursor": 1)", R"("korvane.settings.includeCursor": {"type":"bool","value":false})");
     EXPECT_EQ(fileBytes(), expected);

@@ -4,6 +4,8 @@
 #include "Engine/ImageIOHelper.h"
 #include "support/TempDir.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -38,6 +40,7 @@ TEST(EditorViewModelFlowTest, CaptureIsEditedCopiedAndSaved) {
     ASSERT_EQ(f.clipboard.written.size(), 1);
     EXPECT_EQ(f.clipboard.written[0], cropped);
     ASSERT_TRUE(f.editor.saveOverwriteOriginal());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
 
     const auto saved = ImageIOHelper::loadImage(path);
     ASSERT_TRUE(saved);

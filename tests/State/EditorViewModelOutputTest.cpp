@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -127,6 +129,7 @@ TEST(EditorViewModelOutputTest, OverwriteSaveWritesTheFormatOfTheExtension) {
         EXPECT_EQ(f.editor.canSaveOverwriteOriginal(), c.handled);
         EXPECT_EQ(f.editor.saveOverwriteOriginal(), c.handled) << c.name.toStdString();
         if (!c.handled) continue;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
         EXPECT_TRUE(f.editor.toastMessage()->startsWith(QStringLiteral("Saved over ") + c.name))
             << f.editor.toastMessage()->toStdString();
         if (c.reader.isEmpty()) {
@@ -152,6 +155,7 @@ TEST(EditorViewModelOutputTest, OverwriteSaveFlattensJpegAndKeepsPermissions) {
     f.editor.setCropRect(QRectF(0.5, 0, 0.5, 1));
     f.editor.setCropCircular(true);
     ASSERT_TRUE(f.editor.saveOverwriteOriginal());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
     EXPECT_EQ(f.editor.document()->undoStack.size(), 1u);
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(10, 20));
@@ -188,8 +192,12 @@ TEST(EditorViewModelOutputTest, FailedWriteIsReported) {
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
     EXPECT_TRUE(f.editor.saveOverwriteOriginal());
-    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Saving over the file failed: ") +
-                                           ImageIOError::writeFailed(path).localizedDescription());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
+    // The message says why: a folder is in the way.
+    ASSERT_TRUE(f.editor.toastMessage());
+    EXPECT_TRUE(f.editor.toastMessage()->startsWith(QStringLiteral("Saving over the file failed: ") +
+                                                    ImageIOError::writeFailed(path).localizedDescription() + QStringLiteral(" (")))
+        << f.editor.toastMessage()->toStdString();
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 

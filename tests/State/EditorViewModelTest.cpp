@@ -144,9 +144,11 @@ TEST(EditorViewModelTest, FailedLoadLeavesEverythingAsItWas) {
 TEST(EditorViewModelTest, PasteOpensWithoutSourceOrFolder) {
     EditorFixture f;
     f.editor.pasteFromClipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting(); }, 20000));
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("No image on the clipboard"));
     f.clipboard.setImage(quadrants(30, 20));
     f.editor.pasteFromClipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting(); }, 20000));
     ASSERT_TRUE(f.editor.document());
     EXPECT_FALSE(f.editor.document()->sourceURL);
     EXPECT_FALSE(f.editor.preferredExportDirectoryURL());

@@ -55,7 +55,7 @@ TEST(ExportPreferencesStoreTest, StoredValuesOfTheWrongKindFallBack) {
         TempHome home;
         auto settings = settingsIn(home);
         for (auto it = c.stored.begin(); it != c.stored.end(); ++it) settings->setValue(it.key(), it.value());
-        settings->sync();
+        settings->flush();
         EXPECT_TRUE(c.check(ExportPreferencesStore::load(*settingsIn(home)))) << c.name;
     }
 }

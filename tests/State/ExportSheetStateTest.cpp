@@ -200,7 +200,11 @@ TEST_F(ExportSheetStateTest, AFailedSaveKeepsTheSheetOpenWithItsChoicesAndNoFile
                                  : c.waitForEstimate
                                      ? L10n::text(QStringLiteral("保存失败：%1$@"), ImageIOError::writeFailed(path).localizedDescription())
                                      : ImageIOError::writeFailed(path).localizedDescription();
-        EXPECT_EQ(*sheet->errorMessage(), expected);
+        if (c.encoderFails) {
+            EXPECT_EQ(*sheet->errorMessage(), expected);
+        } else {  // followed by why the write failed
+            EXPECT_TRUE(sheet->errorMessage()->startsWith(expected + QStringLiteral(" ("))) << sheet->errorMessage()->toStdString();
+        }
         EXPECT_FALSE(sheet->isSaving());
         EXPECT_EQ(dismissals->count(), 0);
         EXPECT_TRUE(messages.isEmpty());

@@ -12,6 +12,8 @@
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeMainWindowPresenter.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +113,7 @@ TEST(KorvaneAppStateCommandsTest, PasteInTheBrowserSwitchesToTheEditorFirst) {
         if (c.imageOnClipboard) rig.clipboard->setImage(solidImage(12, 7));
         rig.state->performEditPaste();
         EXPECT_EQ(rig.state->mode(), AppMode::editor);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.editor().isPasting(); }, 20000));
         EXPECT_EQ(rig.editor().document().has_value(), c.documentAfter);
         EXPECT_TRUE(rig.editor().toastMessage().has_value());  // opened, or no usable image
     }

@@ -17,4 +17,13 @@ bool isRegular(const QString& path);
 // larger than maxBytes, or a read error.
 std::optional<QByteArray> read(const QString& path, qint64 maxBytes);
 
+// The first and last bytes of a regular file (each at most the given count; they overlap in a small
+// file), without reading what lies between. None for anything but a regular file or a read error.
+struct Ends {
+    QByteArray head;
+    QByteArray tail;
+    qint64 size = 0;
+};
+std::optional<Ends> readEnds(const QString& path, qint64 headBytes, qint64 tailBytes);
+
 }  // namespace RegularFile

@@ -1,22 +1,27 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QMap>
-#include <QSet>
+#include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QVariant>
 
+#include <memory>
 #include <optional>
 
-// One settings file (see SettingsDocument for its form). Changes are kept in memory until sync(),
-// which writes only the keys that changed into the file as it is on disk at that moment and
-// replaces it atomically. A file that cannot be read is kept as "<name>.damaged" (the newest one
-// only) before a fresh one is started. Main thread only.
+// One settings file (see SettingsDocument for its form). Changes are kept in memory and written by
+// sync() on a thread of the file's own: only the keys that changed go into the file as it is on
+// disk at that moment, which is replaced atomically. A write that fails (the file locked by another
+// process, a full disk) keeps the changes and is tried again a little later, so the interface never
+// waits on the disk. A file that cannot be read is kept as "<name>.damaged" (the newest one only)
+// before a fresh one is started. Main thread only.
 class SettingsFile {
 public:
     explicit SettingsFile(QString path);
-    // Pending changes are written.
+    // Pending changes are written (flush).
     ~SettingsFile();
     SettingsFile(const SettingsFile&) = delete;
     SettingsFile& operator=(const SettingsFile&) = delete;
@@ -31,19 +36,45 @@ public:
     // Setting the value a key already holds (by its typed form) changes nothing.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
-    // False, with a warning in the log, when the file could not be written; the changes stay pending.
-    bool sync();
+
+    // Starts writing the pending changes in the background and returns at once.
+    void sync();
+    // Writes the pending changes now, after any background write, and waits for the lock as long as
+    // lockWaitMs. False, with a warning in the log saying why, when the file could not be written;
+    // the changes stay pending.
+    bool flush();
+    // True while changes wait to be written or are being written.
+    bool hasPendingChanges() const { return !pending_.isEmpty() || writing_; }
 
     // Larger files are no settings file of ours and count as unreadable.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+    static constexpr int lockWaitMs = 5000;
+    static constexpr int retryIntervalMs = 1000;
+
+    // A member's new JSON text, or nothing when the key is taken out.
+    using Changes = QMap<QString, std::optional<QByteArray>>;
+    struct WriteResult {
+        bool written = false;
+        QString why;               // why not, for the log
+        QByteArray text;           // the file as written
+        QMap<QString, QVariant> values;
+        Changes changes;           // what this write carried
+    };
 
 private:
-    void adopt(QByteArray text);
-    std::optional<QByteArray> readDisk();
-    void keepDamaged(const QString& why);
+    void adopt(const WriteResult& result);
+    void finish(const WriteResult& result);
+    void settle(const WriteResult& result);
+    void retryLater();
 
     QString path_;
-    QByteArray text_;
+    QByteArray text_;              // the file as last read or written
     QMap<QString, QVariant> values_;
-    QSet<QString> changed_;
+    Changes pending_;
+    QThreadPool writer_;
+    QFuture<WriteResult> running_;
+    int generation_ = 0;           // a background result older than a flush is dropped
+    bool writing_ = false;
+    bool retryScheduled_ = false;
+    std::unique_ptr<QObject> receiver_;  // main-thread context for results and retries
 };

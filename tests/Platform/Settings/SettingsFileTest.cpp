@@ -6,10 +6,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,7 +108,7 @@ TEST(SettingsFileTest, UnreadableFileIsKeptBesideAFreshOne) {
             SettingsFile file(path);
             EXPECT_TRUE(file.allKeys().isEmpty());
             file.setValue("korvane.settings.includeCursor", true);
-            EXPECT_TRUE(file.sync());
+            EXPECT_TRUE(file.flush());
         }
         EXPECT_EQ(WarningCounter::count, 1);
         EXPECT_EQ(readAll(path + ".damaged"), bytes);  // the newest damaged file
@@ -134,18 +137,61 @@ TEST(SettingsFileTest, UnchangedValuesAreNotWrittenAndOtherWritersKeepTheirKeys)
     first.setValue("b", QStringLiteral("x"));
     first.setValue("c", true);
     first.setValue("d", 0.5);
-    EXPECT_TRUE(first.sync());
+    EXPECT_TRUE(first.flush());
     EXPECT_EQ(readAll(path), original);
 
     first.setValue("a", 5.0);   // a double is another value than the integer 5
     SettingsFile second(path);
     second.setValue("e", QStringLiteral("from another writer"));
-    ASSERT_TRUE(second.sync());
-    ASSERT_TRUE(first.sync());
+    ASSERT_TRUE(second.flush());
+    ASSERT_TRUE(first.flush());
     const SettingsFile reread(path);
     EXPECT_EQ(reread.value("a"), QVariant(5.0));
     EXPECT_EQ(reread.value("e"), QVariant(QStringLiteral("from another writer")));
     EXPECT_EQ(first.value("e"), reread.value("e"));
+}
+
+// Writing waits for nobody: with the file locked elsewhere the change is kept and lands once the
+// lock is gone, beside what the lock's holder wrote meanwhile.
+TEST(SettingsFileTest, LockedFileDelaysTheWriteButLosesNothing) {
+    TempHome home;
+    const QString path = home.file("Korvane.json");
+    writeAll(path, R"({"a": 1})");
+    SettingsFile file(path);
+    auto held = std::make_unique<QLockFile>(path + ".lock");
+    ASSERT_TRUE(held->tryLock(0));
+    {
+        WarningCounter warnings;
+        file.setValue("b", 2);
+        file.sync();
+        EXPECT_TRUE(file.hasPendingChanges());
+        EXPECT_EQ(file.value("b"), QVariant(qlonglong(2)));  // the process sees its change at once
+        ASSERT_TRUE(QTest::qWaitFor([] { return WarningCounter::count > 0; }, 30000));
+    }
+    EXPECT_EQ(readAll(path), R"({"a": 1})");
+    writeAll(path, R"({"a": 1, "c": 3})");  // the holder's own change
+    held.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, 30000));
+    const SettingsFile reread(path);
+    EXPECT_EQ(reread.value("b"), QVariant(qlonglong(2)));
+    EXPECT_EQ(reread.value("c"), QVariant(qlonglong(3)));
+    EXPECT_EQ(file.value("c"), QVariant(qlonglong(3)));
+}
+
+// Changes made while a write runs are written after it, and the newest value wins.
+TEST(SettingsFileTest, ChangesDuringAWriteFollowIt) {
+    TempHome home;
+    const QString path = home.file("Korvane.json");
+    SettingsFile file(path);
+    for (qlonglong i = 0; i < 50; ++i) {
+        file.setValue("n", i);
+        file.setValue(QStringLiteral("k%1").arg(i), i);
+        file.sync();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, 30000));
+    const SettingsFile reread(path);
+    EXPECT_EQ(reread.value("n"), QVariant(qlonglong(49)));
+    EXPECT_EQ(reread.allKeys().size(), 51);
 }
 
 // Readers meanwhile and after a kill at any moment of a write only ever see a whole file.
@@ -161,7 +207,7 @@ TEST(SettingsFileTest, KilledWritersLeaveAValidFile) {
             for (qlonglong i = 0;; ++i) {
                 file.setValue("korvane.counter", i);
                 file.setValue("korvane.filler", filler + QByteArray::number(i));
-                file.sync();
+                file.flush();
             }
         }
         for (int wait = 0; wait < 2000 && !QFile::exists(path); ++wait) usleep(1000);
