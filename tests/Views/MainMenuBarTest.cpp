@@ -279,6 +279,7 @@ TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
     rig.clipboard->setImage(solidImage(12, 7));
     QTest::keyClick(rig.window.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.state->editorVM().isPasting(); }, 20000));
     ASSERT_TRUE(rig.state->editorVM().document().has_value());
     QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     ASSERT_EQ(rig.clipboard->written.size(), 2);  // the pasted image, then the copy

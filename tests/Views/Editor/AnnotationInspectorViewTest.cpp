@@ -21,6 +21,7 @@
 #include "Views/Editor/ChoiceChip.h"
 #include "Views/Editor/SegmentedChoice.h"
 
+#include <QLayout>
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QComboBox>

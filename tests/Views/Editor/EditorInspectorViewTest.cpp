@@ -11,6 +11,7 @@
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
 
+#include <QLayout>
 #include <QScrollArea>
 #include <QSlider>
 

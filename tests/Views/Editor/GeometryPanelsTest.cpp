@@ -18,6 +18,7 @@
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
 
+#include <QLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>

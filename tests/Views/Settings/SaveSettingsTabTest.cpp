@@ -130,6 +130,7 @@ TEST(SaveSettingsTabTest, SettingsWrittenByTheWindowKeepForeignKeys) {
     tab->templateField()->setText(QStringLiteral("shot_{n}"));
     emit tab->templateField()->textEdited(QStringLiteral("shot_{n}"));
     tab->autoSaveToggle()->click();
+    ASSERT_TRUE(f.file->flush());
     QFile file(f.path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray written = file.readAll();

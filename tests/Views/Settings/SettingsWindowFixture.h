@@ -23,6 +23,7 @@ struct SettingsWindowFixture {
     std::shared_ptr<FakeAutostartStore> autostart = std::make_shared<FakeAutostartStore>();
     std::shared_ptr<FakeFolderChooser> folders = std::make_shared<FakeFolderChooser>();
     std::unique_ptr<CaptureSettingsStore> settings;
+    std::shared_ptr<SettingsFile> file;  // written in the background: flush() before reading the disk
     FakeHotkeyBackend* backend = new FakeHotkeyBackend;
     GlobalHotkeyManager hotkeys{std::unique_ptr<HotkeyBackend>(backend)};
     FakeClipboard clipboard;
@@ -39,6 +40,7 @@ struct SettingsWindowFixture {
         }
         CaptureSettingsEnvironment environment;
         environment.settings = std::shared_ptr<SettingsFile>(TypedSettings::open(path()));
+        file = environment.settings;
         environment.autostart = autostart;
         environment.picturesDirectory = home.file(QStringLiteral("Pictures"));
         environment.systemLanguages = [] { return QStringList{QStringLiteral("en-US")}; };
