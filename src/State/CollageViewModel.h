@@ -85,7 +85,10 @@ public:
     void replaceImages(const QList<QUrl>& urls);
     void pickImage(int cellIndex);
     void setImage(const QUrl& url, int cellIndex);
+    // Reads the clipboard off the interface thread; the image lands when it has arrived.
     void pasteIntoSelectedCell();
+    // True while a paste waits for the clipboard or decodes what it brought.
+    bool isPasting() const { return pastes_ > 0; }
     void swapCells(int a, int b);
     void clearCell(int cellIndex);
     void clearAllCells();
@@ -122,8 +125,10 @@ private:
     void setSelectedTemplate(const CollageTemplate& chosen);
     void setToastMessage(std::optional<QString> message);
     void updateSelectedCell(const std::function<void(CollageCellContent&)>& mutate);
-    void placeImages(const ReadImages& images);
-    CollageCellContent freshContent(const QString& sourcePath, const QImage& image) const;
+    void placeImages(const ReadImages& images, qsizetype unreadable);
+    // Made from the image when no thumbnail is given.
+    CollageCellContent freshContent(const QString& sourcePath, const QImage& image, const QImage& thumbnail = {}) const;
+    void placePasted(const QImage& image, const QImage& thumbnail, std::optional<int> chosenCell);
 
     Clipboard& clipboard_;
     std::optional<int> selectedCountFilter_;
@@ -139,4 +144,5 @@ private:
     double fittedScale_ = 1;
     std::optional<QString> toastMessage_;
     int renderVersion_ = 0;
+    int pastes_ = 0;  // the newest paste's number while it runs
 };

@@ -4,14 +4,21 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
+#include "Platform/Desktop/Clipboard.h"
 
+#include <QFuture>
 #include <QSet>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
+#include <expected>
+#include <utility>
 
 namespace {
+
+// A decoded paste with its thumbnail, or why there is none (no failure: nothing usable).
+using PastedImage = std::expected<std::pair<QImage, QImage>, std::optional<ClipboardFetch::Failure>>;
 
 // Local files only, each through the one decode budget; unreadable ones are skipped.
 CollageViewModel::ReadImages readImages(const QList<QUrl>& urls, const std::function<void(bool)>& onBusy) {
@@ -28,12 +35,13 @@ CollageViewModel::ReadImages readImages(const QList<QUrl>& urls, const std::func
 
 }  // namespace
 
-CollageCellContent CollageViewModel::freshContent(const QString& sourcePath, const QImage& image) const {
+CollageCellContent CollageViewModel::freshContent(const QString& sourcePath, const QImage& image,
+                                                  const QImage& thumbnail) const {
     CollageCellContent content;
     content.id = QUuid::createUuid();
     content.sourcePath = sourcePath;
     content.image = image;
-    content.thumbnail = ImageIOHelper::makeThumbnail(image, thumbnailMaxEdge);
+    content.thumbnail = thumbnail.isNull() ? ImageIOHelper::makeThumbnail(image, thumbnailMaxEdge) : thumbnail;
     return content;
 }
 
@@ -44,10 +52,11 @@ void CollageViewModel::addImagesDialog() {
 }
 
 void CollageViewModel::addImages(const QList<QUrl>& urls) {
-    placeImages(readImages(urls, onBusy));
+    const ReadImages images = readImages(urls, onBusy);
+    placeImages(images, urls.size() - images.size());
 }
 
-void CollageViewModel::placeImages(const ReadImages& images) {
+void CollageViewModel::placeImages(const ReadImages& images, qsizetype unreadable) {
     const qsizetype n = images.size();
     if (n == 0) {
         showToast(L10n::text(QStringLiteral("没有可读取的图片文件")));
@@ -88,7 +97,10 @@ void CollageViewModel::placeImages(const ReadImages& images) {
     setCells(std::move(placed));
     if (lastWritten) setSelectedCellIndex(lastWritten);
     bumpRenderVersion();
-    showToast(L10n::text(QStringLiteral("已添加 %1$@ 张图片"), QString::number(n)));
+    // Files left out are named by count, so a partly failed drop does not pass for a complete one.
+    showToast(unreadable > 0 ? L10n::text(QStringLiteral("已添加 %1$@ 张图片，%2$@ 个文件无法读取"), QString::number(n),
+                                          QString::number(unreadable))
+                             : L10n::text(QStringLiteral("已添加 %1$@ 张图片"), QString::number(n)));
 }
 
 void CollageViewModel::replaceImages(const QList<QUrl>& urls) {
@@ -98,7 +110,7 @@ void CollageViewModel::replaceImages(const QList<QUrl>& urls) {
         setCells({});
         setSelectedCellIndex(std::nullopt);
     }
-    placeImages(images);
+    placeImages(images, urls.size() - images.size());
 }
 
 void CollageViewModel::pickImage(int cellIndex) {
@@ -125,15 +137,40 @@ void CollageViewModel::setImage(const QUrl& url, int cellIndex) {
 }
 
 void CollageViewModel::pasteIntoSelectedCell() {
-    const std::optional<QImage> image = ImageIOHelper::readFromClipboard(clipboard_);
-    if (!image) {
-        showToast(L10n::text(QStringLiteral("剪贴板中没有图片")));
-        return;
-    }
+    // Another program may answer slowly and the data still needs decoding: none of it on the
+    // interface thread. The cell is the one chosen now; the newest paste wins.
+    const int paste = ++pastes_;
+    const std::optional<int> chosenCell = selectedCellIndex_;
+    clipboard_.fetch()
+        .then(QtFuture::Launch::Async, [](const ClipboardFetch& fetched) -> PastedImage {
+            if (fetched.failure) return std::unexpected(fetched.failure);
+            std::optional<QImage> image = fetched.data ? ImageIOHelper::readImage(*fetched.data) : std::nullopt;
+            if (!image) return std::unexpected(std::nullopt);
+            QImage thumbnail = ImageIOHelper::makeThumbnail(*image, thumbnailMaxEdge);
+            return std::pair(std::move(*image), std::move(thumbnail));
+        })
+        .then(this, [this, paste, chosenCell](const PastedImage& pasted) {
+            if (paste != pastes_) return;
+            pastes_ = 0;
+            if (pasted) {
+                placePasted(pasted->first, pasted->second, chosenCell);
+            } else if (pasted.error() == ClipboardFetch::Failure::timedOut) {
+                showToast(L10n::text(QStringLiteral("剪贴板的内容没有及时送达")));
+            } else if (pasted.error() == ClipboardFetch::Failure::tooLarge) {
+                showToast(L10n::text(QStringLiteral("剪贴板中的数据太大")));
+            } else {
+                showToast(L10n::text(QStringLiteral("剪贴板中没有图片")));
+            }
+        });
+}
+
+void CollageViewModel::placePasted(const QImage& image, const QImage& thumbnail, std::optional<int> chosenCell) {
     const QList<int> indices = activeLayout_.cellIndices();
+    // The template may have changed while the clipboard was read: then the first empty cell.
+    if (chosenCell && !indices.contains(*chosenCell)) chosenCell = std::nullopt;
     int target = 0;
-    if (selectedCellIndex_) {
-        target = *selectedCellIndex_;
+    if (chosenCell) {
+        target = *chosenCell;
     } else if (const auto empty = std::find_if(indices.begin(), indices.end(), [this](int i) { return !cells_.contains(i); });
                empty != indices.end()) {
         target = *empty;
@@ -141,7 +178,7 @@ void CollageViewModel::pasteIntoSelectedCell() {
         target = indices.first();
     }
     Cells placed = cells_;
-    placed.insert(target, freshContent(QString(), *image));
+    placed.insert(target, freshContent(QString(), image, thumbnail));
     setCells(std::move(placed));
     setSelectedCellIndex(target);
     bumpRenderVersion();

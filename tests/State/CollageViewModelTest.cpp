@@ -1,15 +1,23 @@
 #include "Models/CollageTemplateCatalog.h"
 #include "State/CollageViewModel.h"
+#include "Engine/HostileImageFiles.h"
+#include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
+#include <QPromise>
+#include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -62,6 +70,36 @@ struct CollageFixture : ::testing::Test {
     }
     QList<int> filledIndices() const { return model.cells().keys(); }
     QString sourceOf(int cell) const { return model.cells().value(cell).sourcePath; }
+    void paste() {
+        model.pasteIntoSelectedCell();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+    }
+};
+
+// A clipboard whose reads end when the test says so, as a slow or silent owner's would.
+class HeldClipboard final : public Clipboard {
+public:
+    bool setImage(const QImage&) override { return false; }
+    bool setText(const QString&) override { return false; }
+    const QMimeData* mimeData() const override { return nullptr; }
+    QFuture<ClipboardFetch> fetch() const override {
+        auto promise = std::make_shared<QPromise<ClipboardFetch>>();
+        promise->start();
+        reads.append(promise);
+        return promise->future();
+    }
+    void finish(qsizetype read, const ClipboardFetch& fetched) const {
+        reads[read]->addResult(fetched);
+        reads[read]->finish();
+    }
+    static ClipboardFetch image(QColor color) {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(color);
+        auto data = std::make_shared<QMimeData>();
+        data->setImageData(image);
+        return {data, std::nullopt};
+    }
+    mutable QList<std::shared_ptr<QPromise<ClipboardFetch>>> reads;
 };
 
 }  // namespace
@@ -112,7 +150,9 @@ TEST_F(CollageFixture, AddImagesPicksTemplateFillsAndOverflows) {
         EXPECT_EQ(filledIndices(), c.expectedFilled);
         EXPECT_EQ(model.selectedCellIndex(), c.expectedSelection);
         EXPECT_EQ(model.renderVersion(), before + 1);
-        EXPECT_EQ(model.toastMessage(), QStringLiteral("Added %1 images").arg(c.expectedCount));
+        EXPECT_EQ(model.toastMessage(), c.withUnreadable
+                                            ? QStringLiteral("Added %1 images; 1 files couldn't be read").arg(c.expectedCount)
+                                            : QStringLiteral("Added %1 images").arg(c.expectedCount));
     }
     // In the partly filled case the new images went to the empty cells first.
     model.clearAllCells();
@@ -146,6 +186,36 @@ TEST_F(CollageFixture, NothingReadableChangesNothing) {
     EXPECT_EQ(model.filledCellCount(), 3);
 }
 
+TEST_F(CollageFixture, HostileFilesAreRefusedByTheirHeadersAndTheOthersAdded) {
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(home.file(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return QUrl::fromLocalFile(file.fileName());
+    };
+    // 900 megapixels of zeros in a few megabytes, and a JPEG whose frame claims 60000 × 60000.
+    const QList<QUrl> urls{picture("first", Qt::red), write("bomb.png", hostile::zeroPng(30000, 30000, 8, 2)),
+                           write("claim.jpg", hostile::jpegClaiming(60000, 60000)), picture("last", Qt::blue)};
+    const std::optional<qint64> growth = peakMemoryGrowth([&] { model.addImages(urls); });
+    EXPECT_EQ(model.cells().keys(), (QList<int>{0, 1}));
+    EXPECT_EQ(sourceOf(1), urls[3].toLocalFile());
+    EXPECT_EQ(model.toastMessage(), QStringLiteral("Added 2 images; 2 files couldn't be read"));
+    if (growth) EXPECT_LT(*growth, qint64(300) << 20);
+}
+
+TEST_F(CollageFixture, ExportAtTheLargestSizeIsMadeOrReported) {
+    model.addImages({picture("a", Qt::red), picture("b", Qt::green), picture("c", Qt::blue), picture("d", Qt::yellow)});
+    model.editSettings([](CollageSettings& s) { s.canvasWidth = 12000; s.canvasHeight = 12000; });
+    const std::optional<QImage> image = model.renderExportImage();
+    if (!image) GTEST_SKIP() << "no memory for a 12000 x 12000 bitmap here";
+    ASSERT_EQ(image->size(), QSize(12000, 12000));
+    // Quadrant centres show the four pictures, placed as in the 2 x 2 layout.
+    EXPECT_EQ(image->pixelColor(3000, 3000), QColor(Qt::red));
+    EXPECT_EQ(image->pixelColor(9000, 3000), QColor(Qt::green));
+    EXPECT_EQ(image->pixelColor(3000, 9000), QColor(Qt::blue));
+    EXPECT_EQ(image->pixelColor(9000, 9000), QColor(Qt::yellow));
+}
+
 TEST_F(CollageFixture, TemplatesCarryImagesAndKeepSelection) {
     model.setImage(picture("one"), 1);
     model.setImage(picture("three"), 3);
@@ -173,16 +243,16 @@ TEST_F(CollageFixture, TemplatesCarryImagesAndKeepSelection) {
 }
 
 TEST_F(CollageFixture, PasteSwapClearAndCellEdits) {
-    model.pasteIntoSelectedCell();
+    paste();
     EXPECT_EQ(model.toastMessage(), QStringLiteral("No image on the clipboard"));
     QImage pasted(20, 20, QImage::Format_RGB32);
     pasted.fill(Qt::blue);
     clipboard.setImage(pasted);
-    model.pasteIntoSelectedCell();
+    paste();
     EXPECT_EQ(model.selectedCellIndex(), 0);
     EXPECT_EQ(model.toastMessage(), QStringLiteral("Pasted the image into cell #1"));
     model.setSelectedCellIndex(2);
-    model.pasteIntoSelectedCell();
+    paste();
     EXPECT_EQ(model.toastMessage(), QStringLiteral("Pasted the image into cell #3"));
     EXPECT_TRUE(model.cells().value(2).sourcePath.isEmpty());
 
@@ -317,4 +387,65 @@ TEST_F(CollageFixture, ZoomLadderAndToggle) {
         EXPECT_EQ(model.isFitToWindow(), c.expectedFit) << c.name;
         EXPECT_EQ(model.renderVersion(), version) << c.name;
     }
+}
+
+TEST(CollagePasteTest, WaitsForTheClipboardOffTheInterfaceThread) {
+    TempHome home;
+    struct Case {
+        const char* name;
+        ClipboardFetch fetched;
+        const char* toast;
+    };
+    auto textOnly = std::make_shared<QMimeData>();
+    textOnly->setText(QStringLiteral("words"));
+    const Case cases[] = {
+        {"silent owner", {nullptr, ClipboardFetch::Failure::timedOut}, "The clipboard's contents did not arrive in time"},
+        {"too much data", {nullptr, ClipboardFetch::Failure::tooLarge}, "The clipboard data is too large"},
+        {"no clipboard", {nullptr, std::nullopt}, "No image on the clipboard"},
+        {"text only", {textOnly, std::nullopt}, "No image on the clipboard"},
+        {"an image", HeldClipboard::image(Qt::green), "Pasted the image into cell #1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldClipboard clipboard;
+        CollageViewModel model{clipboard};
+        model.schedule = [](int, std::function<void()>) {};
+        model.pasteIntoSelectedCell();
+        // The call returned while the owner has not answered yet.
+        EXPECT_TRUE(model.isPasting());
+        EXPECT_EQ(model.filledCellCount(), 0);
+        clipboard.finish(0, c.fetched);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+        EXPECT_EQ(model.toastMessage(), QString::fromUtf8(c.toast));
+        EXPECT_EQ(model.filledCellCount(), c.fetched.data && c.fetched.data->hasImage() ? 1 : 0);
+    }
+}
+
+TEST(CollagePasteTest, NewestPasteWinsAndLandsInTheCellChosenWhenPasting) {
+    TempHome home;
+    HeldClipboard clipboard;
+    CollageViewModel model{clipboard};
+    model.schedule = [](int, std::function<void()>) {};
+    model.setSelectedCellIndex(1);
+    model.pasteIntoSelectedCell();
+    model.setSelectedCellIndex(3);
+    model.pasteIntoSelectedCell();
+    model.setSelectedCellIndex(2);  // chosen after the last paste: not its cell
+    clipboard.finish(1, HeldClipboard::image(Qt::blue));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+    clipboard.finish(0, HeldClipboard::image(Qt::red));  // the older paste ends last and is dropped
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.cells().keys(), QList<int>{3});
+    EXPECT_EQ(model.cells().value(3).image.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(model.cells().value(3).thumbnail.size(), QSize(16, 16));
+    EXPECT_EQ(model.selectedCellIndex(), 3);
+
+    // A cell that left the layout meanwhile: the first empty one instead.
+    model.pasteIntoSelectedCell();
+    model.selectTemplate(CollageTemplateCatalog::templates(2, std::nullopt).first());
+    clipboard.finish(2, HeldClipboard::image(Qt::red));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+    EXPECT_EQ(model.cells().keys(), (QList<int>{0, 1}));
+    EXPECT_EQ(model.selectedCellIndex(), 1);
 }
