@@ -24,11 +24,7 @@ using XTools::samePixels;
 using XTools::waitUntil;
 using XTools::xdotool;
 
-struct XWindow {
-    QString id;
-    QRect geometry;
-    QString name;
-};
+using XWindow = KorvaneInstance::Window;
 
 // The hot keys the tests press: Ctrl+Shift and a digit.
 constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
@@ -85,51 +81,10 @@ protected:
         return QImage(path);
     }
 
-    // Korvane's shown windows, front to back as X lists them.
-    QList<XWindow> windows() const {
-        QList<XWindow> result;
-        const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                         QString::number(instance_->process().processId())})
-                                    .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& id : ids) {
-            const QStringList shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id})
-                                          .split(u'\n', Qt::SkipEmptyParts);
-            QRect geometry;
-            for (const QString& line : shape) {
-                const int value = line.section(u'=', 1).toInt();
-                if (line.startsWith(QStringLiteral("X="))) geometry.moveLeft(value);
-                if (line.startsWith(QStringLiteral("Y="))) geometry.moveTop(value);
-                if (line.startsWith(QStringLiteral("WIDTH="))) geometry.setWidth(value);
-                if (line.startsWith(QStringLiteral("HEIGHT="))) geometry.setHeight(value);
-            }
-            result.append({id, geometry, xdotool({QStringLiteral("getwindowname"), id})});
-        }
-        return result;
-    }
-
-    std::optional<XWindow> windowNamed(const QString& name) const {
-        for (const XWindow& window : windows()) {
-            if (window.name == name) return window;
-        }
-        return std::nullopt;
-    }
-
-    bool overlayShown() const {
-        for (const XWindow& window : windows()) {
-            if (window.geometry == QRect(0, 0, 1600, 1000)) return true;
-        }
-        return false;
-    }
-
-    // The global hot keys are grabbed once launching is done: press until `happened`.
-    bool pressUntil(const QString& keys, const std::function<bool()>& happened) {
-        return waitUntil(
-            [&] {
-                xdotool({QStringLiteral("key"), keys});
-                return waitUntil(happened, 4000);
-            },
-            20000);
-    }
+    QList<XWindow> windows() const { return instance_->windows(); }
+    std::optional<XWindow> windowNamed(const QString& name) const { return instance_->windowNamed(name); }
+    bool overlayShown() const { return instance_->overlayShown(); }
+    bool pressUntil(const QString& keys, const std::function<bool()>& happened) { return XTools::pressUntil(keys, happened); }
 
     void dragSelection(QRect area) {
         xdotool({QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top())});

@@ -1,6 +1,7 @@
 #include "support/KorvaneInstance.h"
 
 #include "State/HotkeySettings.h"
+#include "support/XTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ KorvaneInstance::KorvaneInstance(const Hotkeys& hotkeys, const QJsonObject& sett
     stored.insert(QStringLiteral("korvane.settings.hotkeys"),
                   tagged("bytes", QString::fromLatin1(HotkeySettings::encode(map).toBase64())));
     QDir(home_.path()).mkpath(QStringLiteral("org.korvane.Korvane"));
-    QFile file(home_.filePath(QStringLiteral("org.korvane.Korvane/Korvane.json")));
+    QFile file(settingsPath());
     if (file.open(QIODevice::WriteOnly)) file.write(QJsonDocument(stored).toJson());
 }
 
@@ -48,4 +49,46 @@ bool KorvaneInstance::start() {
     process_.setProcessEnvironment(environment);
     process_.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("--autostart")});
     return process_.waitForStarted();
+}
+
+QString KorvaneInstance::settingsPath() const {
+    return home_.filePath(QStringLiteral("org.korvane.Korvane/Korvane.json"));
+}
+
+QList<KorvaneInstance::Window> KorvaneInstance::windows() const {
+    using XTools::xdotool;
+    QList<Window> result;
+    const QStringList ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     QString::number(process_.processId())})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        // xwininfo, not xdotool: xdotool counts a window manager's frame offset twice.
+        const QStringList shape =
+            QString::fromLocal8Bit(XTools::output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})).split(u'\n');
+        QRect geometry;
+        for (const QString& line : shape) {
+            const QString field = line.section(u':', 0, 0).trimmed();
+            const int value = line.section(u':', 1).trimmed().toInt();
+            if (field == u"Absolute upper-left X") geometry.moveLeft(value);
+            if (field == u"Absolute upper-left Y") geometry.moveTop(value);
+            if (field == u"Width") geometry.setWidth(value);
+            if (field == u"Height") geometry.setHeight(value);
+        }
+        result.append({id, geometry, xdotool({QStringLiteral("getwindowname"), id})});
+    }
+    return result;
+}
+
+std::optional<KorvaneInstance::Window> KorvaneInstance::windowNamed(const QString& name) const {
+    for (const Window& window : windows()) {
+        if (window.name == name) return window;
+    }
+    return std::nullopt;
+}
+
+bool KorvaneInstance::overlayShown() const {
+    for (const Window& window : windows()) {
+        if (window.geometry == QRect(0, 0, 1600, 1000)) return true;
+    }
+    return false;
 }

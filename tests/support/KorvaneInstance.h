@@ -4,9 +4,12 @@
 #include "Models/GlobalHotkeyCombo.h"
 
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <utility>
 
 // Korvane started as a user starts it, on the current display, with private settings and XDG
@@ -23,6 +26,20 @@ public:
     // Starts it as a login launch (no window at first); false when it could not start.
     bool start();
     QProcess& process() { return process_; }
+    // The settings file it reads and writes.
+    QString settingsPath() const;
+
+    // A shown top-level window of the instance, as X reports it (the geometry of its client area).
+    struct Window {
+        QString id;
+        QRect geometry;
+        QString name;
+    };
+    // Front to back as X lists them.
+    QList<Window> windows() const;
+    std::optional<Window> windowNamed(const QString& name) const;
+    // Whether a window covers the whole 1600×1000 screen (the capture overlay).
+    bool overlayShown() const;
 
     static QJsonValue boolean(bool value);
     static QJsonValue text(const QString& value);

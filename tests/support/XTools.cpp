@@ -82,6 +82,15 @@ bool run(const QString& program, const QStringList& arguments) {
     return finish(process, program, arguments) == 0;
 }
 
+bool pressUntil(const QString& keys, const std::function<bool()>& happened, int timeoutMs) {
+    return waitUntil(
+        [&] {
+            xdotool({QStringLiteral("key"), keys});
+            return waitUntil(happened, 4000);
+        },
+        timeoutMs);
+}
+
 bool samePixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size() || a.isNull()) return false;
     const QImage x = a.convertToFormat(QImage::Format_RGB32);

@@ -24,6 +24,10 @@ bool run(const QString& program, const QStringList& arguments);
 // Processes Qt events until `condition` holds or `timeoutMs` passes; the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
+// Presses `keys` (xdotool's names, e.g. "ctrl+shift+4") until `happened` holds, giving each press a
+// few seconds: a program grabs its global hot keys only once it is done launching.
+bool pressUntil(const QString& keys, const std::function<bool()>& happened, int timeoutMs = 20000);
+
 // Equal pixel values (as 32-bit RGB), whatever the two images' formats and colour-space tags.
 bool samePixels(const QImage& a, const QImage& b);
 
