@@ -1,0 +1,131 @@
+// Text recognition of screenshots whose glyphs other renderers drew (tests/support/ScreenFontFixtures.h:
+// Pango hinted grey, Pango unhinted sub-pixel, ImageMagick, Qt unhinted), ours against the tesseract
+// command in the same run, one row per kind and renderer:
+// - BM_Ours: our recogniser in this process, warm (engines loaded before the first row, untimed);
+//   the image is already in memory. Time: recognition only.
+// - BM_TesseractCommand: `tesseract <png> - -l chi_sim+chi_tra+eng` (its default page segmentation,
+//   OpenMP threads as installed) on the same pixels saved as PNG. Time: process start, language
+//   loading, PNG decoding, recognition.
+// Each row reports `accuracy` (1 − edits / characters, spaces ignored). Rows whose text differs
+// from the truth print both texts to standard error.
+// `--save-fixtures DIR` saves the fixtures as PNG; `--read PNG...` prints what ours reads in them.
+#include "Platform/Recognition/TesseractRecognizer.h"
+#include "support/ScreenFontFixtures.h"
+
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+
+namespace {
+
+const QList<TextFixtures::Fixture>& fixtures() {
+    static const QList<TextFixtures::Fixture> list = [] {
+        QList<TextFixtures::Fixture> drawn;
+        for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
+            for (const ScreenFontFixtures::Renderer renderer : ScreenFontFixtures::renderers()) {
+                if (auto fixture = ScreenFontFixtures::render(kind, renderer)) drawn.append(*fixture);
+            }
+        }
+        return drawn;
+    }();
+    return list;
+}
+
+TesseractRecognizer& recognizer() {
+    static TesseractRecognizer instance;
+    return instance;
+}
+
+void report(benchmark::State& state, const char* side, const TextFixtures::Fixture& fixture, const QString& read) {
+    const double accuracy = TextFixtures::accuracy(read, fixture.expected);
+    state.counters["accuracy"] = accuracy;
+    if (accuracy < 1.0) {
+        std::cerr << "-- " << side << ' ' << fixture.name.toStdString() << "\n   read: "
+                  << QString(read).replace(u'\n', QStringLiteral(" | ")).toStdString() << "\n   true: "
+                  << QString(fixture.expected).replace(u'\n', QStringLiteral(" | ")).toStdString() << '\n';
+    }
+}
+
+void BM_Ours(benchmark::State& state) {
+    const TextFixtures::Fixture& fixture = fixtures()[state.range(0)];
+    state.SetLabel(fixture.name.toStdString());
+    std::expected<RecognizedText, TextRecognitionError> text;
+    for (auto _ : state) text = recognizer().recognize(fixture.image, {});
+    if (!text) {
+        state.SkipWithError("recognition failed");
+        return;
+    }
+    report(state, "ours", fixture, text->text);
+}
+
+void BM_TesseractCommand(benchmark::State& state) {
+    static const QTemporaryDir dir;
+    const TextFixtures::Fixture& fixture = fixtures()[state.range(0)];
+    state.SetLabel(fixture.name.toStdString());
+    const QString png = dir.filePath(QStringLiteral("%1.png").arg(state.range(0)));
+    fixture.image.save(png);
+    QString read;
+    for (auto _ : state) {
+        QProcess process;
+        // One thread: on a busy machine its OpenMP teams spin against the other work (seen: 30–70 s
+        // for a small image) and the comparison would measure the load.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral("tesseract"),
+                      {png, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+chi_tra+eng")});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            state.SkipWithError("the tesseract command failed");
+            return;
+        }
+        read = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+    // Its page layout leaves empty lines between blocks.
+    read.replace(QRegularExpression(QStringLiteral("\n\\s*\n")), QStringLiteral("\n"));
+    report(state, "tesseract", fixture, read);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QGuiApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--save-fixtures") == 0) {
+        for (const TextFixtures::Fixture& fixture : fixtures()) {
+            fixture.image.save(QString::fromLocal8Bit(argv[2]) + u'/' + QString(fixture.name).replace(u'/', u'_') + QStringLiteral(".png"));
+        }
+        return 0;
+    }
+    if (argc >= 3 && qstrcmp(argv[1], "--read") == 0) {
+        for (int i = 2; i < argc; ++i) {
+            const auto text = recognizer().recognize(QImage(QString::fromLocal8Bit(argv[i])), {});
+            std::cout << "== " << argv[i] << '\n' << (text ? text->text.toStdString() : "(failed)") << std::endl;
+        }
+        recognizer().releaseEngines();
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (fixtures().isEmpty()) {
+        std::cerr << "No renderer found (pango-view, convert)\n";
+        return 1;
+    }
+    (void)recognizer().recognize(fixtures().front().image, {});
+    for (const char* name : {"BM_Ours", "BM_TesseractCommand"}) {
+        for (int i = 0; i < fixtures().size(); ++i) {
+            benchmark::RegisterBenchmark(name, std::string_view(name) == "BM_Ours" ? BM_Ours : BM_TesseractCommand)
+                ->Arg(i)
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    recognizer().releaseEngines();
+    return 0;
+}

@@ -1,0 +1,264 @@
+#pragma once
+
+#include "support/TextFixtures.h"
+
+#include <QColor>
+#include <QFile>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+// Screenshots with known text whose glyphs were drawn by renderers other than the recogniser's own
+// reference drawing (Qt with hinting on): Pango/Cairo with full hinting and grey anti-aliasing,
+// Pango without hinting and with sub-pixel (coloured) anti-aliasing, ImageMagick's own FreeType
+// text, and Qt without hinting. The layout (grounds, bubbles, places) is drawn here; each line's
+// pixels come from the renderer. Pango falls back per character (DejaVu has the key symbols),
+// ImageMagick draws every line in one font.
+namespace ScreenFontFixtures {
+
+enum class Renderer { pangoHinted, pangoSubpixel, magick, qtUnhinted };
+
+inline QString nameOf(Renderer renderer) {
+    switch (renderer) {
+    case Renderer::pangoHinted: return QStringLiteral("pango-hinted-grey");
+    case Renderer::pangoSubpixel: return QStringLiteral("pango-unhinted-subpixel");
+    case Renderer::magick: return QStringLiteral("imagemagick");
+    case Renderer::qtUnhinted: return QStringLiteral("qt-unhinted");
+    }
+    return {};
+}
+
+inline const QList<Renderer>& renderers() {
+    static const QList<Renderer> all{Renderer::pangoHinted, Renderer::pangoSubpixel, Renderer::magick,
+                                     Renderer::qtUnhinted};
+    return all;
+}
+
+struct Style {
+    int pixelSize = 16;
+    QString latin = QStringLiteral("DejaVu Sans");        // family for Latin text
+    QString chinese = QStringLiteral("Noto Sans CJK SC");  // family for Chinese text
+    QColor ink = Qt::black;
+    QColor ground = Qt::white;
+};
+
+// One line's text drawn by the renderer on its own ground, cut close; null when the renderer is
+// missing or failed.
+inline QImage drawLine(Renderer renderer, const QString& text, const Style& style) {
+    if (renderer == Renderer::qtUnhinted) {
+        QFont font(QStringList{style.latin, style.chinese});
+        font.setPixelSize(style.pixelSize);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetrics metrics(font);
+        const int pad = style.pixelSize / 2;
+        QImage image(metrics.horizontalAdvance(text) + 2 * pad, metrics.height() + 2 * pad, QImage::Format_RGB32);
+        image.fill(style.ground);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setPen(style.ink);
+        painter.drawText(QPoint(pad, pad + metrics.ascent()), text);
+        return image;
+    }
+    const QTemporaryDir dir;
+    const QString textPath = dir.filePath(QStringLiteral("line.txt"));
+    const QString out = dir.filePath(QStringLiteral("line.png"));
+    {
+        QFile file(textPath);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(text.toUtf8());
+    }
+    QStringList arguments;
+    QString program;
+    if (renderer == Renderer::magick) {
+        const bool chinese = std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x2E80; });
+        const QString font = chinese ? style.chinese : style.latin;
+        program = QStringLiteral("convert");
+        arguments = {QStringLiteral("-background"), style.ground.name(), QStringLiteral("-fill"), style.ink.name(),
+                     QStringLiteral("-font"),       QString(font).replace(u' ', u'-'),
+                     QStringLiteral("-density"),    QStringLiteral("72"),
+                     QStringLiteral("-pointsize"),  QString::number(style.pixelSize),
+                     QStringLiteral("-bordercolor"), style.ground.name(), QStringLiteral("-border"),
+                     QString::number(style.pixelSize / 2), QStringLiteral("label:") + QString(text).replace(u'%', QStringLiteral("%%")), out};
+    } else {
+        const bool hinted = renderer == Renderer::pangoHinted;
+        program = QStringLiteral("pango-view");
+        arguments = {QStringLiteral("--no-display"),
+                     QStringLiteral("-q"),
+                     QStringLiteral("--dpi=96"),
+                     QStringLiteral("--margin=%1").arg(style.pixelSize / 2),
+                     QStringLiteral("--font=%1,%2 %3px").arg(style.latin, style.chinese).arg(style.pixelSize),
+                     QStringLiteral("--hinting=") + QLatin1String(hinted ? "full" : "none"),
+                     QStringLiteral("--antialias=") + QLatin1String(hinted ? "gray" : "subpixel"),
+                     QStringLiteral("--background=") + style.ground.name(),
+                     QStringLiteral("--foreground=") + style.ink.name(),
+                     QStringLiteral("--output=") + out,
+                     textPath};
+    }
+    if (QStandardPaths::findExecutable(program).isEmpty()) return {};
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) return {};
+    return QImage(out).convertToFormat(QImage::Format_RGB32);
+}
+
+// The part of a drawn line that differs from its ground: lines are placed closer than the
+// renderers' margins, so only the ink is copied.
+inline QRect inkOf(const QImage& drawn, QColor ground) {
+    QRect ink;
+    for (int y = 0; y < drawn.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        for (int x = 0; x < drawn.width(); ++x) {
+            if ((row[x] & 0xFFFFFF) != (ground.rgb() & 0xFFFFFF)) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+struct Placed {
+    QString text;
+    QPoint at;
+    Style style;
+};
+
+struct Kind {
+    QString name;
+    QSize size;
+    QColor ground;
+    QList<QPair<QRect, QColor>> panels;  // rounded panels drawn under the text (chat bubbles)
+    QList<Placed> lines;                 // in reading order
+};
+
+inline Style style(int pixelSize, QColor ink = Qt::black, QColor ground = Qt::white,
+                   QString latin = QStringLiteral("DejaVu Sans"), QString chinese = QStringLiteral("Noto Sans CJK SC")) {
+    return {pixelSize, std::move(latin), std::move(chinese), ink, ground};
+}
+
+// Lines stacked from the top left, `step` pixels apart.
+inline QList<Placed> stacked(const QStringList& texts, QPoint origin, int step, const Style& style) {
+    QList<Placed> lines;
+    for (int i = 0; i < texts.size(); ++i) lines.append({texts[i], origin + QPoint(0, i * step), style});
+    return lines;
+}
+
+// Menu-like interface text at 11–13 px: ellipses, key symbols, full-width colons, single characters.
+inline Kind smallUi() {
+    const QColor ground(246, 246, 246), ink(40, 40, 40);
+    QList<Placed> lines = stacked({QStringLiteral("新建窗口 ⌘N"), QStringLiteral("打开… ⌘O"), QStringLiteral("另存为… ⇧⌘S"),
+                                   QStringLiteral("粘贴 ⌘V"), QStringLiteral("偏好设置…"), QStringLiteral("设置：通用")},
+                                  {12, 8}, 24, style(12, ink, ground));
+    lines += stacked({QStringLiteral("Open Recent…"), QStringLiteral("Zoom 100% Fit Window"), QStringLiteral("粘"),
+                      QStringLiteral("文件 编辑 视图 帮助")},
+                     {12, 8 + 6 * 24}, 24, style(13, ink, ground, QStringLiteral("Liberation Sans")));
+    lines += stacked({QStringLiteral("复制 ⌘C"), QStringLiteral("剪")}, {12, 8 + 10 * 24}, 22, style(11, ink, ground));
+    return {QStringLiteral("smallUi"), {300, 8 + 12 * 24 + 8}, ground, {}, lines};
+}
+
+// Light text on a dark ground, colons after Chinese and after English.
+inline Kind dark() {
+    const QColor ground(30, 32, 36), ink(225, 225, 225);
+    return {QStringLiteral("dark"), {720, 230}, ground, {},
+            stacked({QStringLiteral("错误：无法保存文件"), QStringLiteral("Error: the disk is full."),
+                     QStringLiteral("提示：按住 Shift 键可以等比缩放"), QStringLiteral("Build 2048 passed all 316 checks."),
+                     QStringLiteral("下载完成：共 24 张图片")},
+                    {20, 14}, 42, style(18, ink, ground))};
+}
+
+// A plain window of ~20 px text, English around a Chinese line with a gap.
+inline Kind window() {
+    return {QStringLiteral("window"), {620, 150}, Qt::white, {},
+            stacked({QStringLiteral("Hello Korvane screenshot test"), QStringLiteral("截图测试 中文文字识别"),
+                     QStringLiteral("Invoice number 2024-0815 total 42.50 EUR")},
+                    {16, 12}, 42, style(20, Qt::black, Qt::white, QStringLiteral("DejaVu Sans")))};
+}
+
+// Mixed lines of a dense page.
+inline Kind dense() {
+    QStringList texts;
+    for (int i = 1; i <= 8; ++i) {
+        texts.append(QStringLiteral("第%1行：截屏工具测试文本，包含中文与 English words %2 混排。").arg(i).arg(12345 + 7 * i));
+    }
+    return {QStringLiteral("dense"), {760, 8 * 24 + 20}, Qt::white, {},
+            stacked(texts, {16, 8}, 24, style(16, QColor(30, 30, 30), Qt::white, QStringLiteral("Liberation Sans")))};
+}
+
+// Two columns: Chinese items on the left, English on the right.
+inline Kind columns() {
+    const QStringList left{QStringLiteral("常规设置"), QStringLiteral("快捷键"), QStringLiteral("截图保存位置"),
+                           QStringLiteral("文件命名规则")};
+    const QStringList right{QStringLiteral("General settings"), QStringLiteral("Keyboard shortcuts"),
+                            QStringLiteral("Save location"), QStringLiteral("File naming rules")};
+    return {QStringLiteral("columns"), {640, 4 * 40 + 20}, Qt::white, {},
+            stacked(left, {24, 12}, 40, style(16)) + stacked(right, {340, 12}, 40, style(16))};
+}
+
+// Chat bubbles on a grey ground.
+inline Kind chat() {
+    const QStringList messages{QStringLiteral("晚上一起吃饭吗？"), QStringLiteral("Sure, see you at seven."),
+                               QStringLiteral("我订好位置了，就在公司楼下"), QStringLiteral("记得带上周的报告")};
+    Kind kind{QStringLiteral("chat"), {600, 4 * 70 + 20}, QColor(237, 237, 237), {}, {}};
+    for (int i = 0; i < messages.size(); ++i) {
+        const bool mine = i % 2 == 1;
+        const QColor bubble = mine ? QColor(149, 236, 105) : QColor(Qt::white);
+        kind.panels.append({QRect(mine ? 290 : 20, 14 + i * 70, 290, 48), bubble});
+        kind.lines.append({messages[i], {(mine ? 290 : 20) + 8, 14 + i * 70 + 4}, style(16, Qt::black, bubble)});
+    }
+    return kind;
+}
+
+// Full-width punctuation, ellipses and key symbols in prose and menus.
+inline Kind punctuation() {
+    return {QStringLiteral("punctuation"), {520, 6 * 36 + 20}, Qt::white, {},
+            stacked({QStringLiteral("设置：通用，高级。"), QStringLiteral("正在上传…"), QStringLiteral("你好，世界！"),
+                     QStringLiteral("提示：按住 ⇧ 可以等比缩放。"), QStringLiteral("全选 ⇧⌘A"), QStringLiteral("Options ⌥⌘O")},
+                    {16, 10}, 36, style(16, QColor(20, 20, 20)))};
+}
+
+// Traditional lines among Simplified ones, each kept in its script.
+inline Kind traditional() {
+    const Style tc = style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC"));
+    return {QStringLiteral("traditional"), {620, 4 * 40 + 20}, Qt::white, {},
+            stacked({QStringLiteral("粘贴到左栏")}, {16, 10}, 40, style(18)) +
+                stacked({QStringLiteral("請確認繁體中文的內容是否正確顯示"), QStringLiteral("設定：一般，進階。"),
+                         QStringLiteral("檔案總管與視窗")},
+                        {16, 50}, 40, tc)};
+}
+
+inline const QList<Kind>& kinds() {
+    static const QList<Kind> all{smallUi(), dark(), window(), dense(), columns(), chat(), punctuation(), traditional()};
+    return all;
+}
+
+// The kind drawn with the renderer; nullopt when the renderer is not installed.
+inline std::optional<TextFixtures::Fixture> render(const Kind& kind, Renderer renderer) {
+    QImage image(kind.size, QImage::Format_RGB32);
+    image.fill(kind.ground);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [rect, colour] : kind.panels) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawRoundedRect(rect, 10, 10);
+    }
+    QStringList texts;
+    for (const Placed& line : kind.lines) {
+        const QImage drawn = drawLine(renderer, line.text, line.style);
+        if (drawn.isNull()) return std::nullopt;
+        const QRect ink = inkOf(drawn, line.style.ground);
+        painter.drawImage(line.at + ink.topLeft(), drawn, ink);
+        texts.append(line.text);
+    }
+    painter.end();
+    return TextFixtures::Fixture{kind.name + u'/' + nameOf(renderer), image, texts.join(u'\n')};
+}
+
+}  // namespace ScreenFontFixtures
