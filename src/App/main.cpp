@@ -2,6 +2,7 @@
 #include "App/KorvaneCommandLine.h"
 #include "App/KorvaneLauncher.h"
 #include "Models/L10n.h"
+#include "Platform/Desktop/ProcessMemory.h"
 
 #include <QDir>
 #include <QStringList>
@@ -20,6 +21,7 @@ int print(std::FILE* stream, const QString& text, int status) {
 // Decides, before any window exists, whether this process runs Korvane or hands what it was asked
 // to open to the instance that already runs.
 int main(int argc, char** argv) {
+    ProcessMemory::configureAllocator();
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     // First, so every message below speaks the interface language; the central state records it.

@@ -30,6 +30,20 @@ bool hasTranslucentPixel(const QImage& image) {
     return false;
 }
 
+// The same pixels without the alpha channel: what an opaque picture is written as, so encoders have
+// a quarter less to compress and the file carries no channel that says nothing. Same metadata.
+QImage withoutAlphaChannel(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied: return image.convertToFormat(QImage::Format_RGB32);
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied: return image.convertToFormat(QImage::Format_RGBX8888);
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied: return image.convertToFormat(QImage::Format_RGBX64);
+    default: return image;
+    }
+}
+
 std::expected<QByteArray, ImageIOError> encodeWithQt(const QImage& image, const QByteArray& format,
                                                      std::optional<double> quality) {
     if (!QImageWriter::supportedImageFormats().contains(format)) {
@@ -78,6 +92,7 @@ std::expected<EncodedImageResult, ImageIOError> encode(const QImage& image, cons
         if (options.format == ExportFormat::jpeg) fill.alpha = 1;
         source = ImageIOHelper::flattenAlpha(source, fill);
     }
+    if (source.hasAlphaChannel() && !hasTranslucentPixel(source)) source = withoutAlphaChannel(source);
 
     std::expected<QByteArray, ImageIOError> bytes;
     switch (options.format) {

@@ -38,7 +38,10 @@ ScrollAccumulator::Progress ScrollAccumulator::consume(const QImage& frame, QSiz
     }
     Progress progress;
     progress.update = ScrollStitching::append(stitcher, frame);
-    if (progress.update == ScrollStitcher::Update::added) dirty = true;
+    if (stitcher.revision != renderedRevision) {
+        renderedRevision = stitcher.revision;
+        dirty = true;
+    }
     const auto now = clock();
     if (dirty && now - lastPreview >= previewInterval) {
         lastPreview = now;

@@ -42,6 +42,7 @@ private:
     Clock clock;
     ScrollStitcher stitcher;
     std::chrono::steady_clock::time_point lastPreview;
+    std::uint64_t renderedRevision = 0;
     bool dirty = false;
     QSizeF previewSize{0, 0};
 };

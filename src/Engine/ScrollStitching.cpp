@@ -60,6 +60,30 @@ void addCheckpoint(ScrollStitcher& stitcher, const Position& position) {
     if (!crowded) stitcher.checkpoints.push_back(position);
 }
 
+bool sameRows(const ScrollRows& a, const ScrollRows& b, int first, int end) {
+    for (std::size_t j = 0; j < a.bands.size(); ++j) {
+        if (!std::equal(a.bands[j].begin() + first, a.bands[j].begin() + end, b.bands[j].begin() + first)) return false;
+    }
+    return true;
+}
+
+// A frame at an edge frame's own place that differs from it shows the settled screen: the edge frame
+// was grabbed while the page was still repainting (its lower rows a step behind its upper ones).
+// Its strip is rewritten from the later frame.
+bool refreshEdge(ScrollStitcher& stitcher, bool above, const Position& placed, const QImage& frame) {
+    Position& edge = above ? *stitcher.top : *stitcher.bottom;
+    const int first = above ? 0 : stitcher.bottomStripStart;
+    const int end = above ? stitcher.topStripEnd : stitcher.viewportHeight;
+    if (end <= first || sameRows(*edge.rows, *placed.rows, first, end)) return true;
+    const auto strip = copyRows(frame, first, end);
+    if (!strip || !replaceEdge(stitcher, above, end - first, *strip)) return false;
+    for (Position& checkpoint : stitcher.checkpoints) {
+        if (checkpoint.origin == edge.origin && checkpoint.rows == edge.rows) checkpoint.rows = placed.rows;
+    }
+    edge.rows = placed.rows;
+    return true;
+}
+
 }  // namespace
 
 int rowLimit(std::int64_t byteBudget, int width) {
@@ -118,6 +142,7 @@ bool replaceEdge(ScrollStitcher& stitcher, bool above, int removing, const QImag
     };
     if (previews) replace(stitcher.previewPieces, *stripPreview);
     replace(pieces, strip);
+    ++stitcher.revision;
     return true;
 }
 
@@ -155,6 +180,9 @@ Update append(ScrollStitcher& stitcher, const QImage& frame) {
         if (stitcher.previewWidth > 0) stitcher.previewPieces = {*preview};
         stitcher.width = frame.width();
         stitcher.viewportHeight = stitcher.height = frame.height();
+        stitcher.topStripEnd = stitcher.viewportHeight;
+        stitcher.bottomStripStart = 0;
+        ++stitcher.revision;
         return Update::added;
     }
     if (frame.width() != stitcher.width || frame.height() != stitcher.viewportHeight) return Update::seeking;
@@ -173,6 +201,9 @@ Update append(ScrollStitcher& stitcher, const QImage& frame) {
             if (stitcher.previewWidth > 0) stitcher.previewPieces = {*preview};
             stitcher.top = stitcher.bottom = placed;
             stitcher.checkpoints = {placed};
+            ++stitcher.revision;
+        } else if (*origin == stitcher.bottom->origin || *origin == stitcher.top->origin) {
+            if (!refreshEdge(stitcher, *origin == stitcher.top->origin, placed, frame)) return Update::limit;
         }
         const bool moved = *origin != stitcher.current->origin;
         stitcher.current = placed;
@@ -195,6 +226,7 @@ Update append(ScrollStitcher& stitcher, const QImage& frame) {
     const auto strip = above ? copyRows(frame, 0, l) : copyRows(frame, l, vH);
     if (!strip || !replaceEdge(stitcher, above, above ? k : vH - k, *strip)) return Update::limit;
     (above ? stitcher.top : stitcher.bottom) = placed;
+    (above ? stitcher.topStripEnd : stitcher.bottomStripStart) = l;
     stitcher.height += std::abs(d);
     addCheckpoint(stitcher, placed);
     stitcher.current = placed;

@@ -33,5 +33,11 @@ struct ScrollStitcher {
     int width = 0;
     int viewportHeight = 0;
     int height = 0;
+    // Frame rows that the edge frames' own strips hold: [0, topStripEnd) of the top frame starts the
+    // long image, [bottomStripStart, viewportHeight) of the bottom frame ends it.
+    int topStripEnd = 0;
+    int bottomStripStart = 0;
+    // Moves on whenever the strips change.
+    std::uint64_t revision = 0;
     std::int64_t byteBudget = 0;
 };

@@ -215,3 +215,38 @@ TEST(ImageExportEngineTest, TransparencyOfOtherPixelFormats) {
     wide.setPixelColor(7, 7, QColor(1, 2, 3, 0));
     EXPECT_TRUE(ImageExportEngine::imageHasTransparency(wide));
 }
+
+// Opaque pictures lose only the alpha channel that said nothing; a single translucent pixel keeps it.
+// Large pictures go through the spread PNG writer, small ones through Qt's.
+TEST(ImageExportEngineTest, OpaquePicturesAreWrittenWithoutAnAlphaChannel) {
+    const auto picture = [](int size, bool shadow) {
+        return make(size, size, [shadow](int x, int y) {
+            if (shadow && x == 1 && y == 2) return Pixel{10, 10, 10, 60};  // a window shadow's pixel
+            return Pixel{(x * 7) % 256, (y * 3) % 256, (x + y) % 256, 255};
+        });
+    };
+    struct Case {
+        ExportFormat format;
+        int size;
+        bool shadow;
+    };
+    for (const Case c : {Case{ExportFormat::png, 600, false}, Case{ExportFormat::png, 40, false},
+                         Case{ExportFormat::png, 600, true}, Case{ExportFormat::png, 40, true},
+                         Case{ExportFormat::tiff, 40, false}, Case{ExportFormat::tiff, 40, true}}) {
+        const std::string name = rawValue(c.format).toStdString() + " " + std::to_string(c.size) + (c.shadow ? " shadow" : "");
+        const QImage source = picture(c.size, c.shadow);
+        const QByteArray bytes = encoded(source, options(c.format));
+        if (c.format == ExportFormat::png) {
+            // IHDR's colour type: 2 is RGB, 6 RGBA.
+            ASSERT_GT(bytes.size(), 26) << name;
+            EXPECT_EQ(int(bytes[25]), c.shadow ? 6 : 2) << name;
+        }
+        const auto decoded = ImageIOHelper::loadImage(bytes);
+        ASSERT_TRUE(decoded.has_value()) << name;
+        QImage raw;
+        raw.loadFromData(bytes);
+        EXPECT_EQ(raw.hasAlphaChannel(), c.shadow) << name;
+        ASSERT_EQ(decoded->size(), source.size()) << name;
+        EXPECT_EQ(ImageIOHelper::normalize(*decoded), source) << name;
+    }
+}

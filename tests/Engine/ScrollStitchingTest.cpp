@@ -178,4 +178,48 @@ TEST(ScrollStitchingTest, ReplaceEdgeRefusesToRemoveMoreRowsThanHeld) {
     EXPECT_EQ(stitcher.pieces.front(), before);
 }
 
+// A frame grabbed while the page repainted: the body already moved from `before` to `top`, but the
+// strip it uncovered (at the bottom going down, at the top going up) still shows the rows that
+// were there before, as after a scrolling copy whose new rows are not painted yet.
+QImage torn(const ScrollTestFrames::Page& page, int top, int before) {
+    QImage frame = page.frameAt(top);
+    const QImage old = page.frameAt(before);
+    const int header = page.header.height();
+    const int uncovered = std::abs(top - before);
+    const int first = top > before ? header + page.visibleBody - uncovered : header;
+    for (int y = first; y < first + uncovered; ++y) std::memcpy(frame.scanLine(y), old.constScanLine(y), 320 * 4);
+    return frame;
+}
+
+TEST(ScrollStitchingTest, ASettledFrameAtAnEdgeRewritesTheRowsOfATornOne) {
+    const ScrollTestFrames::Page page;
+    struct Case {
+        const char* name;
+        int start, to;
+    };
+    for (const Case c : {Case{"down", 0, 20}, Case{"down further", 200, 230}, Case{"up", 300, 280}}) {
+        SCOPED_TRACE(c.name);
+        auto stitcher = makeStitcher();
+        ASSERT_EQ(ScrollStitching::append(stitcher, page.frameAt(c.start)), Update::added);
+        ASSERT_EQ(ScrollStitching::append(stitcher, torn(page, c.to, c.start)), Update::added);
+        const auto longImage = [&page](int from, int to) {
+            return ScrollTestFrames::stack(page.header, page.body, std::min(from, to),
+                                           page.visibleBody + std::abs(to - from), page.footer);
+        };
+        // The stale rows made it into the long image: the fault this guards against.
+        ASSERT_NE(*ScrollStitching::render(stitcher, std::nullopt), longImage(c.start, c.to));
+
+        EXPECT_EQ(ScrollStitching::append(stitcher, page.frameAt(c.to)), Update::stationary);
+        EXPECT_EQ(*ScrollStitching::render(stitcher, std::nullopt), longImage(c.start, c.to));
+        // The same settled frame again changes nothing.
+        const auto revision = stitcher.revision;
+        EXPECT_EQ(ScrollStitching::append(stitcher, page.frameAt(c.to)), Update::stationary);
+        EXPECT_EQ(stitcher.revision, revision);
+        // And the long image goes on from the rewritten edge.
+        const int further = c.to > c.start ? c.to + 25 : c.to - 25;
+        EXPECT_EQ(ScrollStitching::append(stitcher, page.frameAt(further)), Update::added);
+        EXPECT_EQ(*ScrollStitching::render(stitcher, std::nullopt), longImage(c.start, further));
+    }
+}
+
 }  // namespace

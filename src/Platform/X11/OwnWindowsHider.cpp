@@ -1,38 +1,37 @@
 #include "Platform/X11/OwnWindowsHider.h"
 
-#include <QDeadlineTimer>
-#include <QEventLoop>
+#include "Platform/X11/X11UnmapWatcher.h"
+
 #include <QGuiApplication>
-#include <QThread>
+#include <QtGlobal>
 
 #include <utility>
 
 namespace {
 
-// Long enough for the server to unmap and for the windows below to repaint what they showed.
-constexpr int settleMilliseconds = 80;
-
-void settle() {
-    QDeadlineTimer deadline(settleMilliseconds);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        QThread::msleep(5);
-    }
-}
+// The server answers within milliseconds; this bounds a window manager that never does.
+constexpr std::chrono::milliseconds longestWait(400);
 
 }  // namespace
 
 OwnWindowsHider::~OwnWindowsHider() { restoreOwnWindows(); }
 
 void OwnWindowsHider::hideOwnWindows() {
-    bool hidAny = false;
+    QList<QWindow*> shown;
+    QList<std::uintptr_t> ids;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->isVisible()) continue;
+        shown.append(window);
+        ids.append(window->winId());
+    }
+    if (shown.isEmpty()) return;
+    // Watching starts before the first hide, so no unmap goes unseen.
+    X11UnmapWatcher watcher(ids);
+    for (QWindow* window : std::as_const(shown)) {
         window->hide();
         hidden_.append(window);
-        hidAny = true;
     }
-    if (hidAny) settle();
+    if (!watcher.wait(longestWait)) qWarning("Korvane: our windows were still on the screen when it was read");
 }
 
 void OwnWindowsHider::restoreOwnWindows() {

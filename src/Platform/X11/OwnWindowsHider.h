@@ -7,7 +7,7 @@
 #include <QWindow>
 
 // Hides the application's visible top-level windows (pins, toast, tooltips, panels) and waits
-// until the windows below have been redrawn; what is still hidden is shown again at the end.
+// until the X server reports them off the screen; what is still hidden is shown again at the end.
 class OwnWindowsHider final : public WindowHider {
 public:
     OwnWindowsHider() = default;

@@ -6,7 +6,7 @@ class WindowHider {
 public:
     virtual ~WindowHider() = default;
 
-    // Hides every visible top-level window of ours and returns once the windows below have redrawn.
+    // Hides every visible top-level window of ours and returns once they are off the screen.
     virtual void hideOwnWindows() = 0;
     // Shows again what hideOwnWindows hid.
     virtual void restoreOwnWindows() = 0;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 using namespace EngineTestImages;
 
 namespace {
@@ -31,6 +35,61 @@ TEST(ImageResamplerFilterTest, PixellateAveragesCellsOnAGridThroughTheOrigin) {
     EXPECT_EQ(pixelAt(cells, 5, 5), (Pixel{70, 70, 0, 255}));
     EXPECT_EQ(pixelAt(cells, 0, 7), (Pixel{10, 150, 0, 255}));
     EXPECT_EQ(pixelAt(cells, 11, 11), (Pixel{210, 210, 0, 255}));
+}
+
+// Plain double-precision Lanczos-3, widened by the shrink factor, taps past the border dropped and
+// the rest renormalised: what the fast resampler must agree with.
+std::vector<std::vector<std::pair<int, double>>> referenceTaps(int in, int out) {
+    const double scale = double(in) / out;
+    const double stretch = std::max(1.0, scale);
+    std::vector<std::vector<std::pair<int, double>>> taps(static_cast<std::size_t>(out));
+    for (int i = 0; i < out; ++i) {
+        const double centre = (i + 0.5) * scale - 0.5;
+        double sum = 0;
+        for (int j = std::max(0, int(std::ceil(centre - 3 * stretch))); j <= std::min(in - 1, int(std::floor(centre + 3 * stretch))); ++j) {
+            const double x = std::abs(j - centre) / stretch;
+            const double w = x < 1e-9 ? 1.0 : x >= 3 ? 0.0 : 3 * std::sin(M_PI * x) * std::sin(M_PI * x / 3) / (M_PI * M_PI * x * x);
+            taps[std::size_t(i)].emplace_back(j, w);
+            sum += w;
+        }
+        for (auto& tap : taps[std::size_t(i)]) tap.second /= sum;
+    }
+    return taps;
+}
+
+TEST(ImageResamplerFilterTest, LanczosAgreesWithAPlainTwoPassSum) {
+    std::mt19937 random(11);
+    // Noise with translucent pixels: every tap and every lobe counts; premultiplied colours.
+    const QImage source = make(211, 157, [&random](int, int) {
+        const int a = int(random() % 256);
+        return Pixel{int(random() % (a + 1)), int(random() % (a + 1)), int(random() % (a + 1)), a};
+    });
+    for (const QSize target : {QSize(53, 39), QSize(13, 61), QSize(211, 20), QSize(300, 170), QSize(1, 1)}) {
+        const QImage result = ImageResampler::resize(source, target, ImageResampler::Filter::lanczos);
+        ASSERT_EQ(result.size(), target);
+        const auto columns = referenceTaps(source.width(), target.width());
+        const auto rows = referenceTaps(source.height(), target.height());
+        int worst = 0;
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                double sum[4] = {0, 0, 0, 0};
+                for (const auto& [sy, wy] : rows[std::size_t(y)]) {
+                    for (const auto& [sx, wx] : columns[std::size_t(x)]) {
+                        const Pixel p = pixelAt(source, sx, sy);
+                        const double w = wx * wy;
+                        sum[0] += w * p.r, sum[1] += w * p.g, sum[2] += w * p.b, sum[3] += w * p.a;
+                    }
+                }
+                const double alpha = std::clamp(std::round(sum[3]), 0.0, 255.0);
+                const Pixel expected{int(std::clamp(std::round(sum[0]), 0.0, alpha)), int(std::clamp(std::round(sum[1]), 0.0, alpha)),
+                                     int(std::clamp(std::round(sum[2]), 0.0, alpha)), int(alpha)};
+                const Pixel got = pixelAt(result, x, y);
+                worst = std::max({worst, std::abs(got.r - expected.r), std::abs(got.g - expected.g),
+                                  std::abs(got.b - expected.b), std::abs(got.a - expected.a)});
+            }
+        }
+        EXPECT_LE(worst, 1) << target.width() << "x" << target.height();
+    }
 }
 
 }  // namespace

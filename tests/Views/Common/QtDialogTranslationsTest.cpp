@@ -1,3 +1,4 @@
+#include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/QtDialogTranslations.h"
 
 #include <QColorDialog>
@@ -7,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,44 @@ TEST(QtDialogTranslationsTest, QtsOwnDialogsSpeakTheInterfaceLanguage) {
     QFileDialog files;
     files.setOption(QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(files.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text(), QStringLiteral("Look in:"));
+}
+
+// Mean grey of the icon's drawn (mostly opaque) pixels at 22 px.
+double inkGrey(const QIcon& icon) {
+    const QImage image = icon.pixmap(22, 22).toImage().convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) < 160) continue;
+            sum += qGray(pixel);
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : -1;
+}
+
+// The file dialog's navigation buttons take their icons from the icon theme, which follows the
+// appearance: light ink on a dark appearance, dark ink on a light one.
+TEST(QtDialogTranslationsTest, TheFileDialogsNavigationIconsReadInEitherAppearance) {
+    const auto restore = qScopeGuard([] { SymbolIcons::followColorScheme(false); });
+    for (const bool dark : {true, false}) {
+        SymbolIcons::followColorScheme(dark);
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        int checked = 0;
+        for (const char* name : {"backButton", "forwardButton", "toParentButton", "newFolderButton"}) {
+            const auto* button = files.findChild<QToolButton*>(QString::fromLatin1(name));
+            ASSERT_NE(button, nullptr) << name;
+            const double grey = inkGrey(button->icon());
+            ASSERT_GE(grey, 0) << name << " has no icon";
+            if (dark) EXPECT_GT(grey, 150) << name << " is dark ink on the dark appearance";
+            else EXPECT_LT(grey, 110) << name << " is light ink on the light appearance";
+            ++checked;
+        }
+        EXPECT_EQ(checked, 4);
+    }
 }
 
 }  // namespace
