@@ -65,12 +65,12 @@ int main(int argc, char** argv) {
     coordinator.attachDesktop(captureDesktop);
     // Ctrl+Alt+Q also from a paused scrolling capture's panel, the main window hidden or not.
     captureDesktop.scrollCapture().panelActions.append(mainWindow.mainMenuBar()->quitAction());
-    coordinator.openMainWindowHook = [&mainWindow] {
+    coordinator.windows().openMainWindowHook = [&mainWindow] {
         mainWindow.show();
         mainWindow.raise();
         mainWindow.activateWindow();
     };
-    coordinator.openSettingsWindowHook = [&settingsWindow, &coordinator, &mainWindow, &captureDesktop, &state] {
+    coordinator.windows().openSettingsWindowHook = [&settingsWindow, &coordinator, &mainWindow, &captureDesktop, &state] {
         if (!settingsWindow) {
             settingsWindow = new CaptureSettingsView({.settings = state.settings(),
                                                       .hotkeys = captureDesktop.hotkeys(),
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             // Ctrl+Alt+Q quits from here too, also while the main window is hidden in the tray.
             window->addAction(mainWindow.mainMenuBar()->quitAction());
             new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window, window, [&coordinator, window] {
-                coordinator.closeActiveWindowFromMenu(KeyWindowKind::settings, [window] { window->close(); });
+                coordinator.windows().closeActiveWindowFromMenu(KeyWindowKind::settings, [window] { window->close(); });
             });
         }
         settingsWindow->show();
@@ -95,14 +95,14 @@ int main(int argc, char** argv) {
     // Logging out waits for a save under way and lets an unfinished scrolling capture refuse.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &coordinator, [&coordinator](QSessionManager& manager) {
         const bool mayRefuse = manager.allowsInteraction();
-        if (!coordinator.answerSessionEnd() && mayRefuse) manager.cancel();
+        if (!coordinator.quitProtocol().answerSessionEnd() && mayRefuse) manager.cancel();
     });
 #endif
     // Ctrl+W and Ctrl+Alt+Q are menu items; plain Ctrl+Q has none and closes or hides the window.
     const QShortcut closeOrQuitShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &mainWindow, &mainWindow,
-                                        [&coordinator] { coordinator.handleMainWindowCloseOrQuitShortcut(true); });
+                                        [&coordinator] { coordinator.windows().handleMainWindowCloseOrQuitShortcut(true); });
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate, &coordinator] {
-        if (delegate.shouldTerminateAfterLastWindowClosed()) coordinator.terminate();
+        if (delegate.shouldTerminateAfterLastWindowClosed()) coordinator.quitProtocol().terminate();
     });
     mainWindow.show();
 

@@ -26,7 +26,7 @@ bool KorvaneAppDelegate::applicationDidFinishLaunching() {
                 if (qobject_cast<QMainWindow*>(window) && window->isVisible()) window->hide();
             }
         });
-    } else if (MainWindowPresenter* window = coordinator.mainWindow()) {
+    } else if (MainWindowPresenter* window = coordinator.windows().mainWindow()) {
         window->activate();
     }
 
@@ -34,13 +34,13 @@ bool KorvaneAppDelegate::applicationDidFinishLaunching() {
     if (!urls.isEmpty()) openURLs(urls);
 
     return KorvaneLauncher::listen([this](const QList<QUrl>& forwarded) {
-        state_.captureCoordinator().showMainWindow();
+        state_.captureCoordinator().windows().showMainWindow();
         if (!forwarded.isEmpty()) state_.handleIncomingURLs(forwarded);
     });
 }
 
 void KorvaneAppDelegate::openURLs(const QList<QUrl>& urls) {
-    state_.captureCoordinator().showMainWindow();
+    state_.captureCoordinator().windows().showMainWindow();
     state_.handleIncomingURLs(urls);
 }
 

@@ -14,14 +14,10 @@
 #include "State/CaptureSettingsStore.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
-#include "State/MainWindowPresenter.h"
 #include "State/PinBoard.h"
 #include "State/ScrollCaptureSession.h"
-#include "State/StatusTray.h"
-#include "State/TrayMenuEntry.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBoundaryFinder>
@@ -57,7 +53,8 @@ QString fileName(const QString& path) {
 
 }  // namespace
 
-CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState) : appState_(appState) {}
+CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState)
+    : appState_(appState), windows_(appState, quit_), tray_(appState, *this) {}
 
 CaptureCoordinator::~CaptureCoordinator() = default;
 
@@ -77,7 +74,7 @@ void CaptureCoordinator::start() {
         if (self) self->syncGlobalHotkeys();
     };
     settings.onMenuBarPreferenceChanged = [self](bool enabled) {
-        if (self) self->syncStatusTray(enabled);
+        if (self) self->tray_.setShown(*self->desktop_, enabled);
     };
     desktop_->pins().onCloseImage = [self](const QImage& image) {
         if (self && self->appState_.settings().copyOnClose()) self->copyToClipboard(image);
@@ -90,102 +87,7 @@ void CaptureCoordinator::start() {
         if (self) self->trigger(kind);
     };
     syncGlobalHotkeys();
-    syncStatusTray(settings.keepRunningInMenuBar());
-}
-
-void CaptureCoordinator::syncStatusTray(bool enabled) {
-    if (!enabled) {
-        statusTray_.reset();
-        return;
-    }
-    if (statusTray_) return;
-    const QPointer<CaptureCoordinator> self(this);
-    statusTray_ = desktop_->makeStatusTray([self] { return self ? self->trayMenuEntries() : QList<TrayMenuEntry>{}; });
-}
-
-QList<TrayMenuEntry> CaptureCoordinator::trayMenuEntries() const {
-    const CaptureSettingsStore& settings = appState_.settings();
-    const QPointer<CaptureCoordinator> self(const_cast<CaptureCoordinator*>(this));
-    const auto capture = [&](const char* title, const char* symbol, CaptureActionKind kind, QString filledTitle = {}) {
-        const auto combo = settings.hotkey(kind);
-        return TrayMenuEntry{
-            .title = filledTitle.isEmpty() ? L10n::text(QString::fromUtf8(title)) : filledTitle,
-            .symbol = QString::fromLatin1(symbol),
-            .shortcut = combo ? combo->keySequence() : QKeySequence(),
-            .action = [self, kind] {
-                if (self) self->trigger(kind);
-            },
-        };
-    };
-    QList<TrayMenuEntry> entries{
-        capture("区域 / 窗口截屏", "viewfinder", CaptureActionKind::areaOrWindow),
-        capture("滚动截图", "arrow.up.and.down", CaptureActionKind::scrolling),
-        capture("OCR 文字识别", "text.viewfinder", CaptureActionKind::ocr),
-        capture("全屏截屏", "rectangle.inset.filled", CaptureActionKind::fullscreen),
-        capture("", "timer", CaptureActionKind::timer,
-                L10n::text(QStringLiteral("延时截屏 (%1$@ 秒)"), QString::number(settings.timerDelaySeconds()))),
-        capture("重复上次区域", "arrow.clockwise", CaptureActionKind::repeatLastArea),
-        TrayMenuEntry{},
-    };
-    entries[5].enabled = settings.lastCaptureRegion().has_value();
-    TrayMenuEntry openMain = capture("打开 Korvane 主窗口", "macwindow", CaptureActionKind::openMainWindow);
-    openMain.action = [self] {
-        if (self) self->showMainWindow();  // always shows, never hides
-    };
-    entries.append(openMain);
-    if (const int pins = pinCount(); pins > 0) {
-        entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("关闭全部贴图 (%1$@)"), QString::number(pins)),
-                                     .symbol = QStringLiteral("pin.slash"),
-                                     .action = [self] {
-                                         if (self) self->closeAllPins();
-                                     }});
-    }
-    entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("设置…")),
-                                 .symbol = QStringLiteral("gearshape"),
-                                 .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Comma),
-                                 .action = [self] {
-                                     if (self) self->openSettings();
-                                 }});
-    entries.append(TrayMenuEntry{});
-    entries.append(TrayMenuEntry{.title = L10n::text(QStringLiteral("退出 Korvane")),
-                                 .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q),
-                                 .action = [self] {
-                                     if (self) self->quitAppCompletely();
-                                 }});
-    return entries;
-}
-
-void CaptureCoordinator::handleMainWindowCloseOrQuitShortcut(bool isQuitCommand) {
-    if (!isQuitCommand && mainWindow_) {
-        if (const auto image = mainWindow_->renderOutputForClose(); image && !image->isNull()) copyToClipboard(*image);
-    }
-    // The quit shortcut hides too: quitting from the tray stays one menu item away (or Ctrl+Alt+Q).
-    if (appState_.settings().keepRunningInMenuBar()) {
-        hideMainWindowToMenuBar();
-    } else if (!isQuitCommand) {
-        if (mainWindow_) mainWindow_->close();
-    } else {
-        quitAppCompletely();
-    }
-}
-
-void CaptureCoordinator::closeActiveWindowFromMenu(KeyWindowKind keyWindow, const std::function<void()>& closeKeyWindow) {
-    switch (keyWindow) {
-    case KeyWindowKind::result:
-    case KeyWindowKind::settings:
-    case KeyWindowKind::panel:
-        closeKeyWindow();
-        return;
-    case KeyWindowKind::none:
-    case KeyWindowKind::main:
-        handleMainWindowCloseOrQuitShortcut(false);
-        return;
-    }
-}
-
-bool CaptureCoordinator::canTriggerMainWindowPin(KeyWindowKind keyWindow) const {
-    if (keyWindow == KeyWindowKind::result || keyWindow == KeyWindowKind::panel) return false;
-    return !mainWindow_ || mainWindow_->isVisible();
+    tray_.setShown(*desktop_, settings.keepRunningInMenuBar());
 }
 
 void CaptureCoordinator::pinImage(const QImage& image, const std::optional<QRectF>& nearScreenRect) {
@@ -200,61 +102,6 @@ void CaptureCoordinator::closeAllPins() {
     if (desktop_) desktop_->pins().closeAllPins();
 }
 
-void CaptureCoordinator::quitAppCompletely() {
-    isExplicitQuitRequested = true;
-    terminate();
-}
-
-void CaptureCoordinator::terminate() {
-    const QPointer<CaptureCoordinator> self(this);
-    decideTermination([self](bool quit) {
-        if (self && quit) self->quitApplication();
-    });
-}
-
-bool CaptureCoordinator::answerSessionEnd() {
-    isExplicitQuitRequested = true;
-    std::optional<bool> outcome;
-    QEventLoop loop;
-    decideTermination([&outcome, &loop](bool quit) {
-        outcome = quit;
-        loop.quit();
-    });
-    // The session manager wants its answer from this call: wait here, events still run.
-    if (!outcome) loop.exec();
-    return *outcome;
-}
-
-CaptureCoordinator::TerminationReply CaptureCoordinator::scrollTerminationReply(LaterAnswer answerLater) {
-    return scrollTerminationHook ? scrollTerminationHook(std::move(answerLater)) : TerminationReply::now;
-}
-
-void CaptureCoordinator::decideTermination(std::function<void(bool)> decided) {
-    terminationWaiters_.append(std::move(decided));
-    if (terminationAsked_ || terminationDecision_) return;
-    terminationAsked_ = true;
-    const QPointer<CaptureCoordinator> self(this);
-    const TerminationReply reply = scrollTerminationReply([self](bool quit) {
-        if (self && self->terminationAsked_) self->settleTermination(quit);
-    });
-    if (reply != TerminationReply::later) settleTermination(reply == TerminationReply::now);
-}
-
-void CaptureCoordinator::settleTermination(bool quit) {
-    terminationAsked_ = false;
-    if (!quit) isExplicitQuitRequested = false;
-    terminationDecision_ = quit;
-    // A capture being written is finished first, whatever the answer.
-    if (pendingSaves_ > 0) return;
-    terminationDecision_.reset();
-    for (const auto& waiter : std::exchange(terminationWaiters_, {})) waiter(quit);
-}
-
-void CaptureCoordinator::saveFinished() {
-    --pendingSaves_;
-    if (pendingSaves_ == 0 && terminationDecision_) settleTermination(*terminationDecision_);
-}
-
 void CaptureCoordinator::syncGlobalHotkeys() {
     const HotkeyMap& stored = appState_.settings().hotkeys();
     desktop_->hotkeys().updateBindings(GlobalHotkeyManager::Bindings(stored.keyValueBegin(), stored.keyValueEnd()));
@@ -262,7 +109,7 @@ void CaptureCoordinator::syncGlobalHotkeys() {
 
 void CaptureCoordinator::trigger(CaptureActionKind kind) {
     if (kind == CaptureActionKind::openMainWindow) {
-        toggleMainWindowVisibility();
+        windows_.toggleMainWindowVisibility();
         return;
     }
     if (scrollSession_) {
@@ -347,7 +194,7 @@ void CaptureCoordinator::runCaptureAction(CaptureActionKind kind) {
         return;
     }
     case CaptureActionKind::openMainWindow:
-        toggleMainWindowVisibility();
+        windows_.toggleMainWindowVisibility();
         endCapture();
         return;
     }
@@ -409,14 +256,6 @@ void CaptureCoordinator::handleCaptureFailure(const ScreenCaptureError& error) {
     endCapture();
     if (error.kind == ScreenCaptureError::Kind::permissionDenied) desktop_->presentPermissionDeniedAlert();
     else showToast(error.localizedDescription(), failSymbol);
-}
-
-void CaptureCoordinator::toggleMainWindowVisibility() {
-    if (appState_.settings().keepRunningInMenuBar() && mainWindow_ && mainWindow_->isActiveAndVisible()) {
-        hideMainWindowToMenuBar();
-    } else {
-        showMainWindow();
-    }
 }
 
 void CaptureCoordinator::endCapture() {
@@ -511,9 +350,9 @@ void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& crop
                                               cropped.screenRect, std::move(target), std::move(callbacks), this);
     // Stays set after the capture: it may be running when the capture closes, and answers "now"
     // without one.
-    scrollTerminationHook = [self](LaterAnswer answerLater) {
+    quit_.scrollTerminationHook = [self](QuitProtocol::LaterAnswer answerLater) {
         if (!self || !self->scrollSession_) return TerminationReply::now;
-        return self->scrollSession_->terminationReply([self] { if (self) self->isExplicitQuitRequested = false; },
+        return self->scrollSession_->terminationReply([self] { if (self) self->quit_.isExplicitQuitRequested = false; },
                                                       std::move(answerLater));
     };
     scrollSession_->start(cropped.image);
@@ -605,7 +444,7 @@ void CaptureCoordinator::openImageInEditor(const QImage& image, const std::optio
                                            const std::optional<QString>& savedPath, std::optional<bool> copied) {
     const CaptureSettingsStore& settings = appState_.settings();
     if (desktop_) desktop_->forgetTitledWindows();
-    showMainWindow();
+    windows_.showMainWindow();
     EditorViewModel& editor = appState_.editorVM();
     if (savedPath) {
         editor.loadImage(QUrl::fromLocalFile(*savedPath));
@@ -639,11 +478,11 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
         .date = QDateTime::currentDateTime(),
     };
     // Encoding (and pngquant) off the interface thread: the screen stays responsive meanwhile.
-    ++pendingSaves_;
+    quit_.saveStarted();
     QtConcurrent::run([request = std::move(request)] { return CaptureFileWriter::save(request); })
         .then(this, [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
             done(saved ? std::optional<QString>(*saved) : std::nullopt);
-            saveFinished();
+            quit_.saveFinished();
         });
 }
 
@@ -670,28 +509,4 @@ void CaptureCoordinator::showToast(const QString& message, const QString& symbol
 
 void CaptureCoordinator::copyToClipboard(const QImage& image) {
     ImageIOHelper::copyToClipboard(appState_.clipboard(), image);
-}
-
-void CaptureCoordinator::showMainWindow() {
-    if (mainWindow_) mainWindow_->present();
-    else if (openMainWindowHook) openMainWindowHook();
-}
-
-void CaptureCoordinator::hideMainWindowToMenuBar() {
-    if (mainWindow_) mainWindow_->hideToTray();
-}
-
-void CaptureCoordinator::openSettings(std::optional<SettingsTab> tab) {
-    CaptureSettingsStore& settings = appState_.settings();
-    if (tab) settings.setSelectedSettingsTab(*tab);
-    else if (settings.selectedSettingsTab() == SettingsTab::about) settings.setSelectedSettingsTab(SettingsTab::general);
-    if (openSettingsWindowHook) openSettingsWindowHook();
-}
-
-void CaptureCoordinator::registerMainWindow(MainWindowPresenter* window) {
-    mainWindow_ = window;
-}
-
-void CaptureCoordinator::unregisterMainWindow(MainWindowPresenter* window) {
-    if (mainWindow_ == window) mainWindow_ = nullptr;
 }

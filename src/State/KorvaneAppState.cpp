@@ -88,6 +88,6 @@ void KorvaneAppState::startBackgroundServices() {
 }
 
 void KorvaneAppState::openSettings() {
-    captureCoordinator().openSettings();
+    captureCoordinator().windows().openSettings();
 }
 

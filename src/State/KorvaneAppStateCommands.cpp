@@ -198,14 +198,14 @@ std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputFo
 bool KorvaneAppState::pinCurrentImage(bool bypassDebounce) {
     CaptureCoordinator& coordinator = captureCoordinator();
     // A pin or other panel with the focus, or a main window hidden in the tray, pins nothing.
-    if (!coordinator.canTriggerMainWindowPin(keyWindowKind())) return false;
+    if (!coordinator.windows().canTriggerMainWindowPin(keyWindowKind())) return false;
     const double now = uptime();
     if (!bypassDebounce && now - lastPinTriggerUptime < pinDebounceSeconds) return false;
     const auto output = renderCurrentOutputForPinOrDrag();
     if (!output) return false;
     lastPinTriggerUptime = now;
     coordinator.pinImage(output->first, std::nullopt);
-    if (settings_->keepRunningInMenuBar()) coordinator.hideMainWindowToMenuBar();
+    if (settings_->keepRunningInMenuBar()) coordinator.windows().hideMainWindowToMenuBar();
     return true;
 }
 

@@ -60,7 +60,7 @@ std::optional<bool> ShortcutDispatcher::handleCommandKey(const ShortcutKeyPress&
     }
     if (key.chars == QLatin1String("w") || key.chars == QLatin1String("q")) {
         if (inBrowseFullscreen && exitBrowseFullscreen) exitBrowseFullscreen();
-        appState_.captureCoordinator().handleMainWindowCloseOrQuitShortcut(key.chars == QLatin1String("q"));
+        appState_.captureCoordinator().windows().handleMainWindowCloseOrQuitShortcut(key.chars == QLatin1String("q"));
         return true;
     }
     void (KorvaneAppState::*zoom)() = nullptr;
@@ -81,7 +81,7 @@ bool ShortcutDispatcher::handleEscapeCopyAndHide(bool withToast) {
                                            QStringLiteral("doc.on.doc.fill"));
         }
     }
-    appState_.captureCoordinator().hideMainWindowToMenuBar();
+    appState_.captureCoordinator().windows().hideMainWindowToMenuBar();
     return true;
 }
 

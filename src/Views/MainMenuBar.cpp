@@ -105,7 +105,7 @@ void MainMenuBar::addModeSeparator(QMenu* menu, AppMode mode) {
 void MainMenuBar::buildApplicationMenu() {
     QMenu* menu = addMenuTitled(QStringLiteral("Korvane"), Qt::Key_K);
     KorvaneAppState& state = state_;
-    addItem(menu, "关于 Korvane", {}, {}, [&state] { state.captureCoordinator().openSettings(SettingsTab::about); });
+    addItem(menu, "关于 Korvane", {}, {}, [&state] { state.captureCoordinator().windows().openSettings(SettingsTab::about); });
     addItem(menu, "Korvane 帮助文档", {}, {}, [this] {
         if (openUrl(QUrl(AppBuildInfo::helpDocsURL))) return;
         // Nothing opened: say so, and where the help is.
@@ -113,10 +113,10 @@ void MainMenuBar::buildApplicationMenu() {
                              L10n::text(QStringLiteral("无法打开浏览器。帮助文档在：%1$@"), AppBuildInfo::helpDocsURL));
     });
     menu->addSeparator();
-    addItem(menu, "设置…", QStringLiteral("⌘,"), {}, [&state] { state.captureCoordinator().openSettings(); });
+    addItem(menu, "设置…", QStringLiteral("⌘,"), {}, [&state] { state.captureCoordinator().windows().openSettings(); });
     menu->addSeparator();
     quit_ = addItem(menu, "退出 Korvane", QStringLiteral("⌥⌘Q"), {},
-                    [&state] { state.captureCoordinator().quitAppCompletely(); });
+                    [&state] { state.captureCoordinator().quitProtocol().quitAppCompletely(); });
     // Quits from any of our windows, whatever the tray setting says.
     quit_->setShortcutContext(Qt::ApplicationShortcut);
 }
@@ -133,7 +133,7 @@ void MainMenuBar::buildFileMenu() {
     menu->addSeparator();
     addItem(menu, "关闭窗口", QStringLiteral("⌘W"), {}, [&state] {
         QWidget* window = QApplication::activeWindow();
-        state.captureCoordinator().closeActiveWindowFromMenu(ActiveWindowKind::of(window), [window] {
+        state.captureCoordinator().windows().closeActiveWindowFromMenu(ActiveWindowKind::of(window), [window] {
             if (window) window->close();
         });
     });

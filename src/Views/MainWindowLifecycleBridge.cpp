@@ -27,13 +27,13 @@ void MainWindowLifecycleBridge::attach(QWidget* window) {
     if (window_ == window) return;
     detach();
     window_ = window;
-    appState_.captureCoordinator().registerMainWindow(this);
+    appState_.captureCoordinator().windows().registerMainWindow(this);
     window->installEventFilter(this);
 }
 
 void MainWindowLifecycleBridge::detach() {
     // Also when the window is already gone: the coordinator must not keep this bridge.
-    appState_.captureCoordinator().unregisterMainWindow(this);
+    appState_.captureCoordinator().windows().unregisterMainWindow(this);
     if (!window_) return;
     window_->removeEventFilter(this);
     window_ = nullptr;
@@ -82,7 +82,7 @@ bool MainWindowLifecycleBridge::handleCloseButton() {
         ImageIOHelper::copyToClipboard(appState_.clipboard(), *image);
     }
     if (keepRunningInMenuBar && keepRunningInMenuBar()) {
-        appState_.captureCoordinator().hideMainWindowToMenuBar();
+        appState_.captureCoordinator().windows().hideMainWindowToMenuBar();
         return true;
     }
     return false;

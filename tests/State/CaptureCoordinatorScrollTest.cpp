@@ -35,11 +35,11 @@ struct Rig {
         state->settings().setFilenameTemplate(QStringLiteral("long"));
         coordinator().hiddenWindowsSettleMs = 0;
         coordinator().attachDesktop(desktop);
-        coordinator().registerMainWindow(&mainWindow);
+        coordinator().windows().registerMainWindow(&mainWindow);
         coordinator().start();
     }
     ~Rig() {
-        coordinator().unregisterMainWindow(&mainWindow);
+        coordinator().windows().unregisterMainWindow(&mainWindow);
         L10n::setLanguage(languageBefore);
     }
     CaptureCoordinator& coordinator() { return state->captureCoordinator(); }
@@ -132,9 +132,9 @@ TEST(CaptureCoordinatorScrollTest, QuittingWithSaveWritesTheLongImageThenQuits) 
     Rig rig;
     rig.startScrolling();
     int quits = 0;
-    rig.coordinator().quitApplication = [&] { ++quits; };
+    rig.coordinator().quitProtocol().quitApplication = [&] { ++quits; };
     rig.environment.answers = {0};  // "保存后退出"
-    rig.coordinator().quitAppCompletely();
+    rig.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(rig.environment.questions, QStringList{QStringLiteral("退出前保留长图？")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
     const QStringList files = QDir(rig.home.file(QStringLiteral("shots"))).entryList(QDir::Files);
@@ -143,18 +143,18 @@ TEST(CaptureCoordinatorScrollTest, QuittingWithSaveWritesTheLongImageThenQuits) 
 
     Rig cancelled;
     cancelled.startScrolling();
-    cancelled.coordinator().quitApplication = [&] { ++quits; };
+    cancelled.coordinator().quitProtocol().quitApplication = [&] { ++quits; };
     cancelled.environment.answers = {2};  // "取消退出"
-    cancelled.coordinator().quitAppCompletely();
+    cancelled.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(quits, 1);
-    EXPECT_FALSE(cancelled.coordinator().isExplicitQuitRequested);
+    EXPECT_FALSE(cancelled.coordinator().quitProtocol().isExplicitQuitRequested);
     EXPECT_NE(cancelled.coordinator().scrollSession(), nullptr);
 
     Rig discarded;
     discarded.startScrolling();
-    discarded.coordinator().quitApplication = [&] { ++quits; };
+    discarded.coordinator().quitProtocol().quitApplication = [&] { ++quits; };
     discarded.environment.answers = {1};  // "丢弃并退出"
-    discarded.coordinator().quitAppCompletely();
+    discarded.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(quits, 2);
     EXPECT_EQ(discarded.coordinator().scrollSession(), nullptr);
     EXPECT_TRUE(QDir(discarded.home.file(QStringLiteral("shots"))).entryList(QDir::Files).isEmpty());

@@ -32,11 +32,11 @@ struct Rig {
         coordinator().hiddenWindowsSettleMs = 0;
         coordinator().windowCaptureDelayMs = 0;
         coordinator().attachDesktop(desktop);
-        coordinator().registerMainWindow(&mainWindow);
+        coordinator().windows().registerMainWindow(&mainWindow);
         coordinator().start();
     }
     ~Rig() {
-        coordinator().unregisterMainWindow(&mainWindow);
+        coordinator().windows().unregisterMainWindow(&mainWindow);
         L10n::setLanguage(languageBefore);
     }
 
@@ -327,81 +327,81 @@ TEST(CaptureCoordinatorTest, PinsGetTheCropAndCloseOrOpenAsTheSettingsSay) {
 TEST(CaptureCoordinatorTest, SettingsOpenAtTheAskedTabOrLeaveTheAboutPage) {
     Rig rig;
     int opened = 0;
-    rig.coordinator().openSettingsWindowHook = [&] { ++opened; };
-    rig.coordinator().openSettings(SettingsTab::about);
+    rig.coordinator().windows().openSettingsWindowHook = [&] { ++opened; };
+    rig.coordinator().windows().openSettings(SettingsTab::about);
     EXPECT_EQ(rig.settings().selectedSettingsTab(), SettingsTab::about);
     rig.desktop.trayEntries()[8].action();  // "设置…"
     EXPECT_EQ(rig.settings().selectedSettingsTab(), SettingsTab::general);
-    rig.coordinator().openSettings(SettingsTab::save);
-    rig.coordinator().openSettings();
+    rig.coordinator().windows().openSettings(SettingsTab::save);
+    rig.coordinator().windows().openSettings();
     EXPECT_EQ(rig.settings().selectedSettingsTab(), SettingsTab::save);
     EXPECT_EQ(opened, 4);
 }
 
 TEST(CaptureCoordinatorTest, EveryQuitPathAsksOnceAndQuitsOnce) {
-    using Reply = CaptureCoordinator::TerminationReply;
+    using Reply = TerminationReply;
     const struct {
         const char* path;
         std::function<bool(Rig&)> quit;  // true when the path itself answers "quit"
     } paths[] = {
         {"tray menu", [](Rig& rig) { rig.desktop.trayEntries().last().action(); return false; }},
-        {"quit completely", [](Rig& rig) { rig.coordinator().quitAppCompletely(); return false; }},
-        {"session end", [](Rig& rig) { return rig.coordinator().answerSessionEnd(); }},
+        {"quit completely", [](Rig& rig) { rig.coordinator().quitProtocol().quitAppCompletely(); return false; }},
+        {"session end", [](Rig& rig) { return rig.coordinator().quitProtocol().answerSessionEnd(); }},
     };
     for (const auto& path : paths) {
         SCOPED_TRACE(path.path);
         Rig rig;
         int asked = 0;
         int quits = 0;
-        rig.coordinator().scrollTerminationHook = [&](CaptureCoordinator::LaterAnswer) {
+        rig.coordinator().quitProtocol().scrollTerminationHook = [&](QuitProtocol::LaterAnswer) {
             ++asked;
             return Reply::now;
         };
-        rig.coordinator().quitApplication = [&] { ++quits; };
+        rig.coordinator().quitProtocol().quitApplication = [&] { ++quits; };
         const bool answered = path.quit(rig);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(quits + int(answered), 1);
-        EXPECT_TRUE(rig.coordinator().isExplicitQuitRequested);
+        EXPECT_TRUE(rig.coordinator().quitProtocol().isExplicitQuitRequested);
     }
 }
 
 TEST(CaptureCoordinatorTest, TheScrollingCaptureCanRefuseOrAnswerLater) {
-    using Reply = CaptureCoordinator::TerminationReply;
+    using Reply = TerminationReply;
     Rig rig;
     int quits = 0;
-    rig.coordinator().quitApplication = [&] { ++quits; };
-    EXPECT_EQ(rig.coordinator().scrollTerminationReply({}), Reply::now);  // no scrolling capture
+    rig.coordinator().quitProtocol().quitApplication = [&] { ++quits; };
+    EXPECT_EQ(rig.coordinator().quitProtocol().scrollTerminationReply({}), Reply::now);  // no scrolling capture
 
-    rig.coordinator().scrollTerminationHook = [](CaptureCoordinator::LaterAnswer) { return Reply::cancel; };
-    rig.coordinator().quitAppCompletely();
+    rig.coordinator().quitProtocol().scrollTerminationHook = [](QuitProtocol::LaterAnswer) { return Reply::cancel; };
+    rig.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(rig.coordinator().isExplicitQuitRequested);
-    EXPECT_FALSE(rig.coordinator().answerSessionEnd());
+    EXPECT_FALSE(rig.coordinator().quitProtocol().isExplicitQuitRequested);
+    EXPECT_FALSE(rig.coordinator().quitProtocol().answerSessionEnd());
 
     // "Later": nothing until the answer; asking again meanwhile waits for the same answer.
-    CaptureCoordinator::LaterAnswer answer;
+    QuitProtocol::LaterAnswer answer;
     int asked = 0;
-    rig.coordinator().scrollTerminationHook = [&](CaptureCoordinator::LaterAnswer later) {
+    rig.coordinator().quitProtocol().scrollTerminationHook = [&](QuitProtocol::LaterAnswer later) {
         ++asked;
         answer = std::move(later);
         return Reply::later;
     };
-    rig.coordinator().quitAppCompletely();
-    rig.coordinator().quitAppCompletely();
+    rig.coordinator().quitProtocol().quitAppCompletely();
+    rig.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(quits, 0);
     answer(false);  // the save before quitting failed: keep running
     EXPECT_EQ(quits, 0);
-    EXPECT_FALSE(rig.coordinator().isExplicitQuitRequested);
+    EXPECT_FALSE(rig.coordinator().quitProtocol().isExplicitQuitRequested);
 
-    rig.coordinator().quitAppCompletely();
+    rig.coordinator().quitProtocol().quitAppCompletely();
     answer(true);
     answer(true);  // a stray second answer changes nothing
     EXPECT_EQ(quits, 1);
 
     // The session end waits in place for the answer.
     QTimer::singleShot(10, [&] { answer(true); });
-    EXPECT_TRUE(rig.coordinator().answerSessionEnd());
+    EXPECT_TRUE(rig.coordinator().quitProtocol().answerSessionEnd());
 }
 
 TEST(CaptureCoordinatorTest, QuitWaitsForTheSaveUnderWay) {
@@ -410,12 +410,12 @@ TEST(CaptureCoordinatorTest, QuitWaitsForTheSaveUnderWay) {
     rig.settings().setOpenInEditorAfterCapture(false);
     int quits = 0;
     qsizetype filesAtQuit = -1;
-    rig.coordinator().quitApplication = [&] {
+    rig.coordinator().quitProtocol().quitApplication = [&] {
         ++quits;
         filesAtQuit = rig.savedFiles().size();
     };
     // Asked right after the grab, while the file is being written.
-    rig.desktop.source.onGrab = [&] { QTimer::singleShot(0, [&] { rig.coordinator().quitAppCompletely(); }); };
+    rig.desktop.source.onGrab = [&] { QTimer::singleShot(0, [&] { rig.coordinator().quitProtocol().quitAppCompletely(); }); };
     rig.coordinator().trigger(CaptureActionKind::fullscreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 5000));
     EXPECT_EQ(quits, 1);
@@ -442,12 +442,12 @@ TEST(CaptureCoordinatorTest, CloseAndQuitShortcutsHideInTrayModeAndOtherwiseClos
         output.fill(Qt::red);
         rig.mainWindow.output = output;
         int quits = 0;
-        rig.coordinator().quitApplication = [&] { ++quits; };
-        rig.coordinator().handleMainWindowCloseOrQuitShortcut(c.quitCommand);
+        rig.coordinator().quitProtocol().quitApplication = [&] { ++quits; };
+        rig.coordinator().windows().handleMainWindowCloseOrQuitShortcut(c.quitCommand);
         EXPECT_EQ(rig.mainWindow.hidden, c.hidden);
         EXPECT_EQ(rig.mainWindow.closed, c.closed);
         EXPECT_EQ(quits, c.quits);
-        EXPECT_EQ(rig.coordinator().isExplicitQuitRequested, c.quits == 1);
+        EXPECT_EQ(rig.coordinator().quitProtocol().isExplicitQuitRequested, c.quits == 1);
         EXPECT_EQ(!rig.clipboard->written.isEmpty(), c.copied);
     }
 }
@@ -467,7 +467,7 @@ TEST(CaptureCoordinatorTest, CloseWindowClosesOurOtherWindowsOrHandlesTheMainWin
         SCOPED_TRACE(int(c.kind));
         Rig rig;  // keeps running in the tray by default
         int closedItself = 0;
-        rig.coordinator().closeActiveWindowFromMenu(c.kind, [&] { ++closedItself; });
+        rig.coordinator().windows().closeActiveWindowFromMenu(c.kind, [&] { ++closedItself; });
         EXPECT_EQ(closedItself, c.closedItself);
         EXPECT_EQ(rig.mainWindow.hidden, c.mainHidden);
         EXPECT_EQ(rig.mainWindow.closed, 0);
@@ -490,8 +490,8 @@ TEST(CaptureCoordinatorTest, MainWindowPinOnlyForAShownMainWindowWithoutAPanelIn
         SCOPED_TRACE(testing::Message() << int(c.keyWindow) << " registered " << c.registered << " visible " << c.visible);
         Rig rig;
         rig.mainWindow.visible = c.visible;
-        if (!c.registered) rig.coordinator().unregisterMainWindow(&rig.mainWindow);
-        EXPECT_EQ(rig.coordinator().canTriggerMainWindowPin(c.keyWindow), c.allowed);
+        if (!c.registered) rig.coordinator().windows().unregisterMainWindow(&rig.mainWindow);
+        EXPECT_EQ(rig.coordinator().windows().canTriggerMainWindowPin(c.keyWindow), c.allowed);
     }
 
     Rig rig;

@@ -38,12 +38,12 @@ struct Rig {
         clipboard = ownedClipboard.get();
         state = std::make_unique<KorvaneAppState>(false, std::move(ownedClipboard));
         state->captureCoordinator().attachDesktop(desktop);
-        state->captureCoordinator().registerMainWindow(&window);
+        state->captureCoordinator().windows().registerMainWindow(&window);
         state->focusedTextField = &textField;
         state->uptime = [this] { return now; };
         state->keyWindowKind = [this] { return keyWindow; };
     }
-    ~Rig() { state->captureCoordinator().unregisterMainWindow(&window); }
+    ~Rig() { state->captureCoordinator().windows().unregisterMainWindow(&window); }
 
     EditorViewModel& editor() { return state->editorVM(); }
     void openDocument(QSize size = {40, 30}) {

@@ -35,23 +35,23 @@ TEST(KorvaneAppStateTest, ShowMainWindowUsesRegisteredWindowOrHook) {
     KorvaneAppState state(false);
     CaptureCoordinator& coordinator = state.captureCoordinator();
     int hookCalls = 0;
-    coordinator.openMainWindowHook = [&] { ++hookCalls; };
-    coordinator.showMainWindow();
-    coordinator.hideMainWindowToMenuBar();  // nothing to hide
+    coordinator.windows().openMainWindowHook = [&] { ++hookCalls; };
+    coordinator.windows().showMainWindow();
+    coordinator.windows().hideMainWindowToMenuBar();  // nothing to hide
     EXPECT_EQ(hookCalls, 1);
 
     FakeMainWindowPresenter window;
-    coordinator.registerMainWindow(&window);
-    coordinator.showMainWindow();
-    coordinator.hideMainWindowToMenuBar();
+    coordinator.windows().registerMainWindow(&window);
+    coordinator.windows().showMainWindow();
+    coordinator.windows().hideMainWindowToMenuBar();
     EXPECT_EQ(window.presented, 1);
     EXPECT_EQ(window.hidden, 1);
     EXPECT_EQ(hookCalls, 1);
     FakeMainWindowPresenter other;
-    coordinator.unregisterMainWindow(&other);
-    EXPECT_EQ(coordinator.mainWindow(), &window);
-    coordinator.unregisterMainWindow(&window);
-    EXPECT_EQ(coordinator.mainWindow(), nullptr);
-    coordinator.showMainWindow();
+    coordinator.windows().unregisterMainWindow(&other);
+    EXPECT_EQ(coordinator.windows().mainWindow(), &window);
+    coordinator.windows().unregisterMainWindow(&window);
+    EXPECT_EQ(coordinator.windows().mainWindow(), nullptr);
+    coordinator.windows().showMainWindow();
     EXPECT_EQ(hookCalls, 2);
 }

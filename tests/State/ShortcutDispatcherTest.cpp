@@ -71,10 +71,10 @@ struct Fixture {
     Fixture() : state(false, std::make_unique<FakeClipboard>()), environment(field), dispatcher(state, environment) {
         state.focusedTextField = &field;
         state.settings().setCopyOnClose(true);
-        state.captureCoordinator().registerMainWindow(&window);
+        state.captureCoordinator().windows().registerMainWindow(&window);
         state.setMode(AppMode::editor);
     }
-    ~Fixture() { state.captureCoordinator().unregisterMainWindow(&window); }
+    ~Fixture() { state.captureCoordinator().windows().unregisterMainWindow(&window); }
     EditorViewModel& editor() { return state.editorVM(); }
     FakeClipboard& clipboard() { return static_cast<FakeClipboard&>(state.clipboard()); }
     void open() { editor().loadImage(EditorTestSupport::quadrants(200, 100), QStringLiteral("shot"), std::nullopt); }

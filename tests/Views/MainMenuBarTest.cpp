@@ -219,7 +219,7 @@ TEST(MainMenuBarTest, ItemsReachTheirTargets) {
     Rig rig;
     rig.openDocument();
     int settingsOpened = 0;
-    rig.state->captureCoordinator().openSettingsWindowHook = [&] { ++settingsOpened; };
+    rig.state->captureCoordinator().windows().openSettingsWindowHook = [&] { ++settingsOpened; };
     rig.item(QStringLiteral("水平反转"))->trigger();
     rig.item(QStringLiteral("向左旋转 90°"))->trigger();
     EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(30, 40));
@@ -311,7 +311,7 @@ TEST(MainMenuBarTest, CaptureKeysFollowTheHotKeySettings) {
 TEST(MainMenuBarTest, QuitKeyWorksFromAnotherWindowWithTheMainWindowHidden) {
     Rig rig;
     int quits = 0;
-    rig.state->captureCoordinator().quitApplication = [&] { ++quits; };
+    rig.state->captureCoordinator().quitProtocol().quitApplication = [&] { ++quits; };
     QWidget settings;
     settings.addAction(rig.menus().quitAction());
     settings.show();

@@ -16,17 +16,17 @@ TEST(MainWindowLifecycleBridgeTest, CoordinatorShowsAndHidesTheAttachedWindow) {
     CaptureCoordinator& coordinator = state.captureCoordinator();
     QWidget window;
     auto* bridge = new MainWindowLifecycleBridge(state, &window);
-    EXPECT_EQ(coordinator.mainWindow(), bridge);
+    EXPECT_EQ(coordinator.windows().mainWindow(), bridge);
 
-    coordinator.showMainWindow();
+    coordinator.windows().showMainWindow();
     EXPECT_TRUE(window.isVisible());
-    coordinator.hideMainWindowToMenuBar();
+    coordinator.windows().hideMainWindowToMenuBar();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         EXPECT_FALSE(window.isVisible());
     } else {
         EXPECT_TRUE(window.isMinimized());
     }
-    coordinator.showMainWindow();
+    coordinator.windows().showMainWindow();
     EXPECT_TRUE(window.isVisible());
     EXPECT_FALSE(window.isMinimized());
 }
@@ -36,12 +36,12 @@ TEST(MainWindowLifecycleBridgeTest, AClosedWindowLeavesNoPresenterBehind) {
     CaptureCoordinator& coordinator = state.captureCoordinator();
     auto window = std::make_unique<QWidget>();
     new MainWindowLifecycleBridge(state, window.get());
-    ASSERT_NE(coordinator.mainWindow(), nullptr);
+    ASSERT_NE(coordinator.windows().mainWindow(), nullptr);
     window.reset();
-    EXPECT_EQ(coordinator.mainWindow(), nullptr);
+    EXPECT_EQ(coordinator.windows().mainWindow(), nullptr);
     int hookCalls = 0;
-    coordinator.openMainWindowHook = [&] { ++hookCalls; };
-    coordinator.showMainWindow();
+    coordinator.windows().openMainWindowHook = [&] { ++hookCalls; };
+    coordinator.windows().showMainWindow();
     EXPECT_EQ(hookCalls, 1);
 }
 
