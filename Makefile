@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test bench sanitize fuzz clean
+.PHONY: deps build run test bench sanitize tsan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -40,6 +40,11 @@ bench: build
 sanitize: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
+
+# ThreadSanitizer build and test run, in its own folder. Qt itself is not instrumented: a report
+# inside Qt alone is noise; one that names our code is worth reading.
+tsan: deps
+	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON"
 
 # Builds the parser fuzz targets with clang/libFuzzer in their own folder, writes the seed corpus
 # and runs every target for FUZZ_SECONDS; any finding stops with its input under build-fuzz/findings.
