@@ -10,6 +10,8 @@
 #include "State/CaptureOverlaySurface.h"
 #include "State/CaptureOverlayViewState.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <utility>
 
@@ -21,13 +23,8 @@ bool containsPoint(const QRectF& r, QPointF p) {
 
 }  // namespace
 
-CaptureOverlayController::CaptureOverlayController(CaptureOverlayHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
-    countdownTimer_.setInterval(1000);
-    // A coarse timer may fire up to 5 % early: the shot must never come before the last second ends.
-    countdownTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&countdownTimer_, &QTimer::timeout, this, &CaptureOverlayController::tick);
-}
+CaptureOverlayController::CaptureOverlayController(CaptureOverlayHost& host, TimerSource& timers, QObject* parent)
+    : QObject(parent), host_(host), countdownTimer_(timers.makeTimer(true, [this] { tick(); })) {}
 
 CaptureOverlayController::~CaptureOverlayController() = default;
 
@@ -86,7 +83,7 @@ void CaptureOverlayController::grabFinished(unsigned generation, bool granted) {
 
 void CaptureOverlayController::dismissAll() {
     isActive_ = false;
-    countdownTimer_.stop();
+    countdownTimer_->stop();
     countdownPanel_.reset();
     escapeWatch_.reset();
     // A view may be reporting from inside its own input handler: free the windows once it returned.
@@ -147,7 +144,7 @@ void CaptureOverlayController::runCountdown(int seconds, std::function<void()> o
     // Raw key events see Escape whether or not this program has the focus, so both the in-program
     // and the global path may report one press: only the first cancels.
     escapeWatch_ = host_.watchEscape([this] { cancel(); });
-    countdownTimer_.start();
+    countdownTimer_->start(std::chrono::seconds(1));
 }
 
 void CaptureOverlayController::tick() {

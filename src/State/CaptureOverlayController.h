@@ -5,10 +5,10 @@
 #include "Models/CaptureOverlaySelectionOutcome.h"
 #include "Models/CapturedDisplaySnapshot.h"
 #include "Models/WindowCaptureShadowStyle.h"
+#include "Platform/Desktop/TimerSource.h"
 
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -37,7 +37,8 @@ public:
         std::function<void()> onCancel{};
     };
 
-    explicit CaptureOverlayController(CaptureOverlayHost& host, QObject* parent = nullptr);
+    explicit CaptureOverlayController(CaptureOverlayHost& host, TimerSource& timers = TimerSource::system(),
+                                      QObject* parent = nullptr);
     ~CaptureOverlayController() override;
 
     void present(Presentation presentation);
@@ -63,7 +64,7 @@ private:
     CaptureOverlayHost& host_;
     std::vector<Overlay> overlays_;
     std::unique_ptr<CaptureCountdownSurface> countdownPanel_;
-    QTimer countdownTimer_;
+    std::unique_ptr<Timer> countdownTimer_;  // each second
     int countdownRemaining_ = 0;
     std::unique_ptr<QObject> escapeWatch_;
     std::function<void(CaptureOverlaySelectionOutcome)> onOutcome_;

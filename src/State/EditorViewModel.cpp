@@ -11,7 +11,6 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -31,7 +30,7 @@ namespace {
 constexpr std::array zoomLadder{0.1, 0.15, 0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 6.0};
 constexpr double minimumZoom = 0.1;
 constexpr double maximumZoom = 6;
-constexpr int toastMilliseconds = 2400;
+constexpr std::chrono::milliseconds toastDuration(2400);
 
 const std::vector<AnnotationItem> noAnnotations;
 
@@ -66,7 +65,7 @@ int EditorViewModel::nextCounterNumber() const {
 void EditorViewModel::showToast(const QString& message) {
     setToastMessage(message);
     // Never cancelled: a later toast with another text simply outlives this check.
-    QTimer::singleShot(toastMilliseconds, this, [this, message] {
+    timers_->singleShot(toastDuration, this, [this, message] {
         if (toastMessage_ == message) setToastMessage(std::nullopt);
     });
 }

@@ -13,6 +13,7 @@
 #include "Models/RGBAColor.h"
 #include "Models/ResampleMethod.h"
 #include "Models/ResizeMode.h"
+#include "Platform/Desktop/TimerSource.h"
 
 #include <QImage>
 #include <QObject>
@@ -154,6 +155,8 @@ public:
     HoverReadoutState& hoverState() const { return *hoverState_; }
     int annotationRenderVersion() const { return annotationRenderVersion_; }
     void showToast(const QString& message);
+    // The timers that end toasts (tests drive their own).
+    void setTimerSource(TimerSource& timers) { timers_ = &timers; }
 
     // Loading and history.
     void loadImage(const QUrl& url);
@@ -362,6 +365,7 @@ private:
 
     Clipboard& clipboard_;
     TextRecognizer& recognizer_;
+    TimerSource* timers_ = &TimerSource::system();
     std::optional<ImageDocument> document_;
     HoverReadoutState* hoverState_;  // child of this object
     ActiveEditorTool currentTool_ = ActiveEditorTool::annotation(AnnotationTool::select);

@@ -20,17 +20,14 @@ using SaveResult = std::expected<qint64, QString>;
 }  // namespace
 
 ExportSheetState::ExportSheetState(ExportSheetRequest request, CaptureSettingsStore* settings, Clipboard& clipboard,
-                                   Encoder encoder, QObject* parent)
+                                   Encoder encoder, TimerSource& timers, QObject* parent)
     : QObject(parent),
       request_(std::move(request)),
       settings_(settings),
       clipboard_(clipboard),
       encoder_(encoder ? std::move(encoder) : Encoder(ImageExportEngine::encode)),
-      options_(settings ? settings->exportOptions() : ExportPreferencesStore::load()) {
-    estimateDelay_.setSingleShot(true);
-    estimateDelay_.setInterval(estimateDelayMs);
-    connect(&estimateDelay_, &QTimer::timeout, this, &ExportSheetState::startEstimate);
-}
+      options_(settings ? settings->exportOptions() : ExportPreferencesStore::load()),
+      estimateDelay_(timers.makeTimer(false, [this] { startEstimate(); })) {}
 
 ExportSheetState::~ExportSheetState() = default;
 
@@ -67,7 +64,7 @@ void ExportSheetState::setOptions(const ExportOptions& options) {
 
 void ExportSheetState::cancelEstimate() {
     ++estimateGeneration_;
-    estimateDelay_.stop();
+    estimateDelay_->stop();
 }
 
 bool ExportSheetState::checkFormatLimit() {
@@ -92,7 +89,7 @@ void ExportSheetState::scheduleEstimate() {
     }
     if (!renderedImage_) return;
     isEstimating_ = true;
-    estimateDelay_.start();
+    estimateDelay_->start(std::chrono::milliseconds(estimateDelayMs));
 }
 
 void ExportSheetState::startEstimate() {

@@ -3,14 +3,15 @@
 #include "Engine/ImageIOError.h"
 #include "Models/EncodedImageResult.h"
 #include "Models/ExportOptions.h"
+#include "Platform/Desktop/TimerSource.h"
 #include "State/ExportSheetRequest.h"
 
 #include <QImage>
 #include <QObject>
-#include <QTimer>
 
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CaptureSettingsStore;
@@ -28,7 +29,7 @@ public:
     // Without a settings store the export preferences are read and written directly. The encoder
     // defaults to the export engine's and must be safe to call from another thread.
     ExportSheetState(ExportSheetRequest request, CaptureSettingsStore* settings, Clipboard& clipboard,
-                     Encoder encoder = {}, QObject* parent = nullptr);
+                     Encoder encoder = {}, TimerSource& timers = TimerSource::system(), QObject* parent = nullptr);
     ~ExportSheetState() override;
 
     const ExportSheetRequest& request() const { return request_; }
@@ -80,7 +81,7 @@ private:
     bool isSaving_ = false;
     std::optional<QString> errorMessage_;
     bool showsLimitError_ = false;
-    QTimer estimateDelay_;
+    std::unique_ptr<Timer> estimateDelay_;
     // Bumped by every schedule or cancel: a result of an older generation is dropped.
     quint64 estimateGeneration_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "Models/CaptureRegionRecord.h"
 #include "Models/ScreenCaptureError.h"
 #include "Models/ScrollPanelAction.h"
+#include "Platform/Desktop/TimerSource.h"
 #include "Platform/X11/ScrollFrameSource.h"
 #include "State/ScrollPanelSurface.h"
 
@@ -41,6 +42,8 @@ public:
 
     // Monotonic; may be read from any thread.
     virtual std::chrono::steady_clock::time_point now() = 0;
+    // The timers of the session's badges.
+    virtual TimerSource& timers() { return TimerSource::system(); }
     virtual std::int64_t physicalMemory() = 0;
 
     virtual std::optional<Display> display(std::uint32_t displayID) = 0;

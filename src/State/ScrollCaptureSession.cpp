@@ -13,7 +13,7 @@ using namespace std::chrono_literals;
 
 constexpr auto hintAfter = 30s;
 constexpr auto pauseAfter = 120s;
-constexpr int copiedBadgeMs = 1300;
+constexpr std::chrono::milliseconds copiedBadgeTime(1300);
 
 QString text(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
@@ -70,9 +70,7 @@ ScrollCaptureSession::ScrollCaptureSession(ScrollCaptureEnvironment& environment
     });
     clock_.setSingleShot(true);
     connect(&clock_, &QTimer::timeout, this, &ScrollCaptureSession::tick);
-    copyBadge_.setSingleShot(true);
-    copyBadge_.setInterval(copiedBadgeMs);
-    connect(&copyBadge_, &QTimer::timeout, this, [this] { model_->setCopied(false); });
+    copyBadge_ = environment_.timers().makeTimer(false, [this] { model_->setCopied(false); });
 }
 
 // The environment may be gone by now (the application ending): it cleans up after itself.
@@ -147,7 +145,7 @@ void ScrollCaptureSession::resume() {
         if (target_) environment_.activateWindow(target_->windowID);
         panel_->showWithoutActivating();
     }
-    copyBadge_.stop();
+    copyBadge_->stop();
     model_->setCopied(false);
     const int generation = ++generation_;
     model_->setPaused(false);
@@ -293,7 +291,7 @@ void ScrollCaptureSession::finish(Delivery delivery, std::function<void(bool)> c
                     // Stays open and paused; a second copy restarts the badge's time.
                     self->model_->setBusy(false);
                     self->model_->setCopied(true);
-                    self->copyBadge_.start();
+                    self->copyBadge_->start(copiedBadgeTime);
                 } else {
                     self->close();  // busy stays set: the capture is over
                 }
@@ -305,7 +303,7 @@ void ScrollCaptureSession::finish(Delivery delivery, std::function<void(bool)> c
 void ScrollCaptureSession::close() {
     if (finished_) return;
     finished_ = true;
-    copyBadge_.stop();
+    copyBadge_->stop();
     pause(pausedText());
     environment_.unwatch();
     panel_->orderOut();

@@ -55,6 +55,8 @@ public:
     const ScrollPreview& model() const { return *model_; }
     bool isFinished() const { return finished_; }
     bool isRunning() const { return frames_ != nullptr; }
+    // A frame taken from the stream is being stitched; its result has not come back yet.
+    bool isStitchingFrame() const { return consuming_; }
 
     // Between two looks at the pending preview, the target window and idle time.
     int clockIntervalMs = 1000;
@@ -93,7 +95,7 @@ private:
     std::unique_ptr<ScrollFrameSource> frames_;
     bool consuming_ = false;
     QTimer clock_;
-    QTimer copyBadge_;
+    std::unique_ptr<Timer> copyBadge_;
     // Every pause and resume moves it on: results of an older run are dropped.
     int generation_ = 0;
     std::chrono::steady_clock::time_point lastAdded_;

@@ -5,9 +5,9 @@
 #include "State/CaptureOverlaySurface.h"
 #include "State/CaptureOverlayViewState.h"
 #include "support/fakes/FakeCaptureOverlayPointer.h"
+#include "support/fakes/ManualTimerSource.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -190,34 +190,32 @@ TEST(CaptureOverlayControllerTest, RefusedGrabCancelsWithAToast) {
 }
 
 TEST(CaptureOverlayControllerTest, CountdownTicksDownAndCompletesOnce) {
+    using namespace std::chrono_literals;
     FakeHost host;
-    CaptureOverlayController controller(host);
+    ManualTimerSource time;
+    CaptureOverlayController controller(host, time);
     int completed = 0;
     int cancelled = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 completedAt = 0;
-    controller.runCountdown(
-        2,
-        [&] {
-            ++completed;
-            completedAt = clock.elapsed();
-        },
-        [&] { ++cancelled; });
+    controller.runCountdown(2, [&] { ++completed; }, [&] { ++cancelled; });
     EXPECT_EQ(host.countdownFrame, QRectF(652, 54, 136, 96));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return completed > 0; }, 4000));
+    time.advance(1999ms);
+    EXPECT_EQ(completed, 0);  // never before the last second ends
     EXPECT_EQ(host.numbers, (QList<int>{2, 1}));
-    EXPECT_GE(completedAt, 1900);
+    time.advance(1ms);
+    EXPECT_EQ(completed, 1);
     EXPECT_FALSE(host.countdownUp);
     EXPECT_FALSE(host.escape);  // the watch ended with the countdown
-    QTest::qWait(1200);
+    time.advance(1200ms);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(cancelled, 0);
+    EXPECT_EQ(time.pendingCount(), 0);
 }
 
 TEST(CaptureOverlayControllerTest, EscapeEndsTheCountdownOnceAndPresentEndsItSilently) {
+    using namespace std::chrono_literals;
     FakeHost host;
-    CaptureOverlayController controller(host);
+    ManualTimerSource time;
+    CaptureOverlayController controller(host, time);
     int completed = 0;
     int cancelled = 0;
     controller.runCountdown(0, [&] { ++completed; }, [&] { ++cancelled; });
@@ -233,7 +231,7 @@ TEST(CaptureOverlayControllerTest, EscapeEndsTheCountdownOnceAndPresentEndsItSil
     controller.runCountdown(1, [&] { ++completed; }, [&] { ++cancelled; });
     controller.present(presentation(reports));
     EXPECT_FALSE(host.countdownUp);
-    QTest::qWait(1300);
+    time.advance(1300ms);
     EXPECT_EQ(completed, 0);
     EXPECT_EQ(cancelled, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "State/HoverReadoutState.h"
 #include "EditorTestSupport.h"
+#include "support/fakes/ManualTimerSource.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -57,19 +58,25 @@ TEST(EditorViewModelTest, FieldsNotifyOnlyOnChangeButTheDocumentAlways) {
 }
 
 TEST(EditorViewModelTest, ToastClearsOnlyItsOwnTextAfterItsDelay) {
+    using std::chrono_literals::operator""ms;
     EditorFixture f;
+    ManualTimerSource time;
+    f.editor.setTimerSource(time);
     f.editor.showToast(QStringLiteral("A"));
-    QTest::qWait(1000);
+    time.advance(1000ms);
     f.editor.showToast(QStringLiteral("B"));
-    QTest::qWait(1700);  // A's timer has fired: B stays
+    time.advance(1700ms);  // A's timer has fired: B stays
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("B"));
-    ASSERT_TRUE(waitFor([&] { return !f.editor.toastMessage(); }, 2000));
+    time.advance(699ms);
+    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("B"));
+    time.advance(1ms);  // 2.4 s after B
+    EXPECT_FALSE(f.editor.toastMessage());
 
     // The same text twice: the first call's timer clears it.
     f.editor.showToast(QStringLiteral("C"));
-    QTest::qWait(1000);
+    time.advance(1000ms);
     f.editor.showToast(QStringLiteral("C"));
-    QTest::qWait(1700);
+    time.advance(1400ms);
     EXPECT_FALSE(f.editor.toastMessage());
 }
 

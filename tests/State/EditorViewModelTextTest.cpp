@@ -4,7 +4,9 @@
 #include "Platform/Recognition/TesseractRecognizer.h"
 #include "support/TextFixtures.h"
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -54,7 +56,8 @@ TEST(EditorViewModelTextTest, UndoOrAMovedSelectionDropsARunningRecognition) {
     g.editor.showToast(QStringLiteral("marker"));
     g.recognizer.release();
     ASSERT_TRUE(waitFor([&] { return !g.editor.isPerformingOCR(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));  // both recognitions returned
+    QCoreApplication::processEvents();  // and handed their late results back
     EXPECT_TRUE(g.clipboard.writtenTexts.isEmpty());
     EXPECT_EQ(g.editor.toastMessage(), QStringLiteral("marker"));
     // The second recognition read only the selected quarter of the image (detection reads it whole).

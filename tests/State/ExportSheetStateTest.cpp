@@ -7,10 +7,13 @@
 #include "State/CaptureSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/fakes/ManualTimerSource.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -68,14 +71,18 @@ QImage opaqueImage(int w = 40, int h = 30) {
 
 class ExportSheetStateTest : public ::testing::Test {
 protected:
-    ~ExportSheetStateTest() override { encoder.open(); }
+    ~ExportSheetStateTest() override {
+        // No encoding may outlive the encoder it calls.
+        encoder.open();
+        QThreadPool::globalInstance()->waitForDone();
+    }
 
     std::unique_ptr<ExportSheetState> makeSheet(std::function<std::optional<QImage>()> render = [] {
         return std::optional<QImage>(opaqueImage());
     }) {
         ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), std::move(render),
                                    [this](const QString& message) { messages << message; }};
-        auto sheet = std::make_unique<ExportSheetState>(request, &settings, clipboard, encoder.function());
+        auto sheet = std::make_unique<ExportSheetState>(request, &settings, clipboard, encoder.function(), time);
         dismissals = std::make_unique<QSignalSpy>(sheet.get(), &ExportSheetState::dismissRequested);
         return sheet;
     }
@@ -83,14 +90,17 @@ protected:
         options.quality = quality;
         return options;
     }
-    static bool settle(ExportSheetState& sheet) {
-        return QTest::qWaitFor([&] { return !sheet.isEstimating() && !sheet.isSaving(); }, 5000);
+    // Lets the estimate's delay pass, then waits for the encodings and writes under way.
+    bool settle(ExportSheetState& sheet) {
+        time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
+        return QTest::qWaitFor([&] { return !sheet.isEstimating() && !sheet.isSaving(); }, 20000);
     }
 
     TempHome home;
     CaptureSettingsStore settings{false};
     FakeClipboard clipboard;
     GatedEncoder encoder;
+    ManualTimerSource time;
     QStringList messages;
     std::unique_ptr<QSignalSpy> dismissals;
 };
@@ -113,16 +123,22 @@ TEST_F(ExportSheetStateTest, ChangesWithinTheDelayEncodeOnlyTheLastOptions) {
 }
 
 TEST_F(ExportSheetStateTest, ANewerEstimateDropsTheRunningOnesResult) {
+    const std::chrono::milliseconds delay(ExportSheetState::estimateDelayMs);
     auto sheet = makeSheet();
     sheet->appear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 1; }, 5000));
+    time.advance(delay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 1; }, 20000));
     const ExportOptions newer = withQuality(sheet->options(), 0.5);
     sheet->setOptions(newer);
     encoder.release();  // the first encoding ends after it was replaced
-    QTest::qWait(ExportSheetState::estimateDelayMs / 2);
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();  // its result arrives, and is dropped
     EXPECT_TRUE(sheet->isEstimating());
     EXPECT_FALSE(sheet->estimatedResult());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 2; }, 5000));
+    time.advance(delay - std::chrono::milliseconds(1));
+    EXPECT_EQ(encoder.startedCount(), 1);  // the newer one waits for its own delay
+    time.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 2; }, 20000));
     EXPECT_TRUE(sheet->isEstimating());
     encoder.release();
     ASSERT_TRUE(settle(*sheet));

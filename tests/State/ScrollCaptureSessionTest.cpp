@@ -60,18 +60,25 @@ struct Rig {
     FakeScrollCaptureEnvironment::Panel& panel() { return *environment.panel; }
     void start() {
         session->start(page.frameAt(0));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return panel().shown; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel().shown; }, 20000));
     }
     // Shows the page scrolled to `top` and lets the stitching result come back.
     void scrollTo(int top) {
         environment.showFrame(page.frameAt(top));
         settle();
     }
-    static void settle() { QTest::qWait(40); }
+    // Waits until every frame shown is stitched and no delivery is under way (a closed session
+    // stays busy).
+    void settle() {
+        ASSERT_TRUE(QTest::qWaitFor([this] {
+            const bool frameWaiting = environment.frames && environment.frames->slot;
+            return !frameWaiting && !session->isStitchingFrame() && (!model().busy() || session->isFinished());
+        }, 20000));
+    }
     void perform(ScrollPanelAction action) { environment.perform(action); }
     void finishWith(ScrollPanelAction action) {
         perform(action);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !model().busy() || closed > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !model().busy() || closed > 0; }, 20000));
         settle();
     }
 
@@ -236,7 +243,7 @@ TEST(ScrollCaptureSessionTest, TheClockHintsAtIdleTimePausesAfterTwoMinutesAndWa
     Rig rig;
     rig.start();
     rig.environment.advance(31s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().status() == QStringLiteral("尚未接到新内容"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().status() == QStringLiteral("尚未接到新内容"); }, 20000));
     rig.scrollTo(100);  // new rows
     EXPECT_EQ(rig.model().status(), runningText);
     rig.environment.advance(31s);
@@ -245,13 +252,13 @@ TEST(ScrollCaptureSessionTest, TheClockHintsAtIdleTimePausesAfterTwoMinutesAndWa
     rig.settle();
     EXPECT_EQ(rig.model().status(), QStringLiteral("慢慢滚回最近截过的内容"));
     rig.environment.advance(90s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, 20000));
     EXPECT_EQ(rig.model().status(), pausedText);
 
     rig.perform(ScrollPanelAction::resume);
     EXPECT_FALSE(rig.model().paused());
     rig.environment.windowFrames[42].setHeight(601);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, 20000));
     EXPECT_EQ(rig.model().status(), targetText);
 }
 
@@ -306,7 +313,7 @@ TEST(ScrollCaptureSessionTest, CopyShowsTheBadgeUntilResumeAndRefusesWhileBusy) 
 
     rig.answerAtOnce = false;
     rig.perform(ScrollPanelAction::copy);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pendingAnswer != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pendingAnswer != nullptr; }, 20000));
     EXPECT_TRUE(rig.model().busy());
     rig.perform(ScrollPanelAction::edit);  // refused while busy
     rig.session->requestReplacement([] { ADD_FAILURE() << "no new capture while busy"; });
@@ -317,7 +324,10 @@ TEST(ScrollCaptureSessionTest, CopyShowsTheBadgeUntilResumeAndRefusesWhileBusy) 
     EXPECT_EQ(rig.delivered.size(), 2);
     rig.pendingAnswer(true);
     EXPECT_TRUE(rig.model().copied());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.model().copied(); }, 3000));  // 1.3 s later
+    rig.environment.advance(1299ms);
+    EXPECT_TRUE(rig.model().copied());
+    rig.environment.advance(1ms);  // 1.3 s later
+    EXPECT_FALSE(rig.model().copied());
 }
 
 TEST(ScrollCaptureSessionTest, ANewCaptureAsksWhatBecomesOfTheLongImage) {

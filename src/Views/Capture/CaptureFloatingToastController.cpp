@@ -16,6 +16,8 @@
 namespace {
 
 constexpr double pillHeight = CaptureOverlayLayout::toastHeight;
+constexpr std::chrono::milliseconds shownTime(2100);
+constexpr std::chrono::milliseconds fadeTime(200);  // then it goes
 
 QFont toastFont() {
     return StudioFonts::system(12.5, QFont::Medium);
@@ -76,15 +78,15 @@ CaptureFloatingToastController& CaptureFloatingToastController::shared() {
 }
 
 CaptureFloatingToastController::CaptureFloatingToastController() {
-    dismissTimer_.setSingleShot(true);
-    dismissTimer_.setInterval(2100);
-    fadeTimer_.setSingleShot(true);
-    fadeTimer_.setInterval(200);
     fadeAnimation_.setPropertyName("windowOpacity");
-    fadeAnimation_.setDuration(200);
+    fadeAnimation_.setDuration(int(fadeTime.count()));
     fadeAnimation_.setEndValue(0.0);
-    connect(&dismissTimer_, &QTimer::timeout, this, &CaptureFloatingToastController::fade);
-    connect(&fadeTimer_, &QTimer::timeout, this, [this] {
+    setTimerSource(TimerSource::system());
+}
+
+void CaptureFloatingToastController::setTimerSource(TimerSource& timers) {
+    dismissTimer_ = timers.makeTimer(false, [this] { fade(); });
+    fadeTimer_ = timers.makeTimer(false, [this] {
         if (panel_) panel_->hide();
     });
 }
@@ -112,13 +114,13 @@ void CaptureFloatingToastController::show(const QString& message, const QString&
     panel->raise();
     if (!wasVisible) X11WindowState::joinAllDesktops(panel->winId());
     // A newer toast restarts the wait; the older one's timers never hide it.
-    fadeTimer_.stop();
-    dismissTimer_.start();
+    fadeTimer_->stop();
+    dismissTimer_->start(shownTime);
 }
 
 void CaptureFloatingToastController::fade() {
     // Opacity only shows through a compositor; without one the toast just goes after the fade time.
     fadeAnimation_.setTargetObject(panel_);
     fadeAnimation_.start();
-    fadeTimer_.start();
+    fadeTimer_->start(fadeTime);
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Platform/Desktop/TimerSource.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QTimer>
+
+#include <memory>
 
 class QWidget;
 
@@ -20,6 +23,8 @@ public:
 
     // The toast window once made (for checks and screenshots).
     QWidget* panel() const { return panel_; }
+    // The timers that end toasts (tests drive their own); replaces the running ones.
+    void setTimerSource(TimerSource& timers);
 
 private:
     CaptureFloatingToastController();
@@ -27,7 +32,7 @@ private:
     void fade();
 
     QPointer<QWidget> panel_;
-    QTimer dismissTimer_;  // 2.1 s on screen
-    QTimer fadeTimer_;     // then 0.2 s of fading
+    std::unique_ptr<Timer> dismissTimer_;  // 2.1 s on screen
+    std::unique_ptr<Timer> fadeTimer_;     // then 0.2 s of fading
     QPropertyAnimation fadeAnimation_;
 };

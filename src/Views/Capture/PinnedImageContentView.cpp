@@ -87,7 +87,8 @@ void PinnedImageBackdropView::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
 }
 
-PinnedImageContentView::PinnedImageContentView(const QImage& image, Callbacks callbacks, QWidget* parent)
+PinnedImageContentView::PinnedImageContentView(const QImage& image, Callbacks callbacks, QWidget* parent,
+                                               TimerSource& timers)
     : QWidget(parent),
       callbacks_(std::move(callbacks)),
       backdrop_(new PinnedImageBackdropView(image, this)),
@@ -134,13 +135,11 @@ PinnedImageContentView::PinnedImageContentView(const QImage& image, Callbacks ca
     badgeLabel_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     badgeOpacity_ = opacityEffect(badgeContainer_, 1);
     badgeContainer_->hide();
-    badgeHideTimer_.setSingleShot(true);
-    badgeHideTimer_.setInterval(1100);
-    connect(&badgeHideTimer_, &QTimer::timeout, this, [this] {
+    badgeHideTimer_ = timers.makeTimer(false, [this] {
         QPropertyAnimation* animation = fade(badgeOpacity_, 0);
         connect(animation, &QPropertyAnimation::finished, this, [this] {
             // A badge shown during the fade has restarted the timer: it stays.
-            if (!badgeHideTimer_.isActive()) badgeContainer_->hide();
+            if (!badgeHideTimer_->isActive()) badgeContainer_->hide();
         });
     });
 }
@@ -156,7 +155,7 @@ void PinnedImageContentView::showTransientBadge(const QString& text) {
     badgeContainer_->show();
     badgeContainer_->raise();
     layoutBadge();
-    badgeHideTimer_.start();
+    badgeHideTimer_->start(std::chrono::milliseconds(1100));
 }
 
 void PinnedImageContentView::resizeEvent(QResizeEvent* event) {

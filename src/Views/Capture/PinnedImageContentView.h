@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Platform/Desktop/TimerSource.h"
+
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -43,7 +44,8 @@ public:
         std::function<void()> onCloseAll;
     };
 
-    PinnedImageContentView(const QImage& image, Callbacks callbacks, QWidget* parent);
+    PinnedImageContentView(const QImage& image, Callbacks callbacks, QWidget* parent,
+                           TimerSource& timers = TimerSource::system());
 
     void showTransientBadge(const QString& text);
 
@@ -84,5 +86,5 @@ private:
     QGraphicsOpacityEffect* barOpacity_;
     QGraphicsOpacityEffect* pillOpacity_;
     QGraphicsOpacityEffect* badgeOpacity_;
-    QTimer badgeHideTimer_;
+    std::unique_ptr<Timer> badgeHideTimer_;
 };

@@ -113,7 +113,7 @@ StudioBorderedButton* pushButton(const QString& title, QWidget* parent) {
 ExportSheetView::ExportSheetView(ExportSheetRequest request, CaptureSettingsStore* settings, Clipboard& clipboard,
                                  QWidget* parent, ExportSheetState::Encoder encoder)
     : QDialog(parent),
-      state_(new ExportSheetState(std::move(request), settings, clipboard, std::move(encoder), this)),
+      state_(new ExportSheetState(std::move(request), settings, clipboard, std::move(encoder), TimerSource::system(), this)),
       savePanel_([](const QString& name, ExportFormat format, const QString& directory, QWidget* owner) {
           return ImageFilePanels::saveImagePanel(name, format, directory, owner);
       }) {

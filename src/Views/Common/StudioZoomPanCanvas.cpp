@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVariantAnimation>
 
 #include <cmath>
@@ -57,16 +56,13 @@ private:
     double opacity_ = 0;
 };
 
-StudioZoomPanCanvas::StudioZoomPanCanvas(QWidget* parent)
+StudioZoomPanCanvas::StudioZoomPanCanvas(QWidget* parent, TimerSource& timers)
     : QWidget(parent),
       indicators_(new PanIndicatorView(this)),
       overlay_(new StudioCanvasGestureOverlay(this)),
-      hideTimer_(new QTimer(this)),
+      hideTimer_(timers.makeTimer(false, [this] { setIndicatorsShown(false, true); })),
       fade_(new QVariantAnimation(this)) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    hideTimer_->setSingleShot(true);
-    hideTimer_->setInterval(900);
-    connect(hideTimer_, &QTimer::timeout, this, [this] { setIndicatorsShown(false, true); });
     connect(fade_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { indicators_->setOpacity(value.toDouble()); });
     overlay_->onPanDelta = [this](double dx, double dy) { applyPanDelta(dx, dy); };
@@ -129,7 +125,7 @@ void StudioZoomPanCanvas::applyPanDelta(double dx, double dy) {
 void StudioZoomPanCanvas::bumpPanIndicators() {
     hideTimer_->stop();
     if (!indicatorsShown_) setIndicatorsShown(true, true);
-    hideTimer_->start();
+    hideTimer_->start(std::chrono::milliseconds(900));
 }
 
 void StudioZoomPanCanvas::setIndicatorsShown(bool shown, bool animated) {

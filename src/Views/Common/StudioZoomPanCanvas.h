@@ -1,14 +1,15 @@
 #pragma once
 
 #include "Models/CanvasPanModel.h"
+#include "Platform/Desktop/TimerSource.h"
 #include "Views/Common/StudioCanvasGestureOverlay.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
-class QTimer;
 class QVariantAnimation;
 
 // The viewport of every zoomable page. The page decides the zoom and hands in the size at which
@@ -17,7 +18,7 @@ class QVariantAnimation;
 class StudioZoomPanCanvas : public QWidget {
     Q_OBJECT
 public:
-    explicit StudioZoomPanCanvas(QWidget* parent = nullptr);
+    explicit StudioZoomPanCanvas(QWidget* parent = nullptr, TimerSource& timers = TimerSource::system());
 
     struct Configuration {
         QSizeF displaySize;
@@ -60,7 +61,7 @@ private:
     QPointer<QWidget> content_;
     class PanIndicatorView* indicators_;
     StudioCanvasGestureOverlay* overlay_;
-    QTimer* hideTimer_;
+    std::unique_ptr<Timer> hideTimer_;  // the indicators go after a pause in the pan
     QVariantAnimation* fade_;
     bool indicatorsShown_ = false;
     bool configured_ = false;

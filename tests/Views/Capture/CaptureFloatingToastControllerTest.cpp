@@ -1,12 +1,17 @@
 #include "Views/Capture/CaptureFloatingToastController.h"
 
-#include <QTest>
+#include "support/fakes/ManualTimerSource.h"
+
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 TEST(CaptureFloatingToastControllerTest, ANewToastRestartsTheWaitAndTheOldOneNeverHidesIt) {
+    using namespace std::chrono_literals;
     auto& toast = CaptureFloatingToastController::shared();
+    ManualTimerSource time;
+    toast.setTimerSource(time);
+    const std::shared_ptr<void> restore(nullptr, [&toast](void*) { toast.setTimerSource(TimerSource::system()); });
     toast.show(QString(), QStringLiteral("checkmark.circle.fill"));
     QWidget* panel = toast.panel();
     ASSERT_NE(panel, nullptr);
@@ -16,11 +21,14 @@ TEST(CaptureFloatingToastControllerTest, ANewToastRestartsTheWaitAndTheOldOneNev
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(panel->windowFlags().testFlag(Qt::WindowTransparentForInput));
 
-    QTest::qWait(1000);
+    time.advance(1000ms);
     toast.show(QStringLiteral("Copied to the clipboard"), QStringLiteral("doc.on.doc.fill"));
     EXPECT_GT(panel->width(), 160);
     // 2.3 s after the first toast it would be gone; the second keeps it up.
-    QTest::qWait(1500);
+    time.advance(1500ms);
     EXPECT_TRUE(panel->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->isVisible(); }, 2000));
+    time.advance(799ms);  // 2.1 s shown and 0.2 s fading, less a moment
+    EXPECT_TRUE(panel->isVisible());
+    time.advance(1ms);
+    EXPECT_FALSE(panel->isVisible());
 }

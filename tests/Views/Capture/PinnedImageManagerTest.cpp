@@ -4,6 +4,7 @@
 #include "Views/Capture/PinnedImageManager.h"
 #include "Views/Capture/PinnedImagePanel.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/fakes/ManualTimerSource.h"
 
 #include <QApplication>
 #include <QGraphicsEffect>
@@ -200,17 +201,20 @@ TEST(PinnedImageContentViewTest, ContextMenuListsTheActionsInOrder) {
 }
 
 TEST(PinnedImageContentViewTest, ANewBadgeReplacesTheOldAndStaysItsFullTime) {
+    using namespace std::chrono_literals;
     Calls calls;
-    PinnedImageContentView view(image(QSize(40, 40)), calls.callbacks(), nullptr);
+    ManualTimerSource time;
+    PinnedImageContentView view(image(QSize(40, 40)), calls.callbacks(), nullptr, time);
     view.resize(200, 200);
     view.show();
     view.showTransientBadge(QStringLiteral("125%"));
-    QTest::qWait(500);
+    time.advance(500ms);
     view.showTransientBadge(QStringLiteral("150%"));
     EXPECT_EQ(view.badge()->geometry().topLeft(), QPoint(8, 200 - 32));
-    QTest::qWait(900);  // 1.4 s after the first badge, 0.9 s after the second
+    time.advance(1099ms);  // 1.6 s after the first badge, just short of the second's time
     EXPECT_EQ(view.badgeText(), QStringLiteral("150%"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.badgeText().isEmpty(); }, 3000));
+    time.advance(1ms);  // then it fades out
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.badgeText().isEmpty(); }, 10000));
 }
 
 TEST(PinHoverIconButtonTest, ActsOnceOnAReleaseInsideAndNeverWhenDisabled) {

@@ -1,5 +1,7 @@
 #include "Views/Common/StudioZoomPanCanvas.h"
 
+#include "support/fakes/ManualTimerSource.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -23,7 +25,8 @@ protected:
         c.isFitToWindow = false;
         return c;
     }
-    StudioZoomPanCanvas canvas;
+    ManualTimerSource time;
+    StudioZoomPanCanvas canvas{nullptr, time};
     QWidget* content = nullptr;
 };
 
@@ -36,6 +39,13 @@ TEST_F(CanvasTest, ContentIsCentredAndMovedByThePan) {
     EXPECT_EQ(canvas.effectivePanOffset(), QPointF(120, 0));
     EXPECT_EQ(content->geometry().topLeft(), QPoint(20, 50));
     EXPECT_TRUE(canvas.indicatorsVisible());
+    // They go 0.9 s after the last move of the pan.
+    time.advance(std::chrono::milliseconds(500));
+    canvas.applyPanDelta(-10, 0);
+    time.advance(std::chrono::milliseconds(899));
+    EXPECT_TRUE(canvas.indicatorsVisible());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(canvas.indicatorsVisible());
 }
 
 TEST_F(CanvasTest, ZoomKeepsTheCentrePointAndResetsWork) {

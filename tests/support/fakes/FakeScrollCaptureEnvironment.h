@@ -2,6 +2,7 @@
 
 #include "State/ScrollCaptureEnvironment.h"
 #include "State/ScrollPreview.h"
+#include "support/fakes/ManualTimerSource.h"
 
 #include <QList>
 #include <QMap>
@@ -51,7 +52,12 @@ public:
     std::chrono::steady_clock::time_point now() override {
         return std::chrono::steady_clock::time_point(std::chrono::milliseconds(clockMs.load()));
     }
-    void advance(std::chrono::milliseconds by) { clockMs += by.count(); }
+    TimerSource& timers() override { return time; }
+    // Moves the clock and the timers on.
+    void advance(std::chrono::milliseconds by) {
+        clockMs += by.count();
+        time.advance(by);
+    }
     std::int64_t physicalMemory() override { return memory; }
 
     std::optional<Display> display(std::uint32_t displayID) override {
@@ -106,6 +112,7 @@ public:
     QMap<std::uint32_t, Display> displays{{displayID, Display{QRect(0, 0, 1600, 1000), QRectF(0, 0, 1600, 970), 1}}};
     QMap<std::uint32_t, QRectF> windowFrames;
     std::atomic<std::int64_t> clockMs{1'000'000};
+    ManualTimerSource time;
     std::int64_t memory = std::int64_t(8) << 30;
     bool locked = false;
     std::optional<ScreenCaptureError> openError;
