@@ -1,20 +1,22 @@
 #include "Platform/Recognition/GlyphComparison.h"
 
+#include "Platform/Recognition/InkComponents.h"
+
 #include <QHash>
+#include <QList>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
-#include <vector>
 
 namespace GlyphComparison {
 namespace {
 
 constexpr int side = 24;  // compared at this size
-constexpr int inkLevel = 160;
 
-// The image cut to its pixels darker than the ink level, at the compared size; empty without ink.
-QImage inkAtSide(const QImage& grey) {
+// The box of the pixels darker than the ink level.
+QRect inkBox(const QImage& grey) {
     QRect ink;
     for (int y = 0; y < grey.height(); ++y) {
         const uchar* row = grey.constScanLine(y);
@@ -22,80 +24,98 @@ QImage inkAtSide(const QImage& grey) {
             if (row[x] < inkLevel) ink |= QRect(x, y, 1, 1);
         }
     }
-    if (ink.isEmpty()) return {};
-    return grey.copy(ink).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ink;
+}
+
+QImage atSide(const QImage& grey) { return grey.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
+
+// The image cut to its ink, at the compared size; empty without ink.
+QImage inkAtSide(const QImage& grey) {
+    const QRect ink = inkBox(grey);
+    return ink.isEmpty() ? QImage() : atSide(grey.copy(ink));
 }
 
 }  // namespace
 
-QImage markIn(const QImage& line, const QRect& box) {
+Mark markIn(const QImage& line, const QRect& box) {
     const QRect around = box.adjusted(-box.width() / 2, 0, box.width() / 2, 0) & line.rect();
     const QImage grey = line.copy(around);
-    const int w = grey.width(), h = grey.height();
-    std::vector<int> label(size_t(w) * h, -1);
-    std::vector<QPoint> stack;
     QRect mark;
-    for (int y0 = 0; y0 < h; ++y0) {
-        for (int x0 = 0; x0 < w; ++x0) {
-            if (label[size_t(y0) * w + x0] >= 0 || grey.constScanLine(y0)[x0] >= inkLevel) continue;
-            QRect component;
-            stack.assign(1, QPoint(x0, y0));
-            label[size_t(y0) * w + x0] = 1;
-            while (!stack.empty()) {
-                const QPoint p = stack.back();
-                stack.pop_back();
-                component |= QRect(p, QSize(1, 1));
-                for (int dy = -1; dy <= 1; ++dy) {
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int x = p.x() + dx, y = p.y() + dy;
-                        if (x < 0 || y < 0 || x >= w || y >= h || label[size_t(y) * w + x] >= 0) continue;
-                        if (grey.constScanLine(y)[x] >= inkLevel) continue;
-                        label[size_t(y) * w + x] = 1;
-                        stack.emplace_back(x, y);
-                    }
-                }
-            }
-            if (box.contains(component.center() + around.topLeft())) mark |= component;
-        }
+    for (const QRect& component : inkComponents(grey, inkLevel)) {
+        if (box.contains(component.center() + around.topLeft())) mark |= component;
     }
     if (mark.isEmpty()) return {};
-    return grey.copy(mark).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return {atSide(grey.copy(mark)), mark.translated(around.topLeft())};
+}
+
+Mark inkIn(const QImage& line, const QRect& cell) {
+    const QRect within = cell & line.rect();
+    const QImage grey = line.copy(within);
+    const QRect ink = inkBox(grey);
+    if (ink.isEmpty()) return {};
+    return {atSide(grey.copy(ink)), ink.translated(within.topLeft())};
 }
 
 namespace {
 
-// The glyph drawn large and brought to the compared size, kept: the same few glyphs come back
-// on every line.
-QImage reference(const QString& glyph, const QFont& font) {
+constexpr int largest = 48;
+
+QImage drawn(const QString& glyph, const QFont& font, int pixelSize) {
+    QImage image(pixelSize * int(glyph.size()) * 2 + 8, pixelSize * 2 + 8, QImage::Format_Grayscale8);
+    image.fill(255);
+    QFont sized = font;
+    sized.setPixelSize(pixelSize);
+    QPainter painter(&image);
+    painter.setFont(sized);
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, glyph);
+    return image;
+}
+
+// The height of the glyph's ink in a font of the largest size.
+int inkHeight(const QImage& image) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* row = image.constScanLine(y);
+        if (std::any_of(row, row + image.width(), [](uchar v) { return v < inkLevel; })) {
+            if (top < 0) top = y;
+            bottom = y;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// The glyph drawn with the given height of ink and brought to the compared size, kept: the same
+// few glyphs come back on every line.
+QImage reference(const QString& glyph, const QFont& font, int height) {
     static std::mutex mutex;
     static QHash<QString, QImage> cache;
+    static QHash<QString, int> largeHeights;
     const QString key = font.family() + u'\n' + glyph;
     const std::scoped_lock lock(mutex);
-    if (const auto found = cache.constFind(key); found != cache.cend()) return *found;
-    constexpr int pixelSize = 48;
-    QImage drawn(pixelSize * glyph.size() * 2, pixelSize * 2, QImage::Format_Grayscale8);
-    drawn.fill(255);
-    {
-        QFont sized = font;
-        sized.setPixelSize(pixelSize);
-        QPainter painter(&drawn);
-        painter.setFont(sized);
-        painter.setPen(Qt::black);
-        painter.drawText(drawn.rect(), Qt::AlignCenter, glyph);
-    }
     // A bounded cache: the characters of a few screens.
-    if (cache.size() > 20000) cache.clear();
-    return *cache.insert(key, inkAtSide(drawn));
+    if (cache.size() > 20000) {
+        cache.clear();
+        largeHeights.clear();
+    }
+    auto large = largeHeights.constFind(key);
+    if (large == largeHeights.cend()) large = largeHeights.insert(key, inkHeight(drawn(glyph, font, largest)));
+    if (*large == 0) return {};
+    const int pixelSize = std::clamp(int(std::lround(double(height) * largest / *large)), 6, largest);
+    const QString sizedKey = key + u'\n' + QString::number(pixelSize);
+    if (const auto found = cache.constFind(sizedKey); found != cache.cend()) return *found;
+    return *cache.insert(sizedKey, inkAtSide(drawn(glyph, font, pixelSize)));
 }
 
 }  // namespace
 
-double difference(const QImage& mark, const QString& glyph, const QFont& font) {
-    const QImage reference = GlyphComparison::reference(glyph, font);
-    if (mark.isNull() || reference.isNull()) return 1.0;
+double difference(const Mark& mark, const QString& glyph, const QFont& font) {
+    if (mark.image.isNull()) return 1.0;
+    const QImage reference = GlyphComparison::reference(glyph, font, mark.ink.height());
+    if (reference.isNull()) return 1.0;
     qint64 sum = 0;
     for (int y = 0; y < side; ++y) {
-        const uchar* a = mark.constScanLine(y);
+        const uchar* a = mark.image.constScanLine(y);
         const uchar* b = reference.constScanLine(y);
         for (int x = 0; x < side; ++x) sum += std::abs(a[x] - b[x]);
     }
@@ -103,3 +123,9 @@ double difference(const QImage& mark, const QString& glyph, const QFont& font) {
 }
 
 }  // namespace GlyphComparison
+
+double GlyphComparison::difference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts) {
+    double least = 1.0;
+    for (const QFont& font : fonts) least = std::min(least, difference(mark, glyph, font));
+    return least;
+}

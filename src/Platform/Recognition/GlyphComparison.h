@@ -11,10 +11,27 @@
 // key symbols the models lack).
 namespace GlyphComparison {
 
-// The marks whose middle lies in the box (a reading's boxes are rough: they may hold part of a
-// neighbour, or miss part of their own mark), prepared for comparing; null without such marks.
-QImage markIn(const QImage& line, const QRect& box);
+// Pixels darker than this are ink.
+constexpr int inkLevel = 160;
 
-double difference(const QImage& mark, const QString& glyph, const QFont& font);
+struct Mark {
+    QImage image;  // the ink brought to the compared size; null without ink
+    QRect ink;     // in the line image
+};
+
+// The marks whose middle lies in the box (a reading's boxes are rough: they may hold part of a
+// neighbour, or miss part of their own mark), prepared for comparing.
+Mark markIn(const QImage& line, const QRect& box);
+
+// The ink inside a cell of the line, whatever it belongs to: for characters of one width whose
+// marks touch their neighbours (small Chinese text).
+Mark inkIn(const QImage& line, const QRect& cell);
+
+// The glyph is drawn at the size that gives it the mark's height, so that it is blurred and
+// thickened as much as the screen's text; the screen's renderer still differs.
+double difference(const Mark& mark, const QString& glyph, const QFont& font);
+
+// The least difference over several fonts: text drawn by an unknown renderer in an unknown font.
+double difference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts);
 
 }  // namespace GlyphComparison

@@ -2,6 +2,8 @@
 
 #include "Models/L10n.h"
 #include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/LineSymbol.h"
+#include "Platform/Recognition/SymbolRules.h"
 #include "Platform/Recognition/TextLineFinder.h"
 
 #include <QFile>
@@ -89,11 +91,7 @@ struct Failure {
     TextRecognitionError::Kind kind;
 };
 
-struct Symbol {
-    QString text;
-    QRect box;  // in the line image
-    bool spaceBefore = false;
-};
+using Symbol = LineSymbol;
 
 // The line's characters as one engine reads them.
 std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& line) {
@@ -138,64 +136,43 @@ const QFont& traditionalFont() {
     return font;
 }
 
-// Key symbols of menus and shortcuts, which the language models have no characters for: each mark
-// (or pair of marks read as two characters) that looks far more like one of them than like what was
-// read becomes that symbol.
-void readKeySymbols(std::vector<Symbol>& symbols, const QImage& line) {
-    static const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("⌥"), QStringLiteral("⌃")};
-    const auto isKey = [](const Symbol& symbol) { return std::ranges::find(keys, symbol.text) != std::end(keys); };
-    // Single marks first, so a pair never swallows a neighbour of a symbol.
-    for (const size_t span : {1, 2}) {
-        for (size_t i = 0; i + span <= symbols.size(); ++i) {
-            if (span == 2 && (symbols[i + 1].spaceBefore || isKey(symbols[i]) || isKey(symbols[i + 1]))) continue;
-            QRect box = symbols[i].box;
-            QString read = symbols[i].text;
-            if (span == 2) {
-                box |= symbols[i + 1].box;
-                read += symbols[i + 1].text;
-            }
-            const QImage mark = GlyphComparison::markIn(line, box);
-            const double asRead = GlyphComparison::difference(mark, read, simplifiedFont());
-            const QString* best = nullptr;
-            double bestDifference = 1.0;
-            for (const QString& key : keys) {
-                const double d = GlyphComparison::difference(mark, key, simplifiedFont());
-                if (d < bestDifference) {
-                    bestDifference = d;
-                    best = &key;
-                }
-            }
-            constexpr double clearlyCloser = 0.6;
-            constexpr double closeEnough = 0.2;
-            if (best && bestDifference < closeEnough && bestDifference < asRead * clearlyCloser) {
-                symbols[i].text = *best;
-                symbols[i].box = box;
-                if (span == 2) symbols.erase(symbols.begin() + long(i) + 1);
-            }
-        }
-    }
-}
-
 // Whether the Traditional reading fits the image better: counted over the characters the two
 // readings differ in, each drawn in its script's font and compared with its mark.
 bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
-    int votes = 0;
+    // Chinese characters are one square wide: each is compared in its cell, its middle where the
+    // reading put it, as small text runs the marks of neighbours together.
+    QList<int> sizes;
+    for (const Symbol& s : simplified) {
+        const char16_t u = s.text.isEmpty() ? 0 : s.text.front().unicode();
+        if (u >= 0x4E00 && u <= 0x9FFF) sizes.append(s.box.height());
+    }
+    if (sizes.isEmpty()) return false;
+    std::ranges::nth_element(sizes, sizes.begin() + sizes.size() / 2);
+    const int em = sizes[sizes.size() / 2];
+    // By how much, summed: one vote a character let rendering noise decide on near ties.
+    double lead = 0;
+    int compared = 0;
     for (const Symbol& s : simplified) {
         if (!isCjk(s.text)) continue;
-        // The same mark in both readings: boxes that mostly cover each other.
-        const auto sameMark = [&](const Symbol& t) {
-            const QRect common = s.box & t.box;
-            const int overlap = common.isEmpty() ? 0 : common.width() * common.height();
-            return overlap * 2 > (s.box | t.box).width() * (s.box | t.box).height();
-        };
-        const auto match = std::ranges::find_if(traditional, sameMark);
-        if (match == traditional.end() || match->text == s.text || !isCjk(match->text)) continue;
-        const QImage mark = GlyphComparison::markIn(line, s.box);
-        const double asSimplified = GlyphComparison::difference(mark, s.text, simplifiedFont());
-        const double asTraditional = GlyphComparison::difference(mark, match->text, traditionalFont());
-        votes += asTraditional < asSimplified ? 1 : -1;
+        // The same mark in both readings: the nearest box, its middle within the mark (the engines'
+        // boxes of one character differ in width).
+        const auto distance = [&](const Symbol& t) { return (t.box.center() - s.box.center()).manhattanLength(); };
+        const auto match = std::ranges::min_element(traditional, {}, distance);
+        // Boxes far wider than a character are the engine's guesses, not the character's place.
+        if (match == traditional.end() || s.box.width() > em * 3 / 2 || match->box.width() > em * 3 / 2 ||
+            distance(*match) > em / 2 || match->text == s.text || !isCjk(match->text)) {
+            continue;
+        }
+        const QRect cell(s.box.center().x() - em / 2, 0, em, line.height());
+        const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
+        lead += GlyphComparison::difference(mark, s.text, simplifiedFont()) -
+                GlyphComparison::difference(mark, match->text, traditionalFont());
+        ++compared;
     }
-    return votes > 0;
+    // Simplified unless the Traditional forms fit clearly better: drawn by another renderer than
+    // the references, either script's characters differ from them by about a third.
+    constexpr double clearLead = 0.02;
+    return lead > clearLead * std::max(1, compared);
 }
 
 // Full-width punctuation where Chinese text precedes it, as Chinese is written (the models read
@@ -203,9 +180,15 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
 QString fullWidthAfterCjk(QString text) {
     static const std::pair<char16_t, char16_t> forms[] = {{u':', u'：'}, {u',', u'，'}, {u';', u'；'}, {u'!', u'！'}, {u'?', u'？'}};
     for (qsizetype i = 1; i < text.size(); ++i) {
-        if (!isCjk(text[i - 1])) continue;
+        // A gap the engine put between the character and the mark (" : ") goes with it.
+        qsizetype before = i - 1;
+        while (before > 0 && text[before] == u' ') --before;
+        if (!isCjk(text[before])) continue;
         for (const auto& [ascii, full] : forms) {
-            if (text[i] == ascii) text[i] = full;
+            if (text[i] != ascii) continue;
+            text[i] = full;
+            text.remove(before + 1, i - before - 1);
+            i = before + 1;
         }
     }
     return text;
@@ -280,7 +263,9 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     QStringList texts;
     QList<QPoint> origins;
     for (qsizetype i = 0; i < images.size(); ++i) {
-        readKeySymbols(symbols[size_t(i)], images[i]);
+        SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
+        SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
+        SymbolRules::settleLetterCase(symbols[size_t(i)], images[i]);
         texts.append(textOf(symbols[size_t(i)]));
         // The piece lies on a margin in its image (see lineImage).
         const int margin = (images[i].height() - pieces[i].height()) / 2;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Recognition/LineSymbol.h"
+
+#include <QImage>
+
+#include <vector>
+
+// Corrections of a line's reading where the language models go by what text usually says rather
+// than what the screen shows; each checks the marks in the line image (dark text on white), so they
+// hold whatever font and renderer drew the text.
+namespace SymbolRules {
+
+// Key symbols of menus and shortcuts (⌘⇧⌥⌃), which the models have no characters for: each mark
+// (or pair of marks read as two characters) that looks far more like one of them than like what
+// was read becomes that symbol.
+void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line);
+
+// Three small dots in a row on one height are an ellipsis "…", however they were read (".", "...",
+// "，", "：") or if they were dropped.
+void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line);
+
+// Letters whose capital is the small one enlarged (c o s v w x z) take the case their height shows,
+// measured against the line's other small and capital letters.
+void settleLetterCase(std::vector<LineSymbol>& symbols, const QImage& line);
+
+}  // namespace SymbolRules
