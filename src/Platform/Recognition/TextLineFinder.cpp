@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace TextLineFinder {
@@ -20,6 +21,7 @@ struct Run {
 struct Mark {
     QRect box;
     int pixels = 0;
+    std::vector<Run> runs;  // top to bottom
 };
 
 // Connected groups of edge pixels (8-neighbourhood).
@@ -71,11 +73,12 @@ std::vector<Mark> components(const QImage& grey) {
         const QRect run(runs[i].x0, runs[i].y, runs[i].x1 - runs[i].x0, 1);
         if (index[root] < 0) {
             index[root] = int(marks.size());
-            marks.push_back({run, run.width()});
+            marks.push_back({run, run.width(), {runs[i]}});
         } else {
             Mark& mark = marks[size_t(index[root])];
             mark.box |= run;
             mark.pixels += run.width();
+            mark.runs.push_back(runs[i]);
         }
     }
     return marks;
@@ -93,24 +96,107 @@ int medianHeight(const std::vector<Mark>& marks) {
     return heights[heights.size() / 2];
 }
 
+// Whether two marks come within two pixels of each other.
+bool near(const Mark& a, const Mark& b) {
+    constexpr int gap = 2;
+    if (!a.box.adjusted(-gap, -gap, gap, gap).intersects(b.box)) return false;
+    return std::ranges::any_of(a.runs, [&](const Run& r) {
+        return std::ranges::any_of(b.runs, [&](const Run& o) {
+            return std::abs(r.y - o.y) <= gap && o.x0 < r.x1 + gap && r.x0 < o.x1 + gap;
+        });
+    });
+}
+
+// The marks of a picture beside text (an avatar before a name and a message, an icon before a
+// label), or none: a mark far taller than the text with every mark near it, directly or through
+// others (an outline breaks where its colour comes close to the ground), when text beside it shares
+// its rows and nothing there is of nearly its height but thin strokes (the sides of a bubble).
+// Read as text it would join the lines beside it into one.
+std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& marks, int m) {
+    if (marks[seed].box.height() <= 2 * m) return {};
+    std::vector<bool> member(marks.size());
+    member[seed] = true;
+    QRect whole = marks[seed].box;
+    for (std::vector<std::size_t> next{seed}; !next.empty();) {
+        const Mark& grown = marks[next.back()];
+        next.pop_back();
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            if (member[i] || !near(grown, marks[i])) continue;
+            member[i] = true;
+            whole |= marks[i].box;
+            next.push_back(i);
+        }
+    }
+    bool textBeside = false;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const QRect& other = marks[i].box;
+        if (member[i] || other.bottom() < whole.top() || other.top() > whole.bottom()) continue;
+        if (3 * other.height() >= 2 * whole.height() && other.width() > 3) return {};
+        textBeside = textBeside || other.left() < whole.left() || other.right() > whole.right();
+    }
+    if (!textBeside) return {};
+    std::vector<std::size_t> picture;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (member[i]) picture.push_back(i);
+    }
+    return picture;
+}
+
+// The boxes of the marks without the pictures beside text; once a picture is gone, the strokes
+// beside it may stand alone too.
+QList<QRect> withoutPictures(std::vector<Mark> marks, int m) {
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            const std::vector<std::size_t> picture = pictureAt(i, marks, m);
+            for (auto it = picture.rbegin(); it != picture.rend(); ++it) marks.erase(marks.begin() + std::ptrdiff_t(*it));
+            removed = removed || !picture.empty();
+        }
+    }
+    QList<QRect> boxes;
+    for (const Mark& mark : marks) boxes.append(mark.box);
+    return boxes;
+}
+
 // Rules (thin long lines) and frames (large outlines, empty or around other marks: bubbles, panels,
 // fields) are not text.
-QList<QRect> textMarks(const std::vector<Mark>& marks) {
+QList<QRect> textMarks(std::vector<Mark> marks) {
     const int m = medianHeight(marks);
-    QList<QRect> text;
-    for (const Mark& mark : marks) {
-        const QRect& box = mark.box;
+    std::vector<bool> text(marks.size(), true);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const QRect& box = marks[i].box;
         const bool rule = (box.height() <= 3 && box.width() > 3 * m) || (box.width() <= 3 && box.height() > 3 * m);
-        if (rule) continue;
+        if (rule) text[i] = false;
+        if (rule || box.height() <= 2 * m) continue;
+        std::vector<std::size_t> inside;
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            const QRect& other = marks[j].box;
+            if (other != box && box.contains(other.center()) && other.height() < box.height() / 2) inside.push_back(j);
+        }
         constexpr double outlineDensity = 0.08;  // glyph edges fill far more of their box
-        const bool hollow = box.height() > 2 * m && mark.pixels < outlineDensity * box.width() * box.height();
-        const bool frame = hollow || (box.height() > 2 * m && std::ranges::any_of(marks, [&](const Mark& other) {
-                                          return other.box != box && box.contains(other.box.center()) &&
-                                                 other.box.height() < box.height() / 2;
-                                      }));
-        if (!frame) text.append(box);
+        const bool hollow = marks[i].pixels < outlineDensity * box.width() * box.height();
+        if (!hollow && inside.empty()) continue;
+        text[i] = false;
+        // A small round outline with marks only along its edge is a round picture, its outline
+        // broken where its colours come close to the ground: those pieces are no text either.
+        if (box.height() > 4 * m || 5 * std::abs(box.width() - box.height()) > box.height()) continue;
+        const QRect middle = box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4);
+        const QRect reach = box.adjusted(-2, -2, 2, 2);
+        std::vector<std::size_t> pieces;
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            if (j != i && marks[j].box.height() < box.height() / 2 && (reach.contains(marks[j].box) || near(marks[i], marks[j]))) {
+                pieces.push_back(j);
+            }
+        }
+        if (std::ranges::none_of(pieces, [&](std::size_t j) { return marks[j].box.intersects(middle); })) {
+            for (const std::size_t j : pieces) text[j] = false;
+        }
     }
-    return text;
+    std::vector<Mark> result;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (text[i]) result.push_back(std::move(marks[i]));
+    }
+    return withoutPictures(std::move(result), m);
 }
 
 struct Band {

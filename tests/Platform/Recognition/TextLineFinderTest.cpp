@@ -82,3 +82,44 @@ TEST(TextLineFinderTest, FramesRulesAndFlatGroundsAreNoText) {
     }
     EXPECT_TRUE(TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8)).isEmpty());
 }
+
+// An avatar beside a sender's name and the first line of the message, as desktop chats draw them:
+// the picture spans both lines' rows but is no text and joins neither. Round pictures leave only
+// pieces of their outline as edges; covered, the avatar and the name make one dark hook around the
+// start of the message.
+TEST(TextLineFinderTest, APictureBesideLinesJoinsNone) {
+    struct Case {
+        const char* what;
+        QColor picture;
+        bool round;
+        bool covered;
+    };
+    const Case cases[] = {
+        {"square", QColor(70, 120, 200), false, false},
+        {"round", QColor(210, 110, 60), true, false},
+        {"round, another colour", QColor(150, 90, 190), true, false},
+        {"avatar and name covered", QColor(50, 50, 50), false, true},
+    };
+    const QRect picture(12, 10, 44, 44);
+    for (const Case& c : cases) {
+        QImage image = TextFixtures::blank({420, 70}, QColor(237, 237, 237));
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QLinearGradient shade(picture.topLeft(), picture.bottomRight());
+            shade.setColorAt(0, c.covered ? c.picture : c.picture.lighter(140));
+            shade.setColorAt(1, c.picture);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(shade);
+            if (c.round) painter.drawEllipse(picture);
+            else painter.drawRoundedRect(picture, 4, 4);
+        }
+        if (c.covered) QPainter(&image).fillRect(QRect(picture.right() + 1, 6, 64, 22), c.picture);
+        else TextFixtures::drawLines(image, {QStringLiteral("林小雨")}, {66, 6}, TextFixtures::font(18), 0, Qt::black);
+        TextFixtures::drawLines(image, {QStringLiteral("明天下午三点开会 see you")}, {66, 32}, TextFixtures::font(18), 0, Qt::black);
+        const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        ASSERT_EQ(lines.size(), c.covered ? 1 : 2) << c.what;
+        if (lines.size() == 2) EXPECT_LT(lines[0].bottom(), lines[1].top()) << c.what;
+        for (const QRect& line : lines) EXPECT_GT(line.left(), picture.right()) << c.what;
+    }
+}
