@@ -2,16 +2,22 @@
 //
 //   Export3x3      a 2000 × 2000 "c9_3x3" collage (margin 24, spacing 20, radius 16) from nine 24-MP
 //                  photos (6000 × 4000): the full-size render, and the render plus PNG encoding.
+//                  Each cell's visible part is box-averaged by a whole factor and placed with cubic
+//                  sampling (OpenCV, its own worker threads), then drawn inside the rounded outline.
 //                  "/libvips" does the same work with libvips 8.14 in this process: each photo cut to its
 //                  cell's aspect and shrunk to the cell (vips_thumbnail_image, centre crop, Lanczos),
 //                  joined with vips_arrayjoin (20-pixel gaps), framed by the margin on white, and for
 //                  the PNG variant saved with vips_pngsave_buffer (zlib 6). It has no rounded corners.
-//                  ImageMagick's montage is a separate program that decodes its inputs: it is not timed
-//                  here (compare it by hand with the same files).
-//   DividerDrag    one drag event on a nine-cell collage: the divider move with its validity test and
-//                  the 800-pixel preview from 1200-pixel thumbnails (the canvas's chrome is not included).
-//   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge.
+//                  Both sides use worker threads, which the CPU column (this thread only) does not
+//                  count: compare the real times. ImageMagick's montage is a separate program that
+//                  decodes its inputs: it is not timed here (compare it by hand with the same files).
+//   DividerDrag    one drag event on a nine-cell collage: the divider move, its validity test and
+//                  the 800-pixel preview from 1200-pixel thumbnails with the canvas's cache (cells the
+//                  move leaves alone are not resampled again); the canvas's chrome is not included.
+//   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge, with the cache
+//                  (every cell changes size, so every cell is resampled).
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
+#include "Engine/CollageOrientationCache.h"
 #include "Engine/CollageRenderer.h"
 #include "Engine/CollageTemplateThumbnails.h"
 #include "Engine/ImageIOHelper.h"
@@ -150,11 +156,15 @@ BENCHMARK(BM_Export3x3_libvips)->Arg(0)->Arg(1)->ArgNames({"png"})->Unit(benchma
 void BM_DividerDrag(benchmark::State& state) {
     const CollageLayoutGraph layout = templateNamed(QStringLiteral("c9_3x3")).layout;
     CollageSettings settings;
+    cells();
+    // The canvas keeps one cache across its redraws.
+    CollageOrientationCache cache;
     int step = 0;
     for (auto _ : state) {
         const double dx = 0.001 * (step++ % 40);
         const CollageLayoutGraph moved = layout.movingEdge(1, 2, QSizeF(dx, 0), false);
-        benchmark::DoNotOptimize(CollageRenderer::render(moved, cells(), settings, true, 800.0 / 2000));
+        benchmark::DoNotOptimize(moved.isGeometricallyValid());
+        benchmark::DoNotOptimize(CollageRenderer::render(moved, cells(), settings, true, 800.0 / 2000, &cache));
     }
 }
 BENCHMARK(BM_DividerDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -164,10 +174,12 @@ void BM_SpacingStep(benchmark::State& state) {
     CollageSettings settings;
     settings.canvasWidth = 4000;
     settings.canvasHeight = 4000;
+    cells();
+    CollageOrientationCache cache;
     int step = 0;
     for (auto _ : state) {
         settings.spacing = 20 + 2 * (step++ % 10);
-        benchmark::DoNotOptimize(CollageRenderer::render(layout, cells(), settings, true, 2600.0 / 4000));
+        benchmark::DoNotOptimize(CollageRenderer::render(layout, cells(), settings, true, 2600.0 / 4000, &cache));
     }
 }
 BENCHMARK(BM_SpacingStep)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,3 +12,19 @@ QImage CollageOrientationCache::oriented(const QImage& image, int quarterTurns, 
     while (order_.size() > capacity_) entries_.remove(order_.takeFirst());
     return result;
 }
+
+QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& placement, const QRect& area,
+                                       ImageResampler::Filter filter) {
+    const Placement key{picture.cacheKey(), placement, area, filter};
+    if (const auto it = pieces_.constFind(key); it != pieces_.constEnd()) {
+        // Cells a drag leaves alone stay: the least recently drawn piece goes first.
+        pieceOrder_.removeOne(key);
+        pieceOrder_.append(key);
+        return *it;
+    }
+    const QImage result = ImageResampler::mapOnto(picture, placement, area, filter);
+    pieces_.insert(key, result);
+    pieceOrder_.append(key);
+    while (pieceOrder_.size() > capacity_) pieces_.remove(pieceOrder_.takeFirst());
+    return result;
+}

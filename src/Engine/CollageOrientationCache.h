@@ -1,16 +1,23 @@
 #pragma once
 
+#include "Platform/Images/ImageResampler.h"
+
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QRect>
+#include <QRectF>
 
-// Turned and mirrored copies of cell pictures, kept between redraws so a drag re-renders from
-// ready pixels. Keyed by the picture's pixels and the orientation; the oldest entries go first.
+// Turned and mirrored copies of cell pictures, and their pixels as last placed in a cell, kept
+// between redraws so a drag re-renders from ready pixels and resamples only the cells it changes.
+// Keyed by the picture's pixels and the orientation or placement; the oldest entries go first.
 class CollageOrientationCache {
 public:
     explicit CollageOrientationCache(int capacity = 24) : capacity_(capacity) {}
 
     QImage oriented(const QImage& image, int quarterTurns, bool flipH, bool flipV);
+    // ImageResampler::mapOnto, kept for the same picture, placement, area and filter.
+    QImage mapped(const QImage& picture, const QRectF& placement, const QRect& area, ImageResampler::Filter filter);
     int size() const { return int(entries_.size()); }
 
 private:
@@ -24,7 +31,21 @@ private:
             return qHashMulti(seed, key.image, key.turns, key.flipH, key.flipV);
         }
     };
+    struct Placement {
+        qint64 image;
+        QRectF placement;
+        QRect area;
+        ImageResampler::Filter filter;
+        friend bool operator==(const Placement&, const Placement&) = default;
+        friend size_t qHash(const Placement& key, size_t seed = 0) {
+            return qHashMulti(seed, key.image, key.placement.x(), key.placement.y(), key.placement.width(),
+                              key.placement.height(), key.area.x(), key.area.y(), key.area.width(), key.area.height(),
+                              int(key.filter));
+        }
+    };
     int capacity_;
     QHash<Key, QImage> entries_;
     QList<Key> order_;
+    QHash<Placement, QImage> pieces_;
+    QList<Placement> pieceOrder_;
 };

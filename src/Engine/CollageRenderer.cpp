@@ -20,34 +20,21 @@ const QColor placeholderOutline = QColor::fromRgbF(1, 1, 1, 0.16f);
 
 bool isTransparent(const RGBAColor& color) { return !(color.alpha > 0.001); }
 
-// Fills the outline with the picture placed in the box. Only the part of the picture that the box
-// shows is scaled (smoothly when shrinking), so a 24-MP photo in a small cell stays cheap and sharp.
+// Fills the outline with the picture placed in the box. The picture is resampled once into whole
+// device pixels (a shrink box-averaged first) and drawn untransformed, so a 24-MP photo in a small
+// cell stays sharp and a redraw pays for the cell's pixels, not for the photo's.
 void drawPicture(QPainter& painter, const QPainterPath& outline, const QRectF& box, const QImage& picture,
-                 const CollageCellContent& content) {
+                 const CollageCellContent& content, ImageResampler::Filter filter, CollageOrientationCache* cache) {
     const QRectF r = imageDrawRect(QSizeF(picture.size()), box.size(), content.zoom, content.offsetX, content.offsetY);
     if (r.isEmpty()) return;
-    const QRectF target = r.translated(box.topLeft());
-    const double sx = picture.width() / target.width();
-    const double sy = picture.height() / target.height();
-    const QRectF visible = target.intersected(box.adjusted(-1, -1, 1, 1));
-    if (visible.isEmpty()) return;
-    QRect source(int(std::floor((visible.left() - target.left()) * sx)) - 1, int(std::floor((visible.top() - target.top()) * sy)) - 1,
-                 0, 0);
-    source.setRight(int(std::ceil((visible.right() - target.left()) * sx)) + 1);
-    source.setBottom(int(std::ceil((visible.bottom() - target.top()) * sy)) + 1);
-    source = source.intersected(picture.rect());
-    if (source.isEmpty()) return;
-    const QRectF destination(target.left() + source.left() / sx, target.top() + source.top() / sy, source.width() / sx,
-                             source.height() / sy);
-    QImage piece = picture.copy(source);
-    const QSize shrunk(std::max(1, int(std::lround(destination.width()))), std::max(1, int(std::lround(destination.height()))));
-    if (shrunk.width() < piece.width() && shrunk.height() < piece.height()) {
-        // Box-averaged, then cubic: Qt's own smooth scaling takes most of a second on a 16-MP crop.
-        piece = ImageResampler::resize(piece, shrunk, ImageResampler::Filter::cubic);
-    }
+    const QRectF placement = r.translated(box.topLeft());
+    const QRect area = placement.intersected(box).toAlignedRect();
+    if (area.isEmpty()) return;
+    const QImage piece = cache ? cache->mapped(picture, placement, area, filter)
+                               : ImageResampler::mapOnto(picture, placement, area, filter);
+    if (piece.isNull()) return;
     QBrush brush(piece);
-    brush.setTransform(QTransform::fromTranslate(destination.left(), destination.top())
-                           .scale(destination.width() / piece.width(), destination.height() / piece.height()));
+    brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
     painter.fillPath(outline, brush);
 }
 
@@ -60,7 +47,9 @@ void drawCell(QPainter& painter, const QPainterPath& outline, const CollageCellC
         const QImage picture =
             cache ? cache->oriented(source, content->quarterTurns, content->flipHorizontal, content->flipVertical)
                   : applyCellOrientation(source, content->quarterTurns, content->flipHorizontal, content->flipVertical);
-        if (picture.width() >= 1 && picture.height() >= 1) drawPicture(painter, outline, box, picture, *content);
+        // The preview redraws on every drag event: linear there, cubic for the finished picture.
+        const auto filter = useThumbnails ? ImageResampler::Filter::linear : ImageResampler::Filter::cubic;
+        if (picture.width() >= 1 && picture.height() >= 1) drawPicture(painter, outline, box, picture, *content, filter, cache);
     } else if (drawEmptyPlaceholders) {
         painter.fillPath(outline, placeholderFill);
         painter.strokePath(outline, QPen(placeholderOutline, 1));

@@ -7,6 +7,8 @@
 #include "Models/ShortcutText.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
+#include "State/CollageViewModel.h"
+#include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/ActiveWindowKind.h"
@@ -38,6 +40,13 @@ MainMenuBar::MainMenuBar(KorvaneAppState& state, QWidget* parent)
     // opening of a menu; what cannot be observed (the pin count) is read when a menu opens.
     connect(&state_, &KorvaneAppState::modeChanged, this, &MainMenuBar::refresh);
     connect(&state_.editorVM(), &EditorViewModel::changed, this, &MainMenuBar::refresh);
+    // Export, copy and pin follow the collage's and the combined image's contents too.
+    connect(&state_.collageVM(), &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
+        if (field == CollageViewModel::Field::cells) refresh();
+    });
+    connect(&state_.combineVM(), &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
+        if (field == CombineViewModel::Field::items) refresh();
+    });
     connect(&state_.settings(), &CaptureSettingsStore::hotkeysChanged, this, &MainMenuBar::refresh);
     connect(&state_.settings(), &CaptureSettingsStore::lastCaptureRegionChanged, this, &MainMenuBar::refresh);
     refresh();

@@ -40,14 +40,14 @@ KorvaneInstance::~KorvaneInstance() {
     process_.waitForFinished(5000);
 }
 
-bool KorvaneInstance::start() {
+bool KorvaneInstance::start(const QStringList& arguments) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home_.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path());
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home_.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     process_.setProcessEnvironment(environment);
-    process_.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("--autostart")});
+    process_.start(QStringLiteral(KORVANE_BINARY), arguments);
     return process_.waitForStarted();
 }
 

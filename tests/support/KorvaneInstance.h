@@ -7,6 +7,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
@@ -23,8 +24,9 @@ public:
     KorvaneInstance(const KorvaneInstance&) = delete;
     KorvaneInstance& operator=(const KorvaneInstance&) = delete;
 
-    // Starts it as a login launch (no window at first); false when it could not start.
-    bool start();
+    // Starts it as a login launch (no window at first) unless other arguments are given; false when
+    // it could not start.
+    bool start(const QStringList& arguments = {QStringLiteral("--autostart")});
     QProcess& process() { return process_; }
     // The settings file it reads and writes.
     QString settingsPath() const;

@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -236,11 +237,51 @@ QImage resize(const QImage& image, QSize target, Filter filter) {
     }
     if (input.size() == output.size()) {
         input.copyTo(output);
+    } else if (filter == Filter::linear) {
+        cv::resize(input, output, output.size(), 0, 0, cv::INTER_LINEAR);
     } else {
         cv::resize(input, output, output.size(), 0, 0, cv::INTER_CUBIC);
         clampToAlpha(result);
     }
     result.setColorSpace(source.colorSpace());
+    return result;
+}
+
+QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter) {
+    if (image.depth() != 32) return mapOnto(image.convertToFormat(pixelFormat), placement, area, filter);
+    if (image.isNull() || area.isEmpty() || !(placement.width() > 0) || !(placement.height() > 0)) return {};
+    QImage result(area.size(), image.format());
+    if (result.isNull()) return {};
+    // Source pixels per device pixel along each axis.
+    const double sx = image.width() / placement.width();
+    const double sy = image.height() / placement.height();
+    // The source span the area reads, with a pixel of slack for the filter.
+    const QRect span = QRectF((area.left() - placement.left()) * sx - 2, (area.top() - placement.top()) * sy - 2,
+                              area.width() * sx + 4, area.height() * sy + 4)
+                           .toAlignedRect()
+                           .intersected(image.rect());
+    if (span.isEmpty()) return {};
+    cv::Mat input = wrap(image)(cv::Rect(span.x(), span.y(), span.width(), span.height()));
+    // A whole box factor takes OpenCV's fast averaging path; it keeps at least twice the target's detail.
+    const int factor = std::max(1, int(std::floor(std::min(sx, sy) / 2)));
+    cv::Mat reduced;
+    if (factor >= 2) {
+        input = input(cv::Rect(0, 0, input.cols / factor * factor, input.rows / factor * factor));
+        if (input.empty()) return {};
+        cv::resize(input, reduced, cv::Size(input.cols / factor, input.rows / factor), 0, 0, cv::INTER_AREA);
+        input = reduced;
+    }
+    // Output pixel x samples the source at the centre-mapped position, in the reduced span's pixels.
+    const double ax = sx / factor;
+    const double ay = sy / factor;
+    const double bx = ((area.left() + 0.5 - placement.left()) * sx - span.left()) / factor - 0.5;
+    const double by = ((area.top() + 0.5 - placement.top()) * sy - span.top()) / factor - 0.5;
+    const cv::Matx23d inverse(ax, 0, bx, 0, ay, by);
+    const int interpolation = filter == Filter::cubic ? cv::INTER_CUBIC : cv::INTER_LINEAR;
+    cv::Mat output = wrap(result);
+    cv::warpAffine(input, output, inverse, output.size(), interpolation | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+    if (interpolation == cv::INTER_CUBIC && image.hasAlphaChannel()) clampToAlpha(result);
+    result.setColorSpace(image.colorSpace());
     return result;
 }
 

@@ -3,17 +3,25 @@
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 
 // Pixel kernels over OpenCV for premultiplied RGBA bitmaps (Format_RGBA8888_Premultiplied). Every
 // result is a new bitmap of that format with the input's colour-space tag.
 namespace ImageResampler {
 
-enum class Filter { lanczos, cubic, nearest };
+enum class Filter { lanczos, cubic, nearest, linear };
 
-// Lanczos is a true Lanczos-3 whose support grows with the shrink factor. For cubic, shrinking by
-// more than half is first box-averaged to twice the target, so its short kernel does not alias.
+// Lanczos is a true Lanczos-3 whose support grows with the shrink factor. For cubic and linear,
+// shrinking by more than half is first box-averaged to twice the target, so the short kernel does not alias.
 QImage resize(const QImage& image, QSize target, Filter filter);
+
+// The pixels of `area` (whole device pixels) when the image is stretched over `placement`, in the
+// image's own format (any 32-bit format with alpha last: the filters treat the four channels alike),
+// read in place. Shrinking by two or more is first box-averaged by a whole factor to at least twice
+// the size; then the exact mapping is sampled with the filter (cubic, or linear for the others). Empty when the area is empty or the bitmap cannot be made.
+QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter);
 
 // Unsharp mask on luminance only: each pixel's colour moves by sharpness × (luma − blurred luma).
 QImage sharpenLuminance(const QImage& image, double sharpness, double radius);

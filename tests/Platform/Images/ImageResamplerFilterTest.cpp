@@ -92,4 +92,46 @@ TEST(ImageResamplerFilterTest, LanczosAgreesWithAPlainTwoPassSum) {
     }
 }
 
+TEST(ImageResamplerFilterTest, MapOntoPlacesTheStepWhereThePlacementPutsIt) {
+    // A black-to-white step in the middle of the picture lands at placement.left + half its width,
+    // fractions included, whether shrunk (box first, then the filter) or enlarged.
+    struct Case {
+        const char* name;
+        int sourceWidth;
+        QRectF placement;
+        ImageResampler::Filter filter;
+    };
+    const Case cases[] = {
+        {"shrunk ten times, cubic", 4000, QRectF(3.5, 0, 400, 4), ImageResampler::Filter::cubic},
+        {"shrunk three times, linear", 1200, QRectF(-20.25, 0, 400, 4), ImageResampler::Filter::linear},
+        {"enlarged four times, linear", 100, QRectF(10.5, 0, 400, 4), ImageResampler::Filter::linear},
+        {"enlarged, cubic", 100, QRectF(0.75, 0, 250, 4), ImageResampler::Filter::cubic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage step = make(c.sourceWidth, 8, [&](int x, int) {
+            return x < c.sourceWidth / 2 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255};
+        });
+        const QRect area(0, 0, 300, 4);
+        const QImage mapped = ImageResampler::mapOnto(step, c.placement, area, c.filter);
+        ASSERT_EQ(mapped.size(), area.size());
+        EXPECT_EQ(mapped.format(), step.format());
+        const double edge = c.placement.center().x();
+        // Where the step is, to a fraction of a pixel: the white from it to the area's end.
+        double white = 0;
+        for (int x = 0; x < area.width(); ++x) white += pixelAt(mapped, x, 1).r / 255.0;
+        EXPECT_NEAR(area.width() - white, edge, 0.75);
+        const int at = int(std::floor(edge));
+        EXPECT_LE(pixelAt(mapped, at - 3, 1).r, 3);
+        EXPECT_GE(pixelAt(mapped, at + 4, 1).r, 252);
+        EXPECT_EQ(pixelAt(mapped, 0, 1).a, 255);
+    }
+    // Placed at its own size on whole pixels: the same pixels.
+    const QImage image = make(30, 20, [](int x, int y) { return Pixel{x * 8, y * 12, 90, 255}; });
+    EXPECT_TRUE(samePixels(ImageResampler::mapOnto(image, QRectF(5, 7, 30, 20), QRect(5, 7, 30, 20),
+                                                   ImageResampler::Filter::cubic),
+                           image));
+    EXPECT_TRUE(ImageResampler::mapOnto(image, QRectF(0, 0, 30, 20), QRect(), ImageResampler::Filter::cubic).isNull());
+}
+
 }  // namespace

@@ -1,0 +1,374 @@
+#include "support/KorvaneInstance.h"
+#include "support/XTools.h"
+
+#include <QDir>
+#include <QDrag>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPoint>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+using XTools::waitUntil;
+using XTools::xdotool;
+
+// Two-tone pictures (left half light, right half dark), so turns and pans show in the pixels.
+struct Picture {
+    const char* name;
+    QRgb light;
+    QRgb dark;
+};
+constexpr Picture red{"red", qRgb(0xe0, 0x30, 0x30), qRgb(0x70, 0x18, 0x18)};
+constexpr Picture green{"green", qRgb(0x30, 0xc0, 0x40), qRgb(0x18, 0x60, 0x20)};
+constexpr Picture blue{"blue", qRgb(0x30, 0x50, 0xe0), qRgb(0x18, 0x28, 0x70)};
+constexpr Picture yellow{"yellow", qRgb(0xe0, 0xc0, 0x20), qRgb(0x70, 0x60, 0x10)};
+constexpr Picture magenta{"magenta", qRgb(0xd0, 0x30, 0xd0), qRgb(0x68, 0x18, 0x68)};
+
+bool near(QRgb a, QRgb b, int tolerance = 4) {
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+bool shows(QRgb pixel, const Picture& picture) { return near(pixel, picture.light) || near(pixel, picture.dark); }
+
+// Where a picture shows in `image` (either tone), within `area`.
+QRect boxOf(const QImage& image, const Picture& picture, QRect area) {
+    QRect box;
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); y += 2) {
+        for (int x = area.left(); x <= area.right(); x += 2) {
+            if (shows(image.pixel(x, y), picture)) box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The first and last x of the run of `colour` on row y that contains or follows x0.
+std::optional<std::pair<int, int>> runOn(const QImage& image, int y, int x0, QRgb colour) {
+    int x = x0;
+    while (x < image.width() && !near(image.pixel(x, y), colour, 2)) ++x;
+    if (x >= image.width()) return std::nullopt;
+    const int first = x;
+    while (x < image.width() && near(image.pixel(x, y), colour, 2)) ++x;
+    return std::pair(first, x - 1);
+}
+
+// The first y below y0 on column x where the picture stops showing.
+int bottomOf(const QImage& image, int x, int y0, const Picture& picture) {
+    int y = y0;
+    while (y < image.height() && shows(image.pixel(x, y), picture)) ++y;
+    return y;
+}
+
+// A window of this process that drags files to wherever the pointer lets go, as a file manager does.
+class DragSource final : public QWidget {
+public:
+    explicit DragSource(QList<QUrl> urls) : urls_(std::move(urls)) {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setGeometry(10, 10, 120, 80);
+        setStyleSheet(QStringLiteral("background: #808080"));
+    }
+    bool dropped() const { return dropped_; }
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (!(event->buttons() & Qt::LeftButton) || started_) return;
+        started_ = true;
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setUrls(urls_);
+        drag->setMimeData(data);
+        dropped_ = drag->exec(Qt::CopyAction) == Qt::CopyAction;
+    }
+
+private:
+    QList<QUrl> urls_;
+    bool started_ = false;
+    bool dropped_ = false;
+};
+
+class CollageWorkflowXTest : public ::testing::Test {
+protected:
+    void TearDown() override { instance_.reset(); }
+
+    QString write(const Picture& picture) {
+        QImage image(600, 400, QImage::Format_RGB32);
+        image.fill(picture.light);
+        for (int y = 0; y < 400; ++y) {
+            for (int x = 300; x < 600; ++x) image.setPixel(x, y, picture.dark);
+        }
+        const QString path = scratch_.filePath(QString::fromLatin1(picture.name) + QStringLiteral(".png"));
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    // English texts, so the window titles are known.
+    void start() {
+        const QJsonObject english{{QStringLiteral("type"), QStringLiteral("list")},
+                                  {QStringLiteral("value"), QJsonArray{KorvaneInstance::text(QStringLiteral("en"))}}};
+        instance_ = std::make_unique<KorvaneInstance>(KorvaneInstance::Hotkeys{},
+                                                      QJsonObject{{QStringLiteral("AppleLanguages"), english}});
+        ASSERT_TRUE(instance_->start({}));
+        ASSERT_TRUE(waitUntil([&] { return !(window_ = visibleWindow(QStringLiteral("^Korvane$"))).isEmpty(); }, 30000));
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+        const QStringList shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window_})
+                                      .split(u'\n', Qt::SkipEmptyParts);
+        for (const QString& line : shape) {
+            if (line.startsWith(QStringLiteral("X="))) origin_.setX(line.section(u'=', 1).toInt());
+            if (line.startsWith(QStringLiteral("Y="))) origin_.setY(line.section(u'=', 1).toInt());
+        }
+    }
+
+    static QString visibleWindow(const QString& name) {
+        int exitCode = 0;
+        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name}, &exitCode);
+        return exitCode == 0 ? ids.section(u'\n', 0, 0) : QString();
+    }
+
+    // Types into the file panel called `title` and confirms.
+    void answerFilePanel(const QString& title, const QString& typed) {
+        QString panel;
+        ASSERT_TRUE(waitUntil([&] { return !(panel = visibleWindow(title)).isEmpty(); }, 20000)) << title.toStdString();
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), panel});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("2"), typed});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        ASSERT_TRUE(waitUntil([&] { return visibleWindow(title).isEmpty(); }, 20000)) << title.toStdString();
+    }
+
+    QImage screen() const {
+        const QString path = scratch_.filePath(QStringLiteral("screen.png"));
+        if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path})) return {};
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The collage stage of the main window (left of the inspector).
+    QRect stage() const { return QRect(origin_, QSize(900, 800)); }
+
+    // Waits until every picture shows on the stage; their boxes.
+    QList<QRect> boxesOnStage(const QList<Picture>& pictures) {
+        QList<QRect> boxes;
+        waitUntil(
+            [&] {
+                const QImage shot = screen();
+                boxes.clear();
+                for (const Picture& picture : pictures) {
+                    const QRect box = boxOf(shot, picture, stage());
+                    if (box.width() < 20 || box.height() < 20) return false;
+                    boxes.append(box);
+                }
+                return true;
+            },
+            20000);
+        return boxes;
+    }
+
+    void click(QPoint at) {
+        xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                 QStringLiteral("1")});
+    }
+    // A control of the window, at its place from the window's top-left corner.
+    void clickControl(QPoint offset) { click(origin_ + offset); }
+
+    void drag(QPoint from, QPoint to) {
+        xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+                 QStringLiteral("1")});
+        for (int step = 1; step <= 6; ++step) {
+            const QPoint p = from + (to - from) * step / 6;
+            xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("sleep"),
+                     QStringLiteral("0.05")});
+        }
+        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
+    QImage clipboardImage() const {
+        return QImage::fromData(XTools::output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                                                        QStringLiteral("-t"), QStringLiteral("image/png"),
+                                                                        QStringLiteral("-o")}),
+                                "PNG");
+    }
+
+    QTemporaryDir scratch_;
+    std::unique_ptr<KorvaneInstance> instance_;
+    QString window_;
+    QPoint origin_;
+};
+
+}  // namespace
+
+// Where the inspector's and the bar's controls are, from the window's corner, at the window's first
+// size on a 1600 × 1000 screen.
+namespace controls {
+const QPoint spacingSlider(976, 343);
+const QPoint blackBackground(1076, 442);
+const QPoint cellZoomSlider(944, 538);
+const QPoint turnRight(1039, 562);
+const QPoint fourCellTemplates(1024, 651);
+const QPoint gridTemplate(980, 695);
+const QPoint columnsTemplate(1073, 695);
+const QPoint swapCells(343, 780);
+const QPoint sendToEditor(596, 780);
+}  // namespace controls
+
+TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExportAsLaidOut) {
+    const QString redFile = write(red);
+    const QString greenFile = write(green);
+    const QString blueFile = write(blue);
+    const QString yellowFile = write(yellow);
+    const QString magentaFile = write(magenta);
+    start();
+
+    // Collage mode; four pictures through the open panel fill the 2 × 2 grid in order.
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+4")});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+o")});
+    answerFilePanel(QStringLiteral("Add Collage Images"),
+                    QStringLiteral("\"%1\" \"%2\" \"%3\" \"%4\"").arg(redFile, greenFile, blueFile, yellowFile));
+    QList<QRect> boxes = boxesOnStage({red, green, blue, yellow});
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_LT(boxes[0].center().x(), boxes[1].center().x());
+    EXPECT_LT(boxes[0].center().y(), boxes[2].center().y());
+    EXPECT_LT(boxes[2].center().x(), boxes[3].center().x());
+
+    // A picture dropped from another program onto the yellow cell takes its place.
+    DragSource source({QUrl::fromLocalFile(magentaFile)});
+    source.show();
+    ASSERT_TRUE(waitUntil([&] { return source.isVisible(); }));
+    const QPoint target = boxes[3].center();
+    QProcess dropper;
+    dropper.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QStringLiteral("60"), QStringLiteral("50"), QStringLiteral("mousedown"),
+                   QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"),
+                   QStringLiteral("80"), QStringLiteral("60"), QStringLiteral("sleep"), QStringLiteral("0.3"),
+                   QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("sleep"),
+                   QStringLiteral("0.3"), QStringLiteral("mousemove"), QString::number(target.x()),
+                   QString::number(target.y()), QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("mousemove"),
+                   QString::number(target.x() + 4), QString::number(target.y() + 4), QStringLiteral("sleep"),
+                   QStringLiteral("0.5"), QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(waitUntil([&] { return dropper.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return source.dropped(); }, 10000));
+    source.hide();
+    boxes = boxesOnStage({red, green, blue, magenta});
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_TRUE(boxOf(screen(), yellow, stage()).isEmpty());
+
+    // Another template lays the four out in a row; then back to the grid.
+    clickControl(controls::fourCellTemplates);
+    clickControl(controls::columnsTemplate);
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shot = screen();
+        const QRect first = boxOf(shot, red, stage());
+        const QRect last = boxOf(shot, magenta, stage());
+        return !first.isEmpty() && !last.isEmpty() && std::abs(first.center().y() - last.center().y()) < 4 &&
+               last.left() > first.right();
+    }));
+    clickControl(controls::gridTemplate);
+    boxes = boxesOnStage({red, green, blue, magenta});
+    ASSERT_EQ(boxes.size(), 4);
+    ASSERT_LT(std::abs(boxes[0].center().y() - boxes[1].center().y()), 4);
+
+    // The stage's scale: the content (canvas less its 24-pixel margin) runs from the red cell's left
+    // to the green one's right; spacing only insets inner edges.
+    const double screenContent = boxes[1].right() - boxes[0].left() + 1;
+    const double exportContent = 2000 - 2 * 24;
+    const double scale = screenContent / exportContent;
+
+    // The vertical divider dragged right by 60 screen pixels; then the middle junction down by 50.
+    const int dividerX = (boxes[0].right() + boxes[1].left()) / 2;
+    const int dividerY = boxes[0].center().y();
+    drag(QPoint(dividerX, dividerY), QPoint(dividerX + 60, dividerY));
+    const int junctionY = (boxes[0].bottom() + boxes[2].top()) / 2;
+    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).right() > boxes[0].right() + 40; }));
+    drag(QPoint(dividerX + 60, junctionY), QPoint(dividerX + 60, junctionY + 50));
+    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).bottom() > boxes[0].bottom() + 30; }));
+
+    // The red cell: zoomed to 400 % (the slider's handle dragged to its end) and panned to its left edge, so only its light half shows.
+    boxes = boxesOnStage({red, green, blue, magenta});
+    click(boxes[0].center() - QPoint(0, boxes[0].height() / 4));
+    drag(origin_ + controls::cellZoomSlider, origin_ + controls::cellZoomSlider + QPoint(400, 0));
+    drag(boxes[0].center() - QPoint(0, boxes[0].height() / 4), boxes[0].center() + QPoint(boxes[0].width(), -boxes[0].height() / 4));
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shot = screen();
+        return boxOf(shot, {"dark red", red.dark, red.dark}, stage()).isEmpty() && !boxOf(shot, red, stage()).isEmpty();
+    }));
+
+    // The green cell turned right: its light half on top.
+    click(boxes[1].center());
+    clickControl(controls::turnRight);
+
+    // The blue and magenta cells swapped: select one, swap mode, click the other.
+    click(boxes[2].center());
+    clickControl(controls::swapCells);
+    click(boxes[3].center());
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage shot = screen();
+        return boxOf(shot, magenta, stage()).center().x() < boxOf(shot, blue, stage()).center().x();
+    }));
+
+    // The widest spacing (160) on black.
+    drag(origin_ + controls::spacingSlider, origin_ + controls::spacingSlider + QPoint(400, 0));
+    clickControl(controls::blackBackground);
+
+    // Exported as PNG through the export sheet and its save panel.
+    const QString exported = scratch_.filePath(QStringLiteral("collage.png"));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
+    QString sheet;
+    ASSERT_TRUE(waitUntil([&] { return !(sheet = visibleWindow(QStringLiteral("^Export Collage"))).isEmpty(); }, 20000));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), sheet});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    answerFilePanel(QStringLiteral("^Export Image$"), exported);
+    ASSERT_TRUE(waitUntil([&] { return !QImage(exported).isNull(); }, 20000));
+    const QImage image = QImage(exported).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(2000, 2000));
+
+    // Black margin and gaps; the divider where it was dragged, 160 pixels wide.
+    EXPECT_TRUE(near(image.pixel(10, 10), qRgb(0, 0, 0)));
+    const auto gap = runOn(image, 400, 200, qRgb(0, 0, 0));
+    ASSERT_TRUE(gap);
+    EXPECT_NEAR(gap->second - gap->first + 1, 160, 4);
+    const double dividerAt = 24 + exportContent / 2 + 60 / scale;  // the gap's centre
+    EXPECT_NEAR((gap->first + gap->second) / 2.0, dividerAt, 16) << "scale " << scale;
+    // The junction moved down: the red cell reaches lower next to it than at the outer edge.
+    const int nearJunction = bottomOf(image, gap->first - 120, 300, red);
+    const int atEdge = bottomOf(image, 60, 300, red);
+    EXPECT_NEAR(atEdge, 24 + exportContent / 2 - 80, 30);
+    EXPECT_GT(nearJunction, atEdge + 40);
+    // Red zoomed and panned: its light half only. Green turned: light above dark.
+    for (const QPoint p : {QPoint(300, 400), QPoint(gap->first - 100, 200), QPoint(200, atEdge - 40)}) {
+        EXPECT_TRUE(near(image.pixel(p), red.light)) << p.x() << "," << p.y();
+    }
+    const int greenMiddle = (gap->second + 1976) / 2;
+    EXPECT_TRUE(near(image.pixel(greenMiddle, 200), green.light));
+    EXPECT_TRUE(near(image.pixel(greenMiddle, 850), green.dark));
+    EXPECT_TRUE(near(image.pixel(greenMiddle - 200, 200), image.pixel(greenMiddle + 200, 200)));
+    // Swapped: magenta bottom left, blue bottom right.
+    EXPECT_TRUE(shows(image.pixel(300, 1700), magenta));
+    EXPECT_TRUE(shows(image.pixel(1700, 1700), blue));
+
+    // Copy puts the same pixels on the clipboard.
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(waitUntil([&] { return XTools::samePixels(clipboardImage(), image); }, 20000));
+
+    // Sent to the editor, whose own copy gives the collage again.
+    XTools::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    clickControl(controls::sendToEditor);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            if (XTools::samePixels(clipboardImage(), image)) return true;
+            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+            return false;
+        },
+        20000));
+}
