@@ -127,7 +127,7 @@ void CollageBottomBar::refresh() {
     paste_->setVisible(state.showSecondaryActions);
     swapDivider_->setVisible(state.showSecondaryActions && selected);
     swap_->setVisible(state.showSecondaryActions && selected);
-    swap_->setLabel(swapSelected ? lookUp("取消交换") : lookUp("交换格子"));
+    swap_->setTitle(swapSelected ? lookUp("取消交换") : lookUp("交换格子"));
     swap_->setTint(swapSelected ? StudioTheme::accent(this) : QColor());
     if (InstantTooltip* tip = InstantTooltip::of(swap_)) {
         tip->setTitle(swapSelected ? lookUp("取消交换格子") : lookUp("与另一格子交换图片"));

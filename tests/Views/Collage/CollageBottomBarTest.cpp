@@ -1,0 +1,52 @@
+#include "State/CollageViewModel.h"
+#include "Views/Collage/CollageBottomBar.h"
+#include "Views/Common/StudioResponsiveButton.h"
+#include "support/TempDir.h"
+#include "support/fakes/FakeClipboard.h"
+
+#include <QImage>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Narrow bars show icons only, the swap toggle included, whichever of its titles it carries.
+TEST(CollageBottomBarTest, CompactBarsShowNoTitlesAndTheSwapToggleFollowsItsState) {
+    TempHome home;
+    FakeClipboard clipboard;
+    CollageViewModel vm{clipboard};
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = home.file("a.png");
+    ASSERT_TRUE(image.save(path));
+    vm.addImages({QUrl::fromLocalFile(path)});
+    ASSERT_EQ(vm.selectedCellIndex(), 0);
+    std::optional<int> swapSource;
+    CollageBottomBar::Actions actions;
+    actions.swapSource = [&] { return swapSource; };
+    actions.setSwapSource = [&](std::optional<int> cell) { swapSource = cell; };
+    struct Case {
+        int width;
+        bool swapping;
+        const char* swapLabel;  // empty: icon only
+    };
+    const Case cases[] = {
+        {900, false, "Swap Cells"}, {900, true, "Cancel Swap"}, {380, false, ""}, {380, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << (c.swapping ? " swapping" : ""));
+        swapSource = c.swapping ? std::optional(0) : std::nullopt;
+        CollageBottomBar bar(vm, actions);
+        bar.resize(c.width, 44);
+        bar.show();
+        bar.refresh();
+        ASSERT_TRUE(bar.swapButton()->isVisible());
+        EXPECT_EQ(bar.swapButton()->label(), QString::fromUtf8(c.swapLabel));
+        EXPECT_EQ(bar.addButton()->label().isEmpty(), QString::fromUtf8(c.swapLabel).isEmpty());
+    }
+}
+
+}  // namespace
