@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -275,4 +276,18 @@ TEST_F(SettingsWindowXTest, TheChosenFolderAndTypedTemplateNameTheNextCapture) {
     ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+3"), [&] { return !QDir(mine).isEmpty(); }));
     EXPECT_EQ(QDir(mine).entryList(QDir::Files), QStringList{QStringLiteral("mine_1600x1000.png")});
     EXPECT_EQ(storedSettings(*korvane_).value(QStringLiteral("org.example.someoneElse")).toObject(), foreign);
+
+    // A template that climbs out of the folder still saves into it, under a name without a slash.
+    const QString climbing = QStringLiteral("../../out_{w}/x");
+    // A direct capture leaves Korvane's windows hidden.
+    const std::optional<Window> again = openSettings();
+    ASSERT_TRUE(again.has_value());
+    click(*again, field);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), climbing});
+    ASSERT_TRUE(waitUntil([&] { return storedText(*korvane_, "korvane.settings.filenameTemplate") == climbing; }));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    ASSERT_TRUE(waitUntil([&] { return QDir(mine).entryList(QDir::Files).size() == 2; }));
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("mine")});
+    EXPECT_FALSE(QFileInfo::exists(QDir(mine).filePath(QStringLiteral("../../out_1600"))));
 }
