@@ -230,8 +230,6 @@ bool requestScreenCapturePermission(ScreenSource& source) { return hasScreenCapt
 
 bool verifyScreenCapturePermissionLive(ScreenSource& source) { return hasScreenCapturePermission(source); }
 
-void openScreenRecordingPrivacySettings() {}
-
 void relaunchApp() { AppRelaunch::relaunch(); }
 
 std::expected<QString, ScreenCaptureError> recognizeText(TextRecognizer& recognizer, const QImage& image) {

@@ -80,8 +80,6 @@ QImage ensureTransparentShadowPadding(const QImage& image, double scale);
 bool hasScreenCapturePermission(ScreenSource& source);
 bool requestScreenCapturePermission(ScreenSource& source);
 bool verifyScreenCapturePermissionLive(ScreenSource& source);
-// There is no settings page that grants screen access on X11: nothing to open.
-void openScreenRecordingPrivacySettings();
 // Starts the application anew once this process has ended, and asks it to quit.
 void relaunchApp();
 

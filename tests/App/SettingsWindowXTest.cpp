@@ -125,7 +125,7 @@ protected:
     bool start(const KorvaneInstance::Hotkeys& hotkeys, QJsonObject settings = {}) {
         settings.insert(QStringLiteral("AppleLanguages"),
                         QJsonObject{{QStringLiteral("type"), QStringLiteral("list")},
-                                    {QStringLiteral("value"), QJsonArray{QStringLiteral("en")}}});
+                                    {QStringLiteral("value"), QJsonArray{KorvaneInstance::text(QStringLiteral("en"))}}});
         settings.insert(QStringLiteral("korvane.settings.openInEditorAfterCapture"), KorvaneInstance::boolean(false));
         korvane_ = std::make_unique<KorvaneInstance>(hotkeys, settings);
         if (!korvane_->start()) return false;

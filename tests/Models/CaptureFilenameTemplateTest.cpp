@@ -111,5 +111,5 @@ TEST(CaptureFilenameTemplateTest, PlaceholderChips) {
     EXPECT_EQ(all.front().token, QStringLiteral("{yyyy}"));
     EXPECT_EQ(all.front().id, all.front().token);
     EXPECT_EQ(all[9].token, QStringLiteral("{w}x{h}"));
-    EXPECT_EQ(all[10].label, QStringLiteral("Sequence Number"));
+    EXPECT_EQ(all[10].label, QStringLiteral("Number"));
 }

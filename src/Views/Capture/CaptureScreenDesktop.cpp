@@ -80,10 +80,9 @@ void CaptureScreenDesktop::presentPermissionDeniedAlert() {
     box.setInformativeText(L10n::text(QStringLiteral(
         "Korvane 截屏与离线文字识别仅依赖 macOS 录屏权限（无需辅助功能权限）。请在「系统设置 → 隐私与安全性 → "
         "录屏与系统录音」中勾选 Korvane；若已勾选，请点击「退出并重启应用」让系统刷新进程权限。")));
-    QPushButton* const settings = box.addButton(L10n::text(QStringLiteral("打开系统设置")), QMessageBox::AcceptRole);
+    // No button to open system settings: X11 has no page that grants screen access.
     QPushButton* const relaunch = box.addButton(L10n::text(QStringLiteral("退出并重启应用")), QMessageBox::DestructiveRole);
     box.addButton(L10n::text(QStringLiteral("稍后")), QMessageBox::RejectRole);
     box.exec();
-    if (box.clickedButton() == settings) ScreenCaptureEngine::openScreenRecordingPrivacySettings();
-    else if (box.clickedButton() == relaunch) ScreenCaptureEngine::relaunchApp();
+    if (box.clickedButton() == relaunch) ScreenCaptureEngine::relaunchApp();
 }

@@ -5,8 +5,37 @@
 #include "Views/Common/StudioLabel.h"
 
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
+
+namespace {
+
+// A one-line text that may be squeezed: it then ends in "…", and pointing at it shows it whole.
+class SqueezableLabel final : public StudioLabel {
+public:
+    using StudioLabel::StudioLabel;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip) return StudioLabel::event(event);
+        if (shown() != text()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else QToolTip::hideText();
+        return true;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(textColor());
+        painter.drawText(contentsRect(), int(alignment()), shown());
+    }
+
+private:
+    QString shown() const { return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()); }
+};
+
+}  // namespace
 
 namespace SettingsControls {
 
@@ -21,9 +50,13 @@ StudioBorderedButton* button(const QString& text, QWidget* parent, bool prominen
 }
 
 StudioLabel* text(const QString& text, StudioTheme::Role role, const QFont& font, QWidget* parent, bool oneLine) {
-    auto* label = new StudioLabel(text, role, font, parent);
-    if (oneLine) label->setMinimumWidth(1);  // may be squeezed; the rest is cut off
-    else label->setWordWrap(true);
+    if (!oneLine) {
+        auto* label = new StudioLabel(text, role, font, parent);
+        label->setWordWrap(true);
+        return label;
+    }
+    auto* label = new SqueezableLabel(text, role, font, parent);
+    label->setMinimumWidth(1);
     return label;
 }
 

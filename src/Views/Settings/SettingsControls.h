@@ -18,7 +18,7 @@ namespace SettingsControls {
 
 // A bordered button in the small control size; prominent ones are filled with the accent.
 StudioBorderedButton* button(const QString& text, QWidget* parent, bool prominent = false);
-// A themed text; `oneLine` keeps it on one line, cut at the end when too long.
+// A themed text; `oneLine` keeps it on one line, ending in "…" when too long.
 StudioLabel* text(const QString& text, StudioTheme::Role role, const QFont& font, QWidget* parent, bool oneLine = true);
 // The platform's standard green and orange of success and warning marks.
 QColor systemGreen();

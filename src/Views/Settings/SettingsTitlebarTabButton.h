@@ -1,28 +1,21 @@
 #pragma once
 
 #include "Models/SettingsTab.h"
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioTabButton.h"
 
-// One tab of the settings window's tab row: the tab's symbol and title, filled with the accent
-// while selected, faintly while hovered.
-class SettingsTitlebarTabButton : public StudioButton {
+// One tab of the settings window's tab row.
+class SettingsTitlebarTabButton : public StudioTabButton {
     Q_OBJECT
 
 public:
     explicit SettingsTitlebarTabButton(SettingsTab tab, QWidget* parent = nullptr);
 
     SettingsTab tab() const { return tab_; }
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
-
-    QSize sizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    QString title() const override;
+    QString symbol() const override;
 
 private:
-    QString title() const;
-
     const SettingsTab tab_;
-    bool selected_ = false;
 };

@@ -50,7 +50,9 @@ TEST(HotkeyEventCaptureTest, WhichPressesBecomeACombination) {
         const QKeyEvent event = press(c.qtKey, c.keyCode, c.modifiers);
         GlobalHotkeyCombo combo;
         EXPECT_EQ(HotkeyEventCapture::classify(event, &combo), c.outcome) << c.name;
-        if (c.outcome == Outcome::captured) EXPECT_EQ(combo, c.combo) << c.name;
+        if (c.outcome == Outcome::captured) {
+            EXPECT_EQ(combo, c.combo) << c.name;
+        }
     }
 }
 

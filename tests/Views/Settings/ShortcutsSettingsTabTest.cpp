@@ -112,17 +112,17 @@ TEST(ShortcutsSettingsTabTest, TheQuickReferenceListsTwelveEntriesInOrder) {
     const QList<OverlayCheatItem>& items = OverlayCheatItems::all();
     const std::pair<const char*, const char*> expected[] = {
         {"Hold Z + scroll", "Magnify (2×–6×)"},
-        {"Hold Ctrl and drag", "Slow, precise 0.25× moves"},
-        {"WASD / Super+WASD", "Resize bottom-right / top-left"},
-        {"HJKL / ↑↓←→", "Move the selection (Shift 10 pt / Alt 1 px)"},
-        {"Space", "Area ↔ window / move while dragging"},
-        {"Drag + Shift / Alt", "Square / from the centre"},
-        {"E / Enter / double-click", "Annotate in the editor"},
+        {"Hold Ctrl and drag", "Slow 0.25× moves"},
+        {"WASD / Super+WASD", "Resize corners"},
+        {"HJKL / ↑↓←→", "Move (Shift 10 pt / Alt 1 px)"},
+        {"Space", "Area ↔ window / move in a drag"},
+        {"Drag + Shift / Alt", "Square / centred"},
+        {"E / Enter / double-click", "Annotate"},
         {"Ctrl+C", "Copy to the clipboard only"},
         {"Ctrl+P", "Pin on top"},
         {"Ctrl+T", "Recognise text offline"},
         {"Ctrl+S", "Quick save by template"},
-        {"Esc / right-click", "Close / cancel the capture"},
+        {"Esc / right-click", "Close / cancel"},
     };
     ASSERT_EQ(items.size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {

@@ -1,0 +1,60 @@
+#include "Views/Common/StudioTabButton.h"
+
+#include "Platform/Desktop/SymbolIcons.h"
+#include "Views/Common/StudioFonts.h"
+#include "Views/Common/StudioTheme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+constexpr double iconSide = 13;
+constexpr double spacing = 5.5;
+constexpr double sidePadding = 12;
+
+QFont titleFont(bool selected) {
+    return StudioFonts::system(12.5, selected ? QFont::DemiBold : QFont::Medium);
+}
+
+}  // namespace
+
+StudioTabButton::StudioTabButton(QWidget* parent) : StudioButton(parent) {}
+
+void StudioTabButton::setSelected(bool selected) {
+    if (selected_ == selected) return;
+    selected_ = selected;
+    updateGeometry();
+    update();
+}
+
+QColor StudioTabButton::foregroundColor() const {
+    if (selected_) return Qt::white;
+    return isHovered() ? StudioTheme::primaryText(this) : StudioTheme::subtleText(this);
+}
+
+QColor StudioTabButton::backgroundColor() const {
+    if (selected_) return StudioTheme::accent(this);
+    return isHovered() ? StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.08) : QColor(Qt::transparent);
+}
+
+QSize StudioTabButton::sizeHint() const {
+    const double text = QFontMetricsF(titleFont(selected_)).horizontalAdvance(title());
+    return {int(std::ceil(sidePadding * 2 + iconSide + spacing + text)), 26};
+}
+
+void StudioTabButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 6.5, 6.5);
+    painter.fillPath(shape, backgroundColor());
+    const QColor foreground = foregroundColor();
+    SymbolIcons::paint(painter, QRectF(sidePadding, (height() - iconSide) / 2, iconSide, iconSide), symbol(), foreground);
+    painter.setFont(titleFont(selected_));
+    painter.setPen(foreground);
+    painter.drawText(QRectF(sidePadding + iconSide + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title());
+}
