@@ -8,4 +8,5 @@ struct LineSymbol {
     QString text;
     QRect box;
     bool spaceBefore = false;
+    float confidence = 100;  // the engine's, 0–100
 };

@@ -25,6 +25,16 @@ bool isKey(const LineSymbol& symbol) {
     return symbol.text.size() == 1 && keys.contains(symbol.text.front());
 }
 
+// Whether the marks found for a box reach far past it: joined to a neighbour, or a box that is
+// no one symbol's.
+bool joined(const GlyphComparison::Mark& mark, const QRect& box) { return mark.ink.width() > box.width() * 3 / 2 + 1; }
+
+// Symbols that engines read from a few dots.
+bool isDotted(const LineSymbol& symbol) {
+    static const QString dotted = QStringLiteral(".…,，:：。·・'`\"");
+    return std::ranges::all_of(symbol.text, [](QChar c) { return dotted.contains(c); });
+}
+
 }  // namespace
 
 void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
@@ -40,6 +50,8 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
                 read += symbols[i + 1].text;
             }
             const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
+            // A box whose marks reach far past it is the engine's guess, not one symbol's place.
+            if (joined(mark, box)) continue;
             const double asRead = GlyphComparison::difference(mark, read, symbolFonts());
             const QString* best = nullptr;
             double bestDifference = 1.0;
@@ -74,10 +86,6 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line) {
     const auto inRow = [](const QRect& a, const QRect& b) {
         return std::abs(a.center().y() - b.center().y()) <= std::max(1, a.height() / 2) &&
                std::abs(a.height() - b.height()) <= std::max(1, a.height() / 2);
-    };
-    static const QString dotted = QStringLiteral(".…,，:：。·・'`\"");
-    const auto isDotted = [](const LineSymbol& s) {
-        return std::ranges::all_of(s.text, [](QChar c) { return dotted.contains(c); });
     };
     for (qsizetype i = 0; i + 2 < marks.size(); ++i) {
         const QRect &a = marks[i], &b = marks[i + 1], &c = marks[i + 2];
@@ -114,6 +122,57 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line) {
     }
 }
 
+void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line) {
+    static const QString stops = QStringLiteral(".。…!！?？");
+    if (symbols.empty() || stops.contains(symbols.back().text)) return;
+    const QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
+    if (marks.size() < 2) return;
+    const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
+    // The baseline: where most letters and characters end (descenders reach below it).
+    QList<int> bottoms;
+    for (const QRect& m : marks) {
+        if (m.height() * 3 > tallest) bottoms.append(m.bottom());
+    }
+    if (bottoms.isEmpty()) return;
+    std::ranges::nth_element(bottoms, bottoms.begin() + bottoms.size() / 2);
+    const int bottom = bottoms[bottoms.size() / 2];
+    // The line's last mark, with nothing above or below it (not part of ":", ";", "i", "!").
+    const QRect dot = std::ranges::max(marks, {}, &QRect::right);
+    const bool alone = std::ranges::none_of(marks, [&](const QRect& m) {
+        return m != dot && m.left() <= dot.right() && m.right() >= dot.left();
+    });
+    const int size = std::max(dot.width(), dot.height());
+    const bool small = size * 3 <= tallest + 1 && std::abs(dot.width() - dot.height()) <= std::max(1, size / 2);
+    const bool low = dot.bottom() >= bottom - std::max(2, tallest / 5) && dot.top() > bottom - tallest / 2;
+    // Read already when a dotted mark's box is centred on it (the box of the last character
+    // may stretch over a mark the engine left out).
+    const QRect around = dot.adjusted(-size, -tallest, size, tallest);
+    const bool read = std::ranges::any_of(symbols, [&](const LineSymbol& s) {
+        return isDotted(s) && around.contains(s.box.center());
+    });
+    if (!alone || !small || !low || read) return;
+    const bool afterChinese = std::ranges::any_of(symbols.back().text, [](QChar c) { return c.unicode() >= 0x2E80; });
+    symbols.push_back({afterChinese ? QStringLiteral("。") : QStringLiteral("."), dot, false});
+}
+
+void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
+    static const QStringList pairs[] = {{QStringLiteral("："), QStringLiteral("；")},
+                                        {QStringLiteral(":"), QStringLiteral(";")},
+                                        {QStringLiteral("，"), QStringLiteral("。")}};
+    for (LineSymbol& symbol : symbols) {
+        for (const QStringList& pair : pairs) {
+            if (!pair.contains(symbol.text)) continue;
+            const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
+            const QString& other = pair[0] == symbol.text ? pair[1] : pair[0];
+            constexpr double clearlyCloser = 0.8;
+            if (GlyphComparison::difference(mark, other, symbolFonts()) <
+                clearlyCloser * GlyphComparison::difference(mark, symbol.text, symbolFonts())) {
+                symbol.text = other;
+            }
+        }
+    }
+}
+
 void settleLetterCase(std::vector<LineSymbol>& symbols, const QImage& line) {
     static const QString small = QStringLiteral("acemnorsuvwxz");
     static const QString tall = QStringLiteral("ABDEFHKLMNPRTUbdhkl0123456789");
@@ -123,10 +182,10 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const QImage& line) {
     for (size_t i = 0; i < symbols.size(); ++i) {
         const QString& text = symbols[i].text;
         if (text.size() != 1 || !(small.contains(text) || tall.contains(text) || alike.contains(text))) continue;
-        const QRect ink = GlyphComparison::markIn(line, symbols[i].box).ink;
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbols[i].box);
         // A mark joined to its neighbours (small text runs letters together) shows no height of its own.
-        if (ink.width() > symbols[i].box.width() * 3 / 2 + 1) continue;
-        heights[qsizetype(i)] = ink.height();
+        if (joined(mark, symbols[i].box)) continue;
+        heights[qsizetype(i)] = mark.ink.height();
         if (small.contains(text)) smallHeights.append(heights[qsizetype(i)]);
         if (tall.contains(text)) tallHeights.append(heights[qsizetype(i)]);
     }

@@ -20,6 +20,14 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line);
 // "，", "：") or if they were dropped.
 void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line);
 
+// A dot on the baseline after the last character that the engine left out is the full stop:
+// "。" after Chinese, "." after anything else.
+void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line);
+
+// Marks read as one of a pair of look-alike punctuation marks ("：" "；", "，" "。") become the one
+// they look more like.
+void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line);
+
 // Letters whose capital is the small one enlarged (c o s v w x z) take the case their height shows,
 // measured against the line's other small and capital letters.
 void settleLetterCase(std::vector<LineSymbol>& symbols, const QImage& line);

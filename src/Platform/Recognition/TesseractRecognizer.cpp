@@ -115,7 +115,8 @@ std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& line
                 qsizetype next = at;
                 while (next < lineText.size() && lineText[next].isSpace()) ++next;
                 const bool found = QStringView(lineText).mid(next).startsWith(text);
-                symbols.push_back({text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), found && next > at});
+                symbols.push_back({text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), found && next > at,
+                                   it->Confidence(tesseract::RIL_SYMBOL)});
                 if (found) at = next + text.size();
             } while (it->Next(tesseract::RIL_SYMBOL));
         }
@@ -167,6 +168,8 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
         const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
         lead += GlyphComparison::difference(mark, s.text, simplifiedFont()) -
                 GlyphComparison::difference(mark, match->text, traditionalFont());
+        // Each model reads the other script's characters as its own, less sure of them.
+        lead += (match->confidence - s.confidence) / 100.0;
         ++compared;
     }
     // Simplified unless the Traditional forms fit clearly better: drawn by another renderer than
@@ -265,6 +268,8 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     for (qsizetype i = 0; i < images.size(); ++i) {
         SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
         SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
+        SymbolRules::readDroppedEndMarks(symbols[size_t(i)], images[i]);
+        SymbolRules::settlePunctuation(symbols[size_t(i)], images[i]);
         SymbolRules::settleLetterCase(symbols[size_t(i)], images[i]);
         texts.append(textOf(symbols[size_t(i)]));
         // The piece lies on a margin in its image (see lineImage).
