@@ -30,10 +30,6 @@ double coverage(const QRectF& covered, const QRect& by) {
     return overlap ? RectMath::area(*overlap) / RectMath::area(QRectF(by)) : 0;
 }
 
-QString withoutSpaces(QString text) {
-    return text.remove(u' ').remove(u'\n');
-}
-
 }  // namespace
 
 TEST(ChatReviewEndToEndTest, AppliedReviewHidesNamesAndKeepsMessages) {
@@ -78,24 +74,15 @@ TEST(ChatReviewEndToEndTest, AppliedReviewHidesNamesAndKeepsMessages) {
         const std::optional<QImage> exported = editor.renderExportImage(true);
         ASSERT_TRUE(exported);
         const auto before = sharedTesseract().recognize(shot.image, {});
-        const auto read = sharedTesseract().recognize(*exported, {});
-        ASSERT_TRUE(before && read);
-        const QString original = withoutSpaces(before->text);
-        const QString text = withoutSpaces(read->text);
-        for (const auto& name : shot.names) {
-            EXPECT_TRUE(original.contains(withoutSpaces(name.text))) << c.what << " " << name.text.toStdString();
-            EXPECT_FALSE(text.contains(withoutSpaces(name.text))) << c.what << " " << name.text.toStdString();
-        }
+        const auto after = sharedTesseract().recognize(*exported, {});
+        ASSERT_TRUE(before && after);
         // Every message the recogniser reads on the screenshot it still reads after applying; how
         // many it reads at all is a matter of its accuracy on small text.
-        int readable = 0;
-        for (const auto& message : shot.messages) {
-            const QString words = withoutSpaces(message.text);
-            if (!original.contains(words)) continue;
-            ++readable;
-            EXPECT_TRUE(text.contains(words)) << c.what << " " << message.text.toStdString();
-        }
-        EXPECT_GE(readable, int(shot.messages.size()) / 2) << c.what;
+        const ChatScreenshots::Reading reading = ChatScreenshots::compare(shot, before->text, after->text);
+        EXPECT_EQ(reading.namesNotReadBefore, QStringList()) << c.what;
+        EXPECT_EQ(reading.namesStillRead, QStringList()) << c.what;
+        EXPECT_EQ(reading.messagesLost, QStringList()) << c.what;
+        EXPECT_GE(reading.messagesReadBefore, int(shot.messages.size()) / 2) << c.what;
     }
 }
 

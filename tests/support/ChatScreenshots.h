@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -136,6 +137,33 @@ inline Screenshot make(Layout layout, QSize size) {
         ++index;
     }
     return shot;
+}
+
+// What the recogniser read on a screenshot before and after its names were covered, spaces aside:
+// the names it could not read even before, those it still reads after, the messages it read before
+// and those of them it no longer reads.
+struct Reading {
+    QStringList namesNotReadBefore;
+    QStringList namesStillRead;
+    int messagesReadBefore = 0;
+    QStringList messagesLost;
+};
+
+inline Reading compare(const Screenshot& shot, QString before, QString after) {
+    const auto bare = [](QString text) { return text.remove(u' ').remove(u'\n'); };
+    before = bare(before);
+    after = bare(after);
+    Reading reading;
+    for (const Text& name : shot.names) {
+        if (!before.contains(bare(name.text))) reading.namesNotReadBefore.append(name.text);
+        if (after.contains(bare(name.text))) reading.namesStillRead.append(name.text);
+    }
+    for (const Text& message : shot.messages) {
+        if (!before.contains(bare(message.text))) continue;
+        ++reading.messagesReadBefore;
+        if (!after.contains(bare(message.text))) reading.messagesLost.append(message.text);
+    }
+    return reading;
 }
 
 }  // namespace ChatScreenshots

@@ -1,0 +1,100 @@
+// The chat screenshot privacy review as a person runs it in the main window, with real keys and
+// clicks through the X server and the real recogniser: open a chat screenshot, take the blur tool,
+// open the chat privacy page, apply, export; the names are unreadable in the file written and the
+// messages still readable.
+#include "Platform/Recognition/SharedTextRecognizer.h"
+#include "Platform/Recognition/TextRecognizer.h"
+#include "State/ChatReview.h"
+#include "State/EditorViewModel.h"
+#include "State/KorvaneAppState.h"
+#include "Views/Common/ExportSheetView.h"
+#include "Views/Common/StudioBorderedButton.h"
+#include "Views/Editor/ChatReviewPage.h"
+#include "Views/Editor/EditorInspectorView.h"
+#include "Views/MainWindow.h"
+#include "Views/MainWindowView.h"
+#include "support/ChatScreenshots.h"
+#include "support/TempDir.h"
+#include "support/XTools.h"
+
+#include <QImage>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using XTools::movePointer;
+using XTools::waitUntil;
+using XTools::xdotool;
+
+bool clickOn(const QWidget* widget) {
+    if (!widget || !widget->isVisible() || !movePointer(widget->mapToGlobal(widget->rect().center()))) return false;
+    xdotool({"click", "1"});
+    return true;
+}
+
+void press(const char* keys) {
+    xdotool({"key", keys});
+}
+
+}  // namespace
+
+TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
+    TempHome home;
+    const ChatScreenshots::Screenshot shot = ChatScreenshots::make(ChatScreenshots::Layout::group, {1920, 1080});
+    const QString source = home.file(QStringLiteral("chat.png"));
+    ASSERT_TRUE(shot.image.save(source));
+    const QString exported = home.file(QStringLiteral("exported.png"));
+
+    KorvaneAppState state(false);
+    MainWindow window(state);
+    state.setMode(AppMode::editor);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    // The file chosen in the open panel.
+    state.runOpenPanel = [&](const OpenPanelRequest&) { return QList<QUrl>{QUrl::fromLocalFile(source)}; };
+    EditorViewModel& editor = state.editorVM();
+
+    press("ctrl+o");
+    ASSERT_TRUE(waitUntil([&] { return !editor.displayedImage().isNull(); }, 20000));
+    press("b");
+    auto* inspector = window.findChild<EditorInspectorView*>();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }));
+    ASSERT_TRUE(clickOn(inspector->chatReviewEntry()));
+    ASSERT_TRUE(waitUntil([&] { return editor.chatReview() != nullptr; }));
+
+    // The scan runs; "应用" is ready once it has found something to cover.
+    StudioBorderedButton* apply = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            apply = window.findChild<StudioBorderedButton*>(QStringLiteral("applyButton"));
+            return apply && apply->isVisible() && apply->isEnabled();
+        },
+        600000));
+    ASSERT_TRUE(clickOn(apply));
+    ASSERT_TRUE(waitUntil([&] { return editor.chatReview() == nullptr; }));
+
+    press("ctrl+e");
+    ASSERT_TRUE(waitUntil([&] { return window.view()->exportSheetView() && window.view()->exportSheetView()->isVisible(); }));
+    // The file chosen in the save panel.
+    window.view()->exportSheetView()->setSavePanel([&](const QString&, ExportFormat, const QString&, QWidget*) { return exported; });
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.view()->exportSheetView(), 20000));
+    press("Return");
+    QImage written;
+    ASSERT_TRUE(waitUntil([&] { return !(written = QImage(exported)).isNull(); }, 60000));
+    EXPECT_EQ(written.size(), shot.image.size());
+
+    TextRecognizer& recognizer = SharedTextRecognizer::instance();
+    const auto before = recognizer.recognize(shot.image, {});
+    const auto after = recognizer.recognize(written, {});
+    ASSERT_TRUE(before && after);
+    const ChatScreenshots::Reading reading = ChatScreenshots::compare(shot, before->text, after->text);
+    EXPECT_EQ(reading.namesNotReadBefore, QStringList());
+    EXPECT_EQ(reading.namesStillRead, QStringList());
+    EXPECT_EQ(reading.messagesLost, QStringList());
+    EXPECT_GE(reading.messagesReadBefore, int(shot.messages.size()) / 2);
+}
