@@ -44,6 +44,7 @@ inline const QList<Renderer>& renderers() {
 }
 
 struct Style {
+    bool operator==(const Style&) const = default;
     int pixelSize = 16;
     QString latin = QStringLiteral("DejaVu Sans");        // family for Latin text
     QString chinese = QStringLiteral("Noto Sans CJK SC");  // family for Chinese text
@@ -122,6 +123,29 @@ inline QRect inkOf(const QImage& drawn, QColor ground) {
         }
     }
     return ink;
+}
+
+// Several lines drawn by one run, a blank line between each two, cut apart at the rows without
+// ink; fewer or more pieces than lines when the cut fails.
+inline QList<QImage> drawLines(Renderer renderer, const QStringList& texts, const Style& style) {
+    const QImage drawn = drawLine(renderer, texts.join(QStringLiteral("\n\n")), style);
+    QList<QImage> lines;
+    if (drawn.isNull()) return lines;
+    const QRgb ground = style.ground.rgb() & 0xFFFFFF;
+    const auto inked = [&](int y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        return std::any_of(row, row + drawn.width(), [&](QRgb p) { return (p & 0xFFFFFF) != ground; });
+    };
+    for (int y = 0; y < drawn.height();) {
+        if (!inked(y)) {
+            ++y;
+            continue;
+        }
+        const int top = y;
+        while (y < drawn.height() && inked(y)) ++y;
+        lines.append(drawn.copy(0, top, drawn.width(), y - top));
+    }
+    return lines;
 }
 
 struct Placed {
@@ -210,7 +234,7 @@ inline Kind chat() {
         const bool mine = i % 2 == 1;
         const QColor bubble = mine ? QColor(149, 236, 105) : QColor(Qt::white);
         kind.panels.append({QRect(mine ? 290 : 20, 14 + i * 70, 290, 48), bubble});
-        kind.lines.append({messages[i], {(mine ? 290 : 20) + 8, 14 + i * 70 + 4}, style(16, Qt::black, bubble)});
+        kind.lines.append({messages[i], {(mine ? 290 : 20) + 10, 14 + i * 70 + 14}, style(16, Qt::black, bubble)});
     }
     return kind;
 }
@@ -249,9 +273,26 @@ inline std::optional<TextFixtures::Fixture> render(const Kind& kind, Renderer re
         painter.setBrush(colour);
         painter.drawRoundedRect(rect, 10, 10);
     }
+    // Lines of one style are drawn by one run of the renderer (each run is a process), a blank
+    // line between them, and cut apart.
+    QList<QImage> drawnLines;
+    for (qsizetype first = 0; first < kind.lines.size();) {
+        qsizetype end = first + 1;
+        while (end < kind.lines.size() && kind.lines[end].style == kind.lines[first].style) ++end;
+        QStringList texts;
+        for (qsizetype i = first; i < end; ++i) texts.append(kind.lines[i].text);
+        QList<QImage> cut = drawLines(renderer, texts, kind.lines[first].style);
+        if (cut.size() != texts.size()) {
+            cut.clear();
+            for (const QString& text : texts) cut.append(drawLine(renderer, text, kind.lines[first].style));
+        }
+        drawnLines += cut;
+        first = end;
+    }
     QStringList texts;
-    for (const Placed& line : kind.lines) {
-        const QImage drawn = drawLine(renderer, line.text, line.style);
+    for (qsizetype i = 0; i < kind.lines.size(); ++i) {
+        const Placed& line = kind.lines[i];
+        const QImage& drawn = drawnLines[i];
         if (drawn.isNull()) return std::nullopt;
         const QRect ink = inkOf(drawn, line.style.ground);
         painter.drawImage(line.at + ink.topLeft(), drawn, ink);
@@ -259,6 +300,16 @@ inline std::optional<TextFixtures::Fixture> render(const Kind& kind, Renderer re
     }
     painter.end();
     return TextFixtures::Fixture{kind.name + u'/' + nameOf(renderer), image, texts.join(u'\n')};
+}
+
+// One line drawn with the renderer on a margin of its ground; nullopt when the renderer is not
+// installed.
+inline std::optional<TextFixtures::Fixture> renderLine(const QString& text, const Style& style, Renderer renderer) {
+    const QImage drawn = drawLine(renderer, text, style);
+    if (drawn.isNull()) return std::nullopt;
+    const Kind kind{text, drawn.size() + QSize(2 * style.pixelSize, 2 * style.pixelSize), style.ground, {},
+                    {{text, {style.pixelSize, style.pixelSize}, style}}};
+    return render(kind, renderer);
 }
 
 }  // namespace ScreenFontFixtures

@@ -1,0 +1,84 @@
+#include "Platform/Recognition/TesseractRecognizer.h"
+#include "support/ScreenFontFixtures.h"
+
+#include <gtest/gtest.h>
+
+using ScreenFontFixtures::Renderer;
+
+namespace {
+
+// One recogniser for the suite: its engines load once, and go before the program's exit.
+class ScreenFontRecognitionTest : public testing::Test {
+public:
+    static void SetUpTestSuite() { s_recognizer = std::make_unique<TesseractRecognizer>(); }
+    static void TearDownTestSuite() { s_recognizer.reset(); }
+
+protected:
+    static QString read(const QImage& image) {
+        const auto text = s_recognizer->recognize(image, {});
+        return text ? text->text : QStringLiteral("(failed: %1)").arg(text.error().message);
+    }
+
+private:
+    static inline std::unique_ptr<TesseractRecognizer> s_recognizer;
+};
+
+const char* const missingRenderer = "pango-view (pango1.0-tools) or convert (imagemagick) is missing";
+
+}  // namespace
+
+// Lines that other renderers' glyphs once made the recogniser misread, each with what went wrong.
+TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
+    using ScreenFontFixtures::style;
+    const QColor menuInk(40, 40, 40), menuGround(246, 246, 246);
+    const QString liberation = QStringLiteral("Liberation Sans");
+    const QString traditionalSans = QStringLiteral("Noto Sans CJK TC");
+    const struct {
+        const char* fault;
+        QString text;
+        ScreenFontFixtures::Style style;
+        Renderer renderer;
+    } cases[] = {
+        {"⌘ read as 8", QStringLiteral("新建窗口 ⌘N"), style(12, menuInk, menuGround), Renderer::pangoHinted},
+        {"⇧⌘ read as T, B", QStringLiteral("全选 ⇧⌘A"), style(16), Renderer::pangoHinted},
+        {"the ellipsis dropped", QStringLiteral("Open Recent…"), style(13, menuInk, menuGround, liberation),
+         Renderer::pangoHinted},
+        {"the ellipsis read as ., …, .", QStringLiteral("正在上传…"), style(16), Renderer::qtUnhinted},
+        {"s read as S", QStringLiteral("Hello Korvane screenshot test"), style(20), Renderer::pangoHinted},
+        {"the full stop dropped", QStringLiteral("Sure, see you at seven."), style(16, Qt::black, QColor(149, 236, 105)),
+         Renderer::pangoSubpixel},
+        {"Traditional chosen, 。 dropped", QStringLiteral("第1行：截屏工具测试文本，包含中文与 English words 12352 混排。"),
+         style(16, QColor(30, 30, 30), Qt::white, liberation), Renderer::qtUnhinted},
+        {"： read as ；", QStringLiteral("第1行：截屏工具测试文本"), style(16), Renderer::magick},
+        {"Simplified chosen", QStringLiteral("檔案總管與視窗"), style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), traditionalSans),
+         Renderer::pangoSubpixel},
+        {"： read as : after a gap", QStringLiteral("提示：按住 Shift 键可以等比缩放"),
+         style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::pangoSubpixel},
+    };
+    for (const auto& c : cases) {
+        const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
+        ASSERT_TRUE(fixture) << missingRenderer;
+        const QString text = read(fixture->image);
+        EXPECT_EQ(QString(text).remove(u' '), QString(c.text).remove(u' '))
+            << c.fault << " (" << ScreenFontFixtures::nameOf(c.renderer).toStdString() << "): " << text.toStdString();
+    }
+}
+
+// Every kind of screen text from every renderer, each with the share of characters that must
+// come out right.
+TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
+    const QHash<QString, double> floors{
+        {QStringLiteral("smallUi"), 0.9},  {QStringLiteral("dark"), 0.95},        {QStringLiteral("window"), 0.98},
+        {QStringLiteral("dense"), 0.98},   {QStringLiteral("columns"), 0.97},     {QStringLiteral("chat"), 0.95},
+        {QStringLiteral("punctuation"), 0.9}, {QStringLiteral("traditional"), 0.6},
+    };
+    for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
+        for (const Renderer renderer : ScreenFontFixtures::renderers()) {
+            const auto fixture = ScreenFontFixtures::render(kind, renderer);
+            ASSERT_TRUE(fixture) << missingRenderer;
+            const QString text = read(fixture->image);
+            EXPECT_GE(TextFixtures::accuracy(text, fixture->expected), floors.value(kind.name))
+                << fixture->name.toStdString() << ":\n" << text.toStdString();
+        }
+    }
+}
