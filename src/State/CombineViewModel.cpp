@@ -5,8 +5,10 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
 #include "Models/NaturalNameOrder.h"
+#include "State/ClipboardImagePaste.h"
 
 #include <QCursor>
+#include <QFuture>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -130,15 +132,30 @@ void CombineViewModel::replaceImages(const QList<QUrl>& urls) {
 }
 
 void CombineViewModel::pasteFromClipboard() {
-    const std::optional<QImage> image = ImageIOHelper::readFromClipboard(clipboard_);
-    if (!image) {
-        showToast(L10n::text(QStringLiteral("剪贴板中没有可用图片")));
-        return;
-    }
-    const QString name = L10n::text(QStringLiteral("剪贴板图片 %1$@"), QString::number(items_.size() + 1));
+    // The clipboard is read and decoded off the interface thread; the newest paste wins.
+    const int paste = ++pastes_;
+    ClipboardImagePaste::fetch(clipboard_)
+        .then(QtFuture::Launch::Async,
+              [](const ClipboardImagePaste::Result& pasted) -> std::expected<CombineItem, std::optional<ClipboardFetch::Failure>> {
+                  if (!pasted) return std::unexpected(pasted.error());
+                  return CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted);
+              })
+        .then(this, [this, paste](const std::expected<CombineItem, std::optional<ClipboardFetch::Failure>>& pasted) {
+            if (paste != pastes_) return;
+            pastes_ = 0;
+            if (!pasted) {
+                showToast(ClipboardImagePaste::failureMessage(pasted.error()));
+                return;
+            }
+            addPasted(*pasted);
+        });
+}
+
+void CombineViewModel::addPasted(CombineItem item) {
+    item.name = L10n::text(QStringLiteral("剪贴板图片 %1$@"), QString::number(items_.size() + 1));
+    const QUuid id = item.id;
     std::vector<CombineItem> items = items_;
-    items.push_back(CombineItems::make(QUuid::createUuid(), std::nullopt, name, *image));
-    const QUuid id = items.back().id;
+    items.push_back(std::move(item));
     setItems(std::move(items));
     setSelectedItemID(id);
     refreshPreview();

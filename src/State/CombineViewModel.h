@@ -20,7 +20,7 @@ class Clipboard;
 
 // The combine mode's one state object: the picture list, the settings, the layout and preview
 // they give, the stage's zoom and the transient message. Every operation runs synchronously on
-// the main thread; only the message's clearing waits.
+// the main thread, except a paste (read and decoded on a worker) and the message's clearing.
 class CombineViewModel final : public QObject {
     Q_OBJECT
 
@@ -55,6 +55,8 @@ public:
     void addImages(const QList<QUrl>& urls);
     void replaceImages(const QList<QUrl>& urls);
     void pasteFromClipboard();
+    // True while a paste waits for the clipboard or decodes what it brought.
+    bool isPasting() const { return pastes_ > 0; }
     // By value: a caller may pass the id of an item that the call removes.
     void removeItem(QUuid id);
     void clearAll();
@@ -92,6 +94,7 @@ signals:
 private:
     void notify(Field field) { emit changed(field); }
     void setItems(std::vector<CombineItem> items);
+    void addPasted(CombineItem item);
     int indexOf(const QUuid& id) const;
     void setZoomScale(double scale);
     void setIsFitToWindow(bool fit);
@@ -109,6 +112,7 @@ private:
     bool isFitToWindow_ = true;
     double fittedScale_ = 1;
     std::optional<QString> toastMessage_;
+    int pastes_ = 0;  // the newest paste's number while it runs
 
     struct OrientedThumbnail {
         QUuid id;

@@ -5,6 +5,7 @@
 #include "Models/L10n.h"
 #include "Models/MarqueeGeometry.h"
 #include "Platform/Desktop/Clipboard.h"
+#include "State/ClipboardImagePaste.h"
 #include "State/HoverReadoutState.h"
 
 #include <QFileInfo>
@@ -107,27 +108,15 @@ void EditorViewModel::pasteFromClipboard() {
     // Another program may answer slowly, and listed files are read and decoded: none of it on the
     // interface thread. The newest paste wins.
     const int paste = ++pastes_;
-    clipboard_.fetch()
-        .then(QtFuture::Launch::Async,
-              [](const ClipboardFetch& fetched) -> std::expected<QImage, std::optional<ClipboardFetch::Failure>> {
-                  if (fetched.failure) return std::unexpected(fetched.failure);
-                  std::optional<QImage> image = fetched.data ? ImageIOHelper::readImage(*fetched.data) : std::nullopt;
-                  if (!image) return std::unexpected(std::nullopt);
-                  return std::move(*image);
-              })
-        .then(this, [this, paste](const std::expected<QImage, std::optional<ClipboardFetch::Failure>>& pasted) {
-            if (paste != pastes_) return;
-            pastes_ = 0;
-            if (pasted) {
-                openPasted(*pasted);
-            } else if (pasted.error() == ClipboardFetch::Failure::timedOut) {
-                showToast(L10n::text(QStringLiteral("剪贴板的内容没有及时送达")));
-            } else if (pasted.error() == ClipboardFetch::Failure::tooLarge) {
-                showToast(L10n::text(QStringLiteral("剪贴板中的数据太大")));
-            } else {
-                showToast(L10n::text(QStringLiteral("剪贴板中没有可用图片")));
-            }
-        });
+    ClipboardImagePaste::fetch(clipboard_).then(this, [this, paste](const ClipboardImagePaste::Result& pasted) {
+        if (paste != pastes_) return;
+        pastes_ = 0;
+        if (pasted) {
+            openPasted(*pasted);
+        } else {
+            showToast(ClipboardImagePaste::failureMessage(pasted.error()));
+        }
+    });
 }
 
 void EditorViewModel::openPasted(const QImage& image) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QMimeData>
+#include <QPromise>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -64,6 +68,11 @@ protected:
         for (const CombineItem& item : vm.items()) result << item.name;
         return result;
     }
+    // A paste, waited for until it has landed or given up.
+    void paste() {
+        vm.pasteFromClipboard();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.isPasting(); }, 20000));
+    }
 
     QTemporaryDir dir;
     FakeClipboard clipboard;
@@ -99,18 +108,66 @@ TEST_F(CombineViewModelTest, AddingCountsOnlyReadableFilesAndKeepsTheSelection) 
 
 TEST_F(CombineViewModelTest, PasteNamesByCountAndSelects) {
     EXPECT_FALSE(vm.items().size());
-    vm.pasteFromClipboard();
+    paste();
     EXPECT_EQ(vm.toastMessage(), QStringLiteral("剪贴板中没有可用图片"));
     EXPECT_TRUE(vm.items().empty());
 
     clipboard.setImage(solid(10, 10));
     for (int i = 0; i < 4; ++i) vm.addImages({writeImage(QStringLiteral("%1.png").arg(i))});
-    vm.pasteFromClipboard();
-    vm.pasteFromClipboard();
+    paste();
+    paste();
     EXPECT_EQ(vm.items()[4].name, QStringLiteral("剪贴板图片 5"));
     EXPECT_EQ(vm.items()[5].name, QStringLiteral("剪贴板图片 6"));
+    EXPECT_EQ(vm.items()[5].image.size(), QSize(10, 10));
     EXPECT_EQ(vm.selectedItemID(), vm.items()[5].id);
     EXPECT_EQ(vm.toastMessage(), QStringLiteral("已粘贴图片到拼图列表"));
+}
+
+TEST_F(CombineViewModelTest, PasteWaitsOffTheInterfaceAndTheNewestWins) {
+    // Two reads still on their way: the call returns at once, and only the later paste lands,
+    // whichever read ends first.
+    std::vector<std::shared_ptr<QPromise<ClipboardFetch>>> reads;
+    clipboard.fetches = [&] {
+        reads.push_back(std::make_shared<QPromise<ClipboardFetch>>());
+        reads.back()->start();
+        return reads.back()->future();
+    };
+    const auto offering = [](QSize size) {
+        auto data = std::make_shared<QMimeData>();
+        data->setImageData(solid(size.width(), size.height()));
+        return ClipboardFetch{std::move(data), std::nullopt};
+    };
+    vm.pasteFromClipboard();
+    vm.pasteFromClipboard();
+    EXPECT_TRUE(vm.isPasting());
+    EXPECT_TRUE(vm.items().empty());
+    ASSERT_EQ(reads.size(), 2u);
+    reads[1]->addResult(offering({30, 10}));
+    reads[1]->finish();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.isPasting(); }, 20000));
+    reads[0]->addResult(offering({50, 10}));
+    reads[0]->finish();
+    // The stale read's work ends on the pool and its hand-back is queued: deliver it.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(vm.items().size(), 1u);
+    EXPECT_EQ(vm.items()[0].image.size(), QSize(30, 10));
+
+    struct Case {
+        ClipboardFetch fetched;
+        QString toast;
+    };
+    const std::vector<Case> cases = {
+        {{nullptr, ClipboardFetch::Failure::timedOut}, QStringLiteral("剪贴板的内容没有及时送达")},
+        {{nullptr, ClipboardFetch::Failure::tooLarge}, QStringLiteral("剪贴板中的数据太大")},
+        {{std::make_shared<QMimeData>(), std::nullopt}, QStringLiteral("剪贴板中没有可用图片")},
+    };
+    for (const Case& c : cases) {
+        clipboard.fetches = [&] { return QtFuture::makeReadyFuture(c.fetched); };
+        paste();
+        EXPECT_EQ(vm.toastMessage(), c.toast);
+        EXPECT_EQ(vm.items().size(), 1u);
+    }
 }
 
 TEST_F(CombineViewModelTest, ListOperations) {

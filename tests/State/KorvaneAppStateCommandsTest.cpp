@@ -353,6 +353,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
 
     rig.clipboard->setImage(solidImage(30, 20));
     rig.state->performEditPaste();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combine.isPasting(); }, 20000));
     EXPECT_EQ(combine.items().size(), 4u);
 
     rig.state->copyCurrentOutput();

@@ -6,6 +6,7 @@
 #include <QMimeData>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 // A clipboard in memory: keeps what was written, offers set contents and can refuse writes.
@@ -26,9 +27,11 @@ public:
         return true;
     }
     const QMimeData* mimeData() const override { return contents.get(); }
+    QFuture<ClipboardFetch> fetch() const override { return fetches ? fetches() : Clipboard::fetch(); }
 
     bool refusesWrites = false;
     QList<QImage> written;
     QStringList writtenTexts;
     std::unique_ptr<QMimeData> contents;  // none: no clipboard
+    std::function<QFuture<ClipboardFetch>()> fetches;  // set: what a read brings instead of the contents
 };
