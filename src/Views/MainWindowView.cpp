@@ -260,6 +260,7 @@ void MainWindowView::rebuildPanes() {
     for (QWidget* pane : {stage_, static_cast<QWidget*>(splitter_), inspector_}) {
         if (!pane) continue;
         rowLayout_->removeWidget(pane);
+        pane->hide();
         pane->deleteLater();
     }
     stage_ = nullptr;
@@ -268,7 +269,10 @@ void MainWindowView::rebuildPanes() {
     const AppMode mode = appState_.mode();
     stage_ = pageFactory_(mode, row_);
     rowLayout_->addWidget(stage_, 1);
-    if (mode == AppMode::browse) return;
+    if (mode == AppMode::browse) {
+        showPanes();
+        return;
+    }
     stage_->setMinimumWidth(minimumStageWidth);
     splitter_ = new StudioPanelSplitter(row_);
     splitter_->setLimits(minInspectorWidth, maxInspectorWidth, defaultInspectorWidth);
@@ -280,6 +284,18 @@ void MainWindowView::rebuildPanes() {
     // The splitter and inspector draw above the page where they meet.
     splitter_->raise();
     inspector_->raise();
+    showPanes();
+}
+
+void MainWindowView::showPanes() {
+    // Shown and laid out now, not on the next turn of the event loop as a layout would: work that
+    // follows a switch in the same turn (pictures decoded after a launch with files) may hold the
+    // loop for seconds, and the old page must not stand in for the new one meanwhile.
+    if (!row_->isVisible()) return;
+    for (QWidget* pane : {stage_, static_cast<QWidget*>(splitter_), inspector_}) {
+        if (pane) pane->show();
+    }
+    rowLayout_->activate();
 }
 
 void MainWindowView::showEvent(QShowEvent* event) {

@@ -63,6 +63,7 @@ private:
     void rebuildPanes();
     // The editor's workspace page; an empty page with the drop zone for modes without their own.
     QWidget* defaultPage(AppMode mode, QWidget* parent);
+    void showPanes();
     QWidget* defaultInspector(AppMode mode, QWidget* parent);
     void onModeChanged(AppMode mode);
     void syncExportSheet();

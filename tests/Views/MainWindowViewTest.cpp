@@ -41,6 +41,18 @@ TEST_F(MainWindowViewTest, BrowseHasNoInspectorAndOtherModesDo) {
     }
 }
 
+TEST_F(MainWindowViewTest, ASwitchedModeShowsItsPanesAtOnce) {
+    // Work that follows a switch in the same turn (pictures decoded after a launch with files)
+    // may hold the event loop for seconds: the new page must already stand, the old one gone.
+    QWidget* browse = view.stagePane();
+    state.setMode(AppMode::combine);
+    EXPECT_FALSE(browse->isVisible());
+    EXPECT_TRUE(view.stagePane()->isVisible());
+    EXPECT_TRUE(view.inspectorPane()->isVisible());
+    EXPECT_TRUE(view.splitter()->isVisible());
+    EXPECT_EQ(view.stagePane()->width() + 6 + 316, 1240);
+}
+
 TEST_F(MainWindowViewTest, InspectorWidthSurvivesModeSwitches) {
     state.setMode(AppMode::editor);
     view.setInspectorWidth(400);

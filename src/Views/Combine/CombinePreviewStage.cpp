@@ -153,18 +153,7 @@ void CombinePreviewStage::layoutCard() {
 }
 
 void CombinePreviewStage::refreshToast() {
-    if (!vm_) return;
-    const std::optional<QString>& message = vm_->toastMessage();
-    if (!message) {
-        if (toast_) toast_->dismiss();
-        return;
-    }
-    if (toast_) toast_->deleteLater();
-    toast_ = new ToastBannerView(*message);
-    toast_->present(this);
-    toast_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    toast_->show();
-    toast_->raise();
+    if (vm_) ToastBannerView::sync(toast_, vm_->toastMessage(), this);
 }
 
 bool CombinePreviewStage::eventFilter(QObject* watched, QEvent* event) {

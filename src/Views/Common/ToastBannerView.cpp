@@ -3,6 +3,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioShadow.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -50,7 +51,9 @@ void ToastBannerView::present(QWidget* host) {
     if (!host) return;
     setParent(host);
     adjustSize();
-    const QPoint target((host->width() - width()) / 2, host->height() - height() - 16);
+    // A host laid out after the message came (a page just made) moves the banner with it.
+    host->installEventFilter(this);
+    const QPoint target = restingPosition();
     auto* fade = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(fade);
     auto* group = new QParallelAnimationGroup(this);
@@ -58,6 +61,7 @@ void ToastBannerView::present(QWidget* host) {
     move->setStartValue(QPoint(target.x(), host->height()));
     move->setEndValue(target);
     move->setDuration(200);
+    rise_ = move;
     auto* opacity = new QPropertyAnimation(fade, "opacity", group);
     opacity->setStartValue(0.0);
     opacity->setEndValue(1.0);
@@ -69,7 +73,24 @@ void ToastBannerView::present(QWidget* host) {
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+QPoint ToastBannerView::restingPosition() const {
+    const QWidget* host = parentWidget();
+    return host ? QPoint((host->width() - width()) / 2, host->height() - height() - 16) : pos();
+}
+
+bool ToastBannerView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !leaving_) {
+        if (rise_ && rise_->state() == QAbstractAnimation::Running) {
+            rise_->setEndValue(restingPosition());
+        } else {
+            move(restingPosition());
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void ToastBannerView::dismiss() {
+    leaving_ = true;
     QWidget* host = parentWidget();
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
     if (!host || !fade) {

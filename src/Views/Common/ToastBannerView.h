@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 #include <optional>
@@ -24,7 +25,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the banner rests over the host: centred, above the bottom edge.
+    QPoint restingPosition() const;
+
     QString message_;
+    QPointer<QPropertyAnimation> rise_;
+    bool leaving_ = false;
 };
