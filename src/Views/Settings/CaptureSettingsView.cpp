@@ -73,7 +73,7 @@ CaptureSettingsView::CaptureSettingsView(Services services, QWidget* parent)
     column->addWidget(new StudioDivider(this));
     tabArea_ = new QWidget(this);
     auto* area = new QVBoxLayout(tabArea_);
-    area->setContentsMargins(16, 12, 16, 12);
+    area->setContentsMargins(16, 8, 16, 8);
     area->setSpacing(10);
     column->addWidget(tabArea_, 1);
 

@@ -74,7 +74,7 @@ int indexOf(const Array& values, Value value) {
 GeneralSettingsTab::GeneralSettingsTab(SettingsWindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(5);
     column->addWidget(appearanceCard());
     column->addWidget(shadowStyleCard());
     column->addWidget(behaviourCard());
@@ -176,7 +176,7 @@ QCheckBox* GeneralSettingsTab::toggle(const QString& title) const {
 QWidget* GeneralSettingsTab::behaviourCard() {
     auto* card = new SettingsCard(L10n::text(QStringLiteral("启动、常驻与截屏行为")), this);
     QWidget* panel = card->panel();
-    card->content()->setSpacing(7);
+    card->content()->setSpacing(2);
     CaptureSettingsStore& s = state_.settings();
     using Store = CaptureSettingsStore;
     const auto bound = [&s](auto read, void (Store::*write)(bool)) {

@@ -27,14 +27,14 @@ protected:
 SettingsCard::SettingsCard(const QString& title, QWidget* parent) : QWidget(parent), panel_(new CardPanel(this)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(5);
+    column->setSpacing(3);
     auto* heading = new StudioLabel(title, StudioTheme::Role::subtleText, StudioFonts::system(11, QFont::DemiBold), this);
     heading->setWordWrap(true);
     heading->setObjectName(QStringLiteral("settingsCardTitle"));
     column->addWidget(heading);
     column->addWidget(panel_);
     content_ = new QVBoxLayout(panel_);
-    content_->setContentsMargins(10, 10, 10, 10);
+    content_->setContentsMargins(10, 8, 10, 8);
     content_->setSpacing(6);
     content_->setAlignment(Qt::AlignTop);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);

@@ -59,7 +59,7 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(SettingsWindowState& state, QWidget* 
     column->setSpacing(10);
 
     auto* shortcuts = new SettingsCard(L10n::text(QStringLiteral("全局快捷键（无需辅助功能权限）")), this);
-    shortcuts->content()->setSpacing(4);
+    shortcuts->content()->setSpacing(2);
     const auto actions = allCases<CaptureActionKind>();
     for (CaptureActionKind action : actions) {
         QWidget* panel = shortcuts->panel();

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr double inset = 8;
-constexpr double previewHeight = 58;
+constexpr double previewHeight = 50;
 constexpr double spacing = 6;
 constexpr double titleHeight = 16;
 
@@ -100,7 +100,7 @@ void WindowShadowStyleCard::paintPreview(QPainter& painter, const QRectF& box) c
     } else {
         painter.fillRect(box, StudioTheme::canvasBackground(this));
     }
-    const double windowInset = shadow ? 12 : 4;
+    const double windowInset = shadow ? 10 : 4;
     const QRectF window = box.adjusted(windowInset, windowInset, -windowInset, -windowInset);
     if (shadow) StudioShadow::paint(painter, this, rounded(window, 6), 8, 0.45, QPointF(0, 4));
     paintMiniWindow(painter, window);

@@ -1,6 +1,8 @@
 #include "Views/Settings/SettingsWindowFixture.h"
 
 #include "Models/AppIdentity.h"
+#include "Models/InterfaceLanguage.h"
+#include "Models/L10n.h"
 #include "State/SettingsWindowState.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioLabel.h"
@@ -12,7 +14,9 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -29,6 +33,41 @@ TEST(CaptureSettingsViewTest, TheWindowIsFixedAndNamed) {
     EXPECT_EQ(f.window->objectName(), QString::fromLatin1(AppIdentity::settingsWindowID));
     EXPECT_EQ(f.window->size(), QSize(540, 580));
     EXPECT_EQ(f.window->minimumSize(), f.window->maximumSize());
+}
+
+// The shown widgets of `window` that were given less height than they need.
+QStringList squeezedWidgets(QWidget* window) {
+    QStringList squeezed;
+    for (QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window) || widget->isWindow()) continue;
+        const int needed = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
+                                                       : widget->minimumSizeHint().height();
+        if (widget->height() < needed) {
+            squeezed.append(QStringLiteral("%1 %2 (%3 < %4)")
+                                .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName())
+                                .arg(widget->height())
+                                .arg(needed));
+        }
+    }
+    return squeezed;
+}
+
+// The window cannot grow: in either language every tab fits, or the layout squeezes rows and
+// switches below their size.
+TEST(CaptureSettingsViewTest, EveryTabFitsTheFixedWindowInBothLanguages) {
+    const auto restore = qScopeGuard([] { L10n::setLanguage(InterfaceLanguage::english); });
+    for (const InterfaceLanguage language : {InterfaceLanguage::english, InterfaceLanguage::simplifiedChinese}) {
+        L10n::setLanguage(language);
+        SettingsWindowFixture f;
+        f.window->setAttribute(Qt::WA_DontShowOnScreen);
+        f.window->show();
+        for (const SettingsTab tab : allCases<SettingsTab>()) {
+            f.select(tab);
+            f.window->layout()->activate();
+            EXPECT_EQ(squeezedWidgets(f.window.get()).join(u'\n').toStdString(), "")
+                << rawValue(language).toStdString() << " " << rawValue(tab).toStdString();
+        }
+    }
 }
 
 // Only the selected tab exists; every tab comes back from the store, and a switch ends a recording.
