@@ -1,7 +1,9 @@
 // Joining pictures in the combine mode, against libvips and ImageMagick.
 //
-// Joining: twenty 12-megapixel JPEG files (4000×3000, quality 90) on disk joined downwards with a
-// 12-pixel gap into one 4000×60228 picture and encoded to PNG and to JPEG (quality 90), in memory.
+// Joining: ten and twenty 12-megapixel JPEG files (4000×3000, quality 90) on disk joined downwards
+// with a 12-pixel gap (4000×30108 and 4000×60228) and encoded to PNG and to JPEG (quality 90), in
+// memory. Twenty make 241 megapixels, past the decode budget: the program refuses that output with a
+// message before allocating it, so its side reports an error there and only ten compare.
 //   "/korvane": our whole path in this process: decoding the files, the full-size render and the
 //               export encoder (a list made as the combine state makes it: thumbnails included).
 //   "/libvips": libvips 8.14 in this process: vips_image_new_from_file for each file,
@@ -53,7 +55,7 @@ void reportPeak(benchmark::State& state, std::optional<qint64> peak) {
 }
 
 void joinKorvane(benchmark::State& state, ExportFormat format) {
-    const QStringList& files = jpegFiles();
+    const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
             std::vector<CombineItem> items;
@@ -62,7 +64,7 @@ void joinKorvane(benchmark::State& state, ExportFormat format) {
                                                    *ImageIOHelper::loadImage(path)));
             }
             const std::optional<QImage> joined = CombineRenderer::render(items, CombineSettings{}, std::nullopt);
-            if (!joined) return state.SkipWithError("no output");
+            if (!joined) return state.SkipWithError("refused: past the decode budget");
             benchmark::DoNotOptimize(ImageExportEngine::encode(*joined, options(format)));
         }));
     }
@@ -79,7 +81,7 @@ void joinLibvips(benchmark::State& state, bool png) {
         return true;
     }();
     if (!ready) return state.SkipWithError("libvips unavailable");
-    const QStringList& files = jpegFiles();
+    const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
             std::vector<VipsImage*> inputs;
@@ -104,7 +106,7 @@ void joinLibvips(benchmark::State& state, bool png) {
 }
 
 void joinImageMagick(benchmark::State& state, const char* extension) {
-    const QStringList& files = jpegFiles();
+    const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     QTemporaryDir out;
     for (auto _ : state) {
         QStringList arguments = files;
@@ -123,11 +125,11 @@ void BM_Join20Photos_PNG_imagemagick(benchmark::State& state) { joinImageMagick(
 void BM_Join20Photos_JPEG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_libvips(benchmark::State& state) { joinLibvips(state, false); }
 void BM_Join20Photos_JPEG_imagemagick(benchmark::State& state) { joinImageMagick(state, "jpg"); }
-BENCHMARK(BM_Join20Photos_PNG_korvane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_PNG_libvips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_PNG_imagemagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_JPEG_korvane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_JPEG_libvips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_JPEG_imagemagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_libvips)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_imagemagick)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_libvips)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_imagemagick)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
