@@ -137,6 +137,36 @@ const QFont& traditionalFont() {
     return font;
 }
 
+// The columns a Chinese character centred near x takes: the widest run of inked column groups
+// (split by empty columns) up to one character wide, centred near x. The engines' boxes are too
+// rough for comparing glyphs: they may hold half a character or stretch over the next.
+QRect characterCell(const QImage& line, int x, int em) {
+    std::vector<std::pair<int, int>> groups;  // inked column runs, [first, last]
+    for (int c = 0; c < line.width(); ++c) {
+        bool inked = false;
+        for (int y = 0; y < line.height() && !inked; ++y) inked = line.constScanLine(y)[c] < GlyphComparison::inkLevel;
+        if (!inked) continue;
+        if (!groups.empty() && groups.back().second == c - 1) {
+            groups.back().second = c;
+        } else {
+            groups.emplace_back(c, c);
+        }
+    }
+    QRect best(x - em / 2, 0, em, line.height());
+    int bestWidth = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (size_t j = i; j < groups.size(); ++j) {
+            const int width = groups[j].second - groups[i].first + 1;
+            if (width * 10 > em * 12) break;
+            const int middle = (groups[i].first + groups[j].second) / 2;
+            if (std::abs(middle - x) * 3 > em || width <= bestWidth) continue;
+            bestWidth = width;
+            best = QRect(groups[i].first, 0, width, line.height());
+        }
+    }
+    return best;
+}
+
 // Whether the Traditional reading fits the image better: counted over the characters the two
 // readings differ in, each drawn in its script's font and compared with its mark.
 bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
@@ -149,7 +179,16 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
     }
     if (sizes.isEmpty()) return false;
     std::ranges::nth_element(sizes, sizes.begin() + sizes.size() / 2);
-    const int em = sizes[sizes.size() / 2];
+    // The engines' boxes may be too low: a Chinese character is about as tall as the line's ink.
+    int top = line.height(), bottom = -1;
+    for (int y = 0; y < line.height(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        if (std::any_of(row, row + line.width(), [](uchar v) { return v < GlyphComparison::inkLevel; })) {
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    const int em = std::max(sizes[sizes.size() / 2], bottom - top + 1);
     // By how much, summed: one vote a character let rendering noise decide on near ties.
     double lead = 0;
     int compared = 0;
@@ -164,7 +203,7 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
             distance(*match) > em / 2 || match->text == s.text || !isCjk(match->text)) {
             continue;
         }
-        const QRect cell(s.box.center().x() - em / 2, 0, em, line.height());
+        const QRect cell = characterCell(line, s.box.center().x(), em);
         const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
         lead += GlyphComparison::difference(mark, s.text, simplifiedFont()) -
                 GlyphComparison::difference(mark, match->text, traditionalFont());
@@ -174,8 +213,10 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
     }
     // Simplified unless the Traditional forms fit clearly better: drawn by another renderer than
     // the references, either script's characters differ from them by about a third.
-    constexpr double clearLead = 0.02;
-    return lead > clearLead * std::max(1, compared);
+    constexpr double clearLead = 0.03;
+    // One character alone (a short menu item) is noise unless its lead is large.
+    constexpr double clearAlone = 0.1;
+    return lead > clearLead * std::max(1, compared) && (compared > 1 || lead > clearAlone);
 }
 
 // Full-width punctuation where Chinese text precedes it, as Chinese is written (the models read

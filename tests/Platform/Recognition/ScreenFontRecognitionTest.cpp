@@ -68,9 +68,9 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
 // come out right.
 TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
-        {QStringLiteral("smallUi"), 0.9},  {QStringLiteral("dark"), 0.95},        {QStringLiteral("window"), 0.98},
-        {QStringLiteral("dense"), 0.98},   {QStringLiteral("columns"), 0.97},     {QStringLiteral("chat"), 0.95},
-        {QStringLiteral("punctuation"), 0.9}, {QStringLiteral("traditional"), 0.6},
+        {QStringLiteral("smallUi"), 0.9},      {QStringLiteral("dark"), 0.96},   {QStringLiteral("window"), 0.98},
+        {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.97}, {QStringLiteral("chat"), 0.98},
+        {QStringLiteral("punctuation"), 0.95}, {QStringLiteral("traditional"), 0.9},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
