@@ -23,6 +23,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -190,13 +191,16 @@ ExportSheetRequest MainWindowView::exportSheet() const {
         return request;
     }
     switch (appState_.mode()) {
+    // A save finishes on a worker: the message finds the mode's state only while it lives.
     case AppMode::editor: {
         EditorViewModel& editor = appState_.editorVM();
         request.title = L10n::text(QStringLiteral("导出编辑图片"));
         request.defaultFileName = editor.document() ? editor.document()->displayName() : QStringLiteral("korvane_edit");
         request.imageDimensions = editor.exportDimensions();
         request.renderImage = [&editor] { return editor.renderExportImage(false); };
-        request.onExported = [&editor](const QString& message) { editor.showToast(message); };
+        request.onExported = [editor = QPointer(&editor)](const QString& message) {
+            if (editor) editor->showToast(message);
+        };
         break;
     }
     // Until these modes have their state objects there is nothing to render: the sheet says so.
@@ -210,7 +214,9 @@ ExportSheetRequest MainWindowView::exportSheet() const {
         request.defaultFileName = QStringLiteral("korvane_combine");
         request.imageDimensions = QSize(combine.layoutResult().canvasWidth, combine.layoutResult().canvasHeight);
         request.renderImage = [&combine] { return combine.renderExportImage(); };
-        request.onExported = [&combine](const QString& message) { combine.showToast(message); };
+        request.onExported = [combine = QPointer(&combine)](const QString& message) {
+            if (combine) combine->showToast(message);
+        };
         break;
     }
     case AppMode::collage: {
@@ -219,7 +225,9 @@ ExportSheetRequest MainWindowView::exportSheet() const {
         request.defaultFileName = QStringLiteral("korvane_collage");
         request.imageDimensions = QSize(collage.settings().canvasWidth, collage.settings().canvasHeight);
         request.renderImage = [&collage] { return collage.renderExportImage(); };
-        request.onExported = [&collage](const QString& message) { collage.showToast(message); };
+        request.onExported = [collage = QPointer(&collage)](const QString& message) {
+            if (collage) collage->showToast(message);
+        };
         break;
     }
     }
