@@ -3,10 +3,11 @@
 #include "Engine/CollageRenderer.h"
 
 QImage CollageOrientationCache::oriented(const QImage& image, int quarterTurns, bool flipH, bool flipV) {
-    if ((quarterTurns & 3) == 0 && !flipH && !flipV) return image;
     const Key key{image.cacheKey(), quarterTurns & 3, flipH, flipV};
     if (const auto it = entries_.constFind(key); it != entries_.constEnd()) return *it;
-    const QImage result = CollageRenderer::applyCellOrientation(image, quarterTurns, flipH, flipV);
+    // Kept in the painter's format, so the pieces cut from it need no conversion on every redraw.
+    const QImage result = CollageRenderer::applyCellOrientation(image, quarterTurns, flipH, flipV)
+                              .convertToFormat(CollageRenderer::paintFormat);
     entries_.insert(key, result);
     order_.append(key);
     while (order_.size() > capacity_) entries_.remove(order_.takeFirst());
@@ -22,7 +23,7 @@ QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& plac
         pieceOrder_.append(key);
         return *it;
     }
-    const QImage result = ImageResampler::mapOnto(picture, placement, area, filter);
+    const QImage result = CollageRenderer::drawablePiece(picture, placement, area, filter);
     pieces_.insert(key, result);
     pieceOrder_.append(key);
     while (pieceOrder_.size() > capacity_) pieces_.remove(pieceOrder_.takeFirst());

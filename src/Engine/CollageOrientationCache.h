@@ -8,7 +8,7 @@
 #include <QRect>
 #include <QRectF>
 
-// Turned and mirrored copies of cell pictures, and their pixels as last placed in a cell, kept
+// Turned and mirrored copies of cell pictures (in the painter's format), and their pixels as last placed in a cell, kept
 // between redraws so a drag re-renders from ready pixels and resamples only the cells it changes.
 // Keyed by the picture's pixels and the orientation or placement; the oldest entries go first.
 class CollageOrientationCache {

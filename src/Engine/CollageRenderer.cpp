@@ -6,6 +6,7 @@
 #include "Models/CollageGeometry.h"
 #include "Platform/Images/ImageResampler.h"
 
+#include <QColorSpace>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,15 @@ const QColor placeholderOutline = QColor::fromRgbF(1, 1, 1, 0.16f);
 
 bool isTransparent(const RGBAColor& color) { return !(color.alpha > 0.001); }
 
+}  // namespace
+
+QImage drawablePiece(const QImage& picture, const QRectF& placement, const QRect& area, ImageResampler::Filter filter) {
+    // Qt's painter blends its own premultiplied ARGB without converting every pixel on the way.
+    return ImageResampler::mapOnto(picture, placement, area, filter).convertToFormat(paintFormat);
+}
+
+namespace {
+
 // Fills the outline with the picture placed in the box. The picture is resampled once into whole
 // device pixels (a shrink box-averaged first) and drawn untransformed, so a 24-MP photo in a small
 // cell stays sharp and a redraw pays for the cell's pixels, not for the photo's.
@@ -30,8 +40,7 @@ void drawPicture(QPainter& painter, const QPainterPath& outline, const QRectF& b
     const QRectF placement = r.translated(box.topLeft());
     const QRect area = placement.intersected(box).toAlignedRect();
     if (area.isEmpty()) return;
-    const QImage piece = cache ? cache->mapped(picture, placement, area, filter)
-                               : ImageResampler::mapOnto(picture, placement, area, filter);
+    const QImage piece = cache ? cache->mapped(picture, placement, area, filter) : drawablePiece(picture, placement, area, filter);
     if (piece.isNull()) return;
     QBrush brush(piece);
     brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
@@ -100,13 +109,18 @@ std::optional<QImage> render(const CollageLayoutGraph& layout, const Cells& cell
     const double scale = scaleFactor < 1 ? std::max(scaleFactor, 0.05) : 1.0;
     const int width = std::max(int(std::lround(scale * settings.canvasWidth)), 1);
     const int height = std::max(int(std::lround(scale * settings.canvasHeight)), 1);
-    std::optional<QImage> image = ImageIOHelper::makeImage(width, height);
-    if (!image) return std::nullopt;
-    QPainter painter(&*image);
+    // Drawn in the painter's own format; a finished picture is handed over in the bitmap convention.
+    QImage image(width, height, paintFormat);
+    if (image.isNull()) return std::nullopt;
+    image.fill(Qt::transparent);
+    image.setColorSpace(QColorSpace::SRgb);
+    QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     drawCollage(painter, layout, cells, width, height, settings.margin * scale, settings.spacing * scale,
                 settings.cornerRadius * scale, settings.background, useThumbnails, useThumbnails, cache);
     painter.end();
+    // In place: a 12000-pixel canvas is not held twice.
+    if (!useThumbnails) image.convertTo(ImageIOHelper::bitmapFormat);
     return image;
 }
 

@@ -3,9 +3,11 @@
 #include "Models/CollageCellContent.h"
 #include "Models/CollageLayoutGraph.h"
 #include "Models/CollageSettings.h"
+#include "Platform/Images/ImageResampler.h"
 
 #include <QImage>
 #include <QMap>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 
@@ -26,9 +28,16 @@ void drawCollage(QPainter& painter, const CollageLayoutGraph& layout, const Cell
                  bool useThumbnails, bool drawEmptyPlaceholders, CollageOrientationCache* cache = nullptr);
 
 // A new bitmap at a reduced scale (never enlarged, never below 0.05); placeholders with thumbnails.
+// A preview (thumbnails) comes in the painter's format, a full render in the bitmap convention.
 // None when the bitmap cannot be made.
 std::optional<QImage> render(const CollageLayoutGraph& layout, const Cells& cells, const CollageSettings& settings,
                              bool useThumbnails, double scaleFactor, CollageOrientationCache* cache = nullptr);
+
+// The format cell pieces and previews are drawn in.
+constexpr QImage::Format paintFormat = QImage::Format_ARGB32_Premultiplied;
+
+// The picture's pixels for `area` when stretched over `placement` (ImageResampler::mapOnto), in paintFormat.
+QImage drawablePiece(const QImage& picture, const QRectF& placement, const QRect& area, ImageResampler::Filter filter);
 
 // The image turned by the low two bits of quarterTurns (clockwise, so -1 is a counter-clockwise turn),
 // then mirrored left-right and then top-bottom. A step that fails keeps the image of the step before.

@@ -5,7 +5,6 @@
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 
-#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -29,16 +28,7 @@ void CollageViewModel::swapCanvasDimensions() {
 }
 
 std::optional<QImage> CollageViewModel::renderExportImage() const {
-    const int width = std::max(settings_.canvasWidth, 1);
-    const int height = std::max(settings_.canvasHeight, 1);
-    std::optional<QImage> image = ImageIOHelper::makeImage(width, height);
-    if (!image) return std::nullopt;
-    QPainter painter(&*image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    CollageRenderer::drawCollage(painter, activeLayout_, cells_, width, height, settings_.margin, settings_.spacing,
-                                 settings_.cornerRadius, settings_.background, false, false);
-    painter.end();
-    return image;
+    return CollageRenderer::render(activeLayout_, cells_, settings_, false, 1);
 }
 
 void CollageViewModel::copyToClipboard() {

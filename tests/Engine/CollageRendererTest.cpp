@@ -132,8 +132,11 @@ TEST(CollageRendererTest, SolidCellsWithMarginSpacingAndRadius) {
     }
 
     // Thumbnails bring placeholders: the empty cell is filled with the placeholder colour over white.
+    // The finished picture follows the bitmap convention; a preview comes in the painter's format.
+    EXPECT_TRUE(ImageIOHelper::followsConvention(*image));
     const std::optional<QImage> preview = CollageRenderer::render(layout, cells, settings, true, 1);
-    const Pixel placeholder = pixelAt(*preview, 300, 300);
+    ASSERT_EQ(preview->format(), CollageRenderer::paintFormat);
+    const Pixel placeholder = pixelAt(preview->convertToFormat(ImageIOHelper::bitmapFormat), 300, 300);
     EXPECT_TRUE(near(placeholder, {int(std::lround(0.21 * 255 * 0.72 + 255 * 0.28)), int(std::lround(0.22 * 255 * 0.72 + 255 * 0.28)),
                                    int(std::lround(0.25 * 255 * 0.72 + 255 * 0.28)), 255}))
         << placeholder.r << " " << placeholder.g << " " << placeholder.b;

@@ -200,7 +200,9 @@ TEST_F(CollageFixture, HostileFilesAreRefusedByTheirHeadersAndTheOthersAdded) {
     EXPECT_EQ(model.cells().keys(), (QList<int>{0, 1}));
     EXPECT_EQ(sourceOf(1), urls[3].toLocalFile());
     EXPECT_EQ(model.toastMessage(), QStringLiteral("Added 2 images; 2 files couldn't be read"));
-    if (growth) EXPECT_LT(*growth, qint64(300) << 20);
+    if (growth) {
+        EXPECT_LT(*growth, qint64(300) << 20);
+    }
 }
 
 TEST_F(CollageFixture, ExportAtTheLargestSizeIsMadeOrReported) {

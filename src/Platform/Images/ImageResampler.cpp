@@ -262,8 +262,9 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
                            .intersected(image.rect());
     if (span.isEmpty()) return {};
     cv::Mat input = wrap(image)(cv::Rect(span.x(), span.y(), span.width(), span.height()));
-    // A whole box factor takes OpenCV's fast averaging path; it keeps at least twice the target's detail.
-    const int factor = std::max(1, int(std::floor(std::min(sx, sy) / 2)));
+    // A whole box factor takes OpenCV's fast averaging path; it leaves at most a halving to the filter,
+    // which a linear or cubic kernel takes without aliasing much.
+    const int factor = std::max(1, int(std::ceil(std::min(sx, sy) / 2 - 1e-9)));
     cv::Mat reduced;
     if (factor >= 2) {
         input = input(cv::Rect(0, 0, input.cols / factor * factor, input.rows / factor * factor));

@@ -19,8 +19,8 @@ QImage resize(const QImage& image, QSize target, Filter filter);
 
 // The pixels of `area` (whole device pixels) when the image is stretched over `placement`, in the
 // image's own format (any 32-bit format with alpha last: the filters treat the four channels alike),
-// read in place. Shrinking by two or more is first box-averaged by a whole factor to at least twice
-// the size; then the exact mapping is sampled with the filter (cubic, or linear for the others). Empty when the area is empty or the bitmap cannot be made.
+// read in place. Shrinking by more than two is first box-averaged by the whole factor that leaves at
+// most a halving; then the exact mapping is sampled with the filter (cubic, or linear for the others). Empty when the area is empty or the bitmap cannot be made.
 QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter);
 
 // Unsharp mask on luminance only: each pixel's colour moves by sharpness × (luma − blurred luma).
