@@ -4,7 +4,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
-#include "Platform/Desktop/Clipboard.h"
+#include "State/ClipboardImagePaste.h"
 
 #include <QFuture>
 #include <QSet>
@@ -141,23 +141,18 @@ void CollageViewModel::pasteIntoSelectedCell() {
     // interface thread. The cell is the one chosen now; the newest paste wins.
     const int paste = ++pastes_;
     const std::optional<int> chosenCell = selectedCellIndex_;
-    clipboard_.fetch()
-        .then(QtFuture::Launch::Async, [](const ClipboardFetch& fetched) -> PastedImage {
-            if (fetched.failure) return std::unexpected(fetched.failure);
-            std::optional<QImage> image = fetched.data ? ImageIOHelper::readImage(*fetched.data) : std::nullopt;
-            if (!image) return std::unexpected(std::nullopt);
-            QImage thumbnail = ImageIOHelper::makeThumbnail(*image, thumbnailMaxEdge);
-            return std::pair(std::move(*image), std::move(thumbnail));
+    ClipboardImagePaste::fetch(clipboard_)
+        .then(QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& read) -> PastedImage {
+            if (!read) return std::unexpected(read.error());
+            return std::pair(*read, ImageIOHelper::makeThumbnail(*read, thumbnailMaxEdge));
         })
         .then(this, [this, paste, chosenCell](const PastedImage& pasted) {
             if (paste != pastes_) return;
             pastes_ = 0;
             if (pasted) {
                 placePasted(pasted->first, pasted->second, chosenCell);
-            } else if (pasted.error() == ClipboardFetch::Failure::timedOut) {
-                showToast(L10n::text(QStringLiteral("剪贴板的内容没有及时送达")));
-            } else if (pasted.error() == ClipboardFetch::Failure::tooLarge) {
-                showToast(L10n::text(QStringLiteral("剪贴板中的数据太大")));
+            } else if (pasted.error()) {
+                showToast(ClipboardImagePaste::failureMessage(pasted.error()));
             } else {
                 showToast(L10n::text(QStringLiteral("剪贴板中没有图片")));
             }

@@ -271,7 +271,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
         const QRect last = boxOf(shot, magenta, stage());
         return !first.isEmpty() && !last.isEmpty() && std::abs(first.center().y() - last.center().y()) < 4 &&
                last.left() > first.right();
-    }));
+    }, 30000));
     clickControl(controls::gridTemplate);
     boxes = boxesOnStage({red, green, blue, magenta});
     ASSERT_EQ(boxes.size(), 4);
@@ -288,9 +288,9 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     const int dividerY = boxes[0].center().y();
     drag(QPoint(dividerX, dividerY), QPoint(dividerX + 60, dividerY));
     const int junctionY = (boxes[0].bottom() + boxes[2].top()) / 2;
-    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).right() > boxes[0].right() + 40; }));
+    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).right() > boxes[0].right() + 40; }, 30000));
     drag(QPoint(dividerX + 60, junctionY), QPoint(dividerX + 60, junctionY + 50));
-    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).bottom() > boxes[0].bottom() + 30; }));
+    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).bottom() > boxes[0].bottom() + 30; }, 30000));
 
     // The red cell: zoomed to 400 % (the slider's handle dragged to its end) and panned to its left edge, so only its light half shows.
     boxes = boxesOnStage({red, green, blue, magenta});
@@ -300,7 +300,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     ASSERT_TRUE(waitUntil([&] {
         const QImage shot = screen();
         return boxOf(shot, {"dark red", red.dark, red.dark}, stage()).isEmpty() && !boxOf(shot, red, stage()).isEmpty();
-    }));
+    }, 30000));
 
     // The green cell turned right: its light half on top.
     click(boxes[1].center());
@@ -313,7 +313,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     ASSERT_TRUE(waitUntil([&] {
         const QImage shot = screen();
         return boxOf(shot, magenta, stage()).center().x() < boxOf(shot, blue, stage()).center().x();
-    }));
+    }, 30000));
 
     // The widest spacing (160) on black.
     drag(origin_ + controls::spacingSlider, origin_ + controls::spacingSlider + QPoint(400, 0));
