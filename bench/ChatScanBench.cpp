@@ -1,11 +1,16 @@
 // The chat screenshot scan on generated chats (tests/support/ChatScreenshots.h: bubbles, square
 // avatars, light theme) of 1170 × 2532 (phone) and 1170 × 20000 (a scrolling capture), in the same
 // run and with the same warm recogniser (engines loaded by an untimed first call):
-// - BM_Scan: the whole scan (tiles, recognition, shape finding, classification).
-// - BM_RecognitionOnly: text-region detection of the same tiles, nothing else: the recognition part.
+// - BM_Scan: the whole scan (tile copies, recognition with up to two tiles read at once, shape
+//   finding, repeats dropped, classification).
+// - BM_RecognitionOnly: text-region detection (line finding, reading, text regions) of the same
+//   tiles one after the other, nothing else: the recognition part. Reading one tile at a time, it
+//   can take longer than the whole scan on a tall image.
 // - BM_ShapesAndClassification: the scan's own work without recognition: the shape finders on every
 //   tile and the classification with the lines found once beforehand.
 // Goal: BM_ShapesAndClassification ≤ 0.5 × BM_RecognitionOnly on the same image.
+// - BM_LineFinding: finding the text lines of each tile (grey conversion and line grouping, no
+//   reading), the first step of recognition.
 // - BM_SimilarAvatars/side: the similar-avatar search over the tall image with a noise seed of
 //   18, 40 and 150 px (steps 1, 2 and 6), three copies pasted into it.
 // The process's peak resident memory is printed at the end.
@@ -13,6 +18,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "Engine/TextRedactionEngine.h"
 #include "Platform/Recognition/TesseractRecognizer.h"
+#include "Platform/Recognition/TextLineFinder.h"
 #include "support/ChatScreenshots.h"
 
 #include <QFile>
@@ -80,6 +86,16 @@ void BM_ShapesAndClassification(benchmark::State& state) {
     }
 }
 
+void BM_LineFinding(benchmark::State& state) {
+    const QImage& image = chat(int(state.range(0)));
+    for (auto _ : state) {
+        for (const QRectF& tile : ChatRedactionEngine::tiles(QRectF(image.rect()))) {
+            benchmark::DoNotOptimize(TextLineFinder::findLines(
+                image.copy(tile.toAlignedRect()).convertToFormat(QImage::Format_Grayscale8)));
+        }
+    }
+}
+
 void BM_SimilarAvatars(benchmark::State& state) {
     const int side = int(state.range(0));
     QImage image = chat(20000);
@@ -106,6 +122,7 @@ double peakMB() {
 BENCHMARK(BM_Scan)->Arg(2532)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RecognitionOnly)->Arg(2532)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShapesAndClassification)->Arg(2532)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LineFinding)->Arg(2532)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SimilarAvatars)->Arg(18)->Arg(40)->Arg(150)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
