@@ -84,8 +84,10 @@ TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
     window.view()->exportSheetView()->setSavePanel([&](const QString&, ExportFormat, const QString&, QWidget*) { return exported; });
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.view()->exportSheetView(), 20000));
     press("Return");
-    QImage written;
-    ASSERT_TRUE(waitUntil([&] { return !(written = QImage(exported)).isNull(); }, 60000));
+    // The sheet goes once the file is written and the editor has said so.
+    ASSERT_TRUE(waitUntil([&] { return window.view()->exportSheetView() == nullptr; }, 60000));
+    const QImage written(exported);
+    ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.size(), shot.image.size());
 
     TextRecognizer& recognizer = SharedTextRecognizer::instance();
