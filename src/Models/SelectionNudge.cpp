@@ -45,30 +45,31 @@ QRectF apply(const QRectF& normalized, QSizeF bounds, const SelectionNudge& nudg
     const double H = bounds.height();
     if (W <= 0 || H <= 0) return normalized;
     const QRectF r(normalized.x() * W, normalized.y() * H, normalized.width() * W, normalized.height() * H);
-    const double dx = nudge.dx * step;
-    const double dy = nudge.dy * step;
+    const QRectF out = applyPixels(r, bounds, nudge.mode, nudge.dx * step, nudge.dy * step);
+    return QRectF(out.x() / W, out.y() / H, out.width() / W, out.height() / H);
+}
+
+QRectF applyPixels(const QRectF& r, QSizeF bounds, BrowseSelectionAdjustMode mode, double dx, double dy) {
+    const double W = bounds.width();
+    const double H = bounds.height();
     const double m = std::min({W, H, 6.0});
-    QRectF out;
-    switch (nudge.mode) {
+    switch (mode) {
     case BrowseSelectionAdjustMode::translate:
-        out = CaptureSelectionGeometry::translatedRect(r, QSizeF(dx, dy), QRectF(0, 0, W, H));
-        break;
+        return CaptureSelectionGeometry::translatedRect(r, QSizeF(dx, dy), QRectF(0, 0, W, H));
     case BrowseSelectionAdjustMode::resizeBottomRight: {
         const double right = std::min(std::max(r.left() + m, r.left() + r.width() + dx), W);
         const double bottom = std::min(std::max(r.top() + m, r.top() + r.height() + dy), H);
-        out = QRectF(r.left(), r.top(), std::max(right - r.left(), m), std::max(bottom - r.top(), m));
-        break;
+        return QRectF(r.left(), r.top(), std::max(right - r.left(), m), std::max(bottom - r.top(), m));
     }
     case BrowseSelectionAdjustMode::resizeTopLeft: {
         const double right = r.left() + r.width();
         const double bottom = r.top() + r.height();
         const double left = std::max(std::min(r.left() + dx, right - m), 0.0);
         const double top = std::max(std::min(r.top() + dy, bottom - m), 0.0);
-        out = QRectF(left, top, std::max(right - left, m), std::max(bottom - top, m));
-        break;
+        return QRectF(left, top, std::max(right - left, m), std::max(bottom - top, m));
     }
     }
-    return QRectF(out.x() / W, out.y() / H, out.width() / W, out.height() / H);
+    return r;
 }
 
 }  // namespace SelectionNudges

@@ -30,5 +30,7 @@ int stepPixels(const ShortcutModifiers& flags, double zoomScale);
 // Applies a nudge to a rectangle normalised to `bounds` (origin top-left); the result is
 // normalised too. Resizing keeps a side of at least min(W, H, 6) pixels and every edge inside.
 QRectF apply(const QRectF& normalized, QSizeF bounds, const SelectionNudge& nudge, int step);
+// The same rule on a rectangle in pixels of a W × H picture, moved by (dx, dy) pixels.
+QRectF applyPixels(const QRectF& pixels, QSizeF bounds, BrowseSelectionAdjustMode mode, double dx, double dy);
 
 }  // namespace SelectionNudges

@@ -6,6 +6,8 @@
 #include "Platform/Desktop/SystemClipboard.h"
 #include "State/CollageViewModel.h"
 #include "State/CombineViewModel.h"
+#include "Platform/Settings/TypedSettings.h"
+#include "State/BrowseViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/KeyWindowKind.h"
@@ -27,6 +29,14 @@ KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard
     combineVM_->runOpenPanel = [this](const OpenPanelRequest& request) {
         return runOpenPanel ? runOpenPanel(request) : QList<QUrl>();
     };
+    BrowseEnvironment browse;
+    // The same file as the capture settings: each writer changes only its own keys.
+    if (persistSettings) browse.settings = TypedSettings::openUserSettings();
+    browse.clipboard = clipboard_.get();
+    browse.recognizer = &SharedTextRecognizer::instance();
+    // The sidebar's screenshot place is where Korvane saves its captures.
+    browse.screenshotsFolder = [settings = settings_] { return settings->saveDirectoryURL().toLocalFile(); };
+    browseVM_ = std::make_unique<BrowseViewModel>(std::move(browse));
     uptime = [] {
         QElapsedTimer clock;
         clock.start();
@@ -74,7 +84,9 @@ QString KorvaneAppState::defaultExportDirectoryForCurrentMode() const {
     }
     if (mode_ == AppMode::collage) return ImageIOHelper::resolveDefaultExportDirectory(collageVM_->cellSourcePaths());
     if (mode_ == AppMode::combine) return combineVM_->defaultExportDirectory();
-    // The browser brings its own folder with its state object.
+    if (mode_ == AppMode::browse) {
+        if (const std::optional<QUrl>& folder = browseVM_->currentDirectoryURL()) return folder->toLocalFile();
+    }
     return ImageIOHelper::picturesDirectory();
 }
 

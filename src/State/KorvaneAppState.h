@@ -18,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+class BrowseViewModel;
 class CaptureCoordinator;
 class CaptureSettingsStore;
 class CollageViewModel;
@@ -62,6 +63,8 @@ public:
     CollageViewModel& collageVM() const { return *collageVM_; }
     // The combine mode's state, kept for the whole run.
     CombineViewModel& combineVM() const { return *combineVM_; }
+    // The image browser's state, kept for the whole run.
+    BrowseViewModel& browseVM() const { return *browseVM_; }
 
     // Seconds of the monotonic clock at the last pin that opened; refusals leave it.
     double lastPinTriggerUptime = 0;
@@ -117,6 +120,9 @@ public:
     void sendCollageToEditor();
     // The browser's selection, at most its first nine images, as the new collage.
     void sendURLsToCollage(const QList<QUrl>& urls);
+    // The browser's focused picture (its output when it needs rendering or has a selection) as an
+    // editor document.
+    void sendBrowseSelectionToEditor();
 
     // Two pins closer than this are one press.
     static constexpr double pinDebounceSeconds = 0.35;
@@ -135,4 +141,5 @@ private:
     std::unique_ptr<EditorViewModel> editorVM_;  // after the clipboard it uses, so it goes first
     std::unique_ptr<CollageViewModel> collageVM_;
     std::unique_ptr<CombineViewModel> combineVM_;
+    std::unique_ptr<BrowseViewModel> browseVM_;
 };

@@ -1,7 +1,9 @@
 // The commands of the menus, keys and the header band, each sent to the current mode's state.
 #include "State/KorvaneAppState.h"
 
+#include "Models/BrowseFolderURL.h"
 #include "Models/L10n.h"
+#include "State/BrowseViewModel.h"
 #include "State/CaptureCoordinator.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/CollageViewModel.h"
@@ -9,6 +11,8 @@
 #include "State/EditorViewModel.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/ActiveEditorTool.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -61,7 +65,11 @@ void KorvaneAppState::performEditPaste() {
 }
 
 void KorvaneAppState::performEditSelectAll() {
-    if (isTextResponderFocused() && focusedTextField) focusedTextField->perform(StandardEditAction::selectAll);
+    if (isTextResponderFocused()) {
+        if (focusedTextField) focusedTextField->perform(StandardEditAction::selectAll);
+        return;
+    }
+    if (mode_ == AppMode::browse && !browseVM_->isFullscreenPresented()) browseVM_->selectAll();
 }
 
 void KorvaneAppState::pasteIntoCurrentMode() {
@@ -88,7 +96,7 @@ bool KorvaneAppState::canExportCurrentMode() const {
     case AppMode::editor: return editorVM_->document().has_value();
     case AppMode::collage: return !collageVM_->cells().isEmpty();
     case AppMode::combine: return !combineVM_->items().empty();
-    case AppMode::browse: return false;
+    case AppMode::browse: return browseVM_->focusedItem().has_value();
     }
     return false;
 }
@@ -98,7 +106,7 @@ void KorvaneAppState::copyCurrentOutput() {
     case AppMode::editor: editorVM_->copyToClipboard(); return;
     case AppMode::collage: collageVM_->copyToClipboard(); return;
     case AppMode::combine: combineVM_->copyToClipboard(); return;
-    case AppMode::browse: return;
+    case AppMode::browse: browseVM_->copyFocusedToClipboard(); return;
     }
 }
 
@@ -107,7 +115,7 @@ bool KorvaneAppState::canZoomCurrentMode() const {
     case AppMode::editor: return editorVM_->document().has_value();
     case AppMode::collage: return true;
     case AppMode::combine: return !combineVM_->items().empty();
-    case AppMode::browse: return false;
+    case AppMode::browse: return browseVM_->currentDirectoryURL().has_value() && !browseVM_->filteredItems().empty();
     }
     return false;
 }
@@ -126,7 +134,12 @@ std::optional<QSize> KorvaneAppState::currentModeDimensions() const {
         if (combineVM_->items().empty() || size.width() <= 0 || size.height() <= 0) return std::nullopt;
         return size;
     }
-    case AppMode::browse: return std::nullopt;
+    case AppMode::browse: {
+        if (!browseVM_->focusedItem()) return std::nullopt;
+        const std::optional<QSize> size = browseVM_->liveDisplayDimensions();
+        if (!size || size->width() <= 0 || size->height() <= 0) return std::nullopt;
+        return size;
+    }
     }
     return std::nullopt;
 }
@@ -134,22 +147,29 @@ std::optional<QSize> KorvaneAppState::currentModeDimensions() const {
 double KorvaneAppState::currentModeEffectiveZoomScale() const {
     if (mode_ == AppMode::collage) return collageVM_->effectiveZoomScale();
     if (mode_ == AppMode::combine) return combineVM_->effectiveZoomScale();
+    if (mode_ == AppMode::browse) return browseVM_->effectiveZoomScale();
     return mode_ == AppMode::editor ? editorVM_->effectiveZoomScale() : 1;
 }
 
 bool KorvaneAppState::currentModeIsFitToWindow() const {
     if (mode_ == AppMode::collage) return collageVM_->isFitToWindow();
     if (mode_ == AppMode::combine) return combineVM_->isFitToWindow();
+    if (mode_ == AppMode::browse) return browseVM_->titlebarIsFitToWindow();
     return mode_ == AppMode::editor ? editorVM_->isFitToWindow() : true;
 }
 
 bool KorvaneAppState::currentModeIsActualSize() const {
     if (mode_ == AppMode::collage) return collageVM_->isActualSizeMode();
     if (mode_ == AppMode::combine) return combineVM_->isActualSize();
+    if (mode_ == AppMode::browse) return browseVM_->isActualSizeMode();
     return mode_ == AppMode::editor && editorVM_->isActualSizeMode();
 }
 
 std::pair<double, double> KorvaneAppState::currentModeZoomBounds() const {
+    // The grid zooms its thumbnail edge between 100 and 300 points over 168.
+    if (mode_ == AppMode::browse && !browseVM_->isViewingSingleImage()) {
+        return {BrowseViewModel::gridMinZoomScale(), BrowseViewModel::gridMaxZoomScale()};
+    }
     return {0.1, 6};
 }
 
@@ -157,18 +177,21 @@ void KorvaneAppState::zoomInCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->zoomIn();
     if (mode_ == AppMode::collage) collageVM_->zoomIn();
     if (mode_ == AppMode::combine) combineVM_->zoomIn();
+    if (mode_ == AppMode::browse) browseVM_->zoomIn();
 }
 
 void KorvaneAppState::zoomOutCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->zoomOut();
     if (mode_ == AppMode::collage) collageVM_->zoomOut();
     if (mode_ == AppMode::combine) combineVM_->zoomOut();
+    if (mode_ == AppMode::browse) browseVM_->zoomOut();
 }
 
 void KorvaneAppState::toggleActualSizeOrFitCurrentMode() {
     if (mode_ == AppMode::editor) editorVM_->toggleActualSizeOrFit();
     if (mode_ == AppMode::collage) collageVM_->toggleActualSizeOrFit();
     if (mode_ == AppMode::combine) combineVM_->toggleActualSizeOrFit();
+    if (mode_ == AppMode::browse) browseVM_->toggleActualSizeOrFit();
 }
 
 std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputForPinOrDrag() {
@@ -190,7 +213,17 @@ std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputFo
         if (!image) return std::nullopt;
         return std::pair{*image, QStringLiteral("korvane_combine.png")};
     }
-    case AppMode::browse: return std::nullopt;
+    case AppMode::browse: {
+        const std::optional<QImage> image = browseVM_->currentOutputImage();
+        if (!image || image->isNull()) return std::nullopt;
+        const std::optional<BrowseFileItem> item = browseVM_->focusedItem();
+        QString name = item ? item->name : QStringLiteral("Korvane");
+        if (item && browseVM_->isViewingSingleImage() && browseVM_->viewerSelectionRect()) {
+            const QString base = QFileInfo(item->name).completeBaseName();
+            name = (base.isEmpty() ? QStringLiteral("Korvane") : base) + QStringLiteral("_crop.png");
+        }
+        return std::pair{*image, name};
+    }
     }
     return std::nullopt;
 }
@@ -204,6 +237,7 @@ bool KorvaneAppState::pinCurrentImage(bool bypassDebounce) {
     const auto output = renderCurrentOutputForPinOrDrag();
     if (!output) return false;
     lastPinTriggerUptime = now;
+    if (browseVM_->isFullscreenPresented()) browseVM_->exitFullscreen();
     coordinator.pinImage(output->first, std::nullopt);
     if (settings_->keepRunningInMenuBar()) coordinator.windows().hideMainWindowToMenuBar();
     return true;
@@ -211,6 +245,9 @@ bool KorvaneAppState::pinCurrentImage(bool bypassDebounce) {
 
 void KorvaneAppState::presentStandardExport() {
     if (mode_ == AppMode::editor && !editorVM_->allowChatReviewOutput()) return;
+    if (mode_ == AppMode::browse && browseVM_->isFullscreenPresented()) {
+        browseVM_->exitFullscreenIntoViewerPreservingSelection();
+    }
     customExportPayload_.reset();
     setShowingExportSheet(true);
 }
@@ -247,7 +284,7 @@ void KorvaneAppState::openFilesForCurrentMode() {
     }
     case AppMode::collage: collageVM_->addImagesDialog(); return;
     case AppMode::combine: combineVM_->addImagesDialog(); return;
-    case AppMode::browse: return;
+    case AppMode::browse: browseVM_->openFolderOrImageDialog(); return;
     }
 }
 
@@ -263,8 +300,16 @@ void KorvaneAppState::sendCombineToEditor() {
 void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
     if (urls.isEmpty()) return;
     if (urls.size() == 1) {
-        // One folder opens in the browser; one file opens its folder in the viewer on it.
+        // One folder opens in the browser; one file (or a path that is gone) opens its folder in the
+        // viewer on it, and the browser decides what it can show.
+        const QUrl url = BrowseFolderURL::standardized(urls.first());
+        const QFileInfo info(url.toLocalFile());
         setMode(AppMode::browse);
+        if (info.exists() && info.isDir()) {
+            browseVM_->openDirectory(url, std::nullopt, true);
+        } else {
+            browseVM_->openDirectory(BrowseFolderURL::parent(url), url, true);
+        }
         return;
     }
     // Several go to the collage when it is showing, else to combine.
@@ -296,4 +341,40 @@ void KorvaneAppState::sendURLsToCollage(const QList<QUrl>& urls) {
     collageVM_->showToast(urls.size() > 9 ? L10n::text(QStringLiteral("拼贴最多 9 格，已取前 9 张图片"))
                                           : L10n::text(QStringLiteral("已从浏览发送 %1$@ 张图片到拼贴"),
                                                        QString::number(urls.size())));
+}
+
+void KorvaneAppState::sendBrowseSelectionToEditor() {
+    std::optional<BrowseFileItem> item = browseVM_->focusedItem();
+    if (!item) {
+        const BrowseItems selected = browseVM_->orderedSelectedItems();
+        if (selected.empty()) return;
+        item = selected.front();
+    }
+    const bool viewing = browseVM_->isViewingSingleImage();
+    const bool hasSelection = viewing && browseVM_->viewerSelectionRect().has_value();
+    if (hasSelection || ImageIOHelper::previewExtensions().contains(item->fileExtension)) {
+        const std::optional<QImage> image = browseVM_->currentOutputImage();
+        if (!image) {
+            browseVM_->showToast(browseVM_->viewerReadError());
+            return;
+        }
+        QString suffix;
+        if (hasSelection) {
+            suffix = QStringLiteral("_crop");
+        } else if (item->fileExtension == QLatin1String("pdf")) {
+            suffix = QStringLiteral("-p") + QString::number(viewing ? browseVM_->pdfPageNumber() : 1);
+        }
+        const QString base = QFileInfo(item->url.toLocalFile()).completeBaseName();
+        editorVM_->loadImage(*image, base + suffix + QStringLiteral(".png"), BrowseFolderURL::parent(item->url));
+        if (hasSelection) {
+            editorVM_->showToast(L10n::text(QStringLiteral("已发送选区 (%1$@ × %2$@) 到编辑"), QString::number(image->width()),
+                                            QString::number(image->height())));
+        }
+    } else {
+        editorVM_->loadImage(item->url);
+    }
+    if (browseVM_->isFullscreenPresented()) browseVM_->exitFullscreen();
+    browseVM_->stopSlideshow();
+    editorVM_->setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
+    setMode(AppMode::editor);
 }

@@ -5,20 +5,26 @@
 #include <QDBusMessage>
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+#include <QStringList>
 
 namespace FileManagerReveal {
 
-void reveal(const QString& path) {
+void show(const QList<QUrl>& urls) {
+    if (urls.isEmpty()) return;
     const QString service = QStringLiteral("org.freedesktop.FileManager1");
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(service)) {
+        QStringList uris;
+        for (const QUrl& url : urls) uris.append(url.toString(QUrl::FullyEncoded));
         QDBusMessage call = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/FileManager1"),
                                                            service, QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
+        call << uris << QString();
         if (bus.send(call)) return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+    // No file manager service: open the folder itself (a URL, never a shell command).
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(urls.first().toLocalFile()).absolutePath()));
 }
+
+void reveal(const QString& path) { show({QUrl::fromLocalFile(path)}); }
 
 }  // namespace FileManagerReveal

@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cmath>
+
 namespace QtImageDecoder {
 namespace {
 
@@ -63,6 +66,45 @@ std::optional<QImage> decode(const QByteArray& bytes) {
     QImage image = bound.reader.read();
     if (image.isNull()) return std::nullopt;
     return image;
+}
+
+std::optional<QImage> decodeScaled(const QByteArray& bytes, int maxEdge) {
+    const auto size = declaredSize(bytes);
+    if (!size || !DecoderBudget::allows(size->width(), size->height())) return std::nullopt;
+    BoundReader bound(bytes, *formatOf(bytes));
+    const int longEdge = std::max(size->width(), size->height());
+    if (maxEdge > 0 && maxEdge < longEdge) {
+        // The declared size is the stored one, before the orientation; the ratio is the same.
+        const double scale = double(maxEdge) / longEdge;
+        bound.reader.setScaledSize(QSize(std::max(1, int(std::round(size->width() * scale))),
+                                         std::max(1, int(std::round(size->height() * scale)))));
+    }
+    QImage image = bound.reader.read();
+    if (image.isNull()) return std::nullopt;
+    return image;
+}
+
+std::vector<AnimationFrame> decodeGifFrames(const QByteArray& bytes, int maxFrames, qint64 maxTotalBytes,
+                                            bool* overBudget) {
+    if (overBudget) *overBudget = false;
+    std::vector<AnimationFrame> frames;
+    if (formatOf(bytes) != QByteArray("gif")) return frames;
+    const auto size = declaredSize(bytes);
+    if (!size || !DecoderBudget::allows(size->width(), size->height())) return frames;
+    BoundReader bound(bytes, "gif");
+    qint64 total = 0;
+    while (int(frames.size()) < maxFrames) {
+        QImage frame = bound.reader.read();
+        if (frame.isNull()) break;
+        total += qint64(frame.width()) * frame.height() * 4;
+        if (total > maxTotalBytes) {
+            if (overBudget) *overBudget = true;
+            frames.clear();
+            break;
+        }
+        frames.push_back({std::move(frame), std::max(0, bound.reader.nextImageDelay())});
+    }
+    return frames;
 }
 
 }  // namespace QtImageDecoder

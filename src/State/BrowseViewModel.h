@@ -1,0 +1,286 @@
+#pragma once
+
+#include "Models/BrowseAnimatedImage.h"
+#include "Models/BrowseDisplayMode.h"
+#include "Models/BrowseFavoriteFolder.h"
+#include "Models/BrowseFileItem.h"
+#include "Models/BrowseImageMetadata.h"
+#include "Models/BrowseSelectionAdjustMode.h"
+#include "Models/BrowseSortField.h"
+#include "Models/BrowseSortOrder.h"
+#include "Models/BrowseSubfolderItem.h"
+#include "Models/BrowseTrashFailure.h"
+#include "Models/BrowseViewerInteractionMode.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QRect>
+#include <QRectF>
+#include <QSet>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <expected>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class Clipboard;
+class DirectoryWatcher;
+class SettingsFile;
+class TextRecognizer;
+class Timer;
+class TimerSource;
+
+using BrowseItems = std::vector<BrowseFileItem>;
+using BrowseAnimation = std::shared_ptr<const BrowseAnimatedImage>;
+
+// Fields with a plain notify-on-change setter: (type, name, setter, initial).
+#define BROWSE_FIELDS(X)                                                                               \
+    X(std::optional<QUrl>, currentDirectoryURL, setCurrentDirectoryURL, std::nullopt)                  \
+    X(BrowseItems, allItems, setAllItems, BrowseItems())                                                \
+    X(std::vector<BrowseSubfolderItem>, subfolders, setSubfolders, std::vector<BrowseSubfolderItem>())  \
+    X(BrowseItems, filteredItems, setFilteredItems, BrowseItems())                                      \
+    X(std::vector<BrowseFavoriteFolder>, favoriteFolders, setFavoriteFolders, std::vector<BrowseFavoriteFolder>()) \
+    X(QList<QUrl>, recentDirectories, setRecentDirectories, QList<QUrl>())                              \
+    X(BrowseDisplayMode, displayMode, setDisplayMode, BrowseDisplayMode::grid)                          \
+    X(bool, isFullscreenPresented, setIsFullscreenPresented, false)                                     \
+    X(BrowseDisplayMode, returnModeBeforeFullscreen, setReturnModeBeforeFullscreen, BrowseDisplayMode::grid) \
+    X(std::optional<QList<QUrl>>, subsetURLs, setSubsetURLs, std::nullopt)                              \
+    X(bool, hasExplicitViewerPicks, setHasExplicitViewerPicks, false)                                   \
+    X(bool, isGridMultiSelectActive, setIsGridMultiSelectActive, false)                                 \
+    X(int, fullscreenZoomActivityToken, setFullscreenZoomActivityToken, 0)                              \
+    X(bool, isSidebarVisibleInGrid, setIsSidebarVisibleInGrid, true)                                    \
+    X(bool, isSidebarVisibleInViewer, setIsSidebarVisibleInViewer, false)                               \
+    X(bool, isShowingInfoHUD, setIsShowingInfoHUD, false)                                               \
+    X(bool, showFilmstripInViewer, setShowFilmstripInViewer, false)                                     \
+    X(BrowseSortField, sortField, setSortField, BrowseSortField::name)                                  \
+    X(BrowseSortOrder, sortOrder, setSortOrder, BrowseSortOrder::ascending)                             \
+    X(double, thumbnailSize, setThumbnailSize, 168)                                                     \
+    X(QString, searchQuery, setSearchQuery, QString())                                                  \
+    X(int, searchFocusToken, setSearchFocusToken, 0)                                                    \
+    X(int, gridColumnCount, setGridColumnCount, 4)                                                      \
+    X(QSet<QUrl>, selectedURLs, setSelectedURLs, QSet<QUrl>())                                          \
+    X(std::optional<QUrl>, focusedURL, setFocusedURL, std::nullopt)                                     \
+    X(std::optional<QUrl>, selectionAnchorURL, setSelectionAnchorURL, std::nullopt)                     \
+    X(int, pdfPageNumber, setPdfPageNumber, 1)                                                          \
+    X(int, pdfPageCount, setPdfPageCount, 0)                                                            \
+    X(std::optional<QImage>, viewerImage, setViewerImage, std::nullopt)                                 \
+    X(BrowseAnimation, viewerAnimatedImage, setViewerAnimatedImage, nullptr)                            \
+    X(std::optional<BrowseImageMetadata>, viewerMetadata, setViewerMetadata, std::nullopt)              \
+    X(std::optional<QSize>, focusedItemDimensions, setFocusedItemDimensions, std::nullopt)              \
+    X(bool, isLoadingViewerImage, setIsLoadingViewerImage, false)                                       \
+    X(int, viewerQuarterTurns, setViewerQuarterTurns, 0)                                                \
+    X(BrowseViewerInteractionMode, viewerInteractionMode, setViewerInteractionMode, BrowseViewerInteractionMode::marqueeSelection) \
+    X(std::optional<QRectF>, viewerSelectionRect, setViewerSelectionRect, std::nullopt)                 \
+    X(bool, isPerformingViewerOCR, setIsPerformingViewerOCR, false)                                     \
+    X(double, zoomScale, setZoomScale, 1)                                                               \
+    X(bool, isFitToWindow, setIsFitToWindow, true)                                                      \
+    X(double, fittedScale, setFittedScale, 1)                                                           \
+    X(bool, isSlideshowPlaying, setIsSlideshowPlaying, false)                                           \
+    X(double, slideshowInterval, setSlideshowInterval, 3)                                               \
+    X(std::optional<QList<QUrl>>, pendingBulkDeleteURLs, setPendingBulkDeleteURLs, std::nullopt)        \
+    X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                              \
+    X(bool, persistPreferences, setPersistPreferences, true)                                            \
+    X(bool, didAttemptInitialRestore, setDidAttemptInitialRestore, false)
+
+// What the browser needs from outside; tests pass a settings file in a temporary folder and fakes.
+struct BrowseEnvironment {
+    // Where the "korvane.browse." keys live (the capture settings' file); none reads nothing and
+    // writes nothing.
+    std::shared_ptr<SettingsFile> settings;
+    Clipboard* clipboard = nullptr;
+    TextRecognizer* recognizer = nullptr;
+    TimerSource* timers = nullptr;  // none: the system's
+    // Korvane's own save folder, the sidebar's "截屏" place; empty: no such place.
+    std::function<QString()> screenshotsFolder;
+    // Shows the items in the file manager; none: the desktop's file manager over D-Bus.
+    std::function<void(const QList<QUrl>&)> revealInFileManager;
+    // Moves files to the Trash; none: BrowseEngine::recycleToTrash.
+    std::function<std::expected<std::vector<QUrl>, BrowseTrashFailure>(const QList<QUrl>&)> moveToTrash;
+};
+
+// The image browser's one state object: folder, files, filter and sort, grid, viewer and full
+// screen, selection, viewer loading, zoom, rotation, slideshow, Trash, text recognition and copy.
+// Main thread only. Every whole-value store notifies (changed) only when the value differs; in-place
+// changes always notify; viewerAnimatedImage and focusedItemDimensions notify on every store.
+class BrowseViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+#define BROWSE_FIELD_ENUM(type, name, setter, initial) name,
+    enum class Field { BROWSE_FIELDS(BROWSE_FIELD_ENUM) };
+#undef BROWSE_FIELD_ENUM
+
+    static constexpr double defaultThumbnailSize = 168;
+    static constexpr double minThumbnailSize = 100;
+    static constexpr double maxThumbnailSize = 300;
+    static constexpr int bulkDeleteThreshold = 5;
+    static constexpr int maxRecentFolders = 8;
+    static constexpr int maxGifFrames = 240;
+
+    explicit BrowseViewModel(BrowseEnvironment environment, QObject* parent = nullptr);
+    ~BrowseViewModel() override;
+
+#define BROWSE_FIELD_ACCESS(type, name, setter, initial) \
+    const type& name() const { return name##_; }         \
+    void setter(type value);
+    BROWSE_FIELDS(BROWSE_FIELD_ACCESS)
+#undef BROWSE_FIELD_ACCESS
+
+    // MARK: Modes
+    bool isSidebarVisible() const;
+    void setIsSidebarVisible(bool visible);
+    // Full screen is up, or the in-window viewer is shown.
+    bool isViewingSingleImage() const { return isFullscreenPresented_ || displayMode_ == BrowseDisplayMode::viewer; }
+
+    // MARK: Folder opening, refresh, recents, toast
+    void restoreInitialDirectoryIfNeeded();
+    void openDirectory(const QUrl& folder, const std::optional<QUrl>& enterViewerOn, bool recordRecent);
+    // A folder, or the folder of a supported image with the viewer on it; else a toast says why not.
+    void openURL(const QUrl& url);
+    void openImageFile(const QUrl& url);
+    // Runs openPanel (set by the views) in the current folder and opens the choice.
+    void openFolderOrImageDialog();
+    std::function<std::optional<QUrl>(const std::optional<QUrl>& initialDirectory)> openPanel;
+    void navigateUpToParent();
+    void refreshCurrentDirectory();
+    bool canNavigateToParent() const;
+    struct Breadcrumb {
+        QString title;
+        QUrl url;
+        friend bool operator==(const Breadcrumb&, const Breadcrumb&) = default;
+    };
+    // The last at most four folders of the current path, outermost first.
+    std::vector<Breadcrumb> breadcrumbComponents() const;
+    void removeRecentDirectory(const QUrl& url);
+    void showToast(const QString& message);
+
+    // MARK: Selection
+    std::optional<BrowseFileItem> focusedItem() const;
+    std::optional<int> focusedIndex() const;
+    BrowseItems activeViewerItems() const;
+    std::optional<int> activeViewerFocusedIndex() const;
+    bool isViewingSubset() const;
+    bool isFocusedItemPicked() const;
+    BrowseItems orderedSelectedItems() const;
+    void selectItem(const BrowseFileItem& item, bool extending, bool toggling);
+    void toggleCheckboxSelection(const BrowseFileItem& item);
+    void applyMarqueeSelection(const QSet<QUrl>& hitURLs, bool additive, const QSet<QUrl>& baseline);
+    void extendSelectionByOffset(int offset);
+    void togglePickFocusedItem();
+    void selectAll();
+    void clearSelection();
+
+    // MARK: Viewer and full screen
+    void enterViewer(const std::optional<BrowseFileItem>& item = std::nullopt);
+    void enterFullscreen(const std::optional<BrowseFileItem>& item = std::nullopt);
+    void exitViewerToGrid();
+    void exitFullscreen();
+    void exitFullscreenIntoViewerPreservingSelection();
+    void toggleGridAndViewer();
+    void toggleFullscreen();
+    void navigateByOffset(int offset, bool wrap);
+    void jumpToFirst();
+    void jumpToLast();
+
+    // MARK: Viewer loading
+    void turnPDFPage(int delta);
+    void refreshMetadataForFocusedItem();
+    void refreshFocusedDimensionsIfNeeded();
+    // The stage's message when nothing could be decoded.
+    QString viewerReadError() const;
+
+    // MARK: Zoom, rotation, selection nudge
+    double gridZoomScale() const { return thumbnailSize_ / defaultThumbnailSize; }
+    static constexpr double gridMinZoomScale() { return minThumbnailSize / defaultThumbnailSize; }
+    static constexpr double gridMaxZoomScale() { return maxThumbnailSize / defaultThumbnailSize; }
+    bool isGridDefaultZoom() const;
+    double effectiveZoomScale() const;
+    bool isActualSizeMode() const;
+    bool titlebarIsFitToWindow() const;
+    void zoomIn();
+    void zoomOut();
+    void applySmoothZoom(double factor);
+    void toggleActualSizeOrFit();
+    void rotateViewerLeft90();
+    void rotateViewerRight90();
+    void toggleViewerInteractionMode();
+    void clearViewerSelection();
+    void nudgeViewerSelection(double unitDX, double unitDY, BrowseSelectionAdjustMode mode, bool shiftHeld,
+                              bool optionHeld, std::optional<double> stepPixelsOverride = std::nullopt);
+
+    // MARK: Slideshow
+    void toggleSlideshow();
+    void stopSlideshow();
+
+    // MARK: Trash, file manager, text recognition, copy, toggles
+    void toggleSidebar();
+    void toggleInfoHUD();
+    void toggleFilmstrip();
+    void requestFocusSearchField();
+    void requestDeleteSelected();
+    int performDeleteToTrash(const QList<QUrl>& urls);
+    void confirmPendingBulkDelete();
+    void cancelPendingBulkDelete();
+    void revealSelectedInFinder();
+    void performViewerOCR();
+    void copyFocusedToClipboard();
+
+    // MARK: Output image and export size
+    std::optional<QImage> orientedFullViewerImage();
+    std::optional<QImage> currentOutputImage();
+    std::optional<QImage> renderExportImage() { return currentOutputImage(); }
+    // Known without reading any file; none when no source has it.
+    std::optional<QSize> liveDisplayDimensions() const;
+    // Reads the file's header when needed; (0, 0) without a focused item.
+    QSize exportDimensions() const;
+    // A normalised rectangle (origin top left) in whole pixels of a W × H picture, each side at
+    // least 1; the zero rectangle when a side of the picture is below 1.
+    static QRect selectionPixelRect(int imageWidth, int imageHeight, const QRectF& normalized);
+
+signals:
+    void changed(BrowseViewModel::Field field);
+
+private:
+    struct Tasks;
+
+    void notify(Field field) { emit changed(field); }
+    // The observers run after every store of their field, `changed` telling whether it differed.
+    void observe(Field field, bool changed);
+    void onThumbnailSizeStored();
+    void rebuildFilteredItems(const std::optional<QUrl>& preferredFocusURL,
+                              const std::optional<QSet<QUrl>>& preservedSelection);
+    void seedSelection(const QUrl& url);
+    void selectAlone(const QUrl& url);
+    void insertSelected(const QUrl& url);
+    void removeSelected(const QUrl& url);
+    void pushRecentDirectory(const QUrl& folder);
+    void startWatchingCurrentDirectory();
+    void gridReturn();
+    // With two or more selected files, restricts the viewer to them (as picks) and gives the file
+    // to show; none otherwise.
+    std::optional<BrowseFileItem> enterSubsetIfPicked();
+    void jumpTo(bool last);
+    void resetPDFToCoverInGrid();
+    void preloadAdjacentViewerImages();
+    void loadViewerContent(const BrowseFileItem& item, std::optional<int> page);
+    void restartSlideshowTimer();
+    void slideshowTick();
+    std::optional<QSize> orientedBaseDimensionsNoIO() const;
+    bool writeText(const QString& text);
+
+#define BROWSE_FIELD_MEMBER(type, name, setter, initial) type name##_ = initial;
+    BROWSE_FIELDS(BROWSE_FIELD_MEMBER)
+#undef BROWSE_FIELD_MEMBER
+
+    BrowseEnvironment environment_;
+    TimerSource& timers_;
+    std::unique_ptr<DirectoryWatcher> directoryWatcher_;
+    std::unique_ptr<Tasks> tasks_;
+    std::unique_ptr<Timer> slideshowTimer_;
+};
