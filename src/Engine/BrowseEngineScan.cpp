@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace BrowseEngine {
 namespace {
@@ -35,10 +36,55 @@ QDateTime fromTimestamp(const struct statx_timestamp& stamp) {
 
 QCollator finderCollator() {
     QCollator collator;
-    collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
+
+// A name cut into runs of digits and of everything else; digit runs compare by value, the rest by
+// the collator. Made once per name, since Qt's collator has no numeric mode without ICU.
+struct NameKey {
+    struct Run {
+        bool digits;
+        QString text;  // digits without leading zeros
+        std::optional<QCollatorSortKey> key;
+    };
+    std::vector<Run> runs;
+
+    NameKey(const QString& name, const QCollator& collator) {
+        qsizetype at = 0;
+        while (at < name.size()) {
+            const bool digits = name[at].isDigit();
+            qsizetype end = at;
+            while (end < name.size() && name[end].isDigit() == digits) ++end;
+            QString text = name.mid(at, end - at);
+            if (digits) {
+                qsizetype zeros = 0;
+                while (zeros + 1 < text.size() && text[zeros] == u'0') ++zeros;
+                runs.push_back({true, text.mid(zeros), std::nullopt});
+            } else {
+                runs.push_back({false, text, collator.sortKey(text.toCaseFolded())});
+            }
+            at = end;
+        }
+    }
+
+    int compare(const NameKey& other) const {
+        for (std::size_t i = 0; i < runs.size() && i < other.runs.size(); ++i) {
+            const Run& a = runs[i];
+            const Run& b = other.runs[i];
+            int order = 0;
+            if (a.digits && b.digits) {
+                order = a.text.size() != b.text.size() ? (a.text.size() < b.text.size() ? -1 : 1) : a.text.compare(b.text);
+            } else if (!a.digits && !b.digits) {
+                order = a.key->compare(*b.key);
+            } else {
+                order = a.digits ? -1 : 1;  // digits before letters
+            }
+            if (order != 0) return order < 0 ? -1 : 1;
+        }
+        return runs.size() == other.runs.size() ? 0 : (runs.size() < other.runs.size() ? -1 : 1);
+    }
+};
 
 QString extensionOf(const QString& name) {
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -98,9 +144,9 @@ ScanResult scanDirectory(const QUrl& folder) {
     }
 
     const QCollator collator = finderCollator();
-    std::vector<QCollatorSortKey> keys;
+    std::vector<NameKey> keys;
     keys.reserve(subfolderNames.size());
-    for (const QString& name : subfolderNames) keys.push_back(collator.sortKey(name));
+    for (const QString& name : subfolderNames) keys.emplace_back(name, collator);
     std::vector<std::size_t> order(subfolderNames.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
@@ -113,9 +159,9 @@ ScanResult scanDirectory(const QUrl& folder) {
 std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseSortField field, BrowseSortOrder order) {
     // Keys are made once per sort, not once per comparison.
     const QCollator collator = finderCollator();
-    std::vector<QCollatorSortKey> names;
+    std::vector<NameKey> names;
     names.reserve(items.size());
-    for (const BrowseFileItem& item : items) names.push_back(collator.sortKey(item.name));
+    for (const BrowseFileItem& item : items) names.emplace_back(item.name, collator);
     std::vector<QString> paths;
     if (field == BrowseSortField::name) {
         paths.reserve(items.size());

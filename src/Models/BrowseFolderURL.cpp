@@ -12,7 +12,10 @@ QUrl standardized(const QUrl& url) {
 QUrl fromPath(const QString& path) {
     // cleanPath resolves "." and ".." textually, as the spec's standardisation does ("/.." is "/").
     const QString absolute = path.startsWith(u'/') ? path : QDir::current().absoluteFilePath(path);
-    return QUrl::fromLocalFile(QDir::cleanPath(absolute));
+    QString clean = QDir::cleanPath(absolute);
+    // Above the root there is only the root ("/.." is "/"); cleanPath keeps such components.
+    while (clean == QLatin1String("/..") || clean.startsWith(QLatin1String("/../"))) clean = clean.mid(3).isEmpty() ? QStringLiteral("/") : clean.mid(3);
+    return QUrl::fromLocalFile(clean);
 }
 
 QUrl parent(const QUrl& url) {

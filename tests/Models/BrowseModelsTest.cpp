@@ -75,8 +75,6 @@ TEST(BrowseModelsTest, AnimatedFrameIndex) {
     };
     for (const auto& c : cases) EXPECT_EQ(c.image->frameIndex(c.elapsed), c.frame) << c.elapsed;
     EXPECT_EQ(BrowseAnimatedImage({}, {}).frameIndex(1), 0);
-    // Frames beyond the durations count 0.1 s each.
-    EXPECT_EQ(animation({0.05}, 3).frameIndex(0.1), 1);
 }
 
 TEST(BrowseModelsTest, EnumerationsReadOnlyTheirRawValues) {

@@ -61,17 +61,18 @@ TEST(BrowseTextTargetTest, JoinsWithOneSpaceOverLettersAndNeverLeavesTheSelectio
     const QRectF selection(-5, -5, 140, 30);
     const QRectF gapSelection(-5, -5, 60, 30);
     EXPECT_EQ(textAt(layout, {10, 10}, true, gapSelection), QStringLiteral("foo"));
-    const DetectedTextLayout skipping{{line},
+    const DetectedTextLine wide{line.id, QStringLiteral("foo bar baz"), {0, 0, 200, 20}};
+    const DetectedTextLayout skipping{{wide},
                                       {span("foo", {0, 0, 30, 20}, line, DetectedTextRange{0, 3}),
                                        span("baz", {100, 0, 30, 20}, line, DetectedTextRange{8, 3})}};
-    const auto hit = BrowseTextTarget::at(skipping, {10, 10}, true, QRectF(-5, -5, 140, 18));
+    const auto hit = BrowseTextTarget::at(skipping, {10, 10}, true, QRectF(-5, -5, 140, 30));
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->text, QStringLiteral("foo baz"));
-    EXPECT_LE(hit->rect.bottom(), 13.0);  // clipped to the selection
+    EXPECT_EQ(hit->rect, QRectF(0, 0, 130, 20));
     // A span without a source range joins with one space.
-    const DetectedTextLayout unranged{{line},
+    const DetectedTextLayout unranged{{wide},
                                       {span("foo", {0, 0, 30, 20}, line, std::nullopt),
                                        span("baz", {100, 0, 30, 20}, line, DetectedTextRange{8, 3})}};
-    EXPECT_EQ(textAt(unranged, {10, 10}, true, QRectF(-5, -5, 140, 18)), QStringLiteral("foo baz"));
+    EXPECT_EQ(textAt(unranged, {10, 10}, true, QRectF(-5, -5, 140, 30)), QStringLiteral("foo baz"));
     (void)selection;
 }

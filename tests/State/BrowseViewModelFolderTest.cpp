@@ -118,7 +118,7 @@ TEST(BrowseViewModelFolderTest, RecentFolders) {
     for (int i = 2; i < 9; ++i) h.open(QString("f%1").arg(i));
     EXPECT_EQ(recents().size(), 8);
     EXPECT_EQ(recents().first(), "f8");
-    EXPECT_FALSE(recents().contains("f0"));
+    EXPECT_FALSE(recents().contains("f1"));
     h.vm->openDirectory(QUrl::fromLocalFile(h.folder("f0")), std::nullopt, false);
     EXPECT_EQ(recents().first(), "f8");
     h.vm->setPersistPreferences(false);

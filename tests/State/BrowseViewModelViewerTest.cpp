@@ -138,7 +138,7 @@ TEST(BrowseViewModelViewerTest, PreloadVisitsTheNearestNeighbours) {
 
 TEST(BrowseViewModelViewerTest, PdfPagesAndErrors) {
     BrowseHarness h;
-    write(h.folder() + "/doc.pdf", SpecialFormatFixtures::pdfDocument(std::vector<SpecialFormatFixtures::PdfPage>(3)));
+    write(h.folder() + "/doc.pdf", fixtures::pdfDocument(std::vector<fixtures::PdfPage>(3)));
     write(h.folder() + "/broken.png", "not a picture");
     write(h.folder() + "/broken.ktx2", "not a texture");
     h.open();
