@@ -3,6 +3,8 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
 #include "Models/SelectionNudge.h"
+#include "State/BrowseKeyHandler.h"
+#include "State/BrowseViewModel.h"
 #include "State/CaptureCoordinator.h"
 #include "State/ChatReview.h"
 #include "State/EditorViewModel.h"
@@ -14,7 +16,17 @@
 namespace K = ShortcutKeyCodes;
 
 ShortcutDispatcher::ShortcutDispatcher(KorvaneAppState& appState, ShortcutEnvironment& environment)
-    : appState_(appState), environment_(environment), editor_(appState.editorVM()) {}
+    : appState_(appState), environment_(environment), editor_(appState.editorVM()) {
+    browseKeyDown = [this](const ShortcutKeyPress& key, bool) {
+        BrowseKeyHandler::Context context{appState_.browseVM()};
+        context.textFieldFocused = appState_.isTextResponderFocused();
+        context.endTextEditing = [this] { environment_.endKeyWindowTextEditing(); };
+        context.sendToEditor = [this] { appState_.sendBrowseSelectionToEditor(); };
+        context.hideMainWindow = [this] { appState_.captureCoordinator().hideMainWindowToMenuBar(); };
+        return BrowseKeyHandler::handleKeyDown(key, context);
+    };
+    exitBrowseFullscreen = [this] { appState_.browseVM().exitFullscreen(); };
+}
 
 void ShortcutDispatcher::handleModifiersChanged(const ShortcutModifiers& flags) {
     HoverReadoutState& hover = editor_.hoverState();

@@ -24,7 +24,7 @@ public:
     // Any modifier change, in every window and mode; never consumed.
     void handleModifiersChanged(const ShortcutModifiers& flags);
 
-    // The browser's keys and its full screen; unset, the browser passes every key.
+    // The browser's keys and its full screen (the browser's key handler unless a test sets its own).
     std::function<bool(const ShortcutKeyPress& key, bool inBrowseFullscreen)> browseKeyDown;
     std::function<void()> exitBrowseFullscreen;
 

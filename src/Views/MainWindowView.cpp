@@ -1,11 +1,14 @@
 #include "Views/MainWindowView.h"
 
 #include "Models/L10n.h"
+#include "Platform/Recognition/SharedTextRecognizer.h"
+#include "State/BrowseViewModel.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/CollageViewModel.h"
 #include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "Views/Browse/BrowseWorkspaceView.h"
 #include "Views/Collage/CollageInspectorView.h"
 #include "Views/Collage/CollageWorkspaceView.h"
 #include "Views/Combine/CombineInspectorView.h"
@@ -116,6 +119,16 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
 }
 
 QWidget* MainWindowView::defaultPage(AppMode mode, QWidget* parent) {
+    if (mode == AppMode::browse) {
+        KorvaneAppState& state = appState_;
+        BrowseWorkspaceView::Actions actions;
+        actions.onSendToEditor = [&state] { state.sendBrowseSelectionToEditor(); };
+        actions.onSendToCombine = [&state] { state.sendBrowseSelectionToCombine(); };
+        actions.onSendToCollage = [&state] { state.sendBrowseSelectionToCollage(); };
+        actions.onCopyOutput = [&state] { state.copyCurrentOutput(); };
+        actions.onRequestExport = [&state] { state.presentStandardExport(); };
+        return new BrowseWorkspaceView(state.browseVM(), std::move(actions), &SharedTextRecognizer::instance(), parent);
+    }
     if (mode == AppMode::collage) {
         KorvaneAppState& state = appState_;
         CollageWorkspaceView::Actions actions;

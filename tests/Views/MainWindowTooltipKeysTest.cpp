@@ -44,9 +44,11 @@ TEST(MainWindowTooltipKeysTest, EveryKeyATooltipNamesIsBound) {
             if (!tooltip || !tooltip->shortcut() || tooltip->shortcut()->isEmpty()) continue;
             const QString shown = ShortcutText::forDisplay(*tooltip->shortcut());
             const QKeySequence sequence = QKeySequence::fromString(shown, QKeySequence::PortableText);
-            // Bare keys (the editor's tool letters) and Ctrl+T are taken by the editor's key
-            // dispatcher, which binds no action.
-            if (sequence[0].keyboardModifiers() == Qt::NoModifier || shown == QStringLiteral("Ctrl+T")) continue;
+            // Bare keys (the editor's tool letters), Ctrl+T and the browser's Ctrl+Up and Ctrl+R are
+            // taken by the key dispatcher, which binds no action.
+            static const QStringList dispatcherKeys{QStringLiteral("Ctrl+T"), QStringLiteral("Ctrl+Up"),
+                                                    QStringLiteral("Ctrl+R")};
+            if (sequence[0].keyboardModifiers() == Qt::NoModifier || dispatcherKeys.contains(shown)) continue;
             ++checked;
             EXPECT_TRUE(windowBinds(window, sequence))
                 << rawValue(mode).toStdString() << ": " << tooltip->title().toStdString() << " names " << shown.toStdString();

@@ -111,6 +111,22 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("checkmark.seal.fill"), QStringLiteral("dialog-ok-apply")},
         {QStringLiteral("circle"), QString()},
         {QStringLiteral("xmark.circle.fill"), QString()},
+        // The image browser.
+        {QStringLiteral("chevron.left"), QStringLiteral("go-previous")},
+        {QStringLiteral("chevron.right"), QStringLiteral("go-next")},
+        {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
+        {QStringLiteral("chevron.down"), QStringLiteral("go-down")},
+        {QStringLiteral("sidebar.left"), QStringLiteral("sidebar-expand-left")},
+        {QStringLiteral("clock"), QStringLiteral("document-open-recent")},
+        {QStringLiteral("house"), QStringLiteral("go-home")},
+        {QStringLiteral("arrow.turn.up.left"), QStringLiteral("go-parent-folder")},
+        {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("view-sort")},
+        {QStringLiteral("film"), QStringLiteral("media-playlist-play")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("checkbox")},
+        {QStringLiteral("arrow.up.forward.app"), QStringLiteral("document-open-folder")},
+        {QStringLiteral("arrow.down.circle"), QStringLiteral("folder-download")},
+        {QStringLiteral("menubar.dock.rectangle"), QStringLiteral("user-desktop")},
+        {QStringLiteral("camera.viewfinder"), QStringLiteral("camera-photo")},
     };
     return names;
 }

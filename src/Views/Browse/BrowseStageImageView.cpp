@@ -1,0 +1,127 @@
+#include "Views/Browse/BrowseStageImageView.h"
+
+#include <QElapsedTimer>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+double processSeconds() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return clock.nsecsElapsed() / 1e9;
+}
+
+const QImage& checkerTile() {
+    // Squares of 10 points in greys 0.24 and 0.17.
+    static const QImage tile = [] {
+        QImage image(20, 20, QImage::Format_RGB32);
+        const QColor light = QColor::fromRgbF(0.24f, 0.24f, 0.24f), dark = QColor::fromRgbF(0.17f, 0.17f, 0.17f);
+        QPainter painter(&image);
+        painter.fillRect(0, 0, 20, 20, dark);
+        painter.fillRect(0, 0, 10, 10, light);
+        painter.fillRect(10, 10, 10, 10, light);
+        return image;
+    }();
+    return tile;
+}
+
+QImage turned(const QImage& image, int turns) {
+    if (turns % 4 == 0) return image;
+    return image.transformed(QTransform().rotate(90.0 * (turns % 4)));
+}
+
+}  // namespace
+
+BrowseStageImageView::BrowseStageImageView(QWidget* parent) : QWidget(parent), frameTimer_(new QTimer(this)) {
+    uptime = processSeconds;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    // At most 60 updates a second.
+    frameTimer_->setInterval(16);
+    connect(frameTimer_, &QTimer::timeout, this, &BrowseStageImageView::advanceAnimation);
+}
+
+void BrowseStageImageView::setPicture(const QImage& image, BrowseAnimation animation, int quarterTurns) {
+    const bool newAnimation = animation != animation_;
+    image_ = image;
+    animation_ = std::move(animation);
+    turns_ = ((quarterTurns % 4) + 4) % 4;
+    if (newAnimation) {
+        // An animation that comes into view starts again at its first frame.
+        startTime_ = uptime();
+        frameIndex_ = 0;
+    }
+    const bool animated = animation_ && !animation_->frames.empty();
+    if (animated && isVisible()) frameTimer_->start();
+    else frameTimer_->stop();
+    update();
+}
+
+void BrowseStageImageView::advanceAnimation() {
+    if (!animation_ || animation_->frames.empty()) return;
+    const int index = animation_->frameIndex(uptime() - startTime_);
+    if (index == frameIndex_) return;
+    frameIndex_ = index;
+    update();
+    emit frameChanged(index);
+}
+
+void BrowseStageImageView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (animation_ && !animation_->frames.empty()) {
+        startTime_ = uptime();
+        frameIndex_ = 0;
+        frameTimer_->start();
+    }
+}
+
+void BrowseStageImageView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    frameTimer_->stop();
+}
+
+const QImage& BrowseStageImageView::displayCopy() {
+    const qreal dpr = devicePixelRatioF();
+    const QSize target(std::max(1, int(std::round(width() * dpr))), std::max(1, int(std::round(height() * dpr))));
+    if (cachedKey_ != image_.cacheKey() || cachedSize_ != target || cachedTurns_ != turns_) {
+        const QImage upright = turned(image_, turns_);
+        // Enlarged pictures are drawn from the turned bitmap itself, only the exposed part.
+        cached_ = target.width() < upright.width() ? upright.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                                   : upright;
+        cachedKey_ = image_.cacheKey();
+        cachedSize_ = target;
+        cachedTurns_ = turns_;
+    }
+    return cached_;
+}
+
+void BrowseStageImageView::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    const QRectF exposed = QRectF(event->rect()).intersected(QRectF(rect()));
+    painter.fillRect(exposed, QBrush(checkerTile()));
+    if (image_.isNull()) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const bool animated = animation_ && !animation_->frames.empty();
+    if (animated) {
+        const QImage& frame = animation_->frames[size_t(std::clamp(frameIndex_, 0, int(animation_->frames.size()) - 1))];
+        // Frames are small: turned about the centre as they are drawn.
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(90.0 * turns_);
+        const bool odd = turns_ % 2 == 1;
+        const QSizeF frameSize = odd ? QSizeF(height(), width()) : QSizeF(width(), height());
+        painter.drawImage(QRectF(QPointF(-frameSize.width() / 2, -frameSize.height() / 2), frameSize), frame);
+        return;
+    }
+    const QImage& copy = displayCopy();
+    const double sx = copy.width() / double(width());
+    const double sy = copy.height() / double(height());
+    const QRectF source(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy);
+    painter.drawImage(exposed, copy, source);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "State/BrowseViewModel.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+class QTimer;
+
+// The picture of the viewer stage at its display size: the checkerboard, then the bitmap (or
+// the animation's frame due now) turned by the viewer's quarter turns. A still picture is drawn
+// from one cached copy per (picture, display size, turns), so panning and zooming never rescale
+// a large bitmap per frame; the stored bitmap itself never changes.
+class BrowseStageImageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit BrowseStageImageView(QWidget* parent = nullptr);
+
+    void setPicture(const QImage& image, BrowseAnimation animation, int quarterTurns);
+    // The frame shown now: 0 for a still picture.
+    int currentFrameIndex() const { return frameIndex_; }
+    // The frame clock's time in seconds; tests set their own and call advanceAnimation().
+    std::function<double()> uptime;
+    void advanceAnimation();
+
+signals:
+    void frameChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    const QImage& displayCopy();
+
+    QImage image_;
+    BrowseAnimation animation_;
+    int turns_ = 0;
+    int frameIndex_ = 0;
+    double startTime_ = 0;
+    QTimer* frameTimer_;
+    // The still picture turned and scaled to the display size in device pixels.
+    QImage cached_;
+    qint64 cachedKey_ = 0;
+    QSize cachedSize_;
+    int cachedTurns_ = -1;
+};

@@ -1,0 +1,166 @@
+#include "Views/Browse/BrowseGridView.h"
+
+#include "Views/Browse/BrowseViewFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GridFixture : BrowseViewFixture {
+    BrowseItems items;
+    std::unique_ptr<BrowseGridView> grid;
+    double now = 100;
+
+    explicit GridFixture(int count = 12, int width = 800) {
+        items = showFolder(count);
+        vm->setFocusedURL(std::nullopt);
+        grid = std::make_unique<BrowseGridView>(*vm, BrowseGridActions{});
+        grid->uptime = [this] { return now; };
+        grid->resize(width, 600);
+        grid->show();
+        QApplication::processEvents();
+    }
+
+    QPoint centreOf(int index) const { return grid->tileRectInViewport(index).center().toPoint(); }
+    void click(int index, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, centreOf(index));
+    }
+};
+
+QStringList entries(QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+}  // namespace
+
+TEST(BrowseGridViewTest, ReportsItsColumnsAndLaysOutOnlyWhatIsOnScreen) {
+    GridFixture f(10000, 800);
+    EXPECT_EQ(f.grid->gridLayout().columns, BrowseGridGeometry::columnCount(f.grid->viewport()->width(), 168));
+    EXPECT_EQ(f.vm->gridColumnCount(), f.grid->gridLayout().columns);
+    f.vm->setThumbnailSize(300);
+    EXPECT_EQ(f.vm->gridColumnCount(), 2);
+    // 10,000 files are one widget: no child per tile.
+    EXPECT_LT(f.grid->viewport()->findChildren<QWidget*>().size(), 5);
+}
+
+TEST(BrowseGridViewTest, ClicksDoubleClicksAndModifiers) {
+    struct Case {
+        const char* name;
+        double gap;
+        Qt::KeyboardModifiers second;
+        bool viewer;
+        int selected;
+    };
+    const Case cases[] = {
+        {"0.30 s: viewer", 0.30, Qt::NoModifier, true, 1},
+        {"0.40 s: two single clicks", 0.40, Qt::NoModifier, false, 1},
+        {"ctrl never doubles", 0.10, Qt::ControlModifier, false, 0},
+        {"shift never doubles", 0.10, Qt::ShiftModifier, false, 1},
+    };
+    for (const Case& c : cases) {
+        GridFixture f;
+        f.click(2);
+        EXPECT_EQ(f.vm->focusedURL(), f.items[2].url) << c.name;
+        f.now += c.gap;
+        f.click(2, c.second);
+        EXPECT_EQ(f.vm->displayMode() == BrowseDisplayMode::viewer, c.viewer) << c.name;
+        EXPECT_EQ(f.vm->selectedURLs().size(), qsizetype(c.selected)) << c.name;
+    }
+}
+
+TEST(BrowseGridViewTest, EmptySpaceClearsTheSelectionAndKeepsTheFocus) {
+    GridFixture f;
+    f.click(1);
+    f.now += 1;
+    f.click(3, Qt::ControlModifier);
+    ASSERT_EQ(f.vm->selectedURLs().size(), 2);
+    QTest::mouseClick(f.grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_TRUE(f.vm->selectedURLs().isEmpty());
+    EXPECT_EQ(f.vm->focusedURL(), f.items[3].url);
+}
+
+TEST(BrowseGridViewTest, MarqueeSelectsLiveAndAddsWithShiftTakenAtTheStart) {
+    GridFixture f;
+    QWidget* viewport = f.grid->viewport();
+    const QPoint start(4, 4);
+    const QPoint across = f.centreOf(1) + QPoint(0, 2);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(viewport, start + QPoint(3, 3));
+    EXPECT_FALSE(f.grid->marqueeRect());  // under 6 points: still a click
+    QTest::mouseMove(viewport, across);
+    EXPECT_TRUE(f.grid->marqueeRect());
+    EXPECT_EQ(f.vm->selectedURLs(), (QSet<QUrl>{f.items[0].url, f.items[1].url}));
+    QTest::mouseMove(viewport, f.centreOf(0));
+    EXPECT_EQ(f.vm->selectedURLs(), (QSet<QUrl>{f.items[0].url}));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, f.centreOf(0));
+    EXPECT_FALSE(f.grid->marqueeRect());
+
+    // Shift held at the start adds to the selection, whatever happens to Shift later.
+    const QPoint below = f.grid->tileRectInViewport(4).topLeft().toPoint() - QPoint(4, 4);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::ShiftModifier, below);
+    QMouseEvent move(QEvent::MouseMove, QPointF(f.centreOf(4) + QPoint(1, 1)), viewport->mapToGlobal(f.centreOf(4)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(viewport, &move);
+    QMouseEvent released(QEvent::MouseMove, QPointF(f.centreOf(4) + QPoint(2, 2)), viewport->mapToGlobal(f.centreOf(4)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &released);
+    EXPECT_EQ(f.vm->selectedURLs(), (QSet<QUrl>{f.items[0].url, f.items[4].url}));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, f.centreOf(4));
+}
+
+TEST(BrowseGridViewTest, TileMenuCountsAndWhatItActsOn) {
+    GridFixture f;
+    int combines = 0;
+    f.grid = std::make_unique<BrowseGridView>(*f.vm, BrowseGridActions{{}, [&combines] { ++combines; }, {}});
+    f.grid->resize(800, 600);
+    f.grid->show();
+    QApplication::processEvents();
+    f.vm->setSelectedURLs({f.items[0].url, f.items[1].url, f.items[2].url});
+    f.vm->setFocusedURL(f.items[0].url);
+
+    QMenu selected;
+    f.grid->buildTileMenu(selected, 1);
+    EXPECT_EQ(entries(selected),
+              (QStringList{QStringLiteral("Full Screen (Enter)"), QStringLiteral("Large View (Space)"),
+                           QStringLiteral("Send to Edit (E)"), QStringLiteral("Send to Combine (3)"),
+                           QStringLiteral("Send to Collage (3)"), QStringLiteral("-"), QStringLiteral("Copy Image (Ctrl+C)"),
+                           QStringLiteral("Show in File Manager (Ctrl+R)"), QStringLiteral("Image Info (I)"),
+                           QStringLiteral("-"), QStringLiteral("Move to Trash (3) (Delete)")}));
+    // Combine from a selected tile keeps the whole selection.
+    selected.actions()[3]->trigger();
+    EXPECT_EQ(combines, 1);
+    EXPECT_EQ(f.vm->selectedURLs().size(), 3);
+
+    QMenu outside;
+    f.grid->buildTileMenu(outside, 5);
+    EXPECT_EQ(outside.actions()[3]->text(), QStringLiteral("Send to Combine"));
+    outside.actions()[3]->trigger();
+    EXPECT_EQ(f.vm->selectedURLs(), (QSet<QUrl>{f.items[5].url}));
+
+    // Information always narrows to the tile and only turns the card on.
+    QMenu info;
+    f.grid->buildTileMenu(info, 7);
+    info.actions()[8]->trigger();
+    EXPECT_EQ(f.vm->focusedURL(), f.items[7].url);
+    EXPECT_TRUE(f.vm->isShowingInfoHUD());
+}
+
+TEST(BrowseGridViewTest, EmptyStateTexts) {
+    BrowseViewFixture f;
+    f.showFolder(0);
+    BrowseGridView grid(*f.vm, {});
+    ASSERT_NE(grid.emptyState(), nullptr);
+    f.vm->setSearchQuery(QStringLiteral("cat"));
+    f.vm->setFilteredItems({});
+    ASSERT_NE(grid.emptyState(), nullptr);
+    QStringList texts;
+    for (const QLabel* label : grid.emptyState()->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("No images match “cat”"))) << texts.join(u'|').toStdString();
+}

@@ -1,0 +1,133 @@
+#include "Views/Browse/BrowseWorkspaceView.h"
+
+#include "Views/Browse/BrowseGridView.h"
+#include "Views/Browse/BrowseInfoHUDView.h"
+#include "Views/Browse/BrowseQuickStartView.h"
+#include "Views/Browse/BrowseSidebarView.h"
+#include "Views/Browse/BrowseTopControlBar.h"
+#include "Views/Browse/BrowseViewerStageView.h"
+#include "Views/Common/StudioButton.h"
+#include "Views/Common/ToastBannerView.h"
+
+#include "Views/Browse/BrowseViewFixture.h"
+#include "support/TempDir.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PageFixture : BrowseViewFixture {
+    std::unique_ptr<BrowseWorkspaceView> page;
+    PageFixture() {
+        vm->openPanel = [](const std::optional<QUrl>&) { return std::optional<QUrl>(); };
+        page = std::make_unique<BrowseWorkspaceView>(*vm, BrowseWorkspaceView::Actions{}, nullptr);
+        page->resize(1100, 700);
+        page->show();
+        QApplication::processEvents();
+    }
+    bool shows(const QWidget* widget) const { return widget->isVisibleTo(page.get()); }
+};
+
+void writePicture(const QString& path, QColor colour) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(path));
+}
+
+}  // namespace
+
+TEST(BrowseWorkspaceViewTest, CentreFollowsFolderAndMode) {
+    PageFixture f;
+    f.vm->setDisplayMode(BrowseDisplayMode::viewer);
+    EXPECT_TRUE(f.shows(f.page->quickStart()));
+    EXPECT_FALSE(f.shows(f.page->stage()));
+    const BrowseItems items = f.showFolder(4);
+    EXPECT_FALSE(f.shows(f.page->quickStart()));
+    EXPECT_TRUE(f.shows(f.page->stage()));
+    f.vm->setDisplayMode(BrowseDisplayMode::grid);
+    EXPECT_TRUE(f.shows(f.page->grid()));
+    EXPECT_FALSE(f.shows(f.page->stage()));
+
+    f.vm->setIsSidebarVisible(false);
+    EXPECT_FALSE(f.shows(f.page->sidebar()));
+    EXPECT_FALSE(f.shows(f.page->sidebarDivider()));
+
+    // The card needs a focused item and no full screen.
+    f.vm->setFocusedURL(std::nullopt);
+    f.vm->setIsShowingInfoHUD(true);
+    EXPECT_FALSE(f.shows(f.page->infoCard()));
+    f.vm->setFocusedURL(items[1].url);
+    EXPECT_TRUE(f.shows(f.page->infoCard()));
+    EXPECT_TRUE(f.page->infoCard()->isShowingLoadingRow());
+    f.page->infoCard()->closeButton()->click();
+    EXPECT_FALSE(f.vm->isShowingInfoHUD());
+}
+
+TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
+    PageFixture f;
+    f.showFolder(3);
+    f.page->activateWindow();
+    f.vm->requestFocusSearchField();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.page->topBar()->filterEdit()->hasFocus());
+    f.page->setFocus();
+    f.vm->requestFocusSearchField();
+    EXPECT_TRUE(f.page->topBar()->filterEdit()->hasFocus());
+}
+
+TEST(BrowseWorkspaceViewTest, BulkTrashAsksFirstAndCancelKeepsEverything) {
+    TempHome home;
+    qputenv("XDG_DATA_HOME", home.file(QStringLiteral("data")).toUtf8());
+    QDir().mkpath(home.file(QStringLiteral("pictures")));
+    for (int i = 0; i < 6; ++i) writePicture(home.file(QStringLiteral("pictures/%1.png").arg(i)), Qt::red);
+    for (const bool confirm : {false, true}) {
+        PageFixture f;
+        f.vm->openDirectory(QUrl::fromLocalFile(home.file(QStringLiteral("pictures"))), std::nullopt, false);
+        QTRY_COMPARE_WITH_TIMEOUT(int(f.vm->filteredItems().size()), 6, 30000);
+        f.vm->selectAll();
+        f.vm->requestDeleteSelected();
+        QMessageBox* alert = f.page->bulkDeleteAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->informativeText().contains(QStringLiteral("6"))) << alert->informativeText().toStdString();
+        alert->findChild<QPushButton*>(confirm ? QStringLiteral("trash") : QStringLiteral("cancel"))->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(f.vm->pendingBulkDeleteURLs());
+        EXPECT_EQ(QDir(home.file(QStringLiteral("pictures"))).entryList(QDir::Files).size(), confirm ? 0 : 6) << confirm;
+    }
+    qunsetenv("XDG_DATA_HOME");
+}
+
+TEST(BrowseWorkspaceViewTest, DropOpensOnlyTheFirstFile) {
+    TempHome home;
+    writePicture(home.file(QStringLiteral("a.png")), Qt::red);
+    writePicture(home.file(QStringLiteral("b.png")), Qt::blue);
+    PageFixture f;
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(home.file(QStringLiteral("b.png"))), QUrl::fromLocalFile(home.file(QStringLiteral("a.png")))});
+    const QPoint centre = f.page->centre()->geometry().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.page.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(f.shows(f.page->dropHighlight()));
+    QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f.page.get(), &drop);
+    EXPECT_FALSE(f.shows(f.page->dropHighlight()));
+    QTRY_VERIFY_WITH_TIMEOUT(f.vm->focusedURL() == QUrl::fromLocalFile(home.file(QStringLiteral("b.png"))), 30000);
+    EXPECT_EQ(f.vm->displayMode(), BrowseDisplayMode::viewer);
+
+    // Plain text is no drop.
+    QMimeData text;
+    text.setText(QStringLiteral("hello"));
+    QDragEnterEvent textEnter(centre, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    textEnter.ignore();
+    QApplication::sendEvent(f.page.get(), &textEnter);
+    EXPECT_FALSE(textEnter.isAccepted());
+}
