@@ -30,11 +30,16 @@ std::vector<BrowseFavoriteFolder> defaultFavoriteFolders(const QString& screensh
         QString path;
     };
     const Candidate candidates[] = {
-        {"desktop", "桌面", "menubar.dock.rectangle", standardLocation(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"))},
-        {"downloads", "下载", "arrow.down.circle", standardLocation(QStandardPaths::DownloadLocation, QStringLiteral("Downloads"))},
-        {"pictures", "图片", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
-        {"screenshots", "截屏", "camera.viewfinder", screenshotsFolder},
-        {"home", "主目录", "house", QDir::homePath()},
+        {"desktop",
+         "桌面", "menubar.dock.rectangle", standardLocation(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"))},
+        {"downloads",
+         "下载", "arrow.down.circle", standardLocation(QStandardPaths::DownloadLocation, QStringLiteral("Downloads"))},
+        {"pictures",
+         "图片", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
+        {"screenshots",
+         "截屏", "camera.viewfinder", screenshotsFolder},
+        {"home",
+         "主目录", "house", QDir::homePath()},
     };
     std::vector<BrowseFavoriteFolder> places;
     for (const Candidate& candidate : candidates) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -13,7 +12,10 @@ constexpr double missingDuration = 0.1;
 
 BrowseAnimatedImage::BrowseAnimatedImage(std::vector<QImage> frames_, std::vector<double> durations_)
     : frames(std::move(frames_)), durations(std::move(durations_)) {
-    totalDuration = std::max(std::accumulate(durations.begin(), durations.end(), 0.0), minimumLoop);
+    // Frames past the listed durations show for 0.1 s each, so the loop counts them too.
+    double sum = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i) sum += i < durations.size() ? durations[i] : missingDuration;
+    totalDuration = std::max(sum, minimumLoop);
 }
 
 int BrowseAnimatedImage::frameIndex(double elapsed) const {

@@ -6,6 +6,7 @@
 #include "Engine/VectorPreview.h"
 #include "Models/BrowseFolderURL.h"
 #include "Models/L10n.h"
+#include "Models/MarqueeGeometry.h"
 #include "Models/QuarterTurn.h"
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Desktop/FileManagerReveal.h"
@@ -243,17 +244,5 @@ QSize BrowseViewModel::exportDimensions() const {
 }
 
 QRect BrowseViewModel::selectionPixelRect(int imageWidth, int imageHeight, const QRectF& normalized) {
-    if (imageWidth < 1 || imageHeight < 1) return QRect(0, 0, 0, 0);
-    const double W = imageWidth;
-    const double H = imageHeight;
-    const double x = std::clamp(normalized.x(), 0.0, 1.0);
-    const double y = std::clamp(normalized.y(), 0.0, 1.0);
-    const double w = std::clamp(normalized.width(), 0.0, 1.0 - x);
-    const double h = std::clamp(normalized.height(), 0.0, 1.0 - y);
-    // std::round: halves away from zero.
-    const int px = std::clamp(int(std::round(x * W)), 0, imageWidth - 1);
-    const int py = std::clamp(int(std::round(y * H)), 0, imageHeight - 1);
-    const int pw = std::max(1, std::min(imageWidth - px, int(std::round(w * W))));
-    const int ph = std::max(1, std::min(imageHeight - py, int(std::round(h * H))));
-    return QRect(px, py, pw, ph);
+    return MarqueeGeometry::selectionPixelRect(imageWidth, imageHeight, normalized);
 }

@@ -123,6 +123,9 @@ public:
     // The browser's focused picture (its output when it needs rendering or has a selection) as an
     // editor document.
     void sendBrowseSelectionToEditor();
+    // The browser's ordered selection to combine, or its first 9 to the collage.
+    void sendBrowseSelectionToCombine();
+    void sendBrowseSelectionToCollage();
 
     // Two pins closer than this are one press.
     static constexpr double pinDebounceSeconds = 0.35;

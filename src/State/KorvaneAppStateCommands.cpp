@@ -378,3 +378,29 @@ void KorvaneAppState::sendBrowseSelectionToEditor() {
     editorVM_->setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
     setMode(AppMode::editor);
 }
+
+namespace {
+
+QList<QUrl> urlsOf(const BrowseItems& items) {
+    QList<QUrl> urls;
+    for (const BrowseFileItem& item : items) urls.append(item.url);
+    return urls;
+}
+
+}  // namespace
+
+void KorvaneAppState::sendBrowseSelectionToCombine() {
+    const QList<QUrl> urls = urlsOf(browseVM_->orderedSelectedItems());
+    if (urls.isEmpty()) return;
+    browseVM_->stopSlideshow();
+    combineVM_->replaceImages(urls);
+    setMode(AppMode::combine);
+    combineVM_->showToast(L10n::text(QStringLiteral("已从浏览发送 %1$@ 张图片到拼图"), QString::number(urls.size())));
+}
+
+void KorvaneAppState::sendBrowseSelectionToCollage() {
+    const QList<QUrl> urls = urlsOf(browseVM_->orderedSelectedItems());
+    if (urls.isEmpty()) return;
+    browseVM_->stopSlideshow();
+    sendURLsToCollage(urls);
+}

@@ -22,7 +22,7 @@ ShortcutDispatcher::ShortcutDispatcher(KorvaneAppState& appState, ShortcutEnviro
         context.textFieldFocused = appState_.isTextResponderFocused();
         context.endTextEditing = [this] { environment_.endKeyWindowTextEditing(); };
         context.sendToEditor = [this] { appState_.sendBrowseSelectionToEditor(); };
-        context.hideMainWindow = [this] { appState_.captureCoordinator().hideMainWindowToMenuBar(); };
+        context.hideMainWindow = [this] { appState_.captureCoordinator().windows().hideMainWindowToMenuBar(); };
         return BrowseKeyHandler::handleKeyDown(key, context);
     };
     exitBrowseFullscreen = [this] { appState_.browseVM().exitFullscreen(); };

@@ -57,7 +57,7 @@ TEST(BrowseModelsTest, RewrittenFileKeepsIdentityButDiffers) {
 }
 
 TEST(BrowseModelsTest, AnimatedFrameIndex) {
-    EXPECT_DOUBLE_EQ(animation({}, 2).totalDuration, 0.05);
+    EXPECT_DOUBLE_EQ(animation({}, 2).totalDuration, 0.2);  // frames without a listed delay show 0.1 s
     const BrowseAnimatedImage two = animation({0.1, 0.2}, 2);
     EXPECT_DOUBLE_EQ(two.totalDuration, 0.3);
     const BrowseAnimatedImage tiny = animation({0.01, 0.01}, 2);

@@ -126,11 +126,12 @@ TEST(KorvaneAppStateCommandsTest, OutputAndZoomQuestionsByModeAndDocument) {
         bool canExport;
         bool canZoom;
         std::optional<QSize> dimensions;
+        std::pair<double, double> zoomBounds{0.1, 6.0};
     };
     const Case cases[] = {
         {AppMode::editor, false, false, false, std::nullopt},
         {AppMode::editor, true, true, true, QSize(40, 30)},
-        {AppMode::browse, true, false, false, std::nullopt},
+        {AppMode::browse, true, false, false, std::nullopt, {100.0 / 168, 300.0 / 168}},  // the grid's thumbnail edge
         {AppMode::combine, true, false, false, std::nullopt},
         {AppMode::collage, true, false, true, QSize(2000, 2000)},  // always zoomable; nothing to export while empty
     };
@@ -143,7 +144,7 @@ TEST(KorvaneAppStateCommandsTest, OutputAndZoomQuestionsByModeAndDocument) {
         EXPECT_EQ(rig.state->canZoomCurrentMode(), c.canZoom);
         EXPECT_EQ(rig.state->currentModeDimensions(), c.dimensions);
         EXPECT_EQ(rig.state->renderCurrentOutputForPinOrDrag().has_value(), c.canExport);
-        EXPECT_EQ(rig.state->currentModeZoomBounds(), (std::pair{0.1, 6.0}));
+        EXPECT_EQ(rig.state->currentModeZoomBounds(), c.zoomBounds);
     }
 }
 

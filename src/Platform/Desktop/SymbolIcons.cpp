@@ -112,10 +112,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("circle"), QString()},
         {QStringLiteral("xmark.circle.fill"), QString()},
         // The image browser.
-        {QStringLiteral("chevron.left"), QStringLiteral("go-previous")},
-        {QStringLiteral("chevron.right"), QStringLiteral("go-next")},
-        {QStringLiteral("chevron.up"), QStringLiteral("go-up")},
-        {QStringLiteral("chevron.down"), QStringLiteral("go-down")},
+        {QStringLiteral("chevron.up"), QStringLiteral("arrow-up")},
+        {QStringLiteral("chevron.down"), QStringLiteral("arrow-down")},
         {QStringLiteral("sidebar.left"), QStringLiteral("sidebar-expand-left")},
         {QStringLiteral("clock"), QStringLiteral("document-open-recent")},
         {QStringLiteral("house"), QStringLiteral("go-home")},
@@ -126,7 +124,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("arrow.up.forward.app"), QStringLiteral("document-open-folder")},
         {QStringLiteral("arrow.down.circle"), QStringLiteral("folder-download")},
         {QStringLiteral("menubar.dock.rectangle"), QStringLiteral("user-desktop")},
-        {QStringLiteral("camera.viewfinder"), QStringLiteral("camera-photo")},
+        {QStringLiteral("camera.viewfinder"), QStringLiteral("camera-on")},
     };
     return names;
 }
