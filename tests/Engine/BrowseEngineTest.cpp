@@ -148,6 +148,8 @@ TEST(BrowseEngineTest, BadFilesGiveNoImage) {
         write(truncated, file.read(40));
     }
     const QStringList bad{write(dir.filePath("empty.png"), {}), truncated, write(dir.filePath("text.png"), "not a picture"),
+                          // A JPEG start and nothing readable after it: the reader's format stays unset.
+                          write(dir.filePath("garbage.jpg"), QByteArray("\xff\xd8\xff\xe0garbage", 11)),
                           write(dir.filePath("huge.png"), [] {
                               // A PNG header claiming 100000 × 100000 pixels.
                               QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00", 29);

@@ -104,8 +104,10 @@ std::optional<ImageHeaderInfo> ImageHeaderInfo::read(const QString& path) {
     QImageReader reader(&file, *format);
     reader.setAutoDetectImageFormat(false);
     info.size = reader.size();
-    const QImage::Format pixelFormat = reader.imageFormat();
-    if (pixelFormat != QImage::Format_Invalid) {
+    // A header the reader could not parse leaves its pixel format unset (seen as garbage for a
+    // truncated JPEG): only a readable size makes the format worth asking.
+    const QImage::Format pixelFormat = info.size.isValid() ? reader.imageFormat() : QImage::Format_Invalid;
+    if (pixelFormat > QImage::Format_Invalid && pixelFormat < QImage::NImageFormats) {
         info.hasAlpha = QImage::toPixelFormat(pixelFormat).alphaUsage() == QPixelFormat::UsesAlpha;
         info.bitDepth = bitsPerSample(pixelFormat);
     }

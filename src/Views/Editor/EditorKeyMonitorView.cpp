@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QWindow>
 
 EditorKeyMonitorView::EditorKeyMonitorView(KorvaneAppState& appState, QWidget* parent)
@@ -50,6 +51,8 @@ std::optional<ShortcutWindow> EditorKeyMonitorView::shortcutWindow(const QObject
 }
 
 bool EditorKeyMonitorView::decide(QObject* receiver, const QKeyEvent& event) {
+    // The menu bar walked from the keyboard (Alt, F10) keeps its arrows and Escape.
+    if (qobject_cast<const QMenuBar*>(receiver) || qobject_cast<const QMenuBar*>(QApplication::focusWidget())) return false;
     return dispatcher_.handleKeyDown(ShortcutKeyReader::read(event), shortcutWindow(receiver));
 }
 
