@@ -10,6 +10,14 @@
 // Peers, BM_Scrot and BM_Maim: the commands `scrot -o FILE` and `maim FILE`, from process start to
 // exit, the file then complete. Each includes its process start, the grab and its PNG encoding.
 // Target: ours at most the faster of the two.
+//
+// Beside the time, every side reports counters: "cpu_ms" the processor time one save costs (for
+// ours read from /proc for the running Korvane, all its threads; for the peers their whole process
+// as the system accounts it for children) and "bytes" the size of the file written. Targets: CPU at
+// most 1.5 × scrot's, the file no larger than scrot's.
+//
+// BM_KorvaneMemoryAfterQuickSaves: Korvane's resident memory right after start ("idle_mib"), then
+// after 50 quick saves and 10 s without work ("after_mib"). Target: within 30 MiB of idle.
 #include "Platform/X11/XcbConnection.h"
 #include "support/KorvaneInstance.h"
 #include "support/ViewableWindow.h"
@@ -18,6 +26,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -26,7 +36,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -45,7 +61,40 @@ QImage screenPicture() {
     return image;
 }
 
+double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// User and system time of a running process, all threads.
+double processCpuSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
+double residentMiB(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0;
+}
+
 void timeCommand(benchmark::State& state, const QString& program, const QStringList& arguments) {
+    const double cpuBefore = childrenCpuSeconds();
+    const QString file = arguments.last();
     for (auto _ : state) {
         QProcess process;
         QElapsedTimer clock;
@@ -57,6 +106,8 @@ void timeCommand(benchmark::State& state, const QString& program, const QStringL
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
+    state.counters["cpu_ms"] = (childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
+    state.counters["bytes"] = double(QFileInfo(file).size());
 }
 
 void BM_Scrot(benchmark::State& state) {
@@ -67,42 +118,79 @@ void BM_Maim(benchmark::State& state) {
     timeCommand(state, QStringLiteral("maim"), {QDir::temp().filePath(QStringLiteral("korvane-bench-maim.png"))});
 }
 
-void BM_KorvaneQuickSave(benchmark::State& state) {
-    constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
-    const QTemporaryDir folder;
-    const QDir shots(folder.path());
-    KorvaneInstance configured(
-        {{CaptureActionKind::fullscreen, {20, ctrlShift}}},
-        {{QStringLiteral("korvane.settings.autoSaveToDisk"), KorvaneInstance::boolean(true)},
-         {QStringLiteral("korvane.settings.autoCopyToClipboard"), KorvaneInstance::boolean(false)},
-         {QStringLiteral("korvane.settings.openInEditorAfterCapture"), KorvaneInstance::boolean(false)},
-         {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots.path())}});
-    if (!configured.start()) {
-        state.SkipWithError("Korvane did not start");
-        return;
-    }
+constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
+
+// Korvane saving every full-screen capture into `shots`, started and its hot key ready; false when
+// it did not start.
+bool startQuickSaving(KorvaneInstance& configured, const QDir& shots) {
+    if (!configured.start()) return false;
     const auto files = [&] { return shots.entryList(QDir::Files).size(); };
-    const auto press = [] {
-        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    };
     // The hot key is grabbed once launching is done.
     QElapsedTimer launch;
     launch.start();
     while (files() == 0 && launch.elapsed() < 20000) {
-        press();
+        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
         for (int i = 0; i < 100 && files() == 0; ++i) QThread::msleep(10);
     }
-    const auto x = XcbConnection::open();
+    return files() > 0;
+}
+
+KorvaneInstance::Hotkeys quickSaveKey() { return {{CaptureActionKind::fullscreen, {20, ctrlShift}}}; }
+
+QJsonObject quickSaveSettings(const QDir& shots) {
+    return {{QStringLiteral("korvane.settings.autoSaveToDisk"), KorvaneInstance::boolean(true)},
+            {QStringLiteral("korvane.settings.autoCopyToClipboard"), KorvaneInstance::boolean(false)},
+            {QStringLiteral("korvane.settings.openInEditorAfterCapture"), KorvaneInstance::boolean(false)},
+            {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots.path())}};
+}
+
+// One save: the key pressed once the last toast has gone, until the new file is there.
+double quickSave(XcbConnection& x, const QDir& shots) {
+    while (viewableWindowOfClass(x, "orvane", 1)) QThread::msleep(20);
+    const auto before = shots.entryList(QDir::Files).size();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    while (shots.entryList(QDir::Files).size() == before && clock.elapsed() < 10000) QThread::usleep(200);
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+void BM_KorvaneMemoryAfterQuickSaves(benchmark::State& state) {
     for (auto _ : state) {
-        // The last save's toast gone: a window of ours on screen would be hidden for the grab.
-        while (viewableWindowOfClass(*x, "orvane", 1)) QThread::msleep(20);
-        const auto before = files();
-        QElapsedTimer clock;
-        clock.start();
-        press();
-        while (files() == before && clock.elapsed() < 10000) QThread::usleep(200);
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        const QTemporaryDir folder;
+        const QDir shots(folder.path());
+        KorvaneInstance configured(quickSaveKey(), quickSaveSettings(shots));
+        if (!configured.start()) {
+            state.SkipWithError("Korvane did not start");
+            return;
+        }
+        const qint64 pid = configured.process().processId();
+        QThread::msleep(3000);
+        state.counters["idle_mib"] = residentMiB(pid);
+        const auto x = XcbConnection::open();
+        for (int i = 0; i < 50; ++i) quickSave(*x, shots);
+        QThread::msleep(10000);
+        state.counters["after_mib"] = residentMiB(pid);
+        state.SetIterationTime(1);
     }
+}
+
+void BM_KorvaneQuickSave(benchmark::State& state) {
+    const QTemporaryDir folder;
+    const QDir shots(folder.path());
+    KorvaneInstance configured(quickSaveKey(), quickSaveSettings(shots));
+    if (!startQuickSaving(configured, shots)) {
+        state.SkipWithError("Korvane did not start");
+        return;
+    }
+    const qint64 pid = configured.process().processId();
+    const auto x = XcbConnection::open();
+    // The time between saves (waiting for the toast) is idle: it adds next to nothing to the CPU.
+    const double cpuBefore = processCpuSeconds(pid);
+    for (auto _ : state) state.SetIterationTime(quickSave(*x, shots));
+    state.counters["cpu_ms"] = (processCpuSeconds(pid) - cpuBefore) * 1000.0 / double(state.iterations());
+    const QFileInfoList saved = shots.entryInfoList(QDir::Files, QDir::Time);
+    state.counters["bytes"] = saved.isEmpty() ? 0.0 : double(saved.first().size());
 }
 
 }  // namespace
@@ -110,6 +198,7 @@ void BM_KorvaneQuickSave(benchmark::State& state) {
 BENCHMARK(BM_KorvaneQuickSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_Scrot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK(BM_Maim)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_KorvaneMemoryAfterQuickSaves)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
     XvfbSession xserver(XvfbSession::Options{.withWindowManager = true, .screenSize = QStringLiteral("1920x1080x24")});

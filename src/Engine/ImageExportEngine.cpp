@@ -31,17 +31,19 @@ bool hasTranslucentPixel(const QImage& image) {
 }
 
 // The same pixels without the alpha channel: what an opaque picture is written as, so encoders have
-// a quarter less to compress and the file carries no channel that says nothing. Same metadata.
-QImage withoutAlphaChannel(const QImage& image) {
+// a quarter less to compress and the file carries no channel that says nothing. Every alpha is
+// full, so premultiplied or not the bytes already are the opaque format's: only the tag changes.
+QImage withoutAlphaChannel(QImage image) {
     switch (image.format()) {
     case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied: return image.convertToFormat(QImage::Format_RGB32);
+    case QImage::Format_ARGB32_Premultiplied: image.reinterpretAsFormat(QImage::Format_RGB32); break;
     case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied: return image.convertToFormat(QImage::Format_RGBX8888);
+    case QImage::Format_RGBA8888_Premultiplied: image.reinterpretAsFormat(QImage::Format_RGBX8888); break;
     case QImage::Format_RGBA64:
-    case QImage::Format_RGBA64_Premultiplied: return image.convertToFormat(QImage::Format_RGBX64);
-    default: return image;
+    case QImage::Format_RGBA64_Premultiplied: image.reinterpretAsFormat(QImage::Format_RGBX64); break;
+    default: break;
     }
+    return image;
 }
 
 std::expected<QByteArray, ImageIOError> encodeWithQt(const QImage& image, const QByteArray& format,

@@ -12,6 +12,11 @@
 #include <thread>
 #include <vector>
 
+// The row filters are plain loops over bytes: let GCC vectorise them (its -O2 mostly does not).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 namespace PngEncoder {
 namespace {
 
@@ -19,6 +24,9 @@ namespace {
 constexpr qsizetype minimumPixels = 512 * 512;
 // Each stripe compresses at least this much filtered data, so the seams cost little.
 constexpr qsizetype minimumStripeBytes = 256 * 1024;
+// Quick: a screenshot's filtered rows leave little for deeper match searches, which cost twice the
+// time for a few percent.
+constexpr int compressionLevel = 4;
 // Deflate looks back at most this far: each stripe starts from its predecessor's tail.
 constexpr qsizetype windowBytes = 32 * 1024;
 
@@ -92,15 +100,34 @@ struct Stripe {
     bool ok = false;
 };
 
+// Rows of an opaque picture stored as R, G, B, X bytes, packed to R, G, B for the file.
+void packRow(const uchar* in, int width, uchar* out) {
+    for (int x = 0; x < width; ++x, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+    }
+}
+
 void filterStripe(const QImage& pixels, int bpp, Stripe& stripe) {
     const qsizetype rowBytes = qsizetype(pixels.width()) * bpp;
     const qsizetype lineBytes = rowBytes + 1;
     stripe.filtered.resize((stripe.endRow - stripe.firstRow) * lineBytes);
     std::vector<uchar> trial;
-    const std::vector<uchar> zeros(std::size_t(rowBytes), 0);  // above the first row
+    const bool packed = pixels.depth() == 32 && bpp == 3;
+    std::vector<uchar> row(packed ? std::size_t(rowBytes) : 0);
+    std::vector<uchar> above(std::size_t(rowBytes), 0);  // zeros above the first row
+    if (packed && stripe.firstRow > 0) packRow(pixels.constScanLine(stripe.firstRow - 1), pixels.width(), above.data());
     for (int y = stripe.firstRow; y < stripe.endRow; ++y) {
-        filterRow(pixels.constScanLine(y), y > 0 ? pixels.constScanLine(y - 1) : zeros.data(), rowBytes, bpp,
+        const uchar* current = pixels.constScanLine(y);
+        const uchar* previous = y > 0 && !packed ? pixels.constScanLine(y - 1) : above.data();
+        if (packed) {
+            packRow(current, pixels.width(), row.data());
+            current = row.data();
+        }
+        filterRow(current, previous, rowBytes, bpp,
                   reinterpret_cast<uchar*>(stripe.filtered.data()) + (y - stripe.firstRow) * lineBytes, trial);
+        if (packed) std::swap(row, above);
     }
     stripe.adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(stripe.filtered.constData()),
                            uInt(stripe.filtered.size()));
@@ -109,7 +136,7 @@ void filterStripe(const QImage& pixels, int bpp, Stripe& stripe) {
 // Raw deflate of one stripe, primed with the tail of the one before so matches reach across.
 void compressStripe(const QByteArray* previousFiltered, bool last, Stripe& stripe) {
     z_stream stream{};
-    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
+    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
     if (previousFiltered) {
         const qsizetype keep = std::min(windowBytes, previousFiltered->size());
         deflateSetDictionary(&stream,
@@ -192,7 +219,9 @@ std::optional<QByteArray> encode(const QImage& image) {
         return std::nullopt;
     }
     const bool alpha = image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // Opaque R, G, B, X rows are packed a row at a time while filtering: no converted copy.
+    const QImage pixels = image.format() == QImage::Format_RGBX8888 ? image
+                          : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const int bpp = alpha ? 4 : 3;
     const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
 
