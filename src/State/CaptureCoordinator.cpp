@@ -6,6 +6,7 @@
 #include "Models/CaptureFilenameTemplate.h"
 #include "Models/ExportFormat.h"
 #include "Models/L10n.h"
+#include "Platform/Desktop/ProcessMemory.h"
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/Recognition/TextRecognizer.h"
 #include "State/CaptureDesktop.h"
@@ -54,7 +55,12 @@ QString fileName(const QString& path) {
 }  // namespace
 
 CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState)
-    : appState_(appState), windows_(appState, quit_), tray_(appState, *this) {}
+    : appState_(appState), windows_(appState, quit_), tray_(appState, *this) {
+    // Captures free pictures of tens of megabytes; once things are quiet the heap hands them back.
+    memoryRelease_.setSingleShot(true);
+    memoryRelease_.setInterval(1000);
+    connect(&memoryRelease_, &QTimer::timeout, this, [] { ProcessMemory::releaseFreeMemory(); });
+}
 
 CaptureCoordinator::~CaptureCoordinator() = default;
 
@@ -202,8 +208,30 @@ void CaptureCoordinator::runCaptureAction(CaptureActionKind kind) {
 
 void CaptureCoordinator::hideWindowsThen(const std::function<void()>& next) {
     const bool hidden = appState_.settings().hideMainWindowDuringCapture() && desktop_->hideTitledWindows();
-    if (hidden) QTimer::singleShot(hiddenWindowsSettleMs, this, next);
-    else next();
+    if (!hidden) {
+        next();
+        return;
+    }
+    // The grab waits for the X server's word that the windows left the screen, never a set time;
+    // a window manager that never answers only delays the capture up to the limit.
+    afterHiding_ = next;
+    if (!hidingLimit_) hidingLimit_ = desktop_->timers().makeTimer(false, [this] { hiddenWindowsGone(false); });
+    hidingLimit_->start(hiddenWindowsLimit);
+    const int wait = ++hidingWait_;
+    const QPointer<CaptureCoordinator> self(this);
+    desktop_->whenTitledWindowsGone([self, wait] {
+        if (self && self->hidingWait_ == wait) self->hiddenWindowsGone(true);
+    });
+}
+
+void CaptureCoordinator::hiddenWindowsGone(bool gone) {
+    hidingLimit_->stop();
+    ++hidingWait_;  // a late answer finds nothing left to do
+    if (!gone) {
+        qWarning("Korvane: hidden windows were still on the screen after %lld ms; capturing anyway",
+                 static_cast<long long>(hiddenWindowsLimit.count()));
+    }
+    if (const auto next = std::exchange(afterHiding_, nullptr)) next();
 }
 
 void CaptureCoordinator::startFrozenOverlay(CaptureOverlayMode mode) {
@@ -260,6 +288,7 @@ void CaptureCoordinator::handleCaptureFailure(const ScreenCaptureError& error) {
 
 void CaptureCoordinator::endCapture() {
     capturing_ = false;
+    memoryRelease_.start();
     emit captureFinished();
 }
 
@@ -483,6 +512,7 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
         .then(this, [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
             done(saved ? std::optional<QString>(*saved) : std::nullopt);
             quit_.saveFinished();
+            memoryRelease_.start();
         });
 }
 

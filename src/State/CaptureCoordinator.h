@@ -6,6 +6,7 @@
 #include "Models/CaptureOverlayMode.h"
 #include "Models/CaptureOverlaySelectionOutcome.h"
 #include "Models/ScreenCaptureError.h"
+#include "Platform/Desktop/TimerSource.h"
 #include "State/MainWindowControl.h"
 #include "State/QuitProtocol.h"
 #include "State/TrayMenu.h"
@@ -14,7 +15,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QTimer>
 
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -59,8 +62,9 @@ public:
     // The one unfinished scrolling capture, if any.
     ScrollCaptureSession* scrollSession() const;
 
-    // Waits before a grab, so windows just hidden are off the screen (tests shorten them).
-    int hiddenWindowsSettleMs = 140;
+    // The longest wait for windows just hidden to leave the screen; the X server's answer normally
+    // comes within milliseconds.
+    std::chrono::milliseconds hiddenWindowsLimit{500};
     int windowCaptureDelayMs = 70;
 
 signals:
@@ -70,9 +74,10 @@ signals:
 private:
     void syncGlobalHotkeys();
     void runCaptureAction(CaptureActionKind kind);
-    // Hides the titled windows when the settings ask for it, then runs `next` (after a short wait
-    // when a window was hidden).
+    // Hides the titled windows when the settings ask for it, then runs `next`: once they are off
+    // the screen when one was hidden, else at once.
     void hideWindowsThen(const std::function<void()>& next);
+    void hiddenWindowsGone(bool gone);
     void startFrozenOverlay(CaptureOverlayMode mode);
     void runDirectCapture(const std::function<std::expected<QImage, ScreenCaptureError>()>& capture);
     void handleCaptureFailure(const ScreenCaptureError& error);
@@ -101,4 +106,9 @@ private:
     QPointer<ScrollCaptureSession> scrollSession_;
     bool started_ = false;
     bool capturing_ = false;
+    // The capture step waiting for hidden windows to go; every answer or timeout moves the count on.
+    std::function<void()> afterHiding_;
+    std::unique_ptr<Timer> hidingLimit_;
+    int hidingWait_ = 0;
+    QTimer memoryRelease_;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Models/DisplayLayout.h"
+#include "Platform/Desktop/TimerSource.h"
 #include "State/StatusTray.h"
 
+#include <functional>
 #include <memory>
 
 class CaptureOverlayHost;
@@ -37,6 +39,12 @@ public:
     virtual void restoreTitledWindows() = 0;
     // Empties the list and leaves the windows hidden.
     virtual void forgetTitledWindows() = 0;
+    // Calls `gone` once the windows hideTitledWindows just hid are off the screen, as the X server
+    // reports it; late or never when it does not (the caller bounds the wait). At once where there
+    // is nothing to watch.
+    virtual void whenTitledWindowsGone(std::function<void()> gone) { gone(); }
+    // The timers of the capture flow.
+    virtual TimerSource& timers() { return TimerSource::system(); }
 
     // A new tray icon whose menu shows what `entries` gives when it opens.
     virtual std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) = 0;

@@ -14,6 +14,9 @@ using namespace std::chrono_literals;
 constexpr auto hintAfter = 30s;
 constexpr auto pauseAfter = 120s;
 constexpr std::chrono::milliseconds copiedBadgeTime(1300);
+// Three frame intervals of the stream without a new frame: the page stands still.
+constexpr std::chrono::milliseconds settledAfter(200);
+constexpr std::chrono::milliseconds longestSettling(1000);
 
 QString text(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
@@ -71,6 +74,8 @@ ScrollCaptureSession::ScrollCaptureSession(ScrollCaptureEnvironment& environment
     clock_.setSingleShot(true);
     connect(&clock_, &QTimer::timeout, this, &ScrollCaptureSession::tick);
     copyBadge_ = environment_.timers().makeTimer(false, [this] { model_->setCopied(false); });
+    settleQuiet_ = environment_.timers().makeTimer(false, [this] { screenSettled(true); });
+    settleLimit_ = environment_.timers().makeTimer(false, [this] { screenSettled(false); });
 }
 
 // The environment may be gone by now (the application ending): it cleans up after itself.
@@ -164,7 +169,9 @@ void ScrollCaptureSession::resume() {
     frames_ = std::move(*opened);
     frames_->start(
         [self] {
-            if (self) self->pullFrame();
+            if (!self) return;
+            self->frameArrived();
+            self->pullFrame();
         },
         [self, generation](const ScreenCaptureError& error) {
             if (self && self->generation_ == generation) self->pause(error.localizedDescription());
@@ -266,9 +273,36 @@ void ScrollCaptureSession::finish(Delivery delivery, std::function<void(bool)> c
         completion(false);
         return;
     }
+    model_->setBusy(true);
+    if (frames_ && delivery != Delivery::saveAndQuit) {
+        // A frame grabbed while the page repainted may sit at the long image's edge; the frames
+        // still coming settle it, so they are stitched before the long image is taken.
+        settled_ = [this, delivery, completion] { deliver(delivery, completion); };
+        settleQuiet_->start(settledAfter);
+        settleLimit_->start(longestSettling);
+        return;
+    }
+    deliver(delivery, std::move(completion));
+}
+
+void ScrollCaptureSession::frameArrived() {
+    if (settled_) settleQuiet_->start(settledAfter);
+}
+
+void ScrollCaptureSession::screenSettled(bool waitForStitching) {
+    // A frame still being stitched counts as one just arrived.
+    if (waitForStitching && consuming_) {
+        settleQuiet_->start(settledAfter);
+        return;
+    }
+    settleQuiet_->stop();
+    settleLimit_->stop();
+    if (const auto then = std::exchange(settled_, nullptr)) then();
+}
+
+void ScrollCaptureSession::deliver(Delivery delivery, std::function<void(bool)> completion) {
     if (delivery == Delivery::saveAndQuit) pause(pausedText());
     else pauseAndMakeKey();
-    model_->setBusy(true);
     const auto accumulator = accumulator_;
     stitch(stitching_, this, [accumulator] { return accumulator->finalImage(); },
         [this, delivery, completion](const std::optional<QImage>& image) {

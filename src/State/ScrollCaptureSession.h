@@ -67,6 +67,9 @@ private:
     void pauseAndMakeKey();
     void closeCommand();
     void finish(Delivery delivery, std::function<void(bool)> completion = [](bool) {});
+    void deliver(Delivery delivery, std::function<void(bool)> completion);
+    void frameArrived();
+    void screenSettled(bool waitForStitching);
     void close();
     void pullFrame();
     void apply(const ScrollAccumulator::Progress& progress);
@@ -96,6 +99,11 @@ private:
     bool consuming_ = false;
     QTimer clock_;
     std::unique_ptr<Timer> copyBadge_;
+    // A delivery asked for while frames stream waits until none came for a moment (or at most a
+    // while): the page may still be moving, and its last frames belong in the long image.
+    std::unique_ptr<Timer> settleQuiet_;
+    std::unique_ptr<Timer> settleLimit_;
+    std::function<void()> settled_;
     // Every pause and resume moves it on: results of an older run are dropped.
     int generation_ = 0;
     std::chrono::steady_clock::time_point lastAdded_;

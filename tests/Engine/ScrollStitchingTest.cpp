@@ -178,19 +178,6 @@ TEST(ScrollStitchingTest, ReplaceEdgeRefusesToRemoveMoreRowsThanHeld) {
     EXPECT_EQ(stitcher.pieces.front(), before);
 }
 
-// A frame grabbed while the page repainted: the body already moved from `before` to `top`, but the
-// strip it uncovered (at the bottom going down, at the top going up) still shows the rows that
-// were there before, as after a scrolling copy whose new rows are not painted yet.
-QImage torn(const ScrollTestFrames::Page& page, int top, int before) {
-    QImage frame = page.frameAt(top);
-    const QImage old = page.frameAt(before);
-    const int header = page.header.height();
-    const int uncovered = std::abs(top - before);
-    const int first = top > before ? header + page.visibleBody - uncovered : header;
-    for (int y = first; y < first + uncovered; ++y) std::memcpy(frame.scanLine(y), old.constScanLine(y), 320 * 4);
-    return frame;
-}
-
 TEST(ScrollStitchingTest, ASettledFrameAtAnEdgeRewritesTheRowsOfATornOne) {
     const ScrollTestFrames::Page page;
     struct Case {
@@ -201,11 +188,8 @@ TEST(ScrollStitchingTest, ASettledFrameAtAnEdgeRewritesTheRowsOfATornOne) {
         SCOPED_TRACE(c.name);
         auto stitcher = makeStitcher();
         ASSERT_EQ(ScrollStitching::append(stitcher, page.frameAt(c.start)), Update::added);
-        ASSERT_EQ(ScrollStitching::append(stitcher, torn(page, c.to, c.start)), Update::added);
-        const auto longImage = [&page](int from, int to) {
-            return ScrollTestFrames::stack(page.header, page.body, std::min(from, to),
-                                           page.visibleBody + std::abs(to - from), page.footer);
-        };
+        ASSERT_EQ(ScrollStitching::append(stitcher, page.tornFrameAt(c.to, c.start)), Update::added);
+        const auto longImage = [&page](int from, int to) { return page.longImage(from, to); };
         // The stale rows made it into the long image: the fault this guards against.
         ASSERT_NE(*ScrollStitching::render(stitcher, std::nullopt), longImage(c.start, c.to));
 

@@ -4,7 +4,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -56,6 +58,23 @@ struct Page {
     int viewHeight() const { return header.height() + visibleBody + footer.height(); }
     int lastTop() const { return body.height() - visibleBody; }
     QImage frameAt(int top) const { return stack(header, body, top, visibleBody, footer); }
+    // A frame grabbed while the page repainted: the body already moved from `before` to `top`, but
+    // the strip it uncovered (at the bottom going down, at the top going up) still shows the rows
+    // that were there before, as after a scrolling copy whose new rows are not painted yet.
+    QImage tornFrameAt(int top, int before) const {
+        QImage frame = frameAt(top);
+        const QImage old = frameAt(before);
+        const int uncovered = std::abs(top - before);
+        const int first = top > before ? header.height() + visibleBody - uncovered : header.height();
+        for (int y = first; y < first + uncovered; ++y) {
+            std::memcpy(frame.scanLine(y), old.constScanLine(y), std::size_t(old.bytesPerLine()));
+        }
+        return frame;
+    }
+    // The long image of a capture that saw the body from `from` to `to`.
+    QImage longImage(int from, int to) const {
+        return stack(header, body, std::min(from, to), visibleBody + std::abs(to - from), footer);
+    }
     QImage whole() const { return stack(header, body, 0, body.height(), footer); }
 };
 

@@ -33,7 +33,6 @@ struct Rig {
         state = std::make_unique<KorvaneAppState>(false, std::move(fakeClipboard));
         state->settings().setSaveDirectoryPath(home.file(QStringLiteral("shots")));
         state->settings().setFilenameTemplate(QStringLiteral("long"));
-        coordinator().hiddenWindowsSettleMs = 0;
         coordinator().attachDesktop(desktop);
         coordinator().windows().registerMainWindow(&mainWindow);
         coordinator().start();
@@ -102,6 +101,7 @@ TEST(CaptureCoordinatorScrollTest, DeliveriesGoToTheEditorAndTheClipboard) {
     Rig rig;
     rig.startScrolling();
     rig.environment.perform(ScrollPanelAction::copy);
+    rig.environment.advance(std::chrono::seconds(1));  // copying while capturing waits for the screen to settle
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 1; }, 5000));
     EXPECT_NE(rig.coordinator().scrollSession(), nullptr);
 

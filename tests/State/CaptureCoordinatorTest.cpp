@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 namespace {
 
 // A coordinator on the fake desktop, saving into a private folder, with no waits.
@@ -29,7 +32,6 @@ struct Rig {
         clipboard = fakeClipboard.get();
         state = std::make_unique<KorvaneAppState>(false, std::move(fakeClipboard));
         settings().setSaveDirectoryPath(home.file(QStringLiteral("shots")));
-        coordinator().hiddenWindowsSettleMs = 0;
         coordinator().windowCaptureDelayMs = 0;
         coordinator().attachDesktop(desktop);
         coordinator().windows().registerMainWindow(&mainWindow);
@@ -197,6 +199,63 @@ TEST(CaptureCoordinatorTest, CancelAndFailureBringHiddenWindowsBack) {
     EXPECT_EQ(rig.desktop.permissionAlerts, 2);
     EXPECT_EQ(rig.desktop.countdowns, 0);
     EXPECT_TRUE(rig.desktop.titledWindowShown);
+}
+
+// The frozen screen is taken once the desktop says the hidden windows left the screen, not after a
+// set time; a desktop that answers late holds the capture until then, one that never answers only
+// up to the limit, and that is said in the log. Nothing hidden, nothing waited for.
+TEST(CaptureCoordinatorTest, HidingWaitsForTheDesktopsAnswerWithinABound) {
+    struct Case {
+        const char* name;
+        bool windowShown;
+        bool answers;
+        std::optional<std::chrono::milliseconds> answerAfter;  // none: never
+        std::chrono::milliseconds overlayAfter;
+        bool warned;
+    };
+    using namespace std::chrono_literals;
+    const Case cases[] = {
+        {"answers at once", true, true, 0ms, 0ms, false},
+        {"answers late", true, false, 120ms, 120ms, false},
+        {"never answers", true, false, std::nullopt, 500ms, true},
+        {"nothing shown", false, false, std::nullopt, 0ms, false},
+    };
+    static QStringList warnings;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) warnings << text;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        Rig rig;
+        rig.desktop.titledWindowShown = c.windowShown;
+        rig.desktop.answersHiding = c.answers;
+        rig.coordinator().trigger(CaptureActionKind::areaOrWindow);
+        // The trigger runs on the next turn of the event loop.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.desktop.hiddenAnswer || rig.desktop.overlaysMade > 0 || rig.desktop.time.pendingCount() > 0; }, 5000));
+        std::chrono::milliseconds elapsed{0};
+        const auto advanceTo = [&](std::chrono::milliseconds to) {
+            rig.desktop.time.advance(to - elapsed);
+            elapsed = to;
+        };
+        if (c.overlayAfter > 0ms) {
+            advanceTo(c.overlayAfter - 1ms);
+            EXPECT_EQ(rig.desktop.overlaysMade, 0) << "the screen was frozen before the windows went";
+        }
+        if (c.answerAfter && rig.desktop.hiddenAnswer) {
+            advanceTo(*c.answerAfter);
+            rig.desktop.hiddenAnswer();
+        } else {
+            advanceTo(c.overlayAfter);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade == 1; }, 5000));
+        EXPECT_EQ(!warnings.filter(QStringLiteral("still on the screen")).isEmpty(), c.warned);
+        // An answer after the limit changes nothing.
+        if (rig.desktop.hiddenAnswer) rig.desktop.hiddenAnswer();
+        EXPECT_EQ(rig.desktop.overlaysMade, 1);
+        rig.desktop.lastView->rightMouseDown();
+    }
+    qInstallMessageHandler(previous);
 }
 
 TEST(CaptureCoordinatorTest, OverlayActionsRouteTheCropAndRememberTheRegion) {

@@ -78,6 +78,7 @@ struct Rig {
     void perform(ScrollPanelAction action) { environment.perform(action); }
     void finishWith(ScrollPanelAction action) {
         perform(action);
+        environment.advance(1s);  // a delivery asked for while capturing waits for the screen to settle
         ASSERT_TRUE(QTest::qWaitFor([this] { return !model().busy() || closed > 0; }, 20000));
         settle();
     }
@@ -313,6 +314,7 @@ TEST(ScrollCaptureSessionTest, CopyShowsTheBadgeUntilResumeAndRefusesWhileBusy) 
 
     rig.answerAtOnce = false;
     rig.perform(ScrollPanelAction::copy);
+    rig.environment.advance(1s);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pendingAnswer != nullptr; }, 20000));
     EXPECT_TRUE(rig.model().busy());
     rig.perform(ScrollPanelAction::edit);  // refused while busy
@@ -328,6 +330,55 @@ TEST(ScrollCaptureSessionTest, CopyShowsTheBadgeUntilResumeAndRefusesWhileBusy) 
     EXPECT_TRUE(rig.model().copied());
     rig.environment.advance(1ms);  // 1.3 s later
     EXPECT_FALSE(rig.model().copied());
+}
+
+// Copying while the page scrolls, again and again: a frame grabbed mid-repaint leaves stale rows at
+// the long image's edge; the copy waits until no new frame came for a moment, so the settled frame
+// that follows mends them, and what is copied is the page. A page that keeps moving is copied
+// after a second at most.
+TEST(ScrollCaptureSessionTest, CopyingWhileScrollingWaitsForTheScreenToSettle) {
+    Rig rig;
+    rig.start();
+    const auto stitched = [&rig] {
+        return QTest::qWaitFor([&rig] {
+            return !(rig.environment.frames && rig.environment.frames->slot) && !rig.session->isStitchingFrame();
+        }, 20000);
+    };
+    int top = 0;
+    for (const int step : {20, 25, 15, 30, 20, 10}) {
+        SCOPED_TRACE(top + step);
+        rig.environment.showFrame(rig.page.tornFrameAt(top + step, top));
+        ASSERT_TRUE(stitched());
+        const auto copies = rig.delivered.size();
+        rig.perform(ScrollPanelAction::copy);
+        rig.environment.advance(100ms);
+        EXPECT_EQ(rig.delivered.size(), copies) << "copied before the screen settled";
+        top += step;
+        rig.environment.showFrame(rig.page.frameAt(top));
+        ASSERT_TRUE(stitched());
+        rig.environment.advance(150ms);  // still within 200 ms of the last frame
+        EXPECT_EQ(rig.delivered.size(), copies);
+        rig.environment.advance(50ms);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delivered.size() == copies + 1; }, 20000));
+        EXPECT_EQ(rig.delivered.back().delivery, Delivery::copy);
+        EXPECT_TRUE(rig.delivered.back().image == rig.page.longImage(0, top)) << "stale rows copied";
+        rig.settle();
+        rig.perform(ScrollPanelAction::resume);
+    }
+
+    // Frames every 150 ms: never 200 ms without one, so the copy comes at the one-second bound.
+    const auto copies = rig.delivered.size();
+    rig.perform(ScrollPanelAction::copy);
+    for (int i = 0; i < 7 && rig.delivered.size() == copies; ++i) {
+        top += 5;
+        rig.environment.showFrame(rig.page.frameAt(top));
+        ASSERT_TRUE(stitched());
+        rig.environment.advance(150ms);
+        QCoreApplication::processEvents();
+        if (i < 6) EXPECT_EQ(rig.delivered.size(), copies) << "copied after " << (i + 1) * 150 << " ms";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delivered.size() == copies + 1; }, 20000));
+    EXPECT_TRUE(rig.delivered.back().image == rig.page.longImage(0, top));
 }
 
 TEST(ScrollCaptureSessionTest, ANewCaptureAsksWhatBecomesOfTheLongImage) {

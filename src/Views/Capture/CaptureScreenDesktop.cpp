@@ -10,15 +10,16 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSocketNotifier>
 
 namespace {
 
-// A window with a title bar at the normal level: the main window and the settings, not pins,
-// toasts, panels or the overlay.
+// A window with a title bar at the normal level on the screen: the main window and the settings,
+// not pins, toasts, panels or the overlay, and not a minimised window (nothing of it shows).
 bool isTitledNormalWindow(const QWidget& widget) {
     const Qt::WindowFlags flags = widget.windowFlags();
-    return widget.isVisible() && widget.windowType() == Qt::Window && !(flags & Qt::FramelessWindowHint) &&
-           !(flags & Qt::WindowStaysOnTopHint);
+    return widget.isVisible() && !widget.isMinimized() && widget.windowType() == Qt::Window &&
+           !(flags & Qt::FramelessWindowHint) && !(flags & Qt::WindowStaysOnTopHint);
 }
 
 }  // namespace
@@ -50,11 +51,32 @@ TextRecognizer& CaptureScreenDesktop::textRecognizer() {
 
 bool CaptureScreenDesktop::hideTitledWindows() {
     hiddenWindows_.clear();
+    QList<std::uintptr_t> ids;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (isTitledNormalWindow(*widget)) hiddenWindows_.append(widget);
+        if (!isTitledNormalWindow(*widget)) continue;
+        hiddenWindows_.append(widget);
+        ids.append(widget->winId());
     }
+    // Watching starts before the first hide, so no unmap goes unseen.
+    hiding_ = hiddenWindows_.isEmpty() ? nullptr : std::make_unique<X11UnmapWatcher>(ids);
     for (const QPointer<QWidget>& widget : std::as_const(hiddenWindows_)) widget->hide();
     return !hiddenWindows_.isEmpty();
+}
+
+void CaptureScreenDesktop::whenTitledWindowsGone(std::function<void()> gone) {
+    hidingNotifier_.reset();
+    if (!hiding_ || hiding_->poll() || hiding_->socket() < 0) {
+        hiding_.reset();
+        gone();
+        return;
+    }
+    hidingNotifier_ = std::make_unique<QSocketNotifier>(hiding_->socket(), QSocketNotifier::Read);
+    QObject::connect(hidingNotifier_.get(), &QSocketNotifier::activated, hidingNotifier_.get(), [this, gone] {
+        if (!hiding_ || !hiding_->poll()) return;
+        hiding_.reset();
+        hidingNotifier_.release()->deleteLater();
+        gone();
+    });
 }
 
 void CaptureScreenDesktop::restoreTitledWindows() {

@@ -2,6 +2,7 @@
 
 #include "Platform/X11/OwnWindowsHider.h"
 #include "Platform/X11/X11ScreenSource.h"
+#include "Platform/X11/X11UnmapWatcher.h"
 #include "State/CaptureDesktop.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
 #include "Views/Capture/PinnedImageManager.h"
@@ -9,6 +10,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +35,7 @@ public:
     bool hideTitledWindows() override;
     void restoreTitledWindows() override;
     void forgetTitledWindows() override;
+    void whenTitledWindowsGone(std::function<void()> gone) override;
     std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) override;
     void presentPermissionDeniedAlert() override;
     ScrollCaptureEnvironment* scrollEnvironment() override { return scroll_.get(); }
@@ -44,6 +47,8 @@ private:
     OwnWindowsHider ownWindows_;
     CaptureOverlayScreenHost overlayHost_;
     QList<QPointer<QWidget>> hiddenWindows_;
+    std::unique_ptr<X11UnmapWatcher> hiding_;
+    std::unique_ptr<QSocketNotifier> hidingNotifier_;
     PinnedImageManager pins_;
     std::unique_ptr<ScrollCaptureScreenEnvironment> scroll_;
 };

@@ -11,6 +11,7 @@
 #include "support/fakes/FakeScreenSource.h"
 #include "support/fakes/FakeTextRecognizer.h"
 #include "support/fakes/FakeWindowHider.h"
+#include "support/fakes/ManualTimerSource.h"
 
 #include <QStringList>
 
@@ -66,6 +67,12 @@ public:
         keptHidden = false;
     }
     void forgetTitledWindows() override { keptHidden = false; }
+    // Answers at once unless the test holds the answer back (then it sits in `hiddenAnswer`).
+    void whenTitledWindowsGone(std::function<void()> gone) override {
+        if (answersHiding) gone();
+        else hiddenAnswer = std::move(gone);
+    }
+    TimerSource& timers() override { return time; }
     void presentPermissionDeniedAlert() override { ++permissionAlerts; }
     struct Tray final : StatusTray {
         Tray(FakeCaptureDesktop& desktop, EntryProvider entries) : desktop(desktop) { desktop.trayEntries = std::move(entries); }
@@ -110,6 +117,9 @@ public:
     ScrollCaptureEnvironment* scroll = nullptr;  // none: a region chosen for a scrolling capture is dropped
     bool titledWindowShown = false;
     bool keptHidden = false;
+    bool answersHiding = true;
+    std::function<void()> hiddenAnswer;
+    ManualTimerSource time;
     int permissionAlerts = 0;
     int traysMade = 0;
     StatusTray::EntryProvider trayEntries;  // set while the tray exists
