@@ -57,14 +57,16 @@ TEST(ScrollFrameStreamTest, UnchangedFramesAreDroppedAndOnlyTheNewestWaits) {
     {
         ScrollFrameStream stream([&] { return script.next(); }, 1);
         stream.start([&] { ++announced; }, [](const ScreenCaptureError&) { ADD_FAILURE(); });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return script.grabs > 20; }, 5000));
+        // The announcements reach this thread through its event loop: wait for them too, before the
+        // stream (their context) goes.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.grabs > 20 && announced >= 3; }, 5000));
         // Nobody took a frame meanwhile: the slot holds the newest, once.
         const auto frame = stream.takeFrame();
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->pixel(0, 0), qRgb(30, 30, 30));
         EXPECT_FALSE(stream.takeFrame());
     }
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     EXPECT_EQ(announced, 3);  // 10, 20, 30: the repeated frames said nothing
 }
 
