@@ -10,15 +10,20 @@
 //               vips_arrayjoin across 1 shim 12 and vips_pngsave_buffer / vips_jpegsave_buffer.
 //   "/imagemagick": `convert a.jpg … -splice 0x12 -append out.png` as a process (its start included;
 //               -splice puts the 12 rows above each picture, so its output has one gap more;
-//               small beside seconds of work); writes a file, the others do not.
+//               small beside seconds of work); writes a file, the others do not. Debian's ImageMagick
+//               policy refuses pictures over 16K pixels a side and 256 MiB of memory: the run uses a
+//               policy of its own (MAGICK_CONFIGURE_PATH) with room for these pictures.
 // Peak memory is reported as the counter "peak_MB" (growth of resident memory over the run).
 #include "BenchFixtures.h"
 #include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
+#include "Platform/Images/DecoderBudget.h"
 #include "support/PeakMemory.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -55,6 +60,8 @@ void reportPeak(benchmark::State& state, std::optional<qint64> peak) {
 }
 
 void joinKorvane(benchmark::State& state, ExportFormat format) {
+    // As the program sets it at start: Qt's reader limit is the budget's second fence.
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
@@ -108,12 +115,27 @@ void joinLibvips(benchmark::State& state, bool png) {
 void joinImageMagick(benchmark::State& state, const char* extension) {
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     QTemporaryDir out;
+    QFile policy(out.filePath(QStringLiteral("policy.xml")));
+    if (!policy.open(QIODevice::WriteOnly)) return state.SkipWithError("no policy file");
+    policy.write(R"(<policymap>
+  <policy domain="resource" name="memory" value="4GiB"/>
+  <policy domain="resource" name="map" value="8GiB"/>
+  <policy domain="resource" name="width" value="1MP"/>
+  <policy domain="resource" name="height" value="1MP"/>
+  <policy domain="resource" name="area" value="2GP"/>
+  <policy domain="resource" name="disk" value="16GiB"/>
+</policymap>
+)");
+    policy.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), out.path());
     for (auto _ : state) {
         QStringList arguments = files;
         arguments << QStringLiteral("-background") << QStringLiteral("white") << QStringLiteral("-splice")
                   << QStringLiteral("0x12") << QStringLiteral("-append")
                   << out.filePath(QStringLiteral("joined.") + QLatin1String(extension));
         QProcess convert;
+        convert.setProcessEnvironment(environment);
         convert.start(QStringLiteral("convert"), arguments);
         if (!convert.waitForFinished(600'000) || convert.exitCode() != 0) return state.SkipWithError("convert failed");
     }
