@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace GlyphComparison {
 namespace {
@@ -46,6 +48,33 @@ Mark markIn(const QImage& line, const QRect& box) {
     }
     if (mark.isEmpty()) return {};
     return {atSide(grey.copy(mark)), mark.translated(around.topLeft())};
+}
+
+QRect cellAround(const QImage& line, int x, int em) {
+    std::vector<std::pair<int, int>> groups;  // inked column runs, [first, last]
+    for (int c = 0; c < line.width(); ++c) {
+        bool inked = false;
+        for (int y = 0; y < line.height() && !inked; ++y) inked = line.constScanLine(y)[c] < inkLevel;
+        if (!inked) continue;
+        if (!groups.empty() && groups.back().second == c - 1) {
+            groups.back().second = c;
+        } else {
+            groups.emplace_back(c, c);
+        }
+    }
+    QRect best(x - em / 2, 0, em, line.height());
+    int bestWidth = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        for (size_t j = i; j < groups.size(); ++j) {
+            const int width = groups[j].second - groups[i].first + 1;
+            if (width * 10 > em * 12) break;
+            const int middle = (groups[i].first + groups[j].second) / 2;
+            if (std::abs(middle - x) * 3 > em || width <= bestWidth) continue;
+            bestWidth = width;
+            best = QRect(groups[i].first, 0, width, line.height());
+        }
+    }
+    return best;
 }
 
 Mark inkIn(const QImage& line, const QRect& cell) {

@@ -27,6 +27,11 @@ Mark markIn(const QImage& line, const QRect& box);
 // marks touch their neighbours (small Chinese text).
 Mark inkIn(const QImage& line, const QRect& cell);
 
+// The columns a character of one square's width centred near x takes: the widest run of inked
+// column groups (split by empty columns) up to about `em` wide, centred near x. The engines' boxes
+// are too rough for comparing glyphs: they may hold half a character or stretch over the next.
+QRect cellAround(const QImage& line, int x, int em);
+
 // The glyph is drawn at the size that gives it the mark's height, so that it is blurred and
 // thickened as much as the screen's text; the screen's renderer still differs.
 double difference(const Mark& mark, const QString& glyph, const QFont& font);

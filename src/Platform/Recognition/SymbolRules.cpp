@@ -43,6 +43,8 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
     for (const size_t span : {1, 2}) {
         for (size_t i = 0; i + span <= symbols.size(); ++i) {
             if (span == 2 && (symbols[i + 1].spaceBefore || isKey(symbols[i]) || isKey(symbols[i + 1]))) continue;
+            // Key symbols are as tall as letters: never the few dots read as punctuation.
+            if (isDotted(symbols[i]) || (span == 2 && isDotted(symbols[i + 1]))) continue;
             QRect box = symbols[i].box;
             QString read = symbols[i].text;
             if (span == 2) {
@@ -52,6 +54,7 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
             const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
             // A box whose marks reach far past it is the engine's guess, not one symbol's place.
             if (joined(mark, box)) continue;
+
             const double asRead = GlyphComparison::difference(mark, read, symbolFonts());
             const QString* best = nullptr;
             double bestDifference = 1.0;
@@ -159,6 +162,16 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
     static const QStringList pairs[] = {{QStringLiteral("："), QStringLiteral("；")},
                                         {QStringLiteral(":"), QStringLiteral(";")},
                                         {QStringLiteral("，"), QStringLiteral("。")}};
+    // A colon's upper dot read once more as a quote before it ("Error':").
+    static const QString quotes = QStringLiteral("'`’‘\"");
+    for (size_t i = 0; i + 1 < symbols.size(); ++i) {
+        const LineSymbol &quote = symbols[i], &colon = symbols[i + 1];
+        if (quote.text.size() == 1 && quotes.contains(quote.text) && (colon.text == u":" || colon.text == u"：") &&
+            quote.box.right() >= colon.box.left() && quote.box.left() <= colon.box.right()) {
+            symbols[i + 1].spaceBefore = quote.spaceBefore;
+            symbols.erase(symbols.begin() + long(i));
+        }
+    }
     for (LineSymbol& symbol : symbols) {
         for (const QStringList& pair : pairs) {
             if (!pair.contains(symbol.text)) continue;

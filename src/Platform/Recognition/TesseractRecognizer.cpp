@@ -137,36 +137,6 @@ const QFont& traditionalFont() {
     return font;
 }
 
-// The columns a Chinese character centred near x takes: the widest run of inked column groups
-// (split by empty columns) up to one character wide, centred near x. The engines' boxes are too
-// rough for comparing glyphs: they may hold half a character or stretch over the next.
-QRect characterCell(const QImage& line, int x, int em) {
-    std::vector<std::pair<int, int>> groups;  // inked column runs, [first, last]
-    for (int c = 0; c < line.width(); ++c) {
-        bool inked = false;
-        for (int y = 0; y < line.height() && !inked; ++y) inked = line.constScanLine(y)[c] < GlyphComparison::inkLevel;
-        if (!inked) continue;
-        if (!groups.empty() && groups.back().second == c - 1) {
-            groups.back().second = c;
-        } else {
-            groups.emplace_back(c, c);
-        }
-    }
-    QRect best(x - em / 2, 0, em, line.height());
-    int bestWidth = 0;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        for (size_t j = i; j < groups.size(); ++j) {
-            const int width = groups[j].second - groups[i].first + 1;
-            if (width * 10 > em * 12) break;
-            const int middle = (groups[i].first + groups[j].second) / 2;
-            if (std::abs(middle - x) * 3 > em || width <= bestWidth) continue;
-            bestWidth = width;
-            best = QRect(groups[i].first, 0, width, line.height());
-        }
-    }
-    return best;
-}
-
 // Whether the Traditional reading fits the image better: counted over the characters the two
 // readings differ in, each drawn in its script's font and compared with its mark.
 bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
@@ -203,7 +173,7 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
             distance(*match) > em / 2 || match->text == s.text || !isCjk(match->text)) {
             continue;
         }
-        const QRect cell = characterCell(line, s.box.center().x(), em);
+        const QRect cell = GlyphComparison::cellAround(line, s.box.center().x(), em);
         const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
         lead += GlyphComparison::difference(mark, s.text, simplifiedFont()) -
                 GlyphComparison::difference(mark, match->text, traditionalFont());

@@ -52,6 +52,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"： read as ；", QStringLiteral("第1行：截屏工具测试文本"), style(16), Renderer::magick},
         {"Simplified chosen", QStringLiteral("檔案總管與視窗"), style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), traditionalSans),
          Renderer::pangoSubpixel},
+        {"the colon's upper dot read as a quote (Error':)", QStringLiteral("Error: the disk is full"),
+         style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::magick},
         {"： read as : after a gap", QStringLiteral("提示：按住 Shift 键可以等比缩放"),
          style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::pangoSubpixel},
     };
