@@ -112,4 +112,15 @@ bool movePointer(QPoint global) {
     return exitCode == 0 && waitUntil([&] { return watch.arrived(); });
 }
 
+bool leftButton(bool down) {
+    int exitCode = 0;
+    xdotool({down ? QStringLiteral("mousedown") : QStringLiteral("mouseup"), QStringLiteral("1")}, &exitCode);
+    return exitCode == 0 &&
+           waitUntil([down] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) == down; });
+}
+
+bool click() {
+    return leftButton(true) && leftButton(false);
+}
+
 }  // namespace XTools

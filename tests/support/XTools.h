@@ -34,4 +34,11 @@ bool samePixels(const QImage& a, const QImage& b);
 // Moves the pointer to `global` and waits until this process has received the motion there.
 bool movePointer(QPoint global);
 
+// Presses (`down`) or releases the left button where the pointer is and waits until this process
+// has seen it; the pointer must be over one of its windows.
+bool leftButton(bool down);
+
+// A left click where the pointer is, seen by this process press and release alike.
+bool click();
+
 }  // namespace XTools

@@ -54,15 +54,13 @@ protected:
     QPoint global(QPointF basePixel) { return canvas()->mapToGlobal(canvas()->basePixelToView(basePixel).toPoint()); }
     void drag(QPointF from, QPointF to) {
         ASSERT_TRUE(movePointer(global(from)));
-        xdotool({"mousedown", "1"});
+        ASSERT_TRUE(XTools::leftButton(true));
         for (int i = 1; i <= 3; ++i) ASSERT_TRUE(movePointer(global(from + (to - from) * i / 3)));
-        xdotool({"mouseup", "1"});
-        QTest::qWait(50);
+        ASSERT_TRUE(XTools::leftButton(false));
     }
     void click(QPointF at) {
         ASSERT_TRUE(movePointer(global(at)));
-        xdotool({"click", "1"});
-        QTest::qWait(50);
+        ASSERT_TRUE(XTools::click());
     }
     void use(AnnotationTool tool) { vm().setActiveTool(ActiveEditorTool::annotation(tool)); }
     static void key(const char* keys) { xdotool({"key", "--clearmodifiers", QString::fromLatin1(keys)}); }

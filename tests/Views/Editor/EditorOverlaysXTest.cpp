@@ -50,11 +50,10 @@ protected:
     // Press, two steps, release: a person's drag.
     static void drag(QPoint from, QPoint to) {
         ASSERT_TRUE(movePointer(from));
-        xdotool({"mousedown", "1"});
+        ASSERT_TRUE(XTools::leftButton(true));
         ASSERT_TRUE(movePointer(from + (to - from) / 2));
         ASSERT_TRUE(movePointer(to));
-        xdotool({"mouseup", "1"});
-        QTest::qWait(50);
+        ASSERT_TRUE(XTools::leftButton(false));
     }
     KorvaneAppState state{false};
     MainWindowView view{state};
