@@ -100,10 +100,14 @@ int medianHeight(const std::vector<Mark>& marks) {
 bool near(const Mark& a, const Mark& b) {
     constexpr int gap = 2;
     if (!a.box.adjusted(-gap, -gap, gap, gap).intersects(b.box)) return false;
-    return std::ranges::any_of(a.runs, [&](const Run& r) {
-        return std::ranges::any_of(b.runs, [&](const Run& o) {
-            return std::abs(r.y - o.y) <= gap && o.x0 < r.x1 + gap && r.x0 < o.x1 + gap;
-        });
+    const Mark& few = a.runs.size() <= b.runs.size() ? a : b;
+    const Mark& many = &few == &a ? b : a;
+    return std::ranges::any_of(few.runs, [&](const Run& r) {
+        // Runs are in row order: only those of the rows around r can come near it.
+        for (auto o = std::ranges::lower_bound(many.runs, r.y - gap, {}, &Run::y); o != many.runs.end() && o->y <= r.y + gap; ++o) {
+            if (o->x0 < r.x1 + gap && r.x0 < o->x1 + gap) return true;
+        }
+        return false;
     });
 }
 
@@ -112,8 +116,8 @@ bool near(const Mark& a, const Mark& b) {
 // others (an outline breaks where its colour comes close to the ground), when text beside it shares
 // its rows and nothing there is of nearly its height but thin strokes (the sides of a bubble).
 // Read as text it would join the lines beside it into one.
-std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& marks, int m) {
-    if (marks[seed].box.height() <= 2 * m) return {};
+std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& marks, int m, std::vector<bool>& seen) {
+    if (seen[seed] || marks[seed].box.height() <= 2 * m) return {};
     std::vector<bool> member(marks.size());
     member[seed] = true;
     QRect whole = marks[seed].box;
@@ -127,6 +131,12 @@ std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& ma
             next.push_back(i);
         }
     }
+    std::vector<std::size_t> picture;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (member[i]) picture.push_back(i);
+    }
+    // Each of them would grow the same group.
+    for (const std::size_t i : picture) seen[i] = true;
     bool textBeside = false;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& other = marks[i].box;
@@ -134,24 +144,28 @@ std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& ma
         if (3 * other.height() >= 2 * whole.height() && other.width() > 3) return {};
         textBeside = textBeside || other.left() < whole.left() || other.right() > whole.right();
     }
-    if (!textBeside) return {};
-    std::vector<std::size_t> picture;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (member[i]) picture.push_back(i);
-    }
-    return picture;
+    return textBeside ? picture : std::vector<std::size_t>{};
 }
 
 // The boxes of the marks without the pictures beside text; once a picture is gone, the strokes
 // beside it may stand alone too.
 QList<QRect> withoutPictures(std::vector<Mark> marks, int m) {
-    for (bool removed = true; removed;) {
-        removed = false;
+    for (;;) {
+        bool removed = false;
+        std::vector<bool> picture(marks.size());
+        std::vector<bool> seen(marks.size());
         for (std::size_t i = 0; i < marks.size(); ++i) {
-            const std::vector<std::size_t> picture = pictureAt(i, marks, m);
-            for (auto it = picture.rbegin(); it != picture.rend(); ++it) marks.erase(marks.begin() + std::ptrdiff_t(*it));
-            removed = removed || !picture.empty();
+            for (const std::size_t p : pictureAt(i, marks, m, seen)) {
+                picture[p] = true;
+                removed = true;
+            }
         }
+        if (!removed) break;
+        std::vector<Mark> rest;
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            if (!picture[i]) rest.push_back(std::move(marks[i]));
+        }
+        marks = std::move(rest);
     }
     QList<QRect> boxes;
     for (const Mark& mark : marks) boxes.append(mark.box);
