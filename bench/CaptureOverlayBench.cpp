@@ -10,6 +10,9 @@
 // starting the command `xdotool key ctrl+shift+4` until Korvane's full-screen overlay window is
 // viewable. Includes xdotool's process start, the key's way through the X server to the global
 // grab, freezing the display and mapping the overlay; like the peer, its first frame is not waited for.
+// "/0" with the main window hidden (as after a login launch); "/1" with it shown (Ctrl+Alt+P before
+// the first press, restored after every Escape): then also hiding it and waiting for the X server
+// to report it gone.
 //
 // Peer, BM_FlameshotGuiLaunchToOverlay: the command
 //     flameshot gui
@@ -104,6 +107,12 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         press("ctrl+shift+4");
         for (int i = 0; i < 100 && !overlayShown(); ++i) QThread::msleep(10);
     }
+    if (state.range(0) == 1) {
+        press("Escape");
+        for (int i = 0; i < 50 && overlayShown(); ++i) QThread::msleep(10);
+        press("ctrl+alt+p");
+        QThread::msleep(1500);
+    }
     for (auto _ : state) {
         // Escape reaches the overlay once it holds the keyboard: press until it has gone.
         QElapsedTimer closing;
@@ -116,7 +125,8 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
             press("Escape");
             for (int i = 0; i < 50 && overlayShown(); ++i) QThread::msleep(10);
         }
-        QThread::msleep(100);
+        // Long enough for a restored main window to be mapped again.
+        QThread::msleep(state.range(0) == 1 ? 500 : 100);
         QElapsedTimer clock;
         clock.start();
         press("ctrl+shift+4");
@@ -125,7 +135,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         QThread::msleep(300);
     }
     press("Escape");
-    state.SetLabel(screenLabel().toStdString());
+    state.SetLabel(screenLabel().toStdString() + (state.range(0) == 1 ? " main window shown" : " main window hidden"));
 }
 
 void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
@@ -152,7 +162,7 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OverlayTriggerToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(BM_HotkeyToOverlay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_HotkeyToOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_FlameshotGuiLaunchToOverlay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // One child run per display size: a Qt program keeps the display it started on.
