@@ -229,6 +229,8 @@ public:
     void cancelPendingBulkDelete();
     void revealSelectedInFinder();
     void performViewerOCR();
+    // Text picked on the stage's recognised lines, through the same clipboard; says whether it took.
+    void copyStageText(const QString& text);
     void copyFocusedToClipboard();
 
     // MARK: Output image and export size

@@ -131,6 +131,10 @@ bool BrowseViewModel::writeText(const QString& text) {
     return environment_.clipboard && environment_.clipboard->setText(text);
 }
 
+void BrowseViewModel::copyStageText(const QString& text) {
+    showToast(L10n::text(writeText(text) ? QStringLiteral("已复制文字") : QStringLiteral("无法写入剪贴板")));
+}
+
 void BrowseViewModel::performViewerOCR() {
     if (!isViewingSingleImage() || isPerformingViewerOCR_ || !environment_.recognizer) return;
     const std::optional<QImage> image = currentOutputImage();

@@ -149,9 +149,15 @@ TEST(BrowseViewModelActionsTest, CopyReportsWhatTheClipboardTook) {
     h.vm->setViewerSelectionRect(QRectF(0, 0, 0.3, 0.4));
     h.vm->copyFocusedToClipboard();
     EXPECT_EQ(h.vm->toastMessage(), "Copied the selection (120 × 80) to the clipboard");
+    h.vm->copyStageText("picked line");  // text picked on the stage goes the same way
+    EXPECT_EQ(h.vm->toastMessage(), "Text copied");
+    EXPECT_EQ(h.clipboard.writtenTexts, QStringList{"picked line"});
 
     h.clipboard.refusesWrites = true;
     h.vm->copyFocusedToClipboard();
+    EXPECT_EQ(h.vm->toastMessage(), "Couldn't write to the clipboard");
+    h.vm->setToastMessage(std::nullopt);
+    h.vm->copyStageText("again");
     EXPECT_EQ(h.vm->toastMessage(), "Couldn't write to the clipboard");
 }
 

@@ -4,7 +4,6 @@
 #include "Models/BrowseBarTexts.h"
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
-#include "Platform/Desktop/Clipboard.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Browse/BrowseMiniFilmstripBar.h"
 #include "Views/Browse/BrowseStageImageView.h"
@@ -17,7 +16,6 @@
 #include "Views/Common/StudioZoomPanCanvas.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,12 +186,7 @@ BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscr
         vm_.navigateByOffset(step, false);
     };
     marquee_->onSelectionChanged = [this](const std::optional<QRectF>& rect) { vm_.setViewerSelectionRect(rect); };
-    marquee_->onCopyText = [this](const QString& text) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(text);
-        if (clipboard->text() == text) vm_.showToast(lookUp("已复制文字"));
-    };
+    marquee_->onCopyText = [this](const QString& text) { vm_.copyStageText(text); };
 
     message_->setFont(StudioFonts::system(13));
     message_->setAlignment(Qt::AlignCenter);
