@@ -10,7 +10,7 @@ QUrl standardized(const QUrl& url) {
 }
 
 QUrl fromPath(const QString& path) {
-    // cleanPath resolves "." and ".." textually, as the spec's standardisation does ("/.." is "/").
+    // cleanPath resolves "." and ".." textually, like a URL's standard form ("/.." is "/").
     const QString absolute = path.startsWith(u'/') ? path : QDir::current().absoluteFilePath(path);
     QString clean = QDir::cleanPath(absolute);
     // Above the root there is only the root ("/.." is "/"); cleanPath keeps such components.
