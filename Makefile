@@ -64,5 +64,9 @@ fuzz: deps
 	  grep -E "^(Done|stat::number_of_executed_units)" build-fuzz/$$t.log; \
 	done
 
+# Formats every C++ file under src/, tests/, bench/ and fuzz/ with the .clang-format style.
+format: deps
+	scripts/check-format --fix
+
 clean:
 	rm -rf $(BUILD)
