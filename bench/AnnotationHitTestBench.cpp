@@ -32,10 +32,14 @@ std::vector<AnnotationItem> mixedAnnotations() {
         const QPointF at(40 + (i * 37) % 1300, 40 + (i * 53) % 800);
         AnnotationKind kind;
         switch (i % 10) {
-        case 0: kind = ArrowLine{.start = at, .end = at + QPointF(120, 40), .bendOffset = {0, 20}, .strokeWidth = 4}; break;
+        case 0:
+            kind = ArrowLine{.start = at, .end = at + QPointF(120, 40), .bendOffset = {0, 20}, .strokeWidth = 4};
+            break;
         case 1: kind = Shape{.rect = {at, QSizeF(120, 80)}, .strokeWidth = 3, .strokeColor = red}; break;
         case 2:
-            kind = Text{.origin = at, .text = QStringLiteral("标注文字 %1\nsecond line").arg(i), .fontSize = 20,
+            kind = Text{.origin = at,
+                        .text = QStringLiteral("标注文字 %1\nsecond line").arg(i),
+                        .fontSize = 20,
                         .showBackground = true};
             break;
         case 3: kind = Counter{.center = at, .tailTip = at + QPointF(40, 40), .number = i, .radius = 14}; break;

@@ -52,12 +52,27 @@ struct Scene {
                                  false);
         }
         arrow = {QUuid::createUuid(),
-                 AnnotationKinds::ArrowLine{{100, 300}, {600, 700}, {}, ArrowBodyStyle::tapered, ArrowHeadStyle::single,
-                                            LineDashStyle::solid, 4, RGBAColor{0.96, 0.24, 0.24, 1}},
+                 AnnotationKinds::ArrowLine{{100, 300},
+                                            {600, 700},
+                                            {},
+                                            ArrowBodyStyle::tapered,
+                                            ArrowHeadStyle::single,
+                                            LineDashStyle::solid,
+                                            4,
+                                            RGBAColor{0.96, 0.24, 0.24, 1}},
                  std::nullopt};
         text = {QUuid::createUuid(),
-                AnnotationKinds::Text{{800, 500}, QStringLiteral("Bench"), std::nullopt, 24, true, RGBAColor::white(),
-                                      RGBAColor{0.96, 0.24, 0.24, 1}, true, true, false, std::nullopt},
+                AnnotationKinds::Text{{800, 500},
+                                      QStringLiteral("Bench"),
+                                      std::nullopt,
+                                      24,
+                                      true,
+                                      RGBAColor::white(),
+                                      RGBAColor{0.96, 0.24, 0.24, 1},
+                                      true,
+                                      true,
+                                      false,
+                                      std::nullopt},
                 std::nullopt};
         editor.addAnnotation(arrow, false);
         editor.addAnnotation(text, false);

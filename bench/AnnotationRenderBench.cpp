@@ -63,23 +63,32 @@ std::vector<AnnotationItem> mixedAnnotations() {
     }
     for (int i = 0; i < 30; ++i) {
         const QPointF start(50 + 45 * i, 500);
-        items.push_back(item(ArrowLine{start, start + QPointF(80, 120), QPointF(i % 3 * 10, 0),
-                                       i % 2 ? ArrowBodyStyle::tapered : ArrowBodyStyle::uniform,
-                                       ArrowHeadStyle::single, i % 5 == 4 ? LineDashStyle::dashed : LineDashStyle::solid,
-                                       5, red}));
+        items.push_back(
+            item(ArrowLine{start, start + QPointF(80, 120), QPointF(i % 3 * 10, 0),
+                           i % 2 ? ArrowBodyStyle::tapered : ArrowBodyStyle::uniform, ArrowHeadStyle::single,
+                           i % 5 == 4 ? LineDashStyle::dashed : LineDashStyle::solid, 5, red}));
     }
     for (int i = 0; i < 15; ++i) {
-        items.push_back(item(Shape{QRectF(60 + 90 * i, 420, 70, 50), ShapeKind(i % 3), 8, 3, red, {1, 1, 0, i % 2 ? 0.3 : 0}}));
+        items.push_back(
+            item(Shape{QRectF(60 + 90 * i, 420, 70, 50), ShapeKind(i % 3), 8, 3, red, {1, 1, 0, i % 2 ? 0.3 : 0}}));
     }
     for (int i = 0; i < 12; ++i) {
-        items.push_back(item(Counter{QPointF(80 + 110 * i, 660), QPointF(110 + 110 * i, 700), i + 1, 16,
-                                     CounterShape(i % 2), red, {1, 1, 1, 1}, true}));
+        items.push_back(item(Counter{QPointF(80 + 110 * i, 660),
+                                     QPointF(110 + 110 * i, 700),
+                                     i + 1,
+                                     16,
+                                     CounterShape(i % 2),
+                                     red,
+                                     {1, 1, 1, 1},
+                                     true}));
     }
     for (int i = 0; i < 4; ++i) {
-        items.push_back(item(Highlighter{{QPointF(100, 30 + 25 * i), QPointF(700, 30 + 25 * i)}, 18, {1, 0.9, 0, 1}, 0.5}));
+        items.push_back(
+            item(Highlighter{{QPointF(100, 30 + 25 * i), QPointF(700, 30 + 25 * i)}, 18, {1, 0.9, 0, 1}, 0.5}));
     }
     for (int i = 0; i < 3; ++i) {
-        items.push_back(item(Ruler{QPointF(900, 100 + 40 * i), QPointF(1350, 130 + 40 * i), red, RulerScaleFactor::x1}));
+        items.push_back(
+            item(Ruler{QPointF(900, 100 + 40 * i), QPointF(1350, 130 + 40 * i), red, RulerScaleFactor::x1}));
     }
     items.push_back(item(Spotlight{QRectF(300, 250, 500, 300), SpotlightShape::ellipse}));
     return items;
@@ -113,7 +122,8 @@ void BM_BackdropAndTenBlurs5K(benchmark::State& state) {
     backdrop.shadowStrength = 0.55;
     std::vector<AnnotationItem> regions;
     for (int i = 0; i < 10; ++i) {
-        regions.push_back(item(BlurErase{QRectF(100 + 480 * i, 200 + 240 * (i % 4), 480, 270), BlurEraseMode::blur, 1}));
+        regions.push_back(
+            item(BlurErase{QRectF(100 + 480 * i, 200 + 240 * (i % 4), 480, 270), BlurEraseMode::blur, 1}));
     }
     for (auto _ : state) {
         benchmark::DoNotOptimize(AnnotationCompositor::renderBackdropAndPixelEffects(base, regions, backdrop));

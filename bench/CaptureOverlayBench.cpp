@@ -61,7 +61,8 @@ void BM_OverlayTriggerToFirstFrame(benchmark::State& state) {
         int painted = 0;
         QElapsedTimer clock;
         clock.start();
-        const auto opened = CaptureOverlayTrigger::freezeAndPresent(controller, *source, ownWindows, {.onCancel = [] {}});
+        const auto opened =
+            CaptureOverlayTrigger::freezeAndPresent(controller, *source, ownWindows, {.onCancel = [] {}});
         if (!opened) {
             state.SkipWithError("could not freeze the display");
             return;
@@ -70,13 +71,15 @@ void BM_OverlayTriggerToFirstFrame(benchmark::State& state) {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (auto* window = qobject_cast<CaptureOverlayWindow*>(widget); window && window->isVisible()) {
                 windows.append(window);
-                QObject::connect(window, &CaptureOverlayWindow::framePainted, window, [&painted] { ++painted; },
-                                 Qt::SingleShotConnection);
+                QObject::connect(
+                    window, &CaptureOverlayWindow::framePainted, window, [&painted] { ++painted; },
+                    Qt::SingleShotConnection);
             }
         }
         const auto allMapped = [&] {
-            return std::all_of(windows.cbegin(), windows.cend(),
-                               [](CaptureOverlayWindow* w) { return w->windowHandle() && w->windowHandle()->isExposed(); });
+            return std::all_of(windows.cbegin(), windows.cend(), [](CaptureOverlayWindow* w) {
+                return w->windowHandle() && w->windowHandle()->isExposed();
+            });
         };
         while (painted < windows.size() || !allMapped()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);

@@ -40,7 +40,8 @@ const QImage& chat(int height) {
     static std::map<int, QImage> images;
     auto& image = images[height];
     // In the bitmap convention, as every image the editor holds: no engine step converts a copy.
-    if (image.isNull()) image = ImageIOHelper::normalize(ChatScreenshots::make(ChatScreenshots::Layout::bubbles, {1170, height}).image);
+    if (image.isNull())
+        image = ImageIOHelper::normalize(ChatScreenshots::make(ChatScreenshots::Layout::bubbles, {1170, height}).image);
     return image;
 }
 
@@ -90,8 +91,8 @@ void BM_LineFinding(benchmark::State& state) {
     const QImage& image = chat(int(state.range(0)));
     for (auto _ : state) {
         for (const QRectF& tile : ChatRedactionEngine::tiles(QRectF(image.rect()))) {
-            benchmark::DoNotOptimize(TextLineFinder::findLines(
-                image.copy(tile.toAlignedRect()).convertToFormat(QImage::Format_Grayscale8)));
+            benchmark::DoNotOptimize(
+                TextLineFinder::findLines(image.copy(tile.toAlignedRect()).convertToFormat(QImage::Format_Grayscale8)));
         }
     }
 }
@@ -100,7 +101,8 @@ void BM_SimilarAvatars(benchmark::State& state) {
     const int side = int(state.range(0));
     QImage image = chat(20000);
     const QImage avatar = ChatTestImages::smoothNoise(side, 7);
-    for (const QPoint at : {QPoint(500, 3001), QPoint(700, 9003), QPoint(400, 17005)}) ChatTestImages::paste(image, avatar, at);
+    for (const QPoint at : {QPoint(500, 3001), QPoint(700, 9003), QPoint(400, 17005)})
+        ChatTestImages::paste(image, avatar, at);
     image = ImageIOHelper::normalize(image);
     const QRectF seed(500, 3001, side, side);
     for (auto _ : state) {

@@ -10,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 void BM_SliderStep(benchmark::State& state) {

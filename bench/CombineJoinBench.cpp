@@ -51,9 +51,7 @@ const QStringList& jpegFiles() {
     return files;
 }
 
-ExportOptions options(ExportFormat format) {
-    return {format, 0.9, true, RGBAColor::white(), false, 0.8, false};
-}
+ExportOptions options(ExportFormat format) { return {format, 0.9, true, RGBAColor::white(), false, 0.8, false}; }
 
 void reportPeak(benchmark::State& state, std::optional<qint64> peak) {
     if (peak) state.counters["peak_MB"] = double(*peak) / (1024 * 1024);
@@ -65,15 +63,16 @@ void joinKorvane(benchmark::State& state, ExportFormat format) {
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
-            std::vector<CombineItem> items;
-            for (const QString& path : files) {
-                items.push_back(CombineItems::make(QUuid::createUuid(), QUrl::fromLocalFile(path), std::nullopt,
-                                                   *ImageIOHelper::loadImage(path)));
-            }
-            const std::optional<QImage> joined = CombineRenderer::render(items, CombineSettings{}, std::nullopt);
-            if (!joined) return state.SkipWithError("refused: past the decode budget");
-            benchmark::DoNotOptimize(ImageExportEngine::encode(*joined, options(format)));
-        }));
+                       std::vector<CombineItem> items;
+                       for (const QString& path : files) {
+                           items.push_back(CombineItems::make(QUuid::createUuid(), QUrl::fromLocalFile(path),
+                                                              std::nullopt, *ImageIOHelper::loadImage(path)));
+                       }
+                       const std::optional<QImage> joined =
+                           CombineRenderer::render(items, CombineSettings{}, std::nullopt);
+                       if (!joined) return state.SkipWithError("refused: past the decode budget");
+                       benchmark::DoNotOptimize(ImageExportEngine::encode(*joined, options(format)));
+                   }));
     }
 }
 
@@ -91,24 +90,25 @@ void joinLibvips(benchmark::State& state, bool png) {
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
-            std::vector<VipsImage*> inputs;
-            for (const QString& path : files) inputs.push_back(vips_image_new_from_file(path.toUtf8().constData(), nullptr));
-            VipsImage* joined = nullptr;
-            vips_arrayjoin(inputs.data(), &joined, int(inputs.size()), "across", 1, "shim", 12, nullptr);
-            void* buffer = nullptr;
-            size_t length = 0;
-            if (joined) {
-                if (png) {
-                    vips_pngsave_buffer(joined, &buffer, &length, nullptr);
-                } else {
-                    vips_jpegsave_buffer(joined, &buffer, &length, "Q", 90, nullptr);
-                }
-            }
-            g_free(buffer);
-            if (joined) g_object_unref(joined);
-            for (VipsImage* input : inputs) g_object_unref(input);
-            if (!length) state.SkipWithError("libvips made nothing");
-        }));
+                       std::vector<VipsImage*> inputs;
+                       for (const QString& path : files)
+                           inputs.push_back(vips_image_new_from_file(path.toUtf8().constData(), nullptr));
+                       VipsImage* joined = nullptr;
+                       vips_arrayjoin(inputs.data(), &joined, int(inputs.size()), "across", 1, "shim", 12, nullptr);
+                       void* buffer = nullptr;
+                       size_t length = 0;
+                       if (joined) {
+                           if (png) {
+                               vips_pngsave_buffer(joined, &buffer, &length, nullptr);
+                           } else {
+                               vips_jpegsave_buffer(joined, &buffer, &length, "Q", 90, nullptr);
+                           }
+                       }
+                       g_free(buffer);
+                       if (joined) g_object_unref(joined);
+                       for (VipsImage* input : inputs) g_object_unref(input);
+                       if (!length) state.SkipWithError("libvips made nothing");
+                   }));
     }
 }
 
@@ -149,9 +149,19 @@ void BM_Join20Photos_JPEG_libvips(benchmark::State& state) { joinLibvips(state, 
 void BM_Join20Photos_JPEG_imagemagick(benchmark::State& state) { joinImageMagick(state, "jpg"); }
 BENCHMARK(BM_Join20Photos_PNG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_libvips)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_PNG_imagemagick)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_imagemagick)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_Join20Photos_JPEG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Join20Photos_JPEG_libvips)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_JPEG_imagemagick)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_imagemagick)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace

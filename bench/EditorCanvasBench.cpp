@@ -48,20 +48,29 @@ std::vector<AnnotationItem> mixedAnnotations() {
     const RGBAColor red{0.95, 0.2, 0.2, 1};
     for (int i = 0; i < 25; ++i) {
         Freehand stroke{{}, 6, {0.1, 0.8, 0.3, 1}, 1};
-        for (int p = 0; p < 60; ++p) stroke.points.emplace_back(100 + 14 * p, 120 + 75 * i + 30 * std::sin(p * 0.3 + i));
+        for (int p = 0; p < 60; ++p)
+            stroke.points.emplace_back(100 + 14 * p, 120 + 75 * i + 30 * std::sin(p * 0.3 + i));
         items.push_back(item(stroke));
     }
     for (int i = 0; i < 20; ++i) {
         items.push_back(item(Text{QPointF(1200 + 120 * (i % 5), 200 + 380 * (i / 5)),
-                                  QStringLiteral("第%1步：点击这里保存\n然后检查结果").arg(i + 1), std::nullopt, 36,
-                                  i % 2 == 0, {1, 1, 1, 1}, {0.2, 0.4, 0.9, 1}, i % 3 != 0, true, true, std::nullopt}));
+                                  QStringLiteral("第%1步：点击这里保存\n然后检查结果").arg(i + 1),
+                                  std::nullopt,
+                                  36,
+                                  i % 2 == 0,
+                                  {1, 1, 1, 1},
+                                  {0.2, 0.4, 0.9, 1},
+                                  i % 3 != 0,
+                                  true,
+                                  true,
+                                  std::nullopt}));
     }
     for (int i = 0; i < 15; ++i) {
         items.push_back(item(Magnifier{QPointF(300 + 230 * i, 1900), 100, 2, i % 2 == 1, {1, 1, 1, 1}, 4, true}));
     }
     for (int i = 0; i < 15; ++i) {
-        items.push_back(item(Highlighter{{QPointF(2000, 100 + 110 * i), QPointF(3600, 100 + 110 * i)}, 40,
-                                         {1, 0.9, 0, 1}, 0.5}));
+        items.push_back(
+            item(Highlighter{{QPointF(2000, 100 + 110 * i), QPointF(3600, 100 + 110 * i)}, 40, {1, 0.9, 0, 1}, 0.5}));
     }
     for (int i = 0; i < 25; ++i) {
         const QPointF start(200 + 140 * i, 1500);
@@ -87,8 +96,8 @@ struct Editor {
         vm.loadImage(photo(3840, 2160), QStringLiteral("bench"), std::nullopt);
         for (const AnnotationItem& a : mixedAnnotations()) vm.addAnnotation(a, false);
         // The dragged shape: filled, in the middle of the image.
-        const AnnotationItem shape = item(Shape{QRectF(1800, 1000, 240, 160), ShapeKind::rectangle, 0, 8,
-                                                {0.95, 0.2, 0.2, 1}, {0.2, 0.5, 1, 0.4}});
+        const AnnotationItem shape = item(
+            Shape{QRectF(1800, 1000, 240, 160), ShapeKind::rectangle, 0, 8, {0.95, 0.2, 0.2, 1}, {0.2, 0.5, 1, 0.4}});
         vm.addAnnotation(shape, true);
         dragged = shape.id;
         if (zoom > 0) {
@@ -127,12 +136,8 @@ void dragFrames(benchmark::State& state, bool whole) {
     state.counters["annotations"] = double(editor.vm.annotations().size());
 }
 
-void BM_DragSelectedShapePartial(benchmark::State& state) {
-    dragFrames(state, false);
-}
-void BM_DragSelectedShapeWhole(benchmark::State& state) {
-    dragFrames(state, true);
-}
+void BM_DragSelectedShapePartial(benchmark::State& state) { dragFrames(state, false); }
+void BM_DragSelectedShapeWhole(benchmark::State& state) { dragFrames(state, true); }
 // 0 = fit to the window, 200 = 200 %.
 BENCHMARK(BM_DragSelectedShapePartial)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragSelectedShapeWhole)->Arg(0)->Arg(200)->Unit(benchmark::kMillisecond);

@@ -37,14 +37,21 @@ QImage photo(int width, int height) {
     gradient.setColorAt(0, QColor(30, 80, 160));
     gradient.setColorAt(1, QColor(230, 180, 60));
     painter.fillRect(image.rect(), gradient);
-    for (int i = 0; i < 200; ++i) painter.fillRect((i * 97) % width, (i * 53) % height, 60, 40, QColor::fromHsv(i % 360, 160, 200));
+    for (int i = 0; i < 200; ++i)
+        painter.fillRect((i * 97) % width, (i * 53) % height, 60, 40, QColor::fromHsv(i % 360, 160, 200));
     return image;
 }
 
 AnnotationItem arrowAt(double x) {
     return {QUuid::createUuid(),
-            AnnotationKinds::ArrowLine{{x, 100}, {x + 400, 600}, {}, ArrowBodyStyle::tapered, ArrowHeadStyle::single,
-                                       LineDashStyle::solid, 8, RGBAColor{0.96, 0.24, 0.24, 1}},
+            AnnotationKinds::ArrowLine{{x, 100},
+                                       {x + 400, 600},
+                                       {},
+                                       ArrowBodyStyle::tapered,
+                                       ArrowHeadStyle::single,
+                                       LineDashStyle::solid,
+                                       8,
+                                       RGBAColor{0.96, 0.24, 0.24, 1}},
             std::nullopt};
 }
 
@@ -100,11 +107,21 @@ void BM_RenderExport5K(benchmark::State& state) {
     e.editor.loadImage(photo(5120, 2880), std::nullopt, std::nullopt);
     e.editor.updateBackdrop(false, [](BackdropConfig& backdrop) { backdrop.isEnabled = true; });
     for (int i = 0; i < 10; ++i) e.editor.addAnnotation(arrowAt(i * 450), false);
-    e.editor.addAnnotation({QUuid::createUuid(), AnnotationKinds::BlurErase{{200, 1500, 800, 400}, BlurEraseMode::blur, 0.5},
-                            std::nullopt},
+    e.editor.addAnnotation({QUuid::createUuid(),
+                            AnnotationKinds::BlurErase{{200, 1500, 800, 400}, BlurEraseMode::blur, 0.5}, std::nullopt},
                            false);
-    e.editor.addAnnotation({QUuid::createUuid(), AnnotationKinds::Text{{2000, 2000}, QStringLiteral("导出 Export"), std::nullopt, 64, true,
-                                                                       RGBAColor::white(), RGBAColor{0.96, 0.24, 0.24, 1}, true, true, true, std::nullopt},
+    e.editor.addAnnotation({QUuid::createUuid(),
+                            AnnotationKinds::Text{{2000, 2000},
+                                                  QStringLiteral("导出 Export"),
+                                                  std::nullopt,
+                                                  64,
+                                                  true,
+                                                  RGBAColor::white(),
+                                                  RGBAColor{0.96, 0.24, 0.24, 1},
+                                                  true,
+                                                  true,
+                                                  true,
+                                                  std::nullopt},
                             std::nullopt},
                            false);
     for (auto _ : state) benchmark::DoNotOptimize(e.editor.renderExportImage(true));
@@ -133,7 +150,9 @@ void BM_TextDetection(benchmark::State& state) {
     std::size_t lines = 0;
     for (auto _ : state) {
         const DetectedTextLayout layout =
-            QtConcurrent::run([] { return TextRedactionEngine::detectTextRegions(recognizer(), chatScreenshot(), {}); }).result();
+            QtConcurrent::run([] {
+                return TextRedactionEngine::detectTextRegions(recognizer(), chatScreenshot(), {});
+            }).result();
         lines = layout.lines.size();
     }
     state.counters["lines"] = double(lines);
@@ -146,7 +165,8 @@ void BM_TesseractCommand(benchmark::State& state) {
     qsizetype lines = 0;
     for (auto _ : state) {
         QProcess tesseract;
-        tesseract.start(QStringLiteral("tesseract"), {png, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+chi_tra+eng")});
+        tesseract.start(QStringLiteral("tesseract"),
+                        {png, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+chi_tra+eng")});
         if (!tesseract.waitForFinished(600000)) {
             state.SkipWithError("tesseract did not run");
             return;

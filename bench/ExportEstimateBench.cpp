@@ -57,7 +57,8 @@ const QImage& picture() {
         QPainter painter(&result);
         painter.setPen(Qt::white);
         for (int row = 0; row < 70; ++row) {
-            painter.drawText(100, 100 + row * 28, QStringLiteral("Korvane export estimate benchmark, line %1").arg(row));
+            painter.drawText(100, 100 + row * 28,
+                             QStringLiteral("Korvane export estimate benchmark, line %1").arg(row));
         }
         return result;
     }();
@@ -99,15 +100,20 @@ void BM_Estimate(benchmark::State& state) {
     }
     state.counters["bytes"] = double(bytes);
 }
-BENCHMARK(BM_Estimate)->DenseRange(0, int(std::size(formats)) - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_Estimate)
+    ->DenseRange(0, int(std::size(formats)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 void BM_QualityStepWhileEstimating(benchmark::State& state) {
     application();
     CaptureSettingsStore settings(true);
     settings.setExportOptions(formats[5].options);  // AVIF
     FakeClipboard clipboard;
-    ExportSheetState sheet({"Export", "bench", QString(), picture().size(), [] { return std::optional<QImage>(picture()); }, {}},
-                           &settings, clipboard);
+    ExportSheetState sheet(
+        {"Export", "bench", QString(), picture().size(), [] { return std::optional<QImage>(picture()); }, {}},
+        &settings, clipboard);
     sheet.appear();
     // Let the first estimate start encoding on its worker.
     QElapsedTimer wait;

@@ -189,8 +189,8 @@ void BM_Rotate12Megapixels7_3Degrees_libvips(benchmark::State& state) {
     for (auto _ : state) {
         // Turned about the centres, as ours: input centre to the origin, then to the canvas centre.
         VipsImage* out = nullptr;
-        vips_affine(vipsPhoto(), &out, c, -s, s, c, "oarea", area, "interpolate", bilinear, "background", white,
-                    "idx", -(photo().width() - 1) / 2.0, "idy", -(photo().height() - 1) / 2.0, "odx",
+        vips_affine(vipsPhoto(), &out, c, -s, s, c, "oarea", area, "interpolate", bilinear, "background", white, "idx",
+                    -(photo().width() - 1) / 2.0, "idy", -(photo().height() - 1) / 2.0, "odx",
                     (canvas.width() - 1) / 2.0, "ody", (canvas.height() - 1) / 2.0, nullptr);
         if (!computed(state, out, canvas)) break;
     }

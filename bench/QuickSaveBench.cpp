@@ -64,7 +64,8 @@ QImage screenPicture() {
 double childrenCpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // User and system time of a running process, all threads.
@@ -111,7 +112,8 @@ void timeCommand(benchmark::State& state, const QString& program, const QStringL
 }
 
 void BM_Scrot(benchmark::State& state) {
-    timeCommand(state, QStringLiteral("scrot"), {QStringLiteral("-o"), QDir::temp().filePath(QStringLiteral("korvane-bench-scrot.png"))});
+    timeCommand(state, QStringLiteral("scrot"),
+                {QStringLiteral("-o"), QDir::temp().filePath(QStringLiteral("korvane-bench-scrot.png"))});
 }
 
 void BM_Maim(benchmark::State& state) {

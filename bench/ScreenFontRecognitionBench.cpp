@@ -45,9 +45,10 @@ void report(benchmark::State& state, const char* side, const TextFixtures::Fixtu
     const double accuracy = TextFixtures::accuracy(read, fixture.expected);
     state.counters["accuracy"] = accuracy;
     if (accuracy < 1.0) {
-        std::cerr << "-- " << side << ' ' << fixture.name.toStdString() << "\n   read: "
-                  << QString(read).replace(u'\n', QStringLiteral(" | ")).toStdString() << "\n   true: "
-                  << QString(fixture.expected).replace(u'\n', QStringLiteral(" | ")).toStdString() << '\n';
+        std::cerr << "-- " << side << ' ' << fixture.name.toStdString()
+                  << "\n   read: " << QString(read).replace(u'\n', QStringLiteral(" | ")).toStdString()
+                  << "\n   true: " << QString(fixture.expected).replace(u'\n', QStringLiteral(" | ")).toStdString()
+                  << '\n';
     }
 }
 
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
     const QGuiApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--save-fixtures") == 0) {
         for (const TextFixtures::Fixture& fixture : fixtures()) {
-            fixture.image.save(QString::fromLocal8Bit(argv[2]) + u'/' + QString(fixture.name).replace(u'/', u'_') + QStringLiteral(".png"));
+            fixture.image.save(QString::fromLocal8Bit(argv[2]) + u'/' + QString(fixture.name).replace(u'/', u'_') +
+                               QStringLiteral(".png"));
         }
         return 0;
     }

@@ -31,8 +31,11 @@ void BM_GrabDisplay(benchmark::State& state) {
         auto image = source->grab(QRect(QPoint(0, 0), size), false);
         benchmark::DoNotOptimize(image);
     }
-    state.SetLabel(QStringLiteral("%1x%2%3").arg(size.width()).arg(size.height())
-                       .arg(source->usesSharedMemory() ? QStringLiteral(" shm") : QString()).toStdString());
+    state.SetLabel(QStringLiteral("%1x%2%3")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(source->usesSharedMemory() ? QStringLiteral(" shm") : QString())
+                       .toStdString());
     state.SetBytesProcessed(state.iterations() * size.width() * size.height() * 4);
 }
 

@@ -36,9 +36,7 @@ QImage noise(int width, int height, std::uint64_t seed) {
     return image;
 }
 
-QImage rows(const QImage& page, int top) {
-    return page.copy(0, top, frameWidth, frameHeight);
-}
+QImage rows(const QImage& page, int top) { return page.copy(0, top, frameWidth, frameHeight); }
 
 ScrollStitcher started(const QImage& first) {
     ScrollStitcher stitcher;
@@ -80,7 +78,8 @@ void LostAtRowLimit(benchmark::State& state, bool placeable) {
     const int limit = ScrollStitching::rowLimit(budget, frameWidth);
     const QImage page = noise(frameWidth, limit, 3);
     auto stitcher = started(rows(page, 0));
-    for (int top = frameHeight / 2; top + frameHeight <= limit; top += frameHeight / 2) ScrollStitching::append(stitcher, rows(page, top));
+    for (int top = frameHeight / 2; top + frameHeight <= limit; top += frameHeight / 2)
+        ScrollStitching::append(stitcher, rows(page, top));
     ScrollStitching::append(stitcher, rows(page, limit - frameHeight));
     const QImage frame = placeable ? rows(page, limit / 2 + 123) : noise(frameWidth, frameHeight, 4);
     state.counters["rows"] = stitcher.height;

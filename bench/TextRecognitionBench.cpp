@@ -83,7 +83,8 @@ std::optional<Run> run(const QStringList& arguments, bool oneOpenMpThread) {
     const QByteArray outputFile = outputPath.toLocal8Bit();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.constData(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
     std::vector<QByteArray> bytes;
     for (const QString& argument : arguments) bytes.push_back(argument.toLocal8Bit());
     std::vector<char*> argv;

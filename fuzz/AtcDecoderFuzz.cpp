@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t flags = input.take(1);
     const int maxEdge = int(input.take(2));
     const qint64 offset = qint64(input.take(1)) - 8;  // negative offsets too
-    const ATCAlpha alpha = flags % 3 == 0 ? ATCAlpha::opaque : flags % 3 == 1 ? ATCAlpha::explicitAlpha : ATCAlpha::interpolated;
+    const ATCAlpha alpha = flags % 3 == 0   ? ATCAlpha::opaque
+                           : flags % 3 == 1 ? ATCAlpha::explicitAlpha
+                                            : ATCAlpha::interpolated;
     (void)ATCPreview::render(input.rest(), offset, width, height, alpha, flags & 8, flags & 16,
                              (flags & 32) ? std::optional<double>(maxEdge) : std::nullopt);
     return 0;

@@ -13,7 +13,8 @@ public:
 
     std::uint32_t take(int count) {
         std::uint32_t value = 0;
-        for (int i = 0; i < count && position_ < bytes_.size(); ++i) value = value << 8 | std::uint8_t(bytes_[position_++]);
+        for (int i = 0; i < count && position_ < bytes_.size(); ++i)
+            value = value << 8 | std::uint8_t(bytes_[position_++]);
         return value;
     }
     QByteArrayView rest() const { return bytes_.sliced(position_); }

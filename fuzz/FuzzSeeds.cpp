@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     for (const char* fourCC : {"ATC ", "ATCA", "ATCI"}) {
         fixtures::Dds dds{.fourCC = fourCC, .width = 5, .height = 11};
         dds.payload = noise(fixtures::blockCount(5, 11) * (QByteArray(fourCC) == "ATC " ? 8 : 16));
-        ok &= write(folder, textures, QStringLiteral("dds-%1").arg(QString::fromLatin1(fourCC).trimmed()), fixtures::build(dds));
+        ok &= write(folder, textures, QStringLiteral("dds-%1").arg(QString::fromLatin1(fourCC).trimmed()),
+                    fixtures::build(dds));
     }
 
     for (int alpha = 0; alpha < 3; ++alpha) {
@@ -81,16 +82,20 @@ int main(int argc, char** argv) {
     fixtures::Psd rgb{.resources = fixtures::psdResource(0x040C, "Thumb", noise(7)) + fixtures::psdVersionInfo(true)};
     rgb.imageData = noise(12);
     ok &= write(folder, photoshop, QStringLiteral("rgb-raw"), fixtures::build(rgb));
-    fixtures::Psd rgba{.channels = 4, .width = 3, .height = 2, .resources = fixtures::psdVersionInfo(false), .compression = 1};
-    rgba.imageData = fixtures::packBitsChannels({noise(3), noise(3), noise(3), noise(3), noise(3), noise(3), noise(3), noise(3)});
+    fixtures::Psd rgba{
+        .channels = 4, .width = 3, .height = 2, .resources = fixtures::psdVersionInfo(false), .compression = 1};
+    rgba.imageData =
+        fixtures::packBitsChannels({noise(3), noise(3), noise(3), noise(3), noise(3), noise(3), noise(3), noise(3)});
     ok &= write(folder, photoshop, QStringLiteral("rgba-packbits"), fixtures::build(rgba));
     fixtures::Psd grey{.channels = 2, .width = 4, .height = 1, .mode = 1, .compression = 1};
     grey.imageData = fixtures::bytes({0, 2, 0, 5, 0xFD, 77, 3, 1, 2, 3, 4});
     ok &= write(folder, photoshop, QStringLiteral("grey-alpha"), fixtures::build(grey));
 
     const QByteArray red = fixtures::constantAstcBlock(0xFFFF, 0, 0, 0xFFFF);
-    ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("void-extent"), fixtures::astcFile(4, 4, 1, 6, 4, 1, red + red));
-    ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("noise-6x6"), fixtures::astcFile(6, 6, 1, 12, 6, 1, noise(32)));
+    ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("void-extent"),
+                fixtures::astcFile(4, 4, 1, 6, 4, 1, red + red));
+    ok &= write(folder, QStringLiteral("AstcFuzz"), QStringLiteral("noise-6x6"),
+                fixtures::astcFile(6, 6, 1, 12, 6, 1, noise(32)));
 
     // A file as Korvane writes it, one as another program or a person might, and an empty one.
     const QString settings = QStringLiteral("SettingsFileFuzz");
@@ -110,9 +115,11 @@ int main(int argc, char** argv) {
     const QString svg = QStringLiteral("SvgTextFuzz");
     const QByteArray bmp = fixtures::bytes({'B', 'M'}) + noise(60);
     for (const auto& [name, image] : {std::pair{"inline", "data:image/bmp;base64," + bmp.toBase64()},
-                                      {"linked", QByteArray("picture.png")}, {"none", QByteArray()}}) {
-        const QByteArray drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)" +
-                                   (image.isEmpty() ? QByteArray() : R"(<image xlink:href=")" + image + R"("/>)") + "</svg>";
+                                      {"linked", QByteArray("picture.png")},
+                                      {"none", QByteArray()}}) {
+        const QByteArray drawing =
+            R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink">)" +
+            (image.isEmpty() ? QByteArray() : R"(<image xlink:href=")" + image + R"("/>)") + "</svg>";
         ok &= write(folder, svg, QString::fromLatin1(name), drawing);
         ok &= write(folder, svg, QString::fromLatin1(name) + QStringLiteral(".svgz"), gzipText(drawing));
     }

@@ -6,7 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const FuzzInput input(data, size);
-    const auto texture = MobileTexturePreview::parse(QStringLiteral("ktx"), ByteSource::fromBytes(input.all().toByteArray()));
+    const auto texture =
+        MobileTexturePreview::parse(QStringLiteral("ktx"), ByteSource::fromBytes(input.all().toByteArray()));
     if (!texture) return 0;
     (void)texture->image();
     (void)texture->image(1 + size % 97);

@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
         mainWindow.raise();
         mainWindow.activateWindow();
     };
-    coordinator.windows().openSettingsWindowHook = [&settingsWindow, &coordinator, &mainWindow, &captureDesktop, &state] {
+    coordinator.windows().openSettingsWindowHook =
+        [&settingsWindow, &coordinator, &mainWindow, &captureDesktop, &state] {
         if (!settingsWindow) {
             settingsWindow = new CaptureSettingsView({.settings = state.settings(),
                                                       .hotkeys = captureDesktop.hotkeys(),
@@ -99,8 +100,9 @@ int main(int argc, char** argv) {
     });
 #endif
     // Ctrl+W and Ctrl+Alt+Q are menu items; plain Ctrl+Q has none and closes or hides the window.
-    const QShortcut closeOrQuitShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &mainWindow, &mainWindow,
-                                        [&coordinator] { coordinator.windows().handleMainWindowCloseOrQuitShortcut(true); });
+    const QShortcut closeOrQuitShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &mainWindow, &mainWindow, [&coordinator] {
+        coordinator.windows().handleMainWindowCloseOrQuitShortcut(true);
+    });
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate, &coordinator] {
         if (delegate.shouldTerminateAfterLastWindowClosed()) coordinator.quitProtocol().terminate();
     });

@@ -12,8 +12,8 @@ namespace KorvaneCommandLine {
 namespace {
 
 // Qt's own options that a session manager or a user may pass; each takes the next argument.
-const QStringList qtOptionsWithValue{QStringLiteral("-platform"), QStringLiteral("-session"),
-                                     QStringLiteral("-style"), QStringLiteral("-stylesheet")};
+const QStringList qtOptionsWithValue{QStringLiteral("-platform"), QStringLiteral("-session"), QStringLiteral("-style"),
+                                     QStringLiteral("-stylesheet")};
 
 QString programName(const QStringList& arguments) {
     const QString name = arguments.isEmpty() ? QString() : QFileInfo(arguments.first()).fileName();
@@ -26,9 +26,9 @@ QString helpText(const QString& program) {
                L10n::text(QString::fromUtf8(key)) + u'\n';
     };
     return L10n::text(QStringLiteral("用法：%1$@ [选项] [文件或文件夹…]"), program) + u'\n' +
-           L10n::text(QStringLiteral("截屏、标注与看图。给出的文件和文件夹在正在运行的 Korvane 中打开。")) + QStringLiteral("\n\n") +
-           L10n::text(QStringLiteral("选项：")) + u'\n' + line("-h, --help", "显示此帮助并退出") +
-           line("--version", "显示版本并退出");
+           L10n::text(QStringLiteral("截屏、标注与看图。给出的文件和文件夹在正在运行的 Korvane 中打开。")) +
+           QStringLiteral("\n\n") + L10n::text(QStringLiteral("选项：")) + u'\n' +
+           line("-h, --help", "显示此帮助并退出") + line("--version", "显示版本并退出");
 }
 
 QString versionText() {
@@ -36,7 +36,6 @@ QString versionText() {
     return QStringLiteral("Korvane ") + info.shortVersion + QStringLiteral(" (") + info.buildNumber +
            QStringLiteral(") ") + info.gitCommit + u'\n';
 }
-
 
 }  // namespace
 
@@ -61,7 +60,8 @@ Outcome read(const QStringList& arguments, const QString& workingDirectory) {
                     2};
         }
         if (!argument.isEmpty() && !QFileInfo::exists(base.absoluteFilePath(argument))) {
-            return {Action::refuse, L10n::text(QStringLiteral("%1$@：没有这个文件或文件夹：%2$@"), program, argument) + u'\n', 1};
+            return {Action::refuse,
+                    L10n::text(QStringLiteral("%1$@：没有这个文件或文件夹：%2$@"), program, argument) + u'\n', 1};
         }
     }
     return {};

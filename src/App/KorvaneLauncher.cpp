@@ -34,9 +34,7 @@ ListenerState& listenerState() {
     return state;
 }
 
-QString errnoDescription(int code) {
-    return QString::fromLocal8Bit(std::strerror(code == 0 ? EIO : code));
-}
+QString errnoDescription(int code) { return QString::fromLocal8Bit(std::strerror(code == 0 ? EIO : code)); }
 
 // Only regular files that we own are requests; anything else is refused before it is read.
 std::expected<QByteArray, QString> readRequestFile(const QString& path) {
@@ -67,9 +65,8 @@ std::expected<QByteArray, QString> readRequestFile(const QString& path) {
 }  // namespace
 
 QString instanceDirectory() {
-    static const QString directory =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
-        QString::fromLatin1(AppIdentity::bundleIdentifier) + QStringLiteral("/Instance");
+    static const QString directory = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u'/' +
+                                     QString::fromLatin1(AppIdentity::bundleIdentifier) + QStringLiteral("/Instance");
     return directory;
 }
 
@@ -84,7 +81,8 @@ std::expected<void, QString> prepareInstanceDirectory() {
     if (::lstat(path.constData(), &info) != 0) return std::unexpected(errnoDescription(errno));
     // Another user's folder, a link or loose permissions would let someone else feed us requests.
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 0777) != 0700) {
-        return std::unexpected(QStringLiteral("%1 must be a directory owned by this user with mode 0700").arg(directory));
+        return std::unexpected(
+            QStringLiteral("%1 must be a directory owned by this user with mode 0700").arg(directory));
     }
     return {};
 }
@@ -123,7 +121,8 @@ std::expected<void, QString> forward(const QList<QUrl>& urls) {
     const QByteArray request = QJsonDocument(array).toJson(QJsonDocument::Compact);
     // The running instance reads no larger request: say so here instead of having it dropped there.
     if (request.size() > maxRequestFileSize) {
-        return std::unexpected(L10n::text(QStringLiteral("一次要打开的文件太多（%@ 个）"), QString::number(urls.size())));
+        return std::unexpected(
+            L10n::text(QStringLiteral("一次要打开的文件太多（%@ 个）"), QString::number(urls.size())));
     }
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".json");
     // QSaveFile writes "<name>.XXXXXX" first, whose extension is not "json", then renames it into place.

@@ -41,24 +41,22 @@ DecodedBlock decode(const uchar* block, ATCAlpha alpha) {
     }
     const int a = colour[0] | colour[1] << 8;
     const int b = colour[2] | colour[3] << 8;
-    decoded.indices = std::uint32_t(colour[4]) | std::uint32_t(colour[5]) << 8 |
-                      std::uint32_t(colour[6]) << 16 | std::uint32_t(colour[7]) << 24;
+    decoded.indices = std::uint32_t(colour[4]) | std::uint32_t(colour[5]) << 8 | std::uint32_t(colour[6]) << 16 |
+                      std::uint32_t(colour[7]) << 24;
 
     const Rgb colourA{expand5((a >> 10) & 0x1F), expand5((a >> 5) & 0x1F), expand5(a & 0x1F)};
     const Rgb colourB{expand5((b >> 11) & 0x1F), expand6((b >> 5) & 0x3F), expand5(b & 0x1F)};
     if ((a & 0x8000) == 0) {
         const auto mix = [](int x, int y, int wx, int wy) { return (wx * x + wy * y) / 8; };
-        decoded.palette = {colourA,
-                           Rgb{mix(colourA.r, colourB.r, 5, 3), mix(colourA.g, colourB.g, 5, 3),
-                               mix(colourA.b, colourB.b, 5, 3)},
-                           Rgb{mix(colourA.r, colourB.r, 3, 5), mix(colourA.g, colourB.g, 3, 5),
-                               mix(colourA.b, colourB.b, 3, 5)},
-                           colourB};
+        decoded.palette = {
+            colourA,
+            Rgb{mix(colourA.r, colourB.r, 5, 3), mix(colourA.g, colourB.g, 5, 3), mix(colourA.b, colourB.b, 5, 3)},
+            Rgb{mix(colourA.r, colourB.r, 3, 5), mix(colourA.g, colourB.g, 3, 5), mix(colourA.b, colourB.b, 3, 5)},
+            colourB};
     } else {
         const auto less = [](int x, int y) { return std::max(x - y / 4, 0); };
         decoded.palette = {Rgb{0, 0, 0},
-                           Rgb{less(colourA.r, colourB.r), less(colourA.g, colourB.g),
-                               less(colourA.b, colourB.b)},
+                           Rgb{less(colourA.r, colourB.r), less(colourA.g, colourB.g), less(colourA.b, colourB.b)},
                            colourA, colourB};
     }
     return decoded;
@@ -66,10 +64,8 @@ DecodedBlock decode(const uchar* block, ATCAlpha alpha) {
 
 int alphaOf(const DecodedBlock& block, ATCAlpha alpha, int pixel) {
     switch (alpha) {
-    case ATCAlpha::opaque:
-        return 255;
-    case ATCAlpha::explicitAlpha:
-        return int((block.alphaBits >> (4 * pixel)) & 0xF) * 17;
+    case ATCAlpha::opaque: return 255;
+    case ATCAlpha::explicitAlpha: return int((block.alphaBits >> (4 * pixel)) & 0xF) * 17;
     case ATCAlpha::interpolated: {
         const int alpha0 = int(block.alphaBits & 0xFF);
         const int alpha1 = int((block.alphaBits >> 8) & 0xFF);
@@ -103,8 +99,8 @@ void decodeBlock(const uchar* block, ATCAlpha alpha, uchar out[16][4]) {
     for (int pixel = 0; pixel < 16; ++pixel) writePixel(decoded, alpha, pixel, out[pixel]);
 }
 
-std::optional<QImage> render(QByteArrayView data, qint64 offset, int width, int height, ATCAlpha alpha,
-                             bool flipX, bool flipY, std::optional<double> maxEdge) {
+std::optional<QImage> render(QByteArrayView data, qint64 offset, int width, int height, ATCAlpha alpha, bool flipX,
+                             bool flipY, std::optional<double> maxEdge) {
     if (width < 1 || height < 1 || width > 65535 || height > 65535) return std::nullopt;
     const qint64 blocksPerRow = (qint64(width) + 3) / 4;
     const qint64 blockRows = (qint64(height) + 3) / 4;

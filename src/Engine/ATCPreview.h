@@ -19,7 +19,7 @@ void decodeBlock(const uchar* block, ATCAlpha alpha, uchar out[16][4]);
 
 // `offset` is the first block of the texture in `data`. None when the blocks are not all present,
 // the size is outside 1…65535, or the output exceeds maxDecodedPixels.
-std::optional<QImage> render(QByteArrayView data, qint64 offset, int width, int height, ATCAlpha alpha,
-                             bool flipX, bool flipY, std::optional<double> maxEdge);
+std::optional<QImage> render(QByteArrayView data, qint64 offset, int width, int height, ATCAlpha alpha, bool flipX,
+                             bool flipY, std::optional<double> maxEdge);
 
 }  // namespace ATCPreview

@@ -38,10 +38,10 @@ void drawBackdropFill(QPainter& painter, const QRectF& bounds, const BackdropCon
             // Cover: the picture fills the bounds, centred, its overflow cut off.
             const double scale = std::max(bounds.width() / picture.width(), bounds.height() / picture.height());
             const QSizeF drawn(picture.width() * scale, picture.height() * scale);
-            painter.drawImage(QRectF(QPointF(bounds.width() / 2 - drawn.width() / 2,
-                                             bounds.height() / 2 - drawn.height() / 2),
-                                     drawn),
-                              picture);
+            painter.drawImage(
+                QRectF(QPointF(bounds.width() / 2 - drawn.width() / 2, bounds.height() / 2 - drawn.height() / 2),
+                       drawn),
+                picture);
             return;
         }
         fillGradient(painter, bounds, config);
@@ -99,7 +99,8 @@ void drawBackdrop(QPainter& painter, const QImage& baseImage, const CanvasLayout
         painter.drawImage(imageRect.topLeft(), baseImage);
     }
     const double outerRadius = config.outerCornerRadius;
-    if (outerRadius > 0.5) cutOuterCorners(painter, canvas, std::min(std::min(canvas.width(), canvas.height()) / 2, outerRadius));
+    if (outerRadius > 0.5)
+        cutOuterCorners(painter, canvas, std::min(std::min(canvas.width(), canvas.height()) / 2, outerRadius));
 }
 
 }  // namespace

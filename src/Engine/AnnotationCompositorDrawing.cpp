@@ -35,32 +35,16 @@ QPen strokePen(const QColor& color, double width, Qt::PenCapStyle cap = Qt::Flat
 }
 
 // Every field of a kind, written out for the sprite cache's key.
-void put(QDataStream& out, double value) {
-    out << value;
-}
-void put(QDataStream& out, bool value) {
-    out << value;
-}
-void put(QDataStream& out, qint64 value) {
-    out << value;
-}
-void put(QDataStream& out, QPointF value) {
-    out << value;
-}
-void put(QDataStream& out, const QRectF& value) {
-    out << value;
-}
-void put(QDataStream& out, const QString& value) {
-    out << value;
-}
-void put(QDataStream& out, const RGBAColor& c) {
-    out << c.red << c.green << c.blue << c.alpha;
-}
+void put(QDataStream& out, double value) { out << value; }
+void put(QDataStream& out, bool value) { out << value; }
+void put(QDataStream& out, qint64 value) { out << value; }
+void put(QDataStream& out, QPointF value) { out << value; }
+void put(QDataStream& out, const QRectF& value) { out << value; }
+void put(QDataStream& out, const QString& value) { out << value; }
+void put(QDataStream& out, const RGBAColor& c) { out << c.red << c.green << c.blue << c.alpha; }
 template <typename E>
-    requires std::is_enum_v<E>
-void put(QDataStream& out, E value) {
-    out << int(value);
-}
+requires std::is_enum_v<E>
+void put(QDataStream& out, E value) { out << int(value); }
 template <typename T>
 void put(QDataStream& out, const std::optional<T>& value) {
     out << value.has_value();
@@ -75,8 +59,9 @@ QByteArray spriteKey(const AnnotationItem& item, QPointF offset) {
     QByteArray key;
     QDataStream out(&key, QIODevice::WriteOnly);
     out << qint32(item.kind.index()) << offset;
-    std::visit([&](const auto& kind) { std::apply([&](const auto&... field) { (put(out, field), ...); }, kind.fields()); },
-               item.kind);
+    std::visit(
+        [&](const auto& kind) { std::apply([&](const auto&... field) { (put(out, field), ...); }, kind.fields()); },
+        item.kind);
     return key;
 }
 
@@ -97,12 +82,10 @@ QRectF spriteBounds(const AnnotationItem& item, QPointF offset, double deviceSca
     return RectMath::outset(AnnotationGeometry::boundingRect(item).translated(offset), margin);
 }
 
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+double length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
-void drawSpotlightDimming(QPainter& painter, const std::vector<const Spotlight*>& spotlights, const CanvasLayout& layout,
-                          double opacity) {
+void drawSpotlightDimming(QPainter& painter, const std::vector<const Spotlight*>& spotlights,
+                          const CanvasLayout& layout, double opacity) {
     if (spotlights.empty()) return;
     const QPointF offset = layout.imageRect.topLeft();
     const QRectF canvas(QPointF(0, 0), layout.canvasSize);
@@ -126,10 +109,11 @@ void drawSpotlightDimming(QPainter& painter, const std::vector<const Spotlight*>
     // NaN takes the lower bound; std::clamp would pass it on.
     const QColor shade = withAlpha(RGBAColor::black(), opacity > 0.05 ? std::min(opacity, 0.92) : 0.05);
     painter.fillPath(dim, shade);
-    for (const QRectF& band : {QRectF(canvas.left(), canvas.top(), canvas.width(), around.top() - canvas.top()),
-                               QRectF(canvas.left(), around.bottom(), canvas.width(), canvas.bottom() - around.bottom()),
-                               QRectF(canvas.left(), around.top(), around.left() - canvas.left(), around.height()),
-                               QRectF(around.right(), around.top(), canvas.right() - around.right(), around.height())}) {
+    for (const QRectF& band :
+         {QRectF(canvas.left(), canvas.top(), canvas.width(), around.top() - canvas.top()),
+          QRectF(canvas.left(), around.bottom(), canvas.width(), canvas.bottom() - around.bottom()),
+          QRectF(canvas.left(), around.top(), around.left() - canvas.left(), around.height()),
+          QRectF(around.right(), around.top(), canvas.right() - around.right(), around.height())}) {
         if (band.width() > 0 && band.height() > 0) painter.fillRect(band, shade);
     }
     painter.setBrush(Qt::NoBrush);
@@ -166,7 +150,8 @@ void drawArrow(QPainter& painter, const ArrowLine& arrow, QPointF offset) {
     QPen pen = strokePen(color, width, Qt::RoundCap, Qt::RoundJoin);
     // Qt counts dash lengths in pen widths.
     const double w = arrow.strokeWidth;
-    if (arrow.dash == LineDashStyle::dashed) pen.setDashPattern({std::max(3 * w, 8.0) / width, std::max(2 * w, 5.0) / width});
+    if (arrow.dash == LineDashStyle::dashed)
+        pen.setDashPattern({std::max(3 * w, 8.0) / width, std::max(2 * w, 5.0) / width});
     if (arrow.dash == LineDashStyle::dotted) pen.setDashPattern({0.01 / width, std::max(2.2 * w, 6.0) / width});
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
@@ -185,7 +170,8 @@ void drawShape(QPainter& painter, const Shape& shape, QPointF offset) {
     const QPainterPath path = AnnotationPaths::shape(shape, offset);
     if (shape.fillColor.alpha > 0.01) painter.fillPath(path, shape.fillColor.toQColor());
     if (shape.strokeWidth > 0.1 && shape.strokeColor.alpha > 0.01) {
-        painter.strokePath(path, strokePen(shape.strokeColor.toQColor(), shape.strokeWidth, Qt::FlatCap, Qt::RoundJoin));
+        painter.strokePath(path,
+                           strokePen(shape.strokeColor.toQColor(), shape.strokeWidth, Qt::FlatCap, Qt::RoundJoin));
     }
 }
 
@@ -203,14 +189,16 @@ void drawText(QPainter& painter, const Text& text, QPointF offset) {
         }
     }
     const double size = text.fontSize > 10 ? text.fontSize : 10;
-    const AnnotationTypeface face = text.isBold ? AnnotationTypeface::pingFangSemibold : AnnotationTypeface::pingFangRegular;
+    const AnnotationTypeface face =
+        text.isBold ? AnnotationTypeface::pingFangSemibold : AnnotationTypeface::pingFangRegular;
     const bool outlined = text.hasOutline && !text.showBackground;
     const RGBAColor& c = text.textColor;
     const QColor outlineColor = (c.red + c.green + c.blue) / 3 > 0.55 ? Qt::black : Qt::white;
     painter.save();
     for (qsizetype j = 0; j < box.wrappedLines.size(); ++j) {
         const QString& content = box.wrappedLines[j];
-        const std::shared_ptr<const GlyphLine> line = GlyphLineCache::line(face, size, content.isEmpty() ? QStringLiteral(" ") : content);
+        const std::shared_ptr<const GlyphLine> line =
+            GlyphLineCache::line(face, size, content.isEmpty() ? QStringLiteral(" ") : content);
         // The glyph box is centred in the line's band.
         const QPointF baseline(rect.left() + box.textInsets.width(),
                                rect.top() + box.textInsets.height() + j * box.lineHeight + line->ascent +
@@ -276,14 +264,16 @@ void drawRuler(QPainter& painter, const Ruler& ruler, QPointF offset) {
     painter.drawRoundedRect(QRectF(mid - QPointF(pill.width() / 2, pill.height() / 2), pill), pill.height() / 2,
                             pill.height() / 2);
     painter.setPen(Qt::white);
-    GlyphLineCache::draw(painter, *line, QPointF(mid.x() - line->width / 2, mid.y() + (line->ascent - line->descent) / 2));
+    GlyphLineCache::draw(painter, *line,
+                         QPointF(mid.x() - line->width / 2, mid.y() + (line->ascent - line->descent) / 2));
     painter.restore();
 }
 
 }  // namespace
 
 void drawAnnotations(QPainter& painter, const std::vector<AnnotationItem>& annotations, const CanvasLayout& layout,
-                     const QImage& magnifierSource, double spotlightDimOpacity, std::optional<QUuid> hiddenAnnotationID) {
+                     const QImage& magnifierSource, double spotlightDimOpacity,
+                     std::optional<QUuid> hiddenAnnotationID) {
     const QPointF offset = layout.imageRect.topLeft();
     std::vector<const AnnotationItem*> visible;
     std::vector<const Spotlight*> spotlights;
@@ -312,18 +302,19 @@ void drawAnnotations(QPainter& painter, const std::vector<AnnotationItem>& annot
         SpriteCache::draw(
             painter, key, spriteBounds(item, offset, deviceScale),
             [&](QPainter& sprite) {
-                std::visit(Overloaded{
-                               [&](const ArrowLine& arrow) { drawArrow(sprite, arrow, offset); },
-                               [&](const Shape& shape) { drawShape(sprite, shape, offset); },
-                               [&](const Text& text) { drawText(sprite, text, offset); },
-                               [&](const Counter& counter) { drawCounter(sprite, counter, offset); },
-                               [&](const Freehand& stroke) { drawFreehand(sprite, stroke, offset); },
-                               [&](const Highlighter& stroke) { drawHighlighter(sprite, stroke, offset); },
-                               [&](const Magnifier&) { MagnifierRenderer::draw(sprite, item, links, offset, magnifierSource); },
-                               [&](const Ruler& ruler) { drawRuler(sprite, ruler, offset); },
-                               [](const auto&) {},
-                           },
-                           item.kind);
+            std::visit(
+                Overloaded{
+                    [&](const ArrowLine& arrow) { drawArrow(sprite, arrow, offset); },
+                    [&](const Shape& shape) { drawShape(sprite, shape, offset); },
+                    [&](const Text& text) { drawText(sprite, text, offset); },
+                    [&](const Counter& counter) { drawCounter(sprite, counter, offset); },
+                    [&](const Freehand& stroke) { drawFreehand(sprite, stroke, offset); },
+                    [&](const Highlighter& stroke) { drawHighlighter(sprite, stroke, offset); },
+                    [&](const Magnifier&) { MagnifierRenderer::draw(sprite, item, links, offset, magnifierSource); },
+                    [&](const Ruler& ruler) { drawRuler(sprite, ruler, offset); },
+                    [](const auto&) {},
+                },
+                item.kind);
             },
             highlighter ? QPainter::CompositionMode_Multiply : QPainter::CompositionMode_SourceOver);
     };

@@ -28,9 +28,7 @@ struct Stride {
 };
 
 // A clamp whose NaN input takes the lower bound (std::clamp would pass NaN on).
-double clampOrLower(double value, double lower, double upper) {
-    return value > lower ? std::min(value, upper) : lower;
-}
+double clampOrLower(double value, double lower, double upper) { return value > lower ? std::min(value, upper) : lower; }
 
 double upperMedian(std::vector<double>& values) {
     std::sort(values.begin(), values.end());
@@ -48,9 +46,8 @@ std::optional<ColorSample> medianColor(const QImage& image, Stride xs, Stride ys
             const int alpha = p[3];
             for (int c = 0; c < 3; ++c) {
                 const double byte = p[c];
-                channels[size_t(c)].push_back(alpha > 0 && alpha < 255
-                                                  ? std::clamp(std::round(byte / (alpha / 255.0)), 0.0, 255.0)
-                                                  : byte);
+                channels[size_t(c)].push_back(
+                    alpha > 0 && alpha < 255 ? std::clamp(std::round(byte / (alpha / 255.0)), 0.0, 255.0) : byte);
             }
             channels[3].push_back(alpha);
         }
@@ -91,7 +88,9 @@ void fillPatch(QImage& patch, const ColorSample& topLeft, const ColorSample& top
         for (int column = 0; column < patch.width(); ++column, p += 4) {
             const ColorSample c = mix(left, right, double(column) / std::max(patch.width() - 1, 1));
             const double a = std::clamp(c.a, 0.0, 255.0);
-            const auto byte = [a](double channel) { return uchar(std::round(std::clamp(channel * a / 255, 0.0, 255.0))); };
+            const auto byte = [a](double channel) {
+                return uchar(std::round(std::clamp(channel * a / 255, 0.0, 255.0)));
+            };
             p[0] = byte(c.r);
             p[1] = byte(c.g);
             p[2] = byte(c.b);
@@ -119,11 +118,13 @@ void drawBlurErase(QPainter& painter, const QImage& baseImage, const QRectF& bas
     case BlurEraseMode::pixelate: {
         const double cell = clampOrLower(strength * 42 + 6, 4, 64);
         const QImage crop = baseImage.copy(pixels);
-        painter.drawImage(target, ImageResampler::pixellate(crop, cell, QPointF(crop.width() / 2.0, crop.height() / 2.0)));
+        painter.drawImage(target,
+                          ImageResampler::pixellate(crop, cell, QPointF(crop.width() / 2.0, crop.height() / 2.0)));
         return;
     }
     case BlurEraseMode::blur:
-        painter.drawImage(target, ImageResampler::gaussianBlur(baseImage.copy(pixels), clampOrLower(strength * 30 + 4, 2, 48)));
+        painter.drawImage(target,
+                          ImageResampler::gaussianBlur(baseImage.copy(pixels), clampOrLower(strength * 30 + 4, 2, 48)));
         return;
     case BlurEraseMode::erase:
         if (const std::optional<QImage> patch = renderSmartErasePatch(baseImage, pixels)) {

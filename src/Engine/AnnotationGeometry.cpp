@@ -15,9 +15,7 @@ using namespace AnnotationKinds;
 
 namespace {
 
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+double length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
 double distanceToSegment(QPointF p, QPointF a, QPointF b) {
     const QPointF d = b - a;
@@ -46,14 +44,10 @@ QRectF pointBounds(const std::vector<QPointF>& points) {
     return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
 }
 
-QRectF pointBounds(std::initializer_list<QPointF> points) {
-    return pointBounds(std::vector<QPointF>(points));
-}
+QRectF pointBounds(std::initializer_list<QPointF> points) { return pointBounds(std::vector<QPointF>(points)); }
 
 // The small square that marks a tail or pointer tip in the bounds.
-QRectF tipSquare(QPointF tip) {
-    return RectMath::square(tip, 12);
-}
+QRectF tipSquare(QPointF tip) { return RectMath::square(tip, 12); }
 
 QRectF withTip(const QRectF& rect, const std::optional<QPointF>& tip) {
     return tip ? RectMath::united(rect, tipSquare(*tip)) : rect;
@@ -161,82 +155,75 @@ QRectF draggedCorner(const QRectF& rect, qint64 handleID, QPointF p, bool shiftH
     return RectMath::standardized(QRectF(anchor.x(), anchor.y(), dx, dy));
 }
 
-QPointF maybeSnapped(QPointF p, QPointF anchor, bool shiftHeld) {
-    return shiftHeld ? snapPoint(p, anchor) : p;
-}
+QPointF maybeSnapped(QPointF p, QPointF anchor, bool shiftHeld) { return shiftHeld ? snapPoint(p, anchor) : p; }
 
 AnnotationKind draggedKind(const AnnotationItem& item, qint64 h, QPointF p, bool s) {
-    return std::visit(
-        Overloaded{
-            [&](ArrowLine arrow) -> AnnotationKind {
-                if (h == 2) {
-                    const QPointF v = p - (arrow.start + arrow.end) / 2;
-                    arrow.bendOffset = length(v) < 7 ? QPointF() : v;  // near the chord it snaps straight
-                } else if (h == 1) {
-                    arrow.end = maybeSnapped(p, arrow.start, s);
-                } else if (h == 0) {
-                    arrow.start = maybeSnapped(p, arrow.end, s);
-                }
-                return arrow;
-            },
-            [&](Shape shape) -> AnnotationKind {
-                shape.rect = draggedCorner(shape.rect, h, p, s);
-                return shape;
-            },
-            [&](BlurErase region) -> AnnotationKind {
-                region.rect = draggedCorner(region.rect, h, p, s);
-                return region;
-            },
-            [&](Spotlight spotlight) -> AnnotationKind {
-                spotlight.rect = draggedCorner(spotlight.rect, h, p, s);
-                return spotlight;
-            },
-            [&](Text text) -> AnnotationKind {
-                if (h == 1) {
-                    text.maxWidth = std::max(p.x() - text.origin.x(), 3 * text.fontSize);
-                } else if (h == 0) {
-                    // Dropped on the box, the pointer goes away.
-                    const bool onBox = RectMath::contains(RectMath::outset(textBox(text).boxRect, 4), p);
-                    text.pointerTip = onBox ? std::nullopt : std::optional(p);
-                }
-                return text;
-            },
-            [&](Counter counter) -> AnnotationKind {
-                const bool outside = length(p - counter.center) > 1.15 * counter.radius;
-                counter.tailTip = outside ? std::optional(p) : std::nullopt;
-                return counter;
-            },
-            [&](Magnifier magnifier) -> AnnotationKind {
-                if (h == 0) {
-                    // Without a source a loupe grows to 600 at most, but one already larger may stay.
-                    const double limit = item.magnifierSourceID ? std::numeric_limits<double>::max()
-                                                                : std::max(magnifier.radius, 600.0);
-                    magnifier.radius = std::max(std::min(length(p - magnifier.center), limit), 24.0);
-                }
-                return magnifier;
-            },
-            [&](Ruler ruler) -> AnnotationKind {
-                if (h == 0) {
-                    ruler.start = maybeSnapped(p, ruler.end, s);
-                } else if (h == 1) {
-                    ruler.end = maybeSnapped(p, ruler.start, s);
-                }
-                return ruler;
-            },
-            [](const auto& stroke) -> AnnotationKind { return stroke; },
-        },
-        item.kind);
+    return std::visit(Overloaded{
+                          [&](ArrowLine arrow) -> AnnotationKind {
+                              if (h == 2) {
+                                  const QPointF v = p - (arrow.start + arrow.end) / 2;
+                                  arrow.bendOffset = length(v) < 7 ? QPointF() : v;  // near the chord it snaps straight
+                              } else if (h == 1) {
+                                  arrow.end = maybeSnapped(p, arrow.start, s);
+                              } else if (h == 0) {
+                                  arrow.start = maybeSnapped(p, arrow.end, s);
+                              }
+                              return arrow;
+                          },
+                          [&](Shape shape) -> AnnotationKind {
+                              shape.rect = draggedCorner(shape.rect, h, p, s);
+                              return shape;
+                          },
+                          [&](BlurErase region) -> AnnotationKind {
+                              region.rect = draggedCorner(region.rect, h, p, s);
+                              return region;
+                          },
+                          [&](Spotlight spotlight) -> AnnotationKind {
+                              spotlight.rect = draggedCorner(spotlight.rect, h, p, s);
+                              return spotlight;
+                          },
+                          [&](Text text) -> AnnotationKind {
+                              if (h == 1) {
+                                  text.maxWidth = std::max(p.x() - text.origin.x(), 3 * text.fontSize);
+                              } else if (h == 0) {
+                                  // Dropped on the box, the pointer goes away.
+                                  const bool onBox = RectMath::contains(RectMath::outset(textBox(text).boxRect, 4), p);
+                                  text.pointerTip = onBox ? std::nullopt : std::optional(p);
+                              }
+                              return text;
+                          },
+                          [&](Counter counter) -> AnnotationKind {
+                              const bool outside = length(p - counter.center) > 1.15 * counter.radius;
+                              counter.tailTip = outside ? std::optional(p) : std::nullopt;
+                              return counter;
+                          },
+                          [&](Magnifier magnifier) -> AnnotationKind {
+                              if (h == 0) {
+                                  // Without a source a loupe grows to 600 at most, but one already larger may stay.
+                                  const double limit = item.magnifierSourceID ? std::numeric_limits<double>::max()
+                                                                              : std::max(magnifier.radius, 600.0);
+                                  magnifier.radius = std::max(std::min(length(p - magnifier.center), limit), 24.0);
+                              }
+                              return magnifier;
+                          },
+                          [&](Ruler ruler) -> AnnotationKind {
+                              if (h == 0) {
+                                  ruler.start = maybeSnapped(p, ruler.end, s);
+                              } else if (h == 1) {
+                                  ruler.end = maybeSnapped(p, ruler.start, s);
+                              }
+                              return ruler;
+                          },
+                          [](const auto& stroke) -> AnnotationKind { return stroke; },
+                      },
+                      item.kind);
 }
 
 }  // namespace
 
-QPointF arrowMidpoint(QPointF start, QPointF end, QPointF bendOffset) {
-    return (start + end) / 2 + bendOffset;
-}
+QPointF arrowMidpoint(QPointF start, QPointF end, QPointF bendOffset) { return (start + end) / 2 + bendOffset; }
 
-QPointF arrowControlPoint(QPointF start, QPointF end, QPointF bendOffset) {
-    return (start + end) / 2 + 2 * bendOffset;
-}
+QPointF arrowControlPoint(QPointF start, QPointF end, QPointF bendOffset) { return (start + end) / 2 + 2 * bendOffset; }
 
 QPointF evalQuadBezier(QPointF start, QPointF control, QPointF end, double t) {
     const double u = 1 - t;
@@ -258,40 +245,40 @@ MeasuredTextBox textBox(const Text& text) {
 }
 
 QRectF boundingRect(const AnnotationItem& item) {
-    return std::visit(
-        Overloaded{
-            [](const ArrowLine& a) {
-                const QPointF middle = arrowMidpoint(a.start, a.end, a.bendOffset);
-                return RectMath::outset(pointBounds({a.start, a.end, middle}), std::max(2.8 * a.strokeWidth, 14.0));
-            },
-            [](const Shape& s) { return RectMath::outset(s.rect, std::max(s.strokeWidth / 2, 4.0)); },
-            [](const Text& t) { return withTip(textBox(t).boxRect, t.pointerTip); },
-            [](const Counter& c) { return withTip(RectMath::square(c.center, 2 * c.radius), c.tailTip); },
-            [](const Freehand& f) { return strokeBounds(f); },
-            [](const Highlighter& h) { return strokeBounds(h); },
-            [](const BlurErase& b) { return RectMath::standardized(b.rect); },
-            [](const Magnifier& m) { return RectMath::square(m.center, 2 * (m.radius + m.borderWidth)); },
-            [](const Spotlight& s) { return RectMath::standardized(s.rect); },
-            [](const Ruler& r) { return RectMath::outset(pointBounds({r.start, r.end}), 14); },
-        },
+    return std::visit(Overloaded{
+                          [](const ArrowLine& a) {
+        const QPointF middle = arrowMidpoint(a.start, a.end, a.bendOffset);
+        return RectMath::outset(pointBounds({a.start, a.end, middle}), std::max(2.8 * a.strokeWidth, 14.0));
+                          },
+                          [](const Shape& s) { return RectMath::outset(s.rect, std::max(s.strokeWidth / 2, 4.0)); },
+                          [](const Text& t) { return withTip(textBox(t).boxRect, t.pointerTip); },
+                          [](const Counter& c) { return withTip(RectMath::square(c.center, 2 * c.radius), c.tailTip); },
+                          [](const Freehand& f) { return strokeBounds(f); },
+                          [](const Highlighter& h) { return strokeBounds(h); },
+                          [](const BlurErase& b) { return RectMath::standardized(b.rect); },
+                          [](const Magnifier& m) { return RectMath::square(m.center, 2 * (m.radius + m.borderWidth)); },
+                          [](const Spotlight& s) { return RectMath::standardized(s.rect); },
+                          [](const Ruler& r) {
+        return RectMath::outset(pointBounds({r.start, r.end}), 14);
+    },
+    },
         item.kind);
 }
 
 bool hitTest(const AnnotationItem& item, QPointF p, double t) {
-    return std::visit(
-        Overloaded{
-            [&](const ArrowLine& a) { return arrowHit(a, p, t); },
-            [&](const Shape& s) { return shapeHit(s, p, t); },
-            [&](const Text& text) { return textHit(text, p, t); },
-            [&](const Counter& c) { return counterHit(c, p, t); },
-            [&](const Freehand& f) { return strokeHit(f, p, t); },
-            [&](const Highlighter& h) { return strokeHit(h, p, t); },
-            [&](const BlurErase& b) { return RectMath::contains(RectMath::outset(b.rect, 0.4 * t), p); },
-            [&](const Magnifier& m) { return magnifierHit(m, p, t); },
-            [&](const Spotlight& s) { return spotlightHit(s, p, t); },
-            [&](const Ruler& r) { return distanceToSegment(p, r.start, r.end) <= std::max(t, 12.0); },
-        },
-        item.kind);
+    return std::visit(Overloaded{
+                          [&](const ArrowLine& a) { return arrowHit(a, p, t); },
+                          [&](const Shape& s) { return shapeHit(s, p, t); },
+                          [&](const Text& text) { return textHit(text, p, t); },
+                          [&](const Counter& c) { return counterHit(c, p, t); },
+                          [&](const Freehand& f) { return strokeHit(f, p, t); },
+                          [&](const Highlighter& h) { return strokeHit(h, p, t); },
+                          [&](const BlurErase& b) { return RectMath::contains(RectMath::outset(b.rect, 0.4 * t), p); },
+                          [&](const Magnifier& m) { return magnifierHit(m, p, t); },
+                          [&](const Spotlight& s) { return spotlightHit(s, p, t); },
+                          [&](const Ruler& r) { return distanceToSegment(p, r.start, r.end) <= std::max(t, 12.0); },
+                      },
+                      item.kind);
 }
 
 std::optional<std::size_t> topmostHit(const std::vector<AnnotationItem>& items, QPointF point, double tolerance) {
@@ -306,71 +293,68 @@ AnnotationItem translated(const AnnotationItem& item, QPointF d) {
     const auto moveTip = [&](std::optional<QPointF>& tip) {
         if (tip) *tip += d;
     };
-    std::visit(Overloaded{
-                   [&](ArrowLine& a) {
-                       a.start += d;
-                       a.end += d;
-                   },
-                   [&](Shape& s) { s.rect.translate(d); },
-                   [&](Text& t) {
-                       t.origin += d;
-                       moveTip(t.pointerTip);
-                   },
-                   [&](Counter& c) {
-                       c.center += d;
-                       moveTip(c.tailTip);
-                   },
-                   [&](Freehand& f) {
-                       for (QPointF& point : f.points) point += d;
-                   },
-                   [&](Highlighter& h) {
-                       for (QPointF& point : h.points) point += d;
-                   },
-                   [&](BlurErase& b) { b.rect.translate(d); },
-                   [&](Magnifier& m) { m.center += d; },
-                   [&](Spotlight& s) { s.rect.translate(d); },
-                   [&](Ruler& r) {
-                       r.start += d;
-                       r.end += d;
-                   },
-               },
-               moved.kind);
+    std::visit(
+        Overloaded{
+            [&](ArrowLine& a) {
+        a.start += d;
+        a.end += d;
+            },
+            [&](Shape& s) { s.rect.translate(d); },
+            [&](Text& t) {
+        t.origin += d;
+        moveTip(t.pointerTip);
+        },
+        [&](Counter& c) {
+        c.center += d;
+        moveTip(c.tailTip);
+        },
+        [&](Freehand& f) {
+        for (QPointF& point : f.points) point += d;
+    },
+        [&](Highlighter& h) {
+        for (QPointF& point : h.points) point += d;
+        }, [&](BlurErase& b) { b.rect.translate(d); }, [&](Magnifier& m) { m.center += d; },
+        [&](Spotlight& s) { s.rect.translate(d); },
+        [&](Ruler& r) {
+        r.start += d;
+        r.end += d;
+        },
+        }, moved.kind);
     return moved;
 }
 
 std::vector<AnnotationHandle> handles(const AnnotationItem& item) {
     using K = AnnotationHandleKind;
-    return std::visit(
-        Overloaded{
-            [](const ArrowLine& a) -> std::vector<AnnotationHandle> {
-                return {{0, a.start, K::standard},
-                        {1, a.end, K::standard},
-                        {2, arrowMidpoint(a.start, a.end, a.bendOffset), K::bend}};
-            },
-            [](const Shape& s) { return cornerHandles(s.rect); },
-            [](const BlurErase& b) { return cornerHandles(b.rect); },
-            [](const Spotlight& s) { return cornerHandles(s.rect); },
-            [](const Text& t) {
-                const QRectF box = textBox(t).boxRect;
-                std::vector<AnnotationHandle> list;
-                if (t.showBackground) {
-                    list.push_back({0, t.pointerTip.value_or(QPointF(box.center().x(), box.bottom())), K::pointer});
-                }
-                list.push_back({1, QPointF(box.right(), box.center().y()), K::resizeWidth});
-                return list;
-            },
-            [](const Counter& c) -> std::vector<AnnotationHandle> {
-                return {{0, c.tailTip.value_or(c.center + QPointF(0, c.radius + 2)), K::pointer}};
-            },
-            [](const Magnifier& m) -> std::vector<AnnotationHandle> {
-                return {{0, m.center + QPointF(m.radius, 0), K::standard},
-                        {1, m.center - QPointF(0, m.radius), K::pointer}};
-            },
-            [](const Ruler& r) -> std::vector<AnnotationHandle> {
-                return {{0, r.start, K::standard}, {1, r.end, K::standard}};
-            },
-            [](const auto&) { return std::vector<AnnotationHandle>{}; },
-        },
+    return std::visit(Overloaded{
+                          [](const ArrowLine& a) -> std::vector<AnnotationHandle> {
+                              return {{0, a.start, K::standard},
+                                      {1, a.end, K::standard},
+                                      {2, arrowMidpoint(a.start, a.end, a.bendOffset), K::bend}};
+                          },
+                          [](const Shape& s) { return cornerHandles(s.rect); },
+                          [](const BlurErase& b) { return cornerHandles(b.rect); },
+                          [](const Spotlight& s) { return cornerHandles(s.rect); },
+                          [](const Text& t) {
+        const QRectF box = textBox(t).boxRect;
+        std::vector<AnnotationHandle> list;
+        if (t.showBackground) {
+            list.push_back({0, t.pointerTip.value_or(QPointF(box.center().x(), box.bottom())), K::pointer});
+        }
+        list.push_back({1, QPointF(box.right(), box.center().y()), K::resizeWidth});
+        return list;
+                          },
+                          [](const Counter& c) -> std::vector<AnnotationHandle> {
+                              return {{0, c.tailTip.value_or(c.center + QPointF(0, c.radius + 2)), K::pointer}};
+                          },
+                          [](const Magnifier& m) -> std::
+                                                     vector<AnnotationHandle> {
+        return {{0, m.center + QPointF(m.radius, 0), K::standard}, {1, m.center - QPointF(0, m.radius), K::pointer}};
+    },
+                      [](const Ruler& r) -> std::vector<AnnotationHandle> {
+                          return {{0, r.start, K::standard}, {1, r.end, K::standard}};
+                      },
+                      [](const auto&) { return std::vector<AnnotationHandle>{}; },
+    },
         item.kind);
 }
 

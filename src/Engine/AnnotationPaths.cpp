@@ -10,9 +10,7 @@
 namespace AnnotationPaths {
 namespace {
 
-QPointF unit(QPointF v) {
-    return v / std::max(std::hypot(v.x(), v.y()), 0.0001);
-}
+QPointF unit(QPointF v) { return v / std::max(std::hypot(v.x(), v.y()), 0.0001); }
 
 QPainterPath windingPath() {
     QPainterPath path;
@@ -39,7 +37,8 @@ StrokedArrow strokedArrow(const AnnotationKinds::ArrowLine& arrow, QPointF offse
     const QPointF c = AnnotationGeometry::arrowControlPoint(arrow.start, arrow.end, arrow.bendOffset) + offset;
     const QPointF toEnd = unit(e - c);
     const QPointF fromStart = unit(c - s);
-    const double head = std::min(std::max(3.8 * arrow.strokeWidth, 14.0), 0.45 * std::hypot(e.x() - s.x(), e.y() - s.y()));
+    const double head =
+        std::min(std::max(3.8 * arrow.strokeWidth, 14.0), 0.45 * std::hypot(e.x() - s.x(), e.y() - s.y()));
     const bool endHead = arrow.arrowHead != ArrowHeadStyle::none;
     const bool startHead = arrow.arrowHead == ArrowHeadStyle::doubleHeaded;
 

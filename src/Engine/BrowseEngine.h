@@ -30,7 +30,7 @@ const QSet<QString>& supportedExtensions();
 bool isSupportedImageFile(const QUrl& url);
 
 struct ScanResult {
-    std::vector<BrowseFileItem> images;  // in listing order
+    std::vector<BrowseFileItem> images;           // in listing order
     std::vector<BrowseSubfolderItem> subfolders;  // sorted by name, Finder-like
 };
 ScanResult scanDirectory(const QUrl& folder);

@@ -48,8 +48,8 @@ std::optional<QImage> loadThumbnail(const QUrl& url, int maxPixelSize) {
         const auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);
         if (!bytes) return std::nullopt;
         if (QtImageDecoder::formatOf(*bytes)) {
-            if (auto scaled = normalized(
-                    QtImageDecoder::decodeScaled(*bytes, std::max(maxPixelSize, minimumDecoderThumbnail)))) {
+            if (auto scaled =
+                    normalized(QtImageDecoder::decodeScaled(*bytes, std::max(maxPixelSize, minimumDecoderThumbnail)))) {
                 return scaled;
             }
         }

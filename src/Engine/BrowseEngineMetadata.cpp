@@ -132,7 +132,8 @@ std::optional<QString> cameraText(const ExifFacts& facts) {
 }
 
 std::optional<QString> focalText(const ExifFacts& facts) {
-    const std::optional<double> e = facts.focalLength35 && *facts.focalLength35 > 0 ? facts.focalLength35 : std::nullopt;
+    const std::optional<double> e =
+        facts.focalLength35 && *facts.focalLength35 > 0 ? facts.focalLength35 : std::nullopt;
     if (e) {
         if (facts.focalLength && std::abs(*facts.focalLength - *e) > 0.5) {
             QString text = L10n::text(QStringLiteral("%.1fmm (等效 %.0fmm)"));
@@ -173,9 +174,11 @@ BrowseImageMetadata readMetadata(const BrowseFileItem& item, int page) {
         metadata.pixelHeight = texture->height;
         metadata.hasAlpha = std::visit(
             [](const auto& payload) {
-                using Payload = std::decay_t<decltype(payload)>;
-                if constexpr (std::is_same_v<Payload, MobileTexturePreview::Atc>) return payload.alpha != ATCAlpha::opaque;
-                else return payload.format != 0x9275;  // the opaque RGB8 format, ETC1 included
+            using Payload = std::decay_t<decltype(payload)>;
+            if constexpr (std::is_same_v<Payload, MobileTexturePreview::Atc>)
+                return payload.alpha != ATCAlpha::opaque;
+            else
+                return payload.format != 0x9275;  // the opaque RGB8 format, ETC1 included
             },
             texture->payload);
         return metadata;

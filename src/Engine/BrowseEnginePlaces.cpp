@@ -30,16 +30,13 @@ std::vector<BrowseFavoriteFolder> defaultFavoriteFolders(const QString& screensh
         QString path;
     };
     const Candidate candidates[] = {
-        {"desktop",
-         "桌面", "menubar.dock.rectangle", standardLocation(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"))},
-        {"downloads",
-         "下载", "arrow.down.circle", standardLocation(QStandardPaths::DownloadLocation, QStringLiteral("Downloads"))},
-        {"pictures",
-         "图片", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
-        {"screenshots",
-         "截屏", "camera.viewfinder", screenshotsFolder},
-        {"home",
-         "主目录", "house", QDir::homePath()},
+        {"desktop", "桌面", "menubar.dock.rectangle",
+         standardLocation(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"))},
+        {"downloads", "下载", "arrow.down.circle",
+         standardLocation(QStandardPaths::DownloadLocation, QStringLiteral("Downloads"))},
+        {"pictures", "图片", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
+        {"screenshots", "截屏", "camera.viewfinder", screenshotsFolder},
+        {"home", "主目录", "house", QDir::homePath()},
     };
     std::vector<BrowseFavoriteFolder> places;
     for (const Candidate& candidate : candidates) {
@@ -47,7 +44,8 @@ std::vector<BrowseFavoriteFolder> defaultFavoriteFolders(const QString& screensh
         const QUrl url = BrowseFolderURL::fromPath(candidate.path);
         const QFileInfo info(url.toLocalFile());
         if (!info.exists() || !info.isDir()) continue;
-        const bool seen = std::any_of(places.begin(), places.end(), [&](const auto& place) { return place.url == url; });
+        const bool seen =
+            std::any_of(places.begin(), places.end(), [&](const auto& place) { return place.url == url; });
         if (seen) continue;
         places.push_back({QString::fromLatin1(candidate.id), L10n::text(QString::fromUtf8(candidate.title)),
                           QString::fromLatin1(candidate.systemImage), url});

@@ -23,9 +23,9 @@ namespace {
 
 // Folders the Finder treats as one file; they are never browsed into.
 bool isPackageName(const QString& name) {
-    static const QSet<QString> extensions{QStringLiteral("app"), QStringLiteral("bundle"),
+    static const QSet<QString> extensions{QStringLiteral("app"),       QStringLiteral("bundle"),
                                           QStringLiteral("framework"), QStringLiteral("plugin"),
-                                          QStringLiteral("kext"), QStringLiteral("photoslibrary")};
+                                          QStringLiteral("kext"),      QStringLiteral("photoslibrary")};
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > 0 && extensions.contains(name.mid(dot + 1).toLower());
 }
@@ -74,7 +74,8 @@ struct NameKey {
             const Run& b = other.runs[i];
             int order = 0;
             if (a.digits && b.digits) {
-                order = a.text.size() != b.text.size() ? (a.text.size() < b.text.size() ? -1 : 1) : a.text.compare(b.text);
+                order =
+                    a.text.size() != b.text.size() ? (a.text.size() < b.text.size() ? -1 : 1) : a.text.compare(b.text);
             } else if (!a.digits && !b.digits) {
                 order = a.key->compare(*b.key);
             } else {
@@ -95,9 +96,10 @@ QString extensionOf(const QString& name) {
 
 const QSet<QString>& supportedExtensions() {
     static const QSet<QString> extensions = [] {
-        QSet<QString> set{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("webp"),
-                          QStringLiteral("avif"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("tif"),
-                          QStringLiteral("tiff"), QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("ico"),
+        QSet<QString> set{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+                          QStringLiteral("webp"), QStringLiteral("avif"), QStringLiteral("heic"),
+                          QStringLiteral("heif"), QStringLiteral("tif"),  QStringLiteral("tiff"),
+                          QStringLiteral("gif"),  QStringLiteral("bmp"),  QStringLiteral("ico"),
                           QStringLiteral("jp2")};
         for (const QString& extension : ImageIOHelper::previewExtensions()) set.insert(extension);
         return set;
@@ -140,7 +142,8 @@ ScanResult scanDirectory(const QUrl& folder) {
         // Without a birth time (many file systems) the creation date is the modification date.
         const QDateTime created = (info.stx_mask & STATX_BTIME) ? fromTimestamp(info.stx_btime) : modified;
         const qint64 size = (info.stx_mask & STATX_SIZE) ? qint64(info.stx_size) : 0;
-        result.images.push_back(BrowseFileItem{QUrl::fromLocalFile(prefix + name), name, extension, size, modified, created});
+        result.images.push_back(
+            BrowseFileItem{QUrl::fromLocalFile(prefix + name), name, extension, size, modified, created});
     }
 
     const QCollator collator = finderCollator();
@@ -149,7 +152,8 @@ ScanResult scanDirectory(const QUrl& folder) {
     for (const QString& name : subfolderNames) keys.emplace_back(name, collator);
     std::vector<std::size_t> order(subfolderNames.size());
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
     for (const std::size_t index : order) {
         result.subfolders.push_back({QUrl::fromLocalFile(prefix + subfolderNames[index]), subfolderNames[index]});
     }
@@ -165,7 +169,8 @@ std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseS
     std::vector<QString> paths;
     if (field == BrowseSortField::name) {
         paths.reserve(items.size());
-        for (const BrowseFileItem& item : items) paths.push_back(item.url.toLocalFile().normalized(QString::NormalizationForm_C));
+        for (const BrowseFileItem& item : items)
+            paths.push_back(item.url.toLocalFile().normalized(QString::NormalizationForm_C));
     }
 
     // Ascending "a before b": -1 before, 1 after, 0 equal.
@@ -175,8 +180,7 @@ std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseS
         const int nameOrder = byName < 0 ? -1 : (byName > 0 ? 1 : 0);
         int primary = 0;
         switch (field) {
-        case BrowseSortField::name:
-            return nameOrder != 0 ? nameOrder : sign(paths[a], paths[b]);
+        case BrowseSortField::name: return nameOrder != 0 ? nameOrder : sign(paths[a], paths[b]);
         case BrowseSortField::modifiedDate: primary = sign(items[a].modifiedDate, items[b].modifiedDate); break;
         case BrowseSortField::createdDate: primary = sign(items[a].createdDate, items[b].createdDate); break;
         case BrowseSortField::fileSize: primary = sign(items[a].fileSize, items[b].fileSize); break;

@@ -73,8 +73,7 @@ std::optional<QImage> CachedPixelBuffer::patchImage(QPointF point, int radius) c
     return patch;
 }
 
-std::optional<SmartRulerMeasurement> CachedPixelBuffer::detectSmartRulerEdges(QPointF point,
-                                                                                double sensitivity) const {
+std::optional<SmartRulerMeasurement> CachedPixelBuffer::detectSmartRulerEdges(QPointF point, double sensitivity) const {
     const std::optional<QPoint> seed = pixelPosition(point);
     if (!seed) return std::nullopt;
     const int threshold = colorThreshold(sensitivity);

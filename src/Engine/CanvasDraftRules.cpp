@@ -14,9 +14,7 @@ bool atLeast4x4(const QRectF& rect) {
     return r.width() >= 4 && r.height() >= 4;
 }
 
-bool atLeast4Apart(QPointF a, QPointF b) {
-    return std::hypot(b.x() - a.x(), b.y() - a.y()) >= 4;
-}
+bool atLeast4Apart(QPointF a, QPointF b) { return std::hypot(b.x() - a.x(), b.y() - a.y()) >= 4; }
 
 }  // namespace
 
@@ -31,9 +29,7 @@ QRectF spannedRect(QPointF start, QPointF pointer, bool square) {
     return RectMath::standardized(QRectF(start.x(), start.y(), dx, dy));
 }
 
-bool counterFollowsPointer(double distance, double radius) {
-    return distance > std::max(1.15 * radius, 8.0);
-}
+bool counterFollowsPointer(double distance, double radius) { return distance > std::max(1.15 * radius, 8.0); }
 
 double draggedMagnifierRadius(double distance, double defaultRadius) {
     return distance < 10 ? defaultRadius : std::clamp(distance, 32.0, 420.0);

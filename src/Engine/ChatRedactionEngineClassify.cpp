@@ -27,9 +27,7 @@ bool hasLetter(const QString& text) {
     return false;
 }
 
-double gapBetween(const QRectF& a, const QRectF& b) {
-    return std::max(a.left() - b.right(), b.left() - a.right());
-}
+double gapBetween(const QRectF& a, const QRectF& b) { return std::max(a.left() - b.right(), b.left() - a.right()); }
 
 double intersectionArea(const QRectF& a, const QRectF& b) {
     const std::optional<QRectF> overlap = RectMath::intersection(a, b);
@@ -54,9 +52,8 @@ const ChatTextAppearance* appearanceOf(const Appearances& appearances, const Det
 bool isRefusedTitle(const QString& text) {
     static const QStringList refused{QStringLiteral("搜索"), QStringLiteral("Search"), QStringLiteral("消息"),
                                      QStringLiteral("Chats"), QStringLiteral("•••")};
-    return std::ranges::any_of(refused, [&](const QString& word) {
-        return text == word || text.endsWith(QLatin1Char(' ') + word);
-    });
+    return std::ranges::any_of(
+        refused, [&](const QString& word) { return text == word || text.endsWith(QLatin1Char(' ') + word); });
 }
 
 // Avatars from the squares and the nickname beside each.
@@ -95,15 +92,18 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
                       std::abs(o.width() - sw) < 0.18 * sw && std::abs(o.center().y() - centre.y()) > sw;
         }
         if (near.empty() && !partner) continue;
-        const bool twin = !near.empty() && square.right() > scope.right() - 0.12 * scope.width() &&
-                          std::ranges::any_of(sorted, [&](const QRectF& o) {
-                              return o.left() < scope.left() + 0.12 * scope.width() && std::abs(o.width() - sw) < 0.12 * sw;
-                          });
-        const bool side = centre.x() < scope.left() + 0.15 * scope.width() ||
-                          centre.x() > scope.right() - 0.15 * scope.width();
+        const bool twin =
+            !near.empty() && square.right() > scope.right() - 0.12 * scope.width() &&
+            std::ranges::any_of(sorted, [&](const QRectF& o) {
+                return o.left() < scope.left() + 0.12 * scope.width() && std::abs(o.width() - sw) < 0.12 * sw;
+            });
+        const bool side =
+            centre.x() < scope.left() + 0.15 * scope.width() || centre.x() > scope.right() - 0.15 * scope.width();
         double V = 0.6 * sw;
         if (!near.empty()) {
-            V = (*std::ranges::min_element(near, {}, [](const DetectedTextLine* l) { return l->rect.height(); }))->rect.height();
+            V = (*std::ranges::min_element(near, {}, [](const DetectedTextLine* l) {
+                    return l->rect.height();
+                }))->rect.height();
         }
         bool selected = twin;
         if (partner && !selected) {
@@ -116,10 +116,9 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
                                     RectMath::intersection(avatarSquare, scope).value_or(QRectF()), std::nullopt,
                                     selected));
 
-        const bool textRight = square.left() > scope.left() + 0.7 * scope.width() && !near.empty() && partner &&
-                               std::ranges::any_of(near, [&](const DetectedTextLine* l) {
-                                   return l->rect.left() >= square.right();
-                               });
+        const bool textRight =
+            square.left() > scope.left() + 0.7 * scope.width() && !near.empty() && partner &&
+            std::ranges::any_of(near, [&](const DetectedTextLine* l) { return l->rect.left() >= square.right(); });
         const DetectedTextLine* best = nullptr;
         for (const DetectedTextLine* line : near) {
             const QRectF& r = line->rect;
@@ -133,7 +132,8 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         const ChatTextAppearance* appearance = appearanceOf(appearances, *best);
         if (!textRight && appearance && !appearance->hasColoredInk) {
             const double stripLeft = best->rect.center().x() > centre.x() ? square.right() + 2 : square.left() - 5;
-            const auto strip = ChatTextAppearance::sample(QRectF(stripLeft, best->rect.top(), 3, best->rect.height()), image);
+            const auto strip =
+                ChatTextAppearance::sample(QRectF(stripLeft, best->rect.top(), 3, best->rect.height()), image);
             // A line on another background than the avatar's sits in a bubble: message text.
             if (strip && ChatTextAppearance::distance(strip->background, appearance->background) > 2) continue;
         }
@@ -141,7 +141,8 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             return line.rect.top() >= best->rect.bottom() - 2 && line.rect.top() < square.bottom() + 0.65 * sw &&
                    std::abs(line.rect.left() - best->rect.left()) < 0.8 * sw;
         });
-        result.push_back(makeRegion(ChatIdentity::name, best->rect, best->text, selected && (textRight || messageBelow)));
+        result.push_back(
+            makeRegion(ChatIdentity::name, best->rect, best->text, selected && (textRight || messageBelow)));
     }
 }
 
@@ -161,7 +162,8 @@ void classifyColoredNames(const QImage& image, const QRectF& scope, const std::v
         const double h = r.height();
         if (overlapsAny(r, result)) continue;
         const bool companion = std::ranges::any_of(colored, [&](const DetectedTextLine* o) {
-            return o->id != l->id && std::abs(o->rect.left() - r.left()) < 0.45 * h && std::abs(o->rect.top() - r.top()) > 2 * h;
+            return o->id != l->id && std::abs(o->rect.left() - r.left()) < 0.45 * h &&
+                   std::abs(o->rect.top() - r.top()) > 2 * h;
         });
         if (!companion) continue;
         const auto above = ChatTextAppearance::sample(r.translated(0, -h), image);
@@ -174,15 +176,16 @@ void classifyColoredNames(const QImage& image, const QRectF& scope, const std::v
         const DetectedTextLine* below = nullptr;
         for (const DetectedTextLine& line : lines) {
             const QRectF& b = line.rect;
-            if (b.top() >= r.center().y() && b.top() < r.bottom() + 0.6 * h && std::abs(b.left() - r.left()) < 0.5 * h &&
-                (!below || b.top() < below->rect.top())) {
+            if (b.top() >= r.center().y() && b.top() < r.bottom() + 0.6 * h &&
+                std::abs(b.left() - r.left()) < 0.5 * h && (!below || b.top() < below->rect.top())) {
                 below = &line;
             }
         }
         const double height =
             below ? std::min(std::max(below->rect.top() + 0.1 * below->rect.height() - r.top(), 0.8 * h), h) : h;
-        result.push_back(makeRegion(ChatIdentity::name, RectMath::integral(QRectF(r.left(), r.top(), r.width(), height)),
-                                    l->text, d > 2 && below));
+        result.push_back(makeRegion(ChatIdentity::name,
+                                    RectMath::integral(QRectF(r.left(), r.top(), r.width(), height)), l->text,
+                                    d > 2 && below));
     }
 }
 
@@ -208,7 +211,8 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
             return std::abs(a.rect.left() - r.left()) < 0.75 * a.rect.width() && a.rect.top() >= r.bottom();
         });
         const bool lineAbove = std::ranges::any_of(lines, [&](const DetectedTextLine& o) {
-            return o.rect.center().y() < r.top() && std::abs(o.rect.left() - r.left()) < r.height() && hasLetter(o.text);
+            return o.rect.center().y() < r.top() && std::abs(o.rect.left() - r.left()) < r.height() &&
+                   hasLetter(o.text);
         });
         double base = 0;
         if (portrait) {
@@ -218,7 +222,8 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
         } else {
             base = centred ? 0 : -3;
         }
-        const double score = base - (lineAbove ? 4 : 0) + std::min(r.height() / 30, 1.0) - (r.center().y() - scope.top()) / 65;
+        const double score =
+            base - (lineAbove ? 4 : 0) + std::min(r.height() / 30, 1.0) - (r.center().y() - scope.top()) / 65;
         if ((!best && score > 0) || (best && score > bestScore)) {
             best = &line;
             bestScore = score;
@@ -253,10 +258,12 @@ std::vector<ChatRegion> classify(const QImage& source, const QRectF& scope, cons
     std::vector<ChatRegion> result;
     classifySquares(image, scope, squares, lines, appearances, result);
     std::vector<ChatRegion> avatars;
-    std::ranges::copy_if(result, std::back_inserter(avatars), [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; });
+    std::ranges::copy_if(result, std::back_inserter(avatars),
+                         [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; });
     classifyColoredNames(image, scope, lines, appearances, result);
     if (std::optional<ChatRegion> title = conversationTitle(scope, lines, avatars)) {
-        std::erase_if(result, [&](const ChatRegion& r) { return r.kind == ChatIdentity::name && title->rect.contains(r.rect); });
+        std::erase_if(
+            result, [&](const ChatRegion& r) { return r.kind == ChatIdentity::name && title->rect.contains(r.rect); });
         result.push_back(*title);
     }
     return result;

@@ -15,9 +15,7 @@ namespace {
 constexpr double workingSide = 700;
 constexpr int maskTolerance = 13;
 
-QRectF grownIntegral(const QRectF& rect, double amount) {
-    return RectMath::integral(RectMath::outset(rect, amount));
-}
+QRectF grownIntegral(const QRectF& rect, double amount) { return RectMath::integral(RectMath::outset(rect, amount)); }
 
 struct Blob {
     int left;
@@ -63,9 +61,7 @@ std::vector<Blob> blobsOf(std::vector<uint8_t>& mask, int width, int height) {
     return blobs;
 }
 
-int colorKey(const uchar* pixel) {
-    return pixel[0] * 65536 + pixel[1] * 256 + pixel[2];
-}
+int colorKey(const uchar* pixel) { return pixel[0] * 65536 + pixel[1] * 256 + pixel[2]; }
 
 struct RingProbe {
     int innerX;
@@ -144,7 +140,8 @@ std::vector<QRectF> foregroundSquares(const QImage& source, std::stop_token stop
             if (blob.width * blob.height / 3 >= blob.count) continue;
             const double sx = imageWidth / W;
             const double sy = imageHeight / H;
-            result.push_back(RectMath::integral(QRectF(blob.left * sx, blob.top * sy, blob.width * sx, blob.height * sy)));
+            result.push_back(
+                RectMath::integral(QRectF(blob.left * sx, blob.top * sy, blob.width * sx, blob.height * sy)));
         }
     }
     return result;
@@ -229,8 +226,10 @@ std::vector<QRectF> circlesAlongMargins(const QImage& source, const std::vector<
                 const FoundRing ring{RectMath::square(QPointF(column, row), 2 * M), score};
                 const auto near = std::ranges::find_if(
                     found, [&](const FoundRing& f) { return std::abs(f.square.center().y() - row) < M; });
-                if (near == found.end()) found.push_back(ring);
-                else if (near->score < score) *near = ring;
+                if (near == found.end())
+                    found.push_back(ring);
+                else if (near->score < score)
+                    *near = ring;
             }
         }
         for (const FoundRing& ring : found) result.push_back(ring.square);

@@ -66,11 +66,13 @@ std::vector<QRectF> similarAvatars(const QImage& source, const QRectF& seedRect,
         }
     }
     const Probe reference = probes.front();
-    const bool flat = std::ranges::all_of(probes, [&](const Probe& p) { return difference(p, reference) <= flatTolerance; });
+    const bool flat =
+        std::ranges::all_of(probes, [&](const Probe& p) { return difference(p, reference) <= flatTolerance; });
     if (flat) {
         std::vector<QRectF> accepted;
         for (const QRectF& candidate : candidates) {
-            if (!inside(*area, candidate) || std::abs(candidate.width() - seed.width()) >= 0.25 * seed.width()) continue;
+            if (!inside(*area, candidate) || std::abs(candidate.width() - seed.width()) >= 0.25 * seed.width())
+                continue;
             bool filled = true;
             for (int b = 1; b <= 5 && filled; ++b) {
                 for (int a = 1; a <= 5 && filled; ++a) {
@@ -124,8 +126,10 @@ std::vector<QRectF> similarAvatars(const QImage& source, const QRectF& seedRect,
             const Match match{QRectF(bestX, bestY, w, h), best};
             const auto overlapping =
                 std::ranges::find_if(matches, [&](const Match& m) { return ChatRegions::repeats(m.rect, match.rect); });
-            if (overlapping == matches.end()) matches.push_back(match);
-            else if (match.cost < overlapping->cost) *overlapping = match;
+            if (overlapping == matches.end())
+                matches.push_back(match);
+            else if (match.cost < overlapping->cost)
+                *overlapping = match;
         }
     }
     std::vector<QRectF> result;

@@ -17,10 +17,8 @@ bool hasRGBABytes(const QImage& image) {
     switch (image.format()) {
     case QImage::Format_RGBA8888:
     case QImage::Format_RGBA8888_Premultiplied:
-    case QImage::Format_RGBX8888:
-        return true;
-    default:
-        return false;
+    case QImage::Format_RGBX8888: return true;
+    default: return false;
     }
 }
 

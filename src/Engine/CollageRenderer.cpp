@@ -40,7 +40,8 @@ void drawPicture(QPainter& painter, const QPainterPath& outline, const QRectF& b
     const QRectF placement = r.translated(box.topLeft());
     const QRect area = placement.intersected(box).toAlignedRect();
     if (area.isEmpty()) return;
-    const QImage piece = cache ? cache->mapped(picture, placement, area, filter) : drawablePiece(picture, placement, area, filter);
+    const QImage piece =
+        cache ? cache->mapped(picture, placement, area, filter) : drawablePiece(picture, placement, area, filter);
     if (piece.isNull()) return;
     QBrush brush(piece);
     brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
@@ -58,7 +59,8 @@ void drawCell(QPainter& painter, const QPainterPath& outline, const CollageCellC
                   : applyCellOrientation(source, content->quarterTurns, content->flipHorizontal, content->flipVertical);
         // The preview redraws on every drag event: linear there, cubic for the finished picture.
         const auto filter = useThumbnails ? ImageResampler::Filter::linear : ImageResampler::Filter::cubic;
-        if (picture.width() >= 1 && picture.height() >= 1) drawPicture(painter, outline, box, picture, *content, filter, cache);
+        if (picture.width() >= 1 && picture.height() >= 1)
+            drawPicture(painter, outline, box, picture, *content, filter, cache);
     } else if (drawEmptyPlaceholders) {
         painter.fillPath(outline, placeholderFill);
         painter.strokePath(outline, QPen(placeholderOutline, 1));
@@ -127,10 +129,10 @@ std::optional<QImage> render(const CollageLayoutGraph& layout, const Cells& cell
 QImage applyCellOrientation(const QImage& image, int quarterTurns, bool flipH, bool flipV) {
     QImage result = image;
     switch (quarterTurns & 3) {
-        case 1: result = EditorProcessor::rotateQuarterTurn(result, QuarterTurn::right90).value_or(result); break;
-        case 2: result = EditorProcessor::rotateQuarterTurn(result, QuarterTurn::rotate180).value_or(result); break;
-        case 3: result = EditorProcessor::rotateQuarterTurn(result, QuarterTurn::left90).value_or(result); break;
-        default: break;
+    case 1: result = EditorProcessor::rotateQuarterTurn(result, QuarterTurn::right90).value_or(result); break;
+    case 2: result = EditorProcessor::rotateQuarterTurn(result, QuarterTurn::rotate180).value_or(result); break;
+    case 3: result = EditorProcessor::rotateQuarterTurn(result, QuarterTurn::left90).value_or(result); break;
+    default: break;
     }
     // Mirrors act on the turned image, so a left-right mirror mirrors the picture as shown.
     if (flipH) result = EditorProcessor::flip(result, FlipAxis::horizontal).value_or(result);

@@ -69,7 +69,8 @@ void roundCorners(QImage& canvas, const QRectF& target, double radius, const QCo
     const int reach = int(std::ceil(radius)) + 1;
     const int top = std::clamp(int(std::floor(target.top())), 0, canvas.height());
     const int bottom = std::clamp(int(std::ceil(target.bottom())), 0, canvas.height());
-    for (const auto& [from, to] : {std::pair{top, std::min(top + reach, bottom)}, std::pair{std::max(bottom - reach, top), bottom}}) {
+    for (const auto& [from, to] :
+         {std::pair{top, std::min(top + reach, bottom)}, std::pair{std::max(bottom - reach, top), bottom}}) {
         if (to <= from) continue;
         QImage band = rows(canvas, from, to);
         QPainter painter(&band);
@@ -114,9 +115,7 @@ QImage orientedSource(const CombineItem& item, bool preview) {
                                                  item.flipHorizontal, item.flipVertical);
 }
 
-bool fitsOutputBudget(QSize size) {
-    return DecoderBudget::allows(size.width(), size.height());
-}
+bool fitsOutputBudget(QSize size) { return DecoderBudget::allows(size.width(), size.height()); }
 
 std::optional<QImage> render(std::span<const CombineItem> items, const CombineSettings& settings,
                              std::optional<double> maxPreviewEdge, const Orienter& orient) {

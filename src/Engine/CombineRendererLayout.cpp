@@ -9,13 +9,9 @@ namespace CombineRenderer {
 namespace {
 
 // Halves away from zero, as every length of the layout rounds.
-double R(double x) {
-    return std::round(x);
-}
+double R(double x) { return std::round(x); }
 
-int canvasSide(double x) {
-    return std::max(int(R(x)), 1);
-}
+int canvasSide(double x) { return std::max(int(R(x)), 1); }
 
 // The common length across the joining direction, by size mode; none keeps every picture's own.
 std::optional<double> commonTarget(std::span<const QSizeF> sizes, const CombineSettings& settings, bool widths) {

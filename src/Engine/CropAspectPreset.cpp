@@ -6,8 +6,7 @@ std::optional<double> aspectRatio(CropAspectPreset preset, int originalWidth, in
                                   double customY) {
     switch (preset) {
     case CropAspectPreset::free: return std::nullopt;
-    case CropAspectPreset::original:
-        return originalHeight < 1 ? 1.0 : double(originalWidth) / double(originalHeight);
+    case CropAspectPreset::original: return originalHeight < 1 ? 1.0 : double(originalWidth) / double(originalHeight);
     case CropAspectPreset::square: return 1.0;
     case CropAspectPreset::ratio4x3: return 4.0 / 3.0;
     case CropAspectPreset::ratio3x4: return 3.0 / 4.0;

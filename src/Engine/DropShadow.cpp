@@ -110,7 +110,8 @@ void paint(QPainter& painter, const QPainterPath& shape, const Style& style) {
     // 1/scale and drawn enlarged, which keeps a canvas-sized shadow cheap.
     const double fullSigma = style.blur / 2;
     const int scale = fullSigma >= 6 ? int(fullSigma / 3) : 1;
-    const QPainterPath deviceShape = (painter.worldTransform() * QTransform::fromScale(1.0 / scale, 1.0 / scale)).map(shape);
+    const QPainterPath deviceShape =
+        (painter.worldTransform() * QTransform::fromScale(1.0 / scale, 1.0 / scale)).map(shape);
     const double sigma = fullSigma / scale;
     const QColor color = style.color.toRgb();
 

@@ -44,12 +44,8 @@ QRectF baseRectToView(const QRectF& baseRect, QSizeF viewSize, const AnnotationC
             r.height() * s.sy};
 }
 
-double handleTolerance(double viewWidth, double canvasWidth) {
-    return tolerance(viewWidth, canvasWidth, 13, 11);
-}
+double handleTolerance(double viewWidth, double canvasWidth) { return tolerance(viewWidth, canvasWidth, 13, 11); }
 
-double annotationTolerance(double viewWidth, double canvasWidth) {
-    return tolerance(viewWidth, canvasWidth, 11, 9);
-}
+double annotationTolerance(double viewWidth, double canvasWidth) { return tolerance(viewWidth, canvasWidth, 11, 9); }
 
 }  // namespace EditorCanvasMapping

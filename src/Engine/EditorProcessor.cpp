@@ -27,8 +27,8 @@ std::optional<QImage> conventional(const QImage& image) {
 }
 
 int roundedToInt(double value) {
-    const double clamped = std::clamp(std::round(value), double(std::numeric_limits<int>::min()),
-                                      double(std::numeric_limits<int>::max()));
+    const double clamped =
+        std::clamp(std::round(value), double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max()));
     return int(clamped);
 }
 
@@ -257,9 +257,7 @@ std::optional<QImage> resize(const QImage& image, int targetWidth, int targetHei
         result = ImageResampler::resize(source, target, ImageResampler::Filter::lanczos);
         if (!result.isNull()) result = ImageResampler::sharpenLuminance(result, sharpenAmount, sharpenRadius);
         break;
-    case ResampleMethod::bicubic:
-        result = ImageResampler::resize(source, target, ImageResampler::Filter::cubic);
-        break;
+    case ResampleMethod::bicubic: result = ImageResampler::resize(source, target, ImageResampler::Filter::cubic); break;
     case ResampleMethod::nearestNeighbor:
         result = ImageResampler::resize(source, target, ImageResampler::Filter::nearest);
         break;

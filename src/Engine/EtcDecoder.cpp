@@ -15,15 +15,14 @@ struct Rgb {
     int r, g, b;
 };
 
-constexpr int modifierTable[8][2] = {{2, 8},   {5, 17},  {9, 29},  {13, 42},
-                                     {18, 60}, {24, 80}, {33, 106}, {47, 183}};
+constexpr int modifierTable[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 constexpr int distanceTable[8] = {3, 6, 11, 16, 23, 32, 41, 64};
 constexpr int eacModifiers[16][8] = {
     {-3, -6, -9, -15, 2, 5, 8, 14}, {-3, -7, -10, -13, 2, 6, 9, 12}, {-2, -5, -8, -13, 1, 4, 7, 12},
-    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11}, {-3, -7, -9, -11, 2, 6, 8, 10},
-    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10}, {-2, -6, -8, -10, 1, 5, 7, 9},
-    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},  {-2, -5, -7, -10, 1, 4, 6, 9},
-    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},  {-4, -6, -8, -9, 3, 5, 7, 8},
+    {-2, -4, -6, -13, 1, 3, 5, 12}, {-3, -6, -8, -12, 2, 5, 7, 11},  {-3, -7, -9, -11, 2, 6, 8, 10},
+    {-4, -7, -8, -11, 3, 6, 7, 10}, {-3, -5, -8, -11, 2, 4, 7, 10},  {-2, -6, -8, -10, 1, 5, 7, 9},
+    {-2, -5, -8, -10, 1, 4, 7, 9},  {-2, -4, -8, -10, 1, 3, 7, 9},   {-2, -5, -7, -10, 1, 4, 6, 9},
+    {-3, -4, -7, -10, 2, 3, 6, 9},  {-1, -2, -3, -10, 0, 1, 2, 9},   {-4, -6, -8, -9, 3, 5, 7, 8},
     {-3, -5, -7, -9, 2, 4, 6, 8}};
 
 std::uint64_t readBe64(const uchar* p) {
@@ -91,8 +90,8 @@ void decodeSubblocks(std::uint64_t word, Mode mode, bool transparentAllowed, uch
         }
         // Index bits: MSB chooses the sign, LSB the larger magnitude. Without the opaque flag the
         // small magnitude is 0.
-        const int magnitude = (index & 1) ? modifierTable[tables[sub]][1]
-                                          : (transparentAllowed ? 0 : modifierTable[tables[sub]][0]);
+        const int magnitude =
+            (index & 1) ? modifierTable[tables[sub]][1] : (transparentAllowed ? 0 : modifierTable[tables[sub]][0]);
         put(pixel, offset(base[sub], (index & 2) ? -magnitude : magnitude));
     }
 }
@@ -148,8 +147,7 @@ void decodePlanar(std::uint64_t word, uchar out[16][4]) {
 }
 
 bool validSize(int width, int height) {
-    return width >= 1 && height >= 1 && width <= 65535 && height <= 65535 &&
-           qint64(width) * height <= maxDecodedPixels;
+    return width >= 1 && height >= 1 && width <= 65535 && height <= 65535 && qint64(width) * height <= maxDecodedPixels;
 }
 
 qint64 payloadSize(int width, int height, int blockBytes) {
@@ -161,12 +159,9 @@ qint64 payloadSize(int width, int height, int blockBytes) {
 int blockSize(std::uint32_t format) {
     switch (format) {
     case glRgb:
-    case glPunchThrough:
-        return 8;
-    case glRgbaEac:
-        return 16;
-    default:
-        return 0;
+    case glPunchThrough: return 8;
+    case glRgbaEac: return 16;
+    default: return 0;
     }
 }
 
@@ -176,18 +171,10 @@ void decodeColourBlock(const uchar* block, bool punchThrough, uchar out[16][4]) 
     const bool transparentAllowed = punchThrough && field(word, 33, 1) == 0;
     switch (mode) {
     case Mode::individual:
-    case Mode::differential:
-        decodeSubblocks(word, mode, transparentAllowed, out);
-        break;
-    case Mode::t:
-        decodeT(word, transparentAllowed, out);
-        break;
-    case Mode::h:
-        decodeH(word, transparentAllowed, out);
-        break;
-    case Mode::planar:
-        decodePlanar(word, out);
-        break;
+    case Mode::differential: decodeSubblocks(word, mode, transparentAllowed, out); break;
+    case Mode::t: decodeT(word, transparentAllowed, out); break;
+    case Mode::h: decodeH(word, transparentAllowed, out); break;
+    case Mode::planar: decodePlanar(word, out); break;
     }
 }
 

@@ -28,8 +28,7 @@ void decodeAlphaBlock(const uchar* block, uchar out[16][4]);
 
 // The texture at `offset` as a straight-alpha Format_RGBA8888 image. None for an unknown format,
 // a size outside 1…65535, more than maxDecodedPixels or blocks that are not all present.
-std::optional<QImage> decode(QByteArrayView data, qint64 offset, int width, int height,
-                             std::uint32_t format);
+std::optional<QImage> decode(QByteArrayView data, qint64 offset, int width, int height, std::uint32_t format);
 
 // The 1-bit mask of pixels that punch-through blocks hide (a set bit hides the pixel),
 // Format_Mono, most significant bit first. Same failure cases as decode.

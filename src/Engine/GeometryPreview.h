@@ -11,13 +11,13 @@
 namespace GeometryPreview {
 
 struct Metrics {
-    QSizeF canvas;      // pixels
-    double angle = 0;   // degrees, clockwise on screen
+    QSizeF canvas;     // pixels
+    double angle = 0;  // degrees, clockwise on screen
     RGBAColor fillColor = RGBAColor::transparent();
 
     friend bool operator==(const Metrics& a, const Metrics& b) {
-        return a.canvas.width() == b.canvas.width() && a.canvas.height() == b.canvas.height() &&
-               a.angle == b.angle && a.fillColor == b.fillColor;
+        return a.canvas.width() == b.canvas.width() && a.canvas.height() == b.canvas.height() && a.angle == b.angle &&
+               a.fillColor == b.fillColor;
     }
 };
 

@@ -71,9 +71,8 @@ std::expected<QByteArray, ImageIOError> encodeWebP(const QImage& image, double q
     if (pixels.width() < 1 || pixels.height() < 1) return std::unexpected(ImageIOError::encodingFailed());
     const QByteArray straight = unpremultipliedRGBA(pixels);
     uint8_t* output = nullptr;
-    const size_t size = korvane_webp_encode_rgba(reinterpret_cast<const uint8_t*>(straight.constData()),
-                                                 pixels.width(), pixels.height(), 4 * pixels.width(),
-                                                 lossless ? 1 : 0, &output,
+    const size_t size = korvane_webp_encode_rgba(reinterpret_cast<const uint8_t*>(straight.constData()), pixels.width(),
+                                                 pixels.height(), 4 * pixels.width(), lossless ? 1 : 0, &output,
                                                  float(std::clamp(quality * 100.0, 10.0, 100.0)));
     if (size == 0 || output == nullptr) {
         korvane_webp_free(output);

@@ -18,9 +18,7 @@ QString missingNote() { return L10n::text(QStringLiteral("未检测到 pngquant 
 QString notSmallerNote() { return L10n::text(QStringLiteral("原 PNG 已接近最优体积，保留无损输出")); }
 QString noGainNote() { return L10n::text(QStringLiteral("PNGQuant 压缩收益不足，已保留无损 PNG")); }
 
-EncodedImageResult lossless(const QByteArray& png, const QString& note) {
-    return {png, png.size(), false, note};
-}
+EncodedImageResult lossless(const QByteArray& png, const QString& note) { return {png, png.size(), false, note}; }
 
 }  // namespace
 
@@ -53,8 +51,7 @@ EncodedImageResult compressWithPngQuant(const QByteArray& losslessPNG, double qu
 }
 
 EncodedImageResult compressWithPngQuant(const QByteArray& losslessPNG, double quality,
-                                        const std::optional<QString>& executable,
-                                        std::chrono::milliseconds timeLimit) {
+                                        const std::optional<QString>& executable, std::chrono::milliseconds timeLimit) {
     if (!executable) return lossless(losslessPNG, missingNote());
     const int q = std::clamp(int(std::lround(quality * 100)), 30, 100);
     const auto smaller = [&](const PngQuantRun& run) {

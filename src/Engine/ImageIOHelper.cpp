@@ -88,19 +88,18 @@ bool mayHoldAcceptedPicture(const QString& path) {
 }  // namespace
 
 const QStringList& previewExtensions() {
-    static const QStringList extensions{
-        QStringLiteral("psd"), QStringLiteral("svg"),  QStringLiteral("tga"),  QStringLiteral("jxl"),
-        QStringLiteral("pdf"), QStringLiteral("dds"),  QStringLiteral("ktx"),  QStringLiteral("ktx2"),
-        QStringLiteral("astc"), QStringLiteral("pkm"), QStringLiteral("pvr"),  QStringLiteral("atc")};
+    static const QStringList extensions{QStringLiteral("psd"), QStringLiteral("svg"),  QStringLiteral("tga"),
+                                        QStringLiteral("jxl"), QStringLiteral("pdf"),  QStringLiteral("dds"),
+                                        QStringLiteral("ktx"), QStringLiteral("ktx2"), QStringLiteral("astc"),
+                                        QStringLiteral("pkm"), QStringLiteral("pvr"),  QStringLiteral("atc")};
     return extensions;
 }
 
 const QStringList& openPanelExtensions() {
     static const QStringList extensions = [] {
-        QStringList list{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"),
-                         QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("heic"),
-                         QStringLiteral("heif"), QStringLiteral("webp"), QStringLiteral("avif"),
-                         QStringLiteral("bmp"),  QStringLiteral("gif")};
+        QStringList list{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
+                         QStringLiteral("tiff"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("webp"),
+                         QStringLiteral("avif"), QStringLiteral("bmp"),  QStringLiteral("gif")};
         list.append(previewExtensions());
         return list;
     }();
@@ -116,9 +115,7 @@ std::optional<QImage> makeImage(int width, int height) {
     return image;
 }
 
-bool followsConvention(const QImage& image) {
-    return image.format() == bitmapFormat && image.colorSpace() == sRGB();
-}
+bool followsConvention(const QImage& image) { return image.format() == bitmapFormat && image.colorSpace() == sRGB(); }
 
 QImage normalize(QImage image, int orientation) {
     if (orientation < 1 || orientation > 8) orientation = 1;
@@ -164,8 +161,7 @@ QImage makeThumbnail(const QImage& image, double maxEdge) {
     const double scale = maxEdge / longEdge;
     const int width = std::max(1, int(std::round(scale * image.width())));
     const int height = std::max(1, int(std::round(scale * image.height())));
-    const QImage scaled =
-        normalize(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = normalize(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return scaled.isNull() ? image : normalize(scaled);
 }
 
@@ -210,7 +206,8 @@ std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        return std::unexpected(ImageIOError::writeFailed(path, ImageIOError::writeFailureReason(errno, file.errorString())));
+        return std::unexpected(
+            ImageIOError::writeFailed(path, ImageIOError::writeFailureReason(errno, file.errorString())));
     }
     // The replacement is a new file; it keeps the mode the user gave the old one.
     if (permissions != QFile::Permissions()) QFile::setPermissions(path, permissions);

@@ -44,7 +44,8 @@ Links links(const std::vector<const AnnotationItem*>& visible, const std::vector
     if (result.sources.isEmpty()) return result;
     for (const AnnotationItem& item : all) {
         if (!result.sources.contains(item.id)) continue;
-        if (const auto* magnifier = std::get_if<Magnifier>(&item.kind)) result.sourceMagnifiers.insert(item.id, magnifier);
+        if (const auto* magnifier = std::get_if<Magnifier>(&item.kind))
+            result.sourceMagnifiers.insert(item.id, magnifier);
     }
     return result;
 }
@@ -129,8 +130,8 @@ void drawMagnifier(QPainter& painter, const QImage& snapshot, QPointF center, QP
         painter.drawImage(target, snapshot, crop);
     }
     painter.restore();
-    painter.strokePath(frame, QPen(borderColor.toQColor(), std::max(borderWidth, 1.5), Qt::SolidLine, Qt::FlatCap,
-                                   Qt::MiterJoin));
+    painter.strokePath(
+        frame, QPen(borderColor.toQColor(), std::max(borderWidth, 1.5), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.restore();
 }
 

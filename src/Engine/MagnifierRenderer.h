@@ -19,7 +19,7 @@ class QPainter;
 namespace MagnifierRenderer {
 
 struct Links {
-    QSet<QUuid> sources;                                             // named by a visible annotation
+    QSet<QUuid> sources;                                               // named by a visible annotation
     QHash<QUuid, const AnnotationKinds::Magnifier*> sourceMagnifiers;  // those that are magnifiers (hidden ones too)
 };
 

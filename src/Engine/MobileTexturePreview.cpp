@@ -86,8 +86,7 @@ std::optional<Header> parseKtx(const ByteReader& bytes) {
 
     header.width = field(36);
     header.height = field(40);
-    if (header.width < 1 || header.width > 65535 || header.height < 1 || header.height > 65535)
-        return std::nullopt;
+    if (header.width < 1 || header.width > 65535 || header.height < 1 || header.height > 65535) return std::nullopt;
     if (field(keyValueEnd) != payloadSize(header)) return std::nullopt;
     header.offset = keyValueEnd + 4;
     return header;
@@ -108,8 +107,7 @@ std::optional<Header> parseDds(const ByteReader& bytes) {
         return std::nullopt;
     header.height = field(12);
     header.width = field(16);
-    if (header.width < 1 || header.width > 65535 || header.height < 1 || header.height > 65535)
-        return std::nullopt;
+    if (header.width < 1 || header.width > 65535 || header.height < 1 || header.height > 65535) return std::nullopt;
     header.offset = 128;
     return header;
 }
@@ -156,7 +154,7 @@ std::optional<MobileTexturePreview> MobileTexturePreview::parse(const QString& e
     const qint64 byteCount = payloadSize(*header);
     if (!bytes.has(header->offset, byteCount)) return std::nullopt;
     return MobileTexturePreview{std::move(data), header->payload, int(header->width), int(header->height),
-                                header->offset, byteCount, header->flipX, header->flipY};
+                                header->offset,  byteCount,       header->flipX,      header->flipY};
 }
 
 std::optional<QImage> MobileTexturePreview::image(std::optional<double> maxEdge) const {

@@ -68,8 +68,7 @@ void scatterRow(const uchar* row, QImage& image, qint64 y, int target, bool grey
 
 // Reads the first `decoded` channels of the image data section into `image`; channel
 // `colourChannels` (if decoded) is alpha.
-bool readChannels(const ByteReader& bytes, qint64 start, int channels, int decoded, int colourChannels,
-                  QImage& image) {
+bool readChannels(const ByteReader& bytes, qint64 start, int channels, int decoded, int colourChannels, QImage& image) {
     const qint64 width = image.width(), height = image.height();
     const auto target = [&](int channel) { return channel < colourChannels ? channel : 3; };
     const auto grey = [&](int channel) { return colourChannels == 1 && channel == 0; };
@@ -98,8 +97,7 @@ bool readChannels(const ByteReader& bytes, qint64 start, int channels, int decod
 
 // Whether the image data section holds every byte that decoding `decoded` channels will read.
 // Checked before the bitmap is allocated, so a small file cannot ask for a huge one.
-bool channelDataPresent(const ByteReader& bytes, qint64 start, int channels, int decoded, qint64 width,
-                        qint64 height) {
+bool channelDataPresent(const ByteReader& bytes, qint64 start, int channels, int decoded, qint64 width, qint64 height) {
     const auto compression = bytes.u16be(start);
     if (!compression) return false;
     const qint64 dataStart = start + 2;

@@ -63,7 +63,8 @@ inline int paeth(int a, int b, int c) {
 void applyFilter(int filter, const uchar* row, const uchar* above, qsizetype length, int bpp, uchar* out) {
     const auto each = [&](auto predict) {
         for (qsizetype i = 0; i < bpp; ++i) out[i] = uchar(row[i] - predict(0, above[i], 0));
-        for (qsizetype i = bpp; i < length; ++i) out[i] = uchar(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
+        for (qsizetype i = bpp; i < length; ++i)
+            out[i] = uchar(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
     };
     switch (filter) {
     case 0: std::copy(row, row + length, out); break;
@@ -139,9 +140,9 @@ void compressStripe(const QByteArray* previousFiltered, bool last, Stripe& strip
     if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
     if (previousFiltered) {
         const qsizetype keep = std::min(windowBytes, previousFiltered->size());
-        deflateSetDictionary(&stream,
-                             reinterpret_cast<const Bytef*>(previousFiltered->constData() + previousFiltered->size() - keep),
-                             uInt(keep));
+        deflateSetDictionary(
+            &stream, reinterpret_cast<const Bytef*>(previousFiltered->constData() + previousFiltered->size() - keep),
+            uInt(keep));
     }
     stripe.deflated.resize(qsizetype(deflateBound(&stream, uLong(stripe.filtered.size()))) + 16);
     stream.next_in = reinterpret_cast<Bytef*>(stripe.filtered.data());
@@ -183,12 +184,15 @@ QByteArray keyword(const QString& text, const char* fallback) {
 void appendMetadata(QByteArray& file, const QImage& image) {
     if (const QColorSpace space = image.colorSpace(); space.isValid()) {
         const QByteArray icc = space.iccProfile();
-        if (const QByteArray compressed = icc.isEmpty() ? QByteArray() : compressedProfile(icc); !compressed.isEmpty()) {
+        if (const QByteArray compressed = icc.isEmpty() ? QByteArray() : compressedProfile(icc);
+            !compressed.isEmpty()) {
             appendChunk(file, "iCCP", keyword(space.description(), "ICC Profile") + QByteArray(2, '\0') + compressed);
         }
     }
     if (image.dotsPerMeterX() > 0 || image.dotsPerMeterY() > 0) {
-        appendChunk(file, "pHYs", bigEndian(quint32(image.dotsPerMeterX())) + bigEndian(quint32(image.dotsPerMeterY())) + QByteArray(1, '\1'));
+        appendChunk(file, "pHYs",
+                    bigEndian(quint32(image.dotsPerMeterX())) + bigEndian(quint32(image.dotsPerMeterY())) +
+                        QByteArray(1, '\1'));
     }
     for (const QString& key : image.textKeys()) {
         if (key.isEmpty()) continue;
@@ -213,21 +217,20 @@ std::optional<QByteArray> encode(const QImage& image) {
     case QImage::Format_RGB888:
     case QImage::Format_RGBX8888:
     case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied:
-        break;
-    default:
-        return std::nullopt;
+    case QImage::Format_RGBA8888_Premultiplied: break;
+    default: return std::nullopt;
     }
     const bool alpha = image.hasAlphaChannel();
     // Opaque R, G, B, X rows are packed a row at a time while filtering: no converted copy.
-    const QImage pixels = image.format() == QImage::Format_RGBX8888 ? image
-                          : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const QImage pixels = image.format() == QImage::Format_RGBX8888
+                              ? image
+                              : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const int bpp = alpha ? 4 : 3;
     const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
 
     const int threads = std::max(1, QThread::idealThreadCount());
-    const int rowsPerStripe = std::max<int>(int((minimumStripeBytes + lineBytes - 1) / lineBytes),
-                                            (pixels.height() + threads - 1) / threads);
+    const int rowsPerStripe =
+        std::max<int>(int((minimumStripeBytes + lineBytes - 1) / lineBytes), (pixels.height() + threads - 1) / threads);
     std::vector<Stripe> stripes;
     for (int y = 0; y < pixels.height(); y += rowsPerStripe) {
         stripes.push_back(Stripe{.firstRow = y, .endRow = std::min(pixels.height(), y + rowsPerStripe)});
@@ -248,12 +251,14 @@ std::optional<QByteArray> encode(const QImage& image) {
 
     QByteArray file("\x89PNG\r\n\x1a\n", 8);
     // Width, height, 8 bits per sample, RGB or RGBA, deflate, adaptive filters, no interlace.
-    appendChunk(file, "IHDR", bigEndian(quint32(pixels.width())) + bigEndian(quint32(pixels.height())) +
-                                  QByteArray(1, '\x08') + QByteArray(1, alpha ? '\x06' : '\x02') + QByteArray(3, '\0'));
+    appendChunk(file, "IHDR",
+                bigEndian(quint32(pixels.width())) + bigEndian(quint32(pixels.height())) + QByteArray(1, '\x08') +
+                    QByteArray(1, alpha ? '\x06' : '\x02') + QByteArray(3, '\0'));
     appendMetadata(file, image);
     // IDAT chunks of at most 1 MB, as readers expect reasonable chunk sizes.
     constexpr qsizetype idatBytes = 1 << 20;
-    for (qsizetype offset = 0; offset < data.size(); offset += idatBytes) appendChunk(file, "IDAT", data.mid(offset, idatBytes));
+    for (qsizetype offset = 0; offset < data.size(); offset += idatBytes)
+        appendChunk(file, "IDAT", data.mid(offset, idatBytes));
     appendChunk(file, "IEND", {});
     return file;
 }

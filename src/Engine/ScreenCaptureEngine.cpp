@@ -88,7 +88,8 @@ QRectF framePoints(const ScreenSource::Window& window, const DisplayLayout& layo
     return toPoints(window.pixelFrame, primaryScale(layout));
 }
 
-QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, const DisplayLayout& layout, bool excludeOwnAppWindows) {
+QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, const DisplayLayout& layout,
+                                              bool excludeOwnAppWindows) {
     const qint64 ownPid = QCoreApplication::applicationPid();
     QList<CapturableWindowInfo> result;
     for (const ScreenSource::Window& window : source.windows()) {
@@ -126,7 +127,8 @@ std::optional<QRectF> windowFrame(ScreenSource& source, const DisplayLayout& lay
     return std::nullopt;
 }
 
-std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system, bool includeCursor,
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system,
+                                                                          bool includeCursor,
                                                                           bool excludeOwnAppWindows) {
     if (!system.source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
     FrozenCapture capture;
@@ -140,7 +142,8 @@ std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const 
 }
 
 std::expected<WindowCapture, ScreenCaptureError> captureWindow(const CaptureSystem& system, std::uint32_t windowID,
-                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor) {
+                                                               WindowCaptureShadowStyle shadowStyle,
+                                                               bool includeCursor) {
     ScreenSource& source = system.source;
     if (!source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
     const QList<ScreenSource::Window> windows = source.windows();
@@ -184,7 +187,8 @@ std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureSystem& sys
                                     [&](const CapturedDisplaySnapshot& d) { return d.displayID == record.displayID; });
     const CapturedDisplaySnapshot& snapshot = match != displays.cend() ? *match : displays.first();
     auto image = EditorProcessor::crop(snapshot.image, record.normalizedRect);
-    if (!image) return std::unexpected(ScreenCaptureError::captureFailed(L10n::text(QStringLiteral("裁剪上次区域失败"))));
+    if (!image)
+        return std::unexpected(ScreenCaptureError::captureFailed(L10n::text(QStringLiteral("裁剪上次区域失败"))));
     return std::move(*image);
 }
 
@@ -238,7 +242,8 @@ std::expected<QString, ScreenCaptureError> recognizeText(TextRecognizer& recogni
     return text->text;
 }
 
-QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(TextRecognizer& recognizer, const QImage& image) {
+QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(TextRecognizer& recognizer,
+                                                                       const QImage& image) {
     return QtConcurrent::run([&recognizer, image] { return recognizeText(recognizer, image); });
 }
 

@@ -48,7 +48,8 @@ std::uint32_t displayID(const QString& displayName);
 
 // Freezes every display (one grab each) and lists the windows the user may pick. With
 // excludeOwnAppWindows our own windows are hidden for the moment of the grab and left out of the list.
-std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system, bool includeCursor,
+std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system,
+                                                                          bool includeCursor,
                                                                           bool excludeOwnAppWindows);
 
 // A shown window's frame as the window list of a frozen capture gives it; none when it is not shown.
@@ -57,7 +58,8 @@ std::optional<QRectF> windowFrame(ScreenSource& source, const DisplayLayout& lay
 // One window by itself, as shown now (frame included); withTransparentShadow draws a shadow on a
 // transparent margin unless the pixels already have transparent edges.
 std::expected<WindowCapture, ScreenCaptureError> captureWindow(const CaptureSystem& system, std::uint32_t windowID,
-                                                               WindowCaptureShadowStyle shadowStyle, bool includeCursor);
+                                                               WindowCaptureShadowStyle shadowStyle,
+                                                               bool includeCursor);
 
 // The whole display under the pointer.
 std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(const CaptureSystem& system, bool includeCursor);

@@ -49,9 +49,9 @@ ScrollAccumulator::Progress ScrollAccumulator::consume(const QImage& frame, QSiz
         progress.preview = ScrollStitching::render(stitcher, previewSize);
     }
     progress.height = stitcher.height;
-    progress.nearLimit = stitcher.width >= 1 &&
-                         std::int64_t(stitcher.height) * 10 >=
-                             std::int64_t(ScrollStitching::rowLimit(stitcher.byteBudget, stitcher.width)) * 9;
+    progress.nearLimit =
+        stitcher.width >= 1 && std::int64_t(stitcher.height) * 10 >=
+                                   std::int64_t(ScrollStitching::rowLimit(stitcher.byteBudget, stitcher.width)) * 9;
     progress.offset = (stitcher.current ? stitcher.current->origin : 0) - (stitcher.top ? stitcher.top->origin : 0);
     return progress;
 }
@@ -62,6 +62,4 @@ std::optional<QImage> ScrollAccumulator::pendingPreview() {
     return ScrollStitching::render(stitcher, previewSize);
 }
 
-std::optional<QImage> ScrollAccumulator::finalImage() const {
-    return ScrollStitching::render(stitcher, std::nullopt);
-}
+std::optional<QImage> ScrollAccumulator::finalImage() const { return ScrollStitching::render(stitcher, std::nullopt); }

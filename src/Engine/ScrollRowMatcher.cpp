@@ -172,9 +172,8 @@ std::optional<ScrollRows> makeRows(const QImage& frame, bool includeContrast) {
     const int height = frame.height();
     const int width = frame.width();
     if (height < 1 || width < 1) return std::nullopt;
-    const QImage image = frame.format() == ImageIOHelper::bitmapFormat
-                             ? frame
-                             : frame.convertToFormat(ImageIOHelper::bitmapFormat);
+    const QImage image =
+        frame.format() == ImageIOHelper::bitmapFormat ? frame : frame.convertToFormat(ImageIOHelper::bitmapFormat);
     if (image.isNull()) return std::nullopt;
     // Nearest source column of each squeezed column that a band reads.
     std::array<int, squeezedWidth> sourceColumn{};

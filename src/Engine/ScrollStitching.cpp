@@ -236,9 +236,8 @@ Update append(ScrollStitcher& stitcher, const QImage& frame) {
 
 std::optional<QImage> render(const ScrollStitcher& stitcher, std::optional<QSizeF> maxSize) {
     if (stitcher.width <= 0 || stitcher.height <= 0) return std::nullopt;
-    const double scale = maxSize ? std::min({1.0, maxSize->width() / stitcher.width,
-                                             maxSize->height() / stitcher.height})
-                                 : 1.0;
+    const double scale =
+        maxSize ? std::min({1.0, maxSize->width() / stitcher.width, maxSize->height() / stitcher.height}) : 1.0;
     const int outWidth = int(std::round(std::max(1.0, scale * stitcher.width)));
     const int outHeight = int(std::round(std::max(1.0, scale * stitcher.height)));
     auto image = ImageIOHelper::makeImage(outWidth, outHeight);

@@ -82,13 +82,17 @@ MeasuredTextBox measureAtZero(const QString& text, std::optional<double> maxWidt
         }
     }
 
-    const double contentWidth = wrapWidth ? std::max(1.2 * s, std::min(std::max(widest, 2 * s), *wrapWidth))
-                                          : std::max(widest, 1.2 * s);
+    const double contentWidth =
+        wrapWidth ? std::max(1.2 * s, std::min(std::max(widest, 2 * s), *wrapWidth)) : std::max(widest, 1.2 * s);
     const double boxWidth = maxWidth ? std::max(2 * h + contentWidth, *maxWidth) : 2 * h + contentWidth;
     const double contentHeight = lineHeight * lines.size();
     const double boxHeight = 2 * v + contentHeight;
     const double cornerRadius = showBackground ? std::min(0.28 * std::min(boxWidth, boxHeight), 14.0) : 4.0;
-    return {QRectF(0, 0, boxWidth, boxHeight), QSizeF(h, v), QSizeF(contentWidth, contentHeight), cornerRadius, lines,
+    return {QRectF(0, 0, boxWidth, boxHeight),
+            QSizeF(h, v),
+            QSizeF(contentWidth, contentHeight),
+            cornerRadius,
+            lines,
             lineHeight};
 }
 

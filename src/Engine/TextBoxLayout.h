@@ -9,7 +9,7 @@
 
 // The measured box of a text annotation: what is drawn, hit and edited in place.
 struct MeasuredTextBox {
-    QRectF boxRect;    // origin is the annotation's origin
+    QRectF boxRect;     // origin is the annotation's origin
     QSizeF textInsets;  // horizontal, vertical
     QSizeF contentSize;
     double cornerRadius = 0;

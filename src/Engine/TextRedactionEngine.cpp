@@ -109,9 +109,7 @@ QRectF grown(const QRectF& rect, double padX, double padY, double width, double 
 }
 
 // Text widths by character: an ideograph or kana takes about twice the room of a Latin letter.
-double weightOf(const QString& text, Grapheme g) {
-    return isCJK(text, g) ? 2 : 1;
-}
+double weightOf(const QString& text, Grapheme g) { return isCJK(text, g) ? 2 : 1; }
 
 // The union of the boxes of the token's characters, over the line's full height; none when the
 // recogniser gave no boxes for them.
@@ -186,7 +184,8 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
         if (line.text.trimmed().isEmpty()) continue;
         const QRectF box(line.box);
         const double h = box.height();
-        const QRectF lineRect = grown(box, std::clamp(0.12 * h, 2.0, 8.0), std::clamp(0.14 * h, 2.0, 6.0), width, height);
+        const QRectF lineRect =
+            grown(box, std::clamp(0.12 * h, 2.0, 8.0), std::clamp(0.14 * h, 2.0, 6.0), width, height);
         if (lineRect.width() < smallestKeptSide || lineRect.height() < smallestKeptSide) continue;
         const QUuid lineID = QUuid::createUuid();
         layout.lines.push_back({lineID, line.text, lineRect});
@@ -203,12 +202,15 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
             double before = 0;
             double inside = 0;
             for (const Grapheme g : characters) {
-                if (g.end <= token.start) before += weightOf(line.text, g);
-                else if (g.start < token.start + token.length) inside += weightOf(line.text, g);
+                if (g.end <= token.start)
+                    before += weightOf(line.text, g);
+                else if (g.start < token.start + token.length)
+                    inside += weightOf(line.text, g);
             }
             if (total <= 0) break;
-            const QRectF glyph = inkOf(line, token).value_or(
-                QRectF(box.x() + box.width() * before / total, box.y(), box.width() * inside / total, h));
+            const QRectF glyph =
+                inkOf(line, token)
+                    .value_or(QRectF(box.x() + box.width() * before / total, box.y(), box.width() * inside / total, h));
             const QRectF rect = grown(glyph, padX, padY, width, height);
             if (rect.width() < smallestKeptSide || rect.height() < smallestKeptSide) continue;
             layout.spans.push_back(DetectedTextSpan::make(QUuid::createUuid(), line.text.mid(token.start, token.length),

@@ -10,17 +10,11 @@
 namespace VorlixShapePaths {
 namespace {
 
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+double length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
-QPointF normalised(QPointF v) {
-    return v / std::max(length(v), 0.0001);
-}
+QPointF normalised(QPointF v) { return v / std::max(length(v), 0.0001); }
 
-QPointF perpendicular(QPointF v) {
-    return {-v.y(), v.x()};
-}
+QPointF perpendicular(QPointF v) { return {-v.y(), v.x()}; }
 
 enum class Edge { minY, maxY, minX, maxX };
 
@@ -167,7 +161,8 @@ std::optional<QPainterPath> taperedArrowPath(QPointF start, QPointF control, QPo
         QPointF tangent = tangents.back();
         for (int k = 0; k < segments; ++k) {
             if (s <= lengths[size_t(k + 1)]) {
-                const double f = (s - lengths[size_t(k)]) / std::max(lengths[size_t(k + 1)] - lengths[size_t(k)], 0.0001);
+                const double f =
+                    (s - lengths[size_t(k)]) / std::max(lengths[size_t(k + 1)] - lengths[size_t(k)], 0.0001);
                 point = points[size_t(k)] + (points[size_t(k + 1)] - points[size_t(k)]) * f;
                 tangent = normalised(tangents[size_t(k)] + (tangents[size_t(k + 1)] - tangents[size_t(k)]) * f);
                 break;

@@ -13,8 +13,8 @@ enum class AnnotationHandleKind {
 };
 
 struct AnnotationHandle {
-    qint64 id = 0;      // the number updatingHandle takes
-    QPointF position;   // base-image pixels
+    qint64 id = 0;     // the number updatingHandle takes
+    QPointF position;  // base-image pixels
     AnnotationHandleKind kind = AnnotationHandleKind::standard;
 
     friend bool operator==(const AnnotationHandle& a, const AnnotationHandle& b) {

@@ -128,10 +128,8 @@ struct Ruler {
 
 // Every payload compares exactly, field by field.
 template <typename T>
-    requires requires(const T& t) { t.fields(); }
-bool operator==(const T& a, const T& b) {
-    return ExactEquality::same(a.fields(), b.fields());
-}
+requires requires(const T& t) { t.fields(); }
+bool operator==(const T& a, const T& b) { return ExactEquality::same(a.fields(), b.fields()); }
 
 }  // namespace AnnotationKinds
 

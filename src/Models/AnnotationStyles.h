@@ -53,10 +53,9 @@ struct EnumTraits<CounterShape> {
 
 template <>
 struct EnumTraits<BlurEraseMode> {
-    static constexpr std::array cases{std::pair{BlurEraseMode::pixelate, "马赛克"},
-                                      std::pair{BlurEraseMode::blur, "高斯模糊"},
-                                      std::pair{BlurEraseMode::erase, "智能擦除"},
-                                      std::pair{BlurEraseMode::opaque, "深灰遮挡"}};
+    static constexpr std::array cases{
+        std::pair{BlurEraseMode::pixelate, "马赛克"}, std::pair{BlurEraseMode::blur, "高斯模糊"},
+        std::pair{BlurEraseMode::erase, "智能擦除"}, std::pair{BlurEraseMode::opaque, "深灰遮挡"}};
 };
 
 template <>
@@ -80,9 +79,7 @@ struct EnumTraits<RulerSubMode> {
 };
 
 namespace RulerSubModes {
-constexpr bool isSmartEdge(RulerSubMode mode) {
-    return mode != RulerSubMode::manual;
-}
+constexpr bool isSmartEdge(RulerSubMode mode) { return mode != RulerSubMode::manual; }
 }  // namespace RulerSubModes
 
 // The unit of a ruler's length label: the pixel length is divided by the integer raw value.
@@ -90,9 +87,7 @@ enum class RulerScaleFactor { x1 = 1, x2 = 2 };
 
 namespace RulerScaleFactors {
 inline constexpr std::array allCases{RulerScaleFactor::x1, RulerScaleFactor::x2};
-constexpr int rawValue(RulerScaleFactor factor) {
-    return static_cast<int>(factor);
-}
+constexpr int rawValue(RulerScaleFactor factor) { return static_cast<int>(factor); }
 std::optional<RulerScaleFactor> fromRaw(int raw);
 // Fixed picker text, not translated.
 QString label(RulerScaleFactor factor);

@@ -28,26 +28,16 @@ constexpr Row rows[] = {
 };
 static_assert(std::size(rows) == EnumTraits<AnnotationTool>::cases.size());
 
-const Row& row(AnnotationTool tool) {
-    return rows[static_cast<std::size_t>(tool)];
-}
+const Row& row(AnnotationTool tool) { return rows[static_cast<std::size_t>(tool)]; }
 
 }  // namespace
 
-QString title(AnnotationTool tool) {
-    return L10n::text(rawValue(tool));
-}
+QString title(AnnotationTool tool) { return L10n::text(rawValue(tool)); }
 
-QString shortLabel(AnnotationTool tool) {
-    return L10n::text(QString::fromUtf8(row(tool).shortLabelKey));
-}
+QString shortLabel(AnnotationTool tool) { return L10n::text(QString::fromUtf8(row(tool).shortLabelKey)); }
 
-QString shortcutHint(AnnotationTool tool) {
-    return QString::fromLatin1(row(tool).shortcutHint);
-}
+QString shortcutHint(AnnotationTool tool) { return QString::fromLatin1(row(tool).shortcutHint); }
 
-QString systemImage(AnnotationTool tool) {
-    return QString::fromLatin1(row(tool).systemImage);
-}
+QString systemImage(AnnotationTool tool) { return QString::fromLatin1(row(tool).systemImage); }
 
 }  // namespace AnnotationTools

@@ -5,9 +5,7 @@
 
 namespace AppModes {
 
-QString displayName(AppMode mode) {
-    return L10n::text(rawValue(mode));
-}
+QString displayName(AppMode mode) { return L10n::text(rawValue(mode)); }
 
 QString systemImage(AppMode mode) {
     switch (mode) {
@@ -19,17 +17,13 @@ QString systemImage(AppMode mode) {
     return {};
 }
 
-QString shortcutHint(AppMode mode) {
-    return QStringLiteral("⌘%1").arg(static_cast<int>(mode) + 1);
-}
+QString shortcutHint(AppMode mode) { return QStringLiteral("⌘%1").arg(static_cast<int>(mode) + 1); }
 
 }  // namespace AppModes
 
 namespace EditorTools {
 
-QString displayName(EditorTool tool) {
-    return L10n::text(rawValue(tool));
-}
+QString displayName(EditorTool tool) { return L10n::text(rawValue(tool)); }
 
 QString systemImage(EditorTool tool) {
     switch (tool) {

@@ -5,7 +5,9 @@
 #include <tuple>
 
 bool operator==(const BackdropConfig& a, const BackdropConfig& b) {
-    const auto imageKey = [](const BackdropConfig& c) { return c.backgroundImage ? c.backgroundImage->cacheKey() : -1; };
+    const auto imageKey = [](const BackdropConfig& c) {
+        return c.backgroundImage ? c.backgroundImage->cacheKey() : -1;
+    };
     const auto fields = [](const BackdropConfig& c) {
         return std::tie(c.isEnabled, c.styleKind, c.presetID, c.savedCustom, c.gradientStart, c.gradientEnd,
                         c.gradientAngle, c.solidColor, c.backgroundImageURL, c.padding, c.aspectPreset,

@@ -25,8 +25,8 @@ const std::vector<BackdropGradientPreset>& BackdropGradientPreset::all() {
         };
         std::vector<BackdropGradientPreset> list;
         for (const Row& row : rows) {
-            list.push_back({QString::fromLatin1(row.id), L10n::text(QString::fromUtf8(row.name)), row.start, row.end,
-                            row.angle});
+            list.push_back(
+                {QString::fromLatin1(row.id), L10n::text(QString::fromUtf8(row.name)), row.start, row.end, row.angle});
         }
         return list;
     }();

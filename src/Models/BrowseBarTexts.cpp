@@ -7,9 +7,7 @@
 
 namespace BrowseBarTexts {
 
-bool isTopBarWide(double measuredWidth) {
-    return measuredWidth == 0 || measuredWidth >= 540;
-}
+bool isTopBarWide(double measuredWidth) { return measuredWidth == 0 || measuredWidth >= 540; }
 
 QString wholeSeconds(double seconds) {
     return QString::number(std::isfinite(seconds) ? qint64(std::trunc(seconds)) : 0);
@@ -50,9 +48,7 @@ QString intervalMenuTitle(double interval) {
     return L10n::text(QStringLiteral("幻灯片间隔（当前 %1$@ 秒）"), wholeSeconds(interval));
 }
 
-bool isIntervalChecked(double current, double choice) {
-    return std::abs(current - choice) < 0.1;
-}
+bool isIntervalChecked(double current, double choice) { return std::abs(current - choice) < 0.1; }
 
 QString tileMenuCountSuffix(int selectedCount, bool isSelected) {
     if (selectedCount < 2 || !isSelected) return {};

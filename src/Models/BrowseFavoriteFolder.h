@@ -5,7 +5,7 @@
 
 // One fixed place of the sidebar and the quick-start page.
 struct BrowseFavoriteFolder {
-    QString id;  // "desktop", "downloads", "pictures", "screenshots" or "home"
+    QString id;     // "desktop", "downloads", "pictures", "screenshots" or "home"
     QString title;  // localised
     QString systemImage;
     QUrl url;

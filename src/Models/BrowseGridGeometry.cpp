@@ -10,9 +10,7 @@ int columnCount(double width, double thumbnailSize) {
     return std::isfinite(columns) ? std::max(2, int(columns)) : 2;
 }
 
-double thumbnailHeight(double thumbnailSize) {
-    return std::max(std::round(thumbnailSize * 0.78), 84.0);
-}
+double thumbnailHeight(double thumbnailSize) { return std::max(std::round(thumbnailSize * 0.78), 84.0); }
 
 QRectF Layout::tileRect(int index) const {
     const int row = index / columns;

@@ -10,9 +10,7 @@
 
 namespace BrowseInfoRows {
 
-QString formatDate(const QDateTime& date) {
-    return date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+QString formatDate(const QDateTime& date) { return date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
 
 std::vector<Row> fileRows(const BrowseImageMetadata& m, const QUrl& itemURL) {
     std::vector<Row> rows;

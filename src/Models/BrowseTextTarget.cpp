@@ -1,6 +1,5 @@
 #include "Models/BrowseTextTarget.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -26,9 +25,7 @@ QRectF intersected(const QRectF& a, const QRectF& b) {
     return QRectF(left, top, right - left, bottom - top);
 }
 
-bool isGapCharacter(QChar c) {
-    return c.isSpace() || c.isPunct();
-}
+bool isGapCharacter(QChar c) { return c.isSpace() || c.isPunct(); }
 
 }  // namespace
 

@@ -4,8 +4,6 @@
 
 namespace ByteCountText {
 
-QString fileSize(qint64 bytes) {
-    return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-}
+QString fileSize(qint64 bytes) { return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat); }
 
 }  // namespace ByteCountText

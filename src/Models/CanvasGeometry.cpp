@@ -24,9 +24,7 @@ double nextZoomOut(double scale) {
 namespace {
 
 // NaN compares false, so it counts as "not greater than 0".
-bool hasArea(QSizeF size) {
-    return size.width() > 0 && size.height() > 0;
-}
+bool hasArea(QSizeF size) { return size.width() > 0 && size.height() > 0; }
 
 double fitFactor(QSizeF imageSize, QSizeF viewportSize, double padding) {
     const double availableWidth = std::max(viewportSize.width() - 2 * padding, 40.0);
@@ -61,9 +59,7 @@ double axisLimit(double display, double viewport, double padding) {
     return display - viewport > 0.5 ? (display - viewport) / 2 + padding : 0;
 }
 
-double clampAxis(double value, double limit) {
-    return std::min(std::max(value, -limit), limit);
-}
+double clampAxis(double value, double limit) { return std::min(std::max(value, -limit), limit); }
 
 }  // namespace
 

@@ -45,8 +45,6 @@ std::optional<GlobalHotkeyCombo> defaultHotkey(CaptureActionKind action) {
     }
 }
 
-bool requiresScreenCapturePermission(CaptureActionKind action) {
-    return action != CaptureActionKind::openMainWindow;
-}
+bool requiresScreenCapturePermission(CaptureActionKind action) { return action != CaptureActionKind::openMainWindow; }
 
 }  // namespace CaptureActionKinds

@@ -28,4 +28,5 @@ struct None {};
 
 }  // namespace CaptureDrag
 
-using CaptureDragInteraction = std::variant<CaptureDrag::Drawing, CaptureDrag::Moving, CaptureDrag::Resizing, CaptureDrag::None>;
+using CaptureDragInteraction =
+    std::variant<CaptureDrag::Drawing, CaptureDrag::Moving, CaptureDrag::Resizing, CaptureDrag::None>;

@@ -17,7 +17,15 @@ bool isForbidden(QChar c) {
     // Every control character (a bell, an escape) too: no file name should carry one.
     if (c.category() == QChar::Other_Control) return true;
     switch (c.unicode()) {
-    case u'/': case u':': case u'\\': case u'*': case u'?': case u'"': case u'<': case u'>': case u'|': return true;
+    case u'/':
+    case u':':
+    case u'\\':
+    case u'*':
+    case u'?':
+    case u'"':
+    case u'<':
+    case u'>':
+    case u'|': return true;
     default: return false;
     }
 }
@@ -38,13 +46,9 @@ QString trimmedOf(const QString& text, QStringView characters) {
     return text.mid(start, end - start);
 }
 
-QString twoDigits(int value) {
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
+QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
 
-qint64 floorDiv(qint64 a, qint64 b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
-}
+qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
 
 // Cuts `stem` at a character boundary so that stem + tail fits the file-name limit: a long window
 // name must not make every save fail.
@@ -75,9 +79,17 @@ bool isFree(const QString& path) {
 const QList<FilenamePlaceholderToken>& allPlaceholders() {
     static const QList<FilenamePlaceholderToken> placeholders = [] {
         const std::array<std::pair<const char*, const char*>, 11> rows{{
-            {"{yyyy}", "年(4位)"}, {"{MM}", "月"}, {"{dd}", "日"}, {"{HH}", "时(24h)"}, {"{mm}", "分"},
-            {"{ss}", "秒"}, {"{unix}", "Unix秒"}, {"{unix_ms}", "Unix毫秒"}, {"{app}", "来源应用"},
-            {"{w}x{h}", "分辨率"}, {"{n}", "序号"},
+            {"{yyyy}", "年(4位)"},
+            {"{MM}", "月"},
+            {"{dd}", "日"},
+            {"{HH}", "时(24h)"},
+            {"{mm}", "分"},
+            {"{ss}", "秒"},
+            {"{unix}", "Unix秒"},
+            {"{unix_ms}", "Unix毫秒"},
+            {"{app}", "来源应用"},
+            {"{w}x{h}", "分辨率"},
+            {"{n}", "序号"},
         }};
         QList<FilenamePlaceholderToken> list;
         for (const auto& [token, label] : rows) {
@@ -132,7 +144,9 @@ QString resolveUniqueURL(const QString& directory, const QString& templateText, 
     const QDir folder(directory);
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString extension = ExportFormats::fileExtension(format);
-    const auto render = [&](int n) { return renderFileName(templateText, date, zone, width, height, appName, n, extension); };
+    const auto render = [&](int n) {
+        return renderFileName(templateText, date, zone, width, height, appName, n, extension);
+    };
 
     if (templateText.contains(QStringLiteral("{n}"))) {
         for (int n = 1; n <= 9999; ++n) {

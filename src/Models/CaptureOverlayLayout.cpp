@@ -42,7 +42,8 @@ QPointF windowLabelOrigin(const QRectF& k, double pillWidth, QSizeF view) {
 }
 
 QPointF topHintOrigin(double pillWidth, QSizeF view) {
-    const double x = std::round(std::max(std::min(view.width() / 2 - pillWidth / 2, view.width() - pillWidth - 8), 8.0));
+    const double x =
+        std::round(std::max(std::min(view.width() / 2 - pillWidth / 2, view.width() - pillWidth - 8), 8.0));
     const double y = std::round(std::max(std::min(18.0, view.height() - 32), 8.0));
     return {x, y};
 }
@@ -57,9 +58,7 @@ QPointF loupeOrigin(QPointF p, QSizeF view) {
     return {x, y};
 }
 
-QRectF loupeImageArea(QPointF origin) {
-    return QRectF(origin.x() + 11, origin.y() + 10, 110, 110);
-}
+QRectF loupeImageArea(QPointF origin) { return QRectF(origin.x() + 11, origin.y() + 10, 110, 110); }
 
 QRectF loupeBrightRect(MagnifierBrightRegion region, const QRectF& a) {
     const double hw = a.width() / 2;
@@ -96,9 +95,7 @@ QRectF actionBarFrame(const QRectF& r, QSizeF view) {
 
 namespace {
 
-long long pixels(double points, double scale) {
-    return std::max(std::llround(points * scale), 1LL);
-}
+long long pixels(double points, double scale) { return std::max(std::llround(points * scale), 1LL); }
 
 }  // namespace
 
@@ -135,9 +132,9 @@ QRectF screenRect(const QRectF& displayFrame, const QRectF& s) {
 QString modeInstruction(CaptureOverlayMode mode) {
     switch (mode) {
     case CaptureOverlayMode::areaOrWindow:
-        return ShortcutText::forDisplay(
-            L10n::text(QStringLiteral("拖拽框选（按住 Z 放大 / ⌘ 慢速 / Space 平移 / ⇧ 正方形 / ⌥ 中心）· WASD 调大小 / "
-                                      "HJKL·方向键平移 · Space 窗口 · Esc 取消")));
+        return ShortcutText::forDisplay(L10n::text(
+            QStringLiteral("拖拽框选（按住 Z 放大 / ⌘ 慢速 / Space 平移 / ⇧ 正方形 / ⌥ 中心）· WASD 调大小 / "
+                           "HJKL·方向键平移 · Space 窗口 · Esc 取消")));
     case CaptureOverlayMode::scrollingDirect: return L10n::text(QStringLiteral("框选可滚动正文，避开固定栏和滚动条"));
     case CaptureOverlayMode::ocrDirect:
         return ShortcutText::forDisplay(
@@ -147,26 +144,27 @@ QString modeInstruction(CaptureOverlayMode mode) {
 }
 
 QString windowModeHint(WindowCaptureShadowStyle shadowStyle) {
-    return ShortcutText::forDisplay(
-        L10n::text(QStringLiteral("窗口截屏（%1$@）· 单击截取 · ⌘C 复制 / ⌘P 贴图 / ⌘T OCR / ⌘S 保存 · Space 切回区域 · Esc 取消"),
-                   L10n::text(rawValue(shadowStyle))));
+    return ShortcutText::forDisplay(L10n::text(
+        QStringLiteral("窗口截屏（%1$@）· 单击截取 · ⌘C 复制 / ⌘P 贴图 / ⌘T OCR / ⌘S 保存 · Space 切回区域 · Esc 取消"),
+        L10n::text(rawValue(shadowStyle))));
 }
 
 std::optional<QString> precisionStatusHint(std::optional<double> zoomScale, bool precision) {
     QString key;
     if (!zoomScale && !precision) return std::nullopt;
-    if (!zoomScale) key = QStringLiteral("⌘ 慢速精准对齐（0.25× 速度 · 松开 ⌘ 平滑恢复）");
-    else if (!precision) key = QStringLiteral("局部放大 %.1f×（滚轮调整 2×–6× · 松开 Z 还原）");
-    else key = QStringLiteral("局部放大 %.1f×（滚轮 2×–6×）· ⌘ 慢速对齐 0.25× · 松开 Z 还原");
+    if (!zoomScale)
+        key = QStringLiteral("⌘ 慢速精准对齐（0.25× 速度 · 松开 ⌘ 平滑恢复）");
+    else if (!precision)
+        key = QStringLiteral("局部放大 %.1f×（滚轮调整 2×–6× · 松开 Z 还原）");
+    else
+        key = QStringLiteral("局部放大 %.1f×（滚轮 2×–6×）· ⌘ 慢速对齐 0.25× · 松开 Z 还原");
     QString text = L10n::text(key);
     // Formatted without the locale: a German locale still shows "2.5".
     if (zoomScale) text.replace(QStringLiteral("%.1f"), QString::number(*zoomScale, 'f', 1));
     return ShortcutText::forDisplay(text);
 }
 
-double toastWidth(double textWidth) {
-    return std::clamp(std::ceil(textWidth) + 56, 160.0, 460.0);
-}
+double toastWidth(double textWidth) { return std::clamp(std::ceil(textWidth) + 56, 160.0, 460.0); }
 
 QRectF toastFrame(double width, const QRectF& v) {
     const double x = std::round(v.x() + v.width() / 2 - width / 2);

@@ -30,7 +30,8 @@ double labelPillWidth(double textWidth, double viewWidth);
 QPointF sizeLabelOrigin(const QRectF& viewRect, double pillWidth, QSizeF viewSize);
 // The same, moved just below the top hint pill where the two would overlap: while Z magnifies, the
 // selection's top edge often lies under the hint.
-QPointF sizeLabelOrigin(const QRectF& viewRect, double pillWidth, QSizeF viewSize, const std::optional<QRectF>& topHint);
+QPointF sizeLabelOrigin(const QRectF& viewRect, double pillWidth, QSizeF viewSize,
+                        const std::optional<QRectF>& topHint);
 // Where the top hint pill of this width lies.
 QRectF topHintFrame(double pillWidth, QSizeF viewSize);
 QPointF windowLabelOrigin(const QRectF& windowRect, double pillWidth, QSizeF viewSize);

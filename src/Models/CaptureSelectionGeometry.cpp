@@ -23,7 +23,8 @@ bool operator==(const ZoomViewport& a, const ZoomViewport& b) {
 }
 
 ZoomViewport ZoomViewport::anchored(QPointF contentPoint, QPointF viewPoint, double scale, const QRectF& bounds) {
-    const double s = std::isnan(scale) ? holdZoomMaxScale : std::max(std::min(scale, holdZoomMaxScale), holdZoomMinScale);
+    const double s =
+        std::isnan(scale) ? holdZoomMaxScale : std::max(std::min(scale, holdZoomMaxScale), holdZoomMinScale);
     const double x = clampLowFirst(contentPoint.x() - (viewPoint.x() - bounds.left()) / s, bounds.left(),
                                    bounds.right() - bounds.width() / s);
     const double y = clampLowFirst(contentPoint.y() - (viewPoint.y() - bounds.top()) / s, bounds.top(),
@@ -64,9 +65,10 @@ QRectF dragRect(QPointF origin, QPointF current, bool lockSquare, bool fromCente
         dx = dx < 0 ? -side : side;
         dy = dy < 0 ? -side : side;
     }
-    const QRectF rect = fromCenter
-        ? QRectF(origin.x() - std::abs(dx), origin.y() - std::abs(dy), 2 * std::abs(dx), 2 * std::abs(dy))
-        : QRectF(std::min(origin.x(), origin.x() + dx), std::min(origin.y(), origin.y() + dy), std::abs(dx), std::abs(dy));
+    const QRectF rect =
+        fromCenter ? QRectF(origin.x() - std::abs(dx), origin.y() - std::abs(dy), 2 * std::abs(dx), 2 * std::abs(dy))
+                   : QRectF(std::min(origin.x(), origin.x() + dx), std::min(origin.y(), origin.y() + dy), std::abs(dx),
+                            std::abs(dy));
     // Touching edges still intersect (as an empty rectangle); only disjoint rectangles fall back.
     const double left = std::max(rect.left(), bounds.left());
     const double top = std::max(rect.top(), bounds.top());
@@ -98,7 +100,8 @@ double nudgeStep(bool shiftHeld, bool optionHeld, double backingScaleFactor) {
 QRectF resizeBottomRight(const QRectF& rect, double dx, double dy, double minSize, const QRectF& bounds) {
     const double right = std::min(std::max(rect.left() + minSize, rect.right() + dx), bounds.right());
     const double bottom = std::min(std::max(rect.top() + minSize, rect.bottom() + dy), bounds.bottom());
-    return QRectF(rect.left(), rect.top(), std::max(minSize, right - rect.left()), std::max(minSize, bottom - rect.top()));
+    return QRectF(rect.left(), rect.top(), std::max(minSize, right - rect.left()),
+                  std::max(minSize, bottom - rect.top()));
 }
 
 QRectF resizeTopLeft(const QRectF& rect, double dx, double dy, double minSize, const QRectF& bounds) {

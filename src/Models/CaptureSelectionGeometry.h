@@ -14,7 +14,16 @@ inline constexpr double holdZoomMaxScale = 6;
 inline constexpr double precisionSlowFactor = 0.25;
 
 // Which part of the loupe (centred on the pointer) shows the inside of the selection.
-enum class MagnifierBrightRegion { topLeft, topRight, bottomLeft, bottomRight, leftHalf, rightHalf, topHalf, bottomHalf };
+enum class MagnifierBrightRegion {
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight,
+    leftHalf,
+    rightHalf,
+    topHalf,
+    bottomHalf
+};
 
 // The hold-to-zoom view: `contentOrigin` (an unzoomed point) is shown at the top-left of `bounds`.
 struct ZoomViewport {

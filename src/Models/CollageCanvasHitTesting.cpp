@@ -24,7 +24,8 @@ QPainterPath overlayPath(const CollageOverlayRegion& overlay, const CanvasMetric
                                              metrics.cornerRadius, expand);
 }
 
-QPainterPath polygonPath(const CollageLayoutGraph& layout, const CollagePolygonRegion& polygon, const CanvasMetrics& metrics) {
+QPainterPath polygonPath(const CollageLayoutGraph& layout, const CollagePolygonRegion& polygon,
+                         const CanvasMetrics& metrics) {
     return CollageGeometry::roundedPolygonPath(
         CollageGeometry::insetPolygon(layout.polygonPoints(polygon, metrics.inner), metrics.inner, metrics.spacing),
         metrics.cornerRadius);
@@ -40,9 +41,9 @@ QRectF innerRect(QSizeF viewSize, double scaledMargin) {
 }
 
 std::optional<HoverTarget> hitTestTarget(const CollageLayoutGraph& layout, const CanvasMetrics& metrics, QPointF p) {
-    const bool insideOverlay = std::any_of(layout.overlays.begin(), layout.overlays.end(), [&](const CollageOverlayRegion& o) {
-        return overlayPath(o, metrics, 0).contains(p);
-    });
+    const bool insideOverlay =
+        std::any_of(layout.overlays.begin(), layout.overlays.end(),
+                    [&](const CollageOverlayRegion& o) { return overlayPath(o, metrics, 0).contains(p); });
     if (!insideOverlay) {
         for (const auto& junction : layout.draggableVertices(metrics.inner)) {
             const QPointF d = junction.point - p;

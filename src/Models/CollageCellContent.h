@@ -11,9 +11,9 @@ struct CollageCellContent {
     QString sourcePath;  // empty for pasted images
     QImage image;
     QImage thumbnail;
-    double zoom = 1;     // on top of filling the cell, 1…4
-    double offsetX = 0;  // −1…1 of the overflow; positive moves right
-    double offsetY = 0;  // positive moves down
+    double zoom = 1;       // on top of filling the cell, 1…4
+    double offsetX = 0;    // −1…1 of the overflow; positive moves right
+    double offsetY = 0;    // positive moves down
     int quarterTurns = 0;  // clockwise, before the mirrors
     bool flipHorizontal = false;
     bool flipVertical = false;

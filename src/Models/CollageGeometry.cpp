@@ -71,9 +71,8 @@ QPainterPath heartPath(const QRectF& r, std::optional<double> flipHeight) {
     };
     // Each curve: end, first control, second control.
     static constexpr double curves[6][6] = {
-        {0.04, 0.35, 0.24, 0.74, 0.04, 0.56}, {0.28, 0.08, 0.04, 0.17, 0.15, 0.08},
-        {0.5, 0.24, 0.39, 0.08, 0.46, 0.15},  {0.72, 0.08, 0.54, 0.15, 0.61, 0.08},
-        {0.96, 0.35, 0.85, 0.08, 0.96, 0.17}, {0.5, 0.94, 0.96, 0.56, 0.76, 0.74},
+        {0.04, 0.35, 0.24, 0.74, 0.04, 0.56}, {0.28, 0.08, 0.04, 0.17, 0.15, 0.08}, {0.5, 0.24, 0.39, 0.08, 0.46, 0.15},
+        {0.72, 0.08, 0.54, 0.15, 0.61, 0.08}, {0.96, 0.35, 0.85, 0.08, 0.96, 0.17}, {0.5, 0.94, 0.96, 0.56, 0.76, 0.74},
     };
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
@@ -203,30 +202,30 @@ QPainterPath overlayShapePath(CollageOverlayShape shape, const QRectF& rectTopLe
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
     switch (shape) {
-        case CollageOverlayShape::circle:
-            path.addEllipse(flipped(r, flipHeight));
-            return path;
-        case CollageOverlayShape::roundedSquare: {
-            const double radius = std::min(0.45 * std::min(r.width(), r.height()), std::max(cornerRadius + 0.5 * expand, 6.0));
-            path.addRoundedRect(flipped(r, flipHeight), radius, radius);
-            return path;
+    case CollageOverlayShape::circle: path.addEllipse(flipped(r, flipHeight)); return path;
+    case CollageOverlayShape::roundedSquare: {
+        const double radius =
+            std::min(0.45 * std::min(r.width(), r.height()), std::max(cornerRadius + 0.5 * expand, 6.0));
+        path.addRoundedRect(flipped(r, flipHeight), radius, radius);
+        return path;
+    }
+    case CollageOverlayShape::diamond: {
+        const Polygon points{{r.center().x(), r.top()},
+                             {r.right(), r.center().y()},
+                             {r.center().x(), r.bottom()},
+                             {r.left(), r.center().y()}};
+        return roundedPolygonPath(points, std::max(0.8 * cornerRadius + 0.35 * expand, 4.0), flipHeight);
+    }
+    case CollageOverlayShape::hexagon: {
+        Polygon points;
+        for (int k = 0; k < 6; ++k) {
+            const double angle = k * std::numbers::pi / 3 - std::numbers::pi / 2;
+            points.append({r.center().x() + 0.5 * r.width() * std::cos(angle),
+                           r.center().y() + 0.5 * r.height() * std::sin(angle)});
         }
-        case CollageOverlayShape::diamond: {
-            const Polygon points{{r.center().x(), r.top()}, {r.right(), r.center().y()}, {r.center().x(), r.bottom()},
-                                 {r.left(), r.center().y()}};
-            return roundedPolygonPath(points, std::max(0.8 * cornerRadius + 0.35 * expand, 4.0), flipHeight);
-        }
-        case CollageOverlayShape::hexagon: {
-            Polygon points;
-            for (int k = 0; k < 6; ++k) {
-                const double angle = k * std::numbers::pi / 3 - std::numbers::pi / 2;
-                points.append({r.center().x() + 0.5 * r.width() * std::cos(angle),
-                               r.center().y() + 0.5 * r.height() * std::sin(angle)});
-            }
-            return roundedPolygonPath(points, std::max(0.7 * cornerRadius + 0.3 * expand, 4.0), flipHeight);
-        }
-        case CollageOverlayShape::heart:
-            return heartPath(r, flipHeight);
+        return roundedPolygonPath(points, std::max(0.7 * cornerRadius + 0.3 * expand, 4.0), flipHeight);
+    }
+    case CollageOverlayShape::heart: return heartPath(r, flipHeight);
     }
     return path;
 }

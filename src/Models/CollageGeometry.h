@@ -22,7 +22,8 @@ Polygon ensureClockwiseTopLeft(const Polygon& points);
 Polygon stripCollinear(const Polygon& points, double eps);
 // Insets by half the spacing with mitred corners; sides on the rectangle's border stay.
 Polygon insetPolygon(const Polygon& points, const QRectF& rect, double spacing);
-QPainterPath roundedPolygonPath(const Polygon& points, double cornerRadius, std::optional<double> flipHeight = std::nullopt);
+QPainterPath roundedPolygonPath(const Polygon& points, double cornerRadius,
+                                std::optional<double> flipHeight = std::nullopt);
 QPainterPath overlayShapePath(CollageOverlayShape shape, const QRectF& rectTopLeft, double cornerRadius, double expand,
                               std::optional<double> flipHeight = std::nullopt);
 

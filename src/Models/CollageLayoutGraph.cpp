@@ -24,7 +24,8 @@ QList<QPointF> CollageLayoutGraph::polygonPoints(const CollagePolygonRegion& pol
     QList<QPointF> points;
     points.reserve(polygon.vertexIDs.size());
     for (const int id : polygon.vertexIDs) {
-        if (const auto v = vertex(id)) points.append({rect.left() + v->x * rect.width(), rect.top() + v->y * rect.height()});
+        if (const auto v = vertex(id))
+            points.append({rect.left() + v->x * rect.width(), rect.top() + v->y * rect.height()});
     }
     return points;
 }

@@ -92,7 +92,8 @@ CollageLayoutGraph CollageLayoutGraph::build(const QList<QList<QPointF>>& polygo
 
     CollageLayoutGraph graph;
     for (qsizetype i = 0; i < shared.size(); ++i) {
-        graph.vertices.append({int(i), shared[i].x(), shared[i].y(), constraintAt(shared[i]), std::nullopt, std::nullopt});
+        graph.vertices.append(
+            {int(i), shared[i].x(), shared[i].y(), constraintAt(shared[i]), std::nullopt, std::nullopt});
     }
 
     QList<bool> verticalEnd(shared.size(), false);
@@ -129,7 +130,8 @@ CollageLayoutGraph CollageLayoutGraph::build(const QList<QList<QPointF>>& polygo
     return graph;
 }
 
-CollageLayoutGraph CollageLayoutGraph::fromRects(const QList<QRectF>& rects, const QList<CollageOverlayRegion>& overlays) {
+CollageLayoutGraph CollageLayoutGraph::fromRects(const QList<QRectF>& rects,
+                                                 const QList<CollageOverlayRegion>& overlays) {
     QList<QList<QPointF>> polygons;
     for (const QRectF& r : rects) {
         polygons.append({{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}});

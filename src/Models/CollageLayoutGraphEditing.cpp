@@ -13,13 +13,13 @@ constexpr double orientationTolerance = 0.005;
 CollageVertex applyDelta(CollageVertex vertex, double dx, double dy) {
     const auto limited = [](double value) { return std::clamp(value, 0.08, 0.92); };
     switch (vertex.constraint) {
-        case CollageVertexConstraint::fixed: break;
-        case CollageVertexConstraint::slideX: vertex.x = limited(vertex.x + dx); break;
-        case CollageVertexConstraint::slideY: vertex.y = limited(vertex.y + dy); break;
-        case CollageVertexConstraint::free:
-            vertex.x = limited(vertex.x + dx);
-            vertex.y = limited(vertex.y + dy);
-            break;
+    case CollageVertexConstraint::fixed: break;
+    case CollageVertexConstraint::slideX: vertex.x = limited(vertex.x + dx); break;
+    case CollageVertexConstraint::slideY: vertex.y = limited(vertex.y + dy); break;
+    case CollageVertexConstraint::free:
+        vertex.x = limited(vertex.x + dx);
+        vertex.y = limited(vertex.y + dy);
+        break;
     }
     return vertex;
 }
@@ -56,7 +56,8 @@ QList<CollageDraggableEdge> CollageLayoutGraph::draggableEdges(const QRectF& rec
                 (a->y <= 0.002 && b->y <= 0.002) || (a->y >= 0.998 && b->y >= 0.998)) {
                 continue;
             }
-            if (a->constraint == CollageVertexConstraint::fixed && b->constraint == CollageVertexConstraint::fixed) continue;
+            if (a->constraint == CollageVertexConstraint::fixed && b->constraint == CollageVertexConstraint::fixed)
+                continue;
             const QPointF pA = placed(*a, rect);
             const QPointF pB = placed(*b, rect);
             if (!(std::hypot(pA.x() - pB.x(), pA.y() - pB.y()) > 4)) continue;
@@ -111,7 +112,8 @@ CollageLayoutGraph CollageLayoutGraph::movingEdge(int vA, int vB, QSizeF deltaNo
 
 CollageLayoutGraph CollageLayoutGraph::movingVertex(int id, QSizeF deltaNormalized) const {
     CollageLayoutGraph moved = *this;
-    const auto it = std::find_if(moved.vertices.begin(), moved.vertices.end(), [id](const CollageVertex& v) { return v.id == id; });
+    const auto it =
+        std::find_if(moved.vertices.begin(), moved.vertices.end(), [id](const CollageVertex& v) { return v.id == id; });
     if (it == moved.vertices.end()) return *this;
     *it = applyDelta(*it, deltaNormalized.width(), deltaNormalized.height());
     // A junction moved by hand leaves its divider lines for good.

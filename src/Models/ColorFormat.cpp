@@ -8,9 +8,7 @@
 namespace ColorFormats {
 namespace {
 
-QString unit(quint8 channel) {
-    return DecimalText::fixed(channel / 255.0, 2);
-}
+QString unit(quint8 channel) { return DecimalText::fixed(channel / 255.0, 2); }
 
 QString hex(quint8 r, quint8 g, quint8 b) {
     return QStringLiteral("%1%2%3")
@@ -54,13 +52,13 @@ QString format(ColorFormat format, quint8 r, quint8 g, quint8 b, quint8 a) {
     case ColorFormat::rgb: return QStringLiteral("rgb(%1, %2, %3)").arg(r).arg(g).arg(b);
     case ColorFormat::rgba:
         return QStringLiteral("rgba(%1, %2, %3, %4)")
-            .arg(QString::number(r), QString::number(g), QString::number(b),
-                 a == 255 ? QStringLiteral("1") : unit(a));
+            .arg(QString::number(r), QString::number(g), QString::number(b), a == 255 ? QStringLiteral("1") : unit(a));
     case ColorFormat::rgbFloat: return QStringLiteral("%1, %2, %3").arg(unit(r), unit(g), unit(b));
     case ColorFormat::hsl: return hsl(r, g, b);
     case ColorFormat::swiftUI:
         if (a == 255) return QStringLiteral("Color(red: %1, green: %2, blue: %3)").arg(unit(r), unit(g), unit(b));
-        return QStringLiteral("Color(red: %1, green: %2, blue: %3, opacity: %4)").arg(unit(r), unit(g), unit(b), unit(a));
+        return QStringLiteral("Color(red: %1, green: %2, blue: %3, opacity: %4)")
+            .arg(unit(r), unit(g), unit(b), unit(a));
     }
     return {};
 }

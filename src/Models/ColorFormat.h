@@ -10,9 +10,12 @@ enum class ColorFormat { hexHash, hexPlain, rgb, rgba, rgbFloat, hsl, swiftUI };
 template <>
 struct EnumTraits<ColorFormat> {
     static constexpr std::array cases{
-        std::pair{ColorFormat::hexHash, "HEX"},      std::pair{ColorFormat::hexPlain, "HEX 无#"},
-        std::pair{ColorFormat::rgb, "RGB"},          std::pair{ColorFormat::rgba, "RGBA"},
-        std::pair{ColorFormat::rgbFloat, "RGB Float"}, std::pair{ColorFormat::hsl, "HSL"},
+        std::pair{ColorFormat::hexHash, "HEX"},
+        std::pair{ColorFormat::hexPlain, "HEX 无#"},
+        std::pair{ColorFormat::rgb, "RGB"},
+        std::pair{ColorFormat::rgba, "RGBA"},
+        std::pair{ColorFormat::rgbFloat, "RGB Float"},
+        std::pair{ColorFormat::hsl, "HSL"},
         std::pair{ColorFormat::swiftUI, "SwiftUI"},
     };
 };

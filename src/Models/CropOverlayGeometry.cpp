@@ -17,12 +17,11 @@ QSizeF handleShapeSize(Handle handle) {
     return handle == Handle::top || handle == Handle::bottom ? QSizeF(20, 6) : QSizeF(6, 20);
 }
 
-double handleCornerRadius(Handle handle) {
-    return isCorner(handle) ? 3 : 2;
-}
+double handleCornerRadius(Handle handle) { return isCorner(handle) ? 3 : 2; }
 
 QRectF zoneRect(const QRectF& viewRect) {
-    return {viewRect.topLeft(), QSizeF(std::max(viewRect.width(), minZoneSide), std::max(viewRect.height(), minZoneSide))};
+    return {viewRect.topLeft(),
+            QSizeF(std::max(viewRect.width(), minZoneSide), std::max(viewRect.height(), minZoneSide))};
 }
 
 std::optional<Handle> handleAt(QPointF point, const QRectF& viewRect) {

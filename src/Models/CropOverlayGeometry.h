@@ -18,10 +18,10 @@ namespace CropOverlayGeometry {
 // The same eight handles, in the same order, as the marquee: later ones lie on top.
 using Handle = MarqueeGeometry::HandleKind;
 
-inline constexpr double minSide = 0.03;         // normalised
-inline constexpr double dragThreshold = 1;      // points before a press becomes a drag
-inline constexpr double handleGrabSide = 24;    // points
-inline constexpr double minZoneSide = 4;        // points: a thin rectangle can still be moved
+inline constexpr double minSide = 0.03;       // normalised
+inline constexpr double dragThreshold = 1;    // points before a press becomes a drag
+inline constexpr double handleGrabSide = 24;  // points
+inline constexpr double minZoneSide = 4;      // points: a thin rectangle can still be moved
 
 bool isCorner(Handle handle);
 // Visible shape of a handle, in points.

@@ -8,9 +8,7 @@
 namespace {
 
 // Pointers hit a little outside the recognised boxes.
-bool grownContains(const QRectF& rect, QPointF point) {
-    return RectMath::contains(RectMath::outset(rect, 2), point);
-}
+bool grownContains(const QRectF& rect, QPointF point) { return RectMath::contains(RectMath::outset(rect, 2), point); }
 
 // The element of smallest area whose grown rectangle holds the point; the earliest on equal areas.
 template <typename T>
@@ -68,7 +66,8 @@ std::vector<QRectF> DetectedTextLayout::matchingRects(const QRectF& selection, b
         const std::optional<QRectF> overlap = RectMath::intersection(candidate, area);
         if (!overlap) continue;
         const QRectF r = RectMath::standardized(candidate);
-        if (overlap->width() >= std::min(0.25 * r.width(), 4.0) && overlap->height() >= std::min(0.25 * r.height(), 4.0)) {
+        if (overlap->width() >= std::min(0.25 * r.width(), 4.0) &&
+            overlap->height() >= std::min(0.25 * r.height(), 4.0)) {
             kept.push_back(candidate);
         }
     }

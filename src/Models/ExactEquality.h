@@ -16,9 +16,7 @@ bool same(const T& a, const T& b) {
     return a == b;
 }
 
-inline bool same(QPointF a, QPointF b) {
-    return a.x() == b.x() && a.y() == b.y();
-}
+inline bool same(QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); }
 
 inline bool same(const QRectF& a, const QRectF& b) {
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
@@ -40,9 +38,8 @@ bool same(const std::vector<T>& a, const std::vector<T>& b) {
 
 template <typename... T>
 bool same(const std::tuple<const T&...>& a, const std::tuple<const T&...>& b) {
-    return [&]<std::size_t... I>(std::index_sequence<I...>) {
-        return (same(std::get<I>(a), std::get<I>(b)) && ...);
-    }(std::index_sequence_for<T...>{});
+    return [&]<std::size_t... I>(std::index_sequence<I...>) { return (same(std::get<I>(a), std::get<I>(b)) && ...); }
+    (std::index_sequence_for<T...>{});
 }
 
 }  // namespace ExactEquality

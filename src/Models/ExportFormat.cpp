@@ -26,9 +26,7 @@ QString mimeType(ExportFormat format) {
     return {};
 }
 
-bool supportsAlpha(ExportFormat format) {
-    return format != ExportFormat::jpeg;
-}
+bool supportsAlpha(ExportFormat format) { return format != ExportFormat::jpeg; }
 
 bool supportsQuality(ExportFormat format) {
     return format == ExportFormat::jpeg || format == ExportFormat::webp || format == ExportFormat::avif ||

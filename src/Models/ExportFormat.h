@@ -22,8 +22,8 @@ namespace ExportFormats {
 
 QString fileExtension(ExportFormat format);  // png, jpg, webp, avif, heic, tiff
 QString mimeType(ExportFormat format);
-bool supportsAlpha(ExportFormat format);     // all but JPEG
-bool supportsQuality(ExportFormat format);   // JPEG, WebP, AVIF, HEIC
+bool supportsAlpha(ExportFormat format);    // all but JPEG
+bool supportsQuality(ExportFormat format);  // JPEG, WebP, AVIF, HEIC
 
 // Case-insensitive: png, jpg/jpeg, webp, avif, heic/heif, tif/tiff; anything else gives none.
 std::optional<ExportFormat> fromFileExtension(const QString& extension);

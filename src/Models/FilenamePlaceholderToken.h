@@ -8,7 +8,8 @@ struct FilenamePlaceholderToken {
     QString token;  // "{yyyy}"
     QString label;  // already localised
 
-    FilenamePlaceholderToken(QString token, QString label) : id(token), token(std::move(token)), label(std::move(label)) {}
+    FilenamePlaceholderToken(QString token, QString label)
+        : id(token), token(std::move(token)), label(std::move(label)) {}
 
     friend bool operator==(const FilenamePlaceholderToken&, const FilenamePlaceholderToken&) = default;
 };

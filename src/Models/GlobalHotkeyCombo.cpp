@@ -12,7 +12,7 @@ namespace {
 
 struct KeyRow {
     std::uint32_t keyCode;
-    const char* label;   // UTF-8
+    const char* label;       // UTF-8
     char16_t menuCharacter;  // 0: no menu key equivalent
 };
 
@@ -21,20 +21,18 @@ constexpr std::array<std::uint32_t, 12> functionKeyCodes{122, 120, 99, 118, 96, 
 
 // Letters use their lower-case letter as menu character; digits and punctuation themselves.
 constexpr KeyRow keyRows[]{
-    {0, "A", u'a'},   {1, "S", u's'},   {2, "D", u'd'},   {3, "F", u'f'},   {4, "H", u'h'},
-    {5, "G", u'g'},   {6, "Z", u'z'},   {7, "X", u'x'},   {8, "C", u'c'},   {9, "V", u'v'},
-    {11, "B", u'b'},  {12, "Q", u'q'},  {13, "W", u'w'},  {14, "E", u'e'},  {15, "R", u'r'},
-    {16, "Y", u'y'},  {17, "T", u't'},  {31, "O", u'o'},  {32, "U", u'u'},  {34, "I", u'i'},
-    {35, "P", u'p'},  {37, "L", u'l'},  {38, "J", u'j'},  {40, "K", u'k'},  {45, "N", u'n'},
-    {46, "M", u'm'},
-    {18, "1", u'1'},  {19, "2", u'2'},  {20, "3", u'3'},  {21, "4", u'4'},  {22, "6", u'6'},
-    {23, "5", u'5'},  {24, "=", u'='},  {25, "9", u'9'},  {26, "7", u'7'},  {27, "-", u'-'},
-    {28, "8", u'8'},  {29, "0", u'0'},  {30, "]", u']'},  {33, "[", u'['},  {39, "'", u'\''},
-    {41, ";", u';'},  {42, "\\", u'\\'}, {43, ",", u','}, {44, "/", u'/'},  {47, ".", u'.'},
-    {50, "`", u'`'},
-    {36, "↩", u'\r'},  {48, "⇥", u'\t'},  {49, "Space", u' '}, {51, "⌫", u'\b'}, {53, "Esc", u'\x1b'},
-    {117, "⌦", u'\uF728'}, {123, "←", u'\uF702'}, {124, "→", u'\uF703'}, {125, "↓", u'\uF701'},
-    {126, "↑", u'\uF700'},
+    {0, "A", u'a'},        {1, "S", u's'},        {2, "D", u'd'},        {3, "F", u'f'},        {4, "H", u'h'},
+    {5, "G", u'g'},        {6, "Z", u'z'},        {7, "X", u'x'},        {8, "C", u'c'},        {9, "V", u'v'},
+    {11, "B", u'b'},       {12, "Q", u'q'},       {13, "W", u'w'},       {14, "E", u'e'},       {15, "R", u'r'},
+    {16, "Y", u'y'},       {17, "T", u't'},       {31, "O", u'o'},       {32, "U", u'u'},       {34, "I", u'i'},
+    {35, "P", u'p'},       {37, "L", u'l'},       {38, "J", u'j'},       {40, "K", u'k'},       {45, "N", u'n'},
+    {46, "M", u'm'},       {18, "1", u'1'},       {19, "2", u'2'},       {20, "3", u'3'},       {21, "4", u'4'},
+    {22, "6", u'6'},       {23, "5", u'5'},       {24, "=", u'='},       {25, "9", u'9'},       {26, "7", u'7'},
+    {27, "-", u'-'},       {28, "8", u'8'},       {29, "0", u'0'},       {30, "]", u']'},       {33, "[", u'['},
+    {39, "'", u'\''},      {41, ";", u';'},       {42, "\\", u'\\'},     {43, ",", u','},       {44, "/", u'/'},
+    {47, ".", u'.'},       {50, "`", u'`'},       {36, "↩", u'\r'},      {48, "⇥", u'\t'},      {49, "Space", u' '},
+    {51, "⌫", u'\b'},      {53, "Esc", u'\x1b'},  {117, "⌦", u'\uF728'}, {123, "←", u'\uF702'}, {124, "→", u'\uF703'},
+    {125, "↓", u'\uF701'}, {126, "↑", u'\uF700'},
 };
 
 std::optional<std::size_t> functionKeyIndex(std::uint32_t keyCode) {
@@ -44,7 +42,8 @@ std::optional<std::size_t> functionKeyIndex(std::uint32_t keyCode) {
 }
 
 const KeyRow* row(std::uint32_t keyCode) {
-    const auto it = std::find_if(std::begin(keyRows), std::end(keyRows), [&](const KeyRow& r) { return r.keyCode == keyCode; });
+    const auto it =
+        std::find_if(std::begin(keyRows), std::end(keyRows), [&](const KeyRow& r) { return r.keyCode == keyCode; });
     return it == std::end(keyRows) ? nullptr : it;
 }
 
@@ -75,9 +74,7 @@ QString GlobalHotkeyCombo::keyLabel(std::uint32_t keyCode) {
     return QStringLiteral("Key(%1)").arg(keyCode);
 }
 
-bool GlobalHotkeyCombo::isFunctionKey(std::uint32_t keyCode) {
-    return functionKeyIndex(keyCode).has_value();
-}
+bool GlobalHotkeyCombo::isFunctionKey(std::uint32_t keyCode) { return functionKeyIndex(keyCode).has_value(); }
 
 QString GlobalHotkeyCombo::displayString() const {
     QString text;
@@ -88,9 +85,7 @@ QString GlobalHotkeyCombo::displayString() const {
     return text + keyLabel(keyCode);
 }
 
-QString GlobalHotkeyCombo::displayText() const {
-    return ShortcutText::forDisplay(displayString());
-}
+QString GlobalHotkeyCombo::displayText() const { return ShortcutText::forDisplay(displayString()); }
 
 QString GlobalHotkeyCombo::menuKeyEquivalent() const {
     if (const auto index = functionKeyIndex(keyCode)) return QString(QChar(char16_t(0xF704 + *index)));

@@ -11,7 +11,7 @@
 // top-left origin; the layer shows the whole canvas (backdrop margin included) at its own size.
 namespace HoverLoupeGeometry {
 
-inline constexpr double loupeSide = 96;   // points
+inline constexpr double loupeSide = 96;    // points
 inline constexpr int loupePatchSide = 11;  // pixels
 inline constexpr double rulerTick = 6;     // points either side of the line
 

@@ -20,9 +20,7 @@ std::optional<QUrl> ImageDocument::sourceDirectoryURL() const {
     return sourceURL->adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
 }
 
-bool ImageDocument::hasChanges() const {
-    return !undoStack.empty() || !annotations.empty() || backdrop.isEnabled;
-}
+bool ImageDocument::hasChanges() const { return !undoStack.empty() || !annotations.empty() || backdrop.isEnabled; }
 
 ImageHistorySnapshot ImageDocument::snapshot(const QString& label) const {
     return {currentImage, annotations, backdrop, spotlightDimOpacity, nextCounterNumber, label};

@@ -32,7 +32,8 @@ QString fixedLabel(InterfaceLanguage language) {
 // offered languages, other languages fall back to their own name.
 QString languageName(const QString& identifier, const QLocale& displayLocale) {
     const bool chineseDisplay = displayLocale.language() == QLocale::Chinese;
-    if (identifier == u"zh-Hans") return chineseDisplay ? QStringLiteral("简体中文") : QStringLiteral("Chinese, Simplified");
+    if (identifier == u"zh-Hans")
+        return chineseDisplay ? QStringLiteral("简体中文") : QStringLiteral("Chinese, Simplified");
     if (identifier == u"en") return chineseDisplay ? QStringLiteral("英文") : QStringLiteral("English");
     const QLocale named(identifier);
     if (named.language() == QLocale::C || named.language() == QLocale::AnyLanguage) return identifier;

@@ -64,9 +64,7 @@ InterfaceLanguage language() {
     return t.language;
 }
 
-QString text(const QString& key) {
-    return ShortcutText::forDisplay(lookUp(key));
-}
+QString text(const QString& key) { return ShortcutText::forDisplay(lookUp(key)); }
 
 QString text(const QString& key, const QStringList& arguments) {
     return ShortcutText::forDisplay(format(lookUp(key), arguments));

@@ -57,13 +57,25 @@ QRectF resizedRect(const QRectF& r, HandleKind handle, QPointF p, const QRectF& 
     const double movedBottom = std::max(std::min(p.y(), bounds.bottom()), r.top() + m);
     double left = r.left(), top = r.top(), right = r.right(), bottom = r.bottom();
     switch (handle) {
-    case HandleKind::topLeft: left = movedLeft; top = movedTop; break;
+    case HandleKind::topLeft:
+        left = movedLeft;
+        top = movedTop;
+        break;
     case HandleKind::top: top = movedTop; break;
-    case HandleKind::topRight: right = movedRight; top = movedTop; break;
+    case HandleKind::topRight:
+        right = movedRight;
+        top = movedTop;
+        break;
     case HandleKind::right: right = movedRight; break;
-    case HandleKind::bottomRight: right = movedRight; bottom = movedBottom; break;
+    case HandleKind::bottomRight:
+        right = movedRight;
+        bottom = movedBottom;
+        break;
     case HandleKind::bottom: bottom = movedBottom; break;
-    case HandleKind::bottomLeft: left = movedLeft; bottom = movedBottom; break;
+    case HandleKind::bottomLeft:
+        left = movedLeft;
+        bottom = movedBottom;
+        break;
     case HandleKind::left: left = movedLeft; break;
     }
     return {left, top, std::max(m, right - left), std::max(m, bottom - top)};
@@ -71,8 +83,8 @@ QRectF resizedRect(const QRectF& r, HandleKind handle, QPointF p, const QRectF& 
 
 bool isTooSmallToKeep(const QRectF& viewRect, const QRectF& normalized, QSizeF imagePixelSize) {
     const bool tinyOnScreen = viewRect.width() < 4 || viewRect.height() < 4;
-    const bool tinyInPixels = normalized.width() * imagePixelSize.width() < 2 ||
-                              normalized.height() * imagePixelSize.height() < 2;
+    const bool tinyInPixels =
+        normalized.width() * imagePixelSize.width() < 2 || normalized.height() * imagePixelSize.height() < 2;
     return tinyOnScreen && tinyInPixels;
 }
 
@@ -91,7 +103,8 @@ QRect selectionPixelRect(std::int64_t imageWidth, std::int64_t imageHeight, cons
     const std::int64_t px = std::clamp<std::int64_t>(std::llround(x * width), 0, imageWidth - 1);
     const std::int64_t py = std::clamp<std::int64_t>(std::llround(y * height), 0, imageHeight - 1);
     const std::int64_t pw = std::max<std::int64_t>(1, std::min<std::int64_t>(std::llround(w * width), imageWidth - px));
-    const std::int64_t ph = std::max<std::int64_t>(1, std::min<std::int64_t>(std::llround(h * height), imageHeight - py));
+    const std::int64_t ph =
+        std::max<std::int64_t>(1, std::min<std::int64_t>(std::llround(h * height), imageHeight - py));
     return {int(px), int(py), int(pw), int(ph)};
 }
 

@@ -14,10 +14,9 @@
 namespace MarqueeGeometry {
 
 enum class HandleKind { topLeft, top, topRight, right, bottomRight, bottom, bottomLeft, left };
-inline constexpr std::array<HandleKind, 8> allHandles{HandleKind::topLeft, HandleKind::top,
-                                                      HandleKind::topRight, HandleKind::right,
-                                                      HandleKind::bottomRight, HandleKind::bottom,
-                                                      HandleKind::bottomLeft, HandleKind::left};
+inline constexpr std::array<HandleKind, 8> allHandles{
+    HandleKind::topLeft,     HandleKind::top,    HandleKind::topRight,   HandleKind::right,
+    HandleKind::bottomRight, HandleKind::bottom, HandleKind::bottomLeft, HandleKind::left};
 
 inline constexpr double dragDeadZone = 3;
 inline constexpr double handleHitRadius = 8;

@@ -45,7 +45,8 @@ QRect zoomedFrame(const QRect& current, QSize baseSize, double zoom) {
     const QRectF frame(current);
     const double w = std::max(std::round(zoom * baseSize.width()), 64.0);
     const double h = std::max(std::round(zoom * baseSize.height()), 48.0);
-    return QRect(int(std::round(frame.center().x() - w / 2)), int(std::round(frame.center().y() - h / 2)), int(w), int(h));
+    return QRect(int(std::round(frame.center().x() - w / 2)), int(std::round(frame.center().y() - h / 2)), int(w),
+                 int(h));
 }
 
 }  // namespace PinPlacement

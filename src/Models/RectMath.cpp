@@ -5,9 +5,7 @@
 
 namespace RectMath {
 
-QRectF standardized(const QRectF& rect) {
-    return rect.normalized();
-}
+QRectF standardized(const QRectF& rect) { return rect.normalized(); }
 
 bool contains(const QRectF& rect, QPointF point) {
     const QRectF r = standardized(rect);
@@ -42,13 +40,9 @@ QRectF united(const QRectF& a, const QRectF& b) {
                   QPointF(std::max(ra.right(), rb.right()), std::max(ra.bottom(), rb.bottom())));
 }
 
-QRectF square(QPointF center, double side) {
-    return {center.x() - side / 2, center.y() - side / 2, side, side};
-}
+QRectF square(QPointF center, double side) { return {center.x() - side / 2, center.y() - side / 2, side, side}; }
 
-double area(const QRectF& rect) {
-    return rect.width() * rect.height();
-}
+double area(const QRectF& rect) { return rect.width() * rect.height(); }
 
 QRectF integral(const QRectF& rect) {
     const QRectF r = standardized(rect);

@@ -10,11 +10,20 @@
 
 // The eight grips of a locked selection. The order of allSelectionHandles is both the hit-test
 // priority and the drawing order.
-enum class SelectionHandle { topLeft, topCenter, topRight, middleLeft, middleRight, bottomLeft, bottomCenter, bottomRight };
+enum class SelectionHandle {
+    topLeft,
+    topCenter,
+    topRight,
+    middleLeft,
+    middleRight,
+    bottomLeft,
+    bottomCenter,
+    bottomRight
+};
 
 inline constexpr std::array allSelectionHandles{
-    SelectionHandle::topLeft,    SelectionHandle::topCenter,  SelectionHandle::topRight,
-    SelectionHandle::middleLeft, SelectionHandle::middleRight, SelectionHandle::bottomLeft,
+    SelectionHandle::topLeft,      SelectionHandle::topCenter,   SelectionHandle::topRight,
+    SelectionHandle::middleLeft,   SelectionHandle::middleRight, SelectionHandle::bottomLeft,
     SelectionHandle::bottomCenter, SelectionHandle::bottomRight,
 };
 

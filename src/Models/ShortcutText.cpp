@@ -5,9 +5,7 @@
 namespace ShortcutText {
 namespace {
 
-bool isModifier(QChar c) {
-    return c == u'⌘' || c == u'⌥' || c == u'⌃' || c == u'⇧';
-}
+bool isModifier(QChar c) { return c == u'⌘' || c == u'⌥' || c == u'⌃' || c == u'⇧'; }
 
 QString keyName(QChar c) {
     switch (c.unicode()) {

@@ -13,9 +13,7 @@ double snapped(double value, double step, double lower, double upper) {
     return v;
 }
 
-bool differs(double newValue, double current) {
-    return std::abs(newValue - current) > 1e-9;
-}
+bool differs(double newValue, double current) { return std::abs(newValue - current) > 1e-9; }
 
 QString formatted(double value, int precision, const QString& unit) {
     if (precision > 0) return QString::number(value, 'f', precision) + unit;

@@ -10,13 +10,9 @@ constexpr double toolGap = 4;
 constexpr double overflowButtonWidth = 40;
 
 // NaN compares false: a bar that has not been measured yet.
-bool isUnmeasured(double availableWidth) {
-    return !(availableWidth > 0);
-}
+bool isUnmeasured(double availableWidth) { return !(availableWidth > 0); }
 
-double usable(double availableWidth, double inset) {
-    return std::max(availableWidth - inset, 0.0);
-}
+double usable(double availableWidth, double inset) { return std::max(availableWidth - inset, 0.0); }
 
 double rowWidth(ToolbarDensity density) {
     double total = 0;

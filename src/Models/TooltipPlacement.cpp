@@ -29,8 +29,6 @@ QPointF windowOrigin(const QRectF& anchor, QSizeF size, StudioTooltipEdge edge, 
     return {std::round(x - shadowMargin), std::round(y - shadowMargin)};
 }
 
-QRectF fallbackArea() {
-    return {0, 0, 1440, 900};
-}
+QRectF fallbackArea() { return {0, 0, 1440, 900}; }
 
 }  // namespace TooltipPlacement

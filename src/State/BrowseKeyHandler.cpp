@@ -23,8 +23,10 @@ bool handleEscape(const Context& c) {
     } else if (isPictureView(vm) && vm.viewerSelectionRect()) {
         vm.clearViewerSelection();
     } else if (vm.isFullscreenPresented()) {
-        if (vm.isShowingInfoHUD()) vm.setIsShowingInfoHUD(false);
-        else vm.exitFullscreen();
+        if (vm.isShowingInfoHUD())
+            vm.setIsShowingInfoHUD(false);
+        else
+            vm.exitFullscreen();
     } else if (vm.displayMode() == BrowseDisplayMode::viewer) {
         vm.exitViewerToGrid();
     } else if (vm.isShowingInfoHUD()) {
@@ -76,8 +78,10 @@ void step(BrowseViewModel& vm, int offset) {
 // ← and → (and H, L): one item; in the grid Shift extends the selection.
 void horizontal(BrowseViewModel& vm, int direction, bool shift) {
     vm.stopSlideshow();
-    if (!isPictureView(vm) && shift) vm.extendSelectionByOffset(direction);
-    else vm.navigateByOffset(direction, false);
+    if (!isPictureView(vm) && shift)
+        vm.extendSelectionByOffset(direction);
+    else
+        vm.navigateByOffset(direction, false);
 }
 
 // ↓ and ↑ (and J, K): one picture in the viewer, one row in the grid.
@@ -88,8 +92,10 @@ void vertical(BrowseViewModel& vm, int direction, bool shift) {
         return;
     }
     const int rows = std::max(vm.gridColumnCount(), 1) * direction;
-    if (shift) vm.extendSelectionByOffset(rows);
-    else vm.navigateByOffset(rows, false);
+    if (shift)
+        vm.extendSelectionByOffset(rows);
+    else
+        vm.navigateByOffset(rows, false);
 }
 
 std::optional<bool> handleKeyCode(const ShortcutKeyPress& key, BrowseViewModel& vm) {
@@ -97,16 +103,10 @@ std::optional<bool> handleKeyCode(const ShortcutKeyPress& key, BrowseViewModel& 
     const bool shift = key.flags.shift;
     switch (*key.keyCode) {
     case K::returnKey:
-    case K::keypadEnter:
-        vm.toggleFullscreen();
-        return true;
-    case K::space:
-        vm.toggleGridAndViewer();
-        return true;
+    case K::keypadEnter: vm.toggleFullscreen(); return true;
+    case K::space: vm.toggleGridAndViewer(); return true;
     case K::deleteKey:
-    case K::forwardDelete:
-        vm.requestDeleteSelected();
-        return true;
+    case K::forwardDelete: vm.requestDeleteSelected(); return true;
     case K::home:
         vm.stopSlideshow();
         vm.jumpToFirst();
@@ -173,8 +173,10 @@ bool handleCharacter(const ShortcutKeyPress& key, const Context& c) {
         return true;
     case 'r':
         if (!picture) return false;
-        if (shift) vm.rotateViewerLeft90();
-        else vm.rotateViewerRight90();
+        if (shift)
+            vm.rotateViewerLeft90();
+        else
+            vm.rotateViewerRight90();
         return true;
     case 'z':
     case '0':

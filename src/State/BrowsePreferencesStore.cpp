@@ -84,23 +84,18 @@ BrowseSortField loadSortField(const SettingsFile& settings) {
     return TypedSettings::rawTitle(settings.value(QLatin1String(sortFieldKey)), BrowseSortField::name);
 }
 
-void saveSortField(SettingsFile& settings, BrowseSortField field) {
-    write(settings, sortFieldKey, rawValue(field));
-}
+void saveSortField(SettingsFile& settings, BrowseSortField field) { write(settings, sortFieldKey, rawValue(field)); }
 
 BrowseSortOrder loadSortOrder(const SettingsFile& settings) {
     const QVariant value = settings.value(QLatin1String(sortOrderKey));
-    const bool descending = value.typeId() == QMetaType::QString && value.toString() == rawValue(BrowseSortOrder::descending);
+    const bool descending =
+        value.typeId() == QMetaType::QString && value.toString() == rawValue(BrowseSortOrder::descending);
     return descending ? BrowseSortOrder::descending : BrowseSortOrder::ascending;
 }
 
-void saveSortOrder(SettingsFile& settings, BrowseSortOrder order) {
-    write(settings, sortOrderKey, rawValue(order));
-}
+void saveSortOrder(SettingsFile& settings, BrowseSortOrder order) { write(settings, sortOrderKey, rawValue(order)); }
 
-double loadThumbnailSize(const SettingsFile& settings) {
-    return loadWithin(settings, thumbnailSizeKey, 100, 300, 168);
-}
+double loadThumbnailSize(const SettingsFile& settings) { return loadWithin(settings, thumbnailSizeKey, 100, 300, 168); }
 
 void saveThumbnailSize(SettingsFile& settings, double size) {
     write(settings, thumbnailSizeKey, clampPreferringNumber(size, 100, 300));
@@ -110,9 +105,7 @@ bool loadShowFilmstrip(const SettingsFile& settings) {
     return TypedSettings::boolReading(settings.value(QLatin1String(showFilmstripKey)));
 }
 
-void saveShowFilmstrip(SettingsFile& settings, bool show) {
-    write(settings, showFilmstripKey, show);
-}
+void saveShowFilmstrip(SettingsFile& settings, bool show) { write(settings, showFilmstripKey, show); }
 
 double loadSlideshowInterval(const SettingsFile& settings) {
     return loadWithin(settings, slideshowIntervalKey, 1, 15, 3);

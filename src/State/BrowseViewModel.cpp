@@ -26,18 +26,16 @@ bool same(const std::optional<QImage>& a, const std::optional<QImage>& b) {
 }
 
 // The animation and the pixel size have no equality: every store notifies.
-bool same(const BrowseAnimation&, const BrowseAnimation&) {
-    return false;
-}
+bool same(const BrowseAnimation&, const BrowseAnimation&) { return false; }
 
 }  // namespace
 
-#define BROWSE_FIELD_SETTER(type, name, setter, initial)                                       \
-    void BrowseViewModel::setter(type value) {                                                 \
+#define BROWSE_FIELD_SETTER(type, name, setter, initial)                                             \
+    void BrowseViewModel::setter(type value) {                                                       \
         const bool differs = (Field::name == Field::focusedItemDimensions) || !same(name##_, value); \
-        name##_ = std::move(value);                                                            \
-        if (differs) notify(Field::name);                                                      \
-        observe(Field::name, differs);                                                         \
+        name##_ = std::move(value);                                                                  \
+        if (differs) notify(Field::name);                                                            \
+        observe(Field::name, differs);                                                               \
     }
 BROWSE_FIELDS(BROWSE_FIELD_SETTER)
 #undef BROWSE_FIELD_SETTER
@@ -136,7 +134,8 @@ void BrowseViewModel::observe(Field field, bool changed) {
 }
 
 void BrowseViewModel::onThumbnailSizeStored() {
-    const double clamped = BrowsePreferencesStore::clampPreferringNumber(thumbnailSize_, minThumbnailSize, maxThumbnailSize);
+    const double clamped =
+        BrowsePreferencesStore::clampPreferringNumber(thumbnailSize_, minThumbnailSize, maxThumbnailSize);
     // NaN fails the comparison too, so it is pulled back to the lower bound.
     if (!(std::abs(clamped - thumbnailSize_) <= 0.01)) {
         setThumbnailSize(clamped);  // runs this observer again
@@ -149,7 +148,8 @@ void BrowseViewModel::onThumbnailSizeStored() {
 
 void BrowseViewModel::rebuildFilteredItems(const std::optional<QUrl>& preferredFocusURL,
                                            const std::optional<QSet<QUrl>>& preservedSelection) {
-    setFilteredItems(BrowseEngine::sortItems(BrowseEngine::filterItems(allItems_, searchQuery_), sortField_, sortOrder_));
+    setFilteredItems(
+        BrowseEngine::sortItems(BrowseEngine::filterItems(allItems_, searchQuery_), sortField_, sortOrder_));
     QSet<QUrl> visible;
     visible.reserve(qsizetype(filteredItems_.size()));
     for (const BrowseFileItem& item : filteredItems_) visible.insert(item.url);
@@ -204,18 +204,10 @@ void BrowseViewModel::removeSelected(const QUrl& url) {
     notify(Field::selectedURLs);
 }
 
-void BrowseViewModel::toggleSidebar() {
-    setIsSidebarVisible(!isSidebarVisible());
-}
+void BrowseViewModel::toggleSidebar() { setIsSidebarVisible(!isSidebarVisible()); }
 
-void BrowseViewModel::toggleInfoHUD() {
-    setIsShowingInfoHUD(!isShowingInfoHUD_);
-}
+void BrowseViewModel::toggleInfoHUD() { setIsShowingInfoHUD(!isShowingInfoHUD_); }
 
-void BrowseViewModel::toggleFilmstrip() {
-    setShowFilmstripInViewer(!showFilmstripInViewer_);
-}
+void BrowseViewModel::toggleFilmstrip() { setShowFilmstripInViewer(!showFilmstripInViewer_); }
 
-void BrowseViewModel::requestFocusSearchField() {
-    setSearchFocusToken(searchFocusToken_ + 1);
-}
+void BrowseViewModel::requestFocusSearchField() { setSearchFocusToken(searchFocusToken_ + 1); }

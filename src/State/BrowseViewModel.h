@@ -40,52 +40,53 @@ using BrowseItems = std::vector<BrowseFileItem>;
 using BrowseAnimation = std::shared_ptr<const BrowseAnimatedImage>;
 
 // Fields with a plain notify-on-change setter: (type, name, setter, initial).
-#define BROWSE_FIELDS(X)                                                                               \
-    X(std::optional<QUrl>, currentDirectoryURL, setCurrentDirectoryURL, std::nullopt)                  \
-    X(BrowseItems, allItems, setAllItems, BrowseItems())                                                \
-    X(std::vector<BrowseSubfolderItem>, subfolders, setSubfolders, std::vector<BrowseSubfolderItem>())  \
-    X(BrowseItems, filteredItems, setFilteredItems, BrowseItems())                                      \
+#define BROWSE_FIELDS(X)                                                                                           \
+    X(std::optional<QUrl>, currentDirectoryURL, setCurrentDirectoryURL, std::nullopt)                              \
+    X(BrowseItems, allItems, setAllItems, BrowseItems())                                                           \
+    X(std::vector<BrowseSubfolderItem>, subfolders, setSubfolders, std::vector<BrowseSubfolderItem>())             \
+    X(BrowseItems, filteredItems, setFilteredItems, BrowseItems())                                                 \
     X(std::vector<BrowseFavoriteFolder>, favoriteFolders, setFavoriteFolders, std::vector<BrowseFavoriteFolder>()) \
-    X(QList<QUrl>, recentDirectories, setRecentDirectories, QList<QUrl>())                              \
-    X(BrowseDisplayMode, displayMode, setDisplayMode, BrowseDisplayMode::grid)                          \
-    X(bool, isFullscreenPresented, setIsFullscreenPresented, false)                                     \
-    X(BrowseDisplayMode, returnModeBeforeFullscreen, setReturnModeBeforeFullscreen, BrowseDisplayMode::grid) \
-    X(std::optional<QList<QUrl>>, subsetURLs, setSubsetURLs, std::nullopt)                              \
-    X(bool, hasExplicitViewerPicks, setHasExplicitViewerPicks, false)                                   \
-    X(bool, isGridMultiSelectActive, setIsGridMultiSelectActive, false)                                 \
-    X(int, fullscreenZoomActivityToken, setFullscreenZoomActivityToken, 0)                              \
-    X(bool, isSidebarVisibleInGrid, setIsSidebarVisibleInGrid, true)                                    \
-    X(bool, isSidebarVisibleInViewer, setIsSidebarVisibleInViewer, false)                               \
-    X(bool, isShowingInfoHUD, setIsShowingInfoHUD, false)                                               \
-    X(bool, showFilmstripInViewer, setShowFilmstripInViewer, false)                                     \
-    X(BrowseSortField, sortField, setSortField, BrowseSortField::name)                                  \
-    X(BrowseSortOrder, sortOrder, setSortOrder, BrowseSortOrder::ascending)                             \
-    X(double, thumbnailSize, setThumbnailSize, 168)                                                     \
-    X(QString, searchQuery, setSearchQuery, QString())                                                  \
-    X(int, searchFocusToken, setSearchFocusToken, 0)                                                    \
-    X(int, gridColumnCount, setGridColumnCount, 4)                                                      \
-    X(QSet<QUrl>, selectedURLs, setSelectedURLs, QSet<QUrl>())                                          \
-    X(std::optional<QUrl>, focusedURL, setFocusedURL, std::nullopt)                                     \
-    X(std::optional<QUrl>, selectionAnchorURL, setSelectionAnchorURL, std::nullopt)                     \
-    X(int, pdfPageNumber, setPdfPageNumber, 1)                                                          \
-    X(int, pdfPageCount, setPdfPageCount, 0)                                                            \
-    X(std::optional<QImage>, viewerImage, setViewerImage, std::nullopt)                                 \
-    X(BrowseAnimation, viewerAnimatedImage, setViewerAnimatedImage, nullptr)                            \
-    X(std::optional<BrowseImageMetadata>, viewerMetadata, setViewerMetadata, std::nullopt)              \
-    X(std::optional<QSize>, focusedItemDimensions, setFocusedItemDimensions, std::nullopt)              \
-    X(bool, isLoadingViewerImage, setIsLoadingViewerImage, false)                                       \
-    X(int, viewerQuarterTurns, setViewerQuarterTurns, 0)                                                \
-    X(BrowseViewerInteractionMode, viewerInteractionMode, setViewerInteractionMode, BrowseViewerInteractionMode::marqueeSelection) \
-    X(std::optional<QRectF>, viewerSelectionRect, setViewerSelectionRect, std::nullopt)                 \
-    X(bool, isPerformingViewerOCR, setIsPerformingViewerOCR, false)                                     \
-    X(double, zoomScale, setZoomScale, 1)                                                               \
-    X(bool, isFitToWindow, setIsFitToWindow, true)                                                      \
-    X(double, fittedScale, setFittedScale, 1)                                                           \
-    X(bool, isSlideshowPlaying, setIsSlideshowPlaying, false)                                           \
-    X(double, slideshowInterval, setSlideshowInterval, 3)                                               \
-    X(std::optional<QList<QUrl>>, pendingBulkDeleteURLs, setPendingBulkDeleteURLs, std::nullopt)        \
-    X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                              \
-    X(bool, persistPreferences, setPersistPreferences, true)                                            \
+    X(QList<QUrl>, recentDirectories, setRecentDirectories, QList<QUrl>())                                         \
+    X(BrowseDisplayMode, displayMode, setDisplayMode, BrowseDisplayMode::grid)                                     \
+    X(bool, isFullscreenPresented, setIsFullscreenPresented, false)                                                \
+    X(BrowseDisplayMode, returnModeBeforeFullscreen, setReturnModeBeforeFullscreen, BrowseDisplayMode::grid)       \
+    X(std::optional<QList<QUrl>>, subsetURLs, setSubsetURLs, std::nullopt)                                         \
+    X(bool, hasExplicitViewerPicks, setHasExplicitViewerPicks, false)                                              \
+    X(bool, isGridMultiSelectActive, setIsGridMultiSelectActive, false)                                            \
+    X(int, fullscreenZoomActivityToken, setFullscreenZoomActivityToken, 0)                                         \
+    X(bool, isSidebarVisibleInGrid, setIsSidebarVisibleInGrid, true)                                               \
+    X(bool, isSidebarVisibleInViewer, setIsSidebarVisibleInViewer, false)                                          \
+    X(bool, isShowingInfoHUD, setIsShowingInfoHUD, false)                                                          \
+    X(bool, showFilmstripInViewer, setShowFilmstripInViewer, false)                                                \
+    X(BrowseSortField, sortField, setSortField, BrowseSortField::name)                                             \
+    X(BrowseSortOrder, sortOrder, setSortOrder, BrowseSortOrder::ascending)                                        \
+    X(double, thumbnailSize, setThumbnailSize, 168)                                                                \
+    X(QString, searchQuery, setSearchQuery, QString())                                                             \
+    X(int, searchFocusToken, setSearchFocusToken, 0)                                                               \
+    X(int, gridColumnCount, setGridColumnCount, 4)                                                                 \
+    X(QSet<QUrl>, selectedURLs, setSelectedURLs, QSet<QUrl>())                                                     \
+    X(std::optional<QUrl>, focusedURL, setFocusedURL, std::nullopt)                                                \
+    X(std::optional<QUrl>, selectionAnchorURL, setSelectionAnchorURL, std::nullopt)                                \
+    X(int, pdfPageNumber, setPdfPageNumber, 1)                                                                     \
+    X(int, pdfPageCount, setPdfPageCount, 0)                                                                       \
+    X(std::optional<QImage>, viewerImage, setViewerImage, std::nullopt)                                            \
+    X(BrowseAnimation, viewerAnimatedImage, setViewerAnimatedImage, nullptr)                                       \
+    X(std::optional<BrowseImageMetadata>, viewerMetadata, setViewerMetadata, std::nullopt)                         \
+    X(std::optional<QSize>, focusedItemDimensions, setFocusedItemDimensions, std::nullopt)                         \
+    X(bool, isLoadingViewerImage, setIsLoadingViewerImage, false)                                                  \
+    X(int, viewerQuarterTurns, setViewerQuarterTurns, 0)                                                           \
+    X(BrowseViewerInteractionMode, viewerInteractionMode, setViewerInteractionMode,                                \
+      BrowseViewerInteractionMode::marqueeSelection)                                                               \
+    X(std::optional<QRectF>, viewerSelectionRect, setViewerSelectionRect, std::nullopt)                            \
+    X(bool, isPerformingViewerOCR, setIsPerformingViewerOCR, false)                                                \
+    X(double, zoomScale, setZoomScale, 1)                                                                          \
+    X(bool, isFitToWindow, setIsFitToWindow, true)                                                                 \
+    X(double, fittedScale, setFittedScale, 1)                                                                      \
+    X(bool, isSlideshowPlaying, setIsSlideshowPlaying, false)                                                      \
+    X(double, slideshowInterval, setSlideshowInterval, 3)                                                          \
+    X(std::optional<QList<QUrl>>, pendingBulkDeleteURLs, setPendingBulkDeleteURLs, std::nullopt)                   \
+    X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                                         \
+    X(bool, persistPreferences, setPersistPreferences, true)                                                       \
     X(bool, didAttemptInitialRestore, setDidAttemptInitialRestore, false)
 
 // What the browser needs from outside; tests pass a settings file in a temporary folder and fakes.

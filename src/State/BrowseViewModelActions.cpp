@@ -61,7 +61,8 @@ int BrowseViewModel::performDeleteToTrash(const QList<QUrl>& urls) {
         if (!doomed.contains(item.url)) survivors.push_back(item.url);
     }
     const std::optional<QUrl> nextFocus =
-        survivors.empty() ? std::nullopt : std::optional(survivors[std::size_t(std::min(position, int(survivors.size()) - 1))]);
+        survivors.empty() ? std::nullopt
+                          : std::optional(survivors[std::size_t(std::min(position, int(survivors.size()) - 1))]);
 
     const auto result = environment_.moveToTrash ? environment_.moveToTrash(urls) : BrowseEngine::recycleToTrash(urls);
     // A partial failure still takes the files that did move out of the lists.
@@ -89,7 +90,8 @@ int BrowseViewModel::performDeleteToTrash(const QList<QUrl>& urls) {
         }
     }
     if (!result) {
-        const QString what = BrowseFolderURL::lastComponent(result.error().url) + QStringLiteral(": ") + result.error().message;
+        const QString what =
+            BrowseFolderURL::lastComponent(result.error().url) + QStringLiteral(": ") + result.error().message;
         showToast(L10n::text(QStringLiteral("移到废纸篓失败：%1$@"), what));
         return 0;
     }
@@ -109,9 +111,7 @@ void BrowseViewModel::confirmPendingBulkDelete() {
     performDeleteToTrash(urls);
 }
 
-void BrowseViewModel::cancelPendingBulkDelete() {
-    setPendingBulkDeleteURLs(std::nullopt);
-}
+void BrowseViewModel::cancelPendingBulkDelete() { setPendingBulkDeleteURLs(std::nullopt); }
 
 void BrowseViewModel::revealSelectedInFinder() {
     QList<QUrl> urls;
@@ -154,7 +154,8 @@ void BrowseViewModel::performViewerOCR() {
         } else if (result->text.isEmpty()) {
             showToast(L10n::text(QStringLiteral("未识别到文字")));
         } else if (writeText(result->text)) {
-            showToast(L10n::text(QStringLiteral("已复制 OCR 文字（%1$@ 字）"), QString::number(graphemeCount(result->text))));
+            showToast(
+                L10n::text(QStringLiteral("已复制 OCR 文字（%1$@ 字）"), QString::number(graphemeCount(result->text))));
         } else {
             showToast(L10n::text(QStringLiteral("无法写入剪贴板")));
         }
@@ -209,7 +210,8 @@ std::optional<QImage> BrowseViewModel::orientedFullViewerImage() {
     if (!viewer) return base;
     const int turns = ((viewerQuarterTurns_ % 4) + 4) % 4;
     if (turns == 0) return base;
-    const QuarterTurn turn = turns == 1 ? QuarterTurn::right90 : (turns == 2 ? QuarterTurn::rotate180 : QuarterTurn::left90);
+    const QuarterTurn turn =
+        turns == 1 ? QuarterTurn::right90 : (turns == 2 ? QuarterTurn::rotate180 : QuarterTurn::left90);
     if (std::optional<QImage> turned = EditorProcessor::rotateQuarterTurn(*base, turn)) return turned;
     return base;
 }

@@ -53,7 +53,8 @@ void BrowseViewModel::openDirectory(const QUrl& url, const std::optional<QUrl>& 
     setAllItems(std::move(scan.images));
     setSubfolders(std::move(scan.subfolders));
 
-    const std::optional<QUrl> target = enterViewerOn ? std::optional(BrowseFolderURL::standardized(*enterViewerOn)) : std::nullopt;
+    const std::optional<QUrl> target =
+        enterViewerOn ? std::optional(BrowseFolderURL::standardized(*enterViewerOn)) : std::nullopt;
     rebuildFilteredItems(target, std::nullopt);
 
     if (target) {
@@ -123,7 +124,8 @@ std::vector<BrowseViewModel::Breadcrumb> BrowseViewModel::breadcrumbComponents()
     QUrl cursor = BrowseFolderURL::standardized(*currentDirectoryURL_);
     for (int i = 0; i < 4; ++i) {
         const bool isRoot = cursor.toLocalFile() == QLatin1String("/");
-        crumbs.push_back({isRoot ? L10n::text(QStringLiteral("文件系统")) : BrowseFolderURL::lastComponent(cursor), cursor});
+        crumbs.push_back(
+            {isRoot ? L10n::text(QStringLiteral("文件系统")) : BrowseFolderURL::lastComponent(cursor), cursor});
         const QUrl parent = BrowseFolderURL::parent(cursor);
         if (parent == cursor) break;
         cursor = parent;

@@ -8,7 +8,8 @@ namespace {
 
 std::optional<int> indexOf(const BrowseItems& items, const std::optional<QUrl>& url) {
     if (!url) return std::nullopt;
-    const auto found = std::find_if(items.begin(), items.end(), [&](const BrowseFileItem& item) { return item.url == *url; });
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const BrowseFileItem& item) { return item.url == *url; });
     if (found == items.end()) return std::nullopt;
     return int(found - items.begin());
 }
@@ -21,15 +22,14 @@ std::optional<BrowseFileItem> BrowseViewModel::focusedItem() const {
     return filteredItems_[std::size_t(*index)];
 }
 
-std::optional<int> BrowseViewModel::focusedIndex() const {
-    return indexOf(filteredItems_, focusedURL_);
-}
+std::optional<int> BrowseViewModel::focusedIndex() const { return indexOf(filteredItems_, focusedURL_); }
 
 BrowseItems BrowseViewModel::activeViewerItems() const {
     if (!subsetURLs_) return filteredItems_;
     BrowseItems items;
     for (const QUrl& url : *subsetURLs_) {
-        if (const std::optional<int> index = indexOf(filteredItems_, url)) items.push_back(filteredItems_[std::size_t(*index)]);
+        if (const std::optional<int> index = indexOf(filteredItems_, url))
+            items.push_back(filteredItems_[std::size_t(*index)]);
     }
     return items.empty() ? filteredItems_ : items;
 }
@@ -104,7 +104,8 @@ void BrowseViewModel::toggleCheckboxSelection(const BrowseFileItem& item) {
     if (selectedURLs_.contains(item.url)) {
         removeSelected(item.url);
         if (focusedURL_ == item.url) {
-            if (const std::optional<QUrl> next = firstSelectedInOrder(filteredItems_, selectedURLs_)) setFocusedURL(next);
+            if (const std::optional<QUrl> next = firstSelectedInOrder(filteredItems_, selectedURLs_))
+                setFocusedURL(next);
         }
     } else {
         insertSelected(item.url);

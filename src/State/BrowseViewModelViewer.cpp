@@ -10,9 +10,7 @@
 
 namespace {
 
-bool isPdf(const QUrl& url) {
-    return QFileInfo(url.toLocalFile()).suffix().toLower() == QLatin1String("pdf");
-}
+bool isPdf(const QUrl& url) { return QFileInfo(url.toLocalFile()).suffix().toLower() == QLatin1String("pdf"); }
 
 struct DecodedPicture {
     std::optional<QImage> image;
@@ -184,16 +182,13 @@ void BrowseViewModel::jumpTo(bool last) {
         loadViewerContent(item, std::nullopt);
         return;
     }
-    if (!filteredItems_.empty()) selectItem(BrowseFileItem(last ? filteredItems_.back() : filteredItems_.front()), false, false);
+    if (!filteredItems_.empty())
+        selectItem(BrowseFileItem(last ? filteredItems_.back() : filteredItems_.front()), false, false);
 }
 
-void BrowseViewModel::jumpToFirst() {
-    jumpTo(false);
-}
+void BrowseViewModel::jumpToFirst() { jumpTo(false); }
 
-void BrowseViewModel::jumpToLast() {
-    jumpTo(true);
-}
+void BrowseViewModel::jumpToLast() { jumpTo(true); }
 
 void BrowseViewModel::preloadAdjacentViewerImages() {
     const std::optional<int> position = activeViewerFocusedIndex();
@@ -216,13 +211,13 @@ void BrowseViewModel::preloadAdjacentViewerImages() {
     Tasks::run(
         this, tasks_->low, flag,
         [flag, jobs] {
-            for (const auto& [url, key] : jobs) {
-                if (flag->load()) return 0;
-                if (const std::optional<QImage> image = BrowseEngine::loadViewerImage(url)) {
-                    BrowseImageCache::shared().storeViewerImage(*image, key);
-                }
+        for (const auto& [url, key] : jobs) {
+            if (flag->load()) return 0;
+            if (const std::optional<QImage> image = BrowseEngine::loadViewerImage(url)) {
+                BrowseImageCache::shared().storeViewerImage(*image, key);
             }
-            return 0;
+        }
+        return 0;
         },
         [](int) {});
 }
@@ -252,11 +247,10 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
             if (isGif) {
                 tasks_->viewerLoad = flag;
                 Tasks::run(
-                    this, tasks_->normal, flag,
-                    [url] { return BrowseEngine::loadAnimatedGIF(url, maxGifFrames); },
+                    this, tasks_->normal, flag, [url] { return BrowseEngine::loadAnimatedGIF(url, maxGifFrames); },
                     [this, url](const std::optional<BrowseAnimatedImage>& frames) {
-                        if (focusedURL_ != url) return;
-                        setViewerAnimatedImage(frames ? std::make_shared<const BrowseAnimatedImage>(*frames) : nullptr);
+                    if (focusedURL_ != url) return;
+                    setViewerAnimatedImage(frames ? std::make_shared<const BrowseAnimatedImage>(*frames) : nullptr);
                     });
             }
         } else {
@@ -269,22 +263,22 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
             Tasks::run(
                 this, tasks_->normal, flag,
                 [url, isGif] {
-                    DecodedPicture decoded;
-                    decoded.image = BrowseEngine::loadViewerImage(url);
-                    if (decoded.image && isGif) decoded.animation = BrowseEngine::loadAnimatedGIF(url, maxGifFrames);
-                    return decoded;
+                DecodedPicture decoded;
+                decoded.image = BrowseEngine::loadViewerImage(url);
+                if (decoded.image && isGif) decoded.animation = BrowseEngine::loadAnimatedGIF(url, maxGifFrames);
+                return decoded;
                 },
                 [this, url, key](const DecodedPicture& decoded) {
-                    if (focusedURL_ != url) return;
-                    setViewerImage(decoded.image);
-                    if (decoded.image) {
-                        BrowseImageCache::shared().storeViewerImage(*decoded.image, key);
-                        setFocusedItemDimensions(decoded.image->size());
-                    }
-                    setViewerAnimatedImage(decoded.animation ? std::make_shared<const BrowseAnimatedImage>(*decoded.animation)
-                                                             : nullptr);
-                    setIsLoadingViewerImage(false);
-                });
+                if (focusedURL_ != url) return;
+                setViewerImage(decoded.image);
+                if (decoded.image) {
+                    BrowseImageCache::shared().storeViewerImage(*decoded.image, key);
+                    setFocusedItemDimensions(decoded.image->size());
+                }
+                setViewerAnimatedImage(
+                    decoded.animation ? std::make_shared<const BrowseAnimatedImage>(*decoded.animation) : nullptr);
+                setIsLoadingViewerImage(false);
+            });
         }
     } else {
         Tasks::cancel(tasks_->dimensions);
@@ -296,15 +290,15 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
         Tasks::run(
             this, tasks_->normal, flag, [url, pageNumber] { return VectorPreview::pdf(url.toLocalFile(), pageNumber); },
             [this, url](const std::optional<VectorPreview::PdfPage>& rendered) {
-                if (focusedURL_ != url) return;
-                if (rendered && !rendered->image.isNull()) {
-                    setViewerImage(rendered->image);
-                    setPdfPageCount(rendered->pageCount);
-                    setFocusedItemDimensions(rendered->image.size());
-                } else {
-                    setViewerImage(std::nullopt);
-                }
-                setIsLoadingViewerImage(false);
+            if (focusedURL_ != url) return;
+            if (rendered && !rendered->image.isNull()) {
+                setViewerImage(rendered->image);
+                setPdfPageCount(rendered->pageCount);
+                setFocusedItemDimensions(rendered->image.size());
+            } else {
+                setViewerImage(std::nullopt);
+            }
+            setIsLoadingViewerImage(false);
             });
     }
     if (isShowingInfoHUD_) {
@@ -338,11 +332,11 @@ void BrowseViewModel::refreshMetadataForFocusedItem() {
     Tasks::run(
         this, tasks_->normal, flag, [item, page] { return BrowseEngine::readMetadata(item, page); },
         [this, url = item.url](const BrowseImageMetadata& metadata) {
-            if (focusedURL_ != url) return;
-            setViewerMetadata(metadata);
-            if (metadata.pixelWidth > 0 && metadata.pixelHeight > 0) {
-                setFocusedItemDimensions(QSize(metadata.pixelWidth, metadata.pixelHeight));
-            }
+        if (focusedURL_ != url) return;
+        setViewerMetadata(metadata);
+        if (metadata.pixelWidth > 0 && metadata.pixelHeight > 0) {
+            setFocusedItemDimensions(QSize(metadata.pixelWidth, metadata.pixelHeight));
+        }
         });
 }
 
@@ -363,10 +357,10 @@ void BrowseViewModel::refreshFocusedDimensionsIfNeeded() {
     Tasks::run(
         this, tasks_->low, flag, [item] { return BrowseEngine::readMetadata(item, 1); },
         [this, url = item.url](const BrowseImageMetadata& metadata) {
-            if (focusedURL_ != url) return;
-            if (metadata.pixelWidth > 0 && metadata.pixelHeight > 0) {
-                setFocusedItemDimensions(QSize(metadata.pixelWidth, metadata.pixelHeight));
-            }
+        if (focusedURL_ != url) return;
+        if (metadata.pixelWidth > 0 && metadata.pixelHeight > 0) {
+            setFocusedItemDimensions(QSize(metadata.pixelWidth, metadata.pixelHeight));
+        }
         });
 }
 
@@ -376,9 +370,10 @@ QString BrowseViewModel::viewerReadError() const {
     if (extension == QLatin1String("psd")) {
         return L10n::text(QStringLiteral("无法读取 PSD 合成图。请尝试在 Photoshop 中启用「最大兼容性」后重新保存。"));
     }
-    static const QStringList textures{QStringLiteral("dds"), QStringLiteral("ktx"), QStringLiteral("ktx2"),
+    static const QStringList textures{QStringLiteral("dds"),  QStringLiteral("ktx"), QStringLiteral("ktx2"),
                                       QStringLiteral("astc"), QStringLiteral("pkm"), QStringLiteral("pvr"),
                                       QStringLiteral("atc")};
-    if (textures.contains(extension)) return L10n::text(QStringLiteral("系统无法解码此纹理。文件可能损坏或使用了不支持的编码。"));
+    if (textures.contains(extension))
+        return L10n::text(QStringLiteral("系统无法解码此纹理。文件可能损坏或使用了不支持的编码。"));
     return L10n::text(QStringLiteral("无法读取图片"));
 }

@@ -30,9 +30,7 @@ bool BrowseViewModel::isActualSizeMode() const {
     return !isFitToWindow_ && std::abs(zoomScale_ - 1) < actualSizeTolerance;
 }
 
-bool BrowseViewModel::titlebarIsFitToWindow() const {
-    return isViewingSingleImage() && isFitToWindow_;
-}
+bool BrowseViewModel::titlebarIsFitToWindow() const { return isViewingSingleImage() && isFitToWindow_; }
 
 void BrowseViewModel::zoomIn() {
     if (!isViewingSingleImage()) {
@@ -61,11 +59,13 @@ void BrowseViewModel::zoomOut() {
 void BrowseViewModel::applySmoothZoom(double factor) {
     if (!(factor > 0)) return;
     if (!isViewingSingleImage()) {
-        if (currentDirectoryURL_) setThumbnailSize(std::clamp(thumbnailSize_ * factor, minThumbnailSize, maxThumbnailSize));
+        if (currentDirectoryURL_)
+            setThumbnailSize(std::clamp(thumbnailSize_ * factor, minThumbnailSize, maxThumbnailSize));
         return;
     }
     if (!focusedItem()) return;
-    const double scale = std::clamp(effectiveZoomScale() * factor, CanvasGeometry::minZoomScale, CanvasGeometry::maxZoomScale);
+    const double scale =
+        std::clamp(effectiveZoomScale() * factor, CanvasGeometry::minZoomScale, CanvasGeometry::maxZoomScale);
     setIsFitToWindow(false);
     setZoomScale(scale);
     if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
@@ -110,9 +110,7 @@ void BrowseViewModel::toggleViewerInteractionMode() {
     showToast(L10n::text(QStringLiteral("已切换：%1$@ (V)"), L10n::text(rawValue(next))));
 }
 
-void BrowseViewModel::clearViewerSelection() {
-    setViewerSelectionRect(std::nullopt);
-}
+void BrowseViewModel::clearViewerSelection() { setViewerSelectionRect(std::nullopt); }
 
 void BrowseViewModel::nudgeViewerSelection(double unitDX, double unitDY, BrowseSelectionAdjustMode mode, bool shiftHeld,
                                            bool optionHeld, std::optional<double> stepPixelsOverride) {
@@ -123,7 +121,8 @@ void BrowseViewModel::nudgeViewerSelection(double unitDX, double unitDY, BrowseS
     if (stepPixelsOverride) {
         step = std::isnan(*stepPixelsOverride) ? 1 : std::max(*stepPixelsOverride, 1.0);
     } else {
-        step = SelectionNudges::stepPixels(ShortcutModifiers{.shift = shiftHeld, .option = optionHeld}, effectiveZoomScale());
+        step = SelectionNudges::stepPixels(ShortcutModifiers{.shift = shiftHeld, .option = optionHeld},
+                                           effectiveZoomScale());
     }
     // Whole-key directions scale the step; the shared nudge rule works in pixels of the picture.
     const QRectF& r = *viewerSelectionRect_;

@@ -48,9 +48,7 @@ bool containsRect(const QRectF& outer, const QRectF& inner) {
            inner.bottom() <= outer.bottom();
 }
 
-QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
-}
+QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
 
@@ -100,9 +98,7 @@ void CaptureCoordinator::pinImage(const QImage& image, const std::optional<QRect
     if (desktop_) desktop_->pins().pin(image, nearScreenRect);
 }
 
-int CaptureCoordinator::pinCount() const {
-    return desktop_ ? desktop_->pins().pinCount() : 0;
-}
+int CaptureCoordinator::pinCount() const { return desktop_ ? desktop_->pins().pinCount() : 0; }
 
 void CaptureCoordinator::closeAllPins() {
     if (desktop_) desktop_->pins().closeAllPins();
@@ -190,13 +186,14 @@ void CaptureCoordinator::runCaptureAction(CaptureActionKind kind) {
         overlay_->runCountdown(
             settings.timerDelaySeconds(),
             [self] {
-                if (self) QTimer::singleShot(0, self, [self] { self->startFrozenOverlay(CaptureOverlayMode::areaOrWindow); });
+            if (self)
+                QTimer::singleShot(0, self, [self] { self->startFrozenOverlay(CaptureOverlayMode::areaOrWindow); });
             },
             [self] {
-                if (!self) return;
-                self->desktop_->restoreTitledWindows();
-                self->endCapture();
-            });
+            if (!self) return;
+            self->desktop_->restoreTitledWindows();
+            self->endCapture();
+        });
         return;
     }
     case CaptureActionKind::openMainWindow:
@@ -240,8 +237,8 @@ void CaptureCoordinator::startFrozenOverlay(CaptureOverlayMode mode) {
     const bool includeCursor = mode != CaptureOverlayMode::scrollingDirect && settings.includeCursor();
     const ScreenCaptureEngine::CaptureSystem system{desktop_->screenSource(), desktop_->ownWindows(),
                                                     desktop_->displayLayout()};
-    auto frozen = ScreenCaptureEngine::captureAllDisplaysFrozen(system, includeCursor,
-                                                                settings.hideMainWindowDuringCapture());
+    auto frozen =
+        ScreenCaptureEngine::captureAllDisplaysFrozen(system, includeCursor, settings.hideMainWindowDuringCapture());
     if (!frozen) {
         handleCaptureFailure(frozen.error());
         return;
@@ -257,33 +254,37 @@ void CaptureCoordinator::startFrozenOverlay(CaptureOverlayMode mode) {
         .copyOnClose = settings.copyOnClose(),
         .onMagnifierPreferenceChanged =
             [self](bool show) {
-                if (self) self->appState_.settings().setShowCaptureMagnifier(show);
-            },
+        if (self) self->appState_.settings().setShowCaptureMagnifier(show);
+        },
         .onOutcome =
             [self, windows](CaptureOverlaySelectionOutcome outcome) {
-                if (!self) return;
-                QTimer::singleShot(0, self, [self, outcome, windows] { self->handleOverlayOutcome(outcome, windows); });
-            },
-        .onCancel =
-            [self] {
-                if (!self) return;
-                self->desktop_->restoreTitledWindows();
-                self->endCapture();
-            },
-    });
+        if (!self) return;
+        QTimer::singleShot(0, self, [self, outcome, windows] { self->handleOverlayOutcome(outcome, windows); });
+        },
+                      .onCancel =
+                          [self] {
+        if (!self) return;
+        self->desktop_->restoreTitledWindows();
+        self->endCapture();
+                      },
+        });
 }
 
 void CaptureCoordinator::runDirectCapture(const std::function<std::expected<QImage, ScreenCaptureError>()>& capture) {
     const auto image = capture();
-    if (!image) handleCaptureFailure(image.error());
-    else finishDirectCapture(*image, std::nullopt);
+    if (!image)
+        handleCaptureFailure(image.error());
+    else
+        finishDirectCapture(*image, std::nullopt);
 }
 
 void CaptureCoordinator::handleCaptureFailure(const ScreenCaptureError& error) {
     desktop_->restoreTitledWindows();
     endCapture();
-    if (error.kind == ScreenCaptureError::Kind::permissionDenied) desktop_->presentPermissionDeniedAlert();
-    else showToast(error.localizedDescription(), failSymbol);
+    if (error.kind == ScreenCaptureError::Kind::permissionDenied)
+        desktop_->presentPermissionDeniedAlert();
+    else
+        showToast(error.localizedDescription(), failSymbol);
 }
 
 void CaptureCoordinator::endCapture() {
@@ -315,21 +316,21 @@ void CaptureCoordinator::handleOverlayOutcome(const CaptureOverlaySelectionOutco
         const CaptureSettingsStore& settings = appState_.settings();
         const ScreenCaptureEngine::CaptureSystem system{desktop_->screenSource(), desktop_->ownWindows(),
                                                         desktop_->displayLayout()};
-        const auto captured = ScreenCaptureEngine::captureWindow(system, picked.info.windowID, settings.windowShadowStyle(),
-                                                                 settings.includeCursor());
+        const auto captured = ScreenCaptureEngine::captureWindow(
+            system, picked.info.windowID, settings.windowShadowStyle(), settings.includeCursor());
         if (!captured) {
             handleCaptureFailure(captured.error());
             return;
         }
         const QString appName = captured->appName.value_or(picked.info.appName);
-        if (!picked.action) finishDirectCapture(captured->image, appName);
-        else performExplicitCaptureAction(picked.action, captured->image, appName, picked.info.appKitFrame);
+        if (!picked.action)
+            finishDirectCapture(captured->image, appName);
+        else
+            performExplicitCaptureAction(picked.action, captured->image, appName, picked.info.appKitFrame);
     });
 }
 
-ScrollCaptureSession* CaptureCoordinator::scrollSession() const {
-    return scrollSession_;
-}
+ScrollCaptureSession* CaptureCoordinator::scrollSession() const { return scrollSession_; }
 
 void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& cropped,
                                         std::optional<CapturableWindowInfo> target) {
@@ -344,34 +345,34 @@ void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& crop
         .copyOnClose = [self] { return self && self->appState_.settings().copyOnClose(); },
         .deliver =
             [self](const QImage& image, ScrollCaptureSession::Delivery delivery, std::function<void(bool)> done) {
-                if (!self) {
-                    done(false);
-                    return;
-                }
-                switch (delivery) {
-                case ScrollCaptureSession::Delivery::edit:
-                    self->openImageInEditor(image, std::nullopt, std::nullopt, false);
-                    done(true);
-                    return;
-                case ScrollCaptureSession::Delivery::copy:
-                case ScrollCaptureSession::Delivery::copyAndClose:
-                    done(ImageIOHelper::copyToClipboard(self->appState_.clipboard(), image));
-                    return;
-                case ScrollCaptureSession::Delivery::saveAndQuit:
-                    self->saveImageToDisk(image, std::nullopt,
-                                          [done](const std::optional<QString>& saved) { done(saved.has_value()); });
-                    return;
-                }
-            },
+        if (!self) {
+            done(false);
+            return;
+        }
+        switch (delivery) {
+        case ScrollCaptureSession::Delivery::edit:
+            self->openImageInEditor(image, std::nullopt, std::nullopt, false);
+            done(true);
+            return;
+        case ScrollCaptureSession::Delivery::copy:
+        case ScrollCaptureSession::Delivery::copyAndClose:
+            done(ImageIOHelper::copyToClipboard(self->appState_.clipboard(), image));
+            return;
+        case ScrollCaptureSession::Delivery::saveAndQuit:
+            self->saveImageToDisk(image, std::nullopt,
+                                  [done](const std::optional<QString>& saved) { done(saved.has_value()); });
+            return;
+        }
+        },
         .closed =
             [self] {
-                if (!self) return;
-                if (self->scrollSession_) self->scrollSession_->deleteLater();
-                self->scrollSession_.clear();
-                self->desktop_->restoreTitledWindows();
-                self->endCapture();
-            },
-    };
+        if (!self) return;
+        if (self->scrollSession_) self->scrollSession_->deleteLater();
+        self->scrollSession_.clear();
+        self->desktop_->restoreTitledWindows();
+        self->endCapture();
+        },
+        };
     // The scrolled window takes the keyboard back from the overlay.
     if (target) environment->activateWindow(target->windowID);
     // The capture stays under way (capturing_) until the scrolling capture closes.
@@ -381,8 +382,11 @@ void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& crop
     // without one.
     quit_.scrollTerminationHook = [self](QuitProtocol::LaterAnswer answerLater) {
         if (!self || !self->scrollSession_) return TerminationReply::now;
-        return self->scrollSession_->terminationReply([self] { if (self) self->quit_.isExplicitQuitRequested = false; },
-                                                      std::move(answerLater));
+        return self->scrollSession_->terminationReply(
+            [self] {
+            if (self) self->quit_.isExplicitQuitRequested = false;
+            },
+            std::move(answerLater));
     };
     scrollSession_->start(cropped.image);
 }
@@ -395,17 +399,22 @@ void CaptureCoordinator::finishDirectCapture(const QImage& image, const std::opt
         if (appState_.settings().openInEditorAfterCapture()) {
             openImageInEditor(image, appName, saved, std::nullopt);
         } else {
-            if (saved && copied) showToast(L10n::text(QStringLiteral("已复制并保存 %1$@"), fileName(*saved)), okSymbol);
-            else if (saved) showToast(L10n::text(QStringLiteral("已保存 %1$@"), fileName(*saved)), okSymbol);
-            else if (copied) showToast(L10n::text(QStringLiteral("已复制截图到剪贴板")), okSymbol);
+            if (saved && copied)
+                showToast(L10n::text(QStringLiteral("已复制并保存 %1$@"), fileName(*saved)), okSymbol);
+            else if (saved)
+                showToast(L10n::text(QStringLiteral("已保存 %1$@"), fileName(*saved)), okSymbol);
+            else if (copied)
+                showToast(L10n::text(QStringLiteral("已复制截图到剪贴板")), okSymbol);
             desktop_->forgetTitledWindows();
         }
         // A failed save is said, not swallowed; the image went where it was asked to all the same.
         if (saveAsked && !saved) showToast(L10n::text(QStringLiteral("保存截图失败，请检查目标目录权限")), failSymbol);
         endCapture();
     };
-    if (settings.autoSaveToDisk()) saveImageToDisk(image, appName, [finish](std::optional<QString> saved) { finish(true, saved); });
-    else finish(false, std::nullopt);
+    if (settings.autoSaveToDisk())
+        saveImageToDisk(image, appName, [finish](std::optional<QString> saved) { finish(true, saved); });
+    else
+        finish(false, std::nullopt);
 }
 
 void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverlayAction> action, const QImage& image,
@@ -426,8 +435,10 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
             if (saveAsked && !saved) showToast(saveFailed, failSymbol);
             endCapture();
         };
-        if (settings.autoSaveToDisk()) saveImageToDisk(image, appName, [open](std::optional<QString> saved) { open(true, saved); });
-        else open(false, std::nullopt);
+        if (settings.autoSaveToDisk())
+            saveImageToDisk(image, appName, [open](std::optional<QString> saved) { open(true, saved); });
+        else
+            open(false, std::nullopt);
         return;
     }
     case CaptureOverlayAction::copy:
@@ -438,8 +449,10 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
             return;
         }
         saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
-            if (saved) showToast(L10n::text(QStringLiteral("已复制并保存 %1$@"), fileName(*saved)), copySymbol);
-            else showToast(saveFailed, failSymbol);
+            if (saved)
+                showToast(L10n::text(QStringLiteral("已复制并保存 %1$@"), fileName(*saved)), copySymbol);
+            else
+                showToast(saveFailed, failSymbol);
             leaveHidden();
         });
         return;
@@ -455,14 +468,14 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
             leaveHidden();
         });
         return;
-    case CaptureOverlayAction::ocr:
-        performOCR(image);
-        return;
+    case CaptureOverlayAction::ocr: performOCR(image); return;
     case CaptureOverlayAction::quickSave:
         if (settings.autoCopyToClipboard()) copyToClipboard(image);
         saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
-            if (saved) showToast(L10n::text(QStringLiteral("已保存 %1$@"), fileName(*saved)), okSymbol);
-            else showToast(saveFailed, failSymbol);
+            if (saved)
+                showToast(L10n::text(QStringLiteral("已保存 %1$@"), fileName(*saved)), okSymbol);
+            else
+                showToast(saveFailed, failSymbol);
             leaveHidden();
         });
         return;
@@ -488,8 +501,8 @@ void CaptureCoordinator::openImageInEditor(const QImage& image, const std::optio
     if (savedPath) {
         editor.showToast(L10n::text(QStringLiteral("已截屏并保存 %1$@"), fileName(*savedPath)));
     } else {
-        const QString suffix = copied.value_or(settings.autoCopyToClipboard()) ? L10n::text(QStringLiteral("（已复制）"))
-                                                                              : QString();
+        const QString suffix =
+            copied.value_or(settings.autoCopyToClipboard()) ? L10n::text(QStringLiteral("（已复制）")) : QString();
         editor.showToast(L10n::text(QStringLiteral("已载入截屏 %1$@ × %2$@%3$@"), QString::number(image.width()),
                                     QString::number(image.height()), suffix));
     }
@@ -508,28 +521,30 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
     };
     // Encoding (and pngquant) off the interface thread: the screen stays responsive meanwhile.
     quit_.saveStarted();
-    QtConcurrent::run([request = std::move(request)] { return CaptureFileWriter::save(request); })
-        .then(this, [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
-            done(saved ? std::optional<QString>(*saved) : std::nullopt);
-            quit_.saveFinished();
-            memoryRelease_.start();
-        });
+    QtConcurrent::run([request = std::move(request)] {
+        return CaptureFileWriter::save(request);
+    }).then(this, [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
+        done(saved ? std::optional<QString>(*saved) : std::nullopt);
+        quit_.saveFinished();
+        memoryRelease_.start();
+    });
 }
 
 void CaptureCoordinator::performOCR(const QImage& image) {
     ScreenCaptureEngine::recognizeTextAsync(desktop_->textRecognizer(), image)
-        .then(this, [this](const std::expected<QString, ScreenCaptureError>& text) {
-            if (!text) {
-                showToast(text.error().localizedDescription(), failSymbol);
-            } else if (text->isEmpty()) {
-                showToast(L10n::text(QStringLiteral("未识别到有效文字")), textSymbol);
-            } else {
-                appState_.clipboard().setText(*text);
-                showToast(L10n::text(QStringLiteral("已复制识别文本（%1$@ 字）"), QString::number(characterCount(*text))),
-                          textSymbol);
-            }
-            desktop_->forgetTitledWindows();
-            endCapture();
+        .then(this,
+              [this](const std::expected<QString, ScreenCaptureError>& text) {
+        if (!text) {
+            showToast(text.error().localizedDescription(), failSymbol);
+        } else if (text->isEmpty()) {
+            showToast(L10n::text(QStringLiteral("未识别到有效文字")), textSymbol);
+        } else {
+            appState_.clipboard().setText(*text);
+            showToast(L10n::text(QStringLiteral("已复制识别文本（%1$@ 字）"), QString::number(characterCount(*text))),
+                      textSymbol);
+        }
+        desktop_->forgetTitledWindows();
+        endCapture();
         });
 }
 

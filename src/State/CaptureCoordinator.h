@@ -84,7 +84,8 @@ private:
     void endCapture();
 
     void startScrolling(const CaptureOverlayCroppedOutcome& cropped, std::optional<CapturableWindowInfo> target);
-    void handleOverlayOutcome(const CaptureOverlaySelectionOutcome& outcome, const QList<CapturableWindowInfo>& windows);
+    void handleOverlayOutcome(const CaptureOverlaySelectionOutcome& outcome,
+                              const QList<CapturableWindowInfo>& windows);
     void finishDirectCapture(const QImage& image, const std::optional<QString>& appName);
     void performExplicitCaptureAction(std::optional<CaptureOverlayAction> action, const QImage& image,
                                       const std::optional<QString>& appName, const QRectF& nearScreenRect);

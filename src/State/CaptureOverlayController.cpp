@@ -41,8 +41,8 @@ void CaptureOverlayController::present(Presentation p) {
     onOutcome_ = std::move(p.onOutcome);
     onCancel_ = std::move(p.onCancel);
     host_.setOverlayActive(true);
-    const auto shared = std::make_shared<CaptureOverlaySharedState>(p.mode, p.shadowStyle, p.windows,
-                                                             std::move(p.onMagnifierPreferenceChanged), p.showMagnifier);
+    const auto shared = std::make_shared<CaptureOverlaySharedState>(
+        p.mode, p.shadowStyle, p.windows, std::move(p.onMagnifierPreferenceChanged), p.showMagnifier);
     const QPointF pointerLocation = host_.pointer().globalPosition();
     std::optional<std::size_t> keyCandidate;
     const bool copyOnClose = p.copyOnClose;
@@ -50,13 +50,13 @@ void CaptureOverlayController::present(Presentation p) {
         CaptureOverlayViewState::Callbacks callbacks{
             .broadcast =
                 [this] {
-                    for (const Overlay& overlay : overlays_) overlay.state->syncFromSharedState();
-                },
+            for (const Overlay& overlay : overlays_) overlay.state->syncFromSharedState();
+            },
             .completeCropped = [this](CaptureOverlayCroppedOutcome outcome) { deliver(outcome); },
             .completeWindow = [this](CaptureOverlayWindowOutcome outcome) { deliver(outcome); },
             .cancel = [this] { cancel(); },
             .closeResult = [this, copyOnClose] { closeResult(copyOnClose); },
-        };
+            };
         auto state = std::make_unique<CaptureOverlayViewState>(snapshot, shared, host_.pointer(), std::move(callbacks));
         auto surface = host_.makeOverlaySurface(*state);
         if (containsPoint(snapshot.appKitFrame, pointerLocation)) keyCandidate = overlays_.size();
@@ -121,8 +121,8 @@ void CaptureOverlayController::closeResult(bool copyOnClose) {
             const CaptureOverlaySharedState& shared = view.sharedState();
             if (!shared.isSelectionLocked || shared.activeDisplayID != view.snapshot().displayID) continue;
             if (shared.selectionRect) {
-                if (const auto image = ScreenCaptureEngine::cropFromDisplaySnapshot(view.snapshot(), *shared.selectionRect,
-                                                                                     view.viewSize())) {
+                if (const auto image = ScreenCaptureEngine::cropFromDisplaySnapshot(
+                        view.snapshot(), *shared.selectionRect, view.viewSize())) {
                     host_.copyToClipboard(*image);
                 }
             }
@@ -132,15 +132,16 @@ void CaptureOverlayController::closeResult(bool copyOnClose) {
     cancel();
 }
 
-void CaptureOverlayController::runCountdown(int seconds, std::function<void()> onComplete, std::function<void()> onCancel) {
+void CaptureOverlayController::runCountdown(int seconds, std::function<void()> onComplete,
+                                            std::function<void()> onCancel) {
     dismissAll();
     isActive_ = true;
     ++generation_;
     countdownRemaining_ = std::max(seconds, 1);
     onComplete_ = std::move(onComplete);
     onCancel_ = std::move(onCancel);
-    countdownPanel_ =
-        host_.showCountdown(CaptureOverlayLayout::countdownFrame(host_.visibleFrameUnderPointer()), countdownRemaining_);
+    countdownPanel_ = host_.showCountdown(CaptureOverlayLayout::countdownFrame(host_.visibleFrameUnderPointer()),
+                                          countdownRemaining_);
     // Raw key events see Escape whether or not this program has the focus, so both the in-program
     // and the global path may report one press: only the first cancels.
     escapeWatch_ = host_.watchEscape([this] { cancel(); });

@@ -16,8 +16,8 @@
 // display holds it (activeDisplayID); the others draw as if there were none.
 struct CaptureOverlaySharedState {
     CaptureOverlaySharedState(CaptureOverlayMode mode, WindowCaptureShadowStyle shadowStyle,
-                              QList<CapturableWindowInfo> windows, std::function<void(bool)> onMagnifierPreferenceChanged,
-                              bool showMagnifier)
+                              QList<CapturableWindowInfo> windows,
+                              std::function<void(bool)> onMagnifierPreferenceChanged, bool showMagnifier)
         : mode(mode),
           shadowStyle(shadowStyle),
           windows(std::move(windows)),

@@ -16,32 +16,40 @@ namespace Layout = CaptureOverlayLayout;
 
 // Positions of the keys the overlay uses (stored virtual key codes).
 enum KeyCode : std::uint32_t {
-    keyA = 0, keyS = 1, keyD = 2, keyH = 4, keyZ = 6, keyC = 8, keyW = 13, keyE = 14, keyT = 17, keyP = 35,
-    keyReturn = 36, keyL = 37, keyJ = 38, keyK = 40, keySpace = 49, keyEscape = 53, keyKeypadEnter = 76,
-    arrowLeft = 123, arrowRight = 124, arrowDown = 125, arrowUp = 126,
+    keyA = 0,
+    keyS = 1,
+    keyD = 2,
+    keyH = 4,
+    keyZ = 6,
+    keyC = 8,
+    keyW = 13,
+    keyE = 14,
+    keyT = 17,
+    keyP = 35,
+    keyReturn = 36,
+    keyL = 37,
+    keyJ = 38,
+    keyK = 40,
+    keySpace = 49,
+    keyEscape = 53,
+    keyKeypadEnter = 76,
+    arrowLeft = 123,
+    arrowRight = 124,
+    arrowDown = 125,
+    arrowUp = 126,
 };
 
 constexpr Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
-bool onlyCommand(Qt::KeyboardModifiers m) {
-    return (m & commandModifiers) == Qt::ControlModifier;
-}
+bool onlyCommand(Qt::KeyboardModifiers m) { return (m & commandModifiers) == Qt::ControlModifier; }
 
-bool noCommandModifiers(Qt::KeyboardModifiers m) {
-    return (m & commandModifiers) == Qt::NoModifier;
-}
+bool noCommandModifiers(Qt::KeyboardModifiers m) { return (m & commandModifiers) == Qt::NoModifier; }
 
-bool noModifiers(Qt::KeyboardModifiers m) {
-    return (m & (commandModifiers | Qt::ShiftModifier)) == Qt::NoModifier;
-}
+bool noModifiers(Qt::KeyboardModifiers m) { return (m & (commandModifiers | Qt::ShiftModifier)) == Qt::NoModifier; }
 
-bool is(const CaptureOverlayViewState::Key& key, std::uint32_t code) {
-    return key.keyCode == code;
-}
+bool is(const CaptureOverlayViewState::Key& key, std::uint32_t code) { return key.keyCode == code; }
 
-bool isReturn(const CaptureOverlayViewState::Key& key) {
-    return is(key, keyReturn) || is(key, keyKeypadEnter);
-}
+bool isReturn(const CaptureOverlayViewState::Key& key) { return is(key, keyReturn) || is(key, keyKeypadEnter); }
 
 std::optional<CaptureOverlayAction> commandAction(const CaptureOverlayViewState::Key& key) {
     if (!onlyCommand(key.modifiers)) return std::nullopt;
@@ -70,9 +78,7 @@ CaptureOverlayViewState::CaptureOverlayViewState(CapturedDisplaySnapshot snapsho
 
 CaptureOverlayViewState::~CaptureOverlayViewState() = default;
 
-QRectF CaptureOverlayViewState::bounds() const {
-    return QRectF(QPointF(0, 0), viewSize());
-}
+QRectF CaptureOverlayViewState::bounds() const { return QRectF(QPointF(0, 0), viewSize()); }
 
 QPointF CaptureOverlayViewState::clampToView(QPointF p) const {
     return {std::clamp(p.x(), 0.0, std::max(0.0, viewSize().width())),
@@ -103,13 +109,9 @@ bool CaptureOverlayViewState::isPrecisionHeld() const {
     return !shared_->isWindowMode && currentModifierFlags_.testFlag(Qt::ControlModifier);
 }
 
-bool CaptureOverlayViewState::gestureRuns() const {
-    return !std::holds_alternative<CaptureDrag::None>(dragMode_);
-}
+bool CaptureOverlayViewState::gestureRuns() const { return !std::holds_alternative<CaptureDrag::None>(dragMode_); }
 
-bool CaptureOverlayViewState::pointerOnDisplay() const {
-    return currentRawViewPointFromScreen().has_value();
-}
+bool CaptureOverlayViewState::pointerOnDisplay() const { return currentRawViewPointFromScreen().has_value(); }
 
 std::optional<QPointF> CaptureOverlayViewState::currentRawViewPointFromScreen() const {
     const QPointF global = pointer_.globalPosition();
@@ -118,13 +120,9 @@ std::optional<QPointF> CaptureOverlayViewState::currentRawViewPointFromScreen() 
     return clampToView(global - frame.topLeft());
 }
 
-void CaptureOverlayViewState::redraw() {
-    emit changed();
-}
+void CaptureOverlayViewState::redraw() { emit changed(); }
 
-void CaptureOverlayViewState::setSelection(const QRectF& rect) {
-    shared_->selectionRect = rect;
-}
+void CaptureOverlayViewState::setSelection(const QRectF& rect) { shared_->selectionRect = rect; }
 
 // --- keys -------------------------------------------------------------------------------------
 
@@ -175,7 +173,8 @@ bool CaptureOverlayViewState::keyDown(const Key& key) {
     if (holdsSelection() && !key.modifiers.testFlag(Qt::ControlModifier) && moveOrResizeByKey(key)) return true;
     if (!holdsSelection() || !shared_->isSelectionLocked) return false;
     std::optional<CaptureOverlayAction> action = commandAction(key);
-    if (!action && ((is(key, keyE) && noModifiers(key.modifiers)) || isReturn(key))) action = CaptureOverlayAction::edit;
+    if (!action && ((is(key, keyE) && noModifiers(key.modifiers)) || isReturn(key)))
+        action = CaptureOverlayAction::edit;
     if (!action) return false;
     executeAction(*action);
     return true;
@@ -188,10 +187,14 @@ bool CaptureOverlayViewState::moveOrResizeByKey(const Key& key) {
     const QRectF r = *shared_->selectionRect;
     const QRectF b = bounds();
     std::optional<QSizeF> resize;
-    if (is(key, keyA)) resize = QSizeF(-step, 0);
-    else if (is(key, keyD)) resize = QSizeF(step, 0);
-    else if (is(key, keyW)) resize = QSizeF(0, -step);
-    else if (is(key, keyS)) resize = QSizeF(0, step);
+    if (is(key, keyA))
+        resize = QSizeF(-step, 0);
+    else if (is(key, keyD))
+        resize = QSizeF(step, 0);
+    else if (is(key, keyW))
+        resize = QSizeF(0, -step);
+    else if (is(key, keyS))
+        resize = QSizeF(0, step);
     if (resize) {
         const QRectF n = cornerKey ? Geometry::resizeTopLeft(r, resize->width(), resize->height(), 6, b)
                                    : Geometry::resizeBottomRight(r, resize->width(), resize->height(), 6, b);
@@ -210,10 +213,14 @@ bool CaptureOverlayViewState::moveOrResizeByKey(const Key& key) {
         }
     } else {
         std::optional<QSizeF> move;
-        if (is(key, keyH) || is(key, arrowLeft)) move = QSizeF(-step, 0);
-        else if (is(key, keyL) || is(key, arrowRight)) move = QSizeF(step, 0);
-        else if (is(key, keyJ) || is(key, arrowDown)) move = QSizeF(0, step);
-        else if (is(key, keyK) || is(key, arrowUp)) move = QSizeF(0, -step);
+        if (is(key, keyH) || is(key, arrowLeft))
+            move = QSizeF(-step, 0);
+        else if (is(key, keyL) || is(key, arrowRight))
+            move = QSizeF(step, 0);
+        else if (is(key, keyJ) || is(key, arrowDown))
+            move = QSizeF(0, step);
+        else if (is(key, keyK) || is(key, arrowUp))
+            move = QSizeF(0, -step);
         if (!move || cornerKey) return false;
         const QRectF n = Geometry::translatedRect(r, *move, b);
         const QPointF d = n.topLeft() - r.topLeft();
@@ -308,11 +315,15 @@ bool CaptureOverlayViewState::mouseDown(QPointF viewPoint, Qt::KeyboardModifiers
         }
         const auto handle = SelectionHandles::hitTest(contentToView(p), contentToView(r));
         if (handle || containsPoint(r, p)) {
-            if (handle) dragMode_ = CaptureDrag::Resizing{*handle, r};
-            else dragMode_ = CaptureDrag::Moving{p, r};
+            if (handle)
+                dragMode_ = CaptureDrag::Resizing{*handle, r};
+            else
+                dragMode_ = CaptureDrag::Moving{p, r};
             hideActionBar();
-            if (precision) hideSystemCursor();
-            else if (!handle) setCursor(CaptureOverlayCursor::closedHand);
+            if (precision)
+                hideSystemCursor();
+            else if (!handle)
+                setCursor(CaptureOverlayCursor::closedHand);
             redraw();
             return true;
         }
@@ -323,8 +334,10 @@ bool CaptureOverlayViewState::mouseDown(QPointF viewPoint, Qt::KeyboardModifiers
     dragMode_ = CaptureDrag::Drawing{p};
     isSpaceHeldDuringDrag_ = false;
     hideActionBar();
-    if (precision) hideSystemCursor();
-    else setCursor(CaptureOverlayCursor::crosshair);
+    if (precision)
+        hideSystemCursor();
+    else
+        setCursor(CaptureOverlayCursor::crosshair);
     callbacks_.broadcast();
     return true;
 }
@@ -394,9 +407,7 @@ void CaptureOverlayViewState::mouseUp(QPointF viewPoint, Qt::KeyboardModifiers m
     redraw();
 }
 
-void CaptureOverlayViewState::rightMouseDown() {
-    callbacks_.cancel();
-}
+void CaptureOverlayViewState::rightMouseDown() { callbacks_.cancel(); }
 
 bool CaptureOverlayViewState::scrollWheel(const Wheel& wheel) {
     if (holdZoomViewport_) {
@@ -414,12 +425,12 @@ bool CaptureOverlayViewState::scrollWheel(const Wheel& wheel) {
         return true;
     }
     const auto r = selection();
-    const bool requested =
-        shared_->mode == CaptureOverlayMode::areaOrWindow && !shared_->isWindowMode && shared_->isSelectionLocked &&
-        !gestureRuns() && r && containsPoint(r->adjusted(-1, -1, 1, 1), wheel.position) &&
-        !(actionBarFrame_ && actionBarFrame_->contains(wheel.position)) && !wheel.momentum &&
-        (wheel.modifiers & (commandModifiers | Qt::ShiftModifier)) == Qt::NoModifier &&
-        std::abs(wheel.delta.y()) > std::abs(wheel.delta.x());
+    const bool requested = shared_->mode == CaptureOverlayMode::areaOrWindow && !shared_->isWindowMode &&
+                           shared_->isSelectionLocked && !gestureRuns() && r &&
+                           containsPoint(r->adjusted(-1, -1, 1, 1), wheel.position) &&
+                           !(actionBarFrame_ && actionBarFrame_->contains(wheel.position)) && !wheel.momentum &&
+                           (wheel.modifiers & (commandModifiers | Qt::ShiftModifier)) == Qt::NoModifier &&
+                           std::abs(wheel.delta.y()) > std::abs(wheel.delta.x());
     if (!requested) return false;
     executeAction(CaptureOverlayAction::scrolling);
     return true;
@@ -548,8 +559,10 @@ void CaptureOverlayViewState::syncFromSharedState() {
         hoveredWindow_.reset();
     }
     positionActionBar();
-    if (hoverPoint_) updateCursor(contentToView(*hoverPoint_));
-    else if (const auto raw = currentRawViewPointFromScreen()) updateCursor(*raw);
+    if (hoverPoint_)
+        updateCursor(contentToView(*hoverPoint_));
+    else if (const auto raw = currentRawViewPointFromScreen())
+        updateCursor(*raw);
     redraw();
 }
 
@@ -648,9 +661,7 @@ void CaptureOverlayViewState::positionActionBar() {
     actionBarFrame_ = Layout::actionBarFrame(*shared_->selectionRect, viewSize());
 }
 
-void CaptureOverlayViewState::hideActionBar() {
-    actionBarFrame_.reset();
-}
+void CaptureOverlayViewState::hideActionBar() { actionBarFrame_.reset(); }
 
 // --- drawing helpers ----------------------------------------------------------------------------
 

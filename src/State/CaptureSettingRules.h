@@ -20,7 +20,9 @@ struct Boolean {
 
 // Only a real Boolean (or the number 0 or 1) counts; anything else gives the default.
 struct StrictBoolean {
-    static bool read(const QVariant& stored, bool fallback) { return TypedSettings::strictBool(stored).value_or(fallback); }
+    static bool read(const QVariant& stored, bool fallback) {
+        return TypedSettings::strictBool(stored).value_or(fallback);
+    }
     static bool kept(bool value) { return value; }
     static QVariant stored(bool value) { return value; }
 };
@@ -43,7 +45,9 @@ struct RawTitle {
 
 // A non-empty text as stored; an empty or missing one gives the default. Stored as typed, blank too.
 struct NonEmptyText {
-    static QString read(const QVariant& stored, const QString& fallback) { return TypedSettings::nonEmptyText(stored, fallback); }
+    static QString read(const QVariant& stored, const QString& fallback) {
+        return TypedSettings::nonEmptyText(stored, fallback);
+    }
     static QString kept(const QString& value) { return value; }
     static QVariant stored(const QString& value) { return value; }
 };

@@ -72,7 +72,8 @@ void CaptureSettingsStore::load() {
 
     // Re-written in today's form; an undecodable value is left where it is.
     const QVariant region = stored(lastCaptureRegionKey);
-    if (region.typeId() == QMetaType::QByteArray) setLastCaptureRegion(CaptureRegionRecord::fromJsonData(region.toByteArray()));
+    if (region.typeId() == QMetaType::QByteArray)
+        setLastCaptureRegion(CaptureRegionRecord::fromJsonData(region.toByteArray()));
 
     if (hotkeys.migrationAddedBinding) writeHotkeys();
 }
@@ -90,9 +91,7 @@ void CaptureSettingsStore::remove(const char* name) {
     environment_.settings->sync();
 }
 
-void CaptureSettingsStore::writeHotkeys() {
-    write(HotkeySettings::mapKey, HotkeySettings::encode(hotkeys_));
-}
+void CaptureSettingsStore::writeHotkeys() { write(HotkeySettings::mapKey, HotkeySettings::encode(hotkeys_)); }
 
 template <typename T>
 bool CaptureSettingsStore::assign(T& member, const T& value, void (CaptureSettingsStore::*signal)()) {
@@ -114,8 +113,8 @@ void CaptureSettingsStore::change(T& member, const T& value, const char* key, vo
     if (changed) emit(this->*signal)();
 }
 
-#define KORVANE_SETTING_SETTER(Type, name, setter, key, fallback, Rule)                                   \
-    void CaptureSettingsStore::setter(Type value) {                                                       \
+#define KORVANE_SETTING_SETTER(Type, name, setter, key, fallback, Rule)                               \
+    void CaptureSettingsStore::setter(Type value) {                                                   \
         change<CaptureSettingRules::Rule>(name##_, value, key, &CaptureSettingsStore::name##Changed); \
     }
 KORVANE_CAPTURE_SETTINGS(KORVANE_SETTING_SETTER)
@@ -155,7 +154,8 @@ void CaptureSettingsStore::setExportOptions(const ExportOptions& options) {
 void CaptureSettingsStore::setLastCaptureRegion(const std::optional<CaptureRegionRecord>& region) {
     if (!assign(lastCaptureRegion_, region, &CaptureSettingsStore::lastCaptureRegionChanged)) return;
     const QRectF& r = region ? region->normalizedRect : QRectF();
-    const bool encodable = std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
+    const bool encodable =
+        std::isfinite(r.x()) && std::isfinite(r.y()) && std::isfinite(r.width()) && std::isfinite(r.height());
     if (region && encodable) {
         write(lastCaptureRegionKey, QJsonDocument(region->toJson()).toJson(QJsonDocument::Compact));
     } else {
@@ -195,13 +195,9 @@ void CaptureSettingsStore::setHotkey(const std::optional<GlobalHotkeyCombo>& com
     setHotkeys(map);
 }
 
-void CaptureSettingsStore::resetHotkeysToDefaults() {
-    setHotkeys(defaultHotkeysMap());
-}
+void CaptureSettingsStore::resetHotkeysToDefaults() { setHotkeys(defaultHotkeysMap()); }
 
-void CaptureSettingsStore::resetSaveDirectoryToDefault() {
-    setSaveDirectoryPath(environment_.picturesDirectory);
-}
+void CaptureSettingsStore::resetSaveDirectoryToDefault() { setSaveDirectoryPath(environment_.picturesDirectory); }
 
 void CaptureSettingsStore::resetFilenameTemplateToDefault() {
     setFilenameTemplate(QString::fromLatin1(CaptureFilenameTemplate::defaultTemplate));
@@ -239,7 +235,7 @@ QUrl CaptureSettingsStore::saveDirectoryURL() const {
 CaptureSettingsStore::FolderChoice CaptureSettingsStore::chooseSaveDirectoryDialog() {
     if (!environment_.folderChooser) return FolderChoice::cancelled;
     const auto chosen = environment_.folderChooser->chooseFolder(L10n::text(QStringLiteral("选择截屏默认保存目录")),
-                                                                  saveDirectoryURL().toLocalFile());
+                                                                 saveDirectoryURL().toLocalFile());
     if (!chosen || chosen->isEmpty()) return FolderChoice::cancelled;
     // Every later capture would fail to save there; refuse it now, while the user is choosing.
     const QFileInfo folder(*chosen);

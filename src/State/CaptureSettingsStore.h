@@ -25,7 +25,7 @@ class SettingsFile;
 // Accessor, setter, change signal and member of one row of the settings table.
 #define KORVANE_SETTING_MEMBERS(Type, name, setter, key, fallback, Rule) \
 public:                                                                  \
-    const Type& name() const { return name##_; }                        \
+    const Type& name() const { return name##_; }                         \
     void setter(Type value);                                             \
     Q_SIGNAL void name##Changed();                                       \
                                                                          \
@@ -49,7 +49,8 @@ public:
     static InterfaceLanguage storedInterfaceLanguage(const SettingsFile& settings);
 
     // What the store needs from the views: the application's look and a folder dialog.
-    void attachViews(std::function<void(AppAppearanceMode)> applyAppearance, std::shared_ptr<FolderChooser> folderChooser);
+    void attachViews(std::function<void(AppAppearanceMode)> applyAppearance,
+                     std::shared_ptr<FolderChooser> folderChooser);
 
     // Told after the change; assigned by the capture coordinator.
     std::function<void()> onHotkeysChanged;

@@ -21,9 +21,7 @@ ChatReview::ChatReview(TextRecognizer& recognizer, QImage image, QRectF scope, d
     });
 }
 
-ChatReview::~ChatReview() {
-    cancel();
-}
+ChatReview::~ChatReview() { cancel(); }
 
 // MARK: - Fields
 
@@ -50,8 +48,10 @@ void ChatReview::setCategories(const ChatIdentitySet& categories) {
 
 void ChatReview::setCategoryEnabled(ChatIdentity kind, bool enabled) {
     ChatIdentitySet categories = categories_;
-    if (enabled) categories.insert(kind);
-    else categories.erase(kind);
+    if (enabled)
+        categories.insert(kind);
+    else
+        categories.erase(kind);
     setCategories(categories);
 }
 
@@ -119,27 +119,27 @@ void ChatReview::scan(bool merging) {
     BackgroundWork::run(
         this,
         [recognizer = &recognizer_, image = image_, scope = scope_, stop, progress = scanProgress_] {
-            return ChatRedactionEngine::scan(*recognizer, image, scope, stop,
-                                             [progress](double done) { progress->store(done); });
+        return ChatRedactionEngine::scan(*recognizer, image, scope, stop,
+                                         [progress](double done) { progress->store(done); });
         },
         [this, stop, merging](const ChatScan& result) {
-            if (stop.stop_requested()) return;
-            progressTimer_.stop();
-            scanProgress_.reset();
-            detected_ = result.regions;
-            if (merging) {
-                bool added = false;
-                for (const ChatRegion& region : result.regions) added = appendCandidate(region) || added;
-                if (added) notify(Field::regions);
-            } else {
-                setRegions(result.regions);
-            }
-            lines_ = result.lines;
-            notify(Field::lines);
-            setProgress(1);
-            task_.reset();
-            setBusy(false);
-        });
+        if (stop.stop_requested()) return;
+        progressTimer_.stop();
+        scanProgress_.reset();
+        detected_ = result.regions;
+        if (merging) {
+            bool added = false;
+            for (const ChatRegion& region : result.regions) added = appendCandidate(region) || added;
+            if (added) notify(Field::regions);
+        } else {
+            setRegions(result.regions);
+        }
+        lines_ = result.lines;
+        notify(Field::lines);
+        setProgress(1);
+        task_.reset();
+        setBusy(false);
+    });
 }
 
 bool ChatReview::appendCandidate(const ChatRegion& region) {
@@ -182,11 +182,12 @@ void ChatReview::click(QPointF point) {
         return;
     }
     case ChatReviewSampling::Kind::picking:
-        if (region->isManual && region->text) setSampling(ChatReviewSampling::chooseMethod(region->id));
-        else findMatches(*region, region->kind == ChatIdentity::avatar);
+        if (region->isManual && region->text)
+            setSampling(ChatReviewSampling::chooseMethod(region->id));
+        else
+            findMatches(*region, region->kind == ChatIdentity::avatar);
         return;
-    case ChatReviewSampling::Kind::chooseMethod:
-        return;
+    case ChatReviewSampling::Kind::chooseMethod: return;
     }
 }
 
@@ -203,15 +204,20 @@ void ChatReview::add(const QRectF& rect) {
     const std::optional<QRectF> box = RectMath::intersection(RectMath::integral(rect), scope_);
     if (busy_ || !sampling_.isIdle() || !box || box->width() < 3 || box->height() < 3) return;
     setHasManualEdits();
-    const auto line = std::ranges::find_if(lines_, [&](const DetectedTextLine& l) { return RectMath::contains(*box, l.rect.center()); });
+    const auto line = std::ranges::find_if(
+        lines_, [&](const DetectedTextLine& l) { return RectMath::contains(*box, l.rect.center()); });
     const bool overText = line != lines_.end();
     const double ratio = box->width() / box->height();
     const ChatIdentity kind = overText && (ratio < 0.82 || ratio > 1.22) ? ChatIdentity::name : ChatIdentity::avatar;
-    const ChatRegion region{QUuid::createUuid(), kind, *box, overText ? std::optional(line->text) : std::nullopt, true, true, false};
+    const ChatRegion region{
+        QUuid::createUuid(), kind, *box, overText ? std::optional(line->text) : std::nullopt, true, true, false};
     setCategoryEnabled(kind, true);
-    const auto repeated = std::ranges::find_if(regions_, [&](const ChatRegion& r) { return ChatRegions::repeats(r.rect, *box); });
-    if (repeated != regions_.end()) *repeated = region;
-    else regions_.push_back(region);
+    const auto repeated =
+        std::ranges::find_if(regions_, [&](const ChatRegion& r) { return ChatRegions::repeats(r.rect, *box); });
+    if (repeated != regions_.end())
+        *repeated = region;
+    else
+        regions_.push_back(region);
     notify(Field::regions);
     setMatchCount(std::nullopt);
 }

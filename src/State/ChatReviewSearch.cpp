@@ -23,8 +23,10 @@ void ChatReview::chooseMethod(bool byPattern) {
 
 void ChatReview::findMatches(const ChatRegion& seed, bool byPattern) {
     setSampling(ChatReviewSampling::idle());
-    if (byPattern || !seed.text) findMatchesByPattern(seed);
-    else findMatchesByText(seed);
+    if (byPattern || !seed.text)
+        findMatchesByPattern(seed);
+    else
+        findMatchesByText(seed);
 }
 
 void ChatReview::findMatchesByPattern(const ChatRegion& seed) {
@@ -44,26 +46,28 @@ void ChatReview::findMatchesByPattern(const ChatRegion& seed) {
     BackgroundWork::run(
         this,
         [image = image_, seedRect = seed.rect, scope = scope_, candidates, stop] {
-            return ChatRedactionEngine::similarAvatars(image, seedRect, scope, candidates, stop);
+        return ChatRedactionEngine::similarAvatars(image, seedRect, scope, candidates, stop);
         },
         [this, stop, seedRect = seed.rect](const std::vector<QRectF>& found) {
-            if (stop.stop_requested()) return;
-            int count = 0;
-            bool added = false;
-            // Matches are avatars: while avatars are switched off they could be neither seen nor
-            // confirmed, so they are neither added nor counted.
-            if (categories_.contains(ChatIdentity::avatar)) {
-                for (const QRectF& rect : found) {
-                    if (ChatRegions::repeats(rect, seedRect)) continue;
-                    ++count;
-                    added = appendCandidate({QUuid::createUuid(), ChatIdentity::avatar, rect, std::nullopt, false, false, false}) || added;
-                }
+        if (stop.stop_requested()) return;
+        int count = 0;
+        bool added = false;
+        // Matches are avatars: while avatars are switched off they could be neither seen nor
+        // confirmed, so they are neither added nor counted.
+        if (categories_.contains(ChatIdentity::avatar)) {
+            for (const QRectF& rect : found) {
+                if (ChatRegions::repeats(rect, seedRect)) continue;
+                ++count;
+                added = appendCandidate(
+                            {QUuid::createUuid(), ChatIdentity::avatar, rect, std::nullopt, false, false, false}) ||
+                        added;
             }
-            if (added) notify(Field::regions);
-            setMatchCount(count);
-            task_.reset();
-            setBusy(false);
-        });
+        }
+        if (added) notify(Field::regions);
+        setMatchCount(count);
+        task_.reset();
+        setBusy(false);
+    });
 }
 
 void ChatReview::findMatchesByText(const ChatRegion& seed) {
@@ -76,13 +80,16 @@ void ChatReview::findMatchesByText(const ChatRegion& seed) {
         for (const DetectedTextLine& line : lines_) {
             const QRectF& r = line.rect;
             if (line.text != text || std::abs(r.left() - seed.rect.left()) > r.height()) continue;
-            if (std::ranges::any_of(matches, [&](const ChatRegion& m) { return RectMath::contains(m.rect, r.center()); })) continue;
+            if (std::ranges::any_of(matches,
+                                    [&](const ChatRegion& m) { return RectMath::contains(m.rect, r.center()); }))
+                continue;
             const bool besideAvatar = std::ranges::any_of(regions_, [&](const ChatRegion& a) {
                 const double gap = std::max(r.left() - a.rect.right(), a.rect.left() - r.right());
                 return a.kind == ChatIdentity::avatar && gap >= -2 && gap < a.rect.width() &&
                        std::abs(r.center().y() - a.rect.top()) < 0.45 * a.rect.height();
             });
-            if (besideAvatar) matches.push_back({QUuid::createUuid(), ChatIdentity::name, r, text, false, false, false});
+            if (besideAvatar)
+                matches.push_back({QUuid::createUuid(), ChatIdentity::name, r, text, false, false, false});
         }
     }
     // Neither the seed itself nor what lies on it, nor a kind that is switched off.

@@ -27,8 +27,19 @@ class CollageViewModel final : public QObject {
 
 public:
     enum class Field {
-        selectedCountFilter, selectedCategoryFilter, selectedTemplate, activeLayout, cells, selectedCellIndex,
-        settings, selectedAspectPreset, zoomScale, isFitToWindow, fittedScale, toastMessage, renderVersion
+        selectedCountFilter,
+        selectedCategoryFilter,
+        selectedTemplate,
+        activeLayout,
+        cells,
+        selectedCellIndex,
+        settings,
+        selectedAspectPreset,
+        zoomScale,
+        isFitToWindow,
+        fittedScale,
+        toastMessage,
+        renderVersion
     };
     using Cells = CollageRenderer::Cells;
     // Decoded files: path and image, in the order given.

@@ -122,8 +122,9 @@ void CollageViewModel::pickImage(int cellIndex) {
 void CollageViewModel::setImage(const QUrl& url, int cellIndex) {
     if (onBusy) onBusy(true);
     const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    auto loaded = url.isLocalFile() ? ImageIOHelper::loadImage(path)
-                                    : std::expected<QImage, ImageIOError>(std::unexpected(ImageIOError::unreadableFile(path)));
+    auto loaded = url.isLocalFile()
+                      ? ImageIOHelper::loadImage(path)
+                      : std::expected<QImage, ImageIOError>(std::unexpected(ImageIOError::unreadableFile(path)));
     if (onBusy) onBusy(false);
     if (!loaded) {
         showToast(loaded.error().localizedDescription());
@@ -142,10 +143,11 @@ void CollageViewModel::pasteIntoSelectedCell() {
     const int paste = ++pastes_;
     const std::optional<int> chosenCell = selectedCellIndex_;
     ClipboardImagePaste::fetch(clipboard_)
-        .then(QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& read) -> PastedImage {
-            if (!read) return std::unexpected(read.error());
-            return std::pair(*read, ImageIOHelper::makeThumbnail(*read, thumbnailMaxEdge));
-        })
+        .then(QtFuture::Launch::Async,
+              [](const ClipboardImagePaste::Result& read) -> PastedImage {
+                  if (!read) return std::unexpected(read.error());
+                  return std::pair(*read, ImageIOHelper::makeThumbnail(*read, thumbnailMaxEdge));
+              })
         .then(this, [this, paste, chosenCell](const PastedImage& pasted) {
             if (paste != pastes_) return;
             pastes_ = 0;
@@ -166,7 +168,8 @@ void CollageViewModel::placePasted(const QImage& image, const QImage& thumbnail,
     int target = 0;
     if (chosenCell) {
         target = *chosenCell;
-    } else if (const auto empty = std::find_if(indices.begin(), indices.end(), [this](int i) { return !cells_.contains(i); });
+    } else if (const auto empty =
+                   std::find_if(indices.begin(), indices.end(), [this](int i) { return !cells_.contains(i); });
                empty != indices.end()) {
         target = *empty;
     } else if (!indices.isEmpty()) {
@@ -186,10 +189,8 @@ void CollageViewModel::swapCells(int a, int b) {
     const QList<int> indices = activeLayout_.cellIndices();
     if (!indices.contains(a) || !indices.contains(b)) return;
     Cells swapped = cells_;
-    const std::optional<CollageCellContent> first =
-        cells_.contains(a) ? std::optional(cells_.value(a)) : std::nullopt;
-    const std::optional<CollageCellContent> second =
-        cells_.contains(b) ? std::optional(cells_.value(b)) : std::nullopt;
+    const std::optional<CollageCellContent> first = cells_.contains(a) ? std::optional(cells_.value(a)) : std::nullopt;
+    const std::optional<CollageCellContent> second = cells_.contains(b) ? std::optional(cells_.value(b)) : std::nullopt;
     swapped.remove(a);
     swapped.remove(b);
     if (second) swapped.insert(a, *second);
@@ -233,7 +234,8 @@ void CollageViewModel::zoomSelectedCell(double factor) {
 }
 
 void CollageViewModel::rotateSelectedCell(int deltaTurns) {
-    updateSelectedCell([deltaTurns](CollageCellContent& c) { c.quarterTurns = ((c.quarterTurns + deltaTurns) % 4 + 4) % 4; });
+    updateSelectedCell(
+        [deltaTurns](CollageCellContent& c) { c.quarterTurns = ((c.quarterTurns + deltaTurns) % 4 + 4) % 4; });
 }
 
 void CollageViewModel::flipSelectedCellHorizontal() {

@@ -5,7 +5,6 @@
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +37,8 @@ void CollageViewModel::copyToClipboard() {
         showToast(L10n::text(QStringLiteral("渲染输出图像失败")));
         return;
     }
-    if (ImageIOHelper::copyToClipboard(clipboard_, *image)) showToast(L10n::text(QStringLiteral("已复制拼贴图片到剪贴板")));
+    if (ImageIOHelper::copyToClipboard(clipboard_, *image))
+        showToast(L10n::text(QStringLiteral("已复制拼贴图片到剪贴板")));
 }
 
 QStringList CollageViewModel::cellSourcePaths() const {
@@ -47,9 +47,7 @@ QStringList CollageViewModel::cellSourcePaths() const {
     return paths;
 }
 
-bool CollageViewModel::isActualSizeMode() const {
-    return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005;
-}
+bool CollageViewModel::isActualSizeMode() const { return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005; }
 
 void CollageViewModel::zoomIn() {
     const double target = CanvasGeometry::nextZoomIn(effectiveZoomScale());

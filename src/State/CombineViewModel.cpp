@@ -99,7 +99,8 @@ int CombineViewModel::indexOf(const QUuid& id) const {
 
 void CombineViewModel::addImagesDialog() {
     if (!runOpenPanel) return;
-    const QList<QUrl> chosen = runOpenPanel({.title = L10n::text(QStringLiteral("添加拼图图片")), .allowsMultiple = true});
+    const QList<QUrl> chosen =
+        runOpenPanel({.title = L10n::text(QStringLiteral("添加拼图图片")), .allowsMultiple = true});
     if (!chosen.isEmpty()) addImages(chosen);
 }
 
@@ -136,7 +137,8 @@ void CombineViewModel::pasteFromClipboard() {
     const int paste = ++pastes_;
     ClipboardImagePaste::fetch(clipboard_)
         .then(QtFuture::Launch::Async,
-              [](const ClipboardImagePaste::Result& pasted) -> std::expected<CombineItem, std::optional<ClipboardFetch::Failure>> {
+              [](const ClipboardImagePaste::Result& pasted)
+                  -> std::expected<CombineItem, std::optional<ClipboardFetch::Failure>> {
                   if (!pasted) return std::unexpected(pasted.error());
                   return CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted);
               })

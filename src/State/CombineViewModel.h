@@ -26,7 +26,15 @@ class CombineViewModel final : public QObject {
 
 public:
     enum class Field {
-        items, selectedItemID, settings, layoutResult, previewImage, zoomScale, isFitToWindow, fittedScale, toastMessage
+        items,
+        selectedItemID,
+        settings,
+        layoutResult,
+        previewImage,
+        zoomScale,
+        isFitToWindow,
+        fittedScale,
+        toastMessage
     };
     // Runs `action` after `milliseconds` unless `context` is gone first.
     using Scheduler = std::function<void(int milliseconds, QObject* context, std::function<void()> action)>;

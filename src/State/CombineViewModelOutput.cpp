@@ -44,9 +44,7 @@ void CombineViewModel::refreshPreview() {
     notify(Field::previewImage);
 }
 
-bool CombineViewModel::isActualSize() const {
-    return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005;
-}
+bool CombineViewModel::isActualSize() const { return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005; }
 
 void CombineViewModel::zoomIn() {
     if (items_.empty()) return;

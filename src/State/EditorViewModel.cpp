@@ -16,11 +16,11 @@
 #include <array>
 #include <cmath>
 
-#define EDITOR_FIELD_SETTER(type, name, setter, initial)   \
-    void EditorViewModel::setter(type value) {               \
+#define EDITOR_FIELD_SETTER(type, name, setter, initial)       \
+    void EditorViewModel::setter(type value) {                 \
         const bool same = ExactEquality::same(name##_, value); \
-        name##_ = std::move(value);                         \
-        if (!same) notify(Field::name);                      \
+        name##_ = std::move(value);                            \
+        if (!same) notify(Field::name);                        \
     }
 EDITOR_VIEW_SETTINGS(EDITOR_FIELD_SETTER)
 EDITOR_OWN_FIELDS(EDITOR_FIELD_SETTER)
@@ -51,17 +51,11 @@ const std::vector<AnnotationItem>& EditorViewModel::annotations() const {
     return document_ ? document_->annotations : noAnnotations;
 }
 
-BackdropConfig EditorViewModel::backdrop() const {
-    return document_ ? document_->backdrop : BackdropConfig{};
-}
+BackdropConfig EditorViewModel::backdrop() const { return document_ ? document_->backdrop : BackdropConfig{}; }
 
-double EditorViewModel::spotlightDimOpacity() const {
-    return document_ ? document_->spotlightDimOpacity : 0.55;
-}
+double EditorViewModel::spotlightDimOpacity() const { return document_ ? document_->spotlightDimOpacity : 0.55; }
 
-int EditorViewModel::nextCounterNumber() const {
-    return document_ ? document_->nextCounterNumber : 1;
-}
+int EditorViewModel::nextCounterNumber() const { return document_ ? document_->nextCounterNumber : 1; }
 
 void EditorViewModel::showToast(const QString& message) {
     setToastMessage(message);
@@ -166,13 +160,9 @@ void EditorViewModel::recordUndoBeforeMutation(const QString& label) {
     documentChanged();
 }
 
-void EditorViewModel::undo() {
-    stepHistory(&ImageDocument::undo, QStringLiteral("已撤销"));
-}
+void EditorViewModel::undo() { stepHistory(&ImageDocument::undo, QStringLiteral("已撤销")); }
 
-void EditorViewModel::redo() {
-    stepHistory(&ImageDocument::redo, QStringLiteral("已重做"));
-}
+void EditorViewModel::redo() { stepHistory(&ImageDocument::redo, QStringLiteral("已重做")); }
 
 void EditorViewModel::stepHistory(bool (ImageDocument::*step)(), const QString& toastKey) {
     commitTextEditingIfNeeded();
@@ -232,7 +222,8 @@ void EditorViewModel::refreshBackdropAndPixelEffects() {
         } else {
             // No pass at all: the raster is the image itself and one pixel copy serves both readouts.
             setBackdropBaseImage(current);
-            cachedCanvasPixelBuffer_ = cachedBasePixelBuffer_ ? cachedBasePixelBuffer_ : CachedPixelBuffer::make(current);
+            cachedCanvasPixelBuffer_ =
+                cachedBasePixelBuffer_ ? cachedBasePixelBuffer_ : CachedPixelBuffer::make(current);
         }
         notify(Field::cachedCanvasPixelBuffer);
     }
@@ -251,9 +242,8 @@ void EditorViewModel::ensureGeometryBaseCacheFresh() {
     } else if (document_->annotations.empty()) {
         setGeometryBaseImage(document_->currentImage);
     } else {
-        setGeometryBaseImage(AnnotationCompositor::renderBaseWithAnnotations(document_->currentImage,
-                                                                             document_->annotations,
-                                                                             document_->spotlightDimOpacity)
+        setGeometryBaseImage(AnnotationCompositor::renderBaseWithAnnotations(
+                                 document_->currentImage, document_->annotations, document_->spotlightDimOpacity)
                                  .value_or(document_->currentImage));
     }
     geometryCacheDirty_ = false;
@@ -274,13 +264,9 @@ QImage EditorViewModel::displayedImage() const {
 
 // MARK: - Zoom
 
-double EditorViewModel::effectiveZoomScale() const {
-    return isFitToWindow_ ? fittedScale_ : zoomScale_;
-}
+double EditorViewModel::effectiveZoomScale() const { return isFitToWindow_ ? fittedScale_ : zoomScale_; }
 
-bool EditorViewModel::isActualSizeMode() const {
-    return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005;
-}
+bool EditorViewModel::isActualSizeMode() const { return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005; }
 
 void EditorViewModel::zoomIn() {
     if (!document_) return;

@@ -37,87 +37,87 @@ enum class FlipAxis;
 enum class QuarterTurn;
 
 // Fields a view writes directly; each notifies only when the stored value really changes.
-#define EDITOR_VIEW_SETTINGS(X)                                                                  \
-    X(QRectF, cropRect, setCropRect, QRectF(0, 0, 1, 1))                                          \
-    X(CropAspectPreset, cropPreset, setCropPreset, CropAspectPreset::free)                        \
-    X(double, customRatioX, setCustomRatioX, 16)                                                  \
-    X(double, customRatioY, setCustomRatioY, 9)                                                   \
-    X(bool, cropCircular, setCropCircular, false)                                                 \
-    X(RGBAColor, cropCircularBackground, setCropCircularBackground, RGBAColor::transparent())     \
-    X(bool, cropShowThirdsGrid, setCropShowThirdsGrid, true)                                      \
-    X(double, rotateAngle, setRotateAngle, 0)                                                     \
-    X(bool, rotateKeepOriginalSize, setRotateKeepOriginalSize, false)                             \
-    X(RGBAColor, rotateBackground, setRotateBackground, RGBAColor::transparent())                 \
-    X(double, straightenAngle, setStraightenAngle, 0)                                             \
-    X(bool, straightenAutoCrop, setStraightenAutoCrop, true)                                      \
-    X(RGBAColor, straightenBackground, setStraightenBackground, RGBAColor::transparent())         \
-    X(bool, straightenShowGrid, setStraightenShowGrid, true)                                      \
-    X(ResizeMode, resizeMode, setResizeMode, ResizeMode::pixels)                                  \
-    X(int, resizeWidth, setResizeWidth, 1000)                                                     \
-    X(int, resizeHeight, setResizeHeight, 1000)                                                   \
-    X(double, resizePercent, setResizePercent, 100)                                               \
-    X(int, resizeEdgePixels, setResizeEdgePixels, 1920)                                           \
-    X(bool, resizePreserveAspect, setResizePreserveAspect, true)                                  \
-    X(bool, resizeNoEnlargement, setResizeNoEnlargement, false)                                   \
-    X(ResampleMethod, resizeMethod, setResizeMethod, ResampleMethod::lanczos)                     \
-    X(ArrowBodyStyle, arrowBodyStyle, setArrowBodyStyle, ArrowBodyStyle::tapered)                 \
-    X(ArrowHeadStyle, arrowHeadStyle, setArrowHeadStyle, ArrowHeadStyle::single)                  \
-    X(LineDashStyle, lineDashStyle, setLineDashStyle, LineDashStyle::solid)                       \
-    X(RGBAColor, strokeColor, setStrokeColor, (RGBAColor{0.96, 0.24, 0.24, 1}))                   \
-    X(double, strokeWidth, setStrokeWidth, 4)                                                     \
-    X(ShapeKind, shapeKind, setShapeKind, ShapeKind::roundedRectangle)                            \
-    X(double, shapeCornerRadius, setShapeCornerRadius, 0)                                         \
-    X(RGBAColor, shapeFillColor, setShapeFillColor, RGBAColor::transparent())                     \
-    X(double, textFontSize, setTextFontSize, 24)                                                  \
-    X(bool, textBold, setTextBold, true)                                                          \
-    X(RGBAColor, textColor, setTextColor, RGBAColor::white())                                     \
-    X(RGBAColor, textBackgroundColor, setTextBackgroundColor, (RGBAColor{0.96, 0.24, 0.24, 1}))   \
-    X(bool, textShowBackground, setTextShowBackground, true)                                      \
-    X(bool, textShowBorder, setTextShowBorder, true)                                              \
-    X(bool, textHasOutline, setTextHasOutline, true)                                              \
-    X(CounterShape, counterShape, setCounterShape, CounterShape::circle)                          \
-    X(double, counterRadius, setCounterRadius, 18)                                                \
-    X(RGBAColor, counterFillColor, setCounterFillColor, (RGBAColor{0.96, 0.24, 0.24, 1}))         \
-    X(RGBAColor, counterTextColor, setCounterTextColor, RGBAColor::white())                       \
-    X(bool, counterShowBorder, setCounterShowBorder, true)                                        \
-    X(double, freehandOpacity, setFreehandOpacity, 1)                                             \
-    X(RGBAColor, highlighterColor, setHighlighterColor, (RGBAColor{1, 0.92, 0.23, 1}))            \
-    X(double, highlighterWidth, setHighlighterWidth, 24)                                          \
-    X(double, highlighterOpacity, setHighlighterOpacity, 0.55)                                    \
-    X(BlurEraseMode, blurEraseMode, setBlurEraseMode, BlurEraseMode::pixelate)                    \
-    X(double, blurEraseStrength, setBlurEraseStrength, 0.45)                                      \
+#define EDITOR_VIEW_SETTINGS(X)                                                                      \
+    X(QRectF, cropRect, setCropRect, QRectF(0, 0, 1, 1))                                             \
+    X(CropAspectPreset, cropPreset, setCropPreset, CropAspectPreset::free)                           \
+    X(double, customRatioX, setCustomRatioX, 16)                                                     \
+    X(double, customRatioY, setCustomRatioY, 9)                                                      \
+    X(bool, cropCircular, setCropCircular, false)                                                    \
+    X(RGBAColor, cropCircularBackground, setCropCircularBackground, RGBAColor::transparent())        \
+    X(bool, cropShowThirdsGrid, setCropShowThirdsGrid, true)                                         \
+    X(double, rotateAngle, setRotateAngle, 0)                                                        \
+    X(bool, rotateKeepOriginalSize, setRotateKeepOriginalSize, false)                                \
+    X(RGBAColor, rotateBackground, setRotateBackground, RGBAColor::transparent())                    \
+    X(double, straightenAngle, setStraightenAngle, 0)                                                \
+    X(bool, straightenAutoCrop, setStraightenAutoCrop, true)                                         \
+    X(RGBAColor, straightenBackground, setStraightenBackground, RGBAColor::transparent())            \
+    X(bool, straightenShowGrid, setStraightenShowGrid, true)                                         \
+    X(ResizeMode, resizeMode, setResizeMode, ResizeMode::pixels)                                     \
+    X(int, resizeWidth, setResizeWidth, 1000)                                                        \
+    X(int, resizeHeight, setResizeHeight, 1000)                                                      \
+    X(double, resizePercent, setResizePercent, 100)                                                  \
+    X(int, resizeEdgePixels, setResizeEdgePixels, 1920)                                              \
+    X(bool, resizePreserveAspect, setResizePreserveAspect, true)                                     \
+    X(bool, resizeNoEnlargement, setResizeNoEnlargement, false)                                      \
+    X(ResampleMethod, resizeMethod, setResizeMethod, ResampleMethod::lanczos)                        \
+    X(ArrowBodyStyle, arrowBodyStyle, setArrowBodyStyle, ArrowBodyStyle::tapered)                    \
+    X(ArrowHeadStyle, arrowHeadStyle, setArrowHeadStyle, ArrowHeadStyle::single)                     \
+    X(LineDashStyle, lineDashStyle, setLineDashStyle, LineDashStyle::solid)                          \
+    X(RGBAColor, strokeColor, setStrokeColor, (RGBAColor{0.96, 0.24, 0.24, 1}))                      \
+    X(double, strokeWidth, setStrokeWidth, 4)                                                        \
+    X(ShapeKind, shapeKind, setShapeKind, ShapeKind::roundedRectangle)                               \
+    X(double, shapeCornerRadius, setShapeCornerRadius, 0)                                            \
+    X(RGBAColor, shapeFillColor, setShapeFillColor, RGBAColor::transparent())                        \
+    X(double, textFontSize, setTextFontSize, 24)                                                     \
+    X(bool, textBold, setTextBold, true)                                                             \
+    X(RGBAColor, textColor, setTextColor, RGBAColor::white())                                        \
+    X(RGBAColor, textBackgroundColor, setTextBackgroundColor, (RGBAColor{0.96, 0.24, 0.24, 1}))      \
+    X(bool, textShowBackground, setTextShowBackground, true)                                         \
+    X(bool, textShowBorder, setTextShowBorder, true)                                                 \
+    X(bool, textHasOutline, setTextHasOutline, true)                                                 \
+    X(CounterShape, counterShape, setCounterShape, CounterShape::circle)                             \
+    X(double, counterRadius, setCounterRadius, 18)                                                   \
+    X(RGBAColor, counterFillColor, setCounterFillColor, (RGBAColor{0.96, 0.24, 0.24, 1}))            \
+    X(RGBAColor, counterTextColor, setCounterTextColor, RGBAColor::white())                          \
+    X(bool, counterShowBorder, setCounterShowBorder, true)                                           \
+    X(double, freehandOpacity, setFreehandOpacity, 1)                                                \
+    X(RGBAColor, highlighterColor, setHighlighterColor, (RGBAColor{1, 0.92, 0.23, 1}))               \
+    X(double, highlighterWidth, setHighlighterWidth, 24)                                             \
+    X(double, highlighterOpacity, setHighlighterOpacity, 0.55)                                       \
+    X(BlurEraseMode, blurEraseMode, setBlurEraseMode, BlurEraseMode::pixelate)                       \
+    X(double, blurEraseStrength, setBlurEraseStrength, 0.45)                                         \
     X(BlurEraseDragScope, blurEraseDragScope, setBlurEraseDragScope, BlurEraseDragScope::freeRegion) \
-    X(double, magnifierZoom, setMagnifierZoom, 2)                                                 \
-    X(double, magnifierRadius, setMagnifierRadius, 85)                                            \
-    X(bool, magnifierRoundedRect, setMagnifierRoundedRect, false)                                 \
-    X(RGBAColor, magnifierBorderColor, setMagnifierBorderColor, RGBAColor::white())               \
-    X(double, magnifierBorderWidth, setMagnifierBorderWidth, 4)                                   \
-    X(bool, magnifierHasShadow, setMagnifierHasShadow, true)                                      \
-    X(SpotlightShape, spotlightShape, setSpotlightShape, SpotlightShape::rectangle)               \
-    X(RulerSubMode, rulerSubMode, setRulerSubMode, RulerSubMode::manual)                          \
-    X(RGBAColor, rulerColor, setRulerColor, (RGBAColor{0.96, 0.24, 0.46, 1}))                     \
-    X(double, rulerSensitivity, setRulerSensitivity, 0.95)                                        \
-    X(RulerScaleFactor, rulerScaleFactor, setRulerScaleFactor, RulerScaleFactor::x1)              \
-    X(ColorFormat, colorFormat, setColorFormat, ColorFormat::hexHash)                             \
-    X(bool, isComparingOriginal, setIsComparingOriginal, false)                                   \
-    X(double, zoomScale, setZoomScale, 1)                                                         \
-    X(bool, isFitToWindow, setIsFitToWindow, true)                                                \
-    X(double, fittedScale, setFittedScale, 1)                                                     \
-    X(bool, spaceHandVisible, setSpaceHandVisible, false)                                         \
-    X(bool, imageMarqueeActive, setImageMarqueeActive, false)                                     \
-    X(std::optional<QRectF>, imageSelection, setImageSelection, std::nullopt)                     \
-    X(QPointF, editingTextOrigin, setEditingTextOrigin, QPointF())                                \
+    X(double, magnifierZoom, setMagnifierZoom, 2)                                                    \
+    X(double, magnifierRadius, setMagnifierRadius, 85)                                               \
+    X(bool, magnifierRoundedRect, setMagnifierRoundedRect, false)                                    \
+    X(RGBAColor, magnifierBorderColor, setMagnifierBorderColor, RGBAColor::white())                  \
+    X(double, magnifierBorderWidth, setMagnifierBorderWidth, 4)                                      \
+    X(bool, magnifierHasShadow, setMagnifierHasShadow, true)                                         \
+    X(SpotlightShape, spotlightShape, setSpotlightShape, SpotlightShape::rectangle)                  \
+    X(RulerSubMode, rulerSubMode, setRulerSubMode, RulerSubMode::manual)                             \
+    X(RGBAColor, rulerColor, setRulerColor, (RGBAColor{0.96, 0.24, 0.46, 1}))                        \
+    X(double, rulerSensitivity, setRulerSensitivity, 0.95)                                           \
+    X(RulerScaleFactor, rulerScaleFactor, setRulerScaleFactor, RulerScaleFactor::x1)                 \
+    X(ColorFormat, colorFormat, setColorFormat, ColorFormat::hexHash)                                \
+    X(bool, isComparingOriginal, setIsComparingOriginal, false)                                      \
+    X(double, zoomScale, setZoomScale, 1)                                                            \
+    X(bool, isFitToWindow, setIsFitToWindow, true)                                                   \
+    X(double, fittedScale, setFittedScale, 1)                                                        \
+    X(bool, spaceHandVisible, setSpaceHandVisible, false)                                            \
+    X(bool, imageMarqueeActive, setImageMarqueeActive, false)                                        \
+    X(std::optional<QRectF>, imageSelection, setImageSelection, std::nullopt)                        \
+    X(QPointF, editingTextOrigin, setEditingTextOrigin, QPointF())                                   \
     X(QString, editingTextDraft, setEditingTextDraft, QString())
 
 // Fields only the editor itself writes; read by the views.
-#define EDITOR_OWN_FIELDS(X)                                                                     \
-    X(std::optional<QUuid>, editingTextID, setEditingTextID, std::nullopt)                        \
-    X(std::optional<double>, editingTextMaxWidth, setEditingTextMaxWidth, std::nullopt)           \
-    X(std::optional<QPointF>, editingTextPointerTip, setEditingTextPointerTip, std::nullopt)      \
-    X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                        \
+#define EDITOR_OWN_FIELDS(X)                                                                          \
+    X(std::optional<QUuid>, editingTextID, setEditingTextID, std::nullopt)                            \
+    X(std::optional<double>, editingTextMaxWidth, setEditingTextMaxWidth, std::nullopt)               \
+    X(std::optional<QPointF>, editingTextPointerTip, setEditingTextPointerTip, std::nullopt)          \
+    X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                            \
     X(std::optional<QUrl>, preferredExportDirectoryURL, setPreferredExportDirectoryURL, std::nullopt) \
-    X(DetectedTextLayout, detectedTextLayout, setDetectedTextLayout, DetectedTextLayout())        \
-    X(bool, isDetectingTextRegions, setIsDetectingTextRegions, false)                             \
+    X(DetectedTextLayout, detectedTextLayout, setDetectedTextLayout, DetectedTextLayout())            \
+    X(bool, isDetectingTextRegions, setIsDetectingTextRegions, false)                                 \
     X(std::optional<QRectF>, chatSelectionPixels, setChatSelectionPixels, std::nullopt)
 
 // The image editor's one state object: the open document, the tools and their settings, the
@@ -130,9 +130,17 @@ public:
 #define EDITOR_FIELD_ENUM(type, name, setter, initial) name,
     // What changed, for views that re-read one field.
     enum class Field {
-        EDITOR_VIEW_SETTINGS(EDITOR_FIELD_ENUM) EDITOR_OWN_FIELDS(EDITOR_FIELD_ENUM)
-        document, currentTool, selectedAnnotationIDs, isEditingText, annotationRenderVersion, backdropBaseImage,
-        geometryBaseImage, cachedCanvasPixelBuffer, cachedBasePixelBuffer, ocrTask, chatReview
+        EDITOR_VIEW_SETTINGS(EDITOR_FIELD_ENUM) EDITOR_OWN_FIELDS(EDITOR_FIELD_ENUM) document,
+        currentTool,
+        selectedAnnotationIDs,
+        isEditingText,
+        annotationRenderVersion,
+        backdropBaseImage,
+        geometryBaseImage,
+        cachedCanvasPixelBuffer,
+        cachedBasePixelBuffer,
+        ocrTask,
+        chatReview
     };
 #undef EDITOR_FIELD_ENUM
 
@@ -160,7 +168,8 @@ public:
 
     // Loading and history.
     void loadImage(const QUrl& url);
-    void loadImage(const QImage& image, const std::optional<QString>& name, const std::optional<QUrl>& preferredExportDirectory);
+    void loadImage(const QImage& image, const std::optional<QString>& name,
+                   const std::optional<QUrl>& preferredExportDirectory);
     void pasteFromClipboard();
     // True while a paste waits for the clipboard or decodes what it brought.
     bool isPasting() const { return pastes_ > 0; }

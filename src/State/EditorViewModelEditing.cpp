@@ -40,8 +40,8 @@ void EditorViewModel::setActiveTool(const ActiveEditorTool& tool) {
     if (!leaveChatReviewIfAllowed()) return;
     // Read before the marquee is cleared: the selection becomes a later chat review's scope.
     const bool toBlur = tool == ActiveEditorTool::annotation(AnnotationTool::blurErase);
-    setChatSelectionPixels(toBlur ? std::optional<QRectF>(selectionPixels().transform([](QRect r) { return QRectF(r); }))
-                                  : std::nullopt);
+    setChatSelectionPixels(
+        toBlur ? std::optional<QRectF>(selectionPixels().transform([](QRect r) { return QRectF(r); })) : std::nullopt);
     currentTool_ = tool;
     notify(Field::currentTool);
     setImageMarqueeActive(false);
@@ -57,7 +57,8 @@ void EditorViewModel::onActiveToolChanged() {
     commitTextEditingIfNeeded();
     hoverState_->setSmartRulerPreview(std::nullopt);
     if (const auto annotationTool = currentTool_.annotationTool()) {
-        if (*annotationTool != AnnotationTool::select && !selectedAnnotationIDs_.isEmpty()) setSelectedAnnotationIDs({});
+        if (*annotationTool != AnnotationTool::select && !selectedAnnotationIDs_.isEmpty())
+            setSelectedAnnotationIDs({});
         if (*annotationTool == AnnotationTool::blurErase) ensureTextRegionsDetectedIfNeeded();
         bumpRenderVersion();
         return;
@@ -184,8 +185,17 @@ void EditorViewModel::commitTextEditingIfNeeded() {
 
     if (!id) {
         if (text.isEmpty()) return;
-        Text payload{origin, text, std::nullopt, textFontSize_, textBold_, textColor_, textBackgroundColor_,
-                     textShowBackground_, textShowBorder_, textHasOutline_, std::nullopt};
+        Text payload{origin,
+                     text,
+                     std::nullopt,
+                     textFontSize_,
+                     textBold_,
+                     textColor_,
+                     textBackgroundColor_,
+                     textShowBackground_,
+                     textShowBorder_,
+                     textHasOutline_,
+                     std::nullopt};
         addAnnotation(AnnotationItem{QUuid::createUuid(), payload, std::nullopt}, true);
         return;
     }
@@ -322,13 +332,13 @@ void EditorViewModel::deleteSelectedAnnotations() {
     const auto isSelected = [this](const AnnotationItem& item) { return selectedAnnotationIDs_.contains(item.id); };
     const auto removed = std::ranges::count_if(document_->annotations, isSelected);
     if (removed == 0) return;
-    const bool hadEffect = std::ranges::any_of(document_->annotations, [&](const AnnotationItem& item) {
-        return isSelected(item) && item.isPixelEffect();
-    });
+    const bool hadEffect = std::ranges::any_of(
+        document_->annotations, [&](const AnnotationItem& item) { return isSelected(item) && item.isPixelEffect(); });
     const QString count = QString::number(removed);
     document_->pushUndoSnapshot(L10n::text(QStringLiteral("删除 %1$@ 个标注"), count));
     for (AnnotationItem& item : document_->annotations) {
-        if (item.magnifierSourceID && selectedAnnotationIDs_.contains(*item.magnifierSourceID)) item.magnifierSourceID.reset();
+        if (item.magnifierSourceID && selectedAnnotationIDs_.contains(*item.magnifierSourceID))
+            item.magnifierSourceID.reset();
     }
     std::erase_if(document_->annotations, isSelected);
     documentChanged();
@@ -401,46 +411,61 @@ void EditorViewModel::moveSelectedLayer(const QString& label, bool towardsTop, b
     finishAnnotationChange(movedEffect);
 }
 
-void EditorViewModel::bringSelectedToFront() {
-    moveSelectedLayer(QStringLiteral("置顶图层"), true, true);
-}
+void EditorViewModel::bringSelectedToFront() { moveSelectedLayer(QStringLiteral("置顶图层"), true, true); }
 
-void EditorViewModel::sendSelectedToBack() {
-    moveSelectedLayer(QStringLiteral("置底图层"), false, true);
-}
+void EditorViewModel::sendSelectedToBack() { moveSelectedLayer(QStringLiteral("置底图层"), false, true); }
 
-void EditorViewModel::bringSelectedForward() {
-    moveSelectedLayer(QStringLiteral("上移一层"), true, false);
-}
+void EditorViewModel::bringSelectedForward() { moveSelectedLayer(QStringLiteral("上移一层"), true, false); }
 
-void EditorViewModel::sendSelectedBackward() {
-    moveSelectedLayer(QStringLiteral("下移一层"), false, false);
-}
+void EditorViewModel::sendSelectedBackward() { moveSelectedLayer(QStringLiteral("下移一层"), false, false); }
 
 // MARK: - Tool defaults, counters, spotlight dimming
 
 std::optional<AnnotationItem> EditorViewModel::defaultParameters(AnnotationTool tool) const {
-    const auto make = [](AnnotationKind kind) { return AnnotationItem{QUuid::createUuid(), std::move(kind), std::nullopt}; };
+    const auto make = [](AnnotationKind kind) {
+        return AnnotationItem{QUuid::createUuid(), std::move(kind), std::nullopt};
+    };
     switch (tool) {
     case AnnotationTool::select:
     case AnnotationTool::backdrop: return std::nullopt;
     case AnnotationTool::arrowLine:
-        return make(ArrowLine{{}, {}, {}, arrowBodyStyle_, arrowHeadStyle_, lineDashStyle_, strokeWidth_, strokeColor_});
+        return make(
+            ArrowLine{{}, {}, {}, arrowBodyStyle_, arrowHeadStyle_, lineDashStyle_, strokeWidth_, strokeColor_});
     case AnnotationTool::rectangle:
         return make(Shape{{}, shapeKind_, shapeCornerRadius_, strokeWidth_, strokeColor_, shapeFillColor_});
     case AnnotationTool::text:
-        return make(Text{{}, {}, std::nullopt, textFontSize_, textBold_, textColor_, textBackgroundColor_,
-                         textShowBackground_, textShowBorder_, textHasOutline_, std::nullopt});
+        return make(Text{{},
+                         {},
+                         std::nullopt,
+                         textFontSize_,
+                         textBold_,
+                         textColor_,
+                         textBackgroundColor_,
+                         textShowBackground_,
+                         textShowBorder_,
+                         textHasOutline_,
+                         std::nullopt});
     case AnnotationTool::counter:
-        return make(Counter{{}, std::nullopt, nextCounterNumber(), counterRadius_, counterShape_, counterFillColor_,
-                            counterTextColor_, counterShowBorder_});
+        return make(Counter{{},
+                            std::nullopt,
+                            nextCounterNumber(),
+                            counterRadius_,
+                            counterShape_,
+                            counterFillColor_,
+                            counterTextColor_,
+                            counterShowBorder_});
     case AnnotationTool::freehand: return make(Freehand{{}, strokeWidth_, strokeColor_, freehandOpacity_});
     case AnnotationTool::highlighter:
         return make(Highlighter{{}, highlighterWidth_, highlighterColor_, highlighterOpacity_});
     case AnnotationTool::blurErase: return make(BlurErase{{}, blurEraseMode_, blurEraseStrength_});
     case AnnotationTool::magnifier:
-        return make(Magnifier{{}, magnifierRadius_, magnifierZoom_, magnifierRoundedRect_, magnifierBorderColor_,
-                              magnifierBorderWidth_, magnifierHasShadow_});
+        return make(Magnifier{{},
+                              magnifierRadius_,
+                              magnifierZoom_,
+                              magnifierRoundedRect_,
+                              magnifierBorderColor_,
+                              magnifierBorderWidth_,
+                              magnifierHasShadow_});
     case AnnotationTool::spotlight: return make(Spotlight{{}, spotlightShape_});
     case AnnotationTool::ruler: return make(Ruler{{}, {}, rulerColor_, rulerScaleFactor_});
     }
@@ -448,67 +473,66 @@ std::optional<AnnotationItem> EditorViewModel::defaultParameters(AnnotationTool 
 }
 
 void EditorViewModel::syncToolDefaults(const AnnotationItem& item) {
-    std::visit(Overloaded{
-                   [this](const ArrowLine& k) {
-                       setArrowBodyStyle(k.bodyStyle);
-                       setArrowHeadStyle(k.arrowHead);
-                       setLineDashStyle(k.dash);
-                       setStrokeWidth(k.strokeWidth);
-                       setStrokeColor(k.color);
-                   },
-                   [this](const Shape& k) {
-                       setShapeKind(k.shapeKind);
-                       setShapeCornerRadius(k.cornerRadius);
-                       setStrokeWidth(k.strokeWidth);
-                       setStrokeColor(k.strokeColor);
-                       setShapeFillColor(k.fillColor);
-                   },
-                   [this](const Text& k) {
-                       setTextFontSize(k.fontSize);
-                       setTextBold(k.isBold);
-                       setTextColor(k.textColor);
-                       setTextBackgroundColor(k.backgroundColor);
-                       setTextShowBackground(k.showBackground);
-                       setTextShowBorder(k.showBorder);
-                       setTextHasOutline(k.hasOutline);
-                   },
-                   [this](const Counter& k) {
-                       if (k.number != nextCounterNumber()) setNextCounterNumber(k.number);
-                       setCounterRadius(k.radius);
-                       setCounterShape(k.shape);
-                       setCounterFillColor(k.fillColor);
-                       setCounterTextColor(k.textColor);
-                       setCounterShowBorder(k.showBorder);
-                   },
-                   [this](const Freehand& k) {
-                       setStrokeWidth(k.strokeWidth);
-                       setStrokeColor(k.color);
-                       setFreehandOpacity(k.opacity);
-                   },
-                   [this](const Highlighter& k) {
-                       setHighlighterWidth(k.strokeWidth);
-                       setHighlighterColor(k.color);
-                       setHighlighterOpacity(k.opacity);
-                   },
-                   [this](const BlurErase& k) {
-                       setBlurEraseMode(k.mode);
-                       setBlurEraseStrength(k.strength);
-                   },
-                   [this](const Magnifier& k) {
-                       setMagnifierRadius(k.radius);
-                       setMagnifierZoom(k.zoom);
-                       setMagnifierRoundedRect(k.isRoundedRect);
-                       setMagnifierBorderColor(k.borderColor);
-                       setMagnifierBorderWidth(k.borderWidth);
-                       setMagnifierHasShadow(k.hasShadow);
-                   },
-                   [this](const Spotlight& k) { setSpotlightShape(k.shape); },
-                   [this](const Ruler& k) {
-                       setRulerColor(k.color);
-                       setRulerScaleFactor(k.scaleFactor);
-                   },
-               },
-               item.kind);
+    std::visit(
+        Overloaded{
+            [this](const ArrowLine& k) {
+        setArrowBodyStyle(k.bodyStyle);
+        setArrowHeadStyle(k.arrowHead);
+        setLineDashStyle(k.dash);
+        setStrokeWidth(k.strokeWidth);
+        setStrokeColor(k.color);
+            },
+            [this](const Shape& k) {
+        setShapeKind(k.shapeKind);
+        setShapeCornerRadius(k.cornerRadius);
+        setStrokeWidth(k.strokeWidth);
+        setStrokeColor(k.strokeColor);
+        setShapeFillColor(k.fillColor);
+        },
+        [this](const Text& k) {
+        setTextFontSize(k.fontSize);
+        setTextBold(k.isBold);
+        setTextColor(k.textColor);
+        setTextBackgroundColor(k.backgroundColor);
+        setTextShowBackground(k.showBackground);
+        setTextShowBorder(k.showBorder);
+        setTextHasOutline(k.hasOutline);
+        },
+        [this](const Counter& k) {
+        if (k.number != nextCounterNumber()) setNextCounterNumber(k.number);
+        setCounterRadius(k.radius);
+        setCounterShape(k.shape);
+        setCounterFillColor(k.fillColor);
+        setCounterTextColor(k.textColor);
+        setCounterShowBorder(k.showBorder);
+    },
+        [this](const Freehand& k) {
+        setStrokeWidth(k.strokeWidth);
+        setStrokeColor(k.color);
+        setFreehandOpacity(k.opacity);
+        },
+        [this](const Highlighter& k) {
+        setHighlighterWidth(k.strokeWidth);
+        setHighlighterColor(k.color);
+        setHighlighterOpacity(k.opacity);
+        },
+        [this](const BlurErase& k) {
+        setBlurEraseMode(k.mode);
+        setBlurEraseStrength(k.strength);
+        },
+        [this](const Magnifier& k) {
+        setMagnifierRadius(k.radius);
+        setMagnifierZoom(k.zoom);
+        setMagnifierRoundedRect(k.isRoundedRect);
+        setMagnifierBorderColor(k.borderColor);
+        setMagnifierBorderWidth(k.borderWidth);
+        setMagnifierHasShadow(k.hasShadow);
+        }, [this](const Spotlight& k) { setSpotlightShape(k.shape); },
+        [this](const Ruler& k) {
+        setRulerColor(k.color);
+        setRulerScaleFactor(k.scaleFactor);
+        },
+        }, item.kind);
 }
 
 void EditorViewModel::updateSelectionOrToolDefaults(AnnotationTool tool,

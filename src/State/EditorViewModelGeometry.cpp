@@ -22,9 +22,7 @@ QString sizeToast(const char* key, const QImage& image) {
     return L10n::text(QString::fromUtf8(key), QString::number(image.width()), QString::number(image.height()));
 }
 
-QString angleText(double degrees) {
-    return DecimalText::fixed(degrees, 1) + QStringLiteral("°");
-}
+QString angleText(double degrees) { return DecimalText::fixed(degrees, 1) + QStringLiteral("°"); }
 
 }  // namespace
 
@@ -186,7 +184,9 @@ void EditorViewModel::applyCrop() {
     const QString label = L10n::text(cropCircular_ ? QStringLiteral("圆形裁剪") : QStringLiteral("裁剪"));
     applyGeometry(
         label,
-        [this](const QImage& base) { return EditorProcessor::crop(base, cropRect_, cropCircular_, cropCircularBackground_); },
+        [this](const QImage& base) {
+        return EditorProcessor::crop(base, cropRect_, cropCircular_, cropCircularBackground_);
+        },
         [](const QImage& result) { return sizeToast("裁剪完成 (%1$@ × %2$@)", result); });
 }
 
@@ -240,12 +240,12 @@ void EditorViewModel::applyFreeRotate() {
     applyGeometry(
         L10n::text(QStringLiteral("旋转 %1$@"), shown),
         [this, angle](const QImage& base) {
-            return EditorProcessor::rotate(base, angle, rotateBackground_, rotateKeepOriginalSize_);
+        return EditorProcessor::rotate(base, angle, rotateBackground_, rotateKeepOriginalSize_);
         },
         [shown](const QImage& result) {
-            return L10n::text(QStringLiteral("已旋转 %1$@ (%2$@ × %3$@)"), shown, QString::number(result.width()),
-                              QString::number(result.height()));
-        });
+        return L10n::text(QStringLiteral("已旋转 %1$@ (%2$@ × %3$@)"), shown, QString::number(result.width()),
+                          QString::number(result.height()));
+    });
 }
 
 void EditorViewModel::resetRotateDraft() {
@@ -271,14 +271,12 @@ void EditorViewModel::applyStraighten() {
     applyGeometry(
         L10n::text(QStringLiteral("水平放置 %1$@"), angleText(angle)),
         [this, angle](const QImage& base) {
-            return EditorProcessor::straighten(base, angle, straightenAutoCrop_, straightenBackground_);
+        return EditorProcessor::straighten(base, angle, straightenAutoCrop_, straightenBackground_);
         },
         [](const QImage& result) { return sizeToast("水平放置完成 (%1$@ × %2$@)", result); });
 }
 
-void EditorViewModel::resetStraightenDraft() {
-    setStraightenAngle(0);
-}
+void EditorViewModel::resetStraightenDraft() { setStraightenAngle(0); }
 
 // MARK: - Resize
 
@@ -326,9 +324,9 @@ QSize EditorViewModel::resolvedResizeDimensions() const {
     if (!document_) return {0, 0};
     // A NaN percent takes the one-percent floor instead of reaching the rounding.
     const double percent = std::isnan(resizePercent_) ? 0 : resizePercent_;
-    return EditorProcessor::resolvedResizeDimensions(document_->width(), document_->height(), resizeMode_,
-                                                     resizeWidth_, resizeHeight_, percent, resizeEdgePixels_,
-                                                     resizePreserveAspect_, resizeNoEnlargement_);
+    return EditorProcessor::resolvedResizeDimensions(document_->width(), document_->height(), resizeMode_, resizeWidth_,
+                                                     resizeHeight_, percent, resizeEdgePixels_, resizePreserveAspect_,
+                                                     resizeNoEnlargement_);
 }
 
 void EditorViewModel::applyResize() {
@@ -349,7 +347,8 @@ void EditorViewModel::applyResize() {
         return;
     }
     applyGeometry(
-        L10n::text(QStringLiteral("调整大小 %1$@×%2$@"), QString::number(target.width()), QString::number(target.height())),
+        L10n::text(QStringLiteral("调整大小 %1$@×%2$@"), QString::number(target.width()),
+                   QString::number(target.height())),
         [&resized](const QImage&) { return resized; },
         [](const QImage& result) { return sizeToast("已调整为 %1$@ × %2$@", result); });
 }

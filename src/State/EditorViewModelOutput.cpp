@@ -52,7 +52,8 @@ std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
 QSize EditorViewModel::exportDimensions() const {
     if (!document_) return {0, 0};
     if (const std::optional<QRect> selection = selectionPixels()) return selection->size();
-    const QSizeF size = AnnotationCompositor::canvasLayout(document_->currentImage.size(), document_->backdrop).canvasSize;
+    const QSizeF size =
+        AnnotationCompositor::canvasLayout(document_->currentImage.size(), document_->backdrop).canvasSize;
     return {int(std::round(size.width())), int(std::round(size.height()))};
 }
 
@@ -122,7 +123,8 @@ const std::optional<CachedPixelBuffer>& EditorViewModel::hoverBuffer() const {
 std::optional<SmartRulerMeasurement> EditorViewModel::smartRulerAt(QPointF canvasPoint) const {
     if (!cachedBasePixelBuffer_) return std::nullopt;
     const QPointF p = canvasPoint - currentCanvasLayout().imageRect.topLeft();
-    if (!(p.x() >= 0 && p.y() >= 0 && p.x() < cachedBasePixelBuffer_->width() && p.y() < cachedBasePixelBuffer_->height())) {
+    if (!(p.x() >= 0 && p.y() >= 0 && p.x() < cachedBasePixelBuffer_->width() &&
+          p.y() < cachedBasePixelBuffer_->height())) {
         return std::nullopt;
     }
     return cachedBasePixelBuffer_->detectSmartRulerEdges(p, rulerSensitivity_);
@@ -132,7 +134,8 @@ GeometryPreview::Metrics EditorViewModel::geometryPreviewMetrics(QSizeF baseSize
     GeometryPreview::Pending pending;
     const std::optional<EditorTool> tool = currentTool_.geometryTool();
     if (!isComparingOriginal_ && tool == EditorTool::rotate) {
-        pending = {GeometryPreview::Pending::Tool::rotate, rotateAngle_, rotateKeepOriginalSize_, false, rotateBackground_};
+        pending = {GeometryPreview::Pending::Tool::rotate, rotateAngle_, rotateKeepOriginalSize_, false,
+                   rotateBackground_};
     } else if (!isComparingOriginal_ && tool == EditorTool::straighten) {
         pending = {GeometryPreview::Pending::Tool::straighten, straightenAngle_, false, straightenAutoCrop_,
                    straightenBackground_};
@@ -164,7 +167,8 @@ void EditorViewModel::updateHover(std::optional<QPointF> canvasPoint, std::optio
     } else {
         hover.setHoveredLoupePatch(std::nullopt);
     }
-    const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(rulerSubMode_);
+    const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) &&
+                       RulerSubModes::isSmartEdge(rulerSubMode_);
     hover.setSmartRulerPreview(smart ? smartRulerAt(*canvasPoint) : std::nullopt);
 }
 
@@ -172,7 +176,8 @@ void EditorViewModel::refreshLoupeIfHovering() {
     HoverReadoutState& hover = *hoverState_;
     if (hover.isOptionPressed() && hover.hoveredCanvasPoint()) {
         const std::optional<CachedPixelBuffer>& buffer = hoverBuffer();
-        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(samplingPoint(*hover.hoveredCanvasPoint()), 5) : std::nullopt);
+        hover.setHoveredLoupePatch(buffer ? buffer->patchImage(samplingPoint(*hover.hoveredCanvasPoint()), 5)
+                                          : std::nullopt);
     } else {
         hover.setHoveredLoupePatch(std::nullopt);
     }
@@ -180,13 +185,13 @@ void EditorViewModel::refreshLoupeIfHovering() {
 
 void EditorViewModel::refreshSmartRulerPreviewIfHovering() {
     HoverReadoutState& hover = *hoverState_;
-    const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) && RulerSubModes::isSmartEdge(rulerSubMode_);
-    hover.setSmartRulerPreview(smart && hover.hoveredCanvasPoint() ? smartRulerAt(*hover.hoveredCanvasPoint()) : std::nullopt);
+    const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) &&
+                       RulerSubModes::isSmartEdge(rulerSubMode_);
+    hover.setSmartRulerPreview(smart && hover.hoveredCanvasPoint() ? smartRulerAt(*hover.hoveredCanvasPoint())
+                                                                   : std::nullopt);
 }
 
-bool EditorViewModel::writeText(const QString& text) {
-    return clipboard_.setText(text);
-}
+bool EditorViewModel::writeText(const QString& text) { return clipboard_.setText(text); }
 
 void EditorViewModel::copyHoveredColorToClipboard() {
     const std::optional<SampledPixelColor>& sample = hoverState_->hoveredSample();

@@ -6,7 +6,6 @@
 #include "State/BackgroundWork.h"
 #include "State/EditorViewModel.h"
 
-
 namespace {
 
 QString verbFor(BlurEraseMode mode) {
@@ -51,22 +50,22 @@ void EditorViewModel::performOCR() {
     BackgroundWork::run(
         this, [recognizer, image = *image, token = stop.get_token()] { return recognizer->recognize(image, token); },
         [this, stop, imageKey, selection](const std::expected<RecognizedText, TextRecognitionError>& result) {
-            if (stop.stop_requested()) return;
-            if (result) {
-                const bool stillSame = document_ && document_->currentImage.cacheKey() == imageKey &&
-                                       ExactEquality::same(selection, imageSelection_);
-                if (stillSame && !result->text.isEmpty()) {
-                    copyRecognizedText(result->text);
-                } else if (stillSame) {
-                    showToast(L10n::text(QStringLiteral("未识别到底图文字")));
-                }
-            } else {
-                showToast(L10n::text(QStringLiteral("OCR 识别失败：%1$@"), result.error().message));
+        if (stop.stop_requested()) return;
+        if (result) {
+            const bool stillSame = document_ && document_->currentImage.cacheKey() == imageKey &&
+                                   ExactEquality::same(selection, imageSelection_);
+            if (stillSame && !result->text.isEmpty()) {
+                copyRecognizedText(result->text);
+            } else if (stillSame) {
+                showToast(L10n::text(QStringLiteral("未识别到底图文字")));
             }
-            if (ocrStop_ && *ocrStop_ == stop) {
-                ocrStop_.reset();
-                notify(Field::ocrTask);
-            }
+        } else {
+            showToast(L10n::text(QStringLiteral("OCR 识别失败：%1$@"), result.error().message));
+        }
+        if (ocrStop_ && *ocrStop_ == stop) {
+            ocrStop_.reset();
+            notify(Field::ocrTask);
+        }
         });
 }
 
@@ -113,18 +112,18 @@ void EditorViewModel::ensureTextRegionsDetectedIfNeeded() {
     BackgroundWork::run(
         this,
         [recognizer, image, token = stop.get_token()] {
-            return TextRedactionEngine::detectTextRegions(*recognizer, image, token);
+        return TextRedactionEngine::detectTextRegions(*recognizer, image, token);
         },
         [this, stop, imageKey](const DetectedTextLayout& layout) {
-            if (stop.stop_requested()) return;
-            if (!document_ || document_->currentImage.cacheKey() != imageKey) return;
-            setDetectedTextLayout(layout);
-            setIsDetectingTextRegions(false);
-            textDetectionStop_.reset();
-            bumpRenderVersion();
-            const auto waiting = std::exchange(afterDetection_, {});
-            for (const auto& then : waiting) then();
-        });
+        if (stop.stop_requested()) return;
+        if (!document_ || document_->currentImage.cacheKey() != imageKey) return;
+        setDetectedTextLayout(layout);
+        setIsDetectingTextRegions(false);
+        textDetectionStop_.reset();
+        bumpRenderVersion();
+        const auto waiting = std::exchange(afterDetection_, {});
+        for (const auto& then : waiting) then();
+    });
 }
 
 // MARK: - Redaction
@@ -134,10 +133,11 @@ int EditorViewModel::redactText(const QRectF& rect, bool preferWholeLine) {
     const QString verb = verbFor(blurEraseMode_);
     if (rects.empty()) {
         showToast(L10n::text(isDetectingTextRegions_ ? QStringLiteral("正在识别文字，请稍候再试")
-                                                       : QStringLiteral("选区内未检测到文字")));
+                                                     : QStringLiteral("选区内未检测到文字")));
         return 0;
     }
-    const int added = addBlurEraseRegions(rects, std::nullopt, L10n::text(QStringLiteral("%1$@选区内文字"), verb), false);
+    const int added =
+        addBlurEraseRegions(rects, std::nullopt, L10n::text(QStringLiteral("%1$@选区内文字"), verb), false);
     if (added > 0) showToast(L10n::text(QStringLiteral("已%1$@选区内 %2$@ 处文字"), verb, QString::number(added)));
     return added;
 }

@@ -39,12 +39,13 @@ void ExportSheetState::appear() {
     }
     if (renderedImage_) {
         // The application, not the sheet, carries the result: the sheet may be gone before the work ends.
-        QtConcurrent::run([image = *renderedImage_] { return ImageExportEngine::imageHasTransparency(image); })
-            .then(QCoreApplication::instance(), [self = QPointer<ExportSheetState>(this)](bool transparent) {
-                if (!self || self->hasTransparency_ == transparent) return;
-                self->hasTransparency_ = transparent;
-                emit self->changed();
-            });
+        QtConcurrent::run([image = *renderedImage_] {
+            return ImageExportEngine::imageHasTransparency(image);
+        }).then(QCoreApplication::instance(), [self = QPointer<ExportSheetState>(this)](bool transparent) {
+            if (!self || self->hasTransparency_ == transparent) return;
+            self->hasTransparency_ = transparent;
+            emit self->changed();
+        });
     }
     scheduleEstimate();
     emit changed();
@@ -98,18 +99,17 @@ void ExportSheetState::startEstimate() {
     QtConcurrent::run([encoder = encoder_, image = *renderedImage_, options = options_] {
         std::expected<EncodedImageResult, ImageIOError> encoded = encoder(image, options);
         return encoded ? std::optional<EncodedImageResult>(std::move(*encoded)) : std::nullopt;
-    }).then(QCoreApplication::instance(),
-            [self = QPointer<ExportSheetState>(this), generation](const std::optional<EncodedImageResult>& result) {
-                if (!self || generation != self->estimateGeneration_) return;
-                self->estimatedResult_ = result;
-                self->isEstimating_ = false;
-                emit self->changed();
-            });
+    })
+        .then(QCoreApplication::instance(),
+              [self = QPointer<ExportSheetState>(this), generation](const std::optional<EncodedImageResult>& result) {
+        if (!self || generation != self->estimateGeneration_) return;
+        self->estimatedResult_ = result;
+        self->isEstimating_ = false;
+        emit self->changed();
+        });
 }
 
-void ExportSheetState::cancel() {
-    cancelEstimate();
-}
+void ExportSheetState::cancel() { cancelEstimate(); }
 
 std::optional<QImage> ExportSheetState::outputImage() const {
     if (renderedImage_) return renderedImage_;
@@ -162,7 +162,8 @@ void ExportSheetState::save(const QString& path) {
         work = QtConcurrent::run([path, data = estimatedResult_->data]() -> SaveResult {
             const auto written = ImageIOHelper::writeFileAtomically(path, data);
             if (!written) {
-                return std::unexpected(L10n::text(QStringLiteral("保存失败：%1$@"), written.error().localizedDescription()));
+                return std::unexpected(
+                    L10n::text(QStringLiteral("保存失败：%1$@"), written.error().localizedDescription()));
             }
             return data.size();
         });
@@ -175,20 +176,20 @@ void ExportSheetState::save(const QString& path) {
             return encoded->data.size();
         });
     }
-    work.then(QCoreApplication::instance(),
-              [self = QPointer<ExportSheetState>(this), path, onExported = request_.onExported](const SaveResult& saved) {
-                  if (self) self->isSaving_ = false;
-                  if (!saved) {
-                      if (self) self->setError(saved.error());
-                      return;
-                  }
-                  if (onExported) {
-                      onExported(L10n::text(QStringLiteral("已保存 %1$@ (%2$@)"), QFileInfo(path).fileName(),
-                                            ByteCountText::fileSize(*saved)));
-                  }
-                  if (self) {
-                      emit self->changed();
-                      emit self->dismissRequested();
-                  }
-              });
+    work.then(QCoreApplication::instance(), [self = QPointer<ExportSheetState>(this), path,
+                                             onExported = request_.onExported](const SaveResult& saved) {
+        if (self) self->isSaving_ = false;
+        if (!saved) {
+            if (self) self->setError(saved.error());
+            return;
+        }
+        if (onExported) {
+            onExported(L10n::text(QStringLiteral("已保存 %1$@ (%2$@)"), QFileInfo(path).fileName(),
+                                  ByteCountText::fileSize(*saved)));
+        }
+        if (self) {
+            emit self->changed();
+            emit self->dismissRequested();
+        }
+    });
 }

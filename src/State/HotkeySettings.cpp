@@ -47,8 +47,9 @@ Loaded load(const QVariant& storedMap, const QVariant& migratedFlag) {
     const auto decoded = decode(storedMap);
     if (!decoded) return {defaults(), false};
     Loaded loaded{*decoded, false};
-    const bool taken = loaded.map.contains(CaptureActionKind::openMainWindow) ||
-                       std::ranges::any_of(loaded.map, [](const GlobalHotkeyCombo& c) { return c == openMainWindowHotkey; });
+    const bool taken =
+        loaded.map.contains(CaptureActionKind::openMainWindow) ||
+        std::ranges::any_of(loaded.map, [](const GlobalHotkeyCombo& c) { return c == openMainWindowHotkey; });
     if (!TypedSettings::boolReading(migratedFlag) && !taken) {
         loaded.map.insert(CaptureActionKind::openMainWindow, openMainWindowHotkey);
         loaded.migrationAddedBinding = true;

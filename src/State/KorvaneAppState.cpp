@@ -95,11 +95,6 @@ CaptureCoordinator& KorvaneAppState::captureCoordinator() {
     return *captureCoordinator_;
 }
 
-void KorvaneAppState::startBackgroundServices() {
-    captureCoordinator().start();
-}
+void KorvaneAppState::startBackgroundServices() { captureCoordinator().start(); }
 
-void KorvaneAppState::openSettings() {
-    captureCoordinator().windows().openSettings();
-}
-
+void KorvaneAppState::openSettings() { captureCoordinator().windows().openSettings(); }

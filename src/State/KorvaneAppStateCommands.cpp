@@ -79,15 +79,9 @@ void KorvaneAppState::pasteIntoCurrentMode() {
         setMode(AppMode::editor);
         editorVM_->pasteFromClipboard();
         return;
-    case AppMode::editor:
-        editorVM_->pasteFromClipboard();
-        return;
-    case AppMode::combine:
-        combineVM_->pasteFromClipboard();
-        return;
-    case AppMode::collage:
-        collageVM_->pasteIntoSelectedCell();
-        return;
+    case AppMode::editor: editorVM_->pasteFromClipboard(); return;
+    case AppMode::combine: combineVM_->pasteFromClipboard(); return;
+    case AppMode::collage: collageVM_->pasteIntoSelectedCell(); return;
     }
 }
 
@@ -277,8 +271,8 @@ void KorvaneAppState::openFilesForCurrentMode() {
     switch (mode_) {
     case AppMode::editor: {
         if (!runOpenPanel) return;
-        const QList<QUrl> chosen = runOpenPanel(OpenPanelRequest{.title = L10n::text(QStringLiteral("打开图片")),
-                                                                     .allowsMultiple = false});
+        const QList<QUrl> chosen =
+            runOpenPanel(OpenPanelRequest{.title = L10n::text(QStringLiteral("打开图片")), .allowsMultiple = false});
         editorVM_->openImage(chosen.isEmpty() ? std::nullopt : std::optional<QUrl>(chosen.first()));
         return;
     }
@@ -338,9 +332,9 @@ void KorvaneAppState::sendURLsToCollage(const QList<QUrl>& urls) {
     if (urls.isEmpty()) return;
     collageVM_->replaceImages(urls.mid(0, 9));
     setMode(AppMode::collage);
-    collageVM_->showToast(urls.size() > 9 ? L10n::text(QStringLiteral("拼贴最多 9 格，已取前 9 张图片"))
-                                          : L10n::text(QStringLiteral("已从浏览发送 %1$@ 张图片到拼贴"),
-                                                       QString::number(urls.size())));
+    collageVM_->showToast(
+        urls.size() > 9 ? L10n::text(QStringLiteral("拼贴最多 9 格，已取前 9 张图片"))
+                        : L10n::text(QStringLiteral("已从浏览发送 %1$@ 张图片到拼贴"), QString::number(urls.size())));
 }
 
 void KorvaneAppState::sendBrowseSelectionToEditor() {
@@ -367,8 +361,8 @@ void KorvaneAppState::sendBrowseSelectionToEditor() {
         const QString base = QFileInfo(item->url.toLocalFile()).completeBaseName();
         editorVM_->loadImage(*image, base + suffix + QStringLiteral(".png"), BrowseFolderURL::parent(item->url));
         if (hasSelection) {
-            editorVM_->showToast(L10n::text(QStringLiteral("已发送选区 (%1$@ × %2$@) 到编辑"), QString::number(image->width()),
-                                            QString::number(image->height())));
+            editorVM_->showToast(L10n::text(QStringLiteral("已发送选区 (%1$@ × %2$@) 到编辑"),
+                                            QString::number(image->width()), QString::number(image->height())));
         }
     } else {
         editorVM_->loadImage(item->url);

@@ -4,13 +4,9 @@
 
 #include <QtGlobal>
 
-bool LoginItem::isAvailable() const {
-    return autostart_ && autostart_->isAvailable();
-}
+bool LoginItem::isAvailable() const { return autostart_ && autostart_->isAvailable(); }
 
-bool LoginItem::isEnabled() const {
-    return isAvailable() && autostart_->isEnabled();
-}
+bool LoginItem::isEnabled() const { return isAvailable() && autostart_->isEnabled(); }
 
 void LoginItem::apply(bool on) {
     if (!isAvailable()) return;

@@ -6,11 +6,14 @@
 #include "State/MainWindowPresenter.h"
 #include "State/QuitProtocol.h"
 
-MainWindowControl::MainWindowControl(KorvaneAppState& appState, QuitProtocol& quit) : appState_(appState), quit_(quit) {}
+MainWindowControl::MainWindowControl(KorvaneAppState& appState, QuitProtocol& quit)
+    : appState_(appState), quit_(quit) {}
 
 void MainWindowControl::showMainWindow() {
-    if (mainWindow_) mainWindow_->present();
-    else if (openMainWindowHook) openMainWindowHook();
+    if (mainWindow_)
+        mainWindow_->present();
+    else if (openMainWindowHook)
+        openMainWindowHook();
 }
 
 void MainWindowControl::hideMainWindowToMenuBar() {
@@ -27,8 +30,10 @@ void MainWindowControl::toggleMainWindowVisibility() {
 
 void MainWindowControl::openSettings(std::optional<SettingsTab> tab) {
     CaptureSettingsStore& settings = appState_.settings();
-    if (tab) settings.setSelectedSettingsTab(*tab);
-    else if (settings.selectedSettingsTab() == SettingsTab::about) settings.setSelectedSettingsTab(SettingsTab::general);
+    if (tab)
+        settings.setSelectedSettingsTab(*tab);
+    else if (settings.selectedSettingsTab() == SettingsTab::about)
+        settings.setSelectedSettingsTab(SettingsTab::general);
     if (openSettingsWindowHook) openSettingsWindowHook();
 }
 
@@ -48,17 +53,14 @@ void MainWindowControl::handleMainWindowCloseOrQuitShortcut(bool isQuitCommand) 
     }
 }
 
-void MainWindowControl::closeActiveWindowFromMenu(KeyWindowKind keyWindow, const std::function<void()>& closeKeyWindow) {
+void MainWindowControl::closeActiveWindowFromMenu(KeyWindowKind keyWindow,
+                                                  const std::function<void()>& closeKeyWindow) {
     switch (keyWindow) {
     case KeyWindowKind::result:
     case KeyWindowKind::settings:
-    case KeyWindowKind::panel:
-        closeKeyWindow();
-        return;
+    case KeyWindowKind::panel: closeKeyWindow(); return;
     case KeyWindowKind::none:
-    case KeyWindowKind::main:
-        handleMainWindowCloseOrQuitShortcut(false);
-        return;
+    case KeyWindowKind::main: handleMainWindowCloseOrQuitShortcut(false); return;
     }
 }
 
@@ -67,9 +69,7 @@ bool MainWindowControl::canTriggerMainWindowPin(KeyWindowKind keyWindow) const {
     return !mainWindow_ || mainWindow_->isVisible();
 }
 
-void MainWindowControl::registerMainWindow(MainWindowPresenter* window) {
-    mainWindow_ = window;
-}
+void MainWindowControl::registerMainWindow(MainWindowPresenter* window) { mainWindow_ = window; }
 
 void MainWindowControl::unregisterMainWindow(MainWindowPresenter* window) {
     if (mainWindow_ == window) mainWindow_ = nullptr;

@@ -46,9 +46,9 @@ bool sameRect(const QRectF& a, const QRectF& b) {
 
 }  // namespace
 
-ScrollCaptureSession::ScrollCaptureSession(ScrollCaptureEnvironment& environment, CaptureRegionRecord region, QSize size,
-                                           QRectF rect, std::optional<CapturableWindowInfo> target, Callbacks callbacks,
-                                           QObject* parent)
+ScrollCaptureSession::ScrollCaptureSession(ScrollCaptureEnvironment& environment, CaptureRegionRecord region,
+                                           QSize size, QRectF rect, std::optional<CapturableWindowInfo> target,
+                                           Callbacks callbacks, QObject* parent)
     : QObject(parent),
       environment_(environment),
       region_(region),
@@ -87,32 +87,33 @@ ScrollCaptureSession::~ScrollCaptureSession() {
 void ScrollCaptureSession::start(const QImage& seed) {
     const QSizeF previewSize = previewPixelSize();
     const auto accumulator = accumulator_;
-    stitch(stitching_, this, [accumulator, seed, previewSize] { return accumulator->consume(seed, previewSize); },
+    stitch(
+        stitching_, this, [accumulator, seed, previewSize] { return accumulator->consume(seed, previewSize); },
         [this](const ScrollAccumulator::Progress& progress) {
-            if (finished_) return;
-            model_->setSourceSize(QSizeF(size_));
-            if (progress.preview) model_->setPreview(*progress.preview);
-            model_->setHeight(progress.height);
-            if (progress.update == ScrollStitcher::Update::limit) limit();
-            resizePanel(true);
-            panel_->showWithoutActivating();
-            const QPointer<ScrollCaptureSession> self(this);
-            environment_.watch({
-                .interrupted =
-                    [self] {
-                        if (self) self->pause(pausedText());
-                    },
-                .displaysChanged =
-                    [self] {
-                        if (self && !self->displayUnchanged()) self->pause(displayText());
-                    },
-                // A warning limits the capture for good: only finishing or closing remain.
-                .memoryPressure =
-                    [self] {
-                        if (self && !self->finished_) self->limit();
-                    },
+        if (finished_) return;
+        model_->setSourceSize(QSizeF(size_));
+        if (progress.preview) model_->setPreview(*progress.preview);
+        model_->setHeight(progress.height);
+        if (progress.update == ScrollStitcher::Update::limit) limit();
+        resizePanel(true);
+        panel_->showWithoutActivating();
+        const QPointer<ScrollCaptureSession> self(this);
+        environment_.watch({
+            .interrupted =
+                [self] {
+            if (self) self->pause(pausedText());
+            },
+            .displaysChanged =
+                [self] {
+            if (self && !self->displayUnchanged()) self->pause(displayText());
+            },
+                           // A warning limits the capture for good: only finishing or closing remain.
+                           .memoryPressure =
+                               [self] {
+            if (self && !self->finished_) self->limit();
+                           },
             });
-            resume();
+        resume();
         });
 }
 
@@ -169,13 +170,13 @@ void ScrollCaptureSession::resume() {
     frames_ = std::move(*opened);
     frames_->start(
         [self] {
-            if (!self) return;
-            self->frameArrived();
-            self->pullFrame();
+        if (!self) return;
+        self->frameArrived();
+        self->pullFrame();
         },
         [self, generation](const ScreenCaptureError& error) {
-            if (self && self->generation_ == generation) self->pause(error.localizedDescription());
-        });
+        if (self && self->generation_ == generation) self->pause(error.localizedDescription());
+    });
 }
 
 void ScrollCaptureSession::pauseAndMakeKey() {
@@ -191,13 +192,15 @@ void ScrollCaptureSession::pullFrame() {
     const int generation = generation_;
     const QSizeF previewSize = previewPixelSize();
     const auto accumulator = accumulator_;
-    stitch(stitching_, this, [accumulator, frame = *frame, previewSize] { return accumulator->consume(frame, previewSize); },
+    stitch(
+        stitching_, this,
+        [accumulator, frame = *frame, previewSize] { return accumulator->consume(frame, previewSize); },
         [this, generation](const ScrollAccumulator::Progress& progress) {
         consuming_ = false;
         // Paused or resumed meanwhile: a late result. A frame of a new run may be waiting.
         if (generation == generation_) apply(progress);
         pullFrame();
-    });
+        });
 }
 
 void ScrollCaptureSession::setRunningStatus(bool nearLimit) {
@@ -228,21 +231,22 @@ void ScrollCaptureSession::apply(const ScrollAccumulator::Progress& progress) {
 void ScrollCaptureSession::tick() {
     const int generation = generation_;
     const auto accumulator = accumulator_;
-    stitch(stitching_, this, [accumulator] { return accumulator->pendingPreview(); },
+    stitch(
+        stitching_, this, [accumulator] { return accumulator->pendingPreview(); },
         [this, generation](const std::optional<QImage>& preview) {
-            if (generation != generation_) return;
-            if (preview) model_->setPreview(*preview);
-            if (!targetAvailable()) {
-                pause(targetText());
-                return;
-            }
-            const auto idle = environment_.now() - lastAdded_;
-            if (idle >= pauseAfter) {
-                pause(pausedText());
-                return;
-            }
-            if (idle >= hintAfter && !model_->seeking()) model_->setStatus(text("尚未接到新内容"));
-            clock_.start(clockIntervalMs);
+        if (generation != generation_) return;
+        if (preview) model_->setPreview(*preview);
+        if (!targetAvailable()) {
+            pause(targetText());
+            return;
+        }
+        const auto idle = environment_.now() - lastAdded_;
+        if (idle >= pauseAfter) {
+            pause(pausedText());
+            return;
+        }
+        if (idle >= hintAfter && !model_->seeking()) model_->setStatus(text("尚未接到新内容"));
+        clock_.start(clockIntervalMs);
         });
 }
 
@@ -257,15 +261,19 @@ void ScrollCaptureSession::perform(ScrollPanelAction action) {
     case ScrollPanelAction::copy: finish(Delivery::copy); return;
     case ScrollPanelAction::close: closeCommand(); return;
     case ScrollPanelAction::escape:
-        if (model_->paused()) closeCommand();
-        else pauseAndMakeKey();
+        if (model_->paused())
+            closeCommand();
+        else
+            pauseAndMakeKey();
         return;
     }
 }
 
 void ScrollCaptureSession::closeCommand() {
-    if (callbacks_.copyOnClose && callbacks_.copyOnClose()) finish(Delivery::copyAndClose);
-    else close();  // nothing copied: the long image is discarded
+    if (callbacks_.copyOnClose && callbacks_.copyOnClose())
+        finish(Delivery::copyAndClose);
+    else
+        close();  // nothing copied: the long image is discarded
 }
 
 void ScrollCaptureSession::finish(Delivery delivery, std::function<void(bool)> completion) {
@@ -301,36 +309,39 @@ void ScrollCaptureSession::screenSettled(bool waitForStitching) {
 }
 
 void ScrollCaptureSession::deliver(Delivery delivery, std::function<void(bool)> completion) {
-    if (delivery == Delivery::saveAndQuit) pause(pausedText());
-    else pauseAndMakeKey();
+    if (delivery == Delivery::saveAndQuit)
+        pause(pausedText());
+    else
+        pauseAndMakeKey();
     const auto accumulator = accumulator_;
-    stitch(stitching_, this, [accumulator] { return accumulator->finalImage(); },
+    stitch(
+        stitching_, this, [accumulator] { return accumulator->finalImage(); },
         [this, delivery, completion](const std::optional<QImage>& image) {
-            if (!image || !callbacks_.deliver) {
-                model_->setBusy(false);
-                model_->setStatus(failedDeliveryText());
-                completion(false);
+        if (!image || !callbacks_.deliver) {
+            model_->setBusy(false);
+            model_->setStatus(failedDeliveryText());
+            completion(false);
+            return;
+        }
+        const QPointer<ScrollCaptureSession> self(this);
+        callbacks_.deliver(*image, delivery, [self, delivery, completion](bool delivered) {
+            if (!self) {
+                completion(delivered);
                 return;
             }
-            const QPointer<ScrollCaptureSession> self(this);
-            callbacks_.deliver(*image, delivery, [self, delivery, completion](bool delivered) {
-                if (!self) {
-                    completion(delivered);
-                    return;
-                }
-                if (!delivered) {
-                    self->model_->setBusy(false);
-                    self->model_->setStatus(failedDeliveryText());
-                } else if (delivery == Delivery::copy) {
-                    // Stays open and paused; a second copy restarts the badge's time.
-                    self->model_->setBusy(false);
-                    self->model_->setCopied(true);
-                    self->copyBadge_->start(copiedBadgeTime);
-                } else {
-                    self->close();  // busy stays set: the capture is over
-                }
-                completion(delivered);
-            });
+            if (!delivered) {
+                self->model_->setBusy(false);
+                self->model_->setStatus(failedDeliveryText());
+            } else if (delivery == Delivery::copy) {
+                // Stays open and paused; a second copy restarts the badge's time.
+                self->model_->setBusy(false);
+                self->model_->setCopied(true);
+                self->copyBadge_->start(copiedBadgeTime);
+            } else {
+                self->close();  // busy stays set: the capture is over
+            }
+            completion(delivered);
+        });
         });
 }
 
@@ -347,8 +358,8 @@ void ScrollCaptureSession::close() {
 void ScrollCaptureSession::requestReplacement(std::function<void()> then) {
     if (model_->busy()) return;
     pause(pausedText());
-    const int answer = environment_.choice(text("当前有未完成的长图"),
-                                           {text("编辑当前截图"), text("丢弃并新建"), text("取消")});
+    const int answer =
+        environment_.choice(text("当前有未完成的长图"), {text("编辑当前截图"), text("丢弃并新建"), text("取消")});
     if (answer == 0) {
         finish(Delivery::edit, [then](bool delivered) {
             if (delivered) then();
@@ -366,8 +377,8 @@ TerminationReply ScrollCaptureSession::terminationReply(std::function<void()> on
         return TerminationReply::cancel;
     }
     pause(pausedText());
-    const int answer = environment_.choice(text("退出前保留长图？"),
-                                           {text("保存后退出"), text("丢弃并退出"), text("取消退出")});
+    const int answer =
+        environment_.choice(text("退出前保留长图？"), {text("保存后退出"), text("丢弃并退出"), text("取消退出")});
     if (answer == 0) {
         finish(Delivery::saveAndQuit, [onCancel, answerLater](bool saved) {
             if (!saved) onCancel();

@@ -66,7 +66,8 @@ private:
     void resume();
     void pauseAndMakeKey();
     void closeCommand();
-    void finish(Delivery delivery, std::function<void(bool)> completion = [](bool) {});
+    void finish(
+        Delivery delivery, std::function<void(bool)> completion = [](bool) {});
     void deliver(Delivery delivery, std::function<void(bool)> completion);
     void frameArrived();
     void screenSettled(bool waitForStitching);

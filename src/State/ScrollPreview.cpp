@@ -2,8 +2,7 @@
 
 #include "Models/L10n.h"
 
-ScrollPreview::ScrollPreview(QObject* parent)
-    : QObject(parent), status_(L10n::text(QStringLiteral("缓慢滚动正文"))) {}
+ScrollPreview::ScrollPreview(QObject* parent) : QObject(parent), status_(L10n::text(QStringLiteral("缓慢滚动正文"))) {}
 
 template <typename T>
 void ScrollPreview::assign(T& field, const T& value) {

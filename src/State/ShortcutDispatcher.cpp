@@ -47,16 +47,16 @@ bool ShortcutDispatcher::handleKeyDown(const ShortcutKeyPress& key, const std::o
         if (const std::optional<bool> consumed = handleCommandKey(key, inBrowseFullscreen)) return *consumed;
     }
     switch (appState_.mode()) {
-    case AppMode::browse:
-        return browseKeyDown && browseKeyDown(key, inBrowseFullscreen);
+    case AppMode::browse: return browseKeyDown && browseKeyDown(key, inBrowseFullscreen);
     case AppMode::combine:
     case AppMode::collage:
         if (!key.is(K::escape)) return false;
-        if (appState_.isTextResponderFocused()) environment_.endKeyWindowTextEditing();
-        else handleEscapeCopyAndHide(false);
+        if (appState_.isTextResponderFocused())
+            environment_.endKeyWindowTextEditing();
+        else
+            handleEscapeCopyAndHide(false);
         return true;
-    case AppMode::editor:
-        return key.is(K::escape) ? handleEditorEscape() : handleEditorKey(key);
+    case AppMode::editor: return key.is(K::escape) ? handleEditorEscape() : handleEditorKey(key);
     }
     return false;
 }
@@ -76,9 +76,12 @@ std::optional<bool> ShortcutDispatcher::handleCommandKey(const ShortcutKeyPress&
         return true;
     }
     void (KorvaneAppState::*zoom)() = nullptr;
-    if (key.chars == QLatin1String("=") || key.is(K::keypadPlus)) zoom = &KorvaneAppState::zoomInCurrentMode;
-    else if (key.is(K::keypadMinus)) zoom = &KorvaneAppState::zoomOutCurrentMode;
-    else if (key.is(K::keypad0)) zoom = &KorvaneAppState::toggleActualSizeOrFitCurrentMode;
+    if (key.chars == QLatin1String("=") || key.is(K::keypadPlus))
+        zoom = &KorvaneAppState::zoomInCurrentMode;
+    else if (key.is(K::keypadMinus))
+        zoom = &KorvaneAppState::zoomOutCurrentMode;
+    else if (key.is(K::keypad0))
+        zoom = &KorvaneAppState::toggleActualSizeOrFitCurrentMode;
     if (!zoom || appState_.isTextResponderFocused() || !appState_.canZoomCurrentMode()) return std::nullopt;
     (appState_.*zoom)();
     return true;
@@ -108,8 +111,10 @@ bool ShortcutDispatcher::handleEditorEscape() {
     }
     if (ChatReview* review = editor_.chatReview()) {
         // A pending pick is abandoned first; the next Escape leaves the review.
-        if (review->sampling().isIdle()) editor_.leaveChatReviewIfAllowed();
-        else review->setSampling(ChatReviewSampling::idle());
+        if (review->sampling().isIdle())
+            editor_.leaveChatReviewIfAllowed();
+        else
+            review->setSampling(ChatReviewSampling::idle());
         return true;
     }
     if (editor_.imageSelection()) {

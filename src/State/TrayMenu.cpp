@@ -35,10 +35,11 @@ QList<TrayMenuEntry> TrayMenu::entries() const {
             .title = filledTitle.isEmpty() ? L10n::text(QString::fromUtf8(title)) : filledTitle,
             .symbol = QString::fromLatin1(symbol),
             .shortcut = combo ? combo->keySequence() : QKeySequence(),
-            .action = [self, kind] {
-                if (self) self->trigger(kind);
+            .action =
+                [self, kind] {
+            if (self) self->trigger(kind);
             },
-        };
+            };
     };
     QList<TrayMenuEntry> entries{
         capture("区域 / 窗口截屏", "viewfinder", CaptureActionKind::areaOrWindow),

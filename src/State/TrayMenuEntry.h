@@ -9,7 +9,7 @@
 // without a title is a separator.
 struct TrayMenuEntry {
     QString title{};
-    QString symbol{};  // empty: no image
+    QString symbol{};         // empty: no image
     QKeySequence shortcut{};  // a label only: the hot keys themselves are global
     bool enabled = true;
     std::function<void()> action{};

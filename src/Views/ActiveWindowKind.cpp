@@ -16,8 +16,6 @@ KeyWindowKind of(const QWidget* window) {
     return KeyWindowKind::panel;
 }
 
-KeyWindowKind current() {
-    return of(QApplication::activeWindow());
-}
+KeyWindowKind current() { return of(QApplication::activeWindow()); }
 
 }  // namespace ActiveWindowKind

@@ -18,9 +18,7 @@ QWidget* FocusedWidgetTextField::textTarget(QWidget* widget) {
     return nullptr;
 }
 
-bool FocusedWidgetTextField::isFocused() const {
-    return textTarget(QApplication::focusWidget()) != nullptr;
-}
+bool FocusedWidgetTextField::isFocused() const { return textTarget(QApplication::focusWidget()) != nullptr; }
 
 void FocusedWidgetTextField::perform(StandardEditAction action) {
     QWidget* target = textTarget(QApplication::focusWidget());

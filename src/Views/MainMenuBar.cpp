@@ -114,7 +114,8 @@ void MainMenuBar::addModeSeparator(QMenu* menu, AppMode mode) {
 void MainMenuBar::buildApplicationMenu() {
     QMenu* menu = addMenuTitled(QStringLiteral("Korvane"), Qt::Key_K);
     KorvaneAppState& state = state_;
-    addItem(menu, "关于 Korvane", {}, {}, [&state] { state.captureCoordinator().windows().openSettings(SettingsTab::about); });
+    addItem(menu, "关于 Korvane", {}, {},
+            [&state] { state.captureCoordinator().windows().openSettings(SettingsTab::about); });
     addItem(menu, "Korvane 帮助文档", {}, {}, [this] {
         if (openUrl(QUrl(AppBuildInfo::helpDocsURL))) return;
         // Nothing opened: say so, and where the help is.
@@ -178,7 +179,13 @@ void MainMenuBar::buildCaptureMenu() {
             const QKeySequence sequence = combo ? combo->keySequence() : QKeySequence();
             return sequence.isEmpty() ? Key{} : Key{sequence, combo->displayText()};
         };
-        addRow(menu, Row{.action = nullptr, .title = std::move(title), .key = key, .enabled = std::move(enabled), .onlyIn = {}, .alsoKey = {}},
+        addRow(menu,
+               Row{.action = nullptr,
+                   .title = std::move(title),
+                   .key = key,
+                   .enabled = std::move(enabled),
+                   .onlyIn = {},
+                   .alsoKey = {}},
                [&state, kind] { state.captureCoordinator().trigger(kind); });
         rows_.back().action->setObjectName(rawValue(kind));
     };
@@ -189,17 +196,22 @@ void MainMenuBar::buildCaptureMenu() {
     capture(CaptureActionKind::scrolling, fixed("滚动截图"), {});
     capture(CaptureActionKind::ocr, fixed("OCR 文字识别"), {});
     capture(CaptureActionKind::fullscreen, fixed("全屏截屏"), {});
-    capture(CaptureActionKind::timer, [&state] {
+    capture(
+        CaptureActionKind::timer,
+        [&state] {
         return L10n::text(QStringLiteral("延时截屏 (%1$@ 秒)"), QString::number(state.settings().timerDelaySeconds()));
-    }, {});
+        },
+        {});
     capture(CaptureActionKind::repeatLastArea, fixed("重复上次区域"),
             [&state] { return state.settings().lastCaptureRegion().has_value(); });
     menu->addSeparator();
     capture(CaptureActionKind::openMainWindow, fixed("显示 / 隐藏主窗口"), {});
-    addItem(menu, "贴图置顶当前图片", QStringLiteral("⌘P"), [&state] { return state.canExportCurrentMode(); },
-            [&state] { state.pinCurrentImage(false); });
-    addItem(menu, "关闭全部贴图", {}, [&state] { return state.captureCoordinator().pinCount() > 0; },
-            [&state] { state.captureCoordinator().closeAllPins(); });
+    addItem(
+        menu, "贴图置顶当前图片", QStringLiteral("⌘P"), [&state] { return state.canExportCurrentMode(); },
+        [&state] { state.pinCurrentImage(false); });
+    addItem(
+        menu, "关闭全部贴图", {}, [&state] { return state.captureCoordinator().pinCount() > 0; },
+        [&state] { state.captureCoordinator().closeAllPins(); });
 }
 
 void MainMenuBar::buildViewMenu() {
@@ -223,8 +235,13 @@ void MainMenuBar::buildModeMenu() {
     addModeSeparator(menu, AppMode::editor);
     EditorViewModel& editor = state_.editorVM();
     const auto hasDocument = [&editor] { return editor.document().has_value(); };
-    addItem(menu, "水平反转", {}, hasDocument, [&editor] { editor.flipHorizontal(); }, AppMode::editor);
-    addItem(menu, "垂直反转", {}, hasDocument, [&editor] { editor.flipVertical(); }, AppMode::editor);
-    addItem(menu, "向左旋转 90°", QStringLiteral("⌘["), hasDocument, [&editor] { editor.rotateLeft90(); }, AppMode::editor);
-    addItem(menu, "向右旋转 90°", QStringLiteral("⌘]"), hasDocument, [&editor] { editor.rotateRight90(); }, AppMode::editor);
+    addItem(
+        menu, "水平反转", {}, hasDocument, [&editor] { editor.flipHorizontal(); }, AppMode::editor);
+    addItem(
+        menu, "垂直反转", {}, hasDocument, [&editor] { editor.flipVertical(); }, AppMode::editor);
+    addItem(
+        menu, "向左旋转 90°", QStringLiteral("⌘["), hasDocument, [&editor] { editor.rotateLeft90(); }, AppMode::editor);
+    addItem(
+        menu, "向右旋转 90°", QStringLiteral("⌘]"), hasDocument, [&editor] { editor.rotateRight90(); },
+        AppMode::editor);
 }

@@ -15,9 +15,7 @@ MainWindowLifecycleBridge::MainWindowLifecycleBridge(KorvaneAppState& appState, 
     attach(window);
 }
 
-MainWindowLifecycleBridge::~MainWindowLifecycleBridge() {
-    detach();
-}
+MainWindowLifecycleBridge::~MainWindowLifecycleBridge() { detach(); }
 
 void MainWindowLifecycleBridge::attach(QWidget* window) {
     if (!window) {
@@ -42,8 +40,10 @@ void MainWindowLifecycleBridge::detach() {
 void MainWindowLifecycleBridge::present() {
     QWidget* window = window_;
     if (!window) return;
-    if (window->isMinimized()) window->showNormal();
-    else window->show();
+    if (window->isMinimized())
+        window->showNormal();
+    else
+        window->show();
     window->raise();
     window->activateWindow();
 }
@@ -52,8 +52,10 @@ void MainWindowLifecycleBridge::hideToTray() {
     QWidget* window = window_;
     if (!window) return;
     // Without a tray the window must stay reachable: minimise instead of hiding.
-    if (QSystemTrayIcon::isSystemTrayAvailable()) window->hide();
-    else window->showMinimized();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        window->hide();
+    else
+        window->showMinimized();
 }
 
 void MainWindowLifecycleBridge::activate() {
@@ -64,9 +66,7 @@ bool MainWindowLifecycleBridge::isActiveAndVisible() const {
     return window_ && window_->isVisible() && !window_->isMinimized() && window_->isActiveWindow();
 }
 
-bool MainWindowLifecycleBridge::isVisible() const {
-    return window_ && window_->isVisible();
-}
+bool MainWindowLifecycleBridge::isVisible() const { return window_ && window_->isVisible(); }
 
 void MainWindowLifecycleBridge::close() {
     // From code, so the close goes ahead past the filter below.

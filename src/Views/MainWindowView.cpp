@@ -37,9 +37,7 @@ public:
     ThemedSurface(StudioTheme::Role role, QWidget* parent) : QWidget(parent), role_(role) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(rect(), StudioTheme::color(role_, this));
-    }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), StudioTheme::color(role_, this)); }
 
 private:
     StudioTheme::Role role_;
@@ -62,8 +60,7 @@ PlaceholderTexts placeholderTexts(AppMode mode) {
                 L10n::text(QStringLiteral("打开图片")), L10n::text(QStringLiteral("从剪贴板粘贴"))};
     case AppMode::combine:
     case AppMode::browse:
-    case AppMode::collage:
-        break;
+    case AppMode::collage: break;
     }
     return {AppModes::systemImage(mode), AppModes::displayName(mode), QString(), L10n::text(QStringLiteral("打开图片")),
             std::nullopt};
@@ -74,17 +71,16 @@ QWidget* placeholderPage(AppMode mode, QWidget* parent) {
     auto* page = new ThemedSurface(StudioTheme::Role::canvasBackground, parent);
     auto* layout = new QVBoxLayout(page);
     const PlaceholderTexts texts = placeholderTexts(mode);
-    auto* card = new EmptyDropZoneView(texts.icon, texts.title, texts.subtitle, texts.button, texts.secondary, [] {},
-                                       texts.secondary ? std::function<void()>([] {}) : std::function<void()>(), page);
+    auto* card = new EmptyDropZoneView(
+        texts.icon, texts.title, texts.subtitle, texts.button, texts.secondary, [] {},
+        texts.secondary ? std::function<void()>([] {}) : std::function<void()>(), page);
     layout->addStretch();
     layout->addWidget(card, 0, Qt::AlignHCenter);
     layout->addStretch();
     return page;
 }
 
-QWidget* placeholderInspector(QWidget* parent) {
-    return new ThemedSurface(StudioTheme::Role::panelBackground, parent);
-}
+QWidget* placeholderInspector(QWidget* parent) { return new ThemedSurface(StudioTheme::Role::panelBackground, parent); }
 
 }  // namespace
 
@@ -171,8 +167,9 @@ void MainWindowView::setPageFactory(PaneFactory factory) {
 }
 
 void MainWindowView::setInspectorFactory(PaneFactory factory) {
-    inspectorFactory_ = factory ? std::move(factory)
-                                : PaneFactory([this](AppMode mode, QWidget* parent) { return defaultInspector(mode, parent); });
+    inspectorFactory_ =
+        factory ? std::move(factory)
+                : PaneFactory([this](AppMode mode, QWidget* parent) { return defaultInspector(mode, parent); });
     rebuildPanes();
 }
 

@@ -41,8 +41,10 @@ void TitlebarDoubleClickMonitor::perform(Action chosen) {
     case Action::minimize: window->showMinimized(); return;
     case Action::zoom:
         // The window manager keeps the frame from before maximising and restores it.
-        if (window->isMaximized()) window->showNormal();
-        else window->showMaximized();
+        if (window->isMaximized())
+            window->showNormal();
+        else
+            window->showMaximized();
         return;
     }
 }

@@ -19,7 +19,8 @@ public:
 
     // "None" → nothing, "Minimize" → minimise, any other text → zoom; no text: minimise when the
     // minimise flag is set, else zoom.
-    static Action action(const std::optional<QString>& actionOnDoubleClick, std::optional<bool> miniaturizeOnDoubleClick);
+    static Action action(const std::optional<QString>& actionOnDoubleClick,
+                         std::optional<bool> miniaturizeOnDoubleClick);
     // The desktop's title-bar double-click choice, as far as it is known.
     static Action desktopAction();
 

@@ -19,13 +19,9 @@ void TitlebarModeTabButton::refreshTexts() {
                            StudioTooltipEdge::bottom);
 }
 
-QString TitlebarModeTabButton::title() const {
-    return AppModes::displayName(mode_);
-}
+QString TitlebarModeTabButton::title() const { return AppModes::displayName(mode_); }
 
-QString TitlebarModeTabButton::symbol() const {
-    return AppModes::systemImage(mode_);
-}
+QString TitlebarModeTabButton::symbol() const { return AppModes::systemImage(mode_); }
 
 void TitlebarModeTabButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) refreshTexts();

@@ -16,7 +16,8 @@ TitlebarPinButton::TitlebarPinButton(QWidget* parent) : StudioButton(parent) {
 
 QColor TitlebarPinButton::iconColor() const {
     if (!isEnabled()) return StudioTheme::withOpacity(StudioTheme::subtleText(this), 0.32);
-    return isHovered() ? StudioTheme::primaryText(this) : StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.86);
+    return isHovered() ? StudioTheme::primaryText(this)
+                       : StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.86);
 }
 
 QColor TitlebarPinButton::fillColor() const {

@@ -41,7 +41,8 @@ protected:
                                                       QJsonObject{{QStringLiteral("AppleLanguages"), english}});
         ASSERT_TRUE(instance_->start({pictures_.path()}));
         std::optional<KorvaneInstance::Window> window;
-        ASSERT_TRUE(waitUntil([&] { return (window = instance_->windowNamed(QStringLiteral("Korvane"))).has_value(); }, 30000));
+        ASSERT_TRUE(
+            waitUntil([&] { return (window = instance_->windowNamed(QStringLiteral("Korvane"))).has_value(); }, 30000));
         window_ = window->id;
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
     }
@@ -69,20 +70,22 @@ protected:
 
     // Keys to the main window, as typed.
     void keys(const QStringList& names) const {
-        QStringList arguments{QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_, QStringLiteral("key"),
-                              QStringLiteral("--delay"), QStringLiteral("150")};
+        QStringList arguments{
+            QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_, QStringLiteral("key"),
+            QStringLiteral("--delay"),        QStringLiteral("150")};
         xdotool(arguments + names);
     }
 
     static QImage clipboardImage() {
-        const QByteArray png = XTools::output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                                       QStringLiteral("-t"), QStringLiteral("image/png"),
-                                                                       QStringLiteral("-o")});
+        const QByteArray png = XTools::output(
+            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                      QStringLiteral("image/png"), QStringLiteral("-o")});
         return QImage::fromData(png, "PNG");
     }
     static QString clipboardText() {
         return QString::fromUtf8(
-            XTools::output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
+            XTools::output(QStringLiteral("xclip"),
+                           {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
     }
 
     bool fullscreenShown() const {
@@ -107,14 +110,15 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
 
     // The first picture in the viewer, sent to the editor; the browser's viewer moves on to the
     // next picture, and the editor still holds the first one, turned upright by its EXIF.
-    keys({QStringLiteral("Home"), QStringLiteral("space"), QStringLiteral("e"), QStringLiteral("ctrl+1"), QStringLiteral("Right"),
-          QStringLiteral("ctrl+2"), QStringLiteral("ctrl+c")});
+    keys({QStringLiteral("Home"), QStringLiteral("space"), QStringLiteral("e"), QStringLiteral("ctrl+1"),
+          QStringLiteral("Right"), QStringLiteral("ctrl+2"), QStringLiteral("ctrl+c")});
     ASSERT_TRUE(waitUntil([&] { return clipboardImage().size() == QSize(30, 60); }, 20000)) << clipboardImage().width();
     EXPECT_GT(QColor(clipboardImage().pixel(15, 30)).red(), 200);
 
     // Back in the browser's viewer, on the second picture: its text copied by the recognition command.
     keys({QStringLiteral("ctrl+1"), QStringLiteral("ctrl+t")});
-    EXPECT_TRUE(waitUntil([&] { return clipboardText().contains(QStringLiteral("HELLO")); }, 60000)) << clipboardText().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return clipboardText().contains(QStringLiteral("HELLO")); }, 60000))
+        << clipboardText().toStdString();
 
     // Full screen and back.
     keys({QStringLiteral("Return")});
@@ -134,8 +138,8 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
     EXPECT_FALSE(QFile::exists(folder(QStringLiteral("z_new.png"))));
 
     // Four files go to the Trash at once.
-    keys({QStringLiteral("Home"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
-          QStringLiteral("Delete")});
+    keys({QStringLiteral("Home"), QStringLiteral("shift+Right"), QStringLiteral("shift+Right"),
+          QStringLiteral("shift+Right"), QStringLiteral("Delete")});
     for (const char* name : {"a_turned.jpg", "b_text.png", "c_moving.gif", "d_broken.jpg"}) {
         EXPECT_TRUE(waitUntil([&] { return QFile::exists(trashed(QString::fromLatin1(name))); }, 20000)) << name;
         EXPECT_FALSE(QFile::exists(folder(QString::fromLatin1(name)))) << name;
@@ -144,8 +148,10 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
     // Six ask first; cancelling keeps every one.
     keys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
     std::optional<KorvaneInstance::Window> alert;
-    ASSERT_TRUE(waitUntil([&] { return (alert = instance_->windowNamed(QStringLiteral("Move to Trash"))).has_value(); }, 20000));
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), alert->id, QStringLiteral("key"), QStringLiteral("Escape")});
+    ASSERT_TRUE(waitUntil([&] { return (alert = instance_->windowNamed(QStringLiteral("Move to Trash"))).has_value(); },
+                          20000));
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), alert->id, QStringLiteral("key"),
+             QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !instance_->windowNamed(QStringLiteral("Move to Trash")).has_value(); }, 20000));
     for (int i = 1; i <= 6; ++i) EXPECT_TRUE(QFile::exists(folder(QStringLiteral("e%1.png").arg(i)))) << i;
     EXPECT_FALSE(QFile::exists(trashed(QStringLiteral("e1.png"))));

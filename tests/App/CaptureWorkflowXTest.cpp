@@ -36,9 +36,7 @@ const KorvaneInstance::Hotkeys testHotkeys{
     {CaptureActionKind::timer, {26, ctrlShift}},           // 7
 };
 
-QJsonValue boolean(bool value) {
-    return KorvaneInstance::boolean(value);
-}
+QJsonValue boolean(bool value) { return KorvaneInstance::boolean(value); }
 
 class CaptureWorkflowXTest : public ::testing::Test {
 protected:
@@ -54,7 +52,8 @@ protected:
     void start(const QJsonObject& extra = {}) {
         QJsonObject settings{
             {QStringLiteral("korvane.settings.openInEditorAfterCapture"), boolean(false)},
-            {QStringLiteral("korvane.settings.filenameTemplate"), KorvaneInstance::text(QStringLiteral("shot_{w}x{h}_{n}"))},
+            {QStringLiteral("korvane.settings.filenameTemplate"),
+             KorvaneInstance::text(QStringLiteral("shot_{w}x{h}_{n}"))},
             {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots())},
         };
         for (auto it = extra.begin(); it != extra.end(); ++it) settings.insert(it.key(), it.value());
@@ -77,14 +76,17 @@ protected:
 
     QImage root() const {
         const QString path = scratch_.filePath(QStringLiteral("root.png"));
-        if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path})) return {};
+        if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
+            return {};
         return QImage(path);
     }
 
     QList<XWindow> windows() const { return instance_->windows(); }
     std::optional<XWindow> windowNamed(const QString& name) const { return instance_->windowNamed(name); }
     bool overlayShown() const { return instance_->overlayShown(); }
-    bool pressUntil(const QString& keys, const std::function<bool()>& happened) { return XTools::pressUntil(keys, happened); }
+    bool pressUntil(const QString& keys, const std::function<bool()>& happened) {
+        return XTools::pressUntil(keys, happened);
+    }
 
     void dragSelection(QRect area) {
         xdotool({QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top())});
@@ -96,15 +98,16 @@ protected:
     }
 
     QImage clipboardImage() const {
-        const QByteArray png = XTools::output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                                       QStringLiteral("-t"), QStringLiteral("image/png"),
-                                                                       QStringLiteral("-o")});
+        const QByteArray png = XTools::output(
+            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                      QStringLiteral("image/png"), QStringLiteral("-o")});
         return QImage::fromData(png, "PNG");
     }
 
     QString clipboardText() const {
-        return QString::fromUtf8(XTools::output(
-            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
+        return QString::fromUtf8(
+            XTools::output(QStringLiteral("xclip"),
+                           {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")}));
     }
 
     QStringList savedFiles() const { return QDir(shots()).entryList(QDir::Files, QDir::Name); }
@@ -134,7 +137,8 @@ TEST_F(CaptureWorkflowXTest, FullScreenHotKeySavesNumberedFilesOfTheScreensPixel
     ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+3"), [&] { return !savedFiles().isEmpty(); }));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     ASSERT_TRUE(waitUntil([&] { return savedFiles().size() == 2; }, 10000));
-    EXPECT_EQ(savedFiles(), (QStringList{QStringLiteral("shot_1600x1000_1.png"), QStringLiteral("shot_1600x1000_2.png")}));
+    EXPECT_EQ(savedFiles(),
+              (QStringList{QStringLiteral("shot_1600x1000_1.png"), QStringLiteral("shot_1600x1000_2.png")}));
 
     // Once the toast has gone the screen shows what was captured.
     const QImage saved(QDir(shots()).filePath(QStringLiteral("shot_1600x1000_2.png")));
@@ -182,7 +186,8 @@ TEST_F(CaptureWorkflowXTest, ARegionAnnotatedInTheEditorIsCopiedByEscape) {
     dragSelection(area);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     std::optional<XWindow> main;
-    ASSERT_TRUE(waitUntil([&] { return (main = windowNamed(QStringLiteral("Korvane"))).has_value() && !overlayShown(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return (main = windowNamed(QStringLiteral("Korvane"))).has_value() && !overlayShown(); }));
 
     // At 100 % (Ctrl+0 switches from fitting the window), where the region's middle shows.
     const QPoint middle(160, 90);
@@ -192,7 +197,8 @@ TEST_F(CaptureWorkflowXTest, ARegionAnnotatedInTheEditorIsCopiedByEscape) {
         const QRect inside = main->geometry.intersected(screen.rect());
         for (int y = inside.top(); y <= inside.bottom(); ++y) {
             for (int x = inside.left(); x + 10 <= inside.right(); ++x) {
-                if (screen.pixel(x, y) == region.pixel(middle) && screen.pixel(x + 10, y) == region.pixel(middle + QPoint(10, 0))) {
+                if (screen.pixel(x, y) == region.pixel(middle) &&
+                    screen.pixel(x + 10, y) == region.pixel(middle + QPoint(10, 0))) {
                     shown = QPoint(x, y);
                     return true;
                 }
@@ -217,7 +223,8 @@ TEST_F(CaptureWorkflowXTest, ARegionAnnotatedInTheEditorIsCopiedByEscape) {
     int changedAway = 0;
     for (int y = 0; y < copied.height(); ++y) {
         for (int x = 0; x < copied.width(); ++x) {
-            const bool near = box.adjusted(-12, -12, 12, 12).contains(x, y) && !box.adjusted(12, 12, -12, -12).contains(x, y);
+            const bool near =
+                box.adjusted(-12, -12, 12, 12).contains(x, y) && !box.adjusted(12, 12, -12, -12).contains(x, y);
             if (!near && copied.pixel(x, y) != original.pixel(x, y)) ++changedAway;
         }
     }
@@ -310,10 +317,10 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
     std::optional<XWindow> icon;
     ASSERT_TRUE(waitUntil(
         [&] {
-            for (const XWindow& window : windows()) {
-                if (window.geometry.width() <= 32 && window.geometry.height() <= 32) icon = window;
-            }
-            return icon.has_value();
+        for (const XWindow& window : windows()) {
+            if (window.geometry.width() <= 32 && window.geometry.height() <= 32) icon = window;
+        }
+        return icon.has_value();
         },
         20000));
 
@@ -331,10 +338,10 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
         };
         if (!waitUntil(
                 [&] {
-                    const QPoint centre = icon->geometry.center();
-                    xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                             QStringLiteral("click"), QStringLiteral("3")});
-                    return waitUntil(menuShown, 4000);
+            const QPoint centre = icon->geometry.center();
+            xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
+                     QStringLiteral("click"), QStringLiteral("3")});
+            return waitUntil(menuShown, 4000);
                 },
                 10000)) {
             return false;
@@ -343,10 +350,10 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         return waitUntil(
             [&] {
-                for (const XWindow& window : windows()) {
-                    if (window.id == menu) return false;
-                }
-                return true;
+            for (const XWindow& window : windows()) {
+                if (window.id == menu) return false;
+            }
+            return true;
             },
             3000);
     };

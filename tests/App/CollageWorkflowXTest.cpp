@@ -121,7 +121,8 @@ protected:
         instance_ = std::make_unique<KorvaneInstance>(KorvaneInstance::Hotkeys{},
                                                       QJsonObject{{QStringLiteral("AppleLanguages"), english}});
         ASSERT_TRUE(instance_->start({}));
-        ASSERT_TRUE(waitUntil([&] { return !(window_ = visibleWindow(QStringLiteral("^Korvane$"))).isEmpty(); }, 30000));
+        ASSERT_TRUE(
+            waitUntil([&] { return !(window_ = visibleWindow(QStringLiteral("^Korvane$"))).isEmpty(); }, 30000));
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
         const QStringList shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window_})
                                       .split(u'\n', Qt::SkipEmptyParts);
@@ -133,7 +134,8 @@ protected:
 
     static QString visibleWindow(const QString& name) {
         int exitCode = 0;
-        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name}, &exitCode);
+        const QString ids = xdotool(
+            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), name}, &exitCode);
         return exitCode == 0 ? ids.section(u'\n', 0, 0) : QString();
     }
 
@@ -149,7 +151,8 @@ protected:
 
     QImage screen() const {
         const QString path = scratch_.filePath(QStringLiteral("screen.png"));
-        if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path})) return {};
+        if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}))
+            return {};
         return QImage(path).convertToFormat(QImage::Format_RGB32);
     }
 
@@ -161,14 +164,14 @@ protected:
         QList<QRect> boxes;
         waitUntil(
             [&] {
-                const QImage shot = screen();
-                boxes.clear();
-                for (const Picture& picture : pictures) {
-                    const QRect box = boxOf(shot, picture, stage());
-                    if (box.width() < 20 || box.height() < 20) return false;
-                    boxes.append(box);
-                }
-                return true;
+            const QImage shot = screen();
+            boxes.clear();
+            for (const Picture& picture : pictures) {
+                const QRect box = boxOf(shot, picture, stage());
+                if (box.width() < 20 || box.height() < 20) return false;
+                boxes.append(box);
+            }
+            return true;
             },
             20000);
         return boxes;
@@ -182,21 +185,22 @@ protected:
     void clickControl(QPoint offset) { click(origin_ + offset); }
 
     void drag(QPoint from, QPoint to) {
-        xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
-                 QStringLiteral("1")});
+        xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                 QStringLiteral("mousedown"), QStringLiteral("1")});
         for (int step = 1; step <= 6; ++step) {
             const QPoint p = from + (to - from) * step / 6;
-            xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("sleep"),
-                     QStringLiteral("0.05")});
+            xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()),
+                     QStringLiteral("sleep"), QStringLiteral("0.05")});
         }
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
     QImage clipboardImage() const {
-        return QImage::fromData(XTools::output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                                        QStringLiteral("-t"), QStringLiteral("image/png"),
-                                                                        QStringLiteral("-o")}),
-                                "PNG");
+        return QImage::fromData(
+            XTools::output(QStringLiteral("xclip"),
+                           {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                            QStringLiteral("image/png"), QStringLiteral("-o")}),
+            "PNG");
     }
 
     QTemporaryDir scratch_;
@@ -246,15 +250,35 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     ASSERT_TRUE(waitUntil([&] { return source.isVisible(); }));
     const QPoint target = boxes[3].center();
     QProcess dropper;
-    dropper.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QStringLiteral("60"), QStringLiteral("50"), QStringLiteral("mousedown"),
-                   QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3"), QStringLiteral("mousemove"),
-                   QStringLiteral("80"), QStringLiteral("60"), QStringLiteral("sleep"), QStringLiteral("0.3"),
-                   QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300"), QStringLiteral("sleep"),
-                   QStringLiteral("0.3"), QStringLiteral("mousemove"), QString::number(target.x()),
-                   QString::number(target.y()), QStringLiteral("sleep"), QStringLiteral("0.5"), QStringLiteral("mousemove"),
-                   QString::number(target.x() + 4), QString::number(target.y() + 4), QStringLiteral("sleep"),
-                   QStringLiteral("0.5"), QStringLiteral("mouseup"), QStringLiteral("1")});
+    dropper.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
+                                              QStringLiteral("60"),
+                                              QStringLiteral("50"),
+                                              QStringLiteral("mousedown"),
+                                              QStringLiteral("1"),
+                                              QStringLiteral("sleep"),
+                                              QStringLiteral("0.3"),
+                                              QStringLiteral("mousemove"),
+                                              QStringLiteral("80"),
+                                              QStringLiteral("60"),
+                                              QStringLiteral("sleep"),
+                                              QStringLiteral("0.3"),
+                                              QStringLiteral("mousemove"),
+                                              QStringLiteral("300"),
+                                              QStringLiteral("300"),
+                                              QStringLiteral("sleep"),
+                                              QStringLiteral("0.3"),
+                                              QStringLiteral("mousemove"),
+                                              QString::number(target.x()),
+                                              QString::number(target.y()),
+                                              QStringLiteral("sleep"),
+                                              QStringLiteral("0.5"),
+                                              QStringLiteral("mousemove"),
+                                              QString::number(target.x() + 4),
+                                              QString::number(target.y() + 4),
+                                              QStringLiteral("sleep"),
+                                              QStringLiteral("0.5"),
+                                              QStringLiteral("mouseup"),
+                                              QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return dropper.state() == QProcess::NotRunning; }, 30000));
     EXPECT_TRUE(waitUntil([&] { return source.dropped(); }, 10000));
     source.hide();
@@ -265,13 +289,15 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     // Another template lays the four out in a row; then back to the grid.
     clickControl(controls::fourCellTemplates);
     clickControl(controls::columnsTemplate);
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil(
+        [&] {
         const QImage shot = screen();
         const QRect first = boxOf(shot, red, stage());
         const QRect last = boxOf(shot, magenta, stage());
         return !first.isEmpty() && !last.isEmpty() && std::abs(first.center().y() - last.center().y()) < 4 &&
                last.left() > first.right();
-    }, 30000));
+        },
+        30000));
     clickControl(controls::gridTemplate);
     boxes = boxesOnStage({red, green, blue, magenta});
     ASSERT_EQ(boxes.size(), 4);
@@ -296,11 +322,14 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     boxes = boxesOnStage({red, green, blue, magenta});
     click(boxes[0].center() - QPoint(0, boxes[0].height() / 4));
     drag(origin_ + controls::cellZoomSlider, origin_ + controls::cellZoomSlider + QPoint(400, 0));
-    drag(boxes[0].center() - QPoint(0, boxes[0].height() / 4), boxes[0].center() + QPoint(boxes[0].width(), -boxes[0].height() / 4));
-    ASSERT_TRUE(waitUntil([&] {
+    drag(boxes[0].center() - QPoint(0, boxes[0].height() / 4),
+         boxes[0].center() + QPoint(boxes[0].width(), -boxes[0].height() / 4));
+    ASSERT_TRUE(waitUntil(
+        [&] {
         const QImage shot = screen();
         return boxOf(shot, {"dark red", red.dark, red.dark}, stage()).isEmpty() && !boxOf(shot, red, stage()).isEmpty();
-    }, 30000));
+        },
+        30000));
 
     // The green cell turned right: its light half on top.
     click(boxes[1].center());
@@ -310,10 +339,12 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     click(boxes[2].center());
     clickControl(controls::swapCells);
     click(boxes[3].center());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntil(
+        [&] {
         const QImage shot = screen();
         return boxOf(shot, magenta, stage()).center().x() < boxOf(shot, blue, stage()).center().x();
-    }, 30000));
+        },
+        30000));
 
     // The widest spacing (160) on black.
     drag(origin_ + controls::spacingSlider, origin_ + controls::spacingSlider + QPoint(400, 0));
@@ -323,7 +354,8 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     const QString exported = scratch_.filePath(QStringLiteral("collage.png"));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
     QString sheet;
-    ASSERT_TRUE(waitUntil([&] { return !(sheet = visibleWindow(QStringLiteral("^Export Collage"))).isEmpty(); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return !(sheet = visibleWindow(QStringLiteral("^Export Collage"))).isEmpty(); }, 20000));
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), sheet});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     answerFilePanel(QStringLiteral("^Export Image$"), exported);
@@ -361,14 +393,15 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     EXPECT_TRUE(waitUntil([&] { return XTools::samePixels(clipboardImage(), image); }, 20000));
 
     // Sent to the editor, whose own copy gives the collage again.
-    XTools::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
+    XTools::run(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
     clickControl(controls::sendToEditor);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
     EXPECT_TRUE(waitUntil(
         [&] {
-            if (XTools::samePixels(clipboardImage(), image)) return true;
-            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
-            return false;
+        if (XTools::samePixels(clipboardImage(), image)) return true;
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
+        return false;
         },
         20000));
 }

@@ -89,9 +89,9 @@ protected:
 
     static QImage clipboardImage() {
         int exitCode = 0;
-        const QByteArray png = XTools::output(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                                       QStringLiteral("-t"), QStringLiteral("image/png"),
-                                                                       QStringLiteral("-o")},
+        const QByteArray png = XTools::output(QStringLiteral("xclip"),
+                                              {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                               QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")},
                                               &exitCode);
         return exitCode == 0 ? QImage::fromData(png, "PNG") : QImage();
     }
@@ -101,8 +101,8 @@ protected:
     bool copiedEquals(const QImage& expected) const {
         return waitUntil(
             [&] {
-                press(QStringLiteral("ctrl+c"));
-                return waitUntil([&] { return samePixels(clipboardImage(), expected); }, 3000);
+            press(QStringLiteral("ctrl+c"));
+            return waitUntil([&] { return samePixels(clipboardImage(), expected); }, 3000);
             },
             40000);
     }
@@ -155,7 +155,8 @@ void expectDownwardsBlocks(const QImage& image, const std::vector<Picture>& list
     int top = 0;
     for (const Picture& picture : list) {
         const int height = picture.size.height() * width / picture.size.width();
-        for (const QPoint probe : {QPoint(width / 2, top + height / 2), QPoint(8, top + 8), QPoint(width - 9, top + height - 9)}) {
+        for (const QPoint probe :
+             {QPoint(width / 2, top + height / 2), QPoint(8, top + 8), QPoint(width - 9, top + height - 9)}) {
             const QColor seen = image.pixelColor(probe);
             EXPECT_LE(std::abs(seen.red() - picture.color.red()) + std::abs(seen.green() - picture.color.green()) +
                           std::abs(seen.blue() - picture.color.blue()),
@@ -165,7 +166,8 @@ void expectDownwardsBlocks(const QImage& image, const std::vector<Picture>& list
         top += height;
         if (top < image.height()) {
             const QColor gap = image.pixelColor(width / 2, top + 6);
-            EXPECT_GE(std::min({gap.red(), gap.green(), gap.blue()}), 255 - tolerance) << "gap below " << picture.name.toStdString();
+            EXPECT_GE(std::min({gap.red(), gap.green(), gap.blue()}), 255 - tolerance)
+                << "gap below " << picture.name.toStdString();
         }
         top += 12;
     }
@@ -185,8 +187,9 @@ TEST_F(CombineWorkflowXTest, FilesFromTheCommandLineArePastedToCopiedAndExported
     EXPECT_TRUE(waitUntil([&] { return shows(pictures[0].color) && shows(pictures[2].color); }, 20000));
 
     // A picture another program put on the clipboard is pasted at the end.
-    ASSERT_TRUE(XTools::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
-                                                     QStringLiteral("image/png"), QStringLiteral("-i"), write(pasted)}));
+    ASSERT_TRUE(XTools::run(QStringLiteral("xclip"),
+                            {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                             QStringLiteral("image/png"), QStringLiteral("-i"), write(pasted)}));
     ASSERT_TRUE(waitUntil([&] { return samePixels(clipboardImage(), QImage(files_.filePath(pasted.name))); }));
     press(QStringLiteral("ctrl+v"));
     std::vector<Picture> four = pictures;

@@ -50,8 +50,8 @@ public:
         while (elapsed.elapsed() < timeoutMs) {
             while (xcb_generic_event_t* event = xcb_poll_for_event(x_->raw())) {
                 const auto* answer = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                const bool ours = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && answer->data.data32[0] == ping_ &&
-                                  answer->data.data32[1] == serial;
+                const bool ours = (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE &&
+                                  answer->data.data32[0] == ping_ && answer->data.data32[1] == serial;
                 std::free(event);
                 if (ours) return elapsed.elapsed();
             }
@@ -87,7 +87,8 @@ TEST(HostileClipboardXTest, AStuckClipboardOwnerNeverFreezesTheWindow) {
     KorvaneInstance instance({}, {});
     ASSERT_TRUE(instance.start({}));
     std::optional<KorvaneInstance::Window> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = instance.windowNamed(QStringLiteral("Korvane"))).has_value(); }, 20000));
+    ASSERT_TRUE(
+        waitUntil([&] { return (window = instance.windowNamed(QStringLiteral("Korvane"))).has_value(); }, 20000));
     WindowPinger pinger(window->id.toUInt());
     ASSERT_TRUE(pinger.roundTrip(10000).has_value()) << "the window answers pings at all";
 
@@ -104,7 +105,8 @@ TEST(HostileClipboardXTest, AStuckClipboardOwnerNeverFreezesTheWindow) {
         during.start();
         while (during.elapsed() < 7000) {
             const std::optional<qint64> answered = pinger.roundTrip(1000);
-            ASSERT_TRUE(answered.has_value()) << "no answer to a ping within 1 s, " << during.elapsed() << " ms into the paste";
+            ASSERT_TRUE(answered.has_value())
+                << "no answer to a ping within 1 s, " << during.elapsed() << " ms into the paste";
             slowest = std::max(slowest, *answered);
             QThread::msleep(20);
         }

@@ -61,7 +61,7 @@ void holdInstanceLock() {
     static const bool held = [] {
         dataHome();
         const auto lock = KorvaneLauncher::prepareInstanceDirectory() ? KorvaneLauncher::acquireInstanceLock()
-                                                                         : std::unexpected(QString());
+                                                                      : std::unexpected(QString());
         return lock && *lock == KorvaneLauncher::LockResult::acquired;
     }();
     ASSERT_TRUE(held);
@@ -111,13 +111,15 @@ TEST(KorvaneLauncherTest, SecondLaunchForwardsItsFilesAndExits) {
     QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
     QDir(work.path()).mkdir(QStringLiteral("folder"));
 
-    const Launch launch = runKorvane({QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--autostart")},
-                                     work.path());
+    const Launch launch =
+        runKorvane({QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--autostart")}, work.path());
     ASSERT_TRUE(launch.finished);
     EXPECT_EQ(launch.exitCode, 0);
     ASSERT_EQ(requestFiles(KorvaneLauncher::instanceDirectory()).size(), 1);
-    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).front().contains(QRegularExpression(
-        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))));
+    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory())
+                    .front()
+                    .contains(QRegularExpression(
+                        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))));
 
     const auto received = drainAll();
     ASSERT_EQ(received.size(), 1);
@@ -130,7 +132,8 @@ TEST(KorvaneLauncherTest, SecondLaunchForwardsItsFilesAndExits) {
 TEST(KorvaneLauncherTest, RequestTooLargeForTheInstanceIsRefusedByTheForwarder) {
     holdInstanceLock();
     QList<QUrl> urls;
-    for (int i = 0; i < 40000; ++i) urls.append(QUrl::fromLocalFile(QStringLiteral("/home/user/Pictures/screenshot-%1.png").arg(i)));
+    for (int i = 0; i < 40000; ++i)
+        urls.append(QUrl::fromLocalFile(QStringLiteral("/home/user/Pictures/screenshot-%1.png").arg(i)));
     const auto forwarded = KorvaneLauncher::forward(urls);
     ASSERT_FALSE(forwarded);
     EXPECT_TRUE(forwarded.error().contains(QStringLiteral("40000"))) << forwarded.error().toStdString();
@@ -226,7 +229,10 @@ TEST(KorvaneLauncherTest, CommandLineAnswersWithoutReachingTheInstance) {
         {{QStringLiteral("--version")}, 0, "Korvane 0.", ""},
         {{QStringLiteral("--bogus")}, 2, "", "korvane: unknown option '--bogus'\nTry 'korvane --help'"},
         {{QStringLiteral("a.png"), QStringLiteral("-x")}, 2, "", "unknown option '-x'"},
-        {{QStringLiteral("a.png"), QStringLiteral("missing.png")}, 1, "", "korvane: no such file or folder: missing.png\n"},
+        {{QStringLiteral("a.png"), QStringLiteral("missing.png")},
+         1,
+         "",
+         "korvane: no such file or folder: missing.png\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -252,6 +258,7 @@ TEST(KorvaneLauncherTest, NoDisplayIsOneLineAndStatusOne) {
     });
     ASSERT_TRUE(launch.finished);
     EXPECT_EQ(launch.exitCode, 1);
-    EXPECT_EQ(launch.errors, QStringLiteral("korvane: cannot open the X display (DISPLAY=—); Korvane needs an X11 session.\n"));
+    EXPECT_EQ(launch.errors,
+              QStringLiteral("korvane: cannot open the X display (DISPLAY=—); Korvane needs an X11 session.\n"));
     EXPECT_TRUE(launch.output.isEmpty());
 }

@@ -15,7 +15,8 @@ TEST(LoginLaunchTest, SettingsSwitchWritesAnEntryTheLauncherKnowsAsALoginLaunch)
     XdgAutostartStore entry(home.path(), QStringLiteral("/opt/Kor vane/korvane"),
                             QStringList{QString::fromLatin1(AppIdentity::autostartArgument)});
     CaptureSettingsEnvironment environment;
-    environment.settings = std::shared_ptr<SettingsFile>(TypedSettings::open(home.file(QStringLiteral("Korvane.json"))));
+    environment.settings =
+        std::shared_ptr<SettingsFile>(TypedSettings::open(home.file(QStringLiteral("Korvane.json"))));
     environment.autostart = std::make_shared<XdgAutostartStore>(entry);
     CaptureSettingsStore s(true, std::move(environment));
     s.setLaunchAtLogin(true);

@@ -18,9 +18,9 @@ using XTools::xdotool;
 
 QString visibleMainWindow() {
     int exitCode = 0;
-    const QString id =
-        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Korvane$")},
-                &exitCode);
+    const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                                QStringLiteral("^Korvane$")},
+                               &exitCode);
     return exitCode == 0 ? id.section(u'\n', 0, 0) : QString();
 }
 
@@ -35,7 +35,9 @@ public:
         std::free(xcb_get_input_focus_reply(x_->raw(), xcb_get_input_focus(x_->raw()), nullptr));
     }
 
-    bool mainWindowWithdrawn() { return x_ && waitUntil([this] { return heardWithdrawal(); }, 20000); }
+    bool mainWindowWithdrawn() {
+        return x_ && waitUntil([this] { return heardWithdrawal(); }, 20000);
+    }
 
 private:
     bool heardWithdrawal() {

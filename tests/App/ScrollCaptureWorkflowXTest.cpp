@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using XTools::samePixels;
@@ -18,7 +17,8 @@ using XTools::xdotool;
 constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
 
 QStringList shownWindows(qint64 pid) {
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)})
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(pid)})
         .split(u'\n', Qt::SkipEmptyParts);
 }
 
@@ -31,9 +31,7 @@ bool overlayShown(qint64 pid) {
     return false;
 }
 
-void key(const char* keys) {
-    xdotool({QStringLiteral("key"), QString::fromLatin1(keys)});
-}
+void key(const char* keys) { xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}); }
 
 }  // namespace
 
@@ -61,8 +59,8 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
     // The hot keys are grabbed once launching is done: press until the overlay is up.
     ASSERT_TRUE(waitUntil(
         [&] {
-            key("ctrl+shift+4");
-            return waitUntil([&] { return overlayShown(pid); }, 1500);
+        key("ctrl+shift+4");
+        return waitUntil([&] { return overlayShown(pid); }, 1500);
         },
         20000));
     const QRect area(window.geometry());
@@ -91,15 +89,16 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
     // The question comes up once the panel has the keyboard.
     ASSERT_TRUE(waitUntil(
         [&] {
-            key("ctrl+alt+q");
-            return waitUntil([&] { return shownWindows(pid).size() > windowsBefore; }, 1500);
+        key("ctrl+alt+q");
+        return waitUntil([&] { return shownWindows(pid).size() > windowsBefore; }, 1500);
         },
         15000));
     waitUntil([] { return false; }, 300);
     key("Return");  // "保存后退出", the default answer
     ASSERT_TRUE(korvane.process().waitForFinished(15000));
 
-    const QString saved = QDir(shots).filePath(QStringLiteral("long_%1x%2.png").arg(page.body.width()).arg(page.whole().height()));
+    const QString saved =
+        QDir(shots).filePath(QStringLiteral("long_%1x%2.png").arg(page.body.width()).arg(page.whole().height()));
     const QImage image(saved);
     ASSERT_FALSE(image.isNull()) << QDir(shots).entryList().join(u',').toStdString();
     EXPECT_TRUE(samePixels(image, page.whole()));

@@ -44,7 +44,8 @@ public:
     OtherClient() : x_(XcbHotkeyBackend::open()) {}
 
     bool grab(const GlobalHotkeyCombo& combo) {
-        return x_ && x_->grab(*KeyCodeTable::xKeycode(combo.keyCode), KeyCodeTable::xModifierMask(combo.carbonModifiers));
+        return x_ &&
+               x_->grab(*KeyCodeTable::xKeycode(combo.keyCode), KeyCodeTable::xModifierMask(combo.carbonModifiers));
     }
     void ungrab(const GlobalHotkeyCombo& combo) {
         x_->ungrab(*KeyCodeTable::xKeycode(combo.keyCode), KeyCodeTable::xModifierMask(combo.carbonModifiers));
@@ -123,9 +124,10 @@ protected:
     // Korvane in English with `hotkeys` and `settings` besides, launched as at login (no window);
     // true once its hot keys are grabbed (Ctrl+Shift+4 opens the overlay).
     bool start(const KorvaneInstance::Hotkeys& hotkeys, QJsonObject settings = {}) {
-        settings.insert(QStringLiteral("AppleLanguages"),
-                        QJsonObject{{QStringLiteral("type"), QStringLiteral("list")},
-                                    {QStringLiteral("value"), QJsonArray{KorvaneInstance::text(QStringLiteral("en"))}}});
+        settings.insert(
+            QStringLiteral("AppleLanguages"),
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("list")},
+                        {QStringLiteral("value"), QJsonArray{KorvaneInstance::text(QStringLiteral("en"))}}});
         settings.insert(QStringLiteral("korvane.settings.openInEditorAfterCapture"), KorvaneInstance::boolean(false));
         korvane_ = std::make_unique<KorvaneInstance>(hotkeys, settings);
         if (!korvane_->start()) return false;
@@ -164,9 +166,9 @@ protected:
     // elsewhere as a hand's would: it enters the control first.
     static void click(const Window& window, QRect control) {
         const QPoint at = window.geometry.topLeft() + control.center();
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() - 8), QString::number(at.y() - 4),
-                 QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()), QString::number(at.y()),
-                 QStringLiteral("click"), QStringLiteral("1")});
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x() - 8),
+                 QString::number(at.y() - 4), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                 QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     // Clicks a tab and waits until the window shows something new where `watched` lies.
@@ -235,7 +237,8 @@ TEST_F(SettingsWindowXTest, TheChosenFolderAndTypedTemplateNameTheNextCapture) {
     QTemporaryDir scratch;
     const QString mine = scratch.filePath(QStringLiteral("mine"));
     ASSERT_TRUE(QDir().mkpath(mine));
-    const QJsonObject foreign{{QStringLiteral("type"), QStringLiteral("string")}, {QStringLiteral("value"), QStringLiteral("kept")}};
+    const QJsonObject foreign{{QStringLiteral("type"), QStringLiteral("string")},
+                              {QStringLiteral("value"), QStringLiteral("kept")}};
     ASSERT_TRUE(start({{K::areaOrWindow, ctrlShift4}, {K::fullscreen, ctrlShift3}},
                       {{QStringLiteral("korvane.settings.autoSaveToDisk"), KorvaneInstance::boolean(true)},
                        {QStringLiteral("korvane.settings.saveDirectoryPath"),
@@ -260,7 +263,8 @@ TEST_F(SettingsWindowXTest, TheChosenFolderAndTypedTemplateNameTheNextCapture) {
         }
         return dialog.has_value();
     }));
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog->id, QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog->id, QStringLiteral("key"),
+             QStringLiteral("ctrl+a")});
     xdotool({QStringLiteral("type"), mine});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(waitUntil([&] { return storedText(*korvane_, "korvane.settings.saveDirectoryPath") == mine; }, 20000))
@@ -270,8 +274,9 @@ TEST_F(SettingsWindowXTest, TheChosenFolderAndTypedTemplateNameTheNextCapture) {
     click(*window, field);
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     xdotool({QStringLiteral("type"), QStringLiteral("mine_{w}x{h}")});
-    ASSERT_TRUE(waitUntil([&] { return storedText(*korvane_, "korvane.settings.filenameTemplate") == u"mine_{w}x{h}"; }))
-        << storedText(*korvane_, "korvane.settings.filenameTemplate").toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return storedText(*korvane_, "korvane.settings.filenameTemplate") == u"mine_{w}x{h}";
+    })) << storedText(*korvane_, "korvane.settings.filenameTemplate").toStdString();
 
     ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+3"), [&] { return !QDir(mine).isEmpty(); }));
     EXPECT_EQ(QDir(mine).entryList(QDir::Files), QStringList{QStringLiteral("mine_1600x1000.png")});
@@ -288,6 +293,7 @@ TEST_F(SettingsWindowXTest, TheChosenFolderAndTypedTemplateNameTheNextCapture) {
     ASSERT_TRUE(waitUntil([&] { return storedText(*korvane_, "korvane.settings.filenameTemplate") == climbing; }));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
     ASSERT_TRUE(waitUntil([&] { return QDir(mine).entryList(QDir::Files).size() == 2; }));
-    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("mine")});
+    EXPECT_EQ(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("mine")});
     EXPECT_FALSE(QFileInfo::exists(QDir(mine).filePath(QStringLiteral("../../out_1600"))));
 }

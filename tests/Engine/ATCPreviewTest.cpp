@@ -42,7 +42,9 @@ TEST(ATCPreviewTest, PaletteModesGiveWorkedColours) {
         {"mode 0", 0x7C00, 0x001F, {Pixel{255, 0, 0, 255}, {159, 0, 95, 255}, {95, 0, 159, 255}, {0, 0, 255, 255}}},
         // Mode 1: A (4, 16, 31) → (33, 132, 255), B (31, 0, 8) → (255, 0, 66); A − B / 4 is
         // negative in red and clamps to 0.
-        {"mode 1", 0x8000 | 4 << 10 | 16 << 5 | 31, 31 << 11 | 8,
+        {"mode 1",
+         0x8000 | 4 << 10 | 16 << 5 | 31,
+         31 << 11 | 8,
          {Pixel{0, 0, 0, 255}, {0, 132, 239, 255}, {33, 132, 255, 255}, {255, 0, 66, 255}}},
         // 6-bit green expands as (g << 2) | (g >> 4): 33 → 134.
         {"green 6 bit", 0x0000, 33 << 5, {Pixel{0, 0, 0, 255}, {0, 50, 0, 255}, {0, 83, 0, 255}, {0, 134, 0, 255}}},
@@ -119,8 +121,8 @@ TEST(ATCPreviewTest, FlipsMirrorTheOutput) {
         bool flipX, flipY;
         QPoint redCorner;
     };
-    for (const Case& c : {Case{false, false, {0, 0}}, Case{true, false, {7, 0}}, Case{false, true, {0, 7}},
-                          Case{true, true, {7, 7}}}) {
+    for (const Case& c :
+         {Case{false, false, {0, 0}}, Case{true, false, {7, 0}}, Case{false, true, {0, 7}}, Case{true, true, {7, 7}}}) {
         const auto image = ATCPreview::render(data, 3, 8, 8, ATCAlpha::opaque, c.flipX, c.flipY, std::nullopt);
         ASSERT_TRUE(image);
         EXPECT_EQ(pixelAt(*image, c.redCorner.x(), c.redCorner.y()), (Pixel{255, 0, 0, 255})) << c.flipX << c.flipY;
@@ -130,7 +132,8 @@ TEST(ATCPreviewTest, FlipsMirrorTheOutput) {
 
 TEST(ATCPreviewTest, PartialBlocksAreCroppedAndSizesRounded) {
     const QByteArray red = colourBlock(31 << 10, 0, 0), blue = colourBlock(31, 0, 0);
-    const auto image = ATCPreview::render(red + blue + blue + red, 0, 6, 6, ATCAlpha::opaque, false, false, std::nullopt);
+    const auto image =
+        ATCPreview::render(red + blue + blue + red, 0, 6, 6, ATCAlpha::opaque, false, false, std::nullopt);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSize(6, 6));
     EXPECT_EQ(pixelAt(*image, 5, 5), (Pixel{255, 0, 0, 255}));

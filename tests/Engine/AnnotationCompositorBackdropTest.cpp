@@ -68,13 +68,17 @@ TEST(AnnotationCompositorBackdropTest, BackdropOffRedrawsTheImage) {
 TEST(AnnotationCompositorBackdropTest, OuterCornersRoundOnlyAboveHalfAPixel) {
     BackdropConfig config = solidBackdrop(20, {0, 0, 1, 1});
     config.outerCornerRadius = 0.5;
-    EXPECT_EQ(pixelAt(*AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config), 0, 0),
+    EXPECT_EQ(pixelAt(*AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config),
+                      0, 0),
               (Pixel{0, 0, 255, 255}));
     config.outerCornerRadius = 0.6;
-    EXPECT_LT(pixelAt(*AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config), 0, 0).a,
-              255);
+    EXPECT_LT(
+        pixelAt(*AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config), 0, 0)
+            .a,
+        255);
     config.outerCornerRadius = 30;
-    const QImage rounded = *AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config);
+    const QImage rounded =
+        *AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config);
     EXPECT_EQ(pixelAt(rounded, 2, 2).a, 0);
     EXPECT_EQ(pixelAt(rounded, 40, 1), (Pixel{0, 0, 255, 255}));
 }
@@ -99,7 +103,8 @@ TEST(AnnotationCompositorBackdropTest, ShadowFallsBelowAndItsShapeShowsThroughTr
 TEST(AnnotationCompositorBackdropTest, InnerRadiusIsCappedAtHalfTheShorterSide) {
     BackdropConfig config = solidBackdrop(10, {0, 0, 1, 1});
     config.innerCornerRadius = 1000;
-    const QImage result = *AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config);
+    const QImage result =
+        *AnnotationCompositor::renderBackdropAndPixelEffects(solid(40, 40, {255, 0, 0, 255}), {}, config);
     // A circle of radius 20 centred at (30, 30).
     EXPECT_EQ(pixelAt(result, 30, 30), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(result, 30, 11), (Pixel{255, 0, 0, 255}));
@@ -113,11 +118,13 @@ TEST(AnnotationCompositorBackdropTest, GradientRunsAlongItsAngleAsSeen) {
     config.gradientEnd = {0, 0, 1, 1};
     config.shadowStrength = 0;
     config.gradientAngle = 0;
-    const QImage across = *AnnotationCompositor::renderBackdropAndPixelEffects(solid(10, 10, {0, 255, 0, 255}), {}, config);
+    const QImage across =
+        *AnnotationCompositor::renderBackdropAndPixelEffects(solid(10, 10, {0, 255, 0, 255}), {}, config);
     EXPECT_GT(pixelAt(across, 0, 55).r, 200);
     EXPECT_GT(pixelAt(across, 109, 55).b, 200);
     config.gradientAngle = 90;
-    const QImage down = *AnnotationCompositor::renderBackdropAndPixelEffects(solid(10, 10, {0, 255, 0, 255}), {}, config);
+    const QImage down =
+        *AnnotationCompositor::renderBackdropAndPixelEffects(solid(10, 10, {0, 255, 0, 255}), {}, config);
     EXPECT_GT(pixelAt(down, 55, 0).r, 200);
     EXPECT_GT(pixelAt(down, 55, 109).b, 200);
 }
@@ -126,17 +133,25 @@ TEST(AnnotationCompositorBackdropTest, PictureBackdropCoversTheCanvas) {
     BackdropConfig config = solidBackdrop(20, {});
     config.styleKind = BackdropStyleKind::image;
     // Left half red, right half blue, scaled to cover the 60 × 60 canvas (its middle third is cut).
-    config.backgroundImage = make(30, 10, [](int x, int) { return x < 15 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
-    const QImage result = *AnnotationCompositor::renderBackdropAndPixelEffects(solid(20, 20, {0, 255, 0, 255}), {}, config);
+    config.backgroundImage = make(30, 10, [](int x, int) {
+        return x < 15 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+    });
+    const QImage result =
+        *AnnotationCompositor::renderBackdropAndPixelEffects(solid(20, 20, {0, 255, 0, 255}), {}, config);
     EXPECT_EQ(pixelAt(result, 0, 0), (Pixel{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(result, 59, 59), (Pixel{0, 0, 255, 255}));
     config.backgroundImage = QImage();
-    EXPECT_EQ(pixelAt(*AnnotationCompositor::renderBackdropAndPixelEffects(solid(20, 20, {0, 255, 0, 255}), {}, config), 0, 0).a, 0);
+    EXPECT_EQ(
+        pixelAt(*AnnotationCompositor::renderBackdropAndPixelEffects(solid(20, 20, {0, 255, 0, 255}), {}, config), 0, 0)
+            .a,
+        0);
 }
 
 TEST(AnnotationCompositorBackdropTest, EffectsReadTheUntouchedBaseAndStayInsideTheImage) {
     // Left half black, right half white; a grey cover overlapped by a later blur.
-    const QImage base = make(100, 40, [](int x, int) { return x < 50 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255}; });
+    const QImage base = make(100, 40, [](int x, int) {
+        return x < 50 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255};
+    });
     const BackdropConfig config = solidBackdrop(10, {0, 1, 0, 1});
     const std::vector<AnnotationItem> effects{effect({20, 5, 40, 30}, BlurEraseMode::opaque),
                                               effect({55, 5, 40, 30}, BlurEraseMode::blur, 0)};
@@ -165,7 +180,8 @@ TEST(AnnotationCompositorBackdropTest, TinyOrOutsideRegionsChangeNothing) {
 TEST(AnnotationCompositorBackdropTest, BlurAtTheImageEdgeHasNoFringe) {
     const QImage base = solid(80, 80, {30, 140, 220, 255});
     const QImage result = *AnnotationCompositor::renderBackdropAndPixelEffects(
-        base, {effect({-10, -10, 50, 50}, BlurEraseMode::blur, 1), effect({40, 40, 60, 60}, BlurEraseMode::pixelate, 1)},
+        base,
+        {effect({-10, -10, 50, 50}, BlurEraseMode::blur, 1), effect({40, 40, 60, 60}, BlurEraseMode::pixelate, 1)},
         BackdropConfig{});
     EXPECT_TRUE(samePixels(result, base));
 }
@@ -194,12 +210,18 @@ TEST(AnnotationCompositorBackdropTest, EraseBlendsTheSurroundingsCorners) {
     const Pixel background{40, 90, 160, 255};
     const QImage uniform = solid(60, 60, background);
     const QImage erased = *AnnotationCompositor::renderBackdropAndPixelEffects(
-        make(60, 60, [&](int x, int y) { return x >= 20 && x < 40 && y >= 20 && y < 40 ? Pixel{255, 0, 0, 255} : background; }),
+        make(
+            60, 60,
+            [&](int x, int y) {
+        return x >= 20 && x < 40 && y >= 20 && y < 40 ? Pixel{255, 0, 0, 255} : background;
+            }),
         {effect({20, 20, 20, 20}, BlurEraseMode::erase)}, BackdropConfig{});
     EXPECT_TRUE(samePixels(erased, uniform));
 
     // A vertical colour boundary through the region: left corners dark, right corners light.
-    const QImage split = make(60, 60, [](int x, int) { return x < 30 ? Pixel{0, 0, 0, 255} : Pixel{200, 200, 200, 255}; });
+    const QImage split = make(60, 60, [](int x, int) {
+        return x < 30 ? Pixel{0, 0, 0, 255} : Pixel{200, 200, 200, 255};
+    });
     const QImage blended = *AnnotationCompositor::renderBackdropAndPixelEffects(
         split, {effect({10, 20, 40, 20}, BlurEraseMode::erase)}, BackdropConfig{});
     EXPECT_EQ(pixelAt(blended, 10, 30), (Pixel{0, 0, 0, 255}));
@@ -210,7 +232,9 @@ TEST(AnnotationCompositorBackdropTest, EraseBlendsTheSurroundingsCorners) {
 TEST(AnnotationCompositorBackdropTest, EraseOutlierStripIsReplacedByItsPartner) {
     // A bit of dark text just above the region's top-left end; everything else light grey.
     const Pixel light{220, 220, 220, 255};
-    const QImage base = make(100, 100, [&](int x, int y) { return x >= 20 && x < 40 && y >= 28 && y < 30 ? Pixel{0, 0, 0, 255} : light; });
+    const QImage base = make(100, 100, [&](int x, int y) {
+        return x >= 20 && x < 40 && y >= 28 && y < 30 ? Pixel{0, 0, 0, 255} : light;
+    });
     const std::optional<QImage> patch = AnnotationCompositor::renderSmartErasePatch(base, QRectF(20, 30, 60, 40));
     ASSERT_TRUE(patch);
     EXPECT_EQ(patch->size(), QSize(60, 40));
@@ -218,7 +242,9 @@ TEST(AnnotationCompositorBackdropTest, EraseOutlierStripIsReplacedByItsPartner) 
 }
 
 TEST(AnnotationCompositorBackdropTest, EraseOfTheWholeImageFallsBackToTheMedianOfItsBorder) {
-    const QImage base = make(20, 20, [](int x, int y) { return x == 0 || y == 0 || x == 19 || y == 19 ? Pixel{10, 20, 30, 255} : Pixel{200, 0, 0, 255}; });
+    const QImage base = make(20, 20, [](int x, int y) {
+        return x == 0 || y == 0 || x == 19 || y == 19 ? Pixel{10, 20, 30, 255} : Pixel{200, 0, 0, 255};
+    });
     EXPECT_FALSE(AnnotationCompositor::renderSmartErasePatch(base, QRectF(0, 0, 20, 20)));
     // A rectangle far from the image reads nothing outside it and falls back to white.
     EXPECT_EQ(AnnotationCompositor::sampleSurroundingDominantColor(base, QRectF(-90, -90, 10, 10)), RGBAColor::white());

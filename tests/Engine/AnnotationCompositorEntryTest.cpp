@@ -19,8 +19,8 @@ TEST(AnnotationCompositorEntryTest, EmptyListReturnsTheFirstPassItself) {
 
 TEST(AnnotationCompositorEntryTest, FlatteningBurnsInDimmingAndMagnifiesTheEffectsOnly) {
     const QImage base = white(100, 100);
-    const QImage dimmed =
-        *AnnotationCompositor::renderBaseWithAnnotations(base, {item(Spotlight{{10, 10, 20, 20}, SpotlightShape::rectangle})}, 0.5);
+    const QImage dimmed = *AnnotationCompositor::renderBaseWithAnnotations(
+        base, {item(Spotlight{{10, 10, 20, 20}, SpotlightShape::rectangle})}, 0.5);
     EXPECT_EQ(dimmed.size(), base.size());
     EXPECT_NEAR(pixelAt(dimmed, 80, 80).r, 128, 1);
     EXPECT_EQ(pixelAt(dimmed, 20, 20), (Pixel{255, 255, 255, 255}));
@@ -57,7 +57,8 @@ TEST(AnnotationCompositorEntryTest, CompositeShiftsAnnotationsOntoTheCanvas) {
 QImage highlighted(const AnnotationItem& annotation, double viewScale, int size = 100) {
     QImage canvas = white(size, size);
     QPainter painter(&canvas);
-    AnnotationCompositor::drawHoverHighlight(painter, annotation, {QSizeF(size, size), QRectF(0, 0, size, size)}, viewScale);
+    AnnotationCompositor::drawHoverHighlight(painter, annotation, {QSizeF(size, size), QRectF(0, 0, size, size)},
+                                             viewScale);
     return canvas;
 }
 
@@ -70,7 +71,8 @@ TEST(AnnotationCompositorEntryTest, HighlightKeepsItsWidthOnScreen) {
 }
 
 TEST(AnnotationCompositorEntryTest, HighlightLiesOutsideCountersAndFillsFilledShapes) {
-    const AnnotationItem badge = item(Counter{{50, 50}, std::nullopt, 3, 20, CounterShape::circle, red, {1, 1, 1, 1}, false});
+    const AnnotationItem badge =
+        item(Counter{{50, 50}, std::nullopt, 3, 20, CounterShape::circle, red, {1, 1, 1, 1}, false});
     const QImage ring = highlighted(badge, 1);
     EXPECT_LT(pixelAt(ring, 71, 50).r, 120);  // one point outside the radius
     EXPECT_NEAR(pixelAt(ring, 50, 50).r, 232, 3);

@@ -44,8 +44,10 @@ TEST(AnnotationDrawingTest, DimOpacityIsClampedAndSpotlightsStayClear) {
         EXPECT_EQ(pixelAt(result, 20, 20), (Pixel{255, 255, 255, 255})) << c.dim;
     }
     // Where two spotlights overlap, the common part is dimmed again.
-    const QImage twice = draw(white(60, 60), {item(Spotlight{{0, 0, 30, 30}, SpotlightShape::rectangle}),
-                                              item(Spotlight{{20, 20, 30, 30}, SpotlightShape::rectangle})}, 0.5);
+    const QImage twice = draw(white(60, 60),
+                              {item(Spotlight{{0, 0, 30, 30}, SpotlightShape::rectangle}),
+                               item(Spotlight{{20, 20, 30, 30}, SpotlightShape::rectangle})},
+                              0.5);
     EXPECT_EQ(pixelAt(twice, 10, 10), (Pixel{255, 255, 255, 255}));
     EXPECT_NEAR(pixelAt(twice, 25, 25).r, 128, 1);
     // A hidden spotlight dims nothing.
@@ -68,7 +70,8 @@ TEST(AnnotationDrawingTest, DimmingOnAScaledCanvasHasNoSeams) {
         painter.end();
         const Pixel shade = pixelAt(view, 0, 0);
         // Every pixel clear of the spotlight's outline (two pixels of slack) has the shade.
-        const QRect clear = QRectF(101.3 * scale, 77.6 * scale, 120.45 * scale, 90.2 * scale).toAlignedRect().adjusted(-3, -3, 3, 3);
+        const QRect clear =
+            QRectF(101.3 * scale, 77.6 * scale, 120.45 * scale, 90.2 * scale).toAlignedRect().adjusted(-3, -3, 3, 3);
         int seams = 0;
         for (int y = 0; y < int(300 * scale); ++y) {
             for (int x = 0; x < int(400 * scale); ++x) {
@@ -87,7 +90,8 @@ TEST(AnnotationDrawingTest, HighlighterMultipliesWithOpacityFreehandWithColourAl
     EXPECT_NEAR(pixelAt(drawn, 20, 20).r, 194, 1);
     // Multiply: yellow over blue is black.
     const QImage blue = solid(40, 40, {0, 0, 255, 255});
-    EXPECT_EQ(pixelAt(draw(blue, {item(Highlighter{{{5, 20}, {35, 20}}, 6, yellow, 1})}), 20, 20), (Pixel{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(draw(blue, {item(Highlighter{{{5, 20}, {35, 20}}, 6, yellow, 1})}), 20, 20),
+              (Pixel{0, 0, 0, 255}));
     // Fewer than two points draw nothing.
     EXPECT_TRUE(samePixels(draw(white(40, 40), {item(Freehand{{{5, 20}}, 6, red, 1})}), white(40, 40)));
 }
@@ -119,8 +123,10 @@ TEST(AnnotationDrawingTest, DashedTaperedArrowIsAStrokedDashedCurve) {
 
 TEST(AnnotationDrawingTest, CounterDigitsShrinkWithTheirCountAndStayCentred) {
     const auto digitHeight = [](qint64 number) {
-        const QImage result = draw(white(100, 100), {item(Counter{{50, 50}, std::nullopt, number, 30,
-                                                                  CounterShape::circle, {0, 0, 1, 1}, {1, 1, 1, 1}, false})});
+        const QImage result =
+            draw(white(100, 100),
+                 {item(Counter{
+                     {50, 50}, std::nullopt, number, 30, CounterShape::circle, {0, 0, 1, 1}, {1, 1, 1, 1}, false})});
         int top = 100, bottom = -1, left = 100, right = -1;
         for (int y = 32; y < 69; ++y) {  // inside the badge of radius 30
             for (int x = 32; x < 69; ++x) {
@@ -199,7 +205,8 @@ TEST(AnnotationDrawingTest, TextOutlineContrastsAndBorderNeedsBackground) {
     EXPECT_GT(count(draw(grey, {text({1, 1, 1, 1}, true, false, false)}), true), 20);
     EXPECT_GT(count(draw(grey, {text({0, 0, 0.3, 1}, true, false, false)}), false), 50);
     EXPECT_EQ(count(draw(grey, {text({1, 1, 1, 1}, false, false, false)}), true), 0);
-    EXPECT_EQ(count(draw(grey, {text({0, 0, 0.3, 1}, true, true, false)}), false), 0);  // outline ignored on a background
+    EXPECT_EQ(count(draw(grey, {text({0, 0, 0.3, 1}, true, true, false)}), false),
+              0);  // outline ignored on a background
     // A border without a background is not drawn; with one it is white.
     EXPECT_EQ(count(draw(grey, {text({0, 0, 0.3, 1}, false, false, true)}), false), 0);
     EXPECT_GT(count(draw(grey, {text({0, 0, 0.3, 1}, false, true, true)}), false), 50);

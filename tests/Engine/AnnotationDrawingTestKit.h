@@ -26,9 +26,7 @@ inline QImage draw(const QImage& base, const std::vector<AnnotationItem>& annota
     return canvas;
 }
 
-inline QImage white(int width, int height) {
-    return EngineTestImages::solid(width, height, {255, 255, 255, 255});
-}
+inline QImage white(int width, int height) { return EngineTestImages::solid(width, height, {255, 255, 255, 255}); }
 
 inline AnnotationKinds::ArrowLine arrow(QPointF start, QPointF end, ArrowBodyStyle body, ArrowHeadStyle head,
                                         LineDashStyle dash, double width, RGBAColor color) {

@@ -10,9 +10,7 @@ namespace G = AnnotationGeometry;
 
 namespace {
 
-AnnotationItem item(AnnotationKind kind) {
-    return AnnotationItem{QUuid::createUuid(), std::move(kind), std::nullopt};
-}
+AnnotationItem item(AnnotationKind kind) { return AnnotationItem{QUuid::createUuid(), std::move(kind), std::nullopt}; }
 
 struct HitCase {
     const char* name;
@@ -41,13 +39,22 @@ void expectPoint(QPointF actual, QPointF expected, const char* what) {
 TEST(AnnotationGeometryTest, HitReachPerKind) {
     const ArrowLine straight{.start = {0, 0}, .end = {160, 0}, .strokeWidth = 4};
     const Shape rect{.rect = {0, 0, 200, 100}, .strokeWidth = 2, .fillColor = clear};
-    const Shape ellipse{.rect = {0, 0, 200, 100}, .shapeKind = ShapeKind::ellipse, .strokeWidth = 2, .fillColor = clear};
+    const Shape ellipse{
+        .rect = {0, 0, 200, 100}, .shapeKind = ShapeKind::ellipse, .strokeWidth = 2, .fillColor = clear};
     const HitCase cases[] = {
         {"arrow within reach 12", straight, {80, 11}, 0, true},
         {"arrow beyond reach", straight, {80, 13}, 0, false},
         {"arrow with tolerance 20", straight, {80, 19}, 20, true},
-        {"bent arrow at its middle", ArrowLine{.end = {160, 0}, .bendOffset = {0, 40}, .strokeWidth = 4}, {80, 40}, 0, true},
-        {"bent arrow on the chord", ArrowLine{.end = {160, 0}, .bendOffset = {0, 40}, .strokeWidth = 4}, {80, 0}, 0, false},
+        {"bent arrow at its middle",
+         ArrowLine{.end = {160, 0}, .bendOffset = {0, 40}, .strokeWidth = 4},
+         {80, 40},
+         0,
+         true},
+        {"bent arrow on the chord",
+         ArrowLine{.end = {160, 0}, .bendOffset = {0, 40}, .strokeWidth = 4},
+         {80, 0},
+         0,
+         false},
         {"unfilled rectangle band", rect, {100, 3}, 6, true},
         {"unfilled rectangle inside", rect, {100, 50}, 6, false},
         {"filled rectangle inside",
@@ -75,17 +82,29 @@ TEST(AnnotationGeometryTest, HitReachPerKind) {
         {"counter badge", Counter{.center = {50, 50}, .radius = 10}, {50, 62.5}, 5, true},
         {"counter beyond badge", Counter{.center = {50, 50}, .radius = 10}, {50, 63}, 5, false},
         {"counter tail", Counter{.center = {0, 0}, .tailTip = QPointF(100, 0), .radius = 10}, {80, 5.5}, 0, true},
-        {"counter tail beyond", Counter{.center = {0, 0}, .tailTip = QPointF(100, 0), .radius = 10}, {80, 5.6}, 0, false},
+        {"counter tail beyond",
+         Counter{.center = {0, 0}, .tailTip = QPointF(100, 0), .radius = 10},
+         {80, 5.6},
+         0,
+         false},
         {"blur region outset", BlurErase{.rect = {0, 0, 50, 50}}, {-3.9, 10}, 10, true},
         {"blur region beyond outset", BlurErase{.rect = {0, 0, 50, 50}}, {-4.1, 10}, 10, false},
-        {"round magnifier without border", Magnifier{.center = {0, 0}, .radius = 40, .borderWidth = 10}, {0, 42}, 4, true},
+        {"round magnifier without border",
+         Magnifier{.center = {0, 0}, .radius = 40, .borderWidth = 10},
+         {0, 42},
+         4,
+         true},
         {"round magnifier beyond", Magnifier{.center = {0, 0}, .radius = 40, .borderWidth = 10}, {0, 42.1}, 4, false},
         {"square magnifier corner",
          Magnifier{.center = {0, 0}, .radius = 40, .isRoundedRect = true},
          {-41.9, -41.9},
          4,
          true},
-        {"square magnifier max edge", Magnifier{.center = {0, 0}, .radius = 40, .isRoundedRect = true}, {42, 0}, 4, false},
+        {"square magnifier max edge",
+         Magnifier{.center = {0, 0}, .radius = 40, .isRoundedRect = true},
+         {42, 0},
+         4,
+         false},
         {"ruler reach 12", Ruler{.start = {0, 0}, .end = {100, 0}}, {50, 12}, 0, true},
         {"ruler beyond", Ruler{.start = {0, 0}, .end = {100, 0}}, {50, 12.1}, 0, false},
         {"ruler past its end", Ruler{.start = {0, 0}, .end = {100, 0}}, {111, 0}, 0, true},
@@ -121,8 +140,8 @@ TEST(AnnotationGeometryTest, BoundsPerKind) {
     };
     for (const auto& [kind, expected] : cases) {
         const QRectF bounds = G::boundingRect(item(kind));
-        EXPECT_TRUE(ExactEquality::same(bounds, expected))
-            << kind.index() << ": " << bounds.x() << "," << bounds.y() << " " << bounds.width() << "×" << bounds.height();
+        EXPECT_TRUE(ExactEquality::same(bounds, expected)) << kind.index() << ": " << bounds.x() << "," << bounds.y()
+                                                           << " " << bounds.width() << "×" << bounds.height();
     }
     const Text text{.origin = {0, 0}, .fontSize = 20, .pointerTip = QPointF(100, 100)};
     EXPECT_TRUE(ExactEquality::same(G::boundingRect(item(text)), QRectF(0, 0, 106, 106)));
@@ -144,8 +163,8 @@ TEST(AnnotationGeometryTest, HandleIdsAndPositions) {
     for (const auto& [kind, expected] : cases) EXPECT_EQ(G::handles(item(kind)), expected) << kind.index();
 
     // Empty text, size 20: box 36 × 34.4 without background, 48 × 42.4 with it.
-    const auto expectHandles = [](const std::vector<AnnotationHandle>& actual,
-                                  const std::vector<AnnotationHandle>& expected) {
+    const auto expectHandles =
+        [](const std::vector<AnnotationHandle>& actual, const std::vector<AnnotationHandle>& expected) {
         ASSERT_EQ(actual.size(), expected.size());
         for (std::size_t i = 0; i < actual.size(); ++i) {
             EXPECT_EQ(actual[i].id, expected[i].id);
@@ -169,24 +188,22 @@ TEST(AnnotationGeometryTest, CornerDragsKeepTheOppositeCorner) {
     };
     const QRectF start(0, 0, 100, 50);
     const Case cases[] = {
-        {2, {0, 0}, false, {0, 0, 8, 8}},           // onto the anchor: minimum size
+        {2, {0, 0}, false, {0, 0, 8, 8}},            // onto the anchor: minimum size
         {2, {-30, -20}, false, {-30, -20, 30, 20}},  // past the anchor: flipped
-        {2, {50, 20}, true, {0, 0, 50, 50}},
-        {2, {-50, 20}, true, {-50, 0, 50, 50}},
-        {0, {90, 45}, false, {90, 42, 10, 8}},
-        {0, {95, 45}, false, {92, 42, 8, 8}},
-        {1, {10, 10}, false, {0, 10, 10, 40}},
-        {3, {10, 10}, false, {10, 0, 90, 10}},
+        {2, {50, 20}, true, {0, 0, 50, 50}},        {2, {-50, 20}, true, {-50, 0, 50, 50}},
+        {0, {90, 45}, false, {90, 42, 10, 8}},      {0, {95, 45}, false, {92, 42, 8, 8}},
+        {1, {10, 10}, false, {0, 10, 10, 40}},      {3, {10, 10}, false, {10, 0, 90, 10}},
         {7, {10, 10}, false, {10, 0, 90, 10}},  // unknown numbers act as 3
     };
     for (const Case& c : cases) {
-        for (const AnnotationKind& kind : {AnnotationKind{Shape{.rect = start}}, AnnotationKind{BlurErase{.rect = start}},
-                                           AnnotationKind{Spotlight{.rect = start}}}) {
+        for (const AnnotationKind& kind :
+             {AnnotationKind{Shape{.rect = start}}, AnnotationKind{BlurErase{.rect = start}},
+              AnnotationKind{Spotlight{.rect = start}}}) {
             const AnnotationItem dragged = G::updatingHandle(item(kind), c.handle, c.to, c.shift);
             const QRectF rect = std::visit(
                 [](const auto& k) {
-                    if constexpr (requires { k.rect; }) return k.rect;
-                    return QRectF();
+                if constexpr (requires { k.rect; }) return k.rect;
+                return QRectF();
                 },
                 dragged.kind);
             EXPECT_TRUE(ExactEquality::same(rect, c.expected))
@@ -204,7 +221,8 @@ TEST(AnnotationGeometryTest, ArrowAndRulerDrags) {
     expectPoint(snapped, {std::hypot(100, 3), 0}, "end snapped to the horizontal");
     EXPECT_EQ(kindOf<ArrowLine>(G::updatingHandle(arrow, 1, {0.6, 0.7}, true)).end, QPointF(0.6, 0.7));
     const QPointF startSnapped = kindOf<ArrowLine>(G::updatingHandle(arrow, 0, {50, 49}, true)).start;
-    expectPoint(startSnapped, QPointF(100, 0) + std::hypot(50, 49) * QPointF(std::cos(M_PI * 3 / 4), std::sin(M_PI * 3 / 4)),
+    expectPoint(startSnapped,
+                QPointF(100, 0) + std::hypot(50, 49) * QPointF(std::cos(M_PI * 3 / 4), std::sin(M_PI * 3 / 4)),
                 "start snapped about the end to 135°");
     EXPECT_EQ(G::updatingHandle(arrow, 3, {5, 5}, false), arrow);
 
@@ -228,8 +246,8 @@ TEST(AnnotationGeometryTest, CounterTextAndMagnifierDrags) {
     EXPECT_EQ(kindOf<Counter>(G::updatingHandle(counter, 0, {23, 0}, false)).tailTip, std::nullopt);
     EXPECT_EQ(kindOf<Counter>(G::updatingHandle(counter, 9, {23.01, 0}, false)).tailTip, QPointF(23.01, 0));
 
-    const AnnotationItem text = item(Text{.origin = {100, 100}, .fontSize = 20, .showBackground = true,
-                                          .pointerTip = QPointF(300, 300)});
+    const AnnotationItem text =
+        item(Text{.origin = {100, 100}, .fontSize = 20, .showBackground = true, .pointerTip = QPointF(300, 300)});
     EXPECT_EQ(kindOf<Text>(G::updatingHandle(text, 1, {110, 0}, false)).maxWidth, 60);
     EXPECT_EQ(kindOf<Text>(G::updatingHandle(text, 1, {300, 0}, false)).maxWidth, 200);
     const AnnotationItem dropped = G::updatingHandle(text, 0, {100 + 48 + 3, 120}, false);

@@ -25,7 +25,8 @@ QImage scenery(int width, int height) {
 }
 
 void expectMatchesGolden(const QImage& rendered, const char* name) {
-    const QString path = QStringLiteral(KORVANE_SOURCE_DIR "/tests/fixtures/Engine/golden/%1.png").arg(QLatin1String(name));
+    const QString path =
+        QStringLiteral(KORVANE_SOURCE_DIR "/tests/fixtures/Engine/golden/%1.png").arg(QLatin1String(name));
     if (qEnvironmentVariableIsSet("KORVANE_UPDATE_GOLDEN")) {
         ASSERT_TRUE(rendered.save(path));
         GTEST_SKIP() << "wrote " << path.toStdString();
@@ -68,8 +69,14 @@ TEST(AnnotationGoldenImageTest, MixedAnnotations) {
     const std::vector<AnnotationItem> items{
         item(Spotlight{{150, 100, 100, 70}, SpotlightShape::ellipse}),
         item(arrow({20, 20}, {130, 70}, ArrowBodyStyle::tapered, ArrowHeadStyle::single, LineDashStyle::solid, 5, red)),
-        item(ArrowLine{{20, 80}, {140, 80}, {0, -12}, ArrowBodyStyle::uniform, ArrowHeadStyle::doubleHeaded,
-                       LineDashStyle::dashed, 3, blue}),
+        item(ArrowLine{{20, 80},
+                       {140, 80},
+                       {0, -12},
+                       ArrowBodyStyle::uniform,
+                       ArrowHeadStyle::doubleHeaded,
+                       LineDashStyle::dashed,
+                       3,
+                       blue}),
         item(Shape{{160, 110, 70, 40}, ShapeKind::roundedRectangle, 10, 3, red, {1, 1, 0, 0.25}}),
         item(Counter{{250, 40}, QPointF(275, 75), 7, 14, CounterShape::circle, red, {1, 1, 1, 1}, true}),
         item(Counter{{280, 120}, std::nullopt, 12, 14, CounterShape::roundedSquare, blue, {1, 1, 1, 1}, false}),
@@ -79,7 +86,8 @@ TEST(AnnotationGoldenImageTest, MixedAnnotations) {
         item(bubble),
         item(outlined),
     };
-    expectMatchesGolden(*AnnotationCompositor::renderBaseWithAnnotations(scenery(320, 220), items, 0.45), "annotations");
+    expectMatchesGolden(*AnnotationCompositor::renderBaseWithAnnotations(scenery(320, 220), items, 0.45),
+                        "annotations");
 }
 
 TEST(AnnotationGoldenImageTest, BackdropWithCornersAndShadow) {

@@ -73,23 +73,34 @@ TEST(BrowseEngineTest, ScanListsOneLevelOfPicturesAndSubfolders) {
 TEST(BrowseEngineTest, SortOrders) {
     const auto early = when.addSecs(-100);
     const std::vector<BrowseFileItem> items{
-        item("/f/photo10.png", 5, when),   item("/f/photo2.png", 5, early), item("/f/banana.png", 9, when),
-        item("/f/Apple.png", 1, early),    item("/g/apple.png", 1, when),
+        item("/f/photo10.png", 5, when), item("/f/photo2.png", 5, early), item("/f/banana.png", 9, when),
+        item("/f/Apple.png", 1, early),  item("/g/apple.png", 1, when),
     };
     const struct {
         BrowseSortField field;
         BrowseSortOrder order;
         QStringList expected;
     } cases[] = {
-        {BrowseSortField::name, BrowseSortOrder::ascending, {"Apple.png", "apple.png", "banana.png", "photo2.png", "photo10.png"}},
-        {BrowseSortField::name, BrowseSortOrder::descending, {"photo10.png", "photo2.png", "banana.png", "apple.png", "Apple.png"}},
+        {BrowseSortField::name,
+         BrowseSortOrder::ascending,
+         {"Apple.png", "apple.png", "banana.png", "photo2.png", "photo10.png"}},
+        {BrowseSortField::name,
+         BrowseSortOrder::descending,
+         {"photo10.png", "photo2.png", "banana.png", "apple.png", "Apple.png"}},
         // Equal sizes fall back to the name, reversed too in descending order.
-        {BrowseSortField::fileSize, BrowseSortOrder::descending, {"banana.png", "photo10.png", "photo2.png", "Apple.png", "apple.png"}},
-        {BrowseSortField::fileSize, BrowseSortOrder::ascending, {"Apple.png", "apple.png", "photo2.png", "photo10.png", "banana.png"}},
-        {BrowseSortField::modifiedDate, BrowseSortOrder::ascending, {"Apple.png", "photo2.png", "apple.png", "banana.png", "photo10.png"}},
+        {BrowseSortField::fileSize,
+         BrowseSortOrder::descending,
+         {"banana.png", "photo10.png", "photo2.png", "Apple.png", "apple.png"}},
+        {BrowseSortField::fileSize,
+         BrowseSortOrder::ascending,
+         {"Apple.png", "apple.png", "photo2.png", "photo10.png", "banana.png"}},
+        {BrowseSortField::modifiedDate,
+         BrowseSortOrder::ascending,
+         {"Apple.png", "photo2.png", "apple.png", "banana.png", "photo10.png"}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(names(BrowseEngine::sortItems(items, c.field, c.order)), c.expected) << rawValue(c.field).toStdString();
+        EXPECT_EQ(names(BrowseEngine::sortItems(items, c.field, c.order)), c.expected)
+            << rawValue(c.field).toStdString();
     }
     // Apple.png and apple.png compare the same by name: their paths decide (/f before /g).
     const auto byName = BrowseEngine::sortItems(items, BrowseSortField::name, BrowseSortOrder::ascending);
@@ -97,7 +108,8 @@ TEST(BrowseEngineTest, SortOrders) {
 }
 
 TEST(BrowseEngineTest, UnreportedCreationSortsAsModification) {
-    const std::vector<BrowseFileItem> items{item("/f/b.png", 1, when, when), item("/f/a.png", 1, when.addSecs(10), when.addSecs(10)),
+    const std::vector<BrowseFileItem> items{item("/f/b.png", 1, when, when),
+                                            item("/f/a.png", 1, when.addSecs(10), when.addSecs(10)),
                                             item("/f/c.png", 1, browseDistantPast(), browseDistantPast())};
     EXPECT_EQ(names(BrowseEngine::sortItems(items, BrowseSortField::createdDate, BrowseSortOrder::ascending)),
               (QStringList{"c.png", "b.png", "a.png"}));
@@ -111,7 +123,8 @@ TEST(BrowseEngineTest, FilterTrimsAndIgnoresCase) {
         {".PNG", {"My IMG.png", "image.png"}},
         {"f/", {}},  // the folder is not searched
     };
-    for (const auto& [query, expected] : cases) EXPECT_EQ(names(BrowseEngine::filterItems(items, query)), expected) << query.toStdString();
+    for (const auto& [query, expected] : cases)
+        EXPECT_EQ(names(BrowseEngine::filterItems(items, query)), expected) << query.toStdString();
 }
 
 TEST(BrowseEngineTest, ThumbnailsFitTheLongEdgeUpright) {
@@ -147,14 +160,17 @@ TEST(BrowseEngineTest, BadFilesGiveNoImage) {
         file.open(QIODevice::ReadOnly);
         write(truncated, file.read(40));
     }
-    const QStringList bad{write(dir.filePath("empty.png"), {}), truncated, write(dir.filePath("text.png"), "not a picture"),
+    const QStringList bad{write(dir.filePath("empty.png"), {}), truncated,
+                          write(dir.filePath("text.png"), "not a picture"),
                           // A JPEG start and nothing readable after it: the reader's format stays unset.
                           write(dir.filePath("garbage.jpg"), QByteArray("\xff\xd8\xff\xe0garbage", 11)),
-                          write(dir.filePath("huge.png"), [] {
-                              // A PNG header claiming 100000 × 100000 pixels.
-                              QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00", 29);
-                              return png + QByteArray(4, 0);
-                          }()),
+                          write(
+                              dir.filePath("huge.png"),
+                              [] {
+        // A PNG header claiming 100000 × 100000 pixels.
+        QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0dIHDR\x00\x01\x86\xa0\x00\x01\x86\xa0\x08\x06\x00\x00\x00", 29);
+        return png + QByteArray(4, 0);
+                              }()),
                           dir.filePath("missing.png")};
     for (const QString& path : bad) {
         EXPECT_FALSE(BrowseEngine::loadThumbnail(QUrl::fromLocalFile(path), 440)) << path.toStdString();
@@ -176,9 +192,11 @@ TEST(BrowseEngineTest, GifDelaysAndFrameLimits) {
     EXPECT_EQ(animation->frames.front().format(), QImage::Format_RGBA8888_Premultiplied);
 
     EXPECT_EQ(BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(gif), 3)->frames.size(), 3u);
-    EXPECT_FALSE(BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(write(dir.filePath("one.gif"), animatedGif({5}))), 240));
+    EXPECT_FALSE(
+        BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(write(dir.filePath("one.gif"), animatedGif({5}))), 240));
     // GIF data under another name is no animation.
-    EXPECT_FALSE(BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(write(dir.filePath("a.png"), animatedGif({5, 5}))), 240));
+    EXPECT_FALSE(
+        BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(write(dir.filePath("a.png"), animatedGif({5, 5}))), 240));
 }
 
 TEST(BrowseEngineTest, GifFramesStopAtTheViewerBudget) {
@@ -192,9 +210,15 @@ TEST(BrowseEngineTest, GifFramesStopAtTheViewerBudget) {
 TEST(BrowseEngineTest, MetadataFromHeadersAndExif) {
     QTemporaryDir dir;
     const QString jpeg = writeImage(dir.filePath("photo.jpg"), 40, 30, "JPEG");
-    writeExif(jpeg, {{"Exif.Image.Orientation", "6"}, {"Exif.Image.Make", "Apple"}, {"Exif.Image.Model", "iPhone 15 Pro"},
-                     {"Exif.Photo.LensModel", "   "}, {"Exif.Photo.DateTimeOriginal", "2024:05:01 10:00:00"}},
-              {{"Exif.Photo.FNumber", {178, 100}}, {"Exif.Photo.ExposureTime", {4, 1000}}, {"Exif.Photo.FocalLength", {686, 100}}},
+    writeExif(jpeg,
+              {{"Exif.Image.Orientation", "6"},
+               {"Exif.Image.Make", "Apple"},
+               {"Exif.Image.Model", "iPhone 15 Pro"},
+               {"Exif.Photo.LensModel", "   "},
+               {"Exif.Photo.DateTimeOriginal", "2024:05:01 10:00:00"}},
+              {{"Exif.Photo.FNumber", {178, 100}},
+               {"Exif.Photo.ExposureTime", {4, 1000}},
+               {"Exif.Photo.FocalLength", {686, 100}}},
               {{"Exif.Photo.ISOSpeedRatings", {100, 200}}, {"Exif.Photo.FocalLengthIn35mmFilm", {24}}});
     const BrowseImageMetadata m = BrowseEngine::readMetadata(scanned(jpeg), 1);
     EXPECT_EQ(QSize(m.pixelWidth, m.pixelHeight), QSize(30, 40));
@@ -234,11 +258,24 @@ TEST(BrowseEngineTest, CameraTexts) {
         std::optional<QString> camera, shutter, focal;
     };
     const Case cases[] = {
-        {{{"Exif.Image.Make", "SONY"}, {"Exif.Image.Model", "ILCE-7M3"}}, {{"Exif.Photo.ExposureTime", {1, 3}}}, {},
-         "SONY ILCE-7M3", "1/3s", std::nullopt},
-        {{{"Exif.Image.Make", "Canon "}, {"Exif.Image.Model", ""}}, {{"Exif.Photo.ExposureTime", {1, 2}}, {"Exif.Photo.FocalLength", {50, 1}}},
-         {{"Exif.Photo.FocalLengthIn35mmFilm", {50}}}, "Canon", "0.5s", "50mm"},
-        {{}, {{"Exif.Photo.ExposureTime", {2, 1}}, {"Exif.Photo.FocalLength", {35, 1}}}, {}, std::nullopt, "2.0s", "35mm"},
+        {{{"Exif.Image.Make", "SONY"}, {"Exif.Image.Model", "ILCE-7M3"}},
+         {{"Exif.Photo.ExposureTime", {1, 3}}},
+         {},
+         "SONY ILCE-7M3",
+         "1/3s",
+         std::nullopt},
+        {{{"Exif.Image.Make", "Canon "}, {"Exif.Image.Model", ""}},
+         {{"Exif.Photo.ExposureTime", {1, 2}}, {"Exif.Photo.FocalLength", {50, 1}}},
+         {{"Exif.Photo.FocalLengthIn35mmFilm", {50}}},
+         "Canon",
+         "0.5s",
+         "50mm"},
+        {{},
+         {{"Exif.Photo.ExposureTime", {2, 1}}, {"Exif.Photo.FocalLength", {35, 1}}},
+         {},
+         std::nullopt,
+         "2.0s",
+         "35mm"},
         {{}, {{"Exif.Photo.FocalLength", {45, 10}}}, {}, std::nullopt, std::nullopt, "4.5mm"},
     };
     int n = 0;
@@ -296,7 +333,8 @@ TEST(BrowseEngineTest, TrashMovesExistingFilesAndSkipsVanishedOnes) {
     QDir().mkpath(home.filePath("data"));
     const QString a = writeImage(home.filePath("pics/a.png"), 2, 2);
     const QString c = writeImage(home.filePath("pics/c.png"), 2, 2);
-    const QList<QUrl> urls{QUrl::fromLocalFile(a), QUrl::fromLocalFile(home.filePath("pics/b.png")), QUrl::fromLocalFile(c)};
+    const QList<QUrl> urls{QUrl::fromLocalFile(a), QUrl::fromLocalFile(home.filePath("pics/b.png")),
+                           QUrl::fromLocalFile(c)};
     const auto moved = BrowseEngine::recycleToTrash(urls);
     ASSERT_TRUE(moved) << moved.error().message.toStdString();
     EXPECT_EQ(*moved, (std::vector<QUrl>{urls[0], urls[2]}));

@@ -82,7 +82,9 @@ TEST(CachedPixelBufferTest, ThresholdFollowsSensitivityAndComparesWithTheSeed) {
         EXPECT_EQ(buffer->detectSmartRulerEdges({0, 1}, sensitivity)->rightEdgeX, right) << sensitivity;
     }
     // A seed whose right neighbour differs: the run is the seed alone on that side.
-    const QImage step = make(10, 10, [](int x, int) { return x < 5 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255}; });
+    const QImage step = make(10, 10, [](int x, int) {
+        return x < 5 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255};
+    });
     const SmartRulerMeasurement m = *CachedPixelBuffer::make(step)->detectSmartRulerEdges({4, 4}, 0.5);
     EXPECT_EQ(m.leftEdgeX, 0);
     EXPECT_EQ(m.rightEdgeX, 5);

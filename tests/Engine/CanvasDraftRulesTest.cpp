@@ -7,9 +7,7 @@ using namespace CanvasDraftRules;
 
 namespace {
 
-AnnotationItem item(AnnotationKind kind) {
-    return {QUuid::createUuid(), std::move(kind), std::nullopt};
-}
+AnnotationItem item(AnnotationKind kind) { return {QUuid::createUuid(), std::move(kind), std::nullopt}; }
 
 TEST(CanvasDraftRulesTest, SpannedRectanglesAreStandardisedAndSquaredKeepingDirection) {
     EXPECT_EQ(spannedRect({10, 10}, {4, 30}, false), QRectF(4, 10, 6, 20));
@@ -20,7 +18,7 @@ TEST(CanvasDraftRulesTest, SpannedRectanglesAreStandardisedAndSquaredKeepingDire
 TEST(CanvasDraftRulesTest, CounterAndMagnifierThresholds) {
     EXPECT_FALSE(counterFollowsPointer(20, 18));  // 1.15 × 18 = 20.7
     EXPECT_TRUE(counterFollowsPointer(21, 18));
-    EXPECT_FALSE(counterFollowsPointer(8, 4));    // at least 8
+    EXPECT_FALSE(counterFollowsPointer(8, 4));  // at least 8
     EXPECT_TRUE(counterFollowsPointer(8.01, 4));
     EXPECT_EQ(draggedMagnifierRadius(5, 85), 85);
     EXPECT_EQ(draggedMagnifierRadius(9.99, 85), 85);

@@ -8,9 +8,7 @@ using namespace ChatTestImages;
 
 namespace {
 
-DetectedTextLine line(const QString& text, QRectF rect) {
-    return {QUuid::createUuid(), text, rect};
-}
+DetectedTextLine line(const QString& text, QRectF rect) { return {QUuid::createUuid(), text, rect}; }
 
 struct Found {
     ChatIdentity kind;
@@ -45,7 +43,8 @@ struct Chat {
             fillRect(image, square, QColor(200, 80, 40));
             squares.push_back(square);
             lines.push_back(line(names[i], QRectF(115, square.top(), 120, 30)));
-            if (withMessages) lines.push_back(line(QStringLiteral("see you at ten"), QRectF(115, square.top() + 40, 300, 36)));
+            if (withMessages)
+                lines.push_back(line(QStringLiteral("see you at ten"), QRectF(115, square.top() + 40, 300, 36)));
         }
         lines.push_back(line(QStringLiteral("Weekend plans"), QRectF(300, 40, 150, 30)));
     }
@@ -57,9 +56,12 @@ TEST(ChatRedactionEngineClassifyTest, ChatWithAvatarsNamesMessagesAndTitle) {
     const Chat chat(true);
     const auto regions = ChatRedactionEngine::classify(chat.image, chat.scope, chat.squares, chat.lines);
     const std::vector<Found> expected{
-        {ChatIdentity::avatar, true, {}}, {ChatIdentity::name, true, QStringLiteral("Alice")},
-        {ChatIdentity::avatar, true, {}}, {ChatIdentity::name, true, QStringLiteral("Bob")},
-        {ChatIdentity::avatar, true, {}}, {ChatIdentity::name, true, QStringLiteral("Carol")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, true, QStringLiteral("Alice")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, true, QStringLiteral("Bob")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, true, QStringLiteral("Carol")},
         {ChatIdentity::title, true, QStringLiteral("Weekend plans")},
     };
     EXPECT_EQ(summary(regions), expected);
@@ -71,9 +73,12 @@ TEST(ChatRedactionEngineClassifyTest, NamesWithoutMessagesBelowArePending) {
     const Chat chat(false);
     const auto regions = ChatRedactionEngine::classify(chat.image, chat.scope, chat.squares, chat.lines);
     const std::vector<Found> expected{
-        {ChatIdentity::avatar, true, {}}, {ChatIdentity::name, false, QStringLiteral("Alice")},
-        {ChatIdentity::avatar, true, {}}, {ChatIdentity::name, false, QStringLiteral("Bob")},
-        {ChatIdentity::avatar, true, {}}, {ChatIdentity::name, false, QStringLiteral("Carol")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, false, QStringLiteral("Alice")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, false, QStringLiteral("Bob")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, false, QStringLiteral("Carol")},
         {ChatIdentity::title, true, QStringLiteral("Weekend plans")},
     };
     EXPECT_EQ(summary(regions), expected);
@@ -91,17 +96,29 @@ TEST(ChatRedactionEngineClassifyTest, SquaresThatAreNoAvatars) {
     const Case cases[] = {
         {"nothing", {}, {}, {}},
         {"a lone square", {QRectF(300, 600, 60, 60)}, {}, {}},
-        {"a square under a text line", {QRectF(300, 600, 60, 60)}, {line(QStringLiteral("long text"), QRectF(280, 590, 200, 70))}, {}},
-        {"two squares in a column, outer edge", {QRectF(10, 600, 60, 60), QRectF(10, 780, 60, 60)}, {},
+        {"a square under a text line",
+         {QRectF(300, 600, 60, 60)},
+         {line(QStringLiteral("long text"), QRectF(280, 590, 200, 70))},
+         {}},
+        {"two squares in a column, outer edge",
+         {QRectF(10, 600, 60, 60), QRectF(10, 780, 60, 60)},
+         {},
          {{ChatIdentity::avatar, true, {}}, {ChatIdentity::avatar, true, {}}}},
-        {"two squares in a column, middle", {QRectF(340, 600, 60, 60), QRectF(340, 780, 60, 60)}, {},
+        {"two squares in a column, middle",
+         {QRectF(340, 600, 60, 60), QRectF(340, 780, 60, 60)},
+         {},
          {{ChatIdentity::avatar, false, {}}, {ChatIdentity::avatar, false, {}}}},
-        {"two small squares in a column, outer edge", {QRectF(10, 600, 28, 28), QRectF(10, 780, 28, 28)}, {},
+        {"two small squares in a column, outer edge",
+         {QRectF(10, 600, 28, 28), QRectF(10, 780, 28, 28)},
+         {},
          {{ChatIdentity::avatar, false, {}}, {ChatIdentity::avatar, false, {}}}},
-        {"a square inside a wider avatar", {QRectF(10, 600, 60, 60), QRectF(10, 780, 60, 60), QRectF(30, 620, 20, 20)}, {},
+        {"a square inside a wider avatar",
+         {QRectF(10, 600, 60, 60), QRectF(10, 780, 60, 60), QRectF(30, 620, 20, 20)},
+         {},
          {{ChatIdentity::avatar, true, {}}, {ChatIdentity::avatar, true, {}}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(summary(ChatRedactionEngine::classify(image, scope, c.squares, c.lines)), c.expected) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(summary(ChatRedactionEngine::classify(image, scope, c.squares, c.lines)), c.expected) << c.what;
 }
 
 TEST(ChatRedactionEngineClassifyTest, NameOnAnotherBackgroundIsMessageText) {
@@ -124,19 +141,58 @@ TEST(ChatRedactionEngineClassifyTest, TitleCandidates) {
         std::optional<QString> title;
         bool selected;
     };
-    const ChatRegion avatar{QUuid::createUuid(), ChatIdentity::avatar, QRectF(10, 300, 60, 60), std::nullopt, false, true, false};
+    const ChatRegion avatar{
+        QUuid::createUuid(), ChatIdentity::avatar, QRectF(10, 300, 60, 60), std::nullopt, false, true, false};
     const Case cases[] = {
-        {"refused word", portrait, {line(QStringLiteral("Chats"), QRectF(330, 40, 90, 30))}, {avatar}, std::nullopt, false},
-        {"ends with a refused word", portrait, {line(QStringLiteral("Team Chats"), QRectF(300, 40, 150, 30))}, {avatar}, std::nullopt, false},
-        {"begins with a refused word", portrait, {line(QStringLiteral("Chatsworth"), QRectF(300, 40, 150, 30))}, {avatar}, QStringLiteral("Chatsworth"), true},
-        {"without avatars it is pending", portrait, {line(QStringLiteral("Weekend"), QRectF(300, 40, 150, 30))}, {}, QStringLiteral("Weekend"), false},
-        {"too low", portrait, {line(QStringLiteral("Weekend"), QRectF(300, 160, 150, 30))}, {avatar}, std::nullopt, false},
-        {"one character", portrait, {line(QStringLiteral("A"), QRectF(360, 40, 30, 30))}, {avatar}, std::nullopt, false},
-        {"row joined", portrait,
-         {line(QStringLiteral("Weekend"), QRectF(300, 40, 100, 30)), line(QStringLiteral("(3)"), QRectF(405, 42, 30, 28))},
-         {avatar}, QStringLiteral("Weekend (3)"), true},
-        {"landscape, middle band, no avatar below", landscape, {line(QStringLiteral("Project"), QRectF(900, 20, 120, 30))},
-         {avatar}, QStringLiteral("Project"), true},
+        {"refused word",
+         portrait,
+         {line(QStringLiteral("Chats"), QRectF(330, 40, 90, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"ends with a refused word",
+         portrait,
+         {line(QStringLiteral("Team Chats"), QRectF(300, 40, 150, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"begins with a refused word",
+         portrait,
+         {line(QStringLiteral("Chatsworth"), QRectF(300, 40, 150, 30))},
+         {avatar},
+         QStringLiteral("Chatsworth"),
+         true},
+        {"without avatars it is pending",
+         portrait,
+         {line(QStringLiteral("Weekend"), QRectF(300, 40, 150, 30))},
+         {},
+         QStringLiteral("Weekend"),
+         false},
+        {"too low",
+         portrait,
+         {line(QStringLiteral("Weekend"), QRectF(300, 160, 150, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"one character",
+         portrait,
+         {line(QStringLiteral("A"), QRectF(360, 40, 30, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"row joined",
+         portrait,
+         {line(QStringLiteral("Weekend"), QRectF(300, 40, 100, 30)),
+          line(QStringLiteral("(3)"), QRectF(405, 42, 30, 28))},
+         {avatar},
+         QStringLiteral("Weekend (3)"),
+         true},
+        {"landscape, middle band, no avatar below",
+         landscape,
+         {line(QStringLiteral("Project"), QRectF(900, 20, 120, 30))},
+         {avatar},
+         QStringLiteral("Project"),
+         true},
     };
     for (const Case& c : cases) {
         const auto title = ChatRedactionEngine::conversationTitle(c.scope, c.lines, c.avatars);

@@ -52,7 +52,9 @@ TEST(ChatRedactionEngineScanTest, LinesAndAvatarsOfATallChatInImageCoordinates) 
     }
     BarTextRecognizer recognizer;
     recognizer.tagWithImageHeight = false;
-    recognizer.nameOf = [](QRect box) { return box.width() < 200 ? QStringLiteral("Alice") : QStringLiteral("hello there"); };
+    recognizer.nameOf = [](QRect box) {
+        return box.width() < 200 ? QStringLiteral("Alice") : QStringLiteral("hello there");
+    };
     const ChatScan scan = ChatRedactionEngine::scan(recognizer, image, QRectF(0, 0, 750, 3000), {});
     EXPECT_EQ(scan.lines.size(), 2 * tops.size());
     std::size_t avatars = 0;
@@ -99,7 +101,8 @@ TEST(ChatRedactionEngineScanTest, BadInputEndsWithAResult) {
     for (const Case& c : cases) {
         BarTextRecognizer recognizer;
         const ChatScan scan = ChatRedactionEngine::scan(recognizer, c.image, QRectF(c.image.rect()), {});
-        EXPECT_TRUE(std::ranges::none_of(scan.regions, [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; }))
-            << c.what;
+        EXPECT_TRUE(std::ranges::none_of(scan.regions, [](const ChatRegion& r) {
+            return r.kind == ChatIdentity::avatar;
+        })) << c.what;
     }
 }

@@ -56,15 +56,15 @@ TEST(ChatRedactionEngineShapesTest, OutlinesAcceptWhatTheFillTestRefuses) {
         QRectF shape;
         bool hollow;
     };
-    const Case cases[] = {{"ratio 1.17", QRectF(100, 100, 117, 100), false}, {"hollow ring", QRectF(100, 100, 60, 60), true}};
+    const Case cases[] = {{"ratio 1.17", QRectF(100, 100, 117, 100), false},
+                          {"hollow ring", QRectF(100, 100, 60, 60), true}};
     for (const Case& c : cases) {
         QImage image = filled(600, 600);
         fillRect(image, c.shape, QColor(30, 30, 30));
         if (c.hollow) fillRect(image, c.shape.adjusted(4, 4, -4, -4), Qt::white);
         const std::vector<QRectF> outlines = ChatRedactionEngine::outlines(image, {});
-        const bool found = std::ranges::any_of(outlines, [&](const QRectF& r) {
-            return r.contains(c.shape) && r.width() <= c.shape.width() + 6;
-        });
+        const bool found = std::ranges::any_of(
+            outlines, [&](const QRectF& r) { return r.contains(c.shape) && r.width() <= c.shape.width() + 6; });
         EXPECT_TRUE(found) << c.what;
         EXPECT_TRUE(std::ranges::is_sorted(outlines, std::greater<>(), &QRectF::width)) << c.what;
     }

@@ -32,8 +32,9 @@ TEST(ChatRedactionEngineSimilarTest, FlatSeedKeepsCandidatesOfItsColourAndWidth)
     fillRect(image, QRectF(200, 100, 52, 40), grey);
     const std::vector<QRectF> candidates{QRectF(10, 100, 40, 40), QRectF(10, 200, 40, 40), QRectF(200, 100, 52, 40),
                                          QRectF(100, 100, 40, 40), QRectF(380, 380, 40, 40)};
-    EXPECT_EQ(ChatRedactionEngine::similarAvatars(image, QRectF(10, 10, 40, 40), QRectF(0, 0, 400, 400), candidates, {}),
-              (std::vector{QRectF(10, 100, 40, 40), QRectF(100, 100, 40, 40)}));
+    EXPECT_EQ(
+        ChatRedactionEngine::similarAvatars(image, QRectF(10, 10, 40, 40), QRectF(0, 0, 400, 400), candidates, {}),
+        (std::vector{QRectF(10, 100, 40, 40), QRectF(100, 100, 40, 40)}));
 }
 
 TEST(ChatRedactionEngineSimilarTest, UnsuitableSeedsGiveNothing) {
@@ -54,5 +55,7 @@ TEST(ChatRedactionEngineSimilarTest, UnsuitableSeedsGiveNothing) {
     }
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_TRUE(ChatRedactionEngine::similarAvatars(image, QRectF(50, 50, 40, 40), QRectF(0, 0, 300, 300), {}, stop.get_token()).empty());
+    EXPECT_TRUE(
+        ChatRedactionEngine::similarAvatars(image, QRectF(50, 50, 40, 40), QRectF(0, 0, 300, 300), {}, stop.get_token())
+            .empty());
 }

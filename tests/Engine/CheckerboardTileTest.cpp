@@ -5,8 +5,8 @@
 namespace {
 
 TEST(CheckerboardTileTest, SideRounding) {
-    const std::pair<double, int> cases[] = {{0, 2}, {1, 2}, {2, 2}, {2.4, 2}, {2.5, 3}, {-3, 2},
-                                            {10, 10}, {10.4, 10}, {10.5, 11}, {5, 5}};
+    const std::pair<double, int> cases[] = {{0, 2},  {1, 2},   {2, 2},     {2.4, 2},   {2.5, 3},
+                                            {-3, 2}, {10, 10}, {10.4, 10}, {10.5, 11}, {5, 5}};
     for (const auto& [size, side] : cases) EXPECT_EQ(CheckerboardTile::side(size), side) << size;
 }
 

@@ -93,7 +93,7 @@ TEST(CollageRendererTest, DrawRectAndContentRect) {
         QRectF expected;
     };
     const Case cases[] = {
-        {1, 0, {-50, 0, 200, 100}}, {1, 1, {0, 0, 200, 100}},   {1, -1, {-100, 0, 200, 100}},
+        {1, 0, {-50, 0, 200, 100}},   {1, 1, {0, 0, 200, 100}},     {1, -1, {-100, 0, 200, 100}},
         {0.5, 0, {-50, 0, 200, 100}}, {10, 0, {-350, 0, 800, 400}},  // offsetY 1 lifts the top onto the box
     };
     for (const Case& c : cases) {
@@ -121,11 +121,11 @@ TEST(CollageRendererTest, SolidCellsWithMarginSpacingAndRadius) {
         Pixel expected;
     };
     const Probe probes[] = {
-        {10, 10, white},   {100, 100, red},   {300, 100, green},  {100, 300, blue},
+        {10, 10, white},   {100, 100, red},   {300, 100, green}, {100, 300, blue},
         {300, 300, white},  // empty cell without placeholders
-        {200, 100, white}, {195, 100, white}, {205, 100, white}, {187, 100, red}, {213, 100, green},
-        {26, 26, white},    // rounded corner of radius 16
-        {30, 100, red},     {100, 30, red},   {376, 100, white},  {374, 100, green},
+        {200, 100, white}, {195, 100, white}, {205, 100, white}, {187, 100, red},
+        {213, 100, green}, {26, 26, white},  // rounded corner of radius 16
+        {30, 100, red},    {100, 30, red},    {376, 100, white}, {374, 100, green},
     };
     for (const Probe& p : probes) {
         EXPECT_TRUE(near(pixelAt(*image, p.x, p.y), p.expected)) << p.x << "," << p.y;
@@ -137,7 +137,8 @@ TEST(CollageRendererTest, SolidCellsWithMarginSpacingAndRadius) {
     const std::optional<QImage> preview = CollageRenderer::render(layout, cells, settings, true, 1);
     ASSERT_EQ(preview->format(), CollageRenderer::paintFormat);
     const Pixel placeholder = pixelAt(preview->convertToFormat(ImageIOHelper::bitmapFormat), 300, 300);
-    EXPECT_TRUE(near(placeholder, {int(std::lround(0.21 * 255 * 0.72 + 255 * 0.28)), int(std::lround(0.22 * 255 * 0.72 + 255 * 0.28)),
+    EXPECT_TRUE(near(placeholder, {int(std::lround(0.21 * 255 * 0.72 + 255 * 0.28)),
+                                   int(std::lround(0.22 * 255 * 0.72 + 255 * 0.28)),
                                    int(std::lround(0.25 * 255 * 0.72 + 255 * 0.28)), 255}))
         << placeholder.r << " " << placeholder.g << " " << placeholder.b;
 

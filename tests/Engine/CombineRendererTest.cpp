@@ -74,18 +74,36 @@ TEST(CombineRendererTest, PixelProbes) {
     CombineSettings rounded;
     rounded.cornerRadius = 30;
     const Case cases[] = {
-        {"the gap shows the background", {item(solid(10, 10, red)), item(solid(10, 10, blue))}, CombineSettings{},
-         {10, 32}, {{{5, 5}, red}, {{5, 15}, white}, {{5, 25}, blue}}},
-        {"alpha 0 leaves the canvas transparent", {item(solid(10, 10, red)), item(solid(10, 10, red))}, transparent,
-         {10, 32}, {{{5, 15}, clear}, {{5, 5}, red}}},
-        {"a translucent background stays translucent", {item(solid(10, 10, red)), item(solid(10, 10, red))}, translucent,
-         {10, 32}, {{{5, 15}, QColor(255, 255, 255, 128)}}},
+        {"the gap shows the background",
+         {item(solid(10, 10, red)), item(solid(10, 10, blue))},
+         CombineSettings{},
+         {10, 32},
+         {{{5, 5}, red}, {{5, 15}, white}, {{5, 25}, blue}}},
+        {"alpha 0 leaves the canvas transparent",
+         {item(solid(10, 10, red)), item(solid(10, 10, red))},
+         transparent,
+         {10, 32},
+         {{{5, 15}, clear}, {{5, 5}, red}}},
+        {"a translucent background stays translucent",
+         {item(solid(10, 10, red)), item(solid(10, 10, red))},
+         translucent,
+         {10, 32},
+         {{{5, 15}, QColor(255, 255, 255, 128)}}},
         // 40 × 20 into a 20 × 20 cell: covered and cut equally on both sides, 10 of each half showing.
-        {"aspect fill crops the overflow equally", {item(halves(40, 20, red, blue))}, grid, {20, 20},
+        {"aspect fill crops the overflow equally",
+         {item(halves(40, 20, red, blue))},
+         grid,
+         {20, 20},
          {{{2, 10}, red}, {{9, 10}, red}, {{10, 10}, blue}, {{17, 10}, blue}}},
-        {"a turned picture is drawn turned", {item(halves(20, 10, red, blue), 1)}, CombineSettings{}, {10, 20},
+        {"a turned picture is drawn turned",
+         {item(halves(20, 10, red, blue), 1)},
+         CombineSettings{},
+         {10, 20},
          {{{5, 2}, red}, {{5, 17}, blue}}},
-        {"rounded corners show the background", {item(solid(100, 100, red))}, rounded, {100, 100},
+        {"rounded corners show the background",
+         {item(solid(100, 100, red))},
+         rounded,
+         {100, 100},
          {{{1, 1}, white}, {{98, 98}, white}, {{50, 50}, red}, {{0, 50}, red}, {{50, 99}, red}}},
     };
     for (const Case& c : cases) {
@@ -103,9 +121,14 @@ TEST(CombineRendererTest, OriginalSizeSitsCentredInItsGridCell) {
     const QImage image = render({item(solid(400, 300, red)), item(solid(1000, 1000, blue))}, settings);
     ASSERT_EQ(image.size(), QSize(1000, 2012));
     // 300 on the sides, 350 above and below.
-    for (const auto& [at, color] : {std::pair{QPoint(299, 500), white}, {QPoint(300, 500), red}, {QPoint(699, 500), red},
-                                    {QPoint(700, 500), white}, {QPoint(500, 349), white}, {QPoint(500, 350), red},
-                                    {QPoint(500, 650), white}, {QPoint(500, 1500), blue}}) {
+    for (const auto& [at, color] : {std::pair{QPoint(299, 500), white},
+                                    {QPoint(300, 500), red},
+                                    {QPoint(699, 500), red},
+                                    {QPoint(700, 500), white},
+                                    {QPoint(500, 349), white},
+                                    {QPoint(500, 350), red},
+                                    {QPoint(500, 650), white},
+                                    {QPoint(500, 1500), blue}}) {
         EXPECT_TRUE(near(image.pixelColor(at), color)) << at.x() << "," << at.y();
     }
 }
@@ -120,8 +143,14 @@ TEST(CombineRendererTest, DrawsCorrectlyFarDownATallCanvas) {
     settings.cornerRadius = 4;
     const QImage image = render(items, settings);
     ASSERT_EQ(image.size(), QSize(10, 72000));
-    for (const auto& [y, color] : {std::pair{32767, red}, {32768, red}, {33500, blue}, {65535, blue}, {65536, blue},
-                                   {69500, blue}, {71000, red}, {71990, red}}) {
+    for (const auto& [y, color] : {std::pair{32767, red},
+                                   {32768, red},
+                                   {33500, blue},
+                                   {65535, blue},
+                                   {65536, blue},
+                                   {69500, blue},
+                                   {71000, red},
+                                   {71990, red}}) {
         EXPECT_TRUE(near(image.pixelColor(5, y), color)) << y;
     }
     EXPECT_TRUE(near(image.pixelColor(0, 71999), white));  // the last corner is rounded off

@@ -14,13 +14,13 @@ TEST(EditorCanvasMappingTest, ToleranceFollowsTheWidthScale) {
         double viewWidth, canvasWidth, handle, annotation;
     };
     const Case cases[] = {
-        {200, 100, 11, 9},    // scale 2: 6.5 and 5.5 raised to the minimums
-        {100, 100, 13, 11},   // scale 1
-        {50, 100, 26, 22},    // scale 0.5
-        {25, 100, 52, 44},    // scale 0.25 still divides
-        {20, 100, 52, 44},    // scale 0.2: capped
-        {0.1, 100, 52, 44},   // a collapsed view
-        {100, 0, 13, 11},     // no canvas
+        {200, 100, 11, 9},   // scale 2: 6.5 and 5.5 raised to the minimums
+        {100, 100, 13, 11},  // scale 1
+        {50, 100, 26, 22},   // scale 0.5
+        {25, 100, 52, 44},   // scale 0.25 still divides
+        {20, 100, 52, 44},   // scale 0.2: capped
+        {0.1, 100, 52, 44},  // a collapsed view
+        {100, 0, 13, 11},    // no canvas
         {100, -5, 13, 11},
     };
     for (const Case& c : cases) {

@@ -36,16 +36,26 @@ TEST(EditorProcessorTest, FlipAndQuarterTurnsMovePixelsExactly) {
         std::function<QPoint(int, int)> source;
     };
     const Case cases[] = {
-        {"flip horizontal", EditorProcessor::flip(image, FlipAxis::horizontal), {w, h},
+        {"flip horizontal",
+         EditorProcessor::flip(image, FlipAxis::horizontal),
+         {w, h},
          [=](int x, int y) { return QPoint(w - 1 - x, y); }},
-        {"flip vertical", EditorProcessor::flip(image, FlipAxis::vertical), {w, h},
+        {"flip vertical",
+         EditorProcessor::flip(image, FlipAxis::vertical),
+         {w, h},
          [=](int x, int y) { return QPoint(x, h - 1 - y); }},
         // Counter-clockwise: the top-right pixel becomes the top-left one.
-        {"left90", EditorProcessor::rotateQuarterTurn(image, QuarterTurn::left90), {h, w},
+        {"left90",
+         EditorProcessor::rotateQuarterTurn(image, QuarterTurn::left90),
+         {h, w},
          [=](int x, int y) { return QPoint(w - 1 - y, x); }},
-        {"right90", EditorProcessor::rotateQuarterTurn(image, QuarterTurn::right90), {h, w},
+        {"right90",
+         EditorProcessor::rotateQuarterTurn(image, QuarterTurn::right90),
+         {h, w},
          [=](int x, int y) { return QPoint(y, h - 1 - x); }},
-        {"rotate180", EditorProcessor::rotateQuarterTurn(image, QuarterTurn::rotate180), {w, h},
+        {"rotate180",
+         EditorProcessor::rotateQuarterTurn(image, QuarterTurn::rotate180),
+         {w, h},
          [=](int x, int y) { return QPoint(w - 1 - x, h - 1 - y); }},
     };
     for (const Case& c : cases) {
@@ -55,7 +65,8 @@ TEST(EditorProcessorTest, FlipAndQuarterTurnsMovePixelsExactly) {
         for (int y = 0; y < c.size.height(); ++y) {
             for (int x = 0; x < c.size.width(); ++x) {
                 const QPoint from = c.source(x, y);
-                ASSERT_EQ(pixelAt(*c.result, x, y), pixelAt(image, from.x(), from.y())) << c.name << " " << x << "," << y;
+                ASSERT_EQ(pixelAt(*c.result, x, y), pixelAt(image, from.x(), from.y()))
+                    << c.name << " " << x << "," << y;
             }
         }
     }
@@ -78,8 +89,14 @@ TEST(EditorProcessorTest, ClampAndCropRounding) {
     const Case cases[] = {
         {{1.2, -0.3, 0.5, 0}, {0.99, 0, 0.01, 0.01}, {1000, 800}, {990, 0, 10, 8}},
         {{0.5, 0.5, 0.8, 0.8}, {0.5, 0.5, 0.5, 0.5}, {1000, 800}, {500, 400, 500, 400}},
-        {{0.1, 0.2, 0.3, 0.4}, {0.1, 0.2, 0.3, 0.4}, {101, 11}, {10, 2, 30, 4}},  // 10.1 → 10, 2.2 → 2, 30.3 → 30, 4.4 → 4
-        {{0.25, 0.5, 0.25, 0.5}, {0.25, 0.5, 0.25, 0.5}, {2, 3}, {1, 2, 1, 1}},   // 0.5 → 1, 1.5 → 2 (half away from zero)
+        {{0.1, 0.2, 0.3, 0.4},
+         {0.1, 0.2, 0.3, 0.4},
+         {101, 11},
+         {10, 2, 30, 4}},  // 10.1 → 10, 2.2 → 2, 30.3 → 30, 4.4 → 4
+        {{0.25, 0.5, 0.25, 0.5},
+         {0.25, 0.5, 0.25, 0.5},
+         {2, 3},
+         {1, 2, 1, 1}},  // 0.5 → 1, 1.5 → 2 (half away from zero)
         // Near the edge of small images the crop still yields a pixel.
         {{0.99, 0.99, 0.5, 0.5}, {0.99, 0.99, 0.01, 0.01}, {3, 3}, {2, 2, 1, 1}},
         {{0.9, 0, 1, 1}, {0.9, 0, 0.1, 1}, {40, 10}, {36, 0, 4, 10}},
@@ -129,27 +146,44 @@ TEST(EditorProcessorTest, AutoTrimBounds) {
         QRectF expected;
     };
     const Pixel clear{0, 0, 0, 0};
-    const Case cases[] = {
-        {"white border around a photo", framed(200, 100, {20, 20, 160, 60}), 10, {0.1, 0.2, 0.8, 0.6}},
-        {"uniform", solid(50, 50, {10, 20, 30, 255}), 10, {0, 0, 1, 1}},
-        {"too narrow", framed(2, 100, {0, 40, 1, 1}), 10, {0, 0, 1, 1}},
-        {"single pixel", framed(10, 10, {3, 4, 1, 1}), 0, {0.3, 0.4, 0.1, 0.1}},
-        {"content touching the right edge", framed(10, 5, {6, 0, 4, 2}), 0, {0.6, 0, 0.4, 0.4}},
-        // Near-white noise within the tolerance is background.
-        {"within tolerance", make(10, 10, [](int x, int y) {
-             return x == 5 && y == 5 ? Pixel{0, 0, 0, 255} : Pixel{250, 255, 245, 255};
-         }), 10, {0.5, 0.5, 0.1, 0.1}},
-        // A transparent reference accepts any colour with alpha up to the tolerance.
-        {"transparent reference", make(10, 10, [](int x, int y) {
-             if (x == 2 && y == 3) return Pixel{8, 0, 8, 8};
-             if (x == 7 && y == 6) return Pixel{11, 0, 0, 11};
-             return Pixel{0, 0, 0, 0};
-         }), 10, {0.7, 0.6, 0.1, 0.1}},
-        {"transparent frame", make(20, 10, [clear](int x, int y) {
-             return x >= 5 && x < 15 && y >= 2 && y < 8 ? Pixel{255, 0, 0, 255} : clear;
-         }), 10, {0.25, 0.2, 0.5, 0.6}},
-    };
-    for (const Case& c : cases) expectRectNear(EditorProcessor::autoTrimBounds(c.image, c.tolerance), c.expected, c.name);
+    const Case cases[] =
+        {
+            {"white border around a photo", framed(200, 100, {20, 20, 160, 60}), 10, {0.1, 0.2, 0.8, 0.6}},
+            {"uniform", solid(50, 50, {10, 20, 30, 255}), 10, {0, 0, 1, 1}},
+            {"too narrow", framed(2, 100, {0, 40, 1, 1}), 10, {0, 0, 1, 1}},
+            {"single pixel", framed(10, 10, {3, 4, 1, 1}), 0, {0.3, 0.4, 0.1, 0.1}},
+            {"content touching the right edge", framed(10, 5, {6, 0, 4, 2}), 0, {0.6, 0, 0.4, 0.4}},
+            // Near-white noise within the tolerance is background.
+            {"within tolerance",
+             make(
+                 10, 10,
+                 [](int x, int y) {
+        return x == 5 && y == 5 ? Pixel{0, 0, 0, 255} : Pixel{250, 255, 245, 255};
+                 }),
+             10,
+             {0.5, 0.5, 0.1, 0.1}},
+            // A transparent reference accepts any colour with alpha up to the tolerance.
+            {"transparent reference",
+             make(
+                 10, 10,
+                 [](int x, int y) {
+        if (x == 2 && y == 3) return Pixel{8, 0, 8, 8};
+        if (x == 7 && y == 6) return Pixel{11, 0, 0, 11};
+        return Pixel{0, 0, 0, 0};
+                 }),
+             10,
+             {0.7, 0.6, 0.1, 0.1}},
+               {"transparent frame",
+                make(
+                    20, 10,
+                    [clear](int x, int y) {
+        return x >= 5 && x < 15 && y >= 2 && y < 8 ? Pixel{255, 0, 0, 255} : clear;
+                    }),
+                10,
+                {0.25, 0.2, 0.5, 0.6}},
+        };
+    for (const Case& c : cases)
+        expectRectNear(EditorProcessor::autoTrimBounds(c.image, c.tolerance), c.expected, c.name);
 }
 
 TEST(EditorProcessorTest, AspectPresets) {
@@ -226,7 +260,8 @@ TEST(EditorProcessorTest, InscribedCropAndStraighten) {
     EXPECT_NEAR(tenDegrees.width() / tenDegrees.height(), 4.0 / 3.0, 0.01);
     // k = min(300 / (400 sin a + 300 cos a), 400 / (400 cos a + 300 sin a)) at 10°.
     const double a = 10 * M_PI / 180;
-    const double k = std::min(300 / (400 * std::sin(a) + 300 * std::cos(a)), 400 / (400 * std::cos(a) + 300 * std::sin(a)));
+    const double k =
+        std::min(300 / (400 * std::sin(a) + 300 * std::cos(a)), 400 / (400 * std::cos(a) + 300 * std::sin(a)));
     EXPECT_EQ(tenDegrees, QSizeF(std::floor(400 * k), std::floor(300 * k)));
     EXPECT_EQ(EditorProcessor::inscribedCropSize(400, 300, 0), QSizeF(400, 300));
     EXPECT_EQ(EditorProcessor::inscribedCropSize(0, 300, 10), QSizeF(0, 0));
@@ -251,14 +286,9 @@ TEST(EditorProcessorTest, StraightenAngleForLine) {
         double expected;
     };
     const Case cases[] = {
-        {{0, 0}, {100, 10}, -5.710593},
-        {{0, 0}, {10, 100}, 5.710593},
-        {{0, 0}, {1, 1}, 0},
-        {{0, 0}, {-100, 10}, 5.710593},
-        {{0, 0}, {100, 100}, 45},  // exactly between: a / 90 = 0.5 rounds away from zero
-        {{0, 0}, {100, -100}, -45},
-        {{5, 5}, {5, 5}, 0},
-        {{0, 0}, {std::nan(""), 3}, 0},
+        {{0, 0}, {100, 10}, -5.710593}, {{0, 0}, {10, 100}, 5.710593}, {{0, 0}, {1, 1}, 0},
+        {{0, 0}, {-100, 10}, 5.710593}, {{0, 0}, {100, 100}, 45},  // exactly between: a / 90 = 0.5 rounds away from zero
+        {{0, 0}, {100, -100}, -45},     {{5, 5}, {5, 5}, 0},           {{0, 0}, {std::nan(""), 3}, 0},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(EditorProcessor::straightenAngleForLine(c.from, c.to), c.expected, 1e-5)
@@ -322,7 +352,8 @@ TEST(EditorProcessorTest, ResizeEveryMethod) {
     });
     const auto small = EditorProcessor::resize(fine, 37, 37, ResampleMethod::lanczos);
     for (int y = 0; y < 37; y += 6) {
-        for (int x = 0; x < 37; x += 6) EXPECT_TRUE(near(pixelAt(*small, x, y), Pixel{128, 128, 128, 255}, 12)) << pixelAt(*small, x, y);
+        for (int x = 0; x < 37; x += 6)
+            EXPECT_TRUE(near(pixelAt(*small, x, y), Pixel{128, 128, 128, 255}, 12)) << pixelAt(*small, x, y);
     }
     // Nearest neighbour keeps the exact colours when doubling.
     const auto doubled = EditorProcessor::resize(distinct(3, 2), 6, 4, ResampleMethod::nearestNeighbor);
@@ -345,7 +376,10 @@ TEST(EditorProcessorTest, SharperResizeRaisesEdgeContrast) {
 
 TEST(EditorProcessorTest, ResamplingKeepsPixelCentresAligned) {
     // A linear ramp stays the same ramp: output pixel x samples the source at (x + 0.5) × 4 − 0.5.
-    const QImage ramp = make(400, 40, [](int x, int) { const int v = x / 2; return Pixel{v, v, v, 255}; });
+    const QImage ramp = make(400, 40, [](int x, int) {
+        const int v = x / 2;
+        return Pixel{v, v, v, 255};
+    });
     for (const ResampleMethod method : {ResampleMethod::lanczos, ResampleMethod::sharper, ResampleMethod::bicubic}) {
         const auto small = EditorProcessor::resize(ramp, 100, 10, method);
         ASSERT_TRUE(small.has_value());

@@ -38,8 +38,8 @@ TEST(EtcDecoderTest, IndividualModeBlockDecodesToWorkedPixels) {
     const auto grid = colours(bytes({0xA3, 0x5C, 0x0F, 0x58, 0x0C, 0x3C, 0xFA, 0x5A}));
     const Rgb a0{179, 94, 9}, a1{199, 114, 29}, a2{161, 76, 0}, a3{141, 56, 0};
     const Rgb b0{84, 237, 255}, b1{157, 255, 255}, b2{18, 171, 222}, b3{0, 98, 149};
-    const std::array<std::array<Rgb, 4>, 4> expected{{{a0, a3, b0, b1}, {a1, a2, b1, b1}, {a2, a1, b2, b1},
-                                                      {a3, a0, b3, b1}}};
+    const std::array<std::array<Rgb, 4>, 4> expected{
+        {{a0, a3, b0, b1}, {a1, a2, b1, b1}, {a2, a1, b2, b1}, {a3, a0, b3, b1}}};
     EXPECT_EQ(grid, expected);
 }
 
@@ -49,8 +49,7 @@ TEST(EtcDecoderTest, DifferentialFlippedBlockClampsAndSplitsRows) {
     const auto grid = colours(bytes({0x87, 0x23, 0xF8, 0x1F, 0x00, 0x00, 0xFF, 0xFF}));
     for (int row = 0; row < 4; ++row) {
         for (int column = 0; column < 4; ++column) {
-            EXPECT_EQ(grid[row][column], (row < 2 ? Rgb{140, 41, 255} : Rgb{255, 240, 255}))
-                << row << "," << column;
+            EXPECT_EQ(grid[row][column], (row < 2 ? Rgb{140, 41, 255} : Rgb{255, 240, 255})) << row << "," << column;
         }
     }
 }
@@ -65,9 +64,13 @@ TEST(EtcDecoderTest, TAndHModesUseTheirPaintColours) {
     const QByteArray indices = bytes({0xF0, 0xF0, 0xFF, 0x00});
     const Case cases[] = {
         // T: base 2/4/8 and C/6/3, distance index 5 (32).
-        {"T", bytes({0x06, 0x48, 0xC6, 0x3B}) + indices, {Rgb{34, 68, 136}, {236, 134, 83}, {204, 102, 51}, {172, 70, 19}}},
+        {"T",
+         bytes({0x06, 0x48, 0xC6, 0x3B}) + indices,
+         {Rgb{34, 68, 136}, {236, 134, 83}, {204, 102, 51}, {172, 70, 19}}},
         // H: base 9/7/5 and 2/E/7, distance index 4 + order bit 1 (32).
-        {"H", bytes({0x4B, 0xF2, 0x97, 0x3E}) + indices, {Rgb{185, 151, 117}, {121, 87, 53}, {66, 255, 151}, {2, 206, 87}}},
+        {"H",
+         bytes({0x4B, 0xF2, 0x97, 0x3E}) + indices,
+         {Rgb{185, 151, 117}, {121, 87, 53}, {66, 255, 151}, {2, 206, 87}}},
     };
     for (const Case& c : cases) {
         const auto grid = colours(c.block);
@@ -172,7 +175,7 @@ TEST(EtcDecoderTest, TextureDecodeRefusesMissingBlocksAndBadSizes) {
 
 // The pixels of a partial block beyond the texture are dropped, the rest placed by block.
 TEST(EtcDecoderTest, TextureDecodePlacesBlocksRowByRow) {
-    const QByteArray red = bytes({0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});   // individual, +2
+    const QByteArray red = bytes({0xF0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});  // individual, +2
     const QByteArray blue = bytes({0x00, 0x00, 0xF0, 0x00, 0x00, 0x00, 0x00, 0x00});
     // 6 × 6: blocks red, blue / blue, red.
     const QByteArray payload = red + blue + blue + red;

@@ -26,7 +26,8 @@ TEST(GeometryPreviewTest, MetricsOfEachPendingTurn) {
         {"rotate keeping the size", {Tool::rotate, 30, true, false, fill}, {image, 30, fill}},
         {"a turn of 0.001° or less is none", {Tool::rotate, 0.001, false, false, fill}, {image, 0, fill}},
         {"straighten without auto-crop", {Tool::straighten, -30, false, false, fill}, {QSizeF(112, 94), -30, fill}},
-        {"straighten with auto-crop has no fill", {Tool::straighten, 10, false, true, fill},
+        {"straighten with auto-crop has no fill",
+         {Tool::straighten, 10, false, true, fill},
          {EditorProcessor::inscribedCropSize(100, 50, 10), 10, RGBAColor::transparent()}},
     };
     for (const Case& c : cases) {
@@ -52,8 +53,8 @@ TEST(GeometryPreviewTest, CanvasPointsMapBackThroughTheTurn) {
     const QPointF p(80, 10);
     const double t = 30 * M_PI / 180;
     const QPointF d = p - QPointF(50, 25);
-    const QPointF shown = QPointF(d.x() * std::cos(t) - d.y() * std::sin(t), d.x() * std::sin(t) + d.y() * std::cos(t)) +
-                          QPointF(56, 47);
+    const QPointF shown =
+        QPointF(d.x() * std::cos(t) - d.y() * std::sin(t), d.x() * std::sin(t) + d.y() * std::cos(t)) + QPointF(56, 47);
     const QPointF back = imagePoint(shown, turned, image);
     EXPECT_NEAR(back.x(), p.x(), 1e-9);
     EXPECT_NEAR(back.y(), p.y(), 1e-9);

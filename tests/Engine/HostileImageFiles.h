@@ -111,13 +111,15 @@ inline QByteArray jpegClaiming(quint16 width, quint16 height) {
 
 // A gzip-compressed SVG drawing whose text inflates to more than `bytes` (a comment of zeros).
 inline QByteArray svgzBomb(qint64 bytes) {
-    return compressedZeros(bytes, 1 << 20, true, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--");
+    return compressedZeros(bytes, 1 << 20, true,
+                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><!--");
 }
 
 // An SVG drawing with one <image> element per reference.
 inline QByteArray svgWithImages(const QList<QByteArray>& references) {
-    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                     "width=\"40\" height=\"20\">";
+    QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"40\" height=\"20\">";
     for (const QByteArray& reference : references)
         svg += "<image width=\"20\" height=\"20\" xlink:href=\"" + reference + "\"/>";
     return svg + "</svg>";

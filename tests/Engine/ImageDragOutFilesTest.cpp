@@ -31,7 +31,7 @@ TEST(ImageDragOutFilesTest, NamesFollowTheSuggestedName) {
 }
 
 TEST(ImageDragOutFilesTest, LongNamesAreTrimmedToTheFileSystemLimit) {
-    const QString han = QString(300, QChar(0x56FE));       // 3 bytes each in UTF-8
+    const QString han = QString(300, QChar(0x56FE));             // 3 bytes each in UTF-8
     const QString emoji = QString::fromUtf8("😀").repeated(100);  // 4 bytes, a surrogate pair
     for (const QString& base : {han, emoji, QString(400, u'a')}) {
         const QString name = ImageDragOutFiles::fileName(base + ".png", 1765000000000);

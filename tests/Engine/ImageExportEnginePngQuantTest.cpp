@@ -20,7 +20,9 @@ QString standIn(const TempHome& home, const QString& name, const QString& body) 
     const QString path = home.file(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> \"%1\"\n%2\n").arg(home.file(QStringLiteral("calls.log")), body).toUtf8());
+    file.write(QStringLiteral("#!/bin/sh\necho \"$*\" >> \"%1\"\n%2\n")
+                   .arg(home.file(QStringLiteral("calls.log")), body)
+                   .toUtf8());
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
@@ -53,10 +55,8 @@ TEST(ImageExportEnginePngQuantTest, QualityRangesOfTheFirstRun) {
     TempHome home;
     const QString tool = standIn(home, QStringLiteral("pq"), QStringLiteral("cat > /dev/null; printf small"));
     const std::pair<double, const char*> cases[] = {
-        {0.85, "--quality=65-85 --speed=3 --strip -"},
-        {0.2, "--quality=10-30 --speed=3 --strip -"},
-        {1.0, "--quality=80-100 --speed=3 --strip -"},
-        {0.845, "--quality=65-85 --speed=3 --strip -"},
+        {0.85, "--quality=65-85 --speed=3 --strip -"}, {0.2, "--quality=10-30 --speed=3 --strip -"},
+        {1.0, "--quality=80-100 --speed=3 --strip -"}, {0.845, "--quality=65-85 --speed=3 --strip -"},
         {1.7, "--quality=80-100 --speed=3 --strip -"},
     };
     const QByteArray png = losslessPng();
@@ -82,25 +82,46 @@ TEST(ImageExportEnginePngQuantTest, OutcomesOfTheTwoRuns) {
         std::optional<QString> note;
     };
     const Case cases[] = {
-        {"first run smaller", QStringLiteral("cat > /dev/null; printf tiny"), {QStringLiteral("65-85")}, true, std::nullopt},
+        {"first run smaller",
+         QStringLiteral("cat > /dev/null; printf tiny"),
+         {QStringLiteral("65-85")},
+         true,
+         std::nullopt},
         {"first run exactly as large", sameSize, {QStringLiteral("65-85")}, false, notSmaller},
         {"first run larger", QStringLiteral("cat; printf more"), {QStringLiteral("65-85")}, false, notSmaller},
         {"first run fails, second smaller",
          QStringLiteral("cat > /dev/null; case \"$1\" in --quality=65-85) exit 99;; esac; printf tiny"),
-         {QStringLiteral("65-85"), QStringLiteral("0-85")}, true, std::nullopt},
-        {"both fail", QStringLiteral("cat > /dev/null; exit 1"), {QStringLiteral("65-85"), QStringLiteral("0-85")}, false, noGain},
-        {"empty output twice", QStringLiteral("cat > /dev/null"), {QStringLiteral("65-85"), QStringLiteral("0-85")}, false, noGain},
+         {QStringLiteral("65-85"), QStringLiteral("0-85")},
+         true,
+         std::nullopt},
+        {"both fail",
+         QStringLiteral("cat > /dev/null; exit 1"),
+         {QStringLiteral("65-85"), QStringLiteral("0-85")},
+         false,
+         noGain},
+        {"empty output twice",
+         QStringLiteral("cat > /dev/null"),
+         {QStringLiteral("65-85"), QStringLiteral("0-85")},
+         false,
+         noGain},
         {"second run not smaller",
          QStringLiteral("case \"$1\" in --quality=65-85) cat > /dev/null; exit 2;; esac; cat"),
-         {QStringLiteral("65-85"), QStringLiteral("0-85")}, false, noGain},
-        {"exits without reading its input", QStringLiteral("exit 3"), {QStringLiteral("65-85"), QStringLiteral("0-85")}, false, noGain},
+         {QStringLiteral("65-85"), QStringLiteral("0-85")},
+         false,
+         noGain},
+        {"exits without reading its input",
+         QStringLiteral("exit 3"),
+         {QStringLiteral("65-85"), QStringLiteral("0-85")},
+         false,
+         noGain},
     };
     for (const Case& c : cases) {
         TempHome home;
         const QString tool = standIn(home, QStringLiteral("pq"), c.body);
         const EncodedImageResult result = ImageExportEngine::compressWithPngQuant(png, 0.85, tool);
         QStringList ranges;
-        for (const QString& call : calls(home)) ranges << call.section(u' ', 0, 0).mid(QStringLiteral("--quality=").size());
+        for (const QString& call : calls(home))
+            ranges << call.section(u' ', 0, 0).mid(QStringLiteral("--quality=").size());
         EXPECT_EQ(ranges, c.expectedRanges) << c.name;
         EXPECT_EQ(result.usedPngQuant, c.used) << c.name;
         if (!c.used) {
@@ -132,7 +153,9 @@ TEST(ImageExportEnginePngQuantTest, LocatingTheProgram) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     const QString tool = standIn(home, QStringLiteral("pq"), QStringLiteral("exit 0"));
-    EXPECT_EQ(ImageExportEngine::locatePngQuantExecutable({home.file(QStringLiteral("missing")), plain, home.path(), tool}), tool);
+    EXPECT_EQ(
+        ImageExportEngine::locatePngQuantExecutable({home.file(QStringLiteral("missing")), plain, home.path(), tool}),
+        tool);
     EXPECT_EQ(ImageExportEngine::locatePngQuantExecutable({plain, home.path()}), std::nullopt);
     EXPECT_TRUE(ImageExportEngine::pngQuantCandidates().endsWith(QStringLiteral("/usr/bin/pngquant")));
 

@@ -45,7 +45,7 @@ TEST(ImageExportEngineTest, EveryFormatRoundTrips) {
     const QImage image = sample();
     struct Case {
         ExportOptions opts;
-        int tolerance;      // per channel, on premultiplied bytes
+        int tolerance;  // per channel, on premultiplied bytes
         bool keepsAlpha;
     };
     const Case cases[] = {
@@ -97,20 +97,29 @@ TEST(ImageExportEngineTest, FlatteningRules) {
         {"jpeg ignores preserveTransparency", options(ExportFormat::jpeg, 1, true), {127, 127, 255, 255}, 3},
         {"nearly clear fill is white", options(ExportFormat::jpeg, 1, true, {1, 0, 0, 0.01}), {127, 127, 255, 255}, 3},
         // JPEG has no alpha: a translucent fill is used opaque.
-        {"translucent fill made opaque for jpeg", options(ExportFormat::jpeg, 1, true, {1, 0, 0, 0.5}), {127, 0, 128, 255}, 3},
+        {"translucent fill made opaque for jpeg",
+         options(ExportFormat::jpeg, 1, true, {1, 0, 0, 0.5}),
+         {127, 0, 128, 255},
+         3},
         {"png keeps the fill's alpha", options(ExportFormat::png, 1, false, {1, 0, 0, 0.5}), {64, 0, 128, 192}, 1},
         {"png with transparency kept", options(ExportFormat::png, 1, true, {1, 0, 0, 1}), {0, 0, 128, 128}, 0},
-        {"webp flattened onto opaque fill", options(ExportFormat::webp, 1, false, {0, 0, 1, 1}, true), {0, 0, 255, 255}, 0},
+        {"webp flattened onto opaque fill",
+         options(ExportFormat::webp, 1, false, {0, 0, 1, 1}, true),
+         {0, 0, 255, 255},
+         0},
     };
     for (const Case& c : cases) {
         const auto decoded = ImageIOHelper::loadImage(encoded(halfBlue, c.opts));
         ASSERT_TRUE(decoded.has_value()) << c.name;
-        EXPECT_TRUE(near(pixelAt(*decoded, 4, 4), c.expected, c.tolerance)) << c.name << " got " << pixelAt(*decoded, 4, 4);
+        EXPECT_TRUE(near(pixelAt(*decoded, 4, 4), c.expected, c.tolerance))
+            << c.name << " got " << pixelAt(*decoded, 4, 4);
     }
 }
 
 TEST(ImageExportEngineTest, QualityIsClamped) {
-    const QImage image = make(64, 64, [](int x, int y) { return Pixel{(x * 4) % 256, (y * 4) % 256, (x * y) % 256, 255}; });
+    const QImage image = make(64, 64, [](int x, int y) {
+        return Pixel{(x * 4) % 256, (y * 4) % 256, (x * y) % 256, 255};
+    });
     for (const ExportFormat format : {ExportFormat::jpeg, ExportFormat::webp, ExportFormat::avif}) {
         const std::string name = rawValue(format).toStdString();
         EXPECT_EQ(encoded(image, options(format, 0)), encoded(image, options(format, 0.1))) << name;
@@ -129,11 +138,9 @@ TEST(ImageExportEngineTest, UnpremultipliesForWebP) {
         Pixel straight;
     };
     const Case cases[] = {
-        {{100, 50, 0, 128}, {199, 100, 0, 128}},
-        {{0, 0, 0, 0}, {0, 0, 0, 0}},
-        {{10, 20, 30, 255}, {10, 20, 30, 255}},
-        {{1, 1, 1, 2}, {128, 128, 128, 2}},  // 127.5 rounds up
-        {{200, 0, 0, 100}, {255, 0, 0, 100}},  // capped
+        {{100, 50, 0, 128}, {199, 100, 0, 128}}, {{0, 0, 0, 0}, {0, 0, 0, 0}},
+        {{10, 20, 30, 255}, {10, 20, 30, 255}},  {{1, 1, 1, 2}, {128, 128, 128, 2}},  // 127.5 rounds up
+        {{200, 0, 0, 100}, {255, 0, 0, 100}},                                         // capped
     };
     for (const Case& c : cases) {
         QImage image = solid(3, 2, c.premultiplied);
@@ -181,7 +188,8 @@ TEST(ImageExportEngineTest, TransparencySampling) {
     };
     for (const Case& c : cases) {
         QImage image = solid(c.size.width(), c.size.height(), {9, 9, 9, 255});
-        if (c.transparentPixel.x() >= 0) setPixel(image, c.transparentPixel.x(), c.transparentPixel.y(), {0, 0, 0, 254});
+        if (c.transparentPixel.x() >= 0)
+            setPixel(image, c.transparentPixel.x(), c.transparentPixel.y(), {0, 0, 0, 254});
         EXPECT_EQ(ImageExportEngine::imageHasTransparency(image), c.expected) << c.name;
     }
     QImage opaqueFormat(10, 10, QImage::Format_RGB32);
@@ -191,10 +199,13 @@ TEST(ImageExportEngineTest, TransparencySampling) {
 
 TEST(ImageExportEngineTest, OddAndTinySizesKeepTheirSize) {
     for (const QSize size : {QSize(1, 1), QSize(7, 5), QSize(33, 2)}) {
-        const QImage image = make(size.width(), size.height(), [](int x, int y) { return Pixel{x * 7, y * 9, 100, 255}; });
+        const QImage image = make(size.width(), size.height(), [](int x, int y) {
+            return Pixel{x * 7, y * 9, 100, 255};
+        });
         for (const ExportFormat format : allCases<ExportFormat>()) {
             const auto result = ImageExportEngine::encode(image, options(format));
-            ASSERT_TRUE(result.has_value()) << rawValue(format).toStdString() << " " << size.width() << "x" << size.height();
+            ASSERT_TRUE(result.has_value())
+                << rawValue(format).toStdString() << " " << size.width() << "x" << size.height();
             const auto decoded = ImageIOHelper::loadImage(result->data);
             ASSERT_TRUE(decoded.has_value()) << rawValue(format).toStdString();
             EXPECT_EQ(decoded->size(), size) << rawValue(format).toStdString();
@@ -230,10 +241,11 @@ TEST(ImageExportEngineTest, OpaquePicturesAreWrittenWithoutAnAlphaChannel) {
         int size;
         bool shadow;
     };
-    for (const Case c : {Case{ExportFormat::png, 600, false}, Case{ExportFormat::png, 40, false},
-                         Case{ExportFormat::png, 600, true}, Case{ExportFormat::png, 40, true},
-                         Case{ExportFormat::tiff, 40, false}, Case{ExportFormat::tiff, 40, true}}) {
-        const std::string name = rawValue(c.format).toStdString() + " " + std::to_string(c.size) + (c.shadow ? " shadow" : "");
+    for (const Case c :
+         {Case{ExportFormat::png, 600, false}, Case{ExportFormat::png, 40, false}, Case{ExportFormat::png, 600, true},
+          Case{ExportFormat::png, 40, true}, Case{ExportFormat::tiff, 40, false}, Case{ExportFormat::tiff, 40, true}}) {
+        const std::string name =
+            rawValue(c.format).toStdString() + " " + std::to_string(c.size) + (c.shadow ? " shadow" : "");
         const QImage source = picture(c.size, c.shadow);
         const QByteArray bytes = encoded(source, options(c.format));
         if (c.format == ExportFormat::png) {

@@ -51,8 +51,10 @@ TEST(ImageIOHelperHostileFileTest, BombsAreRefusedFromTheirHeaders) {
         {"bomb.svgz", svgz},
         {"bomb.svg", svgz},
         // Images inside a drawing, which QtSvg would decode with any Qt reader.
-        {"inline-svgz.svg", hostile::svgWithImages({hostile::dataReference("image/svg+xml", hostile::svgzBomb(qint64(1) << 30))})},
-        {"inline-grey.svg", hostile::svgWithImages({hostile::dataReference("image/png", hostile::zeroPng(30000, 30000, 8, 0))})},
+        {"inline-svgz.svg",
+         hostile::svgWithImages({hostile::dataReference("image/svg+xml", hostile::svgzBomb(qint64(1) << 30))})},
+        {"inline-grey.svg",
+         hostile::svgWithImages({hostile::dataReference("image/png", hostile::zeroPng(30000, 30000, 8, 0))})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,8 +105,8 @@ TEST(ImageIOHelperHostileFileTest, OnlyRegularFilesAreRead) {
     for (const char* name : fifos) ASSERT_EQ(::mkfifo(path(name).toLocal8Bit().constData(), 0600), 0) << name;
 
     // A drawing whose image is the FIFO: QtSvg would open it by name.
-    const QString linking = fixtures::writeFile(dir, QStringLiteral("linking.svg"),
-                                                hostile::svgWithImages({path("x.png").toUtf8()}));
+    const QString linking =
+        fixtures::writeFile(dir, QStringLiteral("linking.svg"), hostile::svgWithImages({path("x.png").toUtf8()}));
     QStringList paths{path("zero.png"), path("folder.png"), path("socket.png"), path("huge.png"), linking};
     for (const char* name : fifos) paths.append(path(name));
     for (const QString& file : paths) {

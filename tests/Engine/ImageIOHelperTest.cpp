@@ -37,10 +37,10 @@ QByteArray encodeWithQt(const QImage& image, const char* format) {
 // A JPEG carrying an EXIF block with only the orientation tag, placed right after SOI.
 QByteArray jpegWithOrientation(const QImage& image, quint16 orientation) {
     QByteArray tiff("II*\0", 4);
-    tiff.append(char(8)).append(3, '\0');             // IFD at offset 8
-    tiff.append(char(1)).append('\0');                // one entry
+    tiff.append(char(8)).append(3, '\0');              // IFD at offset 8
+    tiff.append(char(1)).append('\0');                 // one entry
     tiff.append("\x12\x01", 2).append("\x03\x00", 2);  // tag 0x0112, type SHORT
-    tiff.append("\x01\0\0\0", 4);                     // count 1
+    tiff.append("\x01\0\0\0", 4);                      // count 1
     tiff.append(char(orientation & 0xff)).append(char(orientation >> 8)).append(2, '\0');
     tiff.append(4, '\0');  // no next IFD
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
@@ -58,7 +58,9 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 // A left half that is red and a right half that is blue, opaque.
 QImage halves(int width, int height) {
-    return make(width, height, [width](int x, int) { return x < width / 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255}; });
+    return make(width, height, [width](int x, int) {
+        return x < width / 2 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255};
+    });
 }
 
 }  // namespace
@@ -87,8 +89,10 @@ TEST(ImageIOHelperTest, NormalizeConvertsAMovedInImageInItsOwnMemory) {
         QColorSpace::NamedColorSpace space;
     };
     const Case cases[] = {
-        {QImage::Format_ARGB32, QColorSpace::SRgb},  {QImage::Format_RGB32, QColorSpace::SRgb},
-        {QImage::Format_RGBA8888, QColorSpace::SRgb}, {QImage::Format_ARGB32, QColorSpace::DisplayP3},
+        {QImage::Format_ARGB32, QColorSpace::SRgb},
+        {QImage::Format_RGB32, QColorSpace::SRgb},
+        {QImage::Format_RGBA8888, QColorSpace::SRgb},
+        {QImage::Format_ARGB32, QColorSpace::DisplayP3},
     };
     for (const Case& c : cases) {
         QImage image(64, 32, c.format);
@@ -144,8 +148,8 @@ TEST(ImageIOHelperTest, JpegOrientationIsAppliedExactlyOnce) {
         QPoint redProbe;  // a pixel that must be red
     };
     const Case cases[] = {
-        {6, QSize(20, 40), QPoint(10, 5)},   // turned clockwise: the red half is on top
-        {0, QSize(40, 20), QPoint(5, 10)},   // invalid values count as upright
+        {6, QSize(20, 40), QPoint(10, 5)},  // turned clockwise: the red half is on top
+        {0, QSize(40, 20), QPoint(5, 10)},  // invalid values count as upright
         {9, QSize(40, 20), QPoint(5, 10)},
         {1, QSize(40, 20), QPoint(5, 10)},
     };
@@ -167,7 +171,9 @@ TEST(ImageIOHelperTest, JpegOrientationIsAppliedExactlyOnce) {
 
 TEST(ImageIOHelperTest, LoadsPngWithAlphaExactly) {
     TempHome home;
-    const QImage image = make(7, 5, [](int x, int y) { return x == 0 ? Pixel{0, 0, 0, 0} : Pixel{x * 30, y * 40, 60, 255}; });
+    const QImage image = make(7, 5, [](int x, int y) {
+        return x == 0 ? Pixel{0, 0, 0, 0} : Pixel{x * 30, y * 40, 60, 255};
+    });
     const QString path = home.file(QStringLiteral("a.png"));
     ASSERT_TRUE(writeFile(path, encodeWithQt(image, "png")));
     const auto loaded = ImageIOHelper::loadImage(path);
@@ -199,7 +205,8 @@ TEST(ImageIOHelperTest, LoadsHeicAvifAndJpegXl) {
     }
 
     // A lossless JPEG XL file with one transparent pixel.
-    const auto jxl = ImageIOHelper::loadImage(QStringLiteral(KORVANE_SOURCE_DIR "/tests/fixtures/Engine/gradient-4x3-alpha.jxl"));
+    const auto jxl =
+        ImageIOHelper::loadImage(QStringLiteral(KORVANE_SOURCE_DIR "/tests/fixtures/Engine/gradient-4x3-alpha.jxl"));
     ASSERT_TRUE(jxl.has_value());
     EXPECT_EQ(jxl->size(), QSize(4, 3));
     EXPECT_EQ(pixelAt(*jxl, 2, 1), (Pixel{120, 100, 200, 255}));
@@ -257,7 +264,8 @@ TEST(ImageIOHelperTest, ThumbnailSizes) {
         {{300, 200}, 150, {150, 100}},
     };
     for (const Case& c : cases) {
-        const QImage thumbnail = ImageIOHelper::makeThumbnail(solid(c.input.width(), c.input.height(), {10, 20, 30, 255}), c.maxEdge);
+        const QImage thumbnail =
+            ImageIOHelper::makeThumbnail(solid(c.input.width(), c.input.height(), {10, 20, 30, 255}), c.maxEdge);
         EXPECT_EQ(thumbnail.size(), c.expected) << c.input.width() << "x" << c.input.height();
         EXPECT_TRUE(ImageIOHelper::followsConvention(thumbnail));
     }
@@ -291,7 +299,8 @@ TEST(ImageIOHelperTest, SaveNameAndDefaultFolder) {
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("kept")));
     const QString deleted = home.file(QStringLiteral("gone/a.png"));
     const QString kept = home.file(QStringLiteral("kept/b.png"));
-    EXPECT_EQ(ImageIOHelper::resolveDefaultExportDirectory({QString(), deleted, kept}), home.file(QStringLiteral("kept")));
+    EXPECT_EQ(ImageIOHelper::resolveDefaultExportDirectory({QString(), deleted, kept}),
+              home.file(QStringLiteral("kept")));
     EXPECT_EQ(ImageIOHelper::resolveDefaultExportDirectory({}), ImageIOHelper::picturesDirectory());
     EXPECT_EQ(ImageIOHelper::resolveDefaultExportDirectory({deleted}), ImageIOHelper::picturesDirectory());
 }

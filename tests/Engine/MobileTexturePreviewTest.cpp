@@ -34,8 +34,10 @@ TEST(MobileTexturePreviewTest, ContainerIsChosenByMagicAndExtensionOnlyGates) {
     EXPECT_EQ(asPkm->payload, MobileTexturePreview::Payload(MobileTexturePreview::Atc{ATCAlpha::opaque}));
     EXPECT_EQ(asPkm->offset, 68);
 
-    EXPECT_FALSE(MobileTexturePreview::open(writeFile(dir, QStringLiteral("image.png"), fixtures::build(fixtures::Pkm{}))));
-    EXPECT_TRUE(MobileTexturePreview::open(writeFile(dir, QStringLiteral("IMAGE.ATC"), fixtures::build(fixtures::Pkm{}))));
+    EXPECT_FALSE(
+        MobileTexturePreview::open(writeFile(dir, QStringLiteral("image.png"), fixtures::build(fixtures::Pkm{}))));
+    EXPECT_TRUE(
+        MobileTexturePreview::open(writeFile(dir, QStringLiteral("IMAGE.ATC"), fixtures::build(fixtures::Pkm{}))));
     EXPECT_FALSE(MobileTexturePreview::open(dir.filePath(QStringLiteral("missing.ktx"))));
     EXPECT_FALSE(MobileTexturePreview::open(writeFile(dir, QStringLiteral("empty.dds"), {})));
     EXPECT_FALSE(parse("PKM 10\0\0\0\0\0\0\0", QStringLiteral("pkm")));  // under 16 bytes
@@ -102,29 +104,48 @@ TEST(MobileTexturePreviewTest, KtxHeaderFieldsAreChecked) {
         const char* name;
         Edit edit;
     };
-    const Case rejected[] = {
-        {"big-endian", [](fixtures::Ktx& k) { k.endianness = 0x01020304; }},
-        {"glType", [](fixtures::Ktx& k) { k.glType = 0x1401; }},
-        {"glFormat", [](fixtures::Ktx& k) { k.glFormat = 0x1908; }},
-        {"depth", [](fixtures::Ktx& k) { k.depth = 1; }},
-        {"array", [](fixtures::Ktx& k) { k.arrayElements = 2; }},
-        {"cube map", [](fixtures::Ktx& k) { k.faces = 6; }},
-        {"ETC2 format", [](fixtures::Ktx& k) { k.internalFormat = 0x9274; }},
-        {"zero width", [](fixtures::Ktx& k) { k.width = 0; k.payload = QByteArray(8, '\0'); }},
-        {"width 65536", [](fixtures::Ktx& k) { k.width = 65536; k.payload = QByteArray(8, '\0'); }},
-        {"imageSize", [](fixtures::Ktx& k) { k.imageSize = 16; k.payload = QByteArray(16, '\0'); }},
-        {"truncated payload", [](fixtures::Ktx& k) { k.imageSize = 8; k.payload = QByteArray(7, '\0'); }},
+    const Case rejected[] =
+        {
+            {"big-endian", [](fixtures::Ktx& k) { k.endianness = 0x01020304; }},
+            {"glType", [](fixtures::Ktx& k) { k.glType = 0x1401; }},
+            {"glFormat", [](fixtures::Ktx& k) { k.glFormat = 0x1908; }},
+            {"depth", [](fixtures::Ktx& k) { k.depth = 1; }},
+            {"array", [](fixtures::Ktx& k) { k.arrayElements = 2; }},
+            {"cube map", [](fixtures::Ktx& k) { k.faces = 6; }},
+            {"ETC2 format", [](fixtures::Ktx& k) { k.internalFormat = 0x9274; }},
+            {"zero width",
+             [](fixtures::Ktx& k) {
+        k.width = 0;
+        k.payload = QByteArray(8, '\0');
+             }},
+            {"width 65536",
+             [](fixtures::Ktx& k) {
+        k.width = 65536;
+        k.payload = QByteArray(8, '\0');
+             }},
+               {"imageSize",
+                [](fixtures::Ktx& k) {
+        k.imageSize = 16;
+        k.payload = QByteArray(16, '\0');
+                }},
+        {"truncated payload",
+         [](fixtures::Ktx& k) {
+        k.imageSize = 8;
+        k.payload = QByteArray(7, '\0');
+         }},
         {"key-value area ends with 2 spare bytes",
          [](fixtures::Ktx& k) { k.keyValue = fixtures::ktxKeyValue("a", "b") + QByteArray(2, '\0'); }},
-        {"pair runs past the area", [](fixtures::Ktx& k) {
-             k.keyValue = fixtures::ktxKeyValue("a", "b");
-             fixtures::setLe32(k.keyValue, 0, 9);
+        {"pair runs past the area",
+         [](fixtures::Ktx& k) {
+        k.keyValue = fixtures::ktxKeyValue("a", "b");
+        fixtures::setLe32(k.keyValue, 0, 9);
          }},
-        {"pair size near 4 GiB", [](fixtures::Ktx& k) {
-             k.keyValue = fixtures::ktxKeyValue("a", "b");
-             fixtures::setLe32(k.keyValue, 0, 0xFFFFFFFF);
+        {"pair size near 4 GiB",
+         [](fixtures::Ktx& k) {
+        k.keyValue = fixtures::ktxKeyValue("a", "b");
+        fixtures::setLe32(k.keyValue, 0, 0xFFFFFFFF);
          }},
-    };
+        };
     EXPECT_TRUE(parse(fixtures::build(fixtures::Ktx{})));
     for (const Case& c : rejected) {
         fixtures::Ktx ktx;
@@ -166,8 +187,8 @@ TEST(MobileTexturePreviewTest, KtxFormatsAndOrientation) {
         bool flipX, flipY;
     };
     const Orientation orientations[] = {
-        {"KTXorientation", "S=r,T=d", false, false}, {"KTXorientation", "S=l,T=d", true, false},
-        {"KTXorientation", "S=r,T=u", false, true},  {"KTXorientation", "S=l,T=u", true, true},
+        {"KTXorientation", "S=r,T=d", false, false},  {"KTXorientation", "S=l,T=d", true, false},
+        {"KTXorientation", "S=r,T=u", false, true},   {"KTXorientation", "S=l,T=u", true, true},
         {"KTXorientationX", "S=l,T=u", false, false},  // the key must end with its NUL
         {"KTXorientation", "", false, false},
     };
@@ -190,8 +211,8 @@ TEST(MobileTexturePreviewTest, KtxOrientationFlipsTheDecodedImage) {
         ktx.width = 4;
         ktx.height = 8;
         ktx.keyValue = fixtures::ktxKeyValue("KTXorientation", "S=r,T=u");
-        ktx.payload = format == 0x8D64 ? etcRed + etcBlue
-                                       : bytes({0x00, 0x7C, 0, 0, 0, 0, 0, 0, 0x1F, 0x00, 0, 0, 0, 0, 0, 0});
+        ktx.payload =
+            format == 0x8D64 ? etcRed + etcBlue : bytes({0x00, 0x7C, 0, 0, 0, 0, 0, 0, 0x1F, 0x00, 0, 0, 0, 0, 0, 0});
         const auto image = parse(fixtures::build(ktx))->image();
         ASSERT_TRUE(image);
         EXPECT_EQ(image->format(), QImage::Format_RGBA8888_Premultiplied);
@@ -202,14 +223,19 @@ TEST(MobileTexturePreviewTest, KtxOrientationFlipsTheDecodedImage) {
 
 TEST(MobileTexturePreviewTest, DdsHeaders) {
     using Edit = void (*)(fixtures::Dds&);
-    const std::pair<const char*, Edit> rejected[] = {
-        {"header size", [](fixtures::Dds& d) { d.headerSize = 123; }},
-        {"pixel format size", [](fixtures::Dds& d) { d.pixelFormatSize = 31; }},
-        {"no FourCC flag", [](fixtures::Dds& d) { d.pixelFormatFlags = 0x40; }},
-        {"BC1", [](fixtures::Dds& d) { d.fourCC = "DXT1"; }},
-        {"zero height", [](fixtures::Dds& d) { d.height = 0; }},
-        {"width 65536", [](fixtures::Dds& d) { d.width = 65536; d.payload = QByteArray(8, '\0'); }},
-        {"truncated payload", [](fixtures::Dds& d) { d.payload = QByteArray(7, '\0'); }},
+    const std::pair<const char*, Edit> rejected[] =
+        {
+            {"header size", [](fixtures::Dds& d) { d.headerSize = 123; }},
+            {"pixel format size", [](fixtures::Dds& d) { d.pixelFormatSize = 31; }},
+            {"no FourCC flag", [](fixtures::Dds& d) { d.pixelFormatFlags = 0x40; }},
+            {"BC1", [](fixtures::Dds& d) { d.fourCC = "DXT1"; }},
+            {"zero height", [](fixtures::Dds& d) { d.height = 0; }},
+            {"width 65536",
+             [](fixtures::Dds& d) {
+        d.width = 65536;
+        d.payload = QByteArray(8, '\0');
+             }},
+            {"truncated payload", [](fixtures::Dds& d) { d.payload = QByteArray(7, '\0'); }},
     };
     for (const auto& [name, edit] : rejected) {
         fixtures::Dds dds;

@@ -31,8 +31,8 @@ TEST(PhotoshopPreviewTest, VersionInformationDecidesMissingComposite) {
         {"flag 1", withResources(fixtures::psdVersionInfo(true)), false},
         {"flag 0", withResources(fixtures::psdVersionInfo(false)), true},
         {"after a named resource", withResources(thumbnail + fixtures::psdVersionInfo(false)), true},
-        {"after an empty name", withResources(fixtures::psdResource(0x03ED, {}, QByteArray(16, '\0')) +
-                                              fixtures::psdVersionInfo(false)),
+        {"after an empty name",
+         withResources(fixtures::psdResource(0x03ED, {}, QByteArray(16, '\0')) + fixtures::psdVersionInfo(false)),
          true},
         {"no version information", withResources(thumbnail), false},
         {"short version information skipped",
@@ -41,7 +41,8 @@ TEST(PhotoshopPreviewTest, VersionInformationDecidesMissingComposite) {
         {"broken second signature", withResources(thumbnail + "MIB8" + fixtures::psdVersionInfo(false).mid(4)), false},
         {"not a Photoshop file", "8BPX" + withResources(fixtures::psdVersionInfo(false)).mid(4), false},
     };
-    for (const Case& c : cases) EXPECT_EQ(PhotoshopPreview::declaresMissingCompositeInData(c.file), c.missing) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(PhotoshopPreview::declaresMissingCompositeInData(c.file), c.missing) << c.name;
 }
 
 // Hostile lengths: nothing may be read outside the file or the resource section.
@@ -116,41 +117,63 @@ TEST(PhotoshopPreviewTest, CompositeDecodesRawAndPackBits) {
 
 TEST(PhotoshopPreviewTest, CompositeRefusesWhatItCannotReadSafely) {
     using Edit = void (*)(fixtures::Psd&);
-    const std::pair<const char*, Edit> cases[] = {
-        {"16-bit", [](fixtures::Psd& p) { p.depth = 16; }},
-        {"CMYK", [](fixtures::Psd& p) { p.mode = 4; p.channels = 4; }},
-        {"indexed", [](fixtures::Psd& p) { p.mode = 2; p.channels = 1; }},
-        {"large document format", [](fixtures::Psd& p) { p.version = 2; }},
-        {"ZIP", [](fixtures::Psd& p) { p.compression = 2; }},
-        {"too few channels", [](fixtures::Psd& p) { p.channels = 2; }},
-        {"zero width", [](fixtures::Psd& p) { p.width = 0; }},
-        {"truncated raw planes", [](fixtures::Psd& p) { p.imageData.chop(1); }},
-        {"huge size with little data", [](fixtures::Psd& p) { p.width = p.height = 30000; }},
-        {"above the pixel cap", [](fixtures::Psd& p) { p.width = 30000; p.height = 3000; }},
-        {"layer section past the end", [](fixtures::Psd& p) { p.layers = QByteArray(3, '\0'); p.imageData.clear(); }},
-        {"row count past the data", [](fixtures::Psd& p) {
-             p.compression = 1;
-             p.imageData = fixtures::packBitsChannels({bytes({1, 2}), bytes({3, 4}), bytes({5, 6}), bytes({7, 8}),
-                                                       bytes({1, 2}), bytes({3, 4})});
-             p.imageData[11] = char(200);
+    const std::pair<const char*, Edit> cases[] =
+        {
+            {"16-bit", [](fixtures::Psd& p) { p.depth = 16; }},
+            {"CMYK",
+             [](fixtures::Psd& p) {
+        p.mode = 4;
+        p.channels = 4;
+             }},
+            {"indexed",
+             [](fixtures::Psd& p) {
+        p.mode = 2;
+        p.channels = 1;
+             }},
+                                       {"large document format", [](fixtures::Psd& p) { p.version = 2; }},
+                                       {"ZIP", [](fixtures::Psd& p) { p.compression = 2; }},
+                                       {"too few channels", [](fixtures::Psd& p) { p.channels = 2; }},
+                                       {"zero width", [](fixtures::Psd& p) { p.width = 0; }},
+                                       {"truncated raw planes", [](fixtures::Psd& p) { p.imageData.chop(1); }},
+                                       {"huge size with little data",
+                                        [](fixtures::Psd& p) { p.width = p.height = 30000; }},
+                                       {"above the pixel cap",
+                                        [](fixtures::Psd& p) {
+        p.width = 30000;
+        p.height = 3000;
+                                        }},
+        {"layer section past the end",
+         [](fixtures::Psd& p) {
+        p.layers = QByteArray(3, '\0');
+        p.imageData.clear();
          }},
-        {"row unpacks too long", [](fixtures::Psd& p) {
-             p.compression = 1;
-             p.imageData = fixtures::packBitsChannels({bytes({1, 2, 3}), bytes({3, 4}), bytes({5, 6}), bytes({7, 8}),
-                                                       bytes({1, 2}), bytes({3, 4})});
+        {"row count past the data",
+         [](fixtures::Psd& p) {
+        p.compression = 1;
+        p.imageData = fixtures::packBitsChannels(
+            {bytes({1, 2}), bytes({3, 4}), bytes({5, 6}), bytes({7, 8}), bytes({1, 2}), bytes({3, 4})});
+        p.imageData[11] = char(200);
          }},
-        {"repeat run past the row", [](fixtures::Psd& p) {
-             p.compression = 1;
-             p.imageData = fixtures::packBitsChannels({bytes({1, 2}), bytes({3, 4}), bytes({5, 6}), bytes({7, 8}),
-                                                       bytes({1, 2}), bytes({3, 4})});
-             p.imageData[12] = char(0x81);  // −127: 128 copies into a 2-pixel row
+        {"row unpacks too long",
+         [](fixtures::Psd& p) {
+        p.compression = 1;
+        p.imageData = fixtures::packBitsChannels(
+            {bytes({1, 2, 3}), bytes({3, 4}), bytes({5, 6}), bytes({7, 8}), bytes({1, 2}), bytes({3, 4})});
          }},
-        {"huge packed size with tiny rows", [](fixtures::Psd& p) {
-             p.compression = 1;
-             p.width = p.height = 8000;
-             p.imageData = QByteArray(3 * 8000 * 2, '\0');
+        {"repeat run past the row",
+         [](fixtures::Psd& p) {
+        p.compression = 1;
+        p.imageData = fixtures::packBitsChannels(
+            {bytes({1, 2}), bytes({3, 4}), bytes({5, 6}), bytes({7, 8}), bytes({1, 2}), bytes({3, 4})});
+        p.imageData[12] = char(0x81);  // −127: 128 copies into a 2-pixel row
          }},
-    };
+        {"huge packed size with tiny rows",
+         [](fixtures::Psd& p) {
+        p.compression = 1;
+        p.width = p.height = 8000;
+        p.imageData = QByteArray(3 * 8000 * 2, '\0');
+         }},
+        };
     for (const auto& [name, edit] : cases) {
         fixtures::Psd psd;
         psd.imageData = QByteArray(12, '\x40');
@@ -161,5 +184,6 @@ TEST(PhotoshopPreviewTest, CompositeRefusesWhatItCannotReadSafely) {
     plain.imageData = QByteArray(12, '\x40');
     const QByteArray good = fixtures::build(plain);
     ASSERT_TRUE(PhotoshopPreview::compositeFromData(good));
-    for (qint64 size = 0; size < good.size(); ++size) EXPECT_FALSE(PhotoshopPreview::compositeFromData(good.left(size))) << size;
+    for (qint64 size = 0; size < good.size(); ++size)
+        EXPECT_FALSE(PhotoshopPreview::compositeFromData(good.left(size))) << size;
 }

@@ -33,9 +33,9 @@ TEST(PngEncoderTest, DecodesToTheSamePixelsAsQtWouldWrite) {
         {{1920, 1080}, QImage::Format_RGB32},
         {{1024, 700}, QImage::Format_ARGB32},
         {{1024, 700}, QImage::Format_ARGB32_Premultiplied},
-        {{777, 701}, QImage::Format_RGB888},               // odd row length
-        {{600, 3000}, QImage::Format_RGBA8888},            // many stripes
-        {{4000, 70}, QImage::Format_RGBX8888},             // few rows, long ones
+        {{777, 701}, QImage::Format_RGB888},     // odd row length
+        {{600, 3000}, QImage::Format_RGBA8888},  // many stripes
+        {{4000, 70}, QImage::Format_RGBX8888},   // few rows, long ones
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " format " << int(c.format));

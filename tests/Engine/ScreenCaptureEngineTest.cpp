@@ -123,9 +123,9 @@ TEST(ScreenCaptureEngineTest, WindowListFiltersSmallAndOwnWindows) {
     const qint64 ownPid = QCoreApplication::applicationPid();
     const double scale = 2;  // the primary screen's
     const int min = static_cast<int>(32 * scale);
-    source.fakeWindows = {window(1, QRect(0, 0, min, min)),             // exactly 32 points: kept
-                          window(2, QRect(0, 0, min - 1, 300)),         // too narrow
-                          window(3, QRect(10, 10, 400, 300), ownPid),   // ours
+    source.fakeWindows = {window(1, QRect(0, 0, min, min)),            // exactly 32 points: kept
+                          window(2, QRect(0, 0, min - 1, 300)),        // too narrow
+                          window(3, QRect(10, 10, 400, 300), ownPid),  // ours
                           window(4, QRect(20, 20, 300, 200), ownPid + 1)};
     const auto keepOwn = ScreenCaptureEngine::captureAllDisplaysFrozen(h.system(), false, false);
     ASSERT_TRUE(keepOwn.has_value());
@@ -152,7 +152,8 @@ TEST(ScreenCaptureEngineTest, WindowCapturePrefersCompositedPixels) {
     EXPECT_EQ(ScreenCaptureEngine::captureWindow(h.system(), 8, WindowCaptureShadowStyle::tightNoShadow, false).error(),
               ScreenCaptureError::windowNotFound());
 
-    const auto fromScreen = ScreenCaptureEngine::captureWindow(h.system(), 7, WindowCaptureShadowStyle::tightNoShadow, false);
+    const auto fromScreen =
+        ScreenCaptureEngine::captureWindow(h.system(), 7, WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(fromScreen.has_value());
     EXPECT_EQ(fromScreen->image.size(), QSize(200, 150));
     EXPECT_EQ(fromScreen->image.pixelColor(0, 0), QColor(Qt::red));
@@ -163,7 +164,8 @@ TEST(ScreenCaptureEngineTest, WindowCapturePrefersCompositedPixels) {
     QImage composited(200, 150, QImage::Format_RGBA8888_Premultiplied);
     composited.fill(Qt::green);
     source.compositedPixels = composited;
-    const auto fromCompositor = ScreenCaptureEngine::captureWindow(h.system(), 7, WindowCaptureShadowStyle::tightNoShadow, false);
+    const auto fromCompositor =
+        ScreenCaptureEngine::captureWindow(h.system(), 7, WindowCaptureShadowStyle::tightNoShadow, false);
     ASSERT_TRUE(fromCompositor.has_value());
     EXPECT_EQ(fromCompositor->image.pixelColor(50, 50), QColor(Qt::green));
 }
@@ -174,14 +176,15 @@ TEST(ScreenCaptureEngineTest, WindowShadowFollowsTheDensityOfTheScreenUnderTheWi
         int margin;  // round(28 · scale)
     };
     const Case cases[] = {
-        {QRect(100, 100, 200, 150), 56},  // centre (100, 87) in points: on DP-1, scale 2
-        {QRect(900, 100, 200, 150), 28},  // centre (500, 87): on HDMI-1, scale 1
-        {QRect(3000, 100, 200, 150), 56}, // on no screen: the primary's scale
+        {QRect(100, 100, 200, 150), 56},   // centre (100, 87) in points: on DP-1, scale 2
+        {QRect(900, 100, 200, 150), 28},   // centre (500, 87): on HDMI-1, scale 1
+        {QRect(3000, 100, 200, 150), 56},  // on no screen: the primary's scale
     };
     for (const Case& c : cases) {
         Harness h;
         h.source.fakeWindows = {window(7, c.pixelFrame)};
-        const auto capture = ScreenCaptureEngine::captureWindow(h.system(), 7, WindowCaptureShadowStyle::withTransparentShadow, false);
+        const auto capture =
+            ScreenCaptureEngine::captureWindow(h.system(), 7, WindowCaptureShadowStyle::withTransparentShadow, false);
         ASSERT_TRUE(capture.has_value());
         EXPECT_EQ(capture->image.size(), c.pixelFrame.size() + QSize(2 * c.margin, 2 * c.margin)) << c.pixelFrame.x();
     }
@@ -194,8 +197,7 @@ TEST(ScreenCaptureEngineTest, DisplayUnderThePointerOrElseThePrimary) {
         QColor expected;
     };
     const Case cases[] = {
-        {QPoint(10, 10), true, Qt::red},
-        {QPoint(500, 100), true, Qt::blue},
+        {QPoint(10, 10), true, Qt::red},      {QPoint(500, 100), true, Qt::blue},
         {QPoint(400, 0), true, Qt::blue},      // the left edge belongs to HDMI-1
         {QPoint(399, 299), true, Qt::red},     // the last point of DP-1
         {QPoint(2000, 2000), true, Qt::red},   // off every screen: the primary
@@ -222,8 +224,8 @@ TEST(ScreenCaptureEngineTest, ShadowPaddingOnOpaqueWindowImages) {
     const QImage padded = ScreenCaptureEngine::ensureTransparentShadowPadding(opaque, 2);
     ASSERT_EQ(padded.size(), QSize(200 + 112, 100 + 112));
     EXPECT_EQ(padded.format(), QImage::Format_RGBA8888_Premultiplied);
-    EXPECT_EQ(qAlpha(padded.pixel(0, 0)), 0);                              // far corner stays clear
-    EXPECT_EQ(padded.pixelColor(156, 106), QColor(10, 200, 30));           // window pixels in the middle
+    EXPECT_EQ(qAlpha(padded.pixel(0, 0)), 0);                     // far corner stays clear
+    EXPECT_EQ(padded.pixelColor(156, 106), QColor(10, 200, 30));  // window pixels in the middle
     EXPECT_LT(qAlpha(padded.pixel(56 + 1, 56 + 1)), 64) << "corner rounded off, only shadow left";
     // The shadow falls below: more of it under the window than above.
     const int below = qAlpha(padded.pixel(156, 56 + 100 + 12));
@@ -254,7 +256,8 @@ TEST(ScreenCaptureEngineTest, ErrorDescriptions) {
 
 TEST(ScreenCaptureEngineTest, RegionIsCutFromItsDisplayOrTheFirst) {
     Harness h;
-    const CaptureRegionRecord onBlue{ScreenCaptureEngine::displayID(QStringLiteral("HDMI-1")), QRectF(0.25, 0.5, 0.5, 0.25)};
+    const CaptureRegionRecord onBlue{ScreenCaptureEngine::displayID(QStringLiteral("HDMI-1")),
+                                     QRectF(0.25, 0.5, 0.5, 0.25)};
     const auto blue = ScreenCaptureEngine::captureRegion(h.system(), onBlue, false);
     ASSERT_TRUE(blue.has_value());
     EXPECT_EQ(blue->size(), QSize(320, 120));
@@ -268,7 +271,8 @@ TEST(ScreenCaptureEngineTest, RegionIsCutFromItsDisplayOrTheFirst) {
 
     EXPECT_EQ(h.hider.hides, 2);
     h.source.readable = false;
-    EXPECT_EQ(ScreenCaptureEngine::captureRegion(h.system(), gone, false).error(), ScreenCaptureError::permissionDenied());
+    EXPECT_EQ(ScreenCaptureEngine::captureRegion(h.system(), gone, false).error(),
+              ScreenCaptureError::permissionDenied());
 }
 
 TEST(ScreenCaptureEngineTest, CropFromSnapshotInViewPoints) {
@@ -283,10 +287,10 @@ TEST(ScreenCaptureEngineTest, CropFromSnapshotInViewPoints) {
         std::optional<QSize> size;
     };
     const Case cases[] = {
-        {QRectF(10, 10, 1.5, 300), view, std::nullopt},    // too narrow
-        {QRectF(10, 10, 2, 2), view, QSize(16, 10)},        // just enough; the crop keeps at least 1%
-        {QRectF(110, 60, -100, -50), view, QSize(200, 100)}, // dragged up-left
-        {QRectF(-50, 0, 100, 100), view, QSize(200, 200)},  // origin clamped alone, width kept
+        {QRectF(10, 10, 1.5, 300), view, std::nullopt},       // too narrow
+        {QRectF(10, 10, 2, 2), view, QSize(16, 10)},          // just enough; the crop keeps at least 1%
+        {QRectF(110, 60, -100, -50), view, QSize(200, 100)},  // dragged up-left
+        {QRectF(-50, 0, 100, 100), view, QSize(200, 200)},    // origin clamped alone, width kept
         {QRectF(0, 0, 100, 100), QSizeF(0, 500), std::nullopt},
     };
     for (const Case& c : cases) {
@@ -309,7 +313,8 @@ TEST(ScreenCaptureEngineTest, TextRecognitionGoesThroughTheRecognizer) {
     ASSERT_EQ(recognizer.images().size(), 1);
     EXPECT_EQ(recognizer.images().first().cacheKey(), image.cacheKey());
 
-    recognizer.setResult(std::unexpected(TextRecognitionError{TextRecognitionError::Kind::failed, QStringLiteral("no data")}));
+    recognizer.setResult(
+        std::unexpected(TextRecognitionError{TextRecognitionError::Kind::failed, QStringLiteral("no data")}));
     EXPECT_EQ(ScreenCaptureEngine::recognizeText(recognizer, image).error(),
               ScreenCaptureError::ocrFailed(QStringLiteral("no data")));
 
@@ -324,7 +329,8 @@ TEST(ScreenCaptureEngineTest, TextRecognitionGoesThroughTheRecognizer) {
 TEST(ScreenCaptureEngineTest, TextRecognitionWithTesseractRunsOffTheCallingThread) {
     TextRecognizer& tesseract = SharedTextRecognizer::instance();
     const TextFixtures::Fixture fixture = TextFixtures::mixedLines();
-    QFuture<std::expected<QString, ScreenCaptureError>> future = ScreenCaptureEngine::recognizeTextAsync(tesseract, fixture.image);
+    QFuture<std::expected<QString, ScreenCaptureError>> future =
+        ScreenCaptureEngine::recognizeTextAsync(tesseract, fixture.image);
     future.waitForFinished();
     ASSERT_TRUE(future.result().has_value());
     EXPECT_EQ(*future.result(), fixture.expected);

@@ -66,8 +66,8 @@ int pixelsOf(const QImage& image, QColor colour) {
 // The window has painted itself: its capture holds at least `pixels` of its colour.
 bool painted(std::uint32_t id, QColor colour, int pixels) {
     return waitUntil([&] {
-        const auto capture =
-            ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, id, WindowCaptureShadowStyle::tightNoShadow, false);
+        const auto capture = ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, id,
+                                                                WindowCaptureShadowStyle::tightNoShadow, false);
         return capture && pixelsOf(capture->image, colour) >= pixels;
     });
 }
@@ -98,15 +98,16 @@ TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
 TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
     const QString geometry = QStringLiteral("800/211x1000/264+%1+0");
     // The left monitor takes Xvfb's one output, so the output's own monitor goes away.
-    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-LEFT"), geometry.arg(0),
-                                   QStringLiteral("screen")});
-    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-RIGHT"), geometry.arg(800),
-                                   QStringLiteral("none")});
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QStringLiteral("KV-LEFT"), geometry.arg(0), QStringLiteral("screen")});
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QStringLiteral("KV-RIGHT"), geometry.arg(800), QStringLiteral("none")});
     const auto source = X11ScreenSource::open();
     ASSERT_TRUE(source);
     const auto monitors = source->monitors();
-    const bool madeTwo = std::any_of(monitors.cbegin(), monitors.cend(),
-                                     [](const ScreenSource::Monitor& m) { return m.name == QStringLiteral("KV-RIGHT"); });
+    const bool madeTwo = std::any_of(monitors.cbegin(), monitors.cend(), [](const ScreenSource::Monitor& m) {
+        return m.name == QStringLiteral("KV-RIGHT");
+    });
     if (!madeTwo) GTEST_SKIP() << "this X server ignores xrandr --setmonitor";
     const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
     ASSERT_TRUE(capture.has_value());
@@ -122,11 +123,12 @@ TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
 
 TEST(ScreenCaptureEngineXTest, PointerIsDrawnOnlyWhenAsked) {
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#808080"),
-                                                  QStringLiteral("-cursor_name"), QStringLiteral("left_ptr")}));
-    ASSERT_TRUE(run(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("400"), QStringLiteral("300")}));
+                                                 QStringLiteral("-cursor_name"), QStringLiteral("left_ptr")}));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                                                QStringLiteral("400"), QStringLiteral("300")}));
     const auto area = [](bool includeCursor) {
-        const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, includeCursor, false);
+        const auto capture =
+            ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, includeCursor, false);
         return capture ? capture->displays.first().image.copy(390, 290, 40, 40) : QImage();
     };
     // The server may show the moved pointer a moment after xdotool returns.
@@ -187,7 +189,8 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
     EXPECT_EQ(qAlpha(shadowed->image.pixel(0, 0)), 0);
 
     EXPECT_EQ(ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, 0x7ffffff,
-                                                 WindowCaptureShadowStyle::tightNoShadow, false).error(),
+                                                 WindowCaptureShadowStyle::tightNoShadow, false)
+                  .error(),
               ScreenCaptureError::windowNotFound());
 }
 
@@ -205,8 +208,8 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureTakesCompositedPixelsWhenACompositor
     ASSERT_TRUE(compositor);
     xcb_connection_t* c = compositor->raw();
     const xcb_window_t owner = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, compositor->root(), 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner, compositor->root(), 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_set_selection_owner(c, owner, compositor->atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
     free(xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr));
     xcb_generic_error_t* error = xcb_request_check(

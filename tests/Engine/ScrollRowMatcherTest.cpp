@@ -15,9 +15,7 @@ std::optional<ScrollMatch> matchImages(const QImage& reference, const QImage& fr
                                    *ScrollRowMatcher::makeRows(frame, contrast));
 }
 
-QImage rows(const QImage& image, int first, int count) {
-    return image.copy(0, first, image.width(), count);
-}
+QImage rows(const QImage& image, int first, int count) { return image.copy(0, first, image.width(), count); }
 
 TEST(ScrollRowMatcherTest, SignatureHashesRedGreenBlueFiveBitsInThatOrder) {
     std::uint64_t expected = 0xcbf29ce484222325ULL;
@@ -36,8 +34,8 @@ TEST(ScrollRowMatcherTest, RowIsBlankWhenItsChannelValuesSpanTwelveOrLess) {
         uchar r, g, b;
         bool blank;
     };
-    for (const Case c : {Case{128, 128, 128, true}, Case{100, 112, 106, true}, Case{100, 113, 106, false},
-                         Case{200, 10, 10, false}}) {
+    for (const Case c :
+         {Case{128, 128, 128, true}, Case{100, 112, 106, true}, Case{100, 113, 106, false}, Case{200, 10, 10, false}}) {
         const auto made = ScrollRowMatcher::makeRows(uniform(90, 1, c.r, c.g, c.b), true);
         ASSERT_TRUE(made);
         EXPECT_EQ(made->bands[1][0] == 0, c.blank) << int(c.r) << "," << int(c.g) << "," << int(c.b);
@@ -73,8 +71,8 @@ TEST(ScrollRowMatcherTest, MovedContentGivesDeltaUntilThreeQuartersOfTheHeight) 
         int move;
         bool found;
     };
-    for (const Case c : {Case{100, true}, Case{-100, true}, Case{300, true}, Case{-290, true}, Case{301, false},
-                         Case{-320, false}}) {
+    for (const Case c :
+         {Case{100, true}, Case{-100, true}, Case{300, true}, Case{-290, true}, Case{301, false}, Case{-320, false}}) {
         const auto found = matchImages(reference, rows(page, 400 + c.move, 400));
         ASSERT_EQ(found.has_value(), c.found) << c.move;
         if (!found) continue;

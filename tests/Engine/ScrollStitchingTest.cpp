@@ -18,9 +18,7 @@ ScrollStitcher makeStitcher(std::int64_t budget = roomy) {
     return stitcher;
 }
 
-QImage rows(const QImage& image, int first, int count) {
-    return image.copy(0, first, image.width(), count);
-}
+QImage rows(const QImage& image, int first, int count) { return image.copy(0, first, image.width(), count); }
 
 // Column 0 lies outside every band, so a frame can carry its own mark without changing its signatures.
 QImage marked(QImage frame, uchar mark) {
@@ -34,8 +32,8 @@ TEST(ScrollStitchingTest, RowLimitFollowsBudgetAndWidth) {
         int width;
         int rows;
     };
-    for (const Case c : {Case{std::int64_t(128) << 20, 2000, 16777}, Case{roomy, 1000, 65500},
-                         Case{roomy, 1025, 65472}, Case{roomy, 0, 0}, Case{4000, 3, 333}}) {
+    for (const Case c : {Case{std::int64_t(128) << 20, 2000, 16777}, Case{roomy, 1000, 65500}, Case{roomy, 1025, 65472},
+                         Case{roomy, 0, 0}, Case{4000, 3, 333}}) {
         EXPECT_EQ(ScrollStitching::rowLimit(c.budget, c.width), c.rows) << c.budget << " " << c.width;
     }
 }
@@ -81,7 +79,7 @@ TEST(ScrollStitchingTest, CutsInTheMiddleOfTheOverlapMovedIntoTheSeams) {
         const QImage& source;
         int edgeTop;
         int frameTop;
-        int cutRow;  // long-image row where the new frame's rows begin
+        int cutRow;    // long-image row where the new frame's rows begin
         int cutInNew;  // row of the new frame placed there
     };
     for (const Case c : {Case{"below", page, 100, 200, 250, 150}, Case{"above", page, 200, 100, 250, 250},
@@ -109,8 +107,8 @@ TEST(ScrollStitchingTest, SeamCutTable) {
     struct Case {
         int delta, first, last, cut;
     };
-    for (const Case c : {Case{100, 100, 399, 250}, Case{-100, 0, 299, 150}, Case{100, 300, 399, 300},
-                         Case{100, 100, 200, 200}}) {
+    for (const Case c :
+         {Case{100, 100, 399, 250}, Case{-100, 0, 299, 150}, Case{100, 300, 399, 300}, Case{100, 100, 200, 200}}) {
         EXPECT_EQ(ScrollStitching::seamCut(400, c.delta, c.first, c.last), c.cut);
     }
 }
@@ -137,7 +135,8 @@ TEST(ScrollStitchingTest, CandidatesThatDisagreeGiveNoPlace) {
         std::memcpy(page.scanLine(y), from.constScanLine(y % 300), 320 * 4);
     }
     auto stitcher = makeStitcher();
-    for (int top = 0; top <= 800; top += 100) ASSERT_EQ(ScrollStitching::append(stitcher, rows(page, top, 400)), Update::added);
+    for (int top = 0; top <= 800; top += 100)
+        ASSERT_EQ(ScrollStitching::append(stitcher, rows(page, top, 400)), Update::added);
     stitcher.lost = true;
     EXPECT_EQ(ScrollStitching::append(stitcher, rows(page, 0, 400)), Update::seeking);
 }

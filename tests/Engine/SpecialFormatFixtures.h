@@ -15,9 +15,7 @@
 
 namespace fixtures {
 
-inline void putBe16(QByteArray& out, std::uint16_t v) {
-    out.append(char(v >> 8)).append(char(v));
-}
+inline void putBe16(QByteArray& out, std::uint16_t v) { out.append(char(v >> 8)).append(char(v)); }
 inline void putBe32(QByteArray& out, std::uint32_t v) {
     putBe16(out, std::uint16_t(v >> 16));
     putBe16(out, std::uint16_t(v));
@@ -54,7 +52,7 @@ struct Pkm {
     std::uint16_t format = 1;
     std::uint16_t width = 4, height = 4;
     std::optional<std::uint16_t> extendedWidth, extendedHeight;  // default: rounded up to 4
-    QByteArray payload;                                           // default: zero blocks
+    QByteArray payload;                                          // default: zero blocks
 };
 inline QByteArray build(const Pkm& pkm) {
     QByteArray out = pkm.magic;
@@ -94,14 +92,14 @@ inline int ktxBlockSize(std::uint32_t internalFormat) {
 }
 inline QByteArray build(const Ktx& ktx) {
     QByteArray out = ktxIdentifier;
-    for (std::uint32_t v : {ktx.endianness, ktx.glType, 1u, ktx.glFormat, ktx.internalFormat, 0x1907u, ktx.width,
-                            ktx.height, ktx.depth, ktx.arrayElements, ktx.faces, ktx.mipLevels,
-                            std::uint32_t(ktx.keyValue.size())})
+    for (std::uint32_t v :
+         {ktx.endianness, ktx.glType, 1u, ktx.glFormat, ktx.internalFormat, 0x1907u, ktx.width, ktx.height, ktx.depth,
+          ktx.arrayElements, ktx.faces, ktx.mipLevels, std::uint32_t(ktx.keyValue.size())})
         putLe32(out, v);
     out.append(ktx.keyValue);
-    const QByteArray payload = ktx.payload.isNull()
-                                   ? QByteArray(blockCount(ktx.width, ktx.height) * ktxBlockSize(ktx.internalFormat), '\0')
-                                   : ktx.payload;
+    const QByteArray payload =
+        ktx.payload.isNull() ? QByteArray(blockCount(ktx.width, ktx.height) * ktxBlockSize(ktx.internalFormat), '\0')
+                             : ktx.payload;
     putLe32(out, ktx.imageSize.value_or(std::uint32_t(payload.size())));
     out.append(payload);
     return out;
@@ -188,7 +186,8 @@ inline QByteArray constantAstcBlock(int r, int g, int b, int a) {
     for (int channel : {r, g, b, a}) block.append(char(channel & 0xFF)).append(char(channel >> 8));
     return block;
 }
-inline QByteArray astcFile(int blockX, int blockY, int blockZ, int width, int height, int depth, const QByteArray& blocks) {
+inline QByteArray astcFile(int blockX, int blockY, int blockZ, int width, int height, int depth,
+                           const QByteArray& blocks) {
     QByteArray out = bytes({0x13, 0xAB, 0xA1, 0x5C, blockX, blockY, blockZ});
     for (int size : {width, height, depth}) out.append(char(size)).append(char(size >> 8)).append(char(size >> 16));
     return out + blocks;
@@ -210,7 +209,8 @@ inline QByteArray pdfDocument(const std::vector<PdfPage>& pages, bool locked = f
     QByteArray kids;
     for (std::size_t i = 0; i < pages.size(); ++i) kids += QByteArray::number(3 + 2 * i) + " 0 R ";
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
-    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) + " >>");
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(qsizetype(pages.size())) +
+                      " >>");
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const PdfPage& page = pages[i];
         QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox " + pdfBox(page.mediaBox);

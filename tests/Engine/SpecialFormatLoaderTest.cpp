@@ -65,7 +65,8 @@ TEST(SpecialFormatLoaderTest, TexturesGoFirstAndRejectedOnesReachTheOrdinaryDeco
 TEST(SpecialFormatLoaderTest, AstcReachesTheOrdinaryDecoders) {
     Files files;
     const QByteArray green = fixtures::constantAstcBlock(0, 0xFFFF, 0, 0xFFFF);
-    const auto astc = ImageIOHelper::loadImage(files.write(QStringLiteral("t.astc"), fixtures::astcFile(8, 8, 1, 9, 3, 1, green + green)));
+    const auto astc = ImageIOHelper::loadImage(
+        files.write(QStringLiteral("t.astc"), fixtures::astcFile(8, 8, 1, 9, 3, 1, green + green)));
     ASSERT_TRUE(astc);
     EXPECT_TRUE(ImageIOHelper::followsConvention(*astc));
     EXPECT_EQ(pixelAt(*astc, 8, 2), (Pixel{0, 255, 0, 255}));
@@ -97,20 +98,21 @@ TEST(SpecialFormatLoaderTest, PdfAndSvgAreRasterisedAndNeverHandedOn) {
     Files files;
     const auto pdf = ImageIOHelper::loadImage(files.write(
         QStringLiteral("DOC.PDF"), fixtures::pdfDocument({fixtures::PdfPage{QRectF(0, 0, 30, 20), {}, 0, {}},
-                                                         fixtures::PdfPage{QRectF(0, 0, 50, 50), {}, 0, {}}})));
+                                                          fixtures::PdfPage{QRectF(0, 0, 50, 50), {}, 0, {}}})));
     ASSERT_TRUE(pdf);
     EXPECT_EQ(pdf->size(), QSize(30, 20));
     EXPECT_EQ(pixelAt(*pdf, 0, 0), (Pixel{255, 255, 255, 255}));
 
-    const QString locked = files.write(QStringLiteral("locked.pdf"), fixtures::pdfDocument({fixtures::PdfPage{}}, true));
+    const QString locked =
+        files.write(QStringLiteral("locked.pdf"), fixtures::pdfDocument({fixtures::PdfPage{}}, true));
     EXPECT_TRUE(isUnreadable(ImageIOHelper::loadImage(locked), locked));
 
     // PNG bytes named .svg: the SVG reader fails and the file is not given to the PNG decoder.
     const QString notSvg = files.write(QStringLiteral("image.svg"), pngBytes(Qt::red));
     EXPECT_TRUE(isUnreadable(ImageIOHelper::loadImage(notSvg), notSvg));
 
-    const auto svg = ImageIOHelper::loadImage(files.write(
-        QStringLiteral("dot.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"/>)"));
+    const auto svg = ImageIOHelper::loadImage(
+        files.write(QStringLiteral("dot.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="4"/>)"));
     ASSERT_TRUE(svg);
     EXPECT_EQ(svg->size(), QSize(8, 4));
     EXPECT_EQ(pixelAt(*svg, 1, 1).a, 0);

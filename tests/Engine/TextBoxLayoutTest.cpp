@@ -51,18 +51,16 @@ TEST(TextBoxLayoutTest, SameTextAtAnotherOriginMovesOnlyTheBox) {
     EXPECT_EQ(moved.contentSize, first.contentSize);
     // Every other input is part of the measurement.
     const auto width = [](bool bold) {
-        return TextBoxLayout::measure({}, QStringLiteral("标注 text"), std::nullopt, 18, bold, true).contentSize.width();
+        return TextBoxLayout::measure({}, QStringLiteral("标注 text"), std::nullopt, 18, bold, true)
+            .contentSize.width();
     };
     EXPECT_LT(width(false), width(true));
 }
 
 TEST(TextBoxLayoutTest, LineFeedsSplitParagraphsButCarriageReturnLineFeedDoesNot) {
     const std::pair<const char*, QStringList> cases[] = {
-        {"a\n\nb", {"a", "", "b"}},
-        {"a\n", {"a", ""}},
-        {"\n", {"", ""}},
-        {"a\r\nb", {"a\r\nb"}},
-        {"a\r\n\nb", {"a\r\n", "b"}},
+        {"a\n\nb", {"a", "", "b"}}, {"a\n", {"a", ""}},           {"\n", {"", ""}},
+        {"a\r\nb", {"a\r\nb"}},     {"a\r\n\nb", {"a\r\n", "b"}},
     };
     for (const auto& [text, lines] : cases) {
         const MeasuredTextBox box = measure(QString::fromLatin1(text), std::nullopt, 20, false);
@@ -103,5 +101,6 @@ TEST(TextBoxLayoutTest, WidthFollowsLongestLineAndBoldIsWider) {
     EXPECT_GT(longLine.boxRect.width(), shortLine.boxRect.width());
     EXPECT_DOUBLE_EQ(longLine.boxRect.width(), 12 + longLine.contentSize.width());
     const MeasuredTextBox bold = TextBoxLayout::measure({}, QStringLiteral("abcdefgh"), std::nullopt, 20, true, false);
-    EXPECT_GT(bold.contentSize.width(), measure(QStringLiteral("abcdefgh"), std::nullopt, 20, false).contentSize.width());
+    EXPECT_GT(bold.contentSize.width(),
+              measure(QStringLiteral("abcdefgh"), std::nullopt, 20, false).contentSize.width());
 }

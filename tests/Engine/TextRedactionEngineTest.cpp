@@ -19,9 +19,7 @@ QStringList tokens(const QString& text) {
     return result;
 }
 
-RecognizedText oneLine(const QString& text, QRect box) {
-    return RecognizedText{text, {RecognizedLine{text, box}}};
-}
+RecognizedText oneLine(const QString& text, QRect box) { return RecognizedText{text, {RecognizedLine{text, box}}}; }
 
 }  // namespace
 
@@ -68,11 +66,13 @@ TEST(TextRedactionEngineTest, EdgesBlankLinesAndTinyImages) {
     recognizer.setResult(RecognizedText{QStringLiteral("x"),
                                         {RecognizedLine{QStringLiteral("   "), QRect(0, 0, 50, 10)},
                                          RecognizedLine{QStringLiteral(" edge"), QRect(0, 0, 50, 10)}}});
-    const DetectedTextLayout layout = TextRedactionEngine::detectTextRegions(recognizer, QImage(100, 100, QImage::Format_RGBA8888), {});
+    const DetectedTextLayout layout =
+        TextRedactionEngine::detectTextRegions(recognizer, QImage(100, 100, QImage::Format_RGBA8888), {});
     ASSERT_EQ(layout.lines.size(), 1u);
     EXPECT_EQ(layout.lines[0].text, QStringLiteral(" edge"));  // untrimmed
     EXPECT_EQ(layout.lines[0].rect.topLeft(), QPointF(0, 0));  // clipped to the image
-    EXPECT_TRUE(TextRedactionEngine::detectTextRegions(recognizer, QImage(3, 100, QImage::Format_RGBA8888), {}).isEmpty());
+    EXPECT_TRUE(
+        TextRedactionEngine::detectTextRegions(recognizer, QImage(3, 100, QImage::Format_RGBA8888), {}).isEmpty());
     EXPECT_EQ(recognizer.images().size(), 1);  // the tiny image never reached the recogniser
 }
 
@@ -82,13 +82,13 @@ TEST(TextRedactionEngineTest, ReadingOrderGroupsRowsByTolerance) {
         bool aFirst;
     };
     const Case cases[] = {
-        {{50, 4, 10, 6}, {0, 0, 10, 6}, false},    // one row (tolerance 4): left to right
-        {{50, 8, 10, 20}, {0, 0, 10, 20}, false},  // tolerance 9
-        {{50, 10, 10, 20}, {0, 0, 10, 20}, false}, // rows apart: by top
-        {{0, 10, 10, 20}, {50, 0, 10, 20}, false},
-        {{50, 0, 10, 20}, {0, 10, 10, 20}, true},
+        {{50, 4, 10, 6}, {0, 0, 10, 6}, false},     // one row (tolerance 4): left to right
+        {{50, 8, 10, 20}, {0, 0, 10, 20}, false},   // tolerance 9
+        {{50, 10, 10, 20}, {0, 0, 10, 20}, false},  // rows apart: by top
+        {{0, 10, 10, 20}, {50, 0, 10, 20}, false}, {{50, 0, 10, 20}, {0, 10, 10, 20}, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(TextRedactionEngine::readsBefore(c.a, c.b), c.aFirst) << c.a.x() << "," << c.a.y();
+    for (const Case& c : cases)
+        EXPECT_EQ(TextRedactionEngine::readsBefore(c.a, c.b), c.aFirst) << c.a.x() << "," << c.a.y();
 }
 
 namespace {
@@ -117,7 +117,7 @@ TEST(TextRedactionEngineTest, SpansFromTheRecogniserCoverEveryInkPixel) {
         bool bold;
     };
     const Case cases[] = {
-        {"OCR 42", "Liberation Sans", 40, true},  {"WWW mmm iii 1111", "Liberation Sans", 28, false},
+        {"OCR 42", "Liberation Sans", 40, true},           {"WWW mmm iii 1111", "Liberation Sans", 28, false},
         {"Invoice 2024-07", "DejaVu Sans Mono", 22, true}, {"Lorem ipsum dolor", "DejaVu Sans", 18, false},
         {"订单 OCR 42", "Noto Sans CJK SC", 32, true},
     };
@@ -135,9 +135,8 @@ TEST(TextRedactionEngineTest, SpansFromTheRecogniserCoverEveryInkPixel) {
             for (int x = 0; x < image.width(); ++x) {
                 if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
                 const QPointF centre(x + 0.5, y + 0.5);
-                const bool covered = std::ranges::any_of(layout.spans, [&](const DetectedTextSpan& span) {
-                    return span.rect.contains(centre);
-                });
+                const bool covered = std::ranges::any_of(
+                    layout.spans, [&](const DetectedTextSpan& span) { return span.rect.contains(centre); });
                 if (!covered) ++uncovered;
             }
         }

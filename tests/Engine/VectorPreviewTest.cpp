@@ -89,7 +89,8 @@ TEST(VectorPreviewTest, PdfPagesCountRotationAndWhiteBackground) {
 TEST(VectorPreviewTest, PdfUsesTheCropBox) {
     QTemporaryDir dir;
     fixtures::PdfPage page{QRectF(0, 0, 300, 300), QRectF(50, 50, 200, 100), 0, "1 0 0 rg 50 50 100 100 re f"};
-    const auto result = VectorPreview::pdf(writeFile(dir, QStringLiteral("crop.pdf"), fixtures::pdfDocument({page})), 1);
+    const auto result =
+        VectorPreview::pdf(writeFile(dir, QStringLiteral("crop.pdf"), fixtures::pdfDocument({page})), 1);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->image.size(), QSize(200, 100));
     EXPECT_EQ(pixelAt(result->image, 20, 50), red);
@@ -98,7 +99,8 @@ TEST(VectorPreviewTest, PdfUsesTheCropBox) {
 
 TEST(VectorPreviewTest, LockedBrokenAndMissingPdfsGiveNothing) {
     QTemporaryDir dir;
-    EXPECT_FALSE(VectorPreview::pdf(writeFile(dir, QStringLiteral("locked.pdf"), fixtures::pdfDocument({leftRedPage(0)}, true)), 1));
+    EXPECT_FALSE(VectorPreview::pdf(
+        writeFile(dir, QStringLiteral("locked.pdf"), fixtures::pdfDocument({leftRedPage(0)}, true)), 1));
     EXPECT_FALSE(VectorPreview::pdf(writeFile(dir, QStringLiteral("junk.pdf"), "%PDF-1.4\ngarbage"), 1));
     EXPECT_FALSE(VectorPreview::pdf(writeFile(dir, QStringLiteral("empty.pdf"), {}), 1));
     EXPECT_FALSE(VectorPreview::pdf(dir.filePath(QStringLiteral("missing.pdf")), 1));
@@ -160,7 +162,9 @@ TEST(VectorPreviewTest, ImagesInADrawingOnlyInlineInAcceptedFormatsWithinTheBudg
         {"inline.svg", {hostile::dataReference("image/png", png)}, true},
         {"linked.svg", {pngPath.toUtf8()}, false},  // QtSvg would open any path, a FIFO too
         {"inline-ico.svg", {hostile::dataReference("image/x-icon", QByteArray::fromHex("0000010001001010"))}, false},
-        {"two-long.svg", {hostile::dataReference("image/png", longCapture), hostile::dataReference("image/png", longCapture)}, false},
+        {"two-long.svg",
+         {hostile::dataReference("image/png", longCapture), hostile::dataReference("image/png", longCapture)},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

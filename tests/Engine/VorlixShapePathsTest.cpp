@@ -11,9 +11,7 @@ using VorlixShapePaths::speechBubblePath;
 using VorlixShapePaths::taperedArrowPath;
 
 // The path's outermost reach below the box, and where along x it happens.
-double lowestY(const QPainterPath& path) {
-    return path.boundingRect().bottom();
-}
+double lowestY(const QPainterPath& path) { return path.boundingRect().bottom(); }
 
 TEST(VorlixShapePathsTest, BubbleGetsATailOnlyBeyondThreePixels) {
     const QRectF box(0, 0, 100, 40);

@@ -14,9 +14,7 @@ struct ChineseTexts : ::testing::Test {
     void TearDown() override { L10n::setLanguage(InterfaceLanguage::english); }
 };
 
-AnnotationItem item(AnnotationKind kind) {
-    return AnnotationItem{QUuid::createUuid(), std::move(kind), std::nullopt};
-}
+AnnotationItem item(AnnotationKind kind) { return AnnotationItem{QUuid::createUuid(), std::move(kind), std::nullopt}; }
 
 }  // namespace
 
@@ -55,11 +53,12 @@ TEST(AnnotationItemTest, KindTests) {
     EXPECT_TRUE(item(Ruler{}).isRuler());
     EXPECT_TRUE(item(Spotlight{}).isSpotlight());
     EXPECT_FALSE(item(Spotlight{}).isRuler());
-    for (const BlurEraseMode mode : allCases<BlurEraseMode>()) EXPECT_TRUE(item(BlurErase{.mode = mode}).isPixelEffect());
-    for (const AnnotationKind& kind : {AnnotationKind{ArrowLine{}}, AnnotationKind{Shape{}}, AnnotationKind{Text{}},
-                                       AnnotationKind{Counter{}}, AnnotationKind{Freehand{}},
-                                       AnnotationKind{Highlighter{}}, AnnotationKind{Magnifier{}},
-                                       AnnotationKind{Spotlight{}}, AnnotationKind{Ruler{}}}) {
+    for (const BlurEraseMode mode : allCases<BlurEraseMode>())
+        EXPECT_TRUE(item(BlurErase{.mode = mode}).isPixelEffect());
+    for (const AnnotationKind& kind :
+         {AnnotationKind{ArrowLine{}}, AnnotationKind{Shape{}}, AnnotationKind{Text{}}, AnnotationKind{Counter{}},
+          AnnotationKind{Freehand{}}, AnnotationKind{Highlighter{}}, AnnotationKind{Magnifier{}},
+          AnnotationKind{Spotlight{}}, AnnotationKind{Ruler{}}}) {
         EXPECT_FALSE(item(kind).isPixelEffect()) << kind.index();
     }
 }

@@ -27,7 +27,9 @@ TEST(AppBuildInfoTest, VersionLineAndCompiledValues) {
     EXPECT_EQ(info.versionDisplayString(), QStringLiteral("Version 1.4.2 (57)"));
 
     const AppBuildInfo current = AppBuildInfo::current();
-    EXPECT_EQ(current.shortVersion, QString(KORVANE_VERSION).isEmpty() ? QStringLiteral("dev") : QStringLiteral(KORVANE_VERSION));
-    EXPECT_EQ(current.gitCommit, QString(KORVANE_GIT_COMMIT).isEmpty() ? QStringLiteral("local") : QStringLiteral(KORVANE_GIT_COMMIT));
+    EXPECT_EQ(current.shortVersion,
+              QString(KORVANE_VERSION).isEmpty() ? QStringLiteral("dev") : QStringLiteral(KORVANE_VERSION));
+    EXPECT_EQ(current.gitCommit,
+              QString(KORVANE_GIT_COMMIT).isEmpty() ? QStringLiteral("local") : QStringLiteral(KORVANE_GIT_COMMIT));
     EXPECT_FALSE(current.buildNumber.isEmpty());
 }

@@ -5,7 +5,8 @@
 namespace {
 
 BrowseAnimatedImage animation(int frames, std::vector<double> durations) {
-    return BrowseAnimatedImage(std::vector<QImage>(size_t(frames), QImage(2, 2, QImage::Format_ARGB32)), std::move(durations));
+    return BrowseAnimatedImage(std::vector<QImage>(size_t(frames), QImage(2, 2, QImage::Format_ARGB32)),
+                               std::move(durations));
 }
 
 }  // namespace

@@ -49,8 +49,11 @@ TEST(BrowseBarTextsTest, SlideshowIntervalsInWholeSeconds) {
         double current;
         std::array<bool, 3> checked;
     };
-    const Check checks[] = {{3, {false, true, false}}, {2.95, {false, true, false}}, {2.05, {true, false, false}},
-                            {7, {false, false, false}}, {2.1, {false, false, false}}};
+    const Check checks[] = {{3, {false, true, false}},
+                            {2.95, {false, true, false}},
+                            {2.05, {true, false, false}},
+                            {7, {false, false, false}},
+                            {2.1, {false, false, false}}};
     for (const Check& c : checks) {
         for (size_t i = 0; i < intervalChoices.size(); ++i) {
             EXPECT_EQ(isIntervalChecked(c.current, intervalChoices[i]), c.checked[i]) << c.current << " vs " << i;

@@ -29,7 +29,8 @@ TEST(BrowseGridGeometryTest, TilesShareTheWidthAndOnlyVisibleRowsAreLaidOut) {
     EXPECT_EQ(grid.columns, 4);
     EXPECT_DOUBLE_EQ(grid.tileWidth, (800 - 32 - 36) / 4.0);
     EXPECT_DOUBLE_EQ(grid.tileHeight, 7 + 131 + 6 + 14 + 7);
-    EXPECT_EQ(grid.tileRect(5), QRectF(16 + grid.tileWidth + 12, 16 + grid.tileHeight + 12, grid.tileWidth, grid.tileHeight));
+    EXPECT_EQ(grid.tileRect(5),
+              QRectF(16 + grid.tileWidth + 12, 16 + grid.tileHeight + 12, grid.tileWidth, grid.tileHeight));
     EXPECT_DOUBLE_EQ(grid.contentHeight(9), 32 + 3 * grid.tileHeight + 2 * 12);
 
     // A viewport over rows 2 and 3 of 10,000 items lays out only those rows.
@@ -40,9 +41,9 @@ TEST(BrowseGridGeometryTest, TilesShareTheWidthAndOnlyVisibleRowsAreLaidOut) {
     EXPECT_EQ(grid.indexesBetween(0, 500, 3), std::make_pair(0, 3));
 
     EXPECT_EQ(grid.indexAt({20, 20}, 10), 0);
-    EXPECT_EQ(grid.indexAt({5, 20}, 10), -1);                                 // margin
-    EXPECT_EQ(grid.indexAt({16 + grid.tileWidth + 6, 20}, 10), -1);           // gap between columns
-    EXPECT_EQ(grid.indexAt({20, 16 + 3 * pitch + 5}, 10), -1);                // below the last row
+    EXPECT_EQ(grid.indexAt({5, 20}, 10), -1);                        // margin
+    EXPECT_EQ(grid.indexAt({16 + grid.tileWidth + 6, 20}, 10), -1);  // gap between columns
+    EXPECT_EQ(grid.indexAt({20, 16 + 3 * pitch + 5}, 10), -1);       // below the last row
 }
 
 TEST(BrowseGridGeometryTest, RevealScrollsJustFarEnough) {

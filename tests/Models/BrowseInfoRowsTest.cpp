@@ -42,23 +42,41 @@ TEST(BrowseInfoRowsTest, FileRowsFollowTheFacts) {
     };
     const QStringList plain{QStringLiteral("Size"), QStringLiteral("File Size"), QStringLiteral("Modified"),
                             QStringLiteral("Location")};
-    const Case cases[] = {
-        {"animated", [](BrowseImageMetadata& m) { m.isAnimated = true; m.frameCount = 36; }, plain,
-         QStringLiteral("480 × 270 px · 36 frames"), QString()},
-        {"frames only when animated", [](BrowseImageMetadata& m) { m.frameCount = 36; }, plain,
-         QStringLiteral("480 × 270 px"), QString()},
-        {"profile, depth, alpha",
-         [](BrowseImageMetadata& m) { m.colorProfile = QStringLiteral("sRGB IEC61966-2.1"); m.bitDepth = 8; m.hasAlpha = true; },
-         {QStringLiteral("Size"), QStringLiteral("File Size"), QStringLiteral("Color"), QStringLiteral("Modified"),
-          QStringLiteral("Location")},
-         QStringLiteral("480 × 270 px"), QStringLiteral("sRGB IEC61966-2.1 8-bit · Alpha")},
-        {"alpha without a profile", [](BrowseImageMetadata& m) { m.hasAlpha = true; },
-         {QStringLiteral("Size"), QStringLiteral("File Size"), QStringLiteral("Alpha"), QStringLiteral("Modified"),
-          QStringLiteral("Location")},
-         QStringLiteral("480 × 270 px"), QStringLiteral("Contains alpha")},
-        {"no size, distant past", [](BrowseImageMetadata& m) { m.pixelWidth = 0; m.modifiedDate = browseDistantPast(); },
-         {QStringLiteral("File Size"), QStringLiteral("Location")}, QString(), QString()},
-    };
+    const Case cases[] =
+        {
+            {"animated",
+             [](BrowseImageMetadata& m) {
+        m.isAnimated = true;
+        m.frameCount = 36;
+             },
+             plain, QStringLiteral("480 × 270 px · 36 frames"), QString()},
+            {"frames only when animated", [](BrowseImageMetadata& m) { m.frameCount = 36; }, plain,
+             QStringLiteral("480 × 270 px"), QString()},
+            {"profile, depth, alpha",
+             [](BrowseImageMetadata& m) {
+        m.colorProfile = QStringLiteral("sRGB IEC61966-2.1");
+        m.bitDepth = 8;
+        m.hasAlpha = true;
+             },
+             {QStringLiteral("Size"), QStringLiteral("File Size"), QStringLiteral("Color"), QStringLiteral("Modified"),
+              QStringLiteral("Location")},
+             QStringLiteral("480 × 270 px"),
+             QStringLiteral("sRGB IEC61966-2.1 8-bit · Alpha")},
+               {"alpha without a profile",
+                [](BrowseImageMetadata& m) { m.hasAlpha = true; },
+                {QStringLiteral("Size"), QStringLiteral("File Size"), QStringLiteral("Alpha"),
+                 QStringLiteral("Modified"), QStringLiteral("Location")},
+                QStringLiteral("480 × 270 px"),
+                QStringLiteral("Contains alpha")},
+               {"no size, distant past",
+                [](BrowseImageMetadata& m) {
+        m.pixelWidth = 0;
+        m.modifiedDate = browseDistantPast();
+                },
+                {QStringLiteral("File Size"), QStringLiteral("Location")},
+                QString(),
+                QString()},
+        };
     for (const Case& c : cases) {
         BrowseImageMetadata m = base();
         c.change(m);

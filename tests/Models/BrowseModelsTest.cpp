@@ -19,14 +19,16 @@ BrowseAnimatedImage animation(std::vector<double> durations, int frames) {
 }  // namespace
 
 TEST(BrowseModelsTest, FileItemDerivesNameAndLowerCaseExtension) {
-    const auto gif = BrowseFileItem::make(QUrl::fromLocalFile("/a/Photo.GIF"), std::nullopt, std::nullopt, 1, reference, reference);
+    const auto gif =
+        BrowseFileItem::make(QUrl::fromLocalFile("/a/Photo.GIF"), std::nullopt, std::nullopt, 1, reference, reference);
     EXPECT_EQ(gif.name, "Photo.GIF");
     EXPECT_EQ(gif.fileExtension, "gif");
     EXPECT_TRUE(gif.isAnimatedCandidate());
-    const auto gifv = BrowseFileItem::make(QUrl::fromLocalFile("/a/photo.gifv"), std::nullopt, std::nullopt, 1, reference, reference);
+    const auto gifv =
+        BrowseFileItem::make(QUrl::fromLocalFile("/a/photo.gifv"), std::nullopt, std::nullopt, 1, reference, reference);
     EXPECT_FALSE(gifv.isAnimatedCandidate());
-    const auto given = BrowseFileItem::make(QUrl::fromLocalFile("/a/x"), QStringLiteral("Shown"), QStringLiteral("PNG"), 1,
-                                            reference, reference);
+    const auto given = BrowseFileItem::make(QUrl::fromLocalFile("/a/x"), QStringLiteral("Shown"), QStringLiteral("PNG"),
+                                            1, reference, reference);
     EXPECT_EQ(given.name, "Shown");
     EXPECT_EQ(given.fileExtension, "png");
 }
@@ -42,7 +44,8 @@ TEST(BrowseModelsTest, CacheKeyCountsMillisecondsSince2001) {
         {QDateTime::fromMSecsSinceEpoch(0, Qt::UTC), 7, "/a/b.png#-978307200000#7"},
     };
     for (const auto& c : cases) {
-        const auto item = BrowseFileItem::make(QUrl::fromLocalFile("/a/b.png"), std::nullopt, std::nullopt, c.size, c.modified, c.modified);
+        const auto item = BrowseFileItem::make(QUrl::fromLocalFile("/a/b.png"), std::nullopt, std::nullopt, c.size,
+                                               c.modified, c.modified);
         EXPECT_EQ(item.cacheKey(), QString::fromLatin1(c.key));
     }
 }
@@ -67,11 +70,9 @@ TEST(BrowseModelsTest, AnimatedFrameIndex) {
         double elapsed;
         int frame;
     } cases[] = {
-        {&two, 0.35, 0},  // 0.35 mod 0.3
-        {&two, 0.1, 1},   // the sum must exceed t
-        {&two, 0.05, 0},
-        {&two, -0.1, 0},
-        {&tiny, 0.03, 1},  // past every frame: the last
+        {&two, 0.35, 0},                                     // 0.35 mod 0.3
+        {&two, 0.1, 1},                                      // the sum must exceed t
+        {&two, 0.05, 0}, {&two, -0.1, 0}, {&tiny, 0.03, 1},  // past every frame: the last
     };
     for (const auto& c : cases) EXPECT_EQ(c.image->frameIndex(c.elapsed), c.frame) << c.elapsed;
     EXPECT_EQ(BrowseAnimatedImage({}, {}).frameIndex(1), 0);
@@ -92,12 +93,9 @@ TEST(BrowseModelsTest, FolderURLsCompareInOneForm) {
         const char* parent;
         const char* last;
     } cases[] = {
-        {"/", "/", "/", "/"},
-        {"/..", "/", "/", "/"},
-        {"/a/b/", "/a/b", "/a", "b"},
-        {"/a/./c/../b", "/a/b", "/a", "b"},
-        {"//a//b", "/a/b", "/a", "b"},
-        {"/a", "/a", "/", "a"},
+        {"/", "/", "/", "/"},          {"/..", "/", "/", "/"},
+        {"/a/b/", "/a/b", "/a", "b"},  {"/a/./c/../b", "/a/b", "/a", "b"},
+        {"//a//b", "/a/b", "/a", "b"}, {"/a", "/a", "/", "a"},
     };
     for (const auto& c : cases) {
         const QUrl url = QUrl::fromLocalFile(QString::fromLatin1(c.path));

@@ -4,7 +4,8 @@
 
 namespace {
 
-DetectedTextSpan span(const QString& text, QRectF rect, const DetectedTextLine& line, std::optional<DetectedTextRange> range) {
+DetectedTextSpan span(const QString& text, QRectF rect, const DetectedTextLine& line,
+                      std::optional<DetectedTextRange> range) {
     return DetectedTextSpan::make(QUuid::createUuid(), text, rect, line.id, line.rect, range);
 }
 
@@ -17,7 +18,8 @@ struct Fixture {
                                span("baz", {100, 0, 30, 20}, line, DetectedTextRange{9, 3})}};
 };
 
-std::optional<QString> textAt(const DetectedTextLayout& layout, QPointF point, bool wholeLine, std::optional<QRectF> selection) {
+std::optional<QString> textAt(const DetectedTextLayout& layout, QPointF point, bool wholeLine,
+                              std::optional<QRectF> selection) {
     const auto hit = BrowseTextTarget::at(layout, point, wholeLine, selection);
     return hit ? std::optional(hit->text) : std::nullopt;
 }
@@ -38,12 +40,12 @@ TEST(BrowseTextTargetTest, SelectionConfinesThePick) {
     const QRectF outerOnly(-10, -10, 40, 50);
     const std::tuple<QPointF, bool, QRectF, std::optional<QString>> cases[] = {
         {{60, 10}, false, all, QStringLiteral("bar")},
-        {{150, 10}, false, leftPart, std::nullopt},               // outside the selection
-        {{60, 10}, true, all, QStringLiteral("foo, bar baz")},    // whole line inside: the line itself
-        {{60, 10}, true, leftPart, QStringLiteral("foo, bar")},   // the gap ", " is kept
-        {{40, 10}, false, all, std::nullopt},                     // 10 px from the nearest word
-        {{31, 10}, false, all, QStringLiteral("foo")},            // within 2 px
-        {{110, 10}, false, leftPart, std::nullopt},               // outside the selection
+        {{150, 10}, false, leftPart, std::nullopt},              // outside the selection
+        {{60, 10}, true, all, QStringLiteral("foo, bar baz")},   // whole line inside: the line itself
+        {{60, 10}, true, leftPart, QStringLiteral("foo, bar")},  // the gap ", " is kept
+        {{40, 10}, false, all, std::nullopt},                    // 10 px from the nearest word
+        {{31, 10}, false, all, QStringLiteral("foo")},           // within 2 px
+        {{110, 10}, false, leftPart, std::nullopt},              // outside the selection
         {{20, 10}, false, outerOnly, QStringLiteral("foo")},
     };
     for (const auto& [point, whole, selection, text] : cases) {

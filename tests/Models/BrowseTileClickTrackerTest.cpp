@@ -20,11 +20,16 @@ TEST(BrowseTileClickTrackerTest, PairsOfPlainClicksOnAFocusedTile) {
         std::vector<Click> clicks;
     };
     const Case cases[] = {
-        {"0.30 s apart", {{10, false, false, false, Outcome::singleClick}, {10.3, false, false, true, Outcome::doubleClick}}},
-        {"0.40 s apart", {{10, false, false, false, Outcome::singleClick}, {10.4, false, false, true, Outcome::singleClick}}},
-        {"shift never doubles", {{10, false, false, false, Outcome::singleClick}, {10.1, true, false, true, Outcome::singleClick}}},
-        {"command never doubles", {{10, false, false, false, Outcome::singleClick}, {10.1, false, true, true, Outcome::singleClick}}},
-        {"unfocused second click", {{10, false, false, false, Outcome::singleClick}, {10.1, false, false, false, Outcome::singleClick}}},
+        {"0.30 s apart",
+         {{10, false, false, false, Outcome::singleClick}, {10.3, false, false, true, Outcome::doubleClick}}},
+        {"0.40 s apart",
+         {{10, false, false, false, Outcome::singleClick}, {10.4, false, false, true, Outcome::singleClick}}},
+        {"shift never doubles",
+         {{10, false, false, false, Outcome::singleClick}, {10.1, true, false, true, Outcome::singleClick}}},
+        {"command never doubles",
+         {{10, false, false, false, Outcome::singleClick}, {10.1, false, true, true, Outcome::singleClick}}},
+        {"unfocused second click",
+         {{10, false, false, false, Outcome::singleClick}, {10.1, false, false, false, Outcome::singleClick}}},
         {"third click starts anew",
          {{10, false, false, false, Outcome::singleClick},
           {10.2, false, false, true, Outcome::doubleClick},

@@ -19,8 +19,8 @@ TEST(CanvasGeometryTest, NextZoomInFollowsTheLadderWithTolerance) {
 }
 
 TEST(CanvasGeometryTest, NextZoomOutFollowsTheLadderWithTolerance) {
-    const StepCase cases[] = {{1, 0.9},     {1.004, 0.9}, {1.006, 1}, {0.1, 0.1},
-                              {0.12, 0.1},  {8, 6},       {0.37, 0.33}, {9.6, 6}};
+    const StepCase cases[] = {{1, 0.9},    {1.004, 0.9}, {1.006, 1},   {0.1, 0.1},
+                              {0.12, 0.1}, {8, 6},       {0.37, 0.33}, {9.6, 6}};
     for (const auto& c : cases) EXPECT_DOUBLE_EQ(CanvasGeometry::nextZoomOut(c.from), c.expected) << c.from;
 }
 
@@ -45,9 +45,8 @@ TEST(CanvasGeometryTest, FittedScaleIsFittedWidthOverImageWidth) {
 }
 
 TEST(CanvasGeometryTest, PercentRoundsHalfAwayAndNeverBelowOne) {
-    const std::pair<double, const char*> cases[] = {{1, "100%"}, {0.333, "33%"}, {0.004, "1%"},
-                                                    {6, "600%"}, {0.125, "13%"}, {0.0049, "1%"},
-                                                    {9.6, "960%"}, {123.456, "12346%"}};
+    const std::pair<double, const char*> cases[] = {{1, "100%"},    {0.333, "33%"}, {0.004, "1%"}, {6, "600%"},
+                                                    {0.125, "13%"}, {0.0049, "1%"}, {9.6, "960%"}, {123.456, "12346%"}};
     for (const auto& [scale, text] : cases) EXPECT_EQ(CanvasGeometry::formattedZoomPercent(scale), text);
 }
 

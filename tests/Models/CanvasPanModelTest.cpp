@@ -4,9 +4,7 @@
 
 namespace {
 
-CanvasPanModel::Geometry zoomed(QSizeF display, QSizeF viewport = {800, 600}) {
-    return {viewport, display, false, 20};
-}
+CanvasPanModel::Geometry zoomed(QSizeF display, QSizeF viewport = {800, 600}) { return {viewport, display, false, 20}; }
 
 TEST(CanvasPanModelTest, PanIsClampedAndTinyChangesAreDropped) {
     CanvasPanModel model;

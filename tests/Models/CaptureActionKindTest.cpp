@@ -4,9 +4,7 @@
 
 namespace {
 
-GlobalHotkeyCombo combo(std::uint32_t key, std::uint32_t modifiers) {
-    return GlobalHotkeyCombo{key, modifiers};
-}
+GlobalHotkeyCombo combo(std::uint32_t key, std::uint32_t modifiers) { return GlobalHotkeyCombo{key, modifiers}; }
 
 }  // namespace
 

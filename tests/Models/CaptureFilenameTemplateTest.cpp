@@ -43,7 +43,7 @@ TEST(CaptureFilenameTemplateTest, RendersEveryPlaceholder) {
         {"{app}_{w}x{h}", "Safari", "Safari_1440x900.png"},
         {"{app}_{w}x{h}", std::nullopt, "1440x900.png"},
         {"{w}-{h}-{n}", std::nullopt, "1440-900-1.png"},
-        {"{app}", "a{n}b{w}", "a1b1440.png"},           // tokens inside the app name are replaced too
+        {"{app}", "a{n}b{w}", "a1b1440.png"},  // tokens inside the app name are replaced too
         {"{app}", "Term: ~/src", "Term_ ~_src.png"},
         {"a/b:c", std::nullopt, "a_b_c.png"},
         {"a___b---c_-_d", std::nullopt, "a_b-c_-_d.png"},
@@ -51,8 +51,12 @@ TEST(CaptureFilenameTemplateTest, RendersEveryPlaceholder) {
         {"{app}", std::nullopt, "Korvane_" + unixSeconds + ".png"},
         {" ._x_. ", std::nullopt, "x.png"},
         // Every control character, escapes and DEL included, is replaced like the others.
-        {"ctl\x01\x1b[31m\x7f" "end", std::nullopt, "ctl_[31m_end.png"},
-        {"a\tb\nc\x1f" "d", std::nullopt, "a_b_c_d.png"},
+        {"ctl\x01\x1b[31m\x7f"
+         "end",
+         std::nullopt, "ctl_[31m_end.png"},
+        {"a\tb\nc\x1f"
+         "d",
+         std::nullopt, "a_b_c_d.png"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(render(QString::fromUtf8(c.templateText), c.app), c.expected) << c.templateText;
@@ -75,7 +79,8 @@ TEST(CaptureFilenameTemplateTest, LongNamesAreCutToTheFileNameLimitBeforeTheExte
 
     TempHome home;
     touch(home.file(name));
-    const QString second = T::resolveUniqueURL(home.path(), QStringLiteral("{app}"), moment, 1, 1, longApp, ExportFormat::png);
+    const QString second =
+        T::resolveUniqueURL(home.path(), QStringLiteral("{app}"), moment, 1, 1, longApp, ExportFormat::png);
     const QString secondName = QFileInfo(second).fileName();
     EXPECT_LE(secondName.toUtf8().size(), T::maxFileNameBytes);
     EXPECT_TRUE(secondName.endsWith(QStringLiteral("_2.png"))) << secondName.toStdString();
@@ -101,7 +106,8 @@ TEST(CaptureFilenameTemplateTest, UniqueNamesNumberCollisions) {
 
     touch(home.file("n1.png"));
     touch(home.file("n2.png"));
-    EXPECT_EQ(T::resolveUniqueURL(home.path(), QStringLiteral("n{n}"), now, 1, 1, {}, ExportFormat::png), home.file("n3.png"));
+    EXPECT_EQ(T::resolveUniqueURL(home.path(), QStringLiteral("n{n}"), now, 1, 1, {}, ExportFormat::png),
+              home.file("n3.png"));
 }
 
 TEST(CaptureFilenameTemplateTest, PlaceholderChips) {

@@ -45,12 +45,13 @@ TEST(CaptureOverlayLayoutTest, SizeLabelStaysClearOfTheTopHint) {
         std::optional<QRectF> hint;
         QPointF label;
     } cases[] = {
-        {QRectF(700, 20, 50, 50), hint, QPointF(700, 48)},           // under the hint: moved below it
-        {QRectF(700, 20, 50, 50), std::nullopt, QPointF(700, 28)},   // no hint shown
-        {QRectF(100, 20, 50, 50), hint, QPointF(100, 28)},           // beside the hint
-        {QRectF(700, 300, 50, 50), hint, QPointF(700, 272)},         // far below it
+        {QRectF(700, 20, 50, 50), hint, QPointF(700, 48)},          // under the hint: moved below it
+        {QRectF(700, 20, 50, 50), std::nullopt, QPointF(700, 28)},  // no hint shown
+        {QRectF(100, 20, 50, 50), hint, QPointF(100, 28)},          // beside the hint
+        {QRectF(700, 300, 50, 50), hint, QPointF(700, 272)},        // far below it
     };
-    for (const auto& c : cases) EXPECT_EQ(Layout::sizeLabelOrigin(c.selection, 80, view, c.hint), c.label) << c.selection.x();
+    for (const auto& c : cases)
+        EXPECT_EQ(Layout::sizeLabelOrigin(c.selection, 80, view, c.hint), c.label) << c.selection.x();
 }
 
 TEST(CaptureOverlayLayoutTest, SizeLabelAboveOrInsideAndPixelText) {
@@ -70,12 +71,14 @@ TEST(CaptureOverlayLayoutTest, LoupeFlipsNearEdgesAndStaysInside) {
     EXPECT_EQ(Layout::loupeOrigin(QPointF(100, 100), view), QPointF(120, 120));
     EXPECT_EQ(Layout::loupeOrigin(QPointF(1400, 850), view), QPointF(1400 - 152, 850 - 180));
     EXPECT_EQ(Layout::loupeOrigin(QPointF(140, 890), view), QPointF(160, 710));
-    expectRect(Layout::loupeBrightRect(CaptureSelectionGeometry::MagnifierBrightRegion::bottomHalf, QRectF(0, 0, 110, 110)),
-               QRectF(0, 55, 110, 55));
+    expectRect(
+        Layout::loupeBrightRect(CaptureSelectionGeometry::MagnifierBrightRegion::bottomHalf, QRectF(0, 0, 110, 110)),
+        QRectF(0, 55, 110, 55));
 }
 
 TEST(CaptureOverlayLayoutTest, WindowLabelRecordAndScreenRect) {
-    CapturableWindowInfo window{7, QStringLiteral("Files"), QString(), QRectF(0, 0, 1440, 900), QRectF(0, 0, 1440, 900)};
+    CapturableWindowInfo window{7, QStringLiteral("Files"), QString(), QRectF(0, 0, 1440, 900),
+                                QRectF(0, 0, 1440, 900)};
     EXPECT_EQ(Layout::windowLabelText(window, 2), QStringLiteral("Files  (2880 × 1800)"));
     window.title = QStringLiteral("Home");
     EXPECT_EQ(Layout::windowLabelText(window, 1), QStringLiteral("Files — Home  (1440 × 900)"));
@@ -111,15 +114,19 @@ TEST(SelectionHandleTest, HitTestOrderAndResizeRules) {
 
     const QRectF bounds(0, 0, 800, 600);
     // Dragging bottom-right past the top-left corner flips the rectangle.
-    expectRect(SelectionHandles::resized(SelectionHandle::bottomRight, QRectF(100, 100, 100, 100), QPointF(50, 40), bounds),
-               QRectF(50, 40, 50, 60));
+    expectRect(
+        SelectionHandles::resized(SelectionHandle::bottomRight, QRectF(100, 100, 100, 100), QPointF(50, 40), bounds),
+        QRectF(50, 40, 50, 60));
     // Never under 8 pt.
-    expectRect(SelectionHandles::resized(SelectionHandle::bottomRight, QRectF(100, 100, 100, 100), QPointF(101, 300), bounds),
-               QRectF(100, 100, 8, 200));
+    expectRect(
+        SelectionHandles::resized(SelectionHandle::bottomRight, QRectF(100, 100, 100, 100), QPointF(101, 300), bounds),
+        QRectF(100, 100, 8, 200));
     // The top edge only.
-    expectRect(SelectionHandles::resized(SelectionHandle::topCenter, QRectF(100, 100, 100, 100), QPointF(500, 20), bounds),
-               QRectF(100, 20, 100, 180));
+    expectRect(
+        SelectionHandles::resized(SelectionHandle::topCenter, QRectF(100, 100, 100, 100), QPointF(500, 20), bounds),
+        QRectF(100, 20, 100, 180));
     // The display edge cuts it.
-    expectRect(SelectionHandles::resized(SelectionHandle::middleRight, QRectF(100, 100, 100, 100), QPointF(900, 0), bounds),
-               QRectF(100, 100, 700, 100));
+    expectRect(
+        SelectionHandles::resized(SelectionHandle::middleRight, QRectF(100, 100, 100, 100), QPointF(900, 0), bounds),
+        QRectF(100, 100, 700, 100));
 }

@@ -9,7 +9,8 @@
 
 TEST(CaptureRegionRecordTest, JsonRoundTripAndStrictDecoding) {
     const CaptureRegionRecord record{1, QRectF(0.25, 0.1, 0.5, 0.4)};
-    EXPECT_EQ(CaptureRegionRecord::fromJsonData(R"({"displayID": 1, "normalizedRect": [[0.25, 0.1], [0.5, 0.4]]})"), record);
+    EXPECT_EQ(CaptureRegionRecord::fromJsonData(R"({"displayID": 1, "normalizedRect": [[0.25, 0.1], [0.5, 0.4]]})"),
+              record);
     EXPECT_EQ(CaptureRegionRecord::fromJson(record.toJson()), record);
     EXPECT_EQ(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact),
               QByteArray(R"({"displayID":1,"normalizedRect":[[0.25,0.1],[0.5,0.4]]})"));

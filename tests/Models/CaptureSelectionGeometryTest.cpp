@@ -29,7 +29,7 @@ TEST(CaptureSelectionGeometryTest, DragRect) {
         {{100, 100}, {40, 130}, true, false, {40, 100, 60, 60}},
         {{100, 100}, {110, 95}, true, true, {90, 90, 20, 20}},
         {{100, 100}, {130, 160}, false, false, {100, 100, 30, 60}},
-        {{100, 100}, {100, 120}, true, false, {100, 100, 20, 20}},   // zero delta counts as positive
+        {{100, 100}, {100, 120}, true, false, {100, 100, 20, 20}},  // zero delta counts as positive
         {{10, 10}, {40, 20}, false, true, {0, 0, 40, 20}},          // centred shape cut at the edge
         {{990, 790}, {1100, 900}, false, false, {990, 790, 10, 10}},
         {{50, 50}, {50, 50}, false, false, {50, 50, 0, 0}},

@@ -13,7 +13,8 @@ TEST(ChatRegionTest, IdentityRawValues) {
 }
 
 TEST(ChatRegionTest, EqualityIsFieldByField) {
-    const ChatRegion region{QUuid::createUuid(), ChatIdentity::name, QRectF(1, 2, 3, 4), std::nullopt, false, true, false};
+    const ChatRegion region{
+        QUuid::createUuid(), ChatIdentity::name, QRectF(1, 2, 3, 4), std::nullopt, false, true, false};
     ChatRegion pending = region;
     pending.pending = true;
     ChatRegion otherID = region;
@@ -34,11 +35,11 @@ TEST(ChatRegionTest, RepeatNeedsSeventyTwoPercentOfTheLargerArea) {
     };
     const Case cases[] = {
         {QRectF(0, 0, 10, 10), QRectF(0, 0, 10, 10), true},
-        {QRectF(0, 0, 10, 10), QRectF(0, 2.8, 10, 10), true},     // 72 %
-        {QRectF(0, 0, 10, 10), QRectF(0, 2.9, 10, 10), false},    // 71 %
-        {QRectF(0, 0, 10, 10), QRectF(1, 1, 8, 8), false},        // inside, but 64 % of the larger
-        {QRectF(0, 0, 10, 10), QRectF(10, 0, 10, 10), false},     // touching
-        {QRectF(10, 10, -10, -10), QRectF(0, 0, 10, 10), true},   // negative sizes read standardised
+        {QRectF(0, 0, 10, 10), QRectF(0, 2.8, 10, 10), true},    // 72 %
+        {QRectF(0, 0, 10, 10), QRectF(0, 2.9, 10, 10), false},   // 71 %
+        {QRectF(0, 0, 10, 10), QRectF(1, 1, 8, 8), false},       // inside, but 64 % of the larger
+        {QRectF(0, 0, 10, 10), QRectF(10, 0, 10, 10), false},    // touching
+        {QRectF(10, 10, -10, -10), QRectF(0, 0, 10, 10), true},  // negative sizes read standardised
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChatRegions::repeats(c.a, c.b), c.repeats) << c.a.y() << " " << c.b.y();

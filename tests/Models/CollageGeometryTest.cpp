@@ -22,8 +22,9 @@ Polygon pathPoints(const QPainterPath& path) {
     Polygon points;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
-        const bool curveEnd = e.type == QPainterPath::CurveToDataElement &&
-                              (i + 1 == path.elementCount() || path.elementAt(i + 1).type != QPainterPath::CurveToDataElement);
+        const bool curveEnd =
+            e.type == QPainterPath::CurveToDataElement &&
+            (i + 1 == path.elementCount() || path.elementAt(i + 1).type != QPainterPath::CurveToDataElement);
         if (e.type == QPainterPath::MoveToElement || e.type == QPainterPath::LineToElement || curveEnd) {
             points.append(QPointF(e.x, e.y));
         }
@@ -47,9 +48,13 @@ TEST(CollageGeometryTest, AreaWindingAndCollinearCleaning) {
         Polygon expected;
     };
     const Case cases[] = {
-        {"nearly straight point", {{0, 0}, {5, 0.001}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+        {"nearly straight point",
+         {{0, 0}, {5, 0.001}, {10, 0}, {10, 10}, {0, 10}},
+         {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
         {"spike stays", {{0, 0}, {10, 0}, {5, 0}, {5, 10}}, {{0, 0}, {10, 0}, {5, 0}, {5, 10}}},
-        {"repeated corner loses both copies", {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}}, {{0, 0}, {10, 10}, {0, 10}}},
+        {"repeated corner loses both copies",
+         {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}},
+         {{0, 0}, {10, 10}, {0, 10}}},
         {"two left gives the input", {{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
     };
     for (const Case& c : cases) EXPECT_EQ(CollageGeometry::stripCollinear(c.input, 0.003), c.expected) << c.name;
@@ -63,7 +68,8 @@ TEST(CollageGeometryTest, InsetKeepsBorderSidesAndFallsBack) {
 
     // 20 wide between two dividers with spacing 40: full and 60 % leave nothing, 30 % (6 a side) fits.
     const Polygon thin{{100, 24}, {120, 24}, {120, 1976}, {100, 1976}};
-    expectPolygonNear(CollageGeometry::insetPolygon(thin, content, 40), {{106, 24}, {114, 24}, {114, 1976}, {106, 1976}});
+    expectPolygonNear(CollageGeometry::insetPolygon(thin, content, 40),
+                      {{106, 24}, {114, 24}, {114, 1976}, {106, 1976}});
 
     // A sharp wedge: the corner moves no more than 4.5 half gaps.
     const Polygon wedge{{200, 200}, {1200, 200 + 1000 * std::tan(10 * M_PI / 180)}, {1200, 200}};
@@ -71,7 +77,8 @@ TEST(CollageGeometryTest, InsetKeepsBorderSidesAndFallsBack) {
     ASSERT_EQ(inset.size(), 3);
     for (const QPointF& corner : inset) {
         double nearest = 1e9;
-        for (const QPointF& original : wedge) nearest = std::min(nearest, std::hypot(corner.x() - original.x(), corner.y() - original.y()));
+        for (const QPointF& original : wedge)
+            nearest = std::min(nearest, std::hypot(corner.x() - original.x(), corner.y() - original.y()));
         EXPECT_LE(nearest, 4.5 * 10 + 1e-9);
     }
 }
@@ -102,7 +109,8 @@ TEST(CollageGeometryTest, RoundedOutlinesAndOverlayShapes) {
         double expected;
     };
     for (const RadiusCase& c : {RadiusCase{16, 16}, RadiusCase{0, 6}, RadiusCase{200, 45}}) {
-        const QPainterPath path = CollageGeometry::overlayShapePath(CollageOverlayShape::roundedSquare, square, c.cornerRadius, 0);
+        const QPainterPath path =
+            CollageGeometry::overlayShapePath(CollageOverlayShape::roundedSquare, square, c.cornerRadius, 0);
         // The outline leaves the top edge where the corner's arc starts.
         EXPECT_FALSE(path.contains(QPointF(c.expected * 0.25, c.expected * 0.25))) << c.cornerRadius;
         EXPECT_TRUE(path.contains(QPointF(c.expected * 0.35, c.expected * 0.35))) << c.cornerRadius;

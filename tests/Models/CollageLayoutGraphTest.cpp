@@ -38,7 +38,8 @@ TEST(CollageLayoutGraphTest, CellIndicesAndVertexLookup) {
     b.rowGroup = 0;
     EXPECT_NE(a, b);
     CollageLayoutGraph twoOverlays;
-    twoOverlays.overlays = {{0, CollageOverlayShape::circle, {0.5, 0.5}, 0.2}, {1, CollageOverlayShape::heart, {0.5, 0.5}, 0.2}};
+    twoOverlays.overlays = {{0, CollageOverlayShape::circle, {0.5, 0.5}, 0.2},
+                            {1, CollageOverlayShape::heart, {0.5, 0.5}, 0.2}};
     CollageLayoutGraph swapped = twoOverlays;
     std::swap(swapped.overlays[0], swapped.overlays[1]);
     EXPECT_NE(twoOverlays, swapped);
@@ -53,9 +54,9 @@ TEST(CollageLayoutGraphTest, FromRectsSharesCornersAndGroupsDividers) {
         std::optional<int> colGroup, rowGroup;
     };
     const Expected expected[] = {
-        {0, 0, Constraint::fixed, {}, {}},      {0.5, 0, Constraint::slideX, 1, {}}, {0.5, 1, Constraint::slideX, 1, {}},
-        {0, 1, Constraint::fixed, {}, {}},      {1, 0, Constraint::fixed, {}, {}},   {1, 0.5, Constraint::slideY, {}, 1},
-        {0.5, 0.5, Constraint::free, 1, 1},     {1, 1, Constraint::fixed, {}, {}},
+        {0, 0, Constraint::fixed, {}, {}},  {0.5, 0, Constraint::slideX, 1, {}}, {0.5, 1, Constraint::slideX, 1, {}},
+        {0, 1, Constraint::fixed, {}, {}},  {1, 0, Constraint::fixed, {}, {}},   {1, 0.5, Constraint::slideY, {}, 1},
+        {0.5, 0.5, Constraint::free, 1, 1}, {1, 1, Constraint::fixed, {}, {}},
     };
     ASSERT_EQ(graph.vertices.size(), 8);
     for (int i = 0; i < 8; ++i) {
@@ -87,7 +88,8 @@ TEST(CollageLayoutGraphTest, BuildMergesClampsAndOrients) {
         int vertices;
     };
     for (const MergeCase c : {MergeCase{0.001, 3}, MergeCase{0.002, 4}}) {
-        const CollageLayoutGraph merged = CollageLayoutGraph::build({{{0.2, 0.2}, {0.2 + c.gap, 0.2}, {0.8, 0.2}, {0.5, 0.8}}}, {});
+        const CollageLayoutGraph merged =
+            CollageLayoutGraph::build({{{0.2, 0.2}, {0.2 + c.gap, 0.2}, {0.8, 0.2}, {0.5, 0.8}}}, {});
         EXPECT_EQ(merged.vertices.size(), c.vertices) << c.gap;
         EXPECT_EQ(merged.vertices[0].x, 0.2);
     }
@@ -176,7 +178,8 @@ TEST(CollageLayoutGraphTest, DragLimits) {
         }
     }
     for (const char* id : {"c2_diag_r", "c2_diag_l"}) {
-        EXPECT_TRUE(templateNamed(QString::fromUtf8(id)).layout.draggableEdges(QRectF(0, 0, 1000, 1000)).isEmpty()) << id;
+        EXPECT_TRUE(templateNamed(QString::fromUtf8(id)).layout.draggableEdges(QRectF(0, 0, 1000, 1000)).isEmpty())
+            << id;
     }
 
     struct RadiusCase {
@@ -185,7 +188,9 @@ TEST(CollageLayoutGraphTest, DragLimits) {
         double expected;
     };
     const RadiusCase radii[] = {
-        {"c2_pip_circle", 0.5, 0.24}, {"c2_pip_circle", 0.05, 0.11}, {"c3_center_circle", 0.9, 0.44},
+        {"c2_pip_circle", 0.5, 0.24},
+        {"c2_pip_circle", 0.05, 0.11},
+        {"c3_center_circle", 0.9, 0.44},
         {"c3_center_circle", 0.3, 0.3},
     };
     for (const RadiusCase& c : radii) {

@@ -50,8 +50,8 @@ TEST(CollageTemplateCatalogTest, EveryTemplateIsAValidCover) {
             const QStringList ends = it.key().split(u'_');
             const QPointF a = t.layout.vertex(ends[0].toInt())->point();
             const QPointF b = t.layout.vertex(ends[1].toInt())->point();
-            const bool border = (a.x() == 0 && b.x() == 0) || (a.x() == 1 && b.x() == 1) || (a.y() == 0 && b.y() == 0) ||
-                                (a.y() == 1 && b.y() == 1);
+            const bool border = (a.x() == 0 && b.x() == 0) || (a.x() == 1 && b.x() == 1) ||
+                                (a.y() == 0 && b.y() == 0) || (a.y() == 1 && b.y() == 1);
             EXPECT_EQ(it.value(), border ? 1 : 2) << it.key().toStdString();
         }
     }
@@ -67,8 +67,10 @@ TEST(CollageTemplateCatalogTest, CountsPerCategoryAndQueries) {
         {6, 4, 5, "c6_2x3"}, {7, 3, 5, "c7_232"}, {8, 3, 5, "c8_2x4"}, {9, 3, 5, "c9_3x3"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CollageTemplateCatalog::templates(c.count, CollageTemplateCategory::regular).size(), c.regular) << c.count;
-        EXPECT_EQ(CollageTemplateCatalog::templates(c.count, CollageTemplateCategory::irregular).size(), c.irregular) << c.count;
+        EXPECT_EQ(CollageTemplateCatalog::templates(c.count, CollageTemplateCategory::regular).size(), c.regular)
+            << c.count;
+        EXPECT_EQ(CollageTemplateCatalog::templates(c.count, CollageTemplateCategory::irregular).size(), c.irregular)
+            << c.count;
         EXPECT_EQ(CollageTemplateCatalog::templates(c.count, std::nullopt).first().id, QString::fromUtf8(c.first));
     }
     EXPECT_EQ(CollageTemplateCatalog::templates(std::nullopt, std::nullopt).size(), 78);

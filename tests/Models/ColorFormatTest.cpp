@@ -61,9 +61,7 @@ void expectRows() {
 
 }  // namespace
 
-TEST(ColorFormatTest, TextsOfEveryFormat) {
-    expectRows();
-}
+TEST(ColorFormatTest, TextsOfEveryFormat) { expectRows(); }
 
 TEST(ColorFormatTest, TextsIgnoreAGermanLocale) {
     const GermanNumbers german;

@@ -40,7 +40,7 @@ TEST(CombineItemTest, OddTurnsSwapTheSidesAndFlipsDoNot) {
         int turns;
         bool flip;
         QSizeF size;
-    } cases[] = {{0, false, {400, 300}}, {1, false, {300, 400}}, {2, true, {400, 300}},
+    } cases[] = {{0, false, {400, 300}}, {1, false, {300, 400}},  {2, true, {400, 300}},
                  {3, false, {300, 400}}, {-1, false, {300, 400}}, {-2, true, {400, 300}}};
     for (const auto& c : cases) {
         item.quarterTurns = c.turns;

@@ -7,9 +7,7 @@ namespace {
 // A 1000-point-high window at the top of the global space: its bottom edge is y = 1000.
 const QRectF window(0, 0, 1600, 1000);
 
-QPointF above(double points) {
-    return {800, 1000 - points};
-}
+QPointF above(double points) { return {800, 1000 - points}; }
 
 TEST(FullscreenHoverBandTest, ShowsAt78KeepsTo112AndHidesAfterTheDelay) {
     FullscreenHoverBand band;

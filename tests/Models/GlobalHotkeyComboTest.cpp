@@ -7,9 +7,7 @@
 
 namespace {
 
-GlobalHotkeyCombo combo(std::uint32_t key, std::uint32_t modifiers) {
-    return GlobalHotkeyCombo{key, modifiers};
-}
+GlobalHotkeyCombo combo(std::uint32_t key, std::uint32_t modifiers) { return GlobalHotkeyCombo{key, modifiers}; }
 
 std::optional<GlobalHotkeyCombo> parse(const char* json) {
     return GlobalHotkeyCombo::fromJson(QJsonDocument::fromJson(json).object());
@@ -45,14 +43,13 @@ TEST(GlobalHotkeyComboTest, KeyLabelsAndMenuEquivalents) {
         const char* label;
         char16_t menu;  // 0 = none
     } cases[] = {
-        {0, "A", u'a'},      {46, "M", u'm'},     {22, "6", u'6'},     {23, "5", u'5'},
-        {24, "=", u'='},     {27, "-", u'-'},     {39, "'", u'\''},    {42, "\\", u'\\'},
-        {50, "`", u'`'},     {36, "↩", u'\r'},    {48, "⇥", u'\t'},    {49, "Space", u' '},
-        {51, "⌫", u'\b'},    {53, "Esc", 0x1B},   {117, "⌦", 0xF728},  {123, "←", 0xF702},
-        {124, "→", 0xF703},  {125, "↓", 0xF701},  {126, "↑", 0xF700},  {122, "F1", 0xF704},
-        {120, "F2", 0xF705}, {99, "F3", 0xF706},  {118, "F4", 0xF707}, {100, "F8", 0xF70B},
-        {109, "F10", 0xF70D}, {103, "F11", 0xF70E}, {111, "F12", 0xF70F},
-        {10, "Key(10)", 0},  {76, "Key(76)", 0},  {105, "Key(105)", 0}, {55, "Key(55)", 0},
+        {0, "A", u'a'},       {46, "M", u'm'},      {22, "6", u'6'},     {23, "5", u'5'},     {24, "=", u'='},
+        {27, "-", u'-'},      {39, "'", u'\''},     {42, "\\", u'\\'},   {50, "`", u'`'},     {36, "↩", u'\r'},
+        {48, "⇥", u'\t'},     {49, "Space", u' '},  {51, "⌫", u'\b'},    {53, "Esc", 0x1B},   {117, "⌦", 0xF728},
+        {123, "←", 0xF702},   {124, "→", 0xF703},   {125, "↓", 0xF701},  {126, "↑", 0xF700},  {122, "F1", 0xF704},
+        {120, "F2", 0xF705},  {99, "F3", 0xF706},   {118, "F4", 0xF707}, {100, "F8", 0xF70B}, {109, "F10", 0xF70D},
+        {103, "F11", 0xF70E}, {111, "F12", 0xF70F}, {10, "Key(10)", 0},  {76, "Key(76)", 0},  {105, "Key(105)", 0},
+        {55, "Key(55)", 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GlobalHotkeyCombo::keyLabel(c.key), QString::fromUtf8(c.label)) << c.key;
@@ -71,22 +68,21 @@ TEST(GlobalHotkeyComboTest, MenuShortcutUsesQtModifiers) {
 }
 
 TEST(GlobalHotkeyComboTest, RecorderAcceptsOnlyGlobalCombinations) {
-    const auto ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier,
-               meta = Qt::MetaModifier;
+    const auto ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier, meta = Qt::MetaModifier;
     const struct {
         std::uint32_t key;
         Qt::KeyboardModifiers modifiers;
         std::optional<std::uint32_t> mask;
     } cases[] = {
-        {0, Qt::NoModifier, std::nullopt},       // bare letter
-        {0, shift, std::nullopt},                // shift alone
+        {0, Qt::NoModifier, std::nullopt},  // bare letter
+        {0, shift, std::nullopt},           // shift alone
         {0, ctrl | shift, 0x300},
         {35, ctrl | alt, 0x900},
         {0, meta, 0x1000},
-        {76, ctrl, 0x100},                       // keypad Enter is still a key
-        {122, shift, 0x200},                     // ⇧F1
-        {111, Qt::NoModifier, 0},                // bare F12
-        {0, ctrl | Qt::KeypadModifier, 0x100},   // keypad flag dropped
+        {76, ctrl, 0x100},                      // keypad Enter is still a key
+        {122, shift, 0x200},                    // ⇧F1
+        {111, Qt::NoModifier, 0},               // bare F12
+        {0, ctrl | Qt::KeypadModifier, 0x100},  // keypad flag dropped
     };
     for (const auto& c : cases) {
         const auto result = GlobalHotkeyCombo::from(c.key, c.modifiers);
@@ -103,14 +99,16 @@ TEST(GlobalHotkeyComboTest, RecorderAcceptsOnlyGlobalCombinations) {
 TEST(GlobalHotkeyComboTest, JsonRequiresBothUnsignedMembers) {
     EXPECT_EQ(parse(R"({"keyCode": 35, "carbonModifiers": 2304})"), combo(35, 0x900));
     EXPECT_EQ(parse(R"({"carbonModifiers": 768, "keyCode": 18, "extra": true})"), combo(18, 0x300));
-    for (const char* bad : {R"({"keyCode": 35})", R"({"carbonModifiers": 2304})", R"({"keyCode": "35", "carbonModifiers": 2304})",
-                            R"({"keyCode": -1, "carbonModifiers": 0})", R"({"keyCode": 1.5, "carbonModifiers": 0})",
-                            R"({"keyCode": 4294967296, "carbonModifiers": 0})", R"({"keyCode": true, "carbonModifiers": 0})"}) {
+    for (const char* bad :
+         {R"({"keyCode": 35})", R"({"carbonModifiers": 2304})", R"({"keyCode": "35", "carbonModifiers": 2304})",
+          R"({"keyCode": -1, "carbonModifiers": 0})", R"({"keyCode": 1.5, "carbonModifiers": 0})",
+          R"({"keyCode": 4294967296, "carbonModifiers": 0})", R"({"keyCode": true, "carbonModifiers": 0})"}) {
         EXPECT_FALSE(parse(bad).has_value()) << bad;
     }
     const QJsonObject written = combo(18, 0x300).toJson();
     EXPECT_EQ(GlobalHotkeyCombo::fromJson(written), combo(18, 0x300));
-    EXPECT_EQ(QJsonDocument(written).toJson(QJsonDocument::Compact), QByteArray(R"({"carbonModifiers":768,"keyCode":18})"));
+    EXPECT_EQ(QJsonDocument(written).toJson(QJsonDocument::Compact),
+              QByteArray(R"({"carbonModifiers":768,"keyCode":18})"));
 }
 
 TEST(GlobalHotkeyComboTest, HashableByBothFields) {

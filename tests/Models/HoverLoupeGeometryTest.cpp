@@ -13,15 +13,16 @@ TEST(HoverLoupeGeometryTest, LoupeBesideThePointerAndInsideTheLayer) {
         QPointF center;
     };
     const Case cases[] = {
-        {{10, 10}, {800, 600}, {86, 88}},      // right of and below the pointer
-        {{661, 10}, {800, 600}, {585, 88}},    // within 140 of the right edge: left of it
+        {{10, 10}, {800, 600}, {86, 88}},    // right of and below the pointer
+        {{661, 10}, {800, 600}, {585, 88}},  // within 140 of the right edge: left of it
         {{660, 10}, {800, 600}, {736, 88}},
-        {{10, 451}, {800, 600}, {86, 373}},    // within 150 of the bottom: above it
+        {{10, 451}, {800, 600}, {86, 373}},  // within 150 of the bottom: above it
         {{799, 599}, {800, 600}, {723, 521}},
-        {{50, 50}, {100, 100}, {62, 68}},      // too small for both margins: the near edge wins
+        {{50, 50}, {100, 100}, {62, 68}},  // too small for both margins: the near edge wins
         {{5, 5}, {300, 100}, {81, 68}},
     };
-    for (const Case& c : cases) EXPECT_EQ(loupeCenter(c.pointer, c.layer), c.center) << c.pointer.x() << "," << c.pointer.y();
+    for (const Case& c : cases)
+        EXPECT_EQ(loupeCenter(c.pointer, c.layer), c.center) << c.pointer.x() << "," << c.pointer.y();
 }
 
 TEST(HoverLoupeGeometryTest, RulerLengthAndLabel) {

@@ -9,9 +9,9 @@ TEST(InspectorGeometryTest, NudgesKeepOneDecimalWithinRange) {
         double angle, step, expected;
     };
     const Case cases[] = {
-        {0, 0.1, 0.1},   {0.1, 0.1, 0.2},  {0.2, 0.1, 0.3},  // three nudges land on 0.3 exactly
-        {45, 1, 45},     {-44.5, -1, -45}, {12.3, 0, 0},    {-3, 0, 0},
-        {0.25, 1, 1.3},  {-0.25, -1, -1.3},  // halves go away from zero on both sides
+        {0, 0.1, 0.1},      {0.1, 0.1, 0.2},  {0.2, 0.1, 0.3},  // three nudges land on 0.3 exactly
+        {45, 1, 45},        {-44.5, -1, -45}, {12.3, 0, 0},
+        {-3, 0, 0},         {0.25, 1, 1.3},   {-0.25, -1, -1.3},  // halves go away from zero on both sides
         {0.04, -0.1, -0.1},
     };
     for (const Case& c : cases) {

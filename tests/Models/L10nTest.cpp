@@ -42,9 +42,12 @@ TEST(ShortcutTextTest, NamesLinuxKeys) {
 
 TEST(InterfaceLanguageTest, SupportedTags) {
     const std::pair<const char*, std::optional<InterfaceLanguage>> cases[] = {
-        {"en", InterfaceLanguage::english},          {"en-GB", InterfaceLanguage::english},
-        {"zh-Hans-CN", InterfaceLanguage::simplifiedChinese}, {"zh-Hant-TW", std::nullopt},
-        {"zh", std::nullopt},                        {"fr-FR", std::nullopt},
+        {"en", InterfaceLanguage::english},
+        {"en-GB", InterfaceLanguage::english},
+        {"zh-Hans-CN", InterfaceLanguage::simplifiedChinese},
+        {"zh-Hant-TW", std::nullopt},
+        {"zh", std::nullopt},
+        {"fr-FR", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [tag, expected] : cases) {

@@ -10,9 +10,14 @@ TEST(NaturalNameOrderTest, DigitRunsAsNumbersAndCaseIgnored) {
         const char* b;
         int sign;
     } cases[] = {
-        {"img1.png", "IMG2.png", -1}, {"IMG2.png", "img10.png", -1}, {"img10.png", "img9.png", 1},
-        {"a", "A", 0},                {"img007", "img7", 0},         {"b", "a10", 1},
-        {"x", "x1", -1},              {"9", "10", -1},
+        {"img1.png", "IMG2.png", -1},
+        {"IMG2.png", "img10.png", -1},
+        {"img10.png", "img9.png", 1},
+        {"a", "A", 0},
+        {"img007", "img7", 0},
+        {"b", "a10", 1},
+        {"x", "x1", -1},
+        {"9", "10", -1},
     };
     for (const auto& c : cases) {
         const int r = NaturalNameOrder::compare(QString::fromUtf8(c.a), QString::fromUtf8(c.b));

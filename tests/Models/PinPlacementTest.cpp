@@ -12,10 +12,11 @@ TEST(PinPlacementTest, SizeFitsTheScreenAndKeepsTheMinimum) {
         {QSize(2880, 1800), 2, QSize(1032, 645)},  // 78 % of a 1392 × 827 area
         {QSize(100, 20), 2, QSize(80, 60)},        // each side's minimum alone
         {QSize(400, 300), 1, QSize(400, 300)},
-        {QSize(400, 300), 0.5, QSize(400, 300)},   // a scale under 1 counts as 1
+        {QSize(400, 300), 0.5, QSize(400, 300)},  // a scale under 1 counts as 1
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(PinPlacement::newPinFrame(c.pixels, c.scale, QRectF(0, 25, 1440, 875), 0, std::nullopt).size(), c.expected)
+        EXPECT_EQ(PinPlacement::newPinFrame(c.pixels, c.scale, QRectF(0, 25, 1440, 875), 0, std::nullopt).size(),
+                  c.expected)
             << c.pixels.width() << "x" << c.pixels.height();
     }
 }
@@ -32,7 +33,8 @@ TEST(PinPlacementTest, PinsCascadeRightAndDownInSixStepsOrSitWhereTheyCameFrom) 
     EXPECT_EQ(PinPlacement::newPinFrame(QSize(200, 100), 1, screen, 3, QRectF(1500, 300, 100, 100)),
               QRect(1376, 300, 200, 100));
     // Larger than the area: left and bottom edges win.
-    EXPECT_EQ(PinPlacement::newPinFrame(QSize(80, 60), 1, QRectF(0, 0, 100, 100), 0, std::nullopt), QRect(24, 16, 80, 60));
+    EXPECT_EQ(PinPlacement::newPinFrame(QSize(80, 60), 1, QRectF(0, 0, 100, 100), 0, std::nullopt),
+              QRect(24, 16, 80, 60));
 }
 
 TEST(PinPlacementTest, ZoomGrowsAboutTheCentreWithAMinimumSize) {

@@ -12,17 +12,28 @@ TEST(SelectionNudgeTest, KeysGiveDirectionAndMode) {
         std::optional<SelectionNudge> expected;
     };
     const Case cases[]{
-        {K::left, false, SelectionNudge{-1, 0, translate}},  {K::h, false, SelectionNudge{-1, 0, translate}},
-        {K::right, false, SelectionNudge{1, 0, translate}},  {K::l, false, SelectionNudge{1, 0, translate}},
-        {K::up, false, SelectionNudge{0, -1, translate}},    {K::k, false, SelectionNudge{0, -1, translate}},
-        {K::down, false, SelectionNudge{0, 1, translate}},   {K::j, false, SelectionNudge{0, 1, translate}},
-        {K::a, false, SelectionNudge{-1, 0, resizeBottomRight}}, {K::d, false, SelectionNudge{1, 0, resizeBottomRight}},
-        {K::w, false, SelectionNudge{0, -1, resizeBottomRight}}, {K::s, false, SelectionNudge{0, 1, resizeBottomRight}},
-        {K::a, true, SelectionNudge{-1, 0, resizeTopLeft}},  {K::d, true, SelectionNudge{1, 0, resizeTopLeft}},
-        {K::w, true, SelectionNudge{0, -1, resizeTopLeft}},  {K::s, true, SelectionNudge{0, 1, resizeTopLeft}},
+        {K::left, false, SelectionNudge{-1, 0, translate}},
+        {K::h, false, SelectionNudge{-1, 0, translate}},
+        {K::right, false, SelectionNudge{1, 0, translate}},
+        {K::l, false, SelectionNudge{1, 0, translate}},
+        {K::up, false, SelectionNudge{0, -1, translate}},
+        {K::k, false, SelectionNudge{0, -1, translate}},
+        {K::down, false, SelectionNudge{0, 1, translate}},
+        {K::j, false, SelectionNudge{0, 1, translate}},
+        {K::a, false, SelectionNudge{-1, 0, resizeBottomRight}},
+        {K::d, false, SelectionNudge{1, 0, resizeBottomRight}},
+        {K::w, false, SelectionNudge{0, -1, resizeBottomRight}},
+        {K::s, false, SelectionNudge{0, 1, resizeBottomRight}},
+        {K::a, true, SelectionNudge{-1, 0, resizeTopLeft}},
+        {K::d, true, SelectionNudge{1, 0, resizeTopLeft}},
+        {K::w, true, SelectionNudge{0, -1, resizeTopLeft}},
+        {K::s, true, SelectionNudge{0, 1, resizeTopLeft}},
         // Moving keys with Control held, and other keys, are no nudge.
-        {K::left, true, std::nullopt}, {K::j, true, std::nullopt}, {K::t, false, std::nullopt},
-        {K::home, false, std::nullopt}, {K::end, false, std::nullopt},
+        {K::left, true, std::nullopt},
+        {K::j, true, std::nullopt},
+        {K::t, false, std::nullopt},
+        {K::home, false, std::nullopt},
+        {K::end, false, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SelectionNudges::forKey(c.key, c.control), c.expected) << c.key << " control " << c.control;
@@ -40,9 +51,9 @@ TEST(SelectionNudgeTest, StepFollowsZoomAndModifiers) {
     const ShortcutModifiers option{.option = true};
     const ShortcutModifiers both{.shift = true, .option = true};
     const Case cases[]{
-        {none, 1, 1},      {shift, 1, 10},    {none, 0.25, 4},   {shift, 0.25, 40},
-        {none, 3, 1},      {shift, 3, 10},    {option, 0.25, 1}, {both, 0.05, 1},
-        {none, 0.05, 10},  {shift, 0.05, 100}, {none, 0, 10},    {none, 0.4, 3},  // 2.5 rounds away from zero
+        {none, 1, 1},     {shift, 1, 10},     {none, 0.25, 4},   {shift, 0.25, 40},
+        {none, 3, 1},     {shift, 3, 10},     {option, 0.25, 1}, {both, 0.05, 1},
+        {none, 0.05, 10}, {shift, 0.05, 100}, {none, 0, 10},     {none, 0.4, 3},  // 2.5 rounds away from zero
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SelectionNudges::stepPixels(c.flags, c.zoom), c.expected) << c.zoom;
@@ -51,9 +62,7 @@ TEST(SelectionNudgeTest, StepFollowsZoomAndModifiers) {
 
 TEST(SelectionNudgeTest, ApplyMovesAndResizesInsideTheBounds) {
     const QSizeF bounds(200, 100);
-    const auto norm = [&](QRectF r) {
-        return QRectF(r.x() / 200, r.y() / 100, r.width() / 200, r.height() / 100);
-    };
+    const auto norm = [&](QRectF r) { return QRectF(r.x() / 200, r.y() / 100, r.width() / 200, r.height() / 100); };
     struct Case {
         QRectF pixels;
         SelectionNudge nudge;
@@ -84,8 +93,8 @@ TEST(SelectionNudgeTest, ApplyMovesAndResizesInsideTheBounds) {
 
 TEST(SelectionNudgeTest, MinimumSideIsTheSmallerCanvasSideOnTinyCanvases) {
     // A 4-pixel-tall canvas: the minimum side is 4, not 6.
-    const QRectF got = SelectionNudges::apply(QRectF(0, 0, 0.5, 1), QSizeF(20, 4),
-                                              SelectionNudge{0, -1, resizeBottomRight}, 10);
+    const QRectF got =
+        SelectionNudges::apply(QRectF(0, 0, 0.5, 1), QSizeF(20, 4), SelectionNudge{0, -1, resizeBottomRight}, 10);
     EXPECT_DOUBLE_EQ(got.height(), 1.0);
     EXPECT_DOUBLE_EQ(got.width(), 0.5);
 }

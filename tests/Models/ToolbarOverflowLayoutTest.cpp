@@ -11,7 +11,8 @@ namespace {
 TEST(ToolbarOverflowLayoutTest, UnmeasuredWidthIsFullAndAllInline) {
     for (const double width : {0.0, -5.0, std::nan("")}) {
         EXPECT_EQ(vorlixToolbar(width, true), (VorlixToolbarOverflowState{ToolbarDensity::full, 12, true, false}));
-        EXPECT_EQ(browseBottomBar(width, true), (BrowseBottomBarOverflowState{ToolbarDensity::full, true, true, true, false}));
+        EXPECT_EQ(browseBottomBar(width, true),
+                  (BrowseBottomBarOverflowState{ToolbarDensity::full, true, true, true, false}));
         EXPECT_EQ(browseBottomBar(width, false).showViewerControls, false);
         EXPECT_FALSE(editorBottomBar(width, false).hasOverflow);
         EXPECT_TRUE(collageBottomBar(width, false).showHintText);

@@ -37,8 +37,18 @@ TEST(BrowsePreferencesStoreTest, NothingStoredGivesDefaults) {
 TEST(BrowsePreferencesStoreTest, NumbersLoadOnlyWithinTheirRanges) {
     const std::tuple<QVariant, double, double> cases[] = {
         // stored, thumbnail size read, interval read
-        {300.0, 300, 3}, {100.0, 100, 3}, {300.5, 168, 3}, {99.9, 168, 3}, {0.0, 168, 3}, {-5.0, 168, 3},
-        {QStringLiteral("abc"), 168, 3}, {1.0, 168, 1}, {15.0, 168, 15}, {0.5, 168, 3}, {16.0, 168, 3}, {150, 150, 3},
+        {300.0, 300, 3},
+        {100.0, 100, 3},
+        {300.5, 168, 3},
+        {99.9, 168, 3},
+        {0.0, 168, 3},
+        {-5.0, 168, 3},
+        {QStringLiteral("abc"), 168, 3},
+        {1.0, 168, 1},
+        {15.0, 168, 15},
+        {0.5, 168, 3},
+        {16.0, 168, 3},
+        {150, 150, 3},
     };
     for (const auto& [stored, size, interval] : cases) {
         Settings s;
@@ -105,7 +115,8 @@ TEST(BrowsePreferencesStoreTest, RecentFolders) {
     s.set(Store::recentFoldersKey, QStringList{s.dir.filePath("gone"), s.dir.filePath("plain"), s.dir.filePath("f1"),
                                                s.dir.filePath("f2/../f1"), s.dir.filePath("f2")});
     const QList<QUrl> loaded = Store::loadRecentFolders(*s.file);
-    EXPECT_EQ(loaded, (QList<QUrl>{QUrl::fromLocalFile(s.dir.filePath("f1")), QUrl::fromLocalFile(s.dir.filePath("f2"))}));
+    EXPECT_EQ(loaded,
+              (QList<QUrl>{QUrl::fromLocalFile(s.dir.filePath("f1")), QUrl::fromLocalFile(s.dir.filePath("f2"))}));
     s.set(Store::recentFoldersKey, QVariantList{s.dir.filePath("f1"), 3});
     EXPECT_TRUE(Store::loadRecentFolders(*s.file).isEmpty());  // not all texts
 }

@@ -44,7 +44,9 @@ struct BrowseHarness {
     }
 
     QString folder(const QString& name = "pics") const { return dir.filePath(name); }
-    QUrl url(const QString& file, const QString& name = "pics") const { return QUrl::fromLocalFile(folder(name) + "/" + file); }
+    QUrl url(const QString& file, const QString& name = "pics") const {
+        return QUrl::fromLocalFile(folder(name) + "/" + file);
+    }
 
     // Pictures a.png, b.png, … of distinct sizes (10+i × 20) in the folder.
     void pictures(int count, const QString& name = "pics") {
@@ -53,7 +55,9 @@ struct BrowseHarness {
         }
     }
 
-    void open(const QString& name = "pics") { vm->openDirectory(QUrl::fromLocalFile(folder(name)), std::nullopt, true); }
+    void open(const QString& name = "pics") {
+        vm->openDirectory(QUrl::fromLocalFile(folder(name)), std::nullopt, true);
+    }
 
     BrowseFileItem item(const QString& file) const {
         for (const BrowseFileItem& candidate : vm->filteredItems()) {

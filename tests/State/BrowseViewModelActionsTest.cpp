@@ -17,11 +17,13 @@ struct TrashingHarness : BrowseHarness {
         environment.clipboard = &clipboard;
         environment.recognizer = &recognizer;
         environment.timers = &timers;
-        environment.moveToTrash = [this](const QList<QUrl>& urls) -> std::expected<std::vector<QUrl>, BrowseTrashFailure> {
+        environment.moveToTrash =
+            [this](const QList<QUrl>& urls) -> std::expected<std::vector<QUrl>, BrowseTrashFailure> {
             std::vector<QUrl> moved;
             for (const QUrl& url : urls) {
                 if (!QFile::exists(url.toLocalFile())) continue;
-                if (failAt && url.fileName() == *failAt) return std::unexpected(BrowseTrashFailure{url, "refused", moved});
+                if (failAt && url.fileName() == *failAt)
+                    return std::unexpected(BrowseTrashFailure{url, "refused", moved});
                 QFile::remove(url.toLocalFile());
                 trashed << url;
                 moved.push_back(url);

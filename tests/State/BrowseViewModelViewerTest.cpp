@@ -193,7 +193,10 @@ TEST(BrowseViewModelViewerTest, ViewerZoom) {
     v.vm->enterViewer(v.at(0));
     const std::tuple<double, bool, double> ladder[] = {
         // start scale (fitted), zoom in?, result
-        {0.997, true, 1.25}, {1.003, false, 0.9}, {6, true, 6}, {0.1, false, 0.1},
+        {0.997, true, 1.25},
+        {1.003, false, 0.9},
+        {6, true, 6},
+        {0.1, false, 0.1},
     };
     for (const auto& [start, in, result] : ladder) {
         v.vm->setIsFitToWindow(true);

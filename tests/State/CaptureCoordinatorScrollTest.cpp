@@ -85,8 +85,11 @@ TEST(CaptureCoordinatorScrollTest, TheRegionBecomesAScrollingCaptureThatKeepsThe
 
 TEST(CaptureCoordinatorScrollTest, AWindowHoldingTheRegionIsTheTargetAndGetsTheKeyboard) {
     Rig rig;
-    rig.desktop.source.fakeWindows = {{.windowID = 9, .appName = QStringLiteral("Reader"),
-                                       .title = QStringLiteral("Page"), .pixelFrame = QRect(50, 50, 400, 400), .pid = std::nullopt}};
+    rig.desktop.source.fakeWindows = {{.windowID = 9,
+                                       .appName = QStringLiteral("Reader"),
+                                       .title = QStringLiteral("Page"),
+                                       .pixelFrame = QRect(50, 50, 400, 400),
+                                       .pid = std::nullopt}};
     rig.environment.windowFrames.insert(9, QRectF(50, 50, 400, 400));
     rig.startScrolling();
     EXPECT_EQ(rig.environment.activated, QList<std::uint32_t>{9});
@@ -108,7 +111,8 @@ TEST(CaptureCoordinatorScrollTest, DeliveriesGoToTheEditorAndTheClipboard) {
     rig.environment.perform(ScrollPanelAction::edit);
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.coordinator().scrollSession() == nullptr; }, 5000));
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
-    EXPECT_EQ(rig.state->editorVM().toastMessage(), std::optional(QStringLiteral("已载入截屏 200 × 150")));  // nothing copied
+    EXPECT_EQ(rig.state->editorVM().toastMessage(),
+              std::optional(QStringLiteral("已载入截屏 200 × 150")));  // nothing copied
 }
 
 TEST(CaptureCoordinatorScrollTest, ANewCaptureCommandAsksFirstAndDiscardingStartsIt) {

@@ -85,7 +85,8 @@ TEST(CaptureCoordinatorTest, FullScreenAutoSaveNumbersEachFileAndKeepsThePixels)
     rig.run(CaptureActionKind::fullscreen);
     rig.run(CaptureActionKind::fullscreen);
 
-    EXPECT_EQ(rig.savedFiles(), (QStringList{QStringLiteral("shot_1600x1000_1.png"), QStringLiteral("shot_1600x1000_2.png")}));
+    EXPECT_EQ(rig.savedFiles(),
+              (QStringList{QStringLiteral("shot_1600x1000_1.png"), QStringLiteral("shot_1600x1000_2.png")}));
     const QImage saved(rig.home.file(QStringLiteral("shots/shot_1600x1000_2.png")));
     ASSERT_EQ(saved.size(), QSize(1600, 1000));
     EXPECT_EQ(saved.pixelColor(800, 500), QColor(30, 140, 90));
@@ -221,9 +222,10 @@ TEST(CaptureCoordinatorTest, HidingWaitsForTheDesktopsAnswerWithinABound) {
         {"nothing shown", false, false, std::nullopt, 0ms, false},
     };
     static QStringList warnings;
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg) warnings << text;
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtWarningMsg) warnings << text;
+        });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         warnings.clear();
@@ -232,7 +234,11 @@ TEST(CaptureCoordinatorTest, HidingWaitsForTheDesktopsAnswerWithinABound) {
         rig.desktop.answersHiding = c.answers;
         rig.coordinator().trigger(CaptureActionKind::areaOrWindow);
         // The trigger runs on the next turn of the event loop.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.desktop.hiddenAnswer || rig.desktop.overlaysMade > 0 || rig.desktop.time.pendingCount() > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+            return rig.desktop.hiddenAnswer || rig.desktop.overlaysMade > 0 || rig.desktop.time.pendingCount() > 0;
+            },
+            5000));
         std::chrono::milliseconds elapsed{0};
         const auto advanceTo = [&](std::chrono::milliseconds to) {
             rig.desktop.time.advance(to - elapsed);
@@ -294,7 +300,8 @@ TEST(CaptureCoordinatorTest, RepeatCapturesTheRememberedRegionAgain) {
 
 TEST(CaptureCoordinatorTest, TextCaptureCopiesTheTextAndCountsCharacters) {
     Rig rig;
-    rig.desktop.recognizer.setResult(FakeTextRecognizer::textOf({QStringLiteral("你好 world"), QStringLiteral("👍🏽")}));
+    rig.desktop.recognizer.setResult(
+        FakeTextRecognizer::textOf({QStringLiteral("你好 world"), QStringLiteral("👍🏽")}));
     rig.selectAndAct(rig.openOverlay(CaptureActionKind::ocr), CaptureOverlayAction::ocr);
     EXPECT_EQ(rig.clipboard->writtenTexts, QStringList{QStringLiteral("你好 world\n👍🏽")});
     EXPECT_EQ(rig.desktop.toasts, QStringList{QStringLiteral("已复制识别文本（10 字）")});
@@ -319,8 +326,12 @@ TEST(CaptureCoordinatorTest, HotKeysFollowTheSettingsAndTriggerCaptures) {
     ASSERT_FALSE(rig.desktop.hotkeyBackend->grabbed.empty());
     const auto [keycode, modifiers] = *rig.desktop.hotkeyBackend->grabbed.begin();
     rig.desktop.hotkeyBackend->press(keycode, modifiers);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade > 0 || rig.mainWindow.presented > 0 ||
-                                             rig.desktop.countdowns > 0 || !rig.desktop.toasts.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+        return rig.desktop.overlaysMade > 0 || rig.mainWindow.presented > 0 || rig.desktop.countdowns > 0 ||
+               !rig.desktop.toasts.isEmpty();
+        },
+        5000));
 }
 
 TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) {
@@ -328,13 +339,15 @@ TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) 
     ASSERT_TRUE(rig.desktop.trayEntries);
     const auto titles = [&] {
         QStringList result;
-        for (const TrayMenuEntry& entry : rig.desktop.trayEntries()) result.append(entry.isSeparator() ? "—" : entry.title);
+        for (const TrayMenuEntry& entry : rig.desktop.trayEntries())
+            result.append(entry.isSeparator() ? "—" : entry.title);
         return result;
     };
-    EXPECT_EQ(titles(), (QStringList{"区域 / 窗口截屏", "滚动截图", "OCR 文字识别", "全屏截屏", "延时截屏 (3 秒)", "重复上次区域",
-                                     "—", "打开 Korvane 主窗口", "设置…", "—", "退出 Korvane"}));
+    EXPECT_EQ(titles(), (QStringList{"区域 / 窗口截屏", "滚动截图", "OCR 文字识别", "全屏截屏", "延时截屏 (3 秒)",
+                                     "重复上次区域", "—", "打开 Korvane 主窗口", "设置…", "—", "退出 Korvane"}));
     EXPECT_FALSE(rig.desktop.trayEntries()[5].enabled);  // no region yet
-    EXPECT_EQ(rig.desktop.trayEntries()[0].shortcut, rig.settings().hotkey(CaptureActionKind::areaOrWindow)->keySequence());
+    EXPECT_EQ(rig.desktop.trayEntries()[0].shortcut,
+              rig.settings().hotkey(CaptureActionKind::areaOrWindow)->keySequence());
 
     rig.settings().setTimerDelaySeconds(5);
     rig.settings().setLastCaptureRegion(CaptureRegionRecord{});
@@ -347,7 +360,8 @@ TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) 
     EXPECT_EQ(rig.mainWindow.presented, 1);
     EXPECT_EQ(rig.mainWindow.hidden, 0);
     rig.desktop.trayEntries()[3].action();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.coordinator().isCapturing() && rig.desktop.source.grabbed.size() == 1; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return !rig.coordinator().isCapturing() && rig.desktop.source.grabbed.size() == 1; }));
 
     rig.settings().setKeepRunningInMenuBar(false);
     EXPECT_FALSE(rig.desktop.trayEntries);
@@ -402,11 +416,20 @@ TEST(CaptureCoordinatorTest, EveryQuitPathAsksOnceAndQuitsOnce) {
     const struct {
         const char* path;
         std::function<bool(Rig&)> quit;  // true when the path itself answers "quit"
-    } paths[] = {
-        {"tray menu", [](Rig& rig) { rig.desktop.trayEntries().last().action(); return false; }},
-        {"quit completely", [](Rig& rig) { rig.coordinator().quitProtocol().quitAppCompletely(); return false; }},
-        {"session end", [](Rig& rig) { return rig.coordinator().quitProtocol().answerSessionEnd(); }},
-    };
+    } paths[] =
+        {
+            {"tray menu",
+             [](Rig& rig) {
+        rig.desktop.trayEntries().last().action();
+        return false;
+             }},
+            {"quit completely",
+             [](Rig& rig) {
+        rig.coordinator().quitProtocol().quitAppCompletely();
+        return false;
+             }},
+      {"session end", [](Rig& rig) { return rig.coordinator().quitProtocol().answerSessionEnd(); }},
+      };
     for (const auto& path : paths) {
         SCOPED_TRACE(path.path);
         Rig rig;
@@ -474,7 +497,9 @@ TEST(CaptureCoordinatorTest, QuitWaitsForTheSaveUnderWay) {
         filesAtQuit = rig.savedFiles().size();
     };
     // Asked right after the grab, while the file is being written.
-    rig.desktop.source.onGrab = [&] { QTimer::singleShot(0, [&] { rig.coordinator().quitProtocol().quitAppCompletely(); }); };
+    rig.desktop.source.onGrab = [&] {
+        QTimer::singleShot(0, [&] { rig.coordinator().quitProtocol().quitAppCompletely(); });
+    };
     rig.coordinator().trigger(CaptureActionKind::fullscreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 5000));
     EXPECT_EQ(quits, 1);
@@ -516,11 +541,8 @@ TEST(CaptureCoordinatorTest, CloseWindowClosesOurOtherWindowsOrHandlesTheMainWin
         KeyWindowKind kind;
         int closedItself, mainHidden;
     } cases[] = {
-        {KeyWindowKind::result, 1, 0},
-        {KeyWindowKind::settings, 1, 0},
-        {KeyWindowKind::panel, 1, 0},
-        {KeyWindowKind::main, 0, 1},
-        {KeyWindowKind::none, 0, 1},
+        {KeyWindowKind::result, 1, 0}, {KeyWindowKind::settings, 1, 0}, {KeyWindowKind::panel, 1, 0},
+        {KeyWindowKind::main, 0, 1},   {KeyWindowKind::none, 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.kind));
@@ -538,15 +560,14 @@ TEST(CaptureCoordinatorTest, MainWindowPinOnlyForAShownMainWindowWithoutAPanelIn
         KeyWindowKind keyWindow;
         bool registered, visible, allowed;
     } cases[] = {
-        {KeyWindowKind::main, true, true, true},
-        {KeyWindowKind::main, true, false, false},
+        {KeyWindowKind::main, true, true, true},     {KeyWindowKind::main, true, false, false},
         {KeyWindowKind::none, false, false, true},  // no main window known: nothing to hold it back
-        {KeyWindowKind::panel, true, true, false},
-        {KeyWindowKind::result, true, true, false},
+        {KeyWindowKind::panel, true, true, false},   {KeyWindowKind::result, true, true, false},
         {KeyWindowKind::settings, true, true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.keyWindow) << " registered " << c.registered << " visible " << c.visible);
+        SCOPED_TRACE(testing::Message() << int(c.keyWindow) << " registered " << c.registered << " visible "
+                                        << c.visible);
         Rig rig;
         rig.mainWindow.visible = c.visible;
         if (!c.registered) rig.coordinator().windows().unregisterMainWindow(&rig.mainWindow);

@@ -86,11 +86,11 @@ CaptureOverlayController::Presentation presentation(Reports& reports, bool copyO
         .copyOnClose = copyOnClose,
         .onOutcome =
             [&reports](CaptureOverlaySelectionOutcome outcome) {
-                ++reports.outcomes;
-                reports.last = outcome;
-            },
+        ++reports.outcomes;
+        reports.last = outcome;
+        },
         .onCancel = [&reports] { ++reports.cancels; },
-    };
+        };
 }
 
 void drag(CaptureOverlayViewState& view, QPointF from, QPointF to) {
@@ -126,7 +126,7 @@ TEST(CaptureOverlayControllerTest, ExactlyOneReportAfterEveryWindowIsDown) {
     controller.present(presentation(reports));
     auto views = controller.views();
     drag(*views[1], QPointF(10, 10), QPointF(210, 110));
-    views[0]->rightMouseDown();  // cancellation first
+    views[0]->rightMouseDown();                           // cancellation first
     views[1]->executeAction(CaptureOverlayAction::copy);  // a late completion from another display
     EXPECT_EQ(reports.cancels, 1);
     EXPECT_EQ(reports.outcomes, 0);
@@ -196,7 +196,8 @@ TEST(CaptureOverlayControllerTest, CountdownTicksDownAndCompletesOnce) {
     CaptureOverlayController controller(host, time);
     int completed = 0;
     int cancelled = 0;
-    controller.runCountdown(2, [&] { ++completed; }, [&] { ++cancelled; });
+    controller.runCountdown(
+        2, [&] { ++completed; }, [&] { ++cancelled; });
     EXPECT_EQ(host.countdownFrame, QRectF(652, 54, 136, 96));
     time.advance(1999ms);
     EXPECT_EQ(completed, 0);  // never before the last second ends
@@ -218,7 +219,8 @@ TEST(CaptureOverlayControllerTest, EscapeEndsTheCountdownOnceAndPresentEndsItSil
     CaptureOverlayController controller(host, time);
     int completed = 0;
     int cancelled = 0;
-    controller.runCountdown(0, [&] { ++completed; }, [&] { ++cancelled; });
+    controller.runCountdown(
+        0, [&] { ++completed; }, [&] { ++cancelled; });
     EXPECT_EQ(host.numbers, (QList<int>{1}));
     ASSERT_TRUE(host.escape);
     const auto escape = host.escape;
@@ -228,7 +230,8 @@ TEST(CaptureOverlayControllerTest, EscapeEndsTheCountdownOnceAndPresentEndsItSil
     EXPECT_FALSE(host.countdownUp);
 
     Reports reports;
-    controller.runCountdown(1, [&] { ++completed; }, [&] { ++cancelled; });
+    controller.runCountdown(
+        1, [&] { ++completed; }, [&] { ++cancelled; });
     controller.present(presentation(reports));
     EXPECT_FALSE(host.countdownUp);
     time.advance(1300ms);

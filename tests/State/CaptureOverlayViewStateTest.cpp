@@ -22,22 +22,25 @@ CapturedDisplaySnapshot display(std::uint32_t id, QRectF frame, double scale = 1
 
 // Two displays side by side sharing one selection, with every report recorded.
 struct Overlay {
-    explicit Overlay(CaptureOverlayMode mode = CaptureOverlayMode::areaOrWindow, QList<CapturableWindowInfo> windows = {},
-                     double scale = 1)
+    explicit Overlay(CaptureOverlayMode mode = CaptureOverlayMode::areaOrWindow,
+                     QList<CapturableWindowInfo> windows = {}, double scale = 1)
         : shared(std::make_shared<CaptureOverlaySharedState>(mode, WindowCaptureShadowStyle::tightNoShadow, windows,
-                                                           nullptr, true)) {
+                                                             nullptr, true)) {
         add(display(1, QRectF(0, 0, 800, 600), scale));
         add(display(2, QRectF(800, 0, 800, 600)));
     }
 
     void add(CapturedDisplaySnapshot snapshot) {
         CaptureOverlayViewState::Callbacks callbacks{
-            .broadcast = [this] { for (auto& v : views) v->syncFromSharedState(); },
+            .broadcast =
+                [this] {
+            for (auto& v : views) v->syncFromSharedState();
+            },
             .completeCropped = [this](CaptureOverlayCroppedOutcome o) { cropped.push_back(o); },
             .completeWindow = [this](CaptureOverlayWindowOutcome o) { windows.push_back(o); },
             .cancel = [this] { ++cancels; },
             .closeResult = [this] { ++closes; },
-        };
+            };
         views.push_back(std::make_unique<CaptureOverlayViewState>(snapshot, shared, pointer, callbacks));
     }
 

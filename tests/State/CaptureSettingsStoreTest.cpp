@@ -70,9 +70,7 @@ struct Fixture {
     }
 };
 
-QByteArray json(const char* text) {
-    return QByteArray(text);
-}
+QByteArray json(const char* text) { return QByteArray(text); }
 
 HotkeyMap storedHotkeys(const QVariantMap& stored) {
     HotkeyMap map;
@@ -102,7 +100,8 @@ TEST(CaptureSettingsStoreTest, FirstRunGivesDefaultsAndWritesOnlyTheMigrationFla
     EXPECT_TRUE(s->autoCopyToClipboard());
     EXPECT_TRUE(s->copyOnClose());
     EXPECT_TRUE(s->openInEditorAfterCapture());
-    EXPECT_EQ(s->hotkeys(), (HotkeyMap{{K::areaOrWindow, shiftCmd1}, {K::ocr, shiftCmd2}, {K::openMainWindow, optCmdP}}));
+    EXPECT_EQ(s->hotkeys(),
+              (HotkeyMap{{K::areaOrWindow, shiftCmd1}, {K::ocr, shiftCmd2}, {K::openMainWindow, optCmdP}}));
     EXPECT_EQ(s->saveDirectoryPath(), QStringLiteral("/home/u/Pictures"));
     EXPECT_EQ(s->filenameTemplate(), QStringLiteral("Korvane_{yyyy}-{MM}-{dd}_{HH}-{mm}-{ss}"));
     EXPECT_EQ(s->exportOptions(), (ExportOptions{.format = ExportFormat::png,
@@ -131,8 +130,10 @@ TEST(CaptureSettingsStoreTest, StoredValuesOfTheWrongKindFallBack) {
         {"korvane.settings.appearance", "dark", [](auto& s) { return s.appearance() == AppAppearanceMode::system; }},
         {"korvane.settings.appearance", "深色", [](auto& s) { return s.appearance() == AppAppearanceMode::dark; }},
         {"korvane.settings.appearance", 1, [](auto& s) { return s.appearance() == AppAppearanceMode::system; }},
-        {"korvane.settings.windowShadowStyle", "自动", [](auto& s) { return s.windowShadowStyle() == WindowCaptureShadowStyle::tightNoShadow; }},
-        {"korvane.settings.windowShadowStyle", "保留阴影（透明边缘）", [](auto& s) { return s.windowShadowStyle() == WindowCaptureShadowStyle::withTransparentShadow; }},
+        {"korvane.settings.windowShadowStyle", "自动",
+         [](auto& s) { return s.windowShadowStyle() == WindowCaptureShadowStyle::tightNoShadow; }},
+        {"korvane.settings.windowShadowStyle", "保留阴影（透明边缘）",
+         [](auto& s) { return s.windowShadowStyle() == WindowCaptureShadowStyle::withTransparentShadow; }},
         {"korvane.settings.keepRunningInMenuBar", "NO", [](auto& s) { return !s.keepRunningInMenuBar(); }},
         {"korvane.settings.keepRunningInMenuBar", QByteArray("x"), [](auto& s) { return !s.keepRunningInMenuBar(); }},
         {"korvane.settings.showCaptureMagnifier", 0, [](auto& s) { return !s.showCaptureMagnifier(); }},
@@ -148,8 +149,10 @@ TEST(CaptureSettingsStoreTest, StoredValuesOfTheWrongKindFallBack) {
         {"korvane.settings.saveDirectoryPath", "", [](auto& s) { return s.saveDirectoryPath() == "/home/u/Pictures"; }},
         {"korvane.settings.saveDirectoryPath", 42, [](auto& s) { return s.saveDirectoryPath() == "/home/u/Pictures"; }},
         {"korvane.settings.filenameTemplate", "  ", [](auto& s) { return s.filenameTemplate() == "  "; }},
-        {"korvane.settings.hotkeys", "{}", [](auto& s) { return s.hotkeys() == CaptureSettingsStore::defaultHotkeysMap(); }},
-        {"AppleLanguages", QStringList{"zh-Hans"}, [](auto& s) { return s.interfaceLanguage() == InterfaceLanguage::simplifiedChinese; }},
+        {"korvane.settings.hotkeys", "{}",
+         [](auto& s) { return s.hotkeys() == CaptureSettingsStore::defaultHotkeysMap(); }},
+        {"AppleLanguages", QStringList{"zh-Hans"},
+         [](auto& s) { return s.interfaceLanguage() == InterfaceLanguage::simplifiedChinese; }},
         {"AppleLanguages", "en", [](auto& s) { return s.interfaceLanguage() == InterfaceLanguage::system; }},
     };
     for (const auto& c : cases) {
@@ -186,7 +189,9 @@ TEST(CaptureSettingsStoreTest, HotkeyMapReadingAndMigration) {
         bool rewritten;
     } cases[] = {
         {"unknown member dropped",
-         {{hotkeysKey, json(R"({"截图": {"keyCode": 0, "carbonModifiers": 256}, "全屏截屏": {"keyCode": 3, "carbonModifiers": 256}})")},
+         {{hotkeysKey,
+           json(
+               R"({"截图": {"keyCode": 0, "carbonModifiers": 256}, "全屏截屏": {"keyCode": 3, "carbonModifiers": 256}})")},
           {migratedKey, true}},
          {{K::fullscreen, {3, 256}}},
          false},
@@ -241,7 +246,7 @@ TEST(CaptureSettingsStoreTest, SetHotkeyKeepsOneCombinationPerAction) {
     EXPECT_EQ(object.value(QStringLiteral("全屏截屏")).toObject(),
               (QJsonObject{{"keyCode", 18}, {"carbonModifiers", 768}}));
 
-    s->setHotkey(shiftCmd1, K::fullscreen);  // already bound: nothing
+    s->setHotkey(shiftCmd1, K::fullscreen);    // already bound: nothing
     s->setHotkey(std::nullopt, K::scrolling);  // unbound: nothing
     EXPECT_EQ(told, 1);
     s->setHotkey(std::nullopt, K::fullscreen);
@@ -256,7 +261,8 @@ TEST(CaptureSettingsStoreTest, LastRegionIsRewrittenOrLeftAlone) {
     const CaptureRegionRecord region{2, QRectF(0.25, 0.1, 0.5, 0.4)};
     {
         Fixture f;
-        f.preset({{"korvane.settings.lastCaptureRegion", json(R"({ "normalizedRect" : [[0.25, 0.1], [0.5, 0.4]], "displayID" : 2 })")}});
+        f.preset({{"korvane.settings.lastCaptureRegion",
+                   json(R"({ "normalizedRect" : [[0.25, 0.1], [0.5, 0.4]], "displayID" : 2 })")}});
         auto s = f.store();
         EXPECT_EQ(s->lastCaptureRegion(), region);
         EXPECT_EQ(f.stored().value("korvane.settings.lastCaptureRegion").toByteArray(),
@@ -486,7 +492,8 @@ TEST(CaptureSettingsStoreTest, UnwritableChosenFolderIsRefused) {
     for (const QString& folder : {f.home.file(QStringLiteral("missing")), locked}) {
         if (folder == locked && rootWritesAnywhere) continue;
         chooser->answer = folder;
-        EXPECT_EQ(s->chooseSaveDirectoryDialog(), CaptureSettingsStore::FolderChoice::notWritable) << folder.toStdString();
+        EXPECT_EQ(s->chooseSaveDirectoryDialog(), CaptureSettingsStore::FolderChoice::notWritable)
+            << folder.toStdString();
         EXPECT_EQ(s->saveDirectoryPath(), f.home.path());
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -529,7 +536,8 @@ TEST(CaptureSettingsStoreTest, ForeignKeysAndPlainValuesComeOutByteForByte) {
     s->setIncludeCursor(false);
     f.settle();
     QByteArray expected = original;
-    expected.replace(R"("korvane.settings.includeCursor": 1)", R"("korvane.settings.includeCursor": {"type":"bool","value":false})");
+    expected.replace(R"("korvane.settings.includeCursor": 1)",
+                     R"("korvane.settings.includeCursor": {"type":"bool","value":false})");
     EXPECT_EQ(fileBytes(), expected);
     EXPECT_FALSE(QFile::exists(f.path() + QStringLiteral(".damaged")));
 }

@@ -39,12 +39,9 @@ TEST(ChatReviewEndToEndTest, AppliedReviewHidesNamesAndKeepsMessages) {
         QSize size;
     };
     const Case cases[] = {
-        {"bubbles, phone", Layout::bubbles, {1170, 2532}},
-        {"group, phone", Layout::group, {1170, 2532}},
-        {"dark, phone", Layout::dark, {1170, 2532}},
-        {"bubbles, desktop", Layout::bubbles, {1920, 1080}},
-        {"group, desktop", Layout::group, {1920, 1080}},
-        {"dark, desktop", Layout::dark, {1920, 1080}},
+        {"bubbles, phone", Layout::bubbles, {1170, 2532}}, {"group, phone", Layout::group, {1170, 2532}},
+        {"dark, phone", Layout::dark, {1170, 2532}},       {"bubbles, desktop", Layout::bubbles, {1920, 1080}},
+        {"group, desktop", Layout::group, {1920, 1080}},   {"dark, desktop", Layout::dark, {1920, 1080}},
     };
     for (const Case& c : cases) {
         const ChatScreenshots::Screenshot shot = ChatScreenshots::make(c.layout, c.size);
@@ -59,8 +56,10 @@ TEST(ChatReviewEndToEndTest, AppliedReviewHidesNamesAndKeepsMessages) {
                 return r.kind == kind && r.selected && coverage(r.rect, rect) > 0.8;
             });
         };
-        for (const QRect& avatar : shot.avatars) EXPECT_TRUE(foundBy(avatar, ChatIdentity::avatar)) << c.what << " avatar at " << avatar.y();
-        for (const auto& name : shot.names) EXPECT_TRUE(foundBy(name.rect, ChatIdentity::name)) << c.what << " " << name.text.toStdString();
+        for (const QRect& avatar : shot.avatars)
+            EXPECT_TRUE(foundBy(avatar, ChatIdentity::avatar)) << c.what << " avatar at " << avatar.y();
+        for (const auto& name : shot.names)
+            EXPECT_TRUE(foundBy(name.rect, ChatIdentity::name)) << c.what << " " << name.text.toStdString();
         // What applying covers. A pending candidate is only offered: at desktop size the user's own
         // messages of one length in green bubbles are (their antialiased ink reads as coloured).
         for (const auto& message : shot.messages) {
@@ -101,7 +100,8 @@ QImage allText(QSize size) {
 
 // A photo: a few large patches of colour blended smoothly.
 QImage photo(QSize size) {
-    return ChatTestImages::noise(6, 12, 3).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return ChatTestImages::noise(6, 12, 3)
+        .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
@@ -129,8 +129,9 @@ TEST(ChatReviewEndToEndTest, BadInputEndsWithAResult) {
     for (const Case& c : cases) {
         const auto review = scanned(c.image);
         EXPECT_EQ(review->progress(), 1) << c.what;
-        EXPECT_TRUE(std::ranges::none_of(review->regions(), [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; }))
-            << c.what;
+        EXPECT_TRUE(std::ranges::none_of(review->regions(), [](const ChatRegion& r) {
+            return r.kind == ChatIdentity::avatar;
+        })) << c.what;
         EXPECT_TRUE(std::ranges::none_of(review->regions(), &ChatRegion::selected)) << c.what;
     }
 
@@ -141,17 +142,19 @@ TEST(ChatReviewEndToEndTest, BadInputEndsWithAResult) {
             return r.kind == kind && r.selected && coverage(r.rect, rect) > 0.8;
         });
     };
-    for (const QRect& avatar : capture.avatars) EXPECT_TRUE(found(avatar, ChatIdentity::avatar)) << "avatar at " << avatar.y();
-    for (const auto& name : capture.names) EXPECT_TRUE(found(name.rect, ChatIdentity::name)) << name.text.toStdString() << " at " << name.rect.y();
+    for (const QRect& avatar : capture.avatars)
+        EXPECT_TRUE(found(avatar, ChatIdentity::avatar)) << "avatar at " << avatar.y();
+    for (const auto& name : capture.names)
+        EXPECT_TRUE(found(name.rect, ChatIdentity::name)) << name.text.toStdString() << " at " << name.rect.y();
 }
 
 // A scan stopped at any point applies nothing, its work ends, and the review takes a new scan.
 TEST(ChatReviewEndToEndTest, CancelWorksAtAnyMoment) {
     const QImage capture = ChatScreenshots::make(Layout::group, {1170, 20000}).image;
     const std::function<bool(const ChatReview&)> moments[] = {
-        [](const ChatReview&) { return true; },                         // at once
-        [](const ChatReview& r) { return r.progress() > 0; },           // after the first tile
-        [](const ChatReview& r) { return r.progress() >= 0.5; },        // half way
+        [](const ChatReview&) { return true; },                   // at once
+        [](const ChatReview& r) { return r.progress() > 0; },     // after the first tile
+        [](const ChatReview& r) { return r.progress() >= 0.5; },  // half way
     };
     ChatReview review(sharedTesseract(), capture, QRectF(capture.rect()), 0.5);
     for (std::size_t i = 0; i < std::size(moments); ++i) {

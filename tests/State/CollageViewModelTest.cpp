@@ -34,7 +34,9 @@ struct CollageFixture : ::testing::Test {
     int now = 0;
 
     void SetUp() override {
-        model.schedule = [this](int ms, std::function<void()> action) { pending.append({now + ms, std::move(action)}); };
+        model.schedule = [this](int ms, std::function<void()> action) {
+            pending.append({now + ms, std::move(action)});
+        };
     }
 
     void advance(int ms) {
@@ -58,7 +60,8 @@ struct CollageFixture : ::testing::Test {
     }
     QList<QUrl> pictures(int count) {
         QList<QUrl> urls;
-        for (int i = 0; i < count; ++i) urls.append(picture(QStringLiteral("p%1").arg(i), QColor::fromHsv(i * 30, 200, 200)));
+        for (int i = 0; i < count; ++i)
+            urls.append(picture(QStringLiteral("p%1").arg(i), QColor::fromHsv(i * 30, 200, 200)));
         return urls;
     }
     QUrl unreadable() {
@@ -150,9 +153,9 @@ TEST_F(CollageFixture, AddImagesPicksTemplateFillsAndOverflows) {
         EXPECT_EQ(filledIndices(), c.expectedFilled);
         EXPECT_EQ(model.selectedCellIndex(), c.expectedSelection);
         EXPECT_EQ(model.renderVersion(), before + 1);
-        EXPECT_EQ(model.toastMessage(), c.withUnreadable
-                                            ? QStringLiteral("Added %1 images; 1 files couldn't be read").arg(c.expectedCount)
-                                            : QStringLiteral("Added %1 images").arg(c.expectedCount));
+        EXPECT_EQ(model.toastMessage(),
+                  c.withUnreadable ? QStringLiteral("Added %1 images; 1 files couldn't be read").arg(c.expectedCount)
+                                   : QStringLiteral("Added %1 images").arg(c.expectedCount));
     }
     // In the partly filled case the new images went to the empty cells first.
     model.clearAllCells();
@@ -207,7 +210,10 @@ TEST_F(CollageFixture, HostileFilesAreRefusedByTheirHeadersAndTheOthersAdded) {
 
 TEST_F(CollageFixture, ExportAtTheLargestSizeIsMadeOrReported) {
     model.addImages({picture("a", Qt::red), picture("b", Qt::green), picture("c", Qt::blue), picture("d", Qt::yellow)});
-    model.editSettings([](CollageSettings& s) { s.canvasWidth = 12000; s.canvasHeight = 12000; });
+    model.editSettings([](CollageSettings& s) {
+        s.canvasWidth = 12000;
+        s.canvasHeight = 12000;
+    });
     const std::optional<QImage> image = model.renderExportImage();
     if (!image) GTEST_SKIP() << "no memory for a 12000 x 12000 bitmap here";
     ASSERT_EQ(image->size(), QSize(12000, 12000));
@@ -278,13 +284,17 @@ TEST_F(CollageFixture, PasteSwapClearAndCellEdits) {
     };
     model.setSelectedCellIndex(3);
     const Edit edits[] = {
-        {"zoom by 2 from 2.5 stops at 4", [&] { model.zoomSelectedCell(2); }, [](const auto& c) { return c.zoom == 4; }},
+        {"zoom by 2 from 2.5 stops at 4", [&] { model.zoomSelectedCell(2); },
+         [](const auto& c) { return c.zoom == 4; }},
         {"zoom by 0 does nothing", [&] { model.zoomSelectedCell(0); }, [](const auto& c) { return c.zoom == 4; }},
         {"zoom by 0.1 stops at 1", [&] { model.zoomSelectedCell(0.1); }, [](const auto& c) { return c.zoom == 1; }},
-        {"rotate left from 0 gives 3", [&] { model.rotateSelectedCell(-1); }, [](const auto& c) { return c.quarterTurns == 3; }},
-        {"rotate right from 3 gives 0", [&] { model.rotateSelectedCell(1); }, [](const auto& c) { return c.quarterTurns == 0; }},
+        {"rotate left from 0 gives 3", [&] { model.rotateSelectedCell(-1); },
+         [](const auto& c) { return c.quarterTurns == 3; }},
+        {"rotate right from 3 gives 0", [&] { model.rotateSelectedCell(1); },
+         [](const auto& c) { return c.quarterTurns == 0; }},
         {"flip", [&] { model.flipSelectedCellHorizontal(); }, [](const auto& c) { return c.flipHorizontal; }},
-        {"reset", [&] { model.resetSelectedCellTransform(); }, [](const auto& c) { return !c.flipHorizontal && c.zoom == 1; }},
+        {"reset", [&] { model.resetSelectedCellTransform(); },
+         [](const auto& c) { return !c.flipHorizontal && c.zoom == 1; }},
     };
     for (const Edit& e : edits) {
         e.apply();
@@ -339,7 +349,10 @@ TEST_F(CollageFixture, SizePresetsExportAndCopy) {
 
     model.applyAspectPreset(CollageAspectPreset::a4Portrait);
     EXPECT_EQ(model.renderExportImage()->size(), QSize(1754, 2480));
-    model.editSettings([](CollageSettings& s) { s.canvasWidth = 0; s.canvasHeight = 40; });
+    model.editSettings([](CollageSettings& s) {
+        s.canvasWidth = 0;
+        s.canvasHeight = 40;
+    });
     EXPECT_EQ(model.renderExportImage()->size(), QSize(1, 40));
 
     model.copyToClipboard();
@@ -350,7 +363,10 @@ TEST_F(CollageFixture, SizePresetsExportAndCopy) {
     model.copyToClipboard();
     EXPECT_EQ(model.toastMessage(), QStringLiteral("other"));
     // A bitmap that cannot be made is reported.
-    model.editSettings([](CollageSettings& s) { s.canvasWidth = 2000000; s.canvasHeight = 2000000; });
+    model.editSettings([](CollageSettings& s) {
+        s.canvasWidth = 2000000;
+        s.canvasHeight = 2000000;
+    });
     EXPECT_FALSE(model.renderExportImage());
     model.copyToClipboard();
     EXPECT_EQ(model.toastMessage(), QStringLiteral("Could not render the output image"));
@@ -401,7 +417,9 @@ TEST(CollagePasteTest, WaitsForTheClipboardOffTheInterfaceThread) {
     auto textOnly = std::make_shared<QMimeData>();
     textOnly->setText(QStringLiteral("words"));
     const Case cases[] = {
-        {"silent owner", {nullptr, ClipboardFetch::Failure::timedOut}, "The clipboard's contents did not arrive in time"},
+        {"silent owner",
+         {nullptr, ClipboardFetch::Failure::timedOut},
+         "The clipboard's contents did not arrive in time"},
         {"too much data", {nullptr, ClipboardFetch::Failure::tooLarge}, "The clipboard data is too large"},
         {"no clipboard", {nullptr, std::nullopt}, "No image on the clipboard"},
         {"text only", {textOnly, std::nullopt}, "No image on the clipboard"},

@@ -24,7 +24,9 @@ struct ManualClock {
     std::vector<Pending> pending;
 
     CombineViewModel::Scheduler scheduler() {
-        return [this](int ms, QObject*, std::function<void()> action) { pending.push_back({now + ms, std::move(action)}); };
+        return [this](int ms, QObject*, std::function<void()> action) {
+            pending.push_back({now + ms, std::move(action)});
+        };
     }
     void advanceTo(int ms) {
         now = ms;
@@ -276,7 +278,7 @@ TEST_F(CombineViewModelTest, ZoomLadder) {
         double expected;
     };
     const Case cases[] = {
-        {true, 0.42, &CombineViewModel::zoomIn, 0.5},   {true, 0.42, &CombineViewModel::zoomOut, 0.33},
+        {true, 0.42, &CombineViewModel::zoomIn, 0.5},    {true, 0.42, &CombineViewModel::zoomOut, 0.33},
         {false, 0.998, &CombineViewModel::zoomIn, 1.25}, {false, 1.0, &CombineViewModel::zoomIn, 1.25},
         {false, 4.5, &CombineViewModel::zoomIn, 6},      {false, 6, &CombineViewModel::zoomIn, 6},
         {false, 0.1, &CombineViewModel::zoomOut, 0.1},   {false, 0.104, &CombineViewModel::zoomOut, 0.1},

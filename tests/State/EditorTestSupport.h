@@ -31,8 +31,14 @@ inline QImage quadrants(int width, int height) {
 
 inline AnnotationItem arrow(QPointF start = {10, 10}, QPointF end = {40, 40}) {
     return {QUuid::createUuid(),
-            AnnotationKinds::ArrowLine{start, end, {}, ArrowBodyStyle::uniform, ArrowHeadStyle::single,
-                                       LineDashStyle::solid, 4, RGBAColor{1, 0, 0, 1}},
+            AnnotationKinds::ArrowLine{start,
+                                       end,
+                                       {},
+                                       ArrowBodyStyle::uniform,
+                                       ArrowHeadStyle::single,
+                                       LineDashStyle::solid,
+                                       4,
+                                       RGBAColor{1, 0, 0, 1}},
             std::nullopt};
 }
 
@@ -79,7 +85,8 @@ public:
         ++calls_;
         changed_.notify_all();
         changed_.wait(lock, [&] { return open_ || stop.stop_requested(); });
-        if (stop.stop_requested()) return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
+        if (stop.stop_requested())
+            return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
         return inner.recognize(image, stop);
     }
     void warmUp() override {}
@@ -106,7 +113,9 @@ struct EditorFixture {
     FakeClipboard clipboard;
     FakeTextRecognizer recognizer;
     EditorViewModel editor{clipboard, recognizer};
-    void load(const QImage& image = quadrants(200, 100)) { editor.loadImage(image, QStringLiteral("test"), std::nullopt); }
+    void load(const QImage& image = quadrants(200, 100)) {
+        editor.loadImage(image, QStringLiteral("test"), std::nullopt);
+    }
 };
 
 }  // namespace EditorTestSupport

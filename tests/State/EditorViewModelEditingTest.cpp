@@ -133,7 +133,8 @@ TEST(EditorViewModelEditingTest, DuplicateClearAndRulers) {
     f.load();
     const AnnotationItem a = arrow();
     const AnnotationItem r = ruler();
-    const AnnotationItem counter{QUuid::createUuid(), AnnotationKinds::Counter{{50, 50}, std::nullopt, 7, 18}, std::nullopt};
+    const AnnotationItem counter{QUuid::createUuid(), AnnotationKinds::Counter{{50, 50}, std::nullopt, 7, 18},
+                                 std::nullopt};
     f.editor.addAnnotation(a, false);
     f.editor.addAnnotation(r, false);
     f.editor.addAnnotation(counter, false);
@@ -165,8 +166,8 @@ TEST(EditorViewModelEditingTest, LayerMovesAndTheEffectRaster) {
     EditorFixture f;
     f.load();
     const AnnotationItem bottom = blur({10, 10, 30, 30});
-    const AnnotationItem top{QUuid::createUuid(), AnnotationKinds::BlurErase{{20, 20, 30, 30}, BlurEraseMode::pixelate, 1},
-                             std::nullopt};
+    const AnnotationItem top{QUuid::createUuid(),
+                             AnnotationKinds::BlurErase{{20, 20, 30, 30}, BlurEraseMode::pixelate, 1}, std::nullopt};
     f.editor.addAnnotation(bottom, false);
     f.editor.addAnnotation(top, false);
     const qint64 raster = f.editor.backdropBaseImage().cacheKey();
@@ -180,8 +181,8 @@ TEST(EditorViewModelEditingTest, LayerMovesAndTheEffectRaster) {
     EXPECT_EQ(lastLabel(f.editor), QStringLiteral("Send Backward"));
     // The canvas raster follows the new stacking, as the export does.
     EXPECT_NE(f.editor.backdropBaseImage().cacheKey(), raster);
-    const auto expected = AnnotationCompositor::renderBackdropAndPixelEffects(f.editor.document()->currentImage,
-                                                                             f.editor.annotations(), f.editor.backdrop());
+    const auto expected = AnnotationCompositor::renderBackdropAndPixelEffects(
+        f.editor.document()->currentImage, f.editor.annotations(), f.editor.backdrop());
     EXPECT_EQ(f.editor.backdropBaseImage(), *expected);
 }
 
@@ -203,12 +204,14 @@ TEST(EditorViewModelEditingTest, MagnifierCouplingAndLinks) {
 
     // Source edited to zoom 3: the display grows to 255.
     f.editor.setSelectedAnnotationIDs({a.id});
-    f.editor.updateSelectedAnnotation(true, [](AnnotationItem& item) { std::get<AnnotationKinds::Magnifier>(item.kind).zoom = 3; });
+    f.editor.updateSelectedAnnotation(
+        true, [](AnnotationItem& item) { std::get<AnnotationKinds::Magnifier>(item.kind).zoom = 3; });
     EXPECT_EQ(loupe(f.editor, b.id).radius, 255);
     EXPECT_EQ(loupe(f.editor, b.id).zoom, 3);
     // Display edited to a radius below its source: zoom floors at 1 and it takes the source's radius.
     f.editor.setSelectedAnnotationIDs({b.id});
-    f.editor.updateSelectedAnnotation(true, [](AnnotationItem& item) { std::get<AnnotationKinds::Magnifier>(item.kind).radius = 30; });
+    f.editor.updateSelectedAnnotation(
+        true, [](AnnotationItem& item) { std::get<AnnotationKinds::Magnifier>(item.kind).radius = 30; });
     EXPECT_EQ(loupe(f.editor, b.id).radius, 85);
     EXPECT_EQ(loupe(f.editor, a.id).zoom, 1);
 

@@ -21,9 +21,9 @@ TEST(EditorViewModelFlowTest, CaptureIsEditedCopiedAndSaved) {
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Opened capture.png"));
 
     // An opaque cover over the top-left quadrant's corner, then a crop to the left half.
-    f.editor.addAnnotation({QUuid::createUuid(), AnnotationKinds::BlurErase{{0, 0, 50, 50}, BlurEraseMode::opaque, 1},
-                            std::nullopt},
-                           true);
+    f.editor.addAnnotation(
+        {QUuid::createUuid(), AnnotationKinds::BlurErase{{0, 0, 50, 50}, BlurEraseMode::opaque, 1}, std::nullopt},
+        true);
     f.editor.setActiveTool(ActiveEditorTool::geometry(EditorTool::crop));
     f.editor.setCropRect(QRectF(0, 0, 0.5, 1));
     f.editor.applyCrop();

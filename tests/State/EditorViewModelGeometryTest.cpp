@@ -14,7 +14,7 @@ TEST(EditorViewModelGeometryTest, CropPixelsRoundHalfAwayFromZero) {
         QRect expected;
     };
     const Case cases[] = {
-        {{1001, 100}, {0.5, 0, 0.5, 1}, {501, 0, 500, 100}},   // 500.5 → 501, room left 500
+        {{1001, 100}, {0.5, 0, 0.5, 1}, {501, 0, 500, 100}},  // 500.5 → 501, room left 500
         {{1001, 100}, {0, 0, 0.5, 1}, {0, 0, 501, 100}},
         {{1000, 800}, {0.995, 0.5, 0.2, 0.9}, {990, 400, 10, 400}},  // x clamps to 0.99, the rest to the room left
         {{1000, 800}, {0, 0, 0.0001, 0.0001}, {0, 0, 10, 8}},
@@ -117,10 +117,10 @@ TEST(EditorViewModelGeometryTest, StraightenFromLinesAddsUp) {
         double expected;
     };
     const Case cases[] = {
-        {0, {100, 58}, -30.1}, {0, {20, 100}, 11.3}, {0, {100, 100}, 45},
-        {40, {100, -17.6327}, 45},  // 40 plus a correction of 10
-        {12.34, {1, 1}, 12.3},      // too short: only the rounding
-        {std::nan(""), {100, 58}, 0},  // a NaN draft counts as level
+        {0, {100, 58}, -30.1},        {0, {20, 100}, 11.3},
+        {0, {100, 100}, 45},          {40, {100, -17.6327}, 45},  // 40 plus a correction of 10
+        {12.34, {1, 1}, 12.3},                                    // too short: only the rounding
+        {std::nan(""), {100, 58}, 0},                             // a NaN draft counts as level
     };
     for (const Case& c : cases) {
         EditorFixture f;

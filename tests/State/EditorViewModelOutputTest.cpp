@@ -37,7 +37,10 @@ QByteArray twoPageTiff() {
         out << entries;
         const auto entry = [&](quint16 tag, quint16 type, quint32 value) {
             out << tag << type << quint32(1);
-            if (type == 3) out << quint16(value) << quint16(0); else out << value;
+            if (type == 3)
+                out << quint16(value) << quint16(0);
+            else
+                out << value;
         };
         entry(256, 3, 2);       // width
         entry(257, 3, 2);       // height
@@ -196,7 +199,8 @@ TEST(EditorViewModelOutputTest, FailedWriteIsReported) {
     // The message says why: a folder is in the way.
     ASSERT_TRUE(f.editor.toastMessage());
     EXPECT_TRUE(f.editor.toastMessage()->startsWith(QStringLiteral("Saving over the file failed: ") +
-                                                    ImageIOError::writeFailed(path).localizedDescription() + QStringLiteral(" (")))
+                                                    ImageIOError::writeFailed(path).localizedDescription() +
+                                                    QStringLiteral(" (")))
         << f.editor.toastMessage()->toStdString();
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
@@ -209,7 +213,8 @@ TEST(EditorViewModelOutputTest, HoverLoupeColourCopyAndSmartRuler) {
     f.load(image);
     HoverReadoutState& hover = f.editor.hoverState();
     f.editor.copyHoveredColorToClipboard();
-    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Move the pointer over the image, then press Tab to pick a colour"));
+    EXPECT_EQ(f.editor.toastMessage(),
+              QStringLiteral("Move the pointer over the image, then press Tab to pick a colour"));
     EXPECT_TRUE(f.clipboard.writtenTexts.isEmpty());
 
     hover.setIsOptionPressed(true);

@@ -57,7 +57,7 @@ TEST(EditorViewModelTextTest, UndoOrAMovedSelectionDropsARunningRecognition) {
     g.recognizer.release();
     ASSERT_TRUE(waitFor([&] { return !g.editor.isPerformingOCR(); }));
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));  // both recognitions returned
-    QCoreApplication::processEvents();  // and handed their late results back
+    QCoreApplication::processEvents();                               // and handed their late results back
     EXPECT_TRUE(g.clipboard.writtenTexts.isEmpty());
     EXPECT_EQ(g.editor.toastMessage(), QStringLiteral("marker"));
     // The second recognition read only the selected quarter of the image (detection reads it whole).
@@ -72,7 +72,8 @@ TEST(EditorViewModelTextTest, RecognitionOutcomesAreReported) {
     f.editor.performOCR();
     ASSERT_TRUE(waitFor([&] { return !f.editor.isPerformingOCR(); }));
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("No text recognised in the image"));
-    f.recognizer.setResult(std::unexpected(TextRecognitionError{TextRecognitionError::Kind::failed, QStringLiteral("boom")}));
+    f.recognizer.setResult(
+        std::unexpected(TextRecognitionError{TextRecognitionError::Kind::failed, QStringLiteral("boom")}));
     f.editor.performOCR();
     ASSERT_TRUE(waitFor([&] { return !f.editor.isPerformingOCR(); }));
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Text recognition failed: boom"));
@@ -115,7 +116,8 @@ TEST(EditorViewModelTextTest, DetectionRunsOncePerImageAndFollowsIt) {
 
 TEST(EditorViewModelTextTest, RedactAllWaitsForDetectionAndIsOneStep) {
     EditorFixture f;
-    f.recognizer.setResult(FakeTextRecognizer::textOf({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    f.recognizer.setResult(
+        FakeTextRecognizer::textOf({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
     f.load();
     f.editor.redactAllDetectedText(std::nullopt);
     ASSERT_TRUE(waitFor([&] { return f.editor.annotations().size() == 3; }));
@@ -142,7 +144,8 @@ TEST(EditorViewModelTextTest, BlurRegionsSkipSmallAndCoveredRectangles) {
         {{100, 10, -50, -5}, false},  // standardised, then wholly covered
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(f.editor.addBlurEraseRegions({c.rect}, BlurEraseMode::blur, QStringLiteral("x"), true), c.added ? 1 : 0)
+        EXPECT_EQ(f.editor.addBlurEraseRegions({c.rect}, BlurEraseMode::blur, QStringLiteral("x"), true),
+                  c.added ? 1 : 0)
             << c.rect.y();
     }
     EXPECT_EQ(f.editor.annotations().size(), 2u);

@@ -33,24 +33,43 @@ TEST(ExportPreferencesStoreTest, StoredValuesOfTheWrongKindFallBack) {
         QVariantMap stored;
         std::function<bool(const ExportOptions&)> check;
     };
-    const Case cases[] = {
-        {"lower-case format", {{"korvane.export.format", "webp"}}, [](const ExportOptions& o) { return o.format == ExportFormat::png; }},
-        {"format as a number", {{"korvane.export.format", 2}}, [](const ExportOptions& o) { return o.format == ExportFormat::png; }},
-        {"known format", {{"korvane.export.format", rawValue(ExportFormat::heic)}},
-         [](const ExportOptions& o) { return o.format == ExportFormat::heic; }},
-        {"quality as text", {{"korvane.export.quality", "0.5"}}, [](const ExportOptions& o) { return o.quality == 0.88; }},
-        {"quality as an integer", {{"korvane.export.quality", 1}}, [](const ExportOptions& o) { return o.quality == 1.0; }},
-        {"Boolean as text", {{"korvane.export.preserveAlpha", "false"}},
-         [](const ExportOptions& o) { return o.preserveTransparency; }},
-        {"Boolean stored", {{"korvane.export.pngQuant", true}, {"korvane.export.webpLossless", true}},
-         [](const ExportOptions& o) { return o.pngQuantEnabled && o.webpLossless; }},
-        {"red only", {{"korvane.export.bgR", 0.2}},
-         [](const ExportOptions& o) { return o.backgroundFillColor == RGBAColor{0.2, 0, 0, 1}; }},
-        {"alpha without red", {{"korvane.export.bgA", 0.0}, {"korvane.export.bgG", 0.5}},
-         [](const ExportOptions& o) { return o.backgroundFillColor == RGBAColor::white(); }},
-        {"red of another kind still counts", {{"korvane.export.bgR", "x"}, {"korvane.export.bgB", "0.25"}, {"korvane.export.bgA", "0.5"}},
-         [](const ExportOptions& o) { return o.backgroundFillColor == RGBAColor{0, 0, 0.25, 1}; }},
-    };
+    const Case cases[] =
+        {
+            {"lower-case format",
+             {{"korvane.export.format", "webp"}},
+             [](const ExportOptions& o) { return o.format == ExportFormat::png; }},
+            {"format as a number",
+             {{"korvane.export.format", 2}},
+             [](const ExportOptions& o) { return o.format == ExportFormat::png; }},
+            {"known format",
+             {{"korvane.export.format", rawValue(ExportFormat::heic)}},
+             [](const ExportOptions& o) { return o.format == ExportFormat::heic; }},
+            {"quality as text",
+             {{"korvane.export.quality", "0.5"}},
+             [](const ExportOptions& o) { return o.quality == 0.88; }},
+            {"quality as an integer",
+             {{"korvane.export.quality", 1}},
+             [](const ExportOptions& o) { return o.quality == 1.0; }},
+            {"Boolean as text",
+             {{"korvane.export.preserveAlpha", "false"}},
+             [](const ExportOptions& o) { return o.preserveTransparency; }},
+            {"Boolean stored",
+             {{"korvane.export.pngQuant", true}, {"korvane.export.webpLossless", true}},
+             [](const ExportOptions& o) { return o.pngQuantEnabled && o.webpLossless; }},
+            {"red only",
+             {{"korvane.export.bgR", 0.2}},
+             [](const ExportOptions& o) {
+        return o.backgroundFillColor == RGBAColor{0.2, 0, 0, 1};
+             }},
+            {"alpha without red",
+             {{"korvane.export.bgA", 0.0}, {"korvane.export.bgG", 0.5}},
+             [](const ExportOptions& o) { return o.backgroundFillColor == RGBAColor::white(); }},
+            {"red of another kind still counts",
+             {{"korvane.export.bgR", "x"}, {"korvane.export.bgB", "0.25"}, {"korvane.export.bgA", "0.5"}},
+             [](const ExportOptions& o) {
+        return o.backgroundFillColor == RGBAColor{0, 0, 0.25, 1};
+             }},
+               };
     for (const Case& c : cases) {
         TempHome home;
         auto settings = settingsIn(home);

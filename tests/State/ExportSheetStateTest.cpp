@@ -80,8 +80,9 @@ protected:
     std::unique_ptr<ExportSheetState> makeSheet(std::function<std::optional<QImage>()> render = [] {
         return std::optional<QImage>(opaqueImage());
     }) {
-        ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), std::move(render),
-                                   [this](const QString& message) { messages << message; }};
+        ExportSheetRequest request{"Title",           "name.png",
+                                   home.path(),       QSize(40, 30),
+                                   std::move(render), [this](const QString& message) { messages << message; }};
         auto sheet = std::make_unique<ExportSheetState>(request, &settings, clipboard, encoder.function(), time);
         dismissals = std::make_unique<QSignalSpy>(sheet.get(), &ExportSheetState::dismissRequested);
         return sheet;
@@ -110,7 +111,8 @@ TEST_F(ExportSheetStateTest, ChangesWithinTheDelayEncodeOnlyTheLastOptions) {
     auto sheet = makeSheet();
     sheet->appear();
     EXPECT_TRUE(sheet->isEstimating());
-    const ExportOptions jpeg = withQuality({ExportFormat::jpeg, 0.5, true, RGBAColor::white(), false, 0.85, false}, 0.5);
+    const ExportOptions jpeg =
+        withQuality({ExportFormat::jpeg, 0.5, true, RGBAColor::white(), false, 0.85, false}, 0.5);
     sheet->setOptions(withQuality(jpeg, 0.6));
     sheet->setOptions(withQuality(jpeg, 0.7));
     ASSERT_TRUE(settle(*sheet));
@@ -212,14 +214,16 @@ TEST_F(ExportSheetStateTest, AFailedSaveKeepsTheSheetOpenWithItsChoicesAndNoFile
         sheet->save(path);
         ASSERT_TRUE(settle(*sheet));
         ASSERT_TRUE(sheet->errorMessage());
-        const QString expected = c.encoderFails ? ImageIOError::encodingFailed().localizedDescription()
-                                 : c.waitForEstimate
-                                     ? L10n::text(QStringLiteral("保存失败：%1$@"), ImageIOError::writeFailed(path).localizedDescription())
-                                     : ImageIOError::writeFailed(path).localizedDescription();
+        const QString expected =
+            c.encoderFails ? ImageIOError::encodingFailed().localizedDescription()
+            : c.waitForEstimate
+                ? L10n::text(QStringLiteral("保存失败：%1$@"), ImageIOError::writeFailed(path).localizedDescription())
+                : ImageIOError::writeFailed(path).localizedDescription();
         if (c.encoderFails) {
             EXPECT_EQ(*sheet->errorMessage(), expected);
         } else {  // followed by why the write failed
-            EXPECT_TRUE(sheet->errorMessage()->startsWith(expected + QStringLiteral(" ("))) << sheet->errorMessage()->toStdString();
+            EXPECT_TRUE(sheet->errorMessage()->startsWith(expected + QStringLiteral(" (")))
+                << sheet->errorMessage()->toStdString();
         }
         EXPECT_FALSE(sheet->isSaving());
         EXPECT_EQ(dismissals->count(), 0);
@@ -317,24 +321,27 @@ TEST_F(ExportSheetStateTest, APicturePastTheFormatsLimitIsRefusedAndTheSheetStay
 TEST(ExportSheetRoundTripTest, EachFormatIsWrittenWithTheChosenOptions) {
     struct Case {
         ExportFormat format;
-        bool lossless;          // WebP only
+        bool lossless;  // WebP only
         bool keepAlpha;
         bool exactPixels;
     };
     const RGBAColor fill{1, 0, 0, 1};
-    for (const Case& c : {Case{ExportFormat::png, false, true, true}, Case{ExportFormat::tiff, false, true, true},
-                          Case{ExportFormat::webp, true, true, true}, Case{ExportFormat::png, false, false, false},
-                          Case{ExportFormat::jpeg, false, true, false}, Case{ExportFormat::webp, false, true, false},
-                          Case{ExportFormat::avif, false, true, false}, Case{ExportFormat::heic, false, false, false}}) {
-        SCOPED_TRACE(rawValue(c.format).toStdString() + (c.lossless ? " lossless" : "") + (c.keepAlpha ? "" : " flattened"));
+    for (const Case& c :
+         {Case{ExportFormat::png, false, true, true}, Case{ExportFormat::tiff, false, true, true},
+          Case{ExportFormat::webp, true, true, true}, Case{ExportFormat::png, false, false, false},
+          Case{ExportFormat::jpeg, false, true, false}, Case{ExportFormat::webp, false, true, false},
+          Case{ExportFormat::avif, false, true, false}, Case{ExportFormat::heic, false, false, false}}) {
+        SCOPED_TRACE(rawValue(c.format).toStdString() + (c.lossless ? " lossless" : "") +
+                     (c.keepAlpha ? "" : " flattened"));
         TempHome home;
         CaptureSettingsStore settings(false);
         FakeClipboard clipboard;
         QStringList messages;
         const QImage source = framedImage();
-        ExportSheetState sheet({"T", "picture", home.path(), source.size(), [&] { return std::optional<QImage>(source); },
-                                [&](const QString& message) { messages << message; }},
-                               &settings, clipboard);
+        ExportSheetState sheet(
+            {"T", "picture", home.path(), source.size(), [&] { return std::optional<QImage>(source); },
+             [&](const QString& message) { messages << message; }},
+            &settings, clipboard);
         sheet.appear();
         sheet.setOptions({c.format, 0.9, c.keepAlpha, fill, false, 0.85, c.lossless});
         ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isEstimating(); }, 20000));
@@ -352,7 +359,9 @@ TEST(ExportSheetRoundTripTest, EachFormatIsWrittenWithTheChosenOptions) {
         if (c.exactPixels) {
             const QImage decoded = written->convertToFormat(source.format());
             for (int y = 0; y < source.height(); ++y) {
-                ASSERT_EQ(std::memcmp(decoded.constScanLine(y), source.constScanLine(y), std::size_t(source.width()) * 4), 0) << y;
+                ASSERT_EQ(
+                    std::memcmp(decoded.constScanLine(y), source.constScanLine(y), std::size_t(source.width()) * 4), 0)
+                    << y;
             }
         } else {
             EXPECT_NEAR(inside.red(), expectedInside.red(), 12);

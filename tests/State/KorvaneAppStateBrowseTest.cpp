@@ -26,7 +26,8 @@ struct App {
     QUrl url(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
     void waitLoaded() {
         const QDeadlineTimer deadline(30000);
-        while (browse.isLoadingViewerImage() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (browse.isLoadingViewerImage() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 };
 

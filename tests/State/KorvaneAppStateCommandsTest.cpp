@@ -74,8 +74,8 @@ TEST(KorvaneAppStateCommandsTest, FocusedTextFieldTakesEveryEditCommand) {
     rig.state->performEditCopy();
     rig.state->performEditPaste();
     rig.state->performEditSelectAll();
-    const std::vector<StandardEditAction> expected{StandardEditAction::undo, StandardEditAction::redo,
-                                                   StandardEditAction::cut,  StandardEditAction::copy,
+    const std::vector<StandardEditAction> expected{StandardEditAction::undo,  StandardEditAction::redo,
+                                                   StandardEditAction::cut,   StandardEditAction::copy,
                                                    StandardEditAction::paste, StandardEditAction::selectAll};
     EXPECT_EQ(rig.textField.received, expected);
     EXPECT_EQ(rig.editor().document()->undoStack.size(), 1u);
@@ -296,15 +296,16 @@ TEST(KorvaneAppStateCommandsTest, OpenInTheEditorRunsThePanelAndLoadsTheChoice) 
 
 TEST(KorvaneAppStateCommandsTest, IncomingFilesChooseTheMode) {
     const QList<QUrl> one{QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))};
-    const QList<QUrl> two{QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")), QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))};
+    const QList<QUrl> two{QUrl::fromLocalFile(QStringLiteral("/tmp/a.png")),
+                          QUrl::fromLocalFile(QStringLiteral("/tmp/b.png"))};
     struct Case {
         AppMode before;
         QList<QUrl> urls;
         AppMode after;
     };
     const Case cases[] = {
-        {AppMode::editor, {}, AppMode::editor},         {AppMode::collage, one, AppMode::browse},
-        {AppMode::editor, two, AppMode::combine},       {AppMode::collage, two, AppMode::collage},
+        {AppMode::editor, {}, AppMode::editor},   {AppMode::collage, one, AppMode::browse},
+        {AppMode::editor, two, AppMode::combine}, {AppMode::collage, two, AppMode::collage},
         {AppMode::browse, two, AppMode::combine},
     };
     for (const Case& c : cases) {
@@ -380,4 +381,3 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
     EXPECT_EQ(rig.editor().document()->originalImage.size(), pinned->first.size());
     EXPECT_TRUE(rig.editor().toastMessage().has_value());
 }
-

@@ -42,12 +42,14 @@ struct Rig {
             .copyOnClose = [this] { return copyOnClose; },
             .deliver =
                 [this](const QImage& image, Delivery delivery, std::function<void(bool)> done) {
-                    delivered.append({image, delivery});
-                    if (answerAtOnce) done(deliveryWorks);
-                    else pendingAnswer = std::move(done);
-                },
+            delivered.append({image, delivery});
+            if (answerAtOnce)
+                done(deliveryWorks);
+            else
+                pendingAnswer = std::move(done);
+            },
             .closed = [this] { ++closed; },
-        };
+            };
         const CaptureRegionRecord region{FakeScrollCaptureEnvironment::displayID, QRectF(0.0625, 0.1, 0.2, 0.22)};
         session = std::make_unique<ScrollCaptureSession>(environment, region, QSize(320, page.viewHeight()),
                                                          QRectF(100, 100, 320, page.viewHeight()), targetWindow(),
@@ -70,10 +72,12 @@ struct Rig {
     // Waits until every frame shown is stitched and no delivery is under way (a closed session
     // stays busy).
     void settle() {
-        ASSERT_TRUE(QTest::qWaitFor([this] {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] {
             const bool frameWaiting = environment.frames && environment.frames->slot;
             return !frameWaiting && !session->isStitchingFrame() && (!model().busy() || session->isFinished());
-        }, 20000));
+            },
+            20000));
     }
     void perform(ScrollPanelAction action) { environment.perform(action); }
     void finishWith(ScrollPanelAction action) {
@@ -129,7 +133,10 @@ TEST(ScrollCaptureSessionTest, AStartThatCannotRunPausesWithoutAStream) {
     const Case cases[] = {
         {"screen locked", {}, [](auto& e) { e.locked = true; }, pausedText, false},
         {"display gone", {}, [](auto& e) { e.displays.clear(); }, displayText, false},
-        {"display resized", {}, [](auto& e) { e.displays[e.displayID].geometry = QRect(0, 0, 1601, 1000); }, displayText,
+        {"display resized",
+         {},
+         [](auto& e) { e.displays[e.displayID].geometry = QRect(0, 0, 1601, 1000); },
+         displayText,
          false},
         {"display rescaled", {}, [](auto& e) { e.displays[e.displayID].scale = 2; }, displayText, false},
         {"target moved by a point", {}, [](auto& e) { e.windowFrames[42].translate(1, 0); }, targetText, false},
@@ -291,7 +298,8 @@ TEST(ScrollCaptureSessionTest, FinishingDeliversTheWholeLongImage) {
         ASSERT_EQ(rig.delivered.size(), c.delivery ? 1 : 0);
         if (c.delivery) {
             EXPECT_EQ(rig.delivered[0].delivery, *c.delivery);
-            EXPECT_EQ(rig.delivered[0].image, ScrollTestFrames::stack(rig.page.header, rig.page.body, 0, 460, rig.page.footer));
+            EXPECT_EQ(rig.delivered[0].image,
+                      ScrollTestFrames::stack(rig.page.header, rig.page.body, 0, 460, rig.page.footer));
         }
         EXPECT_EQ(rig.closed, c.closes ? 1 : 0);
         EXPECT_EQ(rig.panel().shown, !c.closes);
@@ -320,7 +328,8 @@ TEST(ScrollCaptureSessionTest, CopyShowsTheBadgeUntilResumeAndRefusesWhileBusy) 
     rig.perform(ScrollPanelAction::edit);  // refused while busy
     rig.session->requestReplacement([] { ADD_FAILURE() << "no new capture while busy"; });
     int cancelled = 0;
-    EXPECT_EQ(rig.session->terminationReply([&] { ++cancelled; }, [](bool) { ADD_FAILURE(); }), TerminationReply::cancel);
+    EXPECT_EQ(rig.session->terminationReply([&] { ++cancelled; }, [](bool) { ADD_FAILURE(); }),
+              TerminationReply::cancel);
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(rig.environment.questions.isEmpty());
     EXPECT_EQ(rig.delivered.size(), 2);
@@ -340,9 +349,11 @@ TEST(ScrollCaptureSessionTest, CopyingWhileScrollingWaitsForTheScreenToSettle) {
     Rig rig;
     rig.start();
     const auto stitched = [&rig] {
-        return QTest::qWaitFor([&rig] {
+        return QTest::qWaitFor(
+            [&rig] {
             return !(rig.environment.frames && rig.environment.frames->slot) && !rig.session->isStitchingFrame();
-        }, 20000);
+            },
+            20000);
     };
     int top = 0;
     for (const int step : {20, 25, 15, 30, 20, 10}) {
@@ -446,8 +457,8 @@ TEST(ScrollCaptureSessionTest, QuittingAsksToSaveDiscardOrStay) {
         EXPECT_EQ(rig.session->terminationReply([&] { ++cancelled; }, [&](bool quit) { later = quit; }), c.reply);
         rig.settle();
         EXPECT_EQ(rig.environment.questions, QStringList{QStringLiteral("退出前保留长图？")});
-        EXPECT_EQ(rig.environment.buttonTitles,
-                  (QStringList{QStringLiteral("保存后退出"), QStringLiteral("丢弃并退出"), QStringLiteral("取消退出")}));
+        EXPECT_EQ(rig.environment.buttonTitles, (QStringList{QStringLiteral("保存后退出"), QStringLiteral("丢弃并退出"),
+                                                             QStringLiteral("取消退出")}));
         EXPECT_EQ(later, c.answeredLater);
         EXPECT_EQ(cancelled, c.cancelled ? 1 : 0);
         EXPECT_EQ(rig.closed, c.closes ? 1 : 0);

@@ -34,7 +34,9 @@ public:
         ++endedEditing;
         field_.focused = false;
     }
-    void showFloatingToast(const QString& message, const QString& symbol) override { toasts.append(message + "|" + symbol); }
+    void showFloatingToast(const QString& message, const QString& symbol) override {
+        toasts.append(message + "|" + symbol);
+    }
 
     bool modal = false;
     int endedEditing = 0;
@@ -98,12 +100,18 @@ TEST(ShortcutDispatcherTest, ToolCharactersChooseTools) {
         std::optional<RulerSubMode> ruler;
     };
     const Case cases[]{
-        {letter("a"), AnnotationTool::arrowLine, {}},       {letter("l"), AnnotationTool::arrowLine, {}},
-        {letter("r"), AnnotationTool::rectangle, {}},       {letter("t"), AnnotationTool::text, {}},
-        {letter("c"), AnnotationTool::counter, {}},         {letter("d"), AnnotationTool::freehand, {}},
-        {letter("h"), AnnotationTool::highlighter, {}},     {letter("b"), AnnotationTool::blurErase, {}},
-        {letter("m"), AnnotationTool::magnifier, {}},       {letter("s"), AnnotationTool::spotlight, {}},
-        {letter("k"), AnnotationTool::backdrop, {}},        {letter("v"), AnnotationTool::select, {}},
+        {letter("a"), AnnotationTool::arrowLine, {}},
+        {letter("l"), AnnotationTool::arrowLine, {}},
+        {letter("r"), AnnotationTool::rectangle, {}},
+        {letter("t"), AnnotationTool::text, {}},
+        {letter("c"), AnnotationTool::counter, {}},
+        {letter("d"), AnnotationTool::freehand, {}},
+        {letter("h"), AnnotationTool::highlighter, {}},
+        {letter("b"), AnnotationTool::blurErase, {}},
+        {letter("m"), AnnotationTool::magnifier, {}},
+        {letter("s"), AnnotationTool::spotlight, {}},
+        {letter("k"), AnnotationTool::backdrop, {}},
+        {letter("v"), AnnotationTool::select, {}},
         {letter("2"), AnnotationTool::ruler, RulerSubMode::smartHorizontal},
         {letter("3"), AnnotationTool::ruler, RulerSubMode::smartVertical},
         {letter("1"), AnnotationTool::ruler, RulerSubMode::manual},
@@ -113,8 +121,8 @@ TEST(ShortcutDispatcherTest, ToolCharactersChooseTools) {
     for (const Case& c : cases) {
         Fixture f;
         f.open();
-        f.editor().setActiveTool(ActiveEditorTool::annotation(c.press.chars == "v" ? AnnotationTool::text
-                                                                                   : AnnotationTool::select));
+        f.editor().setActiveTool(
+            ActiveEditorTool::annotation(c.press.chars == "v" ? AnnotationTool::text : AnnotationTool::select));
         EXPECT_TRUE(f.press(c.press)) << c.press.chars.toStdString();
         EXPECT_EQ(f.editor().activeTool(), ActiveEditorTool::annotation(c.tool)) << c.press.chars.toStdString();
         if (c.ruler) {
@@ -190,7 +198,7 @@ TEST(ShortcutDispatcherTest, ReturnEditsTheSelectedTextOnceAndDeleteRemovesTheSe
 
 TEST(ShortcutDispatcherTest, MarqueeNudgesTheSelectionInsteadOfChoosingTools) {
     Fixture f;
-    f.open();  // 200 × 100 canvas at zoom 1
+    f.open();                            // 200 × 100 canvas at zoom 1
     f.editor().activateSelectionTool();  // select is current: the marquee turns on
     ASSERT_TRUE(f.editor().imageMarqueeActive());
     f.editor().setIsFitToWindow(false);

@@ -30,7 +30,7 @@ TEST(FocusedWidgetTextFieldTest, TextWidgetsTakeTheEditCommands) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     FocusedWidgetTextField field;
-    const std::pair<QWidget*, bool> cases[] = {{line, true}, {plain, true}, {spin, true},
+    const std::pair<QWidget*, bool> cases[] = {{line, true},  {plain, true},       {spin, true},
                                                {combo, true}, {fixedCombo, false}, {button, false}};
     for (const auto& [widget, isText] : cases) {
         widget->setFocus();

@@ -51,13 +51,16 @@ struct Rig {
         state->setMode(AppMode::editor);
         state->editorVM().loadImage(solidImage(40, 30), QStringLiteral("shot.png"), std::nullopt);
     }
-    void annotate() { state->editorVM().addAnnotation(*state->editorVM().defaultParameters(AnnotationTool::arrowLine), true); }
+    void annotate() {
+        state->editorVM().addAnnotation(*state->editorVM().defaultParameters(AnnotationTool::arrowLine), true);
+    }
     // Every item by its master text, enabled or not, as the menus read after opening.
     std::map<QString, bool> enabledItems() {
         for (QAction* menu : menus().actions()) emit menu->menu()->aboutToShow();
         std::map<QString, bool> result;
         for (QAction* action : menus().findChildren<QAction*>()) {
-            if (!action->objectName().isEmpty() && action->isVisible()) result[action->objectName()] = action->isEnabled();
+            if (!action->objectName().isEmpty() && action->isVisible())
+                result[action->objectName()] = action->isEnabled();
         }
         return result;
     }
@@ -68,9 +71,7 @@ struct Rig {
     std::unique_ptr<MainWindow> window;
 };
 
-QString shown(const QAction* action) {
-    return action->text();
-}
+QString shown(const QAction* action) { return action->text(); }
 
 }  // namespace
 
@@ -80,7 +81,12 @@ TEST(MainMenuBarTest, MenusItemsAndKeysInOrder) {
     const QString sep = QStringLiteral("—");
     const std::vector<std::pair<QString, std::vector<std::pair<const char*, const char*>>>> tree{
         {QStringLiteral("Korvane"),
-         {{"关于 Korvane", ""}, {"Korvane 帮助文档", ""}, {"", ""}, {"设置…", "Ctrl+,"}, {"", ""}, {"退出 Korvane", "Ctrl+Alt+Q"}}},
+         {{"关于 Korvane", ""},
+          {"Korvane 帮助文档", ""},
+          {"", ""},
+          {"设置…", "Ctrl+,"},
+          {"", ""},
+          {"退出 Korvane", "Ctrl+Alt+Q"}}},
         {L10n::text(QStringLiteral("文件")),
          {{"打开图片…", "Ctrl+O"}, {"原图保存", "Ctrl+S"}, {"导出…", "Ctrl+E"}, {"", ""}, {"关闭窗口", "Ctrl+W"}}},
         {L10n::text(QStringLiteral("编辑")),
@@ -104,7 +110,8 @@ TEST(MainMenuBarTest, MenusItemsAndKeysInOrder) {
           {"打开主窗口", "Ctrl+Alt+P"},
           {"贴图置顶当前图片", "Ctrl+P"},
           {"关闭全部贴图", ""}}},
-        {L10n::text(QStringLiteral("视图")), {{"放大", "Ctrl++"}, {"缩小", "Ctrl+-"}, {"切换 100% / 适应窗口", "Ctrl+0"}}},
+        {L10n::text(QStringLiteral("视图")),
+         {{"放大", "Ctrl++"}, {"缩小", "Ctrl+-"}, {"切换 100% / 适应窗口", "Ctrl+0"}}},
         {L10n::text(QStringLiteral("模式")),
          {{"浏览", "Ctrl+1"},
           {"编辑", "Ctrl+2"},
@@ -141,9 +148,10 @@ TEST(MainMenuBarTest, MenusItemsAndKeysInOrder) {
 
 TEST(MainMenuBarTest, EnabledItemsFollowTheState) {
     const std::vector<QString> alwaysOn{
-        QStringLiteral("关于 Korvane"), QStringLiteral("设置…"), QStringLiteral("退出 Korvane"), QStringLiteral("打开图片…"),
-        QStringLiteral("关闭窗口"),    QStringLiteral("撤销"),  QStringLiteral("剪切"),         QStringLiteral("粘贴"),
-        QStringLiteral("区域 / 窗口截屏"), QStringLiteral("延时截屏"), QStringLiteral("打开主窗口"), QStringLiteral("浏览"),
+        QStringLiteral("关于 Korvane"), QStringLiteral("设置…"),      QStringLiteral("退出 Korvane"),
+        QStringLiteral("打开图片…"),    QStringLiteral("关闭窗口"),   QStringLiteral("撤销"),
+        QStringLiteral("剪切"),         QStringLiteral("粘贴"),       QStringLiteral("区域 / 窗口截屏"),
+        QStringLiteral("延时截屏"),     QStringLiteral("打开主窗口"), QStringLiteral("浏览"),
         QStringLiteral("拼贴")};
     struct Case {
         const char* name;
@@ -152,61 +160,68 @@ TEST(MainMenuBarTest, EnabledItemsFollowTheState) {
         std::vector<QString> hidden;
     };
     const auto editorItems = [](bool on) {
-        return std::map<QString, bool>{{QStringLiteral("水平反转"), on},
-                                       {QStringLiteral("向右旋转 90°"), on}};
+        return std::map<QString, bool>{{QStringLiteral("水平反转"), on}, {QStringLiteral("向右旋转 90°"), on}};
     };
-    const Case cases[] = {
-        {"browse at start",
-         [](Rig&) {},
-         {{QStringLiteral("原图保存"), false}, {QStringLiteral("导出…"), false}, {QStringLiteral("放大"), false},
-          {QStringLiteral("贴图置顶当前图片"), false}, {QStringLiteral("复制选中标注"), false},
-          {QStringLiteral("重复上次区域"), false}, {QStringLiteral("关闭全部贴图"), false}},
-         {QStringLiteral("水平反转"), QStringLiteral("向左旋转 90°")}},
-        {"empty editor",
-         [](Rig& rig) { rig.state->setMode(AppMode::editor); },
-         [&] {
-             auto e = editorItems(false);
-             e.insert({{QStringLiteral("导出…"), false}, {QStringLiteral("缩小"), false}});
-             return e;
-         }(),
-         {}},
-        {"editor with a document",
-         [](Rig& rig) { rig.openDocument(); },
-         [&] {
-             auto e = editorItems(true);
-             e.insert({{QStringLiteral("原图保存"), true},
-                       {QStringLiteral("导出…"), true},
-                       {QStringLiteral("切换 100% / 适应窗口"), true},
-                       {QStringLiteral("贴图置顶当前图片"), true},
-                       {QStringLiteral("复制选中标注"), false}});
-             return e;
-         }(),
-         {}},
-        {"annotation selected, a region remembered, a pin open",
-         [](Rig& rig) {
-             rig.openDocument();
-             rig.annotate();
-             rig.state->settings().setLastCaptureRegion(
-                 CaptureRegionRecord{.displayID = 1, .normalizedRect = QRectF(0, 0, 0.5, 0.5)});
-             rig.desktop.fakePins.pin(solidImage(2, 2), std::nullopt);
-         },
-         {{QStringLiteral("复制选中标注"), true}, {QStringLiteral("重复上次区域"), true}, {QStringLiteral("关闭全部贴图"), true}},
-         {}},
+    const Case cases[] =
+        {
+            {"browse at start",
+             [](Rig&) {},
+             {{QStringLiteral("原图保存"), false},
+              {QStringLiteral("导出…"), false},
+              {QStringLiteral("放大"), false},
+              {QStringLiteral("贴图置顶当前图片"), false},
+              {QStringLiteral("复制选中标注"), false},
+              {QStringLiteral("重复上次区域"), false},
+              {QStringLiteral("关闭全部贴图"), false}},
+             {QStringLiteral("水平反转"), QStringLiteral("向左旋转 90°")}},
+            {"empty editor",
+             [](Rig& rig) { rig.state->setMode(AppMode::editor); },
+             [&] {
+        auto e = editorItems(false);
+        e.insert({{QStringLiteral("导出…"), false}, {QStringLiteral("缩小"), false}});
+        return e;
+             }(),
+             {}},
+            {"editor with a document",
+             [](Rig& rig) { rig.openDocument(); },
+             [&] {
+        auto e = editorItems(true);
+        e.insert({{QStringLiteral("原图保存"), true},
+                  {QStringLiteral("导出…"), true},
+                  {QStringLiteral("切换 100% / 适应窗口"), true},
+                  {QStringLiteral("贴图置顶当前图片"), true},
+                  {QStringLiteral("复制选中标注"), false}});
+        return e;
+             }(),
+             {}},
+               {"annotation selected, a region remembered, a pin open",
+                [](Rig& rig) {
+        rig.openDocument();
+        rig.annotate();
+        rig.state->settings().setLastCaptureRegion(
+            CaptureRegionRecord{.displayID = 1, .normalizedRect = QRectF(0, 0, 0.5, 0.5)});
+        rig.desktop.fakePins.pin(solidImage(2, 2), std::nullopt);
+                },
+                {{QStringLiteral("复制选中标注"), true},
+                 {QStringLiteral("重复上次区域"), true},
+                 {QStringLiteral("关闭全部贴图"), true}},
+                {}},
         {"annotation selected but another mode",
          [](Rig& rig) {
-             rig.openDocument();
-             rig.annotate();
-             rig.state->setMode(AppMode::combine);
+        rig.openDocument();
+        rig.annotate();
+        rig.state->setMode(AppMode::combine);
          },
          {{QStringLiteral("复制选中标注"), false}, {QStringLiteral("导出…"), false}},
          {QStringLiteral("水平反转")}},
-    };
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
         c.arrange(rig);
         const std::map<QString, bool> items = rig.enabledItems();
-        for (const QString& name : alwaysOn) EXPECT_EQ(items.count(name) ? items.at(name) : false, true) << name.toStdString();
+        for (const QString& name : alwaysOn)
+            EXPECT_EQ(items.count(name) ? items.at(name) : false, true) << name.toStdString();
         for (const auto& [name, enabled] : c.expected) {
             ASSERT_TRUE(items.count(name)) << name.toStdString();
             EXPECT_EQ(items.at(name), enabled) << name.toStdString();
@@ -299,9 +314,11 @@ TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
 
 TEST(MainMenuBarTest, CaptureKeysFollowTheHotKeySettings) {
     Rig rig;
-    rig.state->settings().setHotkey(GlobalHotkeyCombo{.keyCode = 3, .carbonModifiers = 0x100 | 0x800}, CaptureActionKind::fullscreen);
+    rig.state->settings().setHotkey(GlobalHotkeyCombo{.keyCode = 3, .carbonModifiers = 0x100 | 0x800},
+                                    CaptureActionKind::fullscreen);
     rig.state->settings().setHotkey(std::nullopt, CaptureActionKind::areaOrWindow);
-    EXPECT_EQ(rig.item(QStringLiteral("全屏截屏"))->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+Alt+F"));
+    EXPECT_EQ(rig.item(QStringLiteral("全屏截屏"))->shortcut().toString(QKeySequence::PortableText),
+              QStringLiteral("Ctrl+Alt+F"));
     EXPECT_EQ(rig.item(QStringLiteral("全屏截屏"))->text().section(u'\t', 1), QStringLiteral("Ctrl+Alt+F"));
     EXPECT_TRUE(rig.item(QStringLiteral("区域 / 窗口截屏"))->shortcut().isEmpty());
     EXPECT_EQ(rig.item(QStringLiteral("区域 / 窗口截屏"))->text().section(u'\t', 1), QString());

@@ -31,7 +31,6 @@ protected:
 // With real keys through the X server: Alt alone reaches the menu bar, the arrows walk it and open
 // a menu, Return runs the item.
 TEST_F(MainMenuBarXTest, MenusOpenAndRunFromTheKeyboard) {
-
     const auto openMenu = [] {
         QWidget* popup = QApplication::activePopupWidget();
         return qobject_cast<QMenu*>(popup);

@@ -35,9 +35,7 @@ bool clickOn(const QWidget* widget) {
     return true;
 }
 
-void press(const char* keys) {
-    xdotool({"key", keys});
-}
+void press(const char* keys) { xdotool({"key", keys}); }
 
 }  // namespace
 
@@ -71,17 +69,19 @@ TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
     StudioBorderedButton* apply = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
-            apply = window.findChild<StudioBorderedButton*>(QStringLiteral("applyButton"));
-            return apply && apply->isVisible() && apply->isEnabled();
+        apply = window.findChild<StudioBorderedButton*>(QStringLiteral("applyButton"));
+        return apply && apply->isVisible() && apply->isEnabled();
         },
         600000));
     ASSERT_TRUE(clickOn(apply));
     ASSERT_TRUE(waitUntil([&] { return editor.chatReview() == nullptr; }));
 
     press("ctrl+e");
-    ASSERT_TRUE(waitUntil([&] { return window.view()->exportSheetView() && window.view()->exportSheetView()->isVisible(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return window.view()->exportSheetView() && window.view()->exportSheetView()->isVisible(); }));
     // The file chosen in the save panel.
-    window.view()->exportSheetView()->setSavePanel([&](const QString&, ExportFormat, const QString&, QWidget*) { return exported; });
+    window.view()->exportSheetView()->setSavePanel(
+        [&](const QString&, ExportFormat, const QString&, QWidget*) { return exported; });
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.view()->exportSheetView(), 20000));
     press("Return");
     // The sheet goes once the file is written and the editor has said so.

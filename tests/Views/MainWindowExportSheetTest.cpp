@@ -59,7 +59,8 @@ TEST_F(MainWindowExportSheetTest, ACustomRequestServesOneShowing) {
     QImage picture(70, 40, QImage::Format_RGBA8888_Premultiplied);
     picture.fill(Qt::red);
     QStringList heard;
-    state.setCustomExportPayload(CustomExportPayload{"Custom", "custom_name", picture, [&](const QString& m) { heard << m; }});
+    state.setCustomExportPayload(
+        CustomExportPayload{"Custom", "custom_name", picture, [&](const QString& m) { heard << m; }});
     state.setShowingExportSheet(true);
     ExportSheetView* sheet = view.exportSheetView();
     ASSERT_NE(sheet, nullptr);

@@ -59,10 +59,7 @@ TEST(MainWindowLifecycleBridgeTest, CloseButtonCopiesTheOutputThenKeepsRunningWh
         int copies;
     };
     const Case cases[] = {
-        {output, true, 1},
-        {output, false, 1},
-        {std::nullopt, true, 0},
-        {QImage(), false, 0},  // nothing to copy
+        {output, true, 1}, {output, false, 1}, {std::nullopt, true, 0}, {QImage(), false, 0},  // nothing to copy
     };
     for (const Case& c : cases) {
         clipboard.written.clear();

@@ -51,7 +51,8 @@ TEST(MainWindowTooltipKeysTest, EveryKeyATooltipNamesIsBound) {
             if (sequence[0].keyboardModifiers() == Qt::NoModifier || dispatcherKeys.contains(shown)) continue;
             ++checked;
             EXPECT_TRUE(windowBinds(window, sequence))
-                << rawValue(mode).toStdString() << ": " << tooltip->title().toStdString() << " names " << shown.toStdString();
+                << rawValue(mode).toStdString() << ": " << tooltip->title().toStdString() << " names "
+                << shown.toStdString();
         }
     }
     // The mode tabs, the pin and the zoom group at least.

@@ -141,9 +141,10 @@ TEST(TitlebarControlsTest, PinAndTabColours) {
         bool dark;
         QRgb disabledPinFill, disabledPinIcon, selectedTabBackground, hoveredTabText;
     };
-    for (const Case& c : {Case{false, qRgba(255, 255, 255, 179), qRgba(0, 0, 0, 45), qRgb(41, 122, 250), qRgba(0, 0, 0, 224)},
-                          Case{true, qRgba(38, 41, 47, 179), qRgba(255, 255, 255, 47), qRgb(64, 143, 255),
-                               qRgba(255, 255, 255, 235)}}) {
+    for (const Case& c :
+         {Case{false, qRgba(255, 255, 255, 179), qRgba(0, 0, 0, 45), qRgb(41, 122, 250), qRgba(0, 0, 0, 224)},
+          Case{true, qRgba(38, 41, 47, 179), qRgba(255, 255, 255, 47), qRgb(64, 143, 255),
+               qRgba(255, 255, 255, 235)}}) {
         SCOPED_TRACE(c.dark ? "dark" : "light");
         QPalette palette;
         palette.setColor(QPalette::Window, c.dark ? QColor(30, 31, 36) : QColor(246, 246, 248));

@@ -33,7 +33,8 @@ inline QString write(const QString& path, const QByteArray& bytes) {
     return path;
 }
 
-inline QString writeImage(const QString& path, int width, int height, const char* format = "PNG", QColor colour = Qt::red) {
+inline QString writeImage(const QString& path, int width, int height, const char* format = "PNG",
+                          QColor colour = Qt::red) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);

@@ -39,9 +39,9 @@ inline const QStringList& senders() {
 }
 
 inline const QStringList& sentences() {
-    static const QStringList list{QStringLiteral("明天下午三点开会"), QStringLiteral("Sounds good to me"),
+    static const QStringList list{QStringLiteral("明天下午三点开会"),   QStringLiteral("Sounds good to me"),
                                   QStringLiteral("我把文件发到群里了"), QStringLiteral("See you at the station"),
-                                  QStringLiteral("周末一起去爬山吗"), QStringLiteral("Thanks for the photos")};
+                                  QStringLiteral("周末一起去爬山吗"),   QStringLiteral("Thanks for the photos")};
     return list;
 }
 
@@ -63,7 +63,8 @@ inline Screenshot make(Layout layout, QSize size) {
     const QColor nameInk = dark ? QColor(150, 150, 150) : QColor(120, 120, 120);
     const QColor theirBubble = dark ? QColor(44, 44, 44) : Qt::white;
     const QColor ownBubble = dark ? QColor(60, 150, 80) : QColor(149, 236, 105);
-    const QColor avatarColors[] = {QColor(70, 120, 200), QColor(210, 110, 60), QColor(90, 170, 120), QColor(150, 90, 190)};
+    const QColor avatarColors[] = {QColor(70, 120, 200), QColor(210, 110, 60), QColor(90, 170, 120),
+                                   QColor(150, 90, 190)};
 
     Screenshot shot;
     shot.image = ChatTestImages::filled(size.width(), size.height(), page);
@@ -78,7 +79,8 @@ inline Screenshot make(Layout layout, QSize size) {
     // Below the status and title bar, where a chat's first message stands.
     int y = int(20 * unit);
     if (titled) {
-        const QString title = layout == Layout::group ? QStringLiteral("周末徒步群(12)") : QStringLiteral("Project Falcon");
+        const QString title =
+            layout == Layout::group ? QStringLiteral("周末徒步群(12)") : QStringLiteral("Project Falcon");
         painter.setFont(font(int(17 * unit), true));
         painter.setPen(ink);
         const QFontMetrics metrics(painter.font());
@@ -108,11 +110,14 @@ inline Screenshot make(Layout layout, QSize size) {
         shade.setColorAt(1, avatarColors[sender]);
         painter.setPen(Qt::NoPen);
         painter.setBrush(shade);
-        if (round) painter.drawEllipse(avatarRect);
-        else painter.drawRoundedRect(avatarRect, 4 * unit, 4 * unit);
+        if (round)
+            painter.drawEllipse(avatarRect);
+        else
+            painter.drawRoundedRect(avatarRect, 4 * unit, 4 * unit);
         shot.avatars.push_back(avatarRect);
 
-        const int bubbleLeft = own ? avatarX - int(8 * unit) - textWidth - 2 * padding : avatarX + avatar + int(8 * unit);
+        const int bubbleLeft =
+            own ? avatarX - int(8 * unit) - textWidth - 2 * padding : avatarX + avatar + int(8 * unit);
         int bubbleTop = y;
         if (!own) {
             const QString name = senders()[sender];

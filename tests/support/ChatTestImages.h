@@ -14,9 +14,7 @@ inline QImage filled(int width, int height, QColor color = Qt::white) {
     return image;
 }
 
-inline void fillRect(QImage& image, const QRectF& rect, QColor color) {
-    QPainter(&image).fillRect(rect, color);
-}
+inline void fillRect(QImage& image, const QRectF& rect, QColor color) { QPainter(&image).fillRect(rect, color); }
 
 inline void fillCircle(QImage& image, const QRectF& box, QColor color) {
     QPainter painter(&image);
@@ -39,14 +37,16 @@ inline QImage noise(int width, int height, unsigned seed) {
 
 // Noise of a few large cells blended smoothly, like a photo: neighbouring pixels are alike.
 inline QImage smoothNoise(int side, unsigned seed) {
-    return noise(5, 5, seed).scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    return noise(5, 5, seed)
+        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_RGBA8888_Premultiplied);
 }
 
 // Something that reads like a line of text: dark strokes 2 pixels wide, 6 apart, on what is there.
 inline void fillText(QImage& image, const QRectF& rect, QColor ink = Qt::black) {
     QPainter painter(&image);
-    for (double x = rect.left(); x + 2 <= rect.right(); x += 6) painter.fillRect(QRectF(x, rect.top(), 2, rect.height()), ink);
+    for (double x = rect.left(); x + 2 <= rect.right(); x += 6)
+        painter.fillRect(QRectF(x, rect.top(), 2, rect.height()), ink);
 }
 
 inline void paste(QImage& image, const QImage& patch, QPoint at) {

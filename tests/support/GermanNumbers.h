@@ -32,9 +32,9 @@ private:
         static QTemporaryDir folder;
         static const bool compiled =
             folder.isValid() &&
-            QProcess::execute(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("de_DE"),
-                                                            QStringLiteral("-f"), QStringLiteral("UTF-8"),
-                                                            folder.filePath(QStringLiteral("de_DE.UTF-8"))}) == 0;
+            QProcess::execute(QStringLiteral("localedef"),
+                              {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                               QStringLiteral("UTF-8"), folder.filePath(QStringLiteral("de_DE.UTF-8"))}) == 0;
         if (!compiled) return false;
         qputenv("LOCPATH", folder.path().toLocal8Bit());
         return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;

@@ -15,13 +15,9 @@ QJsonObject tagged(const char* type, const QJsonValue& value) {
 
 }  // namespace
 
-QJsonValue KorvaneInstance::boolean(bool value) {
-    return tagged("bool", value);
-}
+QJsonValue KorvaneInstance::boolean(bool value) { return tagged("bool", value); }
 
-QJsonValue KorvaneInstance::text(const QString& value) {
-    return tagged("string", value);
-}
+QJsonValue KorvaneInstance::text(const QString& value) { return tagged("string", value); }
 
 KorvaneInstance::KorvaneInstance(const Hotkeys& hotkeys, const QJsonObject& settings) {
     HotkeyMap map = HotkeySettings::defaults();
@@ -64,7 +60,8 @@ QList<KorvaneInstance::Window> KorvaneInstance::windows() const {
     for (const QString& id : ids) {
         // xwininfo, not xdotool: xdotool counts a window manager's frame offset twice.
         const QStringList shape =
-            QString::fromLocal8Bit(XTools::output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id})).split(u'\n');
+            QString::fromLocal8Bit(XTools::output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}))
+                .split(u'\n');
         QRect geometry;
         for (const QString& line : shape) {
             const QString field = line.section(u':', 0, 0).trimmed();

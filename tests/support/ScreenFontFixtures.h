@@ -46,7 +46,7 @@ inline const QList<Renderer>& renderers() {
 struct Style {
     bool operator==(const Style&) const = default;
     int pixelSize = 16;
-    QString latin = QStringLiteral("DejaVu Sans");        // family for Latin text
+    QString latin = QStringLiteral("DejaVu Sans");         // family for Latin text
     QString chinese = QStringLiteral("Noto Sans CJK SC");  // family for Chinese text
     QColor ink = Qt::black;
     QColor ground = Qt::white;
@@ -84,12 +84,22 @@ inline QImage drawLine(Renderer renderer, const QString& text, const Style& styl
         const bool chinese = std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x2E80; });
         const QString font = chinese ? style.chinese : style.latin;
         program = QStringLiteral("convert");
-        arguments = {QStringLiteral("-background"), style.ground.name(), QStringLiteral("-fill"), style.ink.name(),
-                     QStringLiteral("-font"),       QString(font).replace(u' ', u'-'),
-                     QStringLiteral("-density"),    QStringLiteral("72"),
-                     QStringLiteral("-pointsize"),  QString::number(style.pixelSize),
-                     QStringLiteral("-bordercolor"), style.ground.name(), QStringLiteral("-border"),
-                     QString::number(style.pixelSize / 2), QStringLiteral("label:") + QString(text).replace(u'%', QStringLiteral("%%")), out};
+        arguments = {QStringLiteral("-background"),
+                     style.ground.name(),
+                     QStringLiteral("-fill"),
+                     style.ink.name(),
+                     QStringLiteral("-font"),
+                     QString(font).replace(u' ', u'-'),
+                     QStringLiteral("-density"),
+                     QStringLiteral("72"),
+                     QStringLiteral("-pointsize"),
+                     QString::number(style.pixelSize),
+                     QStringLiteral("-bordercolor"),
+                     style.ground.name(),
+                     QStringLiteral("-border"),
+                     QString::number(style.pixelSize / 2),
+                     QStringLiteral("label:") + QString(text).replace(u'%', QStringLiteral("%%")),
+                     out};
     } else {
         const bool hinted = renderer == Renderer::pangoHinted;
         program = QStringLiteral("pango-view");
@@ -163,7 +173,8 @@ struct Kind {
 };
 
 inline Style style(int pixelSize, QColor ink = Qt::black, QColor ground = Qt::white,
-                   QString latin = QStringLiteral("DejaVu Sans"), QString chinese = QStringLiteral("Noto Sans CJK SC")) {
+                   QString latin = QStringLiteral("DejaVu Sans"),
+                   QString chinese = QStringLiteral("Noto Sans CJK SC")) {
     return {pixelSize, std::move(latin), std::move(chinese), ink, ground};
 }
 
@@ -177,9 +188,10 @@ inline QList<Placed> stacked(const QStringList& texts, QPoint origin, int step, 
 // Menu-like interface text at 11–13 px: ellipses, key symbols, full-width colons, single characters.
 inline Kind smallUi() {
     const QColor ground(246, 246, 246), ink(40, 40, 40);
-    QList<Placed> lines = stacked({QStringLiteral("新建窗口 ⌘N"), QStringLiteral("打开… ⌘O"), QStringLiteral("另存为… ⇧⌘S"),
-                                   QStringLiteral("粘贴 ⌘V"), QStringLiteral("偏好设置…"), QStringLiteral("设置：通用")},
-                                  {12, 8}, 24, style(12, ink, ground));
+    QList<Placed> lines =
+        stacked({QStringLiteral("新建窗口 ⌘N"), QStringLiteral("打开… ⌘O"), QStringLiteral("另存为… ⇧⌘S"),
+                 QStringLiteral("粘贴 ⌘V"), QStringLiteral("偏好设置…"), QStringLiteral("设置：通用")},
+                {12, 8}, 24, style(12, ink, ground));
     lines += stacked({QStringLiteral("Open Recent…"), QStringLiteral("Zoom 100% Fit Window"), QStringLiteral("粘"),
                       QStringLiteral("文件 编辑 视图 帮助")},
                      {12, 8 + 6 * 24}, 24, style(13, ink, ground, QStringLiteral("Liberation Sans")));
@@ -190,16 +202,22 @@ inline Kind smallUi() {
 // Light text on a dark ground, colons after Chinese and after English.
 inline Kind dark() {
     const QColor ground(30, 32, 36), ink(225, 225, 225);
-    return {QStringLiteral("dark"), {720, 230}, ground, {},
+    return {QStringLiteral("dark"),
+            {720, 230},
+            ground,
+            {},
             stacked({QStringLiteral("错误：无法保存文件"), QStringLiteral("Error: the disk is full."),
-                     QStringLiteral("提示：按住 Shift 键可以等比缩放"), QStringLiteral("Build 2048 passed all 316 checks."),
-                     QStringLiteral("下载完成：共 24 张图片")},
+                     QStringLiteral("提示：按住 Shift 键可以等比缩放"),
+                     QStringLiteral("Build 2048 passed all 316 checks."), QStringLiteral("下载完成：共 24 张图片")},
                     {20, 14}, 42, style(18, ink, ground))};
 }
 
 // A plain window of ~20 px text, English around a Chinese line with a gap.
 inline Kind window() {
-    return {QStringLiteral("window"), {620, 150}, Qt::white, {},
+    return {QStringLiteral("window"),
+            {620, 150},
+            Qt::white,
+            {},
             stacked({QStringLiteral("Hello Korvane screenshot test"), QStringLiteral("截图测试 中文文字识别"),
                      QStringLiteral("Invoice number 2024-0815 total 42.50 EUR")},
                     {16, 12}, 42, style(20, Qt::black, Qt::white, QStringLiteral("DejaVu Sans")))};
@@ -209,9 +227,13 @@ inline Kind window() {
 inline Kind dense() {
     QStringList texts;
     for (int i = 1; i <= 8; ++i) {
-        texts.append(QStringLiteral("第%1行：截屏工具测试文本，包含中文与 English words %2 混排。").arg(i).arg(12345 + 7 * i));
+        texts.append(
+            QStringLiteral("第%1行：截屏工具测试文本，包含中文与 English words %2 混排。").arg(i).arg(12345 + 7 * i));
     }
-    return {QStringLiteral("dense"), {760, 8 * 24 + 20}, Qt::white, {},
+    return {QStringLiteral("dense"),
+            {760, 8 * 24 + 20},
+            Qt::white,
+            {},
             stacked(texts, {16, 8}, 24, style(16, QColor(30, 30, 30), Qt::white, QStringLiteral("Liberation Sans")))};
 }
 
@@ -221,7 +243,10 @@ inline Kind columns() {
                            QStringLiteral("文件命名规则")};
     const QStringList right{QStringLiteral("General settings"), QStringLiteral("Keyboard shortcuts"),
                             QStringLiteral("Save location"), QStringLiteral("File naming rules")};
-    return {QStringLiteral("columns"), {640, 4 * 40 + 20}, Qt::white, {},
+    return {QStringLiteral("columns"),
+            {640, 4 * 40 + 20},
+            Qt::white,
+            {},
             stacked(left, {24, 12}, 40, style(16)) + stacked(right, {340, 12}, 40, style(16))};
 }
 
@@ -241,16 +266,23 @@ inline Kind chat() {
 
 // Full-width punctuation, ellipses and key symbols in prose and menus.
 inline Kind punctuation() {
-    return {QStringLiteral("punctuation"), {520, 6 * 36 + 20}, Qt::white, {},
+    return {QStringLiteral("punctuation"),
+            {520, 6 * 36 + 20},
+            Qt::white,
+            {},
             stacked({QStringLiteral("设置：通用，高级。"), QStringLiteral("正在上传…"), QStringLiteral("你好，世界！"),
-                     QStringLiteral("提示：按住 ⇧ 可以等比缩放。"), QStringLiteral("全选 ⇧⌘A"), QStringLiteral("Options ⌥⌘O")},
+                     QStringLiteral("提示：按住 ⇧ 可以等比缩放。"), QStringLiteral("全选 ⇧⌘A"),
+                     QStringLiteral("Options ⌥⌘O")},
                     {16, 10}, 36, style(16, QColor(20, 20, 20)))};
 }
 
 // Traditional lines among Simplified ones, each kept in its script.
 inline Kind traditional() {
     const Style tc = style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK TC"));
-    return {QStringLiteral("traditional"), {620, 4 * 40 + 20}, Qt::white, {},
+    return {QStringLiteral("traditional"),
+            {620, 4 * 40 + 20},
+            Qt::white,
+            {},
             stacked({QStringLiteral("粘贴到左栏")}, {16, 10}, 40, style(18)) +
                 stacked({QStringLiteral("請確認繁體中文的內容是否正確顯示"), QStringLiteral("設定：一般，進階。"),
                          QStringLiteral("檔案總管與視窗")},
@@ -307,7 +339,10 @@ inline std::optional<TextFixtures::Fixture> render(const Kind& kind, Renderer re
 inline std::optional<TextFixtures::Fixture> renderLine(const QString& text, const Style& style, Renderer renderer) {
     const QImage drawn = drawLine(renderer, text, style);
     if (drawn.isNull()) return std::nullopt;
-    const Kind kind{text, drawn.size() + QSize(2 * style.pixelSize, 2 * style.pixelSize), style.ground, {},
+    const Kind kind{text,
+                    drawn.size() + QSize(2 * style.pixelSize, 2 * style.pixelSize),
+                    style.ground,
+                    {},
                     {{text, {style.pixelSize, style.pixelSize}, style}}};
     return render(kind, renderer);
 }

@@ -76,10 +76,11 @@ inline Fixture mixedLines() {
 inline Fixture densePage() {
     QStringList lines;
     for (int i = 1; i <= 40; ++i) {
-        lines.append(QStringLiteral("第%1行：截屏工具测试文本，包含中文与 English words %2 混排。The quick brown fox %3.")
-                         .arg(i)
-                         .arg(12345 + 7 * i)
-                         .arg(i % 10));
+        lines.append(
+            QStringLiteral("第%1行：截屏工具测试文本，包含中文与 English words %2 混排。The quick brown fox %3.")
+                .arg(i)
+                .arg(12345 + 7 * i)
+                .arg(i % 10));
     }
     QImage image = blank({1920, 1080}, Qt::white);
     drawLines(image, lines, {40, 6}, font(18), 26, QColor(30, 30, 30));
@@ -88,10 +89,10 @@ inline Fixture densePage() {
 
 // Two columns of short items, Chinese left and English right: the left one is read first.
 inline Fixture columns() {
-    const QStringList left{QStringLiteral("常规设置"), QStringLiteral("快捷键"),     QStringLiteral("截图保存位置"),
+    const QStringList left{QStringLiteral("常规设置"), QStringLiteral("快捷键"),       QStringLiteral("截图保存位置"),
                            QStringLiteral("左栏显示"), QStringLiteral("文件命名规则"), QStringLiteral("关于本软件")};
-    const QStringList right{QStringLiteral("General settings"), QStringLiteral("Keyboard shortcuts"),
-                            QStringLiteral("Save location"),    QStringLiteral("Show the left panel"),
+    const QStringList right{QStringLiteral("General settings"),  QStringLiteral("Keyboard shortcuts"),
+                            QStringLiteral("Save location"),     QStringLiteral("Show the left panel"),
                             QStringLiteral("File naming rules"), QStringLiteral("About this app")};
     QImage image = blank({1000, 300}, Qt::white);
     drawLines(image, left, {30, 16}, font(18), 44, Qt::black);
@@ -141,9 +142,9 @@ inline Fixture chatBubbles() {
 
 // Menu items and prose with full-width punctuation, an ellipsis and key symbols.
 inline Fixture punctuation() {
-    const QStringList lines{QStringLiteral("复制 (⌘C)"), QStringLiteral("粘贴 (⌘V)"), QStringLiteral("全选 (⇧⌘A)"),
-                            QStringLiteral("设置：通用，高级。"), QStringLiteral("正在上传…"),
-                            QStringLiteral("提示：按住 ⇧ 可以等比缩放。")};
+    const QStringList lines{QStringLiteral("复制 (⌘C)"),  QStringLiteral("粘贴 (⌘V)"),
+                            QStringLiteral("全选 (⇧⌘A)"), QStringLiteral("设置：通用，高级。"),
+                            QStringLiteral("正在上传…"),  QStringLiteral("提示：按住 ⇧ 可以等比缩放。")};
     QImage image = blank({640, 300}, Qt::white);
     drawLines(image, lines, {24, 14}, font(20), 46, QColor(20, 20, 20));
     return {QStringLiteral("punctuation"), image, lines.join(u'\n')};
@@ -167,7 +168,8 @@ inline int editDistance(const QString& a, const QString& b) {
     for (qsizetype i = 1; i <= a.size(); ++i) {
         current[0] = int(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            current[j] =
+                std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
         }
         std::swap(previous, current);
     }
@@ -184,7 +186,7 @@ inline double accuracy(QString read, QString truth) {
 
 // Every kind, each with the share of characters that must come out right.
 inline QList<std::pair<Fixture, double>> withAccuracyFloors() {
-    return {{densePage(), 0.98},    {columns(), 0.98},     {smallUiText(), 0.98}, {darkBackground(), 0.98},
+    return {{densePage(), 0.98},   {columns(), 0.98},     {smallUiText(), 0.98}, {darkBackground(), 0.98},
             {chatBubbles(), 0.98}, {punctuation(), 0.98}, {traditional(), 0.98}};
 }
 

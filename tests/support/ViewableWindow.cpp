@@ -19,7 +19,8 @@ bool viewableBelow(XcbConnection& x, xcb_window_t parent, const QByteArray& wind
             xcb_get_window_attributes_reply_t* attributes =
                 xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
             xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
-            found = attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width >= minWidth;
+            found = attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+                    geometry->width >= minWidth;
             std::free(attributes);
             std::free(geometry);
         } else if (depth > 0) {

@@ -41,7 +41,6 @@ private:
 
 }  // namespace
 
-
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
@@ -85,8 +84,8 @@ bool run(const QString& program, const QStringList& arguments) {
 bool pressUntil(const QString& keys, const std::function<bool()>& happened, int timeoutMs) {
     return waitUntil(
         [&] {
-            xdotool({QStringLiteral("key"), keys});
-            return waitUntil(happened, 4000);
+        xdotool({QStringLiteral("key"), keys});
+        return waitUntil(happened, 4000);
         },
         timeoutMs);
 }
@@ -119,8 +118,6 @@ bool leftButton(bool down) {
            waitUntil([down] { return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton) == down; });
 }
 
-bool click() {
-    return leftButton(true) && leftButton(false);
-}
+bool click() { return leftButton(true) && leftButton(false); }
 
 }  // namespace XTools

@@ -68,6 +68,8 @@ XvfbSession::~XvfbSession() {
             process->waitForFinished(2000);
         }
     }
-    if (previousDisplay_.isEmpty()) qunsetenv("DISPLAY");
-    else qputenv("DISPLAY", previousDisplay_);
+    if (previousDisplay_.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", previousDisplay_);
 }

@@ -17,9 +17,7 @@ DirectoryWatcher::DirectoryWatcher(TimerSource& timers)
           if (callback) callback();
       })) {}
 
-DirectoryWatcher::~DirectoryWatcher() {
-    stop();
-}
+DirectoryWatcher::~DirectoryWatcher() { stop(); }
 
 void DirectoryWatcher::watch(const QString& directory, std::function<void()> onChange) {
     stop();

@@ -26,8 +26,8 @@ SessionLockWatcher::SessionLockWatcher(QObject* parent) : QObject(parent) {
 bool SessionLockWatcher::isLocked() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return false;
-    const QDBusMessage call = QDBusMessage::createMethodCall(saverService, saverPath, saverInterface,
-                                                             QStringLiteral("GetActive"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(saverService, saverPath, saverInterface, QStringLiteral("GetActive"));
     // A short wait: a missing screen saver must not hold up the capture.
     const QDBusMessage reply = bus.call(call, QDBus::Block, 300);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&

@@ -63,8 +63,10 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("plus"), QStringLiteral("list-add")},
         // The editor inspector's geometry tools and panels.
         {QStringLiteral("crop"), QStringLiteral("transform-crop")},
-        {QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"), QStringLiteral("object-flip-horizontal")},
-        {QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"), QStringLiteral("object-flip-vertical")},
+        {QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"),
+         QStringLiteral("object-flip-horizontal")},
+        {QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"),
+         QStringLiteral("object-flip-vertical")},
         {QStringLiteral("rotate.right"), QStringLiteral("object-rotate-right")},
         {QStringLiteral("rotate.left"), QStringLiteral("object-rotate-left")},
         {QStringLiteral("level"), QStringLiteral("align-horizontal-center")},
@@ -140,7 +142,8 @@ const QString& breeze() {
 }
 
 bool ownTheme(const QString& name) {
-    return name.isEmpty() || name == QStringLiteral("hicolor") || name == breeze() || name == QStringLiteral("breeze-dark");
+    return name.isEmpty() || name == QStringLiteral("hicolor") || name == breeze() ||
+           name == QStringLiteral("breeze-dark");
 }
 
 void prepareThemes() {
@@ -239,9 +242,7 @@ QRectF centredSquare(const QRectF& rect) {
 
 }  // namespace
 
-QString breezeName(const QString& symbol) {
-    return table().value(symbol);
-}
+QString breezeName(const QString& symbol) { return table().value(symbol); }
 
 bool hasThemeIcon(const QString& symbol) {
     const QIcon icon = themeIcon(symbol);
@@ -254,9 +255,7 @@ void followColorScheme(bool dark) {
     if (ownTheme(QIcon::themeName())) QIcon::setThemeName(dark ? QStringLiteral("breeze-dark") : breeze());
 }
 
-bool hasOwnIcon(const QString& symbol) {
-    return hasThemeIcon(symbol) || hasDrawnGlyph(symbol);
-}
+bool hasOwnIcon(const QString& symbol) { return hasThemeIcon(symbol) || hasDrawnGlyph(symbol); }
 
 QPixmap pixmap(const QString& symbol, double side, const QColor& color, qreal devicePixelRatio) {
     const int pixels = std::max(1, static_cast<int>(std::ceil(side * devicePixelRatio)));

@@ -11,12 +11,8 @@ namespace {
 constexpr QStringView groupName = u"[Desktop Entry]";
 
 // Characters that force quoting, and those escaped with a backslash inside quotes.
-bool isReserved(QChar c) {
-    return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c);
-}
-bool escapedInQuotes(QChar c) {
-    return c == u'"' || c == u'`' || c == u'$' || c == u'\\';
-}
+bool isReserved(QChar c) { return QStringView(u" \t\n\"'\\><~|&;$*?#()`").contains(c); }
+bool escapedInQuotes(QChar c) { return c == u'"' || c == u'`' || c == u'$' || c == u'\\'; }
 
 QString quoteArgument(const QString& argument) {
     QString escapedPercent = argument;
@@ -93,13 +89,9 @@ QString XdgAutostartStore::defaultDirectory() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart");
 }
 
-QString XdgAutostartStore::entryPath() const {
-    return QDir(directory_).filePath(QString::fromLatin1(entryFileName));
-}
+QString XdgAutostartStore::entryPath() const { return QDir(directory_).filePath(QString::fromLatin1(entryFileName)); }
 
-bool XdgAutostartStore::isAvailable() const {
-    return !directory_.isEmpty() && QFileInfo(executable_).isAbsolute();
-}
+bool XdgAutostartStore::isAvailable() const { return !directory_.isEmpty() && QFileInfo(executable_).isAbsolute(); }
 
 bool XdgAutostartStore::isEnabled() const {
     if (!isAvailable()) return false;
@@ -113,7 +105,8 @@ bool XdgAutostartStore::isEnabled() const {
 std::expected<void, AutostartError> XdgAutostartStore::enable() {
     const QString path = entryPath();
     if (!isAvailable()) return std::unexpected(AutostartError{path, QStringLiteral("no executable")});
-    if (!QDir().mkpath(directory_)) return std::unexpected(AutostartError{directory_, QStringLiteral("cannot create folder")});
+    if (!QDir().mkpath(directory_))
+        return std::unexpected(AutostartError{directory_, QStringLiteral("cannot create folder")});
     const QString contents = QStringLiteral("[Desktop Entry]\nType=Application\nName=Korvane\nExec=") +
                              escapeValue(execLine(executable_, arguments_)) +
                              QStringLiteral("\nTerminal=false\nX-GNOME-Autostart-enabled=true\n");

@@ -49,8 +49,10 @@ void GlobalHotkeyManager::updateBindings(const Bindings& bindings) {
 void GlobalHotkeyManager::setSuspended(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
-    if (suspended) unregisterAll();
-    else reregisterAll();
+    if (suspended)
+        unregisterAll();
+    else
+        reregisterAll();
     emit registrationsChanged();
 }
 
@@ -111,7 +113,8 @@ void GlobalHotkeyManager::pressed(std::uint32_t keycode, std::uint16_t modifiers
     }
     if (!id) return;
     // Handled after the key event has returned, never inside its dispatch.
-    QMetaObject::invokeMethod(this, [this, pressedID = *id] { handlePressed(pressedID); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, pressedID = *id] { handlePressed(pressedID); }, Qt::QueuedConnection);
 }
 
 void GlobalHotkeyManager::handlePressed(std::uint32_t id) {

@@ -61,7 +61,8 @@ ShortcutKeyPress read(const QKeyEvent& event) {
         const char32_t character = char32_t(key);
         chars = QString::fromUcs4(&character, 1).toLower();
     }
-    return {.keyCode = keyCode, .chars = chars, .flags = modifiers(event.modifiers()), .isRepeat = event.isAutoRepeat()};
+    return {
+        .keyCode = keyCode, .chars = chars, .flags = modifiers(event.modifiers()), .isRepeat = event.isAutoRepeat()};
 }
 
 std::optional<ShortcutModifiers> modifiersAfter(const QKeyEvent& event) {

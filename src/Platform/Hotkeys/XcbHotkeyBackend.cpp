@@ -42,8 +42,7 @@ std::uint16_t XcbHotkeyBackend::numLockMask() const {
     xcb_keycode_t* numLockCodes = xcb_key_symbols_get_keycode(symbols, numLockKeysym);
     xcb_key_symbols_free(symbols);
     std::uint16_t mask = 0;
-    xcb_get_modifier_mapping_reply_t* mapping =
-        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
+    xcb_get_modifier_mapping_reply_t* mapping = xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr);
     if (mapping && numLockCodes) {
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(mapping);
         const int perModifier = mapping->keycodes_per_modifier;
@@ -67,8 +66,9 @@ bool XcbHotkeyBackend::grab(std::uint32_t keycode, std::uint16_t modifiers) {
                                                 static_cast<std::uint16_t>(KeyCodeTable::xLockMask | numLock_)};
     std::array<xcb_void_cookie_t, 4> cookies{};
     for (std::size_t i = 0; i < variants.size(); ++i) {
-        cookies[i] = xcb_grab_key_checked(c, 1, connection_->root(), modifiers | variants[i],
-                                          static_cast<xcb_keycode_t>(keycode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        cookies[i] =
+            xcb_grab_key_checked(c, 1, connection_->root(), modifiers | variants[i],
+                                 static_cast<xcb_keycode_t>(keycode), XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
     }
     bool granted = true;
     for (const xcb_void_cookie_t& cookie : cookies) {

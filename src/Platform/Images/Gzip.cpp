@@ -29,7 +29,8 @@ std::optional<qint64> run(QByteArrayView bytes, char* out, qint64 capacity) {
             remaining -= stream.avail_in;
         }
         // Counting, one byte past the cap tells a stream that ends exactly at it from one that goes on.
-        const qint64 room = out ? capacity - produced : std::min<qint64>(qint64(scratch.size()), capacity + 1 - produced);
+        const qint64 room =
+            out ? capacity - produced : std::min<qint64>(qint64(scratch.size()), capacity + 1 - produced);
         if (room <= 0 && !out) return std::nullopt;
         const uInt given = uInt(std::min(room, step));
         stream.next_out = reinterpret_cast<Bytef*>(out ? out + produced : scratch.data());

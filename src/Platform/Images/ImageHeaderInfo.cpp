@@ -56,12 +56,14 @@ void readAvif(const QString& path, ImageHeaderInfo& info) {
 void readHeif(const QString& path, ImageHeaderInfo& info) {
     const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), heif_context_free);
     const QByteArray encodedPath = QFile::encodeName(path);
-    if (!context || heif_context_read_from_file(context.get(), encodedPath.constData(), nullptr).code != heif_error_Ok) {
+    if (!context ||
+        heif_context_read_from_file(context.get(), encodedPath.constData(), nullptr).code != heif_error_Ok) {
         return;
     }
     heif_image_handle* raw = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok) return;
-    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(raw, heif_image_handle_release);
+    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(raw,
+                                                                                          heif_image_handle_release);
     info.size = QSize(heif_image_handle_get_width(handle.get()), heif_image_handle_get_height(handle.get()));
     const int luma = heif_image_handle_get_luma_bits_per_pixel(handle.get());
     if (luma > 0) info.bitDepth = luma;

@@ -10,7 +10,7 @@
 // how many images it holds. Only the formats our decoders accept are recognised.
 struct ImageHeaderInfo {
     QString formatName;  // upper case: JPEG, PNG, GIF, BMP, TIFF, WEBP, TGA, AVIF, HEIC, JXL, ASTC
-    QSize size;  // invalid when the header does not tell
+    QSize size;          // invalid when the header does not tell
     std::optional<bool> hasAlpha;
     std::optional<int> bitDepth;
     int frameCount = 1;

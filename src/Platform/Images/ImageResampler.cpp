@@ -5,7 +5,6 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -198,8 +197,8 @@ void lanczosResize(const QImage& source, QImage& result) {
                 const int firstRow = vertical.first;
                 converted = std::max(converted, firstRow);
                 for (; converted < firstRow + count; ++converted) {
-                    toFloats(source.constScanLine(converted), &ring[std::size_t(converted) % ringRows * std::size_t(paddedRow)],
-                             floatsPerRow);
+                    toFloats(source.constScanLine(converted),
+                             &ring[std::size_t(converted) % ringRows * std::size_t(paddedRow)], floatsPerRow);
                 }
                 for (int k = 0; k < count; ++k) {
                     taps[std::size_t(k)] = &ring[std::size_t(firstRow + k) % ringRows * std::size_t(paddedRow)];
@@ -335,7 +334,8 @@ QImage rotate(const QImage& image, QSize canvas, double clockwiseDegrees, QColor
 
     const QColor premultiplied = fill.toRgb();
     const double alpha = premultiplied.alphaF();
-    const cv::Scalar border(std::round(premultiplied.redF() * alpha * 255), std::round(premultiplied.greenF() * alpha * 255),
+    const cv::Scalar border(std::round(premultiplied.redF() * alpha * 255),
+                            std::round(premultiplied.greenF() * alpha * 255),
                             std::round(premultiplied.blueF() * alpha * 255), std::round(alpha * 255));
     cv::Mat output = wrap(result);
     // Bilinear: OpenCV's vectorised path, and no overshoot past the alpha at transparent edges.
@@ -399,8 +399,8 @@ QImage gaussianBlur(const QImage& image, double sigma) {
     int lower = int(std::floor(ideal));
     if (lower % 2 == 0) --lower;
     const int upper = lower + 2;
-    const int lowerCount = int(std::round((12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) /
-                                          (-4.0 * lower - 4)));
+    const int lowerCount = int(std::round(
+        (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes) / (-4.0 * lower - 4)));
     cv::Mat pixels = wrap(result);
     cv::Mat scratch;
     for (int pass = 0; pass < passes; ++pass) {

@@ -36,8 +36,8 @@ std::optional<QImage> decode(const QByteArray& bytes) {
     if (JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING | JXL_DEC_FULL_IMAGE) !=
             JXL_DEC_SUCCESS ||
         JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) != JXL_DEC_SUCCESS ||
-        JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(bytes.constData()),
-                           size_t(bytes.size())) != JXL_DEC_SUCCESS) {
+        JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())) !=
+            JXL_DEC_SUCCESS) {
         return std::nullopt;
     }
     JxlDecoderCloseInput(decoder.get());

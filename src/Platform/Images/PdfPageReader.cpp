@@ -20,7 +20,8 @@ std::optional<PdfPageReader> PdfPageReader::open(const QString& path, int pageNu
     return PdfPageReader(std::move(document), std::move(page), size);
 }
 
-PdfPageReader::PdfPageReader(std::unique_ptr<Poppler::Document> document, std::unique_ptr<Poppler::Page> page, QSizeF size)
+PdfPageReader::PdfPageReader(std::unique_ptr<Poppler::Document> document, std::unique_ptr<Poppler::Page> page,
+                             QSizeF size)
     : document_(std::move(document)), page_(std::move(page)), size_(size) {}
 
 PdfPageReader::PdfPageReader(PdfPageReader&&) noexcept = default;

@@ -35,9 +35,12 @@ struct BoundReader {
 
 std::optional<QByteArray> formatOf(const QByteArray& bytes) {
     static const Signature signatures[] = {
-        {QByteArrayView("\x89PNG\r\n\x1a\n", 8), "png"}, {QByteArrayView("\xFF\xD8\xFF", 3), "jpeg"},
-        {QByteArrayView("GIF87a", 6), "gif"},            {QByteArrayView("GIF89a", 6), "gif"},
-        {QByteArrayView("BM", 2), "bmp"},                {QByteArrayView("II*\0", 4), "tiff"},
+        {QByteArrayView("\x89PNG\r\n\x1a\n", 8), "png"},
+        {QByteArrayView("\xFF\xD8\xFF", 3), "jpeg"},
+        {QByteArrayView("GIF87a", 6), "gif"},
+        {QByteArrayView("GIF89a", 6), "gif"},
+        {QByteArrayView("BM", 2), "bmp"},
+        {QByteArrayView("II*\0", 4), "tiff"},
         {QByteArrayView("MM\0*", 4), "tiff"},
     };
     for (const Signature& signature : signatures) {

@@ -35,11 +35,13 @@ ContourTree detect(const QImage& image, bool darkOnLight, int maximumDimension) 
         for (std::size_t i = 0; i < contours.size(); ++i) {
             const cv::Rect box = cv::boundingRect(contours[i]);
             // Converted once to the bottom-left unit square the shape finder expects.
-            tree.nodes[i].normalizedBox = QRectF(box.x / width, 1 - (box.y + box.height) / height, box.width / width,
-                                                 box.height / height);
+            tree.nodes[i].normalizedBox =
+                QRectF(box.x / width, 1 - (box.y + box.height) / height, box.width / width, box.height / height);
             const int parent = hierarchy[i][3];
-            if (parent < 0) tree.topLevel.push_back(int(i));
-            else tree.nodes[std::size_t(parent)].children.push_back(int(i));
+            if (parent < 0)
+                tree.topLevel.push_back(int(i));
+            else
+                tree.nodes[std::size_t(parent)].children.push_back(int(i));
         }
     } catch (const cv::Exception&) {
         return {};

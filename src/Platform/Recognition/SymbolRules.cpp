@@ -100,8 +100,10 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line) {
             continue;
         }
         // Exactly three: a fourth dot in the row makes it something else (a leader, a rule).
-        const auto extends = [&](qsizetype j) { return j >= 0 && j < marks.size() && isDot(marks[j]) && inRow(a, marks[j]) &&
-                                                       std::abs(marks[j].left() - (j < i ? a.left() : c.left())) <= pitchLimit; };
+        const auto extends = [&](qsizetype j) {
+            return j >= 0 && j < marks.size() && isDot(marks[j]) && inRow(a, marks[j]) &&
+                   std::abs(marks[j].left() - (j < i ? a.left() : c.left())) <= pitchLimit;
+        };
         if (extends(i - 1) || extends(i + 3)) continue;
         const QRect group = a | b | c;
         // The symbols read from the dots: their middles among the dots, or dotted marks over them.
@@ -141,18 +143,16 @@ void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line) {
     const int bottom = bottoms[bottoms.size() / 2];
     // The line's last mark, with nothing above or below it (not part of ":", ";", "i", "!").
     const QRect dot = std::ranges::max(marks, {}, &QRect::right);
-    const bool alone = std::ranges::none_of(marks, [&](const QRect& m) {
-        return m != dot && m.left() <= dot.right() && m.right() >= dot.left();
-    });
+    const bool alone = std::ranges::none_of(
+        marks, [&](const QRect& m) { return m != dot && m.left() <= dot.right() && m.right() >= dot.left(); });
     const int size = std::max(dot.width(), dot.height());
     const bool small = size * 3 <= tallest + 1 && std::abs(dot.width() - dot.height()) <= std::max(1, size / 2);
     const bool low = dot.bottom() >= bottom - std::max(2, tallest / 5) && dot.top() > bottom - tallest / 2;
     // Read already when a dotted mark's box is centred on it (the box of the last character
     // may stretch over a mark the engine left out).
     const QRect around = dot.adjusted(-size, -tallest, size, tallest);
-    const bool read = std::ranges::any_of(symbols, [&](const LineSymbol& s) {
-        return isDotted(s) && around.contains(s.box.center());
-    });
+    const bool read = std::ranges::any_of(
+        symbols, [&](const LineSymbol& s) { return isDotted(s) && around.contains(s.box.center()); });
     if (!alone || !small || !low || read) return;
     const bool afterChinese = std::ranges::any_of(symbols.back().text, [](QChar c) { return c.unicode() >= 0x2E80; });
     symbols.push_back({afterChinese ? QStringLiteral("。") : QStringLiteral("."), dot, false});

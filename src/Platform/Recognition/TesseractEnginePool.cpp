@@ -78,7 +78,8 @@ void TesseractEnginePool::releaseIdle() {
     {
         const std::scoped_lock lock(mutex_);
         const auto now = config_.clock();
-        const auto stale = std::ranges::partition(idle_, [&](const Idle& idle) { return now - idle.since < config_.idleTimeout; });
+        const auto stale =
+            std::ranges::partition(idle_, [&](const Idle& idle) { return now - idle.since < config_.idleTimeout; });
         std::move(stale.begin(), stale.end(), std::back_inserter(expired));
         idle_.erase(stale.begin(), stale.end());
         count_ -= static_cast<int>(expired.size());

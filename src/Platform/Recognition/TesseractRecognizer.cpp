@@ -125,7 +125,9 @@ std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& line
     return symbols;
 }
 
-bool isCjk(const QString& text) { return std::ranges::any_of(text, [](QChar c) { return isCjk(c); }); }
+bool isCjk(const QString& text) {
+    return std::ranges::any_of(text, [](QChar c) { return isCjk(c); });
+}
 
 const QFont& simplifiedFont() {
     static const QFont font(QStringLiteral("Noto Sans CJK SC"));
@@ -139,7 +141,8 @@ const QFont& traditionalFont() {
 
 // Whether the Traditional reading fits the image better: counted over the characters the two
 // readings differ in, each drawn in its script's font and compared with its mark.
-bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
+bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional,
+                      const QImage& line) {
     // Chinese characters are one square wide: each is compared in its cell, its middle where the
     // reading put it, as small text runs the marks of neighbours together.
     QList<int> sizes;
@@ -192,7 +195,8 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
 // Full-width punctuation where Chinese text precedes it, as Chinese is written (the models read
 // some of it as the ASCII forms).
 QString fullWidthAfterCjk(QString text) {
-    static const std::pair<char16_t, char16_t> forms[] = {{u':', u'：'}, {u',', u'，'}, {u';', u'；'}, {u'!', u'！'}, {u'?', u'？'}};
+    static const std::pair<char16_t, char16_t> forms[] = {
+        {u':', u'：'}, {u',', u'，'}, {u';', u'；'}, {u'!', u'！'}, {u'?', u'？'}};
     for (qsizetype i = 1; i < text.size(); ++i) {
         // A gap the engine put between the character and the mark (" : ") goes with it.
         qsizetype before = i - 1;
@@ -248,7 +252,7 @@ QList<RecognizedSymbol> placedSymbols(const QString& text, const std::vector<std
 // One line's text, its pieces read as Simplified Chinese. When it holds Chinese, the piece with
 // the most is read as Traditional too, and if that fits the image better, all of them are.
 std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
-                                         const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
+                                          const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
     QList<QImage> images;
     std::vector<std::vector<Symbol>> symbols;
     for (const QRect& piece : pieces) {
@@ -360,9 +364,7 @@ TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
     constexpr qint64 budgetMB = 380;
     const qint64 budget = std::min(budgetMB, availableMemoryMB() / 4);
     Config config{.workers = 1, .traditionalEngines = 1};
-    const auto cost = [&](int workers) {
-        return workers * workerMB + std::max(1, workers / 4) * traditionalEngineMB;
-    };
+    const auto cost = [&](int workers) { return workers * workerMB + std::max(1, workers / 4) * traditionalEngineMB; };
     while (config.workers < QThread::idealThreadCount() && cost(config.workers + 1) <= budget) ++config.workers;
     config.traditionalEngines = std::max(1, config.workers / 4);
     return config;
@@ -371,11 +373,12 @@ TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
 TesseractRecognizer::TesseractRecognizer() : TesseractRecognizer(defaultConfig()) {}
 
 TesseractRecognizer::TesseractRecognizer(Config config)
-    : simplified_({.languages = "chi_sim", .limit = config.workers, .idleTimeout = config.idleTimeout, .clock = config.clock}),
+    : simplified_(
+          {.languages = "chi_sim", .limit = config.workers, .idleTimeout = config.idleTimeout, .clock = config.clock}),
       traditional_({.languages = "chi_tra",
-                     .limit = config.traditionalEngines,
-                     .idleTimeout = config.idleTimeout,
-                     .clock = config.clock}),
+                    .limit = config.traditionalEngines,
+                    .idleTimeout = config.idleTimeout,
+                    .clock = config.clock}),
       workers_(config.workers) {}
 
 TesseractRecognizer::~TesseractRecognizer() = default;
@@ -394,7 +397,8 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
     if (!texts) return std::unexpected(errorOf(texts.error()));
     RecognizedText result;
     for (int i = 0; i < lines.size(); ++i) {
-        if (!(*texts)[i].text.isEmpty()) result.lines.append(RecognizedLine{(*texts)[i].text, lines[i], (*texts)[i].symbols});
+        if (!(*texts)[i].text.isEmpty())
+            result.lines.append(RecognizedLine{(*texts)[i].text, lines[i], (*texts)[i].symbols});
     }
     QStringList joined;
     for (const RecognizedLine& line : std::as_const(result.lines)) joined.append(line.text);

@@ -35,8 +35,9 @@ std::vector<Mark> components(const QImage& grey) {
         rowStart[y] = int(runs.size());
         const uchar* line = grey.constScanLine(y);
         const uchar* below = y + 1 < h ? grey.constScanLine(y + 1) : line;
-        for (int x = 0; x < w; ++x) edge[x] = std::abs(line[x] - (x + 1 < w ? line[x + 1] : line[x])) > edgeStep ||
-                                              std::abs(line[x] - below[x]) > edgeStep;
+        for (int x = 0; x < w; ++x)
+            edge[x] = std::abs(line[x] - (x + 1 < w ? line[x + 1] : line[x])) > edgeStep ||
+                      std::abs(line[x] - below[x]) > edgeStep;
         // An edge between x and x+1 belongs to both pixels.
         for (int x = 0; x < w;) {
             if (!edge[x]) {
@@ -104,7 +105,8 @@ bool near(const Mark& a, const Mark& b) {
     const Mark& many = &few == &a ? b : a;
     return std::ranges::any_of(few.runs, [&](const Run& r) {
         // Runs are in row order: only those of the rows around r can come near it.
-        for (auto o = std::ranges::lower_bound(many.runs, r.y - gap, {}, &Run::y); o != many.runs.end() && o->y <= r.y + gap; ++o) {
+        for (auto o = std::ranges::lower_bound(many.runs, r.y - gap, {}, &Run::y);
+             o != many.runs.end() && o->y <= r.y + gap; ++o) {
             if (o->x0 < r.x1 + gap && r.x0 < o->x1 + gap) return true;
         }
         return false;
@@ -198,7 +200,8 @@ QList<QRect> textMarks(std::vector<Mark> marks) {
         const QRect reach = box.adjusted(-2, -2, 2, 2);
         std::vector<std::size_t> pieces;
         for (std::size_t j = 0; j < marks.size(); ++j) {
-            if (j != i && marks[j].box.height() < box.height() / 2 && (reach.contains(marks[j].box) || near(marks[i], marks[j]))) {
+            if (j != i && marks[j].box.height() < box.height() / 2 &&
+                (reach.contains(marks[j].box) || near(marks[i], marks[j]))) {
                 pieces.push_back(j);
             }
         }
@@ -240,7 +243,8 @@ struct Span {
 
 // Whether a band has no mark in the span.
 bool clear(const Band& band, Span span) {
-    return std::ranges::none_of(band.boxes, [&](const QRect& box) { return box.left() < span.right && box.right() >= span.left; });
+    return std::ranges::none_of(band.boxes,
+                                [&](const QRect& box) { return box.left() < span.right && box.right() >= span.left; });
 }
 
 // The widest span around x that the band has no mark in, within the span given.
@@ -332,8 +336,12 @@ void readLines(const QList<QRect>& boxes, QList<QRect>& lines) {
     };
     const auto any = [](const QRect&) { return true; };
     readLines(marksOf(0, block->first, any), lines);
-    readLines(marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() < block->gutter; }), lines);
-    readLines(marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() >= block->gutter; }), lines);
+    readLines(
+        marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() < block->gutter; }),
+        lines);
+    readLines(
+        marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() >= block->gutter; }),
+        lines);
     readLines(marksOf(block->last + 1, int(list.size()), any), lines);
 }
 
@@ -352,7 +360,8 @@ QList<QRect> pieces(const QImage& grey, const QRect& line, int longest) {
     if (line.width() <= widest) return {line};
     std::vector<bool> ink(size_t(line.width()));
     for (int x = 0; x < line.width(); ++x) {
-        for (int y = line.top(); y <= line.bottom() && !ink[size_t(x)]; ++y) ink[size_t(x)] = isEdge(grey, line.left() + x, y);
+        for (int y = line.top(); y <= line.bottom() && !ink[size_t(x)]; ++y)
+            ink[size_t(x)] = isEdge(grey, line.left() + x, y);
     }
     // Gaps between words, not between the letters of one.
     const int wordGap = std::max(4, h / 3);

@@ -16,7 +16,8 @@ public:
     virtual ~TextRecognizer() = default;
 
     // Blocks until done. A stop request ends the work early with Kind::cancelled.
-    virtual std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) = 0;
+    virtual std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image,
+                                                                          std::stop_token stop) = 0;
 
     // Gets ready in the background for a recognition that is likely to come (a capture in text mode
     // has started), so that one is not slowed by loading. Returns at once.

@@ -9,9 +9,7 @@
 namespace SettingsDocument {
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 // A cursor over text the JSON parser has already accepted; every step still checks its bounds.
 struct Cursor {
@@ -64,7 +62,8 @@ std::optional<QJsonValue> parseValue(QByteArrayView text) {
     wrapped.append('[').append(text).append(']');
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) return std::nullopt;
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1)
+        return std::nullopt;
     return document.array().first();
 }
 
@@ -126,7 +125,8 @@ std::optional<QVariant> typedValue(const QJsonValue& json) {
     if (name == u"double" && value.isDouble()) return value.toDouble();
     if (name == u"string" && value.isString()) return value.toString();
     if (name == u"bytes" && value.isString()) {
-        auto decoded = QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (decoded) return *decoded;
         return std::nullopt;
     }
@@ -176,7 +176,8 @@ QByteArray indentBefore(const QByteArray& text, qsizetype position) {
 
 std::optional<Layout> scan(const QByteArray& text) {
     QJsonParseError error{};
-    if (!QJsonDocument::fromJson(text, &error).isObject() || error.error != QJsonParseError::NoError) return std::nullopt;
+    if (!QJsonDocument::fromJson(text, &error).isObject() || error.error != QJsonParseError::NoError)
+        return std::nullopt;
 
     Cursor cursor{text};
     if (text.startsWith("\xEF\xBB\xBF")) cursor.at = 3;
@@ -239,14 +240,13 @@ QByteArray withMember(const QByteArray& text, const QString& key, const std::opt
     }
     if (replaced) return result;
     const QByteArray entry = keyText(key) + ": " + *value;
-    if (layout.members.isEmpty()) return result.left(layout.open + 1) + "\n    " + entry + '\n' + result.mid(layout.close);
+    if (layout.members.isEmpty())
+        return result.left(layout.open + 1) + "\n    " + entry + '\n' + result.mid(layout.close);
     const Member& last = layout.members.back();
     return result.left(last.valueEnd) + ",\n" + indentBefore(result, last.start) + entry + result.mid(last.valueEnd);
 }
 
-QByteArray emptyText() {
-    return QByteArrayLiteral("{\n}\n");
-}
+QByteArray emptyText() { return QByteArrayLiteral("{\n}\n"); }
 
 QByteArray encode(const QVariant& value) {
     return QJsonDocument(typedJson(value).toObject()).toJson(QJsonDocument::Compact);

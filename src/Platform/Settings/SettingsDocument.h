@@ -15,15 +15,15 @@ namespace SettingsDocument {
 
 struct Member {
     QString key;
-    qsizetype start = 0;       // the opening quote of the key
+    qsizetype start = 0;  // the opening quote of the key
     qsizetype valueStart = 0;
-    qsizetype valueEnd = 0;    // one past the value
+    qsizetype valueEnd = 0;  // one past the value
 };
 
 struct Layout {
-    QList<Member> members;     // in file order; a repeated key appears more than once
-    qsizetype open = 0;        // the opening brace of the object
-    qsizetype close = 0;       // its closing brace
+    QList<Member> members;  // in file order; a repeated key appears more than once
+    qsizetype open = 0;     // the opening brace of the object
+    qsizetype close = 0;    // its closing brace
 };
 
 // The members of a well-formed JSON object (a leading UTF-8 byte order mark is allowed); nothing

@@ -22,8 +22,8 @@ void keepDamaged(const QString& path, const QString& why) {
         qWarning("Settings file %s could not be read (%s); kept as %s, starting with a fresh one", qUtf8Printable(path),
                  qUtf8Printable(why), qUtf8Printable(kept));
     } else {
-        qWarning("Settings file %s could not be read (%s) nor set aside; starting with a fresh one", qUtf8Printable(path),
-                 qUtf8Printable(why));
+        qWarning("Settings file %s could not be read (%s) nor set aside; starting with a fresh one",
+                 qUtf8Printable(path), qUtf8Printable(why));
     }
 }
 
@@ -81,8 +81,8 @@ QString lockFailure(QLockFile::LockError error) {
 }
 
 // Runs on the writer thread: touches nothing but the disk and its arguments.
-SettingsFile::WriteResult writeChanges(const QString& path, const QByteArray& known, const SettingsFile::Changes& changes,
-                                int lockWaitMs) {
+SettingsFile::WriteResult writeChanges(const QString& path, const QByteArray& known,
+                                       const SettingsFile::Changes& changes, int lockWaitMs) {
     SettingsFile::WriteResult failed;
     failed.changes = changes;
     const QFileInfo info(path);
@@ -96,7 +96,8 @@ SettingsFile::WriteResult writeChanges(const QString& path, const QByteArray& kn
     // Other writers' keys are kept; without a usable file (gone, emptied, damaged and set aside)
     // what this process knows is written.
     QByteArray text = readDisk(path).value_or(known);
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it) text = SettingsDocument::withMember(text, it.key(), it.value());
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+        text = SettingsDocument::withMember(text, it.key(), it.value());
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
@@ -116,17 +117,17 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)), receiver_(std
     adopt(parsed(readDisk(path_).value_or(SettingsDocument::emptyText())));
 }
 
-SettingsFile::~SettingsFile() {
-    flush();
-}
+SettingsFile::~SettingsFile() { flush(); }
 
 void SettingsFile::adopt(const WriteResult& result) {
     text_ = result.text;
     values_ = result.values;
     // Changes made since the write began stay what this process says.
     for (auto it = pending_.cbegin(); it != pending_.cend(); ++it) {
-        if (it.value()) values_.insert(it.key(), SettingsDocument::decode(*it.value()));
-        else values_.remove(it.key());
+        if (it.value())
+            values_.insert(it.key(), SettingsDocument::decode(*it.value()));
+        else
+            values_.remove(it.key());
     }
 }
 
@@ -168,8 +169,10 @@ bool SettingsFile::flush() {
 
 void SettingsFile::finish(const WriteResult& result) {
     settle(result);
-    if (result.written) sync();
-    else retryLater();
+    if (result.written)
+        sync();
+    else
+        retryLater();
 }
 
 void SettingsFile::settle(const WriteResult& result) {

@@ -55,10 +55,10 @@ public:
     using Changes = QMap<QString, std::optional<QByteArray>>;
     struct WriteResult {
         bool written = false;
-        QString why;               // why not, for the log
-        QByteArray text;           // the file as written
+        QString why;      // why not, for the log
+        QByteArray text;  // the file as written
         QMap<QString, QVariant> values;
-        Changes changes;           // what this write carried
+        Changes changes;  // what this write carried
     };
 
 private:
@@ -68,12 +68,12 @@ private:
     void retryLater();
 
     QString path_;
-    QByteArray text_;              // the file as last read or written
+    QByteArray text_;  // the file as last read or written
     QMap<QString, QVariant> values_;
     Changes pending_;
     QThreadPool writer_;
     QFuture<WriteResult> running_;
-    int generation_ = 0;           // a background result older than a flush is dropped
+    int generation_ = 0;  // a background result older than a flush is dropped
     bool writing_ = false;
     bool retryScheduled_ = false;
     std::unique_ptr<QObject> receiver_;  // main-thread context for results and retries

@@ -25,9 +25,7 @@ std::unique_ptr<SettingsFile> openUserSettings() {
     return open(folder + u'/' + QString::fromLatin1(AppIdentity::bundleIdentifier) + QStringLiteral("/Korvane.json"));
 }
 
-std::unique_ptr<SettingsFile> open(const QString& path) {
-    return std::make_unique<SettingsFile>(path);
-}
+std::unique_ptr<SettingsFile> open(const QString& path) { return std::make_unique<SettingsFile>(path); }
 
 bool isInteger(const QVariant& value) {
     switch (value.typeId()) {

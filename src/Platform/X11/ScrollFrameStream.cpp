@@ -65,9 +65,12 @@ void ScrollFrameStream::run() {
         if (const auto now = std::chrono::steady_clock::now(); next < now) next = now;
         std::optional<QImage> frame = grab_();
         if (!frame) {
-            QMetaObject::invokeMethod(this, [this] {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
                 if (failed_) failed_(ScreenCaptureError::captureFailed(L10n::text(QStringLiteral("无法读取屏幕像素"))));
-            }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
             return;
         }
         if (last && samePixels(*last, *frame)) continue;  // the screen stood still
@@ -76,8 +79,11 @@ void ScrollFrameStream::run() {
             const std::lock_guard lock(mutex_);
             slot_ = std::move(*frame);
         }
-        QMetaObject::invokeMethod(this, [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
             if (frameWaiting_) frameWaiting_();
-        }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     }
 }

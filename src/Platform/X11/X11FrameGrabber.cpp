@@ -164,8 +164,7 @@ void X11FrameGrabber::drawCursor(QImage& image, QPoint origin) {
     if (!reply) return;
     const int width = reply->width;
     const int height = reply->height;
-    if (width > 0 && height > 0 &&
-        xcb_xfixes_get_cursor_image_cursor_image_length(reply) >= width * height) {
+    if (width > 0 && height > 0 && xcb_xfixes_get_cursor_image_cursor_image_length(reply) >= width * height) {
         // XFixes hands out premultiplied ARGB words, which is Qt's ARGB32_Premultiplied.
         const QImage cursor(reinterpret_cast<const uchar*>(xcb_xfixes_get_cursor_image_cursor_image(reply)), width,
                             height, width * 4, QImage::Format_ARGB32_Premultiplied);

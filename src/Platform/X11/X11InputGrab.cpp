@@ -24,11 +24,11 @@ bool grab(std::uintptr_t window) {
     constexpr std::uint16_t pointerEvents = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                             XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                                             XCB_EVENT_MASK_LEAVE_WINDOW;
-    xcb_grab_pointer_reply_t* pointer = xcb_grab_pointer_reply(
-        c,
-        xcb_grab_pointer(c, 1, id, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                         XCB_CURRENT_TIME),
-        nullptr);
+    xcb_grab_pointer_reply_t* pointer =
+        xcb_grab_pointer_reply(c,
+                               xcb_grab_pointer(c, 1, id, pointerEvents, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                               nullptr);
     const bool pointerGrabbed = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
     std::free(pointer);
     xcb_grab_keyboard_reply_t* keyboard = xcb_grab_keyboard_reply(

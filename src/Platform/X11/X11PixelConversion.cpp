@@ -42,13 +42,15 @@ __attribute__((target("ssse3"))) void swapRedBlueSsse3(const std::uint8_t* sourc
 
 }  // namespace
 
-void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int firstRow, int rowCount, bool withAlpha) {
+void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int firstRow, int rowCount,
+                 bool withAlpha) {
     const std::uint32_t alphaBits = withAlpha ? 0u : 0xff000000u;
     auto convert = &swapRedBlue;
 #if defined(__x86_64__)
     if (__builtin_cpu_supports("ssse3")) convert = &swapRedBlueSsse3;
 #endif
-    for (int y = 0; y < rowCount; ++y) convert(data + y * stride, target.scanLine(firstRow + y), target.width(), alphaBits);
+    for (int y = 0; y < rowCount; ++y)
+        convert(data + y * stride, target.scanLine(firstRow + y), target.width(), alphaBits);
 }
 
 QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride, bool withAlpha) {

@@ -14,6 +14,7 @@ bool isNativeLayout(int bitsPerPixel, std::uint32_t red, std::uint32_t green, st
 // image; the source is only read.
 QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride, bool withAlpha);
 // The same into rows firstRow… of an existing Format_RGBA8888_Premultiplied image of the same width.
-void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int firstRow, int rowCount, bool withAlpha);
+void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int firstRow, int rowCount,
+                 bool withAlpha);
 
 }  // namespace X11PixelConversion

@@ -99,8 +99,10 @@ QList<ScreenSource::Monitor> X11ScreenSource::monitors() {
                 if (rect.isEmpty()) continue;
                 const Monitor monitor{connection_->atomName(it.data->name), rect};
                 // The primary monitor first, as the screen list starts with it.
-                if (it.data->primary) result.prepend(monitor);
-                else result.append(monitor);
+                if (it.data->primary)
+                    result.prepend(monitor);
+                else
+                    result.append(monitor);
             }
             std::free(reply);
         }
@@ -161,8 +163,8 @@ std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID, bool
     xcb_free_pixmap(c, pixmap);
     connection_->flush();
     if (image && includeCursor) {
-        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-            c, xcb_translate_coordinates(c, frame, connection_->root(), 0, 0), nullptr);
+        xcb_translate_coordinates_reply_t* origin =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, frame, connection_->root(), 0, 0), nullptr);
         if (origin) grabber_->drawCursor(*image, QPoint(origin->dst_x, origin->dst_y));
         std::free(origin);
     }

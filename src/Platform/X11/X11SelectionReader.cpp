@@ -34,9 +34,7 @@ XcbReply<xcb_generic_event_t> waitForEvent(xcb_connection_t* connection, QDeadli
     }
 }
 
-std::uint8_t typeOf(const xcb_generic_event_t* event) {
-    return event->response_type & 0x7f;
-}
+std::uint8_t typeOf(const xcb_generic_event_t* event) { return event->response_type & 0x7f; }
 
 }  // namespace
 
@@ -74,7 +72,8 @@ std::expected<QList<QByteArray>, X11SelectionReader::Failure> X11SelectionReader
 }
 
 std::expected<QByteArray, X11SelectionReader::Failure> X11SelectionReader::read(const QByteArray& target,
-                                                                                QDeadlineTimer deadline, qint64 maxBytes) {
+                                                                                QDeadlineTimer deadline,
+                                                                                qint64 maxBytes) {
     return convert(connection_->atom(target.constData()), deadline, maxBytes);
 }
 
@@ -106,8 +105,8 @@ std::expected<QByteArray, X11SelectionReader::Failure> X11SelectionReader::conve
 
     // The size first, so that data past the cap is never fetched.
     auto fetch = [&](bool remove) -> std::expected<std::pair<std::uint32_t, QByteArray>, Failure> {
-        const XcbReply<xcb_get_property_reply_t> sized{
-            xcb_get_property_reply(c, xcb_get_property(c, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr)};
+        const XcbReply<xcb_get_property_reply_t> sized{xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr)};
         if (!sized) return std::unexpected(Failure::noDisplay);
         if (qint64(sized->bytes_after) > maxBytes) return std::unexpected(Failure::tooLarge);
         const std::uint32_t longs = (sized->bytes_after + 3) / 4;
@@ -115,7 +114,8 @@ std::expected<QByteArray, X11SelectionReader::Failure> X11SelectionReader::conve
             c, xcb_get_property(c, remove, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, longs), nullptr)};
         if (!reply) return std::unexpected(Failure::noDisplay);
         const int length = xcb_get_property_value_length(reply.get());
-        return std::pair{reply->type, QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length)};
+        return std::pair{reply->type,
+                         QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length)};
     };
 
     auto first = fetch(true);

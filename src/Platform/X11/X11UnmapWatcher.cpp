@@ -62,9 +62,12 @@ bool X11UnmapWatcher::poll() {
     while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_->raw())}) {
         const auto type = event->response_type & 0x7f;
         std::uint32_t window = 0;
-        if (type == XCB_UNMAP_NOTIFY) window = reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window;
-        else if (type == XCB_DESTROY_NOTIFY) window = reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window;
-        else if (type == XCB_REPARENT_NOTIFY) window = reinterpret_cast<xcb_reparent_notify_event_t*>(event.get())->window;
+        if (type == XCB_UNMAP_NOTIFY)
+            window = reinterpret_cast<xcb_unmap_notify_event_t*>(event.get())->window;
+        else if (type == XCB_DESTROY_NOTIFY)
+            window = reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window;
+        else if (type == XCB_REPARENT_NOTIFY)
+            window = reinterpret_cast<xcb_reparent_notify_event_t*>(event.get())->window;
         if (window != 0) std::erase(mapped_, window);
     }
     return mapped_.empty() || connection_->hasError();
@@ -73,7 +76,8 @@ bool X11UnmapWatcher::poll() {
 bool X11UnmapWatcher::wait(std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!poll()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd descriptor{socket(), POLLIN, 0};
         ::poll(&descriptor, 1, int(std::max<std::int64_t>(1, left.count())));
@@ -81,6 +85,4 @@ bool X11UnmapWatcher::wait(std::chrono::milliseconds limit) {
     return true;
 }
 
-int X11UnmapWatcher::socket() const {
-    return connection_ ? xcb_get_file_descriptor(connection_->raw()) : -1;
-}
+int X11UnmapWatcher::socket() const { return connection_ ? xcb_get_file_descriptor(connection_->raw()) : -1; }

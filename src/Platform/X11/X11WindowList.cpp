@@ -82,7 +82,8 @@ std::optional<ScreenSource::Window> describe(XcbConnection& connection, xcb_wind
     info.appName = applicationName(connection, window);
     info.title = title(connection, window);
     info.pixelFrame = frame;
-    if (const QList<std::uint32_t> pid = connection.cardinals(window, "_NET_WM_PID", XCB_ATOM_CARDINAL); !pid.isEmpty()) {
+    if (const QList<std::uint32_t> pid = connection.cardinals(window, "_NET_WM_PID", XCB_ATOM_CARDINAL);
+        !pid.isEmpty()) {
         info.pid = pid.first();
     }
     return info;
@@ -102,8 +103,8 @@ QList<std::uint32_t> treeChildren(xcb_connection_t* c, xcb_window_t window) {
 
 QList<ScreenSource::Window> windows(XcbConnection& connection) {
     // Both lists run bottom to top.
-    const auto stacking = connection.property(connection.root(), connection.atom("_NET_CLIENT_LIST_STACKING"),
-                                              XCB_ATOM_WINDOW);
+    const auto stacking =
+        connection.property(connection.root(), connection.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
     const bool managed = stacking.has_value();
     const QList<std::uint32_t> bottomToTop =
         managed ? XcbConnection::words(*stacking) : treeChildren(connection.raw(), connection.root());

@@ -21,8 +21,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
     return value;
 }
 
-void sendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type,
-                std::uint32_t first, std::uint32_t second, std::uint32_t fourth = 1) {
+void sendToRoot(xcb_connection_t* c, xcb_window_t root, xcb_window_t window, xcb_atom_t type, std::uint32_t first,
+                std::uint32_t second, std::uint32_t fourth = 1) {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;

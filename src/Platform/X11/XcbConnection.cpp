@@ -41,14 +41,16 @@ std::uint32_t XcbConnection::atom(const char* name) {
 }
 
 QString XcbConnection::atomName(std::uint32_t atom) const {
-    xcb_get_atom_name_reply_t* reply = xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr);
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(connection_, xcb_get_atom_name(connection_, atom), nullptr);
     if (!reply) return {};
     const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply), xcb_get_atom_name_name_length(reply));
     std::free(reply);
     return name;
 }
 
-std::optional<QByteArray> XcbConnection::property(std::uint32_t window, std::uint32_t property, std::uint32_t type) const {
+std::optional<QByteArray> XcbConnection::property(std::uint32_t window, std::uint32_t property,
+                                                  std::uint32_t type) const {
     // Long enough for any title or window list we read; longer values are cut.
     constexpr uint32_t maxLongs = 1u << 20;
     const auto cookie = xcb_get_property(connection_, 0, window, property, type, 0, maxLongs);

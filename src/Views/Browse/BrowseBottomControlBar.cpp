@@ -23,13 +23,9 @@ namespace {
 
 using Field = BrowseViewModel::Field;
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
-std::optional<QString> hint(const char* text) {
-    return text ? std::optional(QString::fromUtf8(text)) : std::nullopt;
-}
+std::optional<QString> hint(const char* text) { return text ? std::optional(QString::fromUtf8(text)) : std::nullopt; }
 
 StudioResponsiveButton* labelled(const char* title, const char* icon, const char* tooltip, const char* shortcut) {
     auto* button = new StudioResponsiveButton(lookUp(title), QString::fromUtf8(icon));
@@ -62,7 +58,8 @@ BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions acti
       reveal_(iconButton("arrow.up.forward.app", "在 Finder 中显示", "⌘R")),
       trash_(iconButton("trash", "移到废纸篓", "Delete")),
       divider_(new StudioBarDivider(16, 0)),
-      position_(new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(11, QFont::DemiBold))),
+      position_(
+          new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(11, QFont::DemiBold))),
       status_(new StudioLabel(QString(), StudioTheme::Role::subtleText, StudioFonts::monospaced(11))),
       pick_(iconButton("checkmark.circle", "随手勾选当前图", "X")),
       rotateLeft_(iconButton("rotate.left", "向左临时旋转 90°（不改原图）", "[")),
@@ -142,11 +139,8 @@ BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions acti
         case Field::isSlideshowPlaying:
         case Field::slideshowInterval:
         case Field::viewerSelectionRect:
-        case Field::isPerformingViewerOCR:
-            refresh();
-            break;
-        default:
-            break;
+        case Field::isPerformingViewerOCR: refresh(); break;
+        default: break;
         }
     });
     refresh();
@@ -168,7 +162,8 @@ void BrowseBottomControlBar::refresh() {
     const bool hasFocus = vm_.focusedItem().has_value();
     const bool viewerSelection = viewer && vm_.viewerSelectionRect().has_value();
 
-    for (StudioResponsiveButton* button : {open_, combine_, collage_, edit_, copy_, export_}) button->setCompact(compact);
+    for (StudioResponsiveButton* button : {open_, combine_, collage_, edit_, copy_, export_})
+        button->setCompact(compact);
     reveal_->setVisible(state.showFileOps);
     trash_->setVisible(state.showFileOps);
     reveal_->setEnabled(vm_.currentDirectoryURL().has_value());
@@ -196,7 +191,8 @@ void BrowseBottomControlBar::refresh() {
     status_->setToolTip(status_->text());
 
     const bool showViewer = viewer && state.showViewerControls;
-    for (QWidget* button : std::initializer_list<QWidget*>{pick_, rotateLeft_, rotateRight_, filmstrip_, slideshow_, ocr_}) {
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{pick_, rotateLeft_, rotateRight_, filmstrip_, slideshow_, ocr_}) {
         button->setVisible(showViewer);
     }
     const bool picked = vm_.isFocusedItemPicked();
@@ -226,7 +222,8 @@ void BrowseBottomControlBar::refresh() {
     edit_->setEnabled(hasFocus);
     copy_->setEnabled(hasFocus);
     export_->setEnabled(hasFocus);
-    InstantTooltip::of(edit_)->setTitle(viewerSelection ? lookUp("发送选区到编辑") : lookUp("发送到编辑（支持 ⌘S 原图保存）"));
+    InstantTooltip::of(edit_)->setTitle(viewerSelection ? lookUp("发送选区到编辑")
+                                                        : lookUp("发送到编辑（支持 ⌘S 原图保存）"));
     InstantTooltip::of(copy_)->setTitle(viewerSelection ? lookUp("复制选区到剪贴板") : lookUp("复制图片到剪贴板"));
     InstantTooltip::of(export_)->setTitle(viewerSelection ? lookUp("导出当前选区") : lookUp("导出当前图片"));
     overflow_->setVisible(state.hasOverflow || viewer);
@@ -238,22 +235,33 @@ void BrowseBottomControlBar::buildOverflowMenu(QMenu& menu) {
     const int selectionCount = int(vm_.orderedSelectedItems().size());
     const QColor iconColor = palette().color(QPalette::Text);
     const auto add = [&](const QString& text, const char* icon, std::function<void()> action, bool enabled = true) {
-        QAction* entry = menu.addAction(QIcon(SymbolIcons::pixmap(QString::fromUtf8(icon), 16, iconColor, devicePixelRatioF())),
-                                        text, this, std::move(action));
+        QAction* entry =
+            menu.addAction(QIcon(SymbolIcons::pixmap(QString::fromUtf8(icon), 16, iconColor, devicePixelRatioF())),
+                           text, this, std::move(action));
         entry->setEnabled(enabled);
         return entry;
     };
     if (!state.showFileOps) {
-        add(lookUp("在 Finder 中显示 (⌘R)"), "arrow.up.forward.app", [this] { vm_.revealSelectedInFinder(); },
+        add(
+            lookUp("在 Finder 中显示 (⌘R)"), "arrow.up.forward.app", [this] { vm_.revealSelectedInFinder(); },
             vm_.currentDirectoryURL().has_value());
-        QAction* trash = add(lookUp("移到废纸篓 (Delete)"), "trash", [this] { vm_.requestDeleteSelected(); }, selectionCount > 0);
+        QAction* trash = add(
+            lookUp("移到废纸篓 (Delete)"), "trash", [this] { vm_.requestDeleteSelected(); }, selectionCount > 0);
         trash->setProperty("destructive", true);
         menu.addSeparator();
     }
     if (!state.showSecondarySend) {
-        add(lookUp("发送到拼图"), "square.stack.3d.down.right", [this] { if (actions_.onSendToCombine) actions_.onSendToCombine(); },
+        add(
+            lookUp("发送到拼图"), "square.stack.3d.down.right",
+            [this] {
+            if (actions_.onSendToCombine) actions_.onSendToCombine();
+            },
             selectionCount > 0);
-        add(lookUp("发送到拼贴"), "rectangle.split.2x2", [this] { if (actions_.onSendToCollage) actions_.onSendToCollage(); },
+        add(
+            lookUp("发送到拼贴"), "rectangle.split.2x2",
+            [this] {
+            if (actions_.onSendToCollage) actions_.onSendToCollage();
+            },
             selectionCount > 0);
         if (viewer) menu.addSeparator();
     }
@@ -269,14 +277,17 @@ void BrowseBottomControlBar::buildOverflowMenu(QMenu& menu) {
         const bool playing = vm_.isSlideshowPlaying();
         add(playing ? lookUp("暂停幻灯片 (P)") : lookUp("播放幻灯片 (P)"), playing ? "pause.fill" : "play.fill",
             [this] { vm_.toggleSlideshow(); });
-        add(vm_.viewerSelectionRect() ? lookUp("OCR 识别选区文字 (⌘T)") : lookUp("OCR 识别图片文字 (⌘T)"), "text.viewfinder",
-            [this] { vm_.performViewerOCR(); }, vm_.focusedItem().has_value() && !vm_.isPerformingViewerOCR());
+        add(
+            vm_.viewerSelectionRect() ? lookUp("OCR 识别选区文字 (⌘T)") : lookUp("OCR 识别图片文字 (⌘T)"),
+            "text.viewfinder", [this] { vm_.performViewerOCR(); },
+            vm_.focusedItem().has_value() && !vm_.isPerformingViewerOCR());
         menu.addSeparator();
     }
     QMenu* intervals = menu.addMenu(BrowseBarTexts::intervalMenuTitle(vm_.slideshowInterval()));
     for (const double choice : BrowseBarTexts::intervalChoices) {
-        QAction* entry = intervals->addAction(L10n::text(QStringLiteral("%1$@ 秒"), BrowseBarTexts::wholeSeconds(choice)), this,
-                                              [this, choice] { vm_.setSlideshowInterval(choice); });
+        QAction* entry =
+            intervals->addAction(L10n::text(QStringLiteral("%1$@ 秒"), BrowseBarTexts::wholeSeconds(choice)), this,
+                                 [this, choice] { vm_.setSlideshowInterval(choice); });
         entry->setCheckable(true);
         entry->setChecked(BrowseBarTexts::isIntervalChecked(vm_.slideshowInterval(), choice));
     }

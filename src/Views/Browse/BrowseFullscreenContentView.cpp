@@ -27,9 +27,7 @@ namespace {
 
 using Field = BrowseViewModel::Field;
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 QLabel* pillLabel(const QFont& font, double opacity, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -91,8 +89,8 @@ StudioBorderedButton* pillButton(const QString& symbol, double pointSize, QWidge
 
 }  // namespace
 
-BrowseFullscreenContentView::BrowseFullscreenContentView(BrowseViewModel& vm, TextRecognizer* recognizer, QWidget* parent,
-                                                         TimerSource* timers)
+BrowseFullscreenContentView::BrowseFullscreenContentView(BrowseViewModel& vm, TextRecognizer* recognizer,
+                                                         QWidget* parent, TimerSource* timers)
     : QWidget(parent),
       vm_(vm),
       timers_(timers ? *timers : TimerSource::system()),
@@ -101,27 +99,27 @@ BrowseFullscreenContentView::BrowseFullscreenContentView(BrowseViewModel& vm, Te
       badgeText_(pillLabel(StudioFonts::system(11.5, QFont::DemiBold), 1, badge_)),
       infoCard_(new BrowseInfoHUDView([this] { vm_.setIsShowingInfoHUD(false); },
                                       [this] {
-                                          vm_.exitFullscreen();
-                                          vm_.revealSelectedInFinder();
-                                      },
+    vm_.exitFullscreen();
+    vm_.revealSelectedInFinder();
+      },
                                       this)),
-      pill_(new PillBackground(this)),
-      position_(pillLabel(StudioFonts::monospaced(11.5, QFont::DemiBold), 1, pill_)),
-      name_(pillLabel(StudioFonts::system(11.5), 0.8, pill_)),
-      size_(pillLabel(StudioFonts::monospaced(11), 0.68, pill_)),
-      zoom_(new StudioZoomControlGroup(pill_)),
-      mode_(pillButton(QStringLiteral("rectangle.dashed"), 12, pill_)),
-      slideshow_(pillButton(QStringLiteral("play.fill"), 11.5, pill_)),
-      pick_(pillButton(QStringLiteral("checkmark.circle"), 12, pill_)),
-      exit_(new StudioBorderedButton(pill_)),
-      bandHide_(timers_.makeTimer(false, [this] {
-          if (band_.hideDeadline() && band_.advance(*band_.hideDeadline())) refresh();
-      })),
-      zoomHide_(timers_.makeTimer(false, [this] {
-          zoomActivityVisible_ = false;
-          refresh();
-      })),
-      lastZoomToken_(vm.fullscreenZoomActivityToken()) {
+pill_(new PillBackground(this)), position_(pillLabel(StudioFonts::monospaced(11.5, QFont::DemiBold), 1, pill_)),
+name_(pillLabel(StudioFonts::system(11.5), 0.8, pill_)), size_(pillLabel(StudioFonts::monospaced(11), 0.68, pill_)),
+zoom_(new StudioZoomControlGroup(pill_)), mode_(pillButton(QStringLiteral("rectangle.dashed"), 12, pill_)),
+slideshow_(pillButton(QStringLiteral("play.fill"), 11.5, pill_)),
+pick_(pillButton(QStringLiteral("checkmark.circle"), 12, pill_)), exit_(new StudioBorderedButton(pill_)),
+bandHide_(timers_.makeTimer(
+    false,
+    [this] {
+    if (band_.hideDeadline() && band_.advance(*band_.hideDeadline())) refresh();
+    })),
+zoomHide_(timers_.makeTimer(
+    false,
+    [this] {
+    zoomActivityVisible_ = false;
+    refresh();
+    })),
+lastZoomToken_(vm.fullscreenZoomActivityToken()) {
     setObjectName(QStringLiteral("browseFullscreenContent"));
     QPalette black = palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -164,13 +162,9 @@ BrowseFullscreenContentView::BrowseFullscreenContentView(BrowseViewModel& vm, Te
     refresh();
 }
 
-BrowseFullscreenContentView::~BrowseFullscreenContentView() {
-    qApp->removeEventFilter(this);
-}
+BrowseFullscreenContentView::~BrowseFullscreenContentView() { qApp->removeEventFilter(this); }
 
-bool BrowseFullscreenContentView::isPillShown() const {
-    return band_.isShown() || zoomActivityVisible_;
-}
+bool BrowseFullscreenContentView::isPillShown() const { return band_.isShown() || zoomActivityVisible_; }
 
 bool BrowseFullscreenContentView::eventFilter(QObject* watched, QEvent* event) {
     // The whole application's pointer moves: the watch never consumes one.
@@ -223,11 +217,8 @@ void BrowseFullscreenContentView::onChanged(BrowseViewModel::Field field) {
     case Field::fittedScale:
     case Field::viewerInteractionMode:
     case Field::isSlideshowPlaying:
-    case Field::slideshowInterval:
-        refresh();
-        break;
-    default:
-        break;
+    case Field::slideshowInterval: refresh(); break;
+    default: break;
     }
 }
 
@@ -241,14 +232,15 @@ void BrowseFullscreenContentView::refresh() {
 
     const BrowseItems items = vm_.activeViewerItems();
     const int subsetCount = vm_.subsetURLs() ? int(vm_.subsetURLs()->size()) : 0;
-    position_->setText(BrowseBarTexts::fullscreenPosition(vm_.activeViewerFocusedIndex().value_or(-1), int(items.size()),
-                                                          subsetCount));
+    position_->setText(BrowseBarTexts::fullscreenPosition(vm_.activeViewerFocusedIndex().value_or(-1),
+                                                          int(items.size()), subsetCount));
     name_->setVisible(focused.has_value());
     if (focused) name_->setText(QFontMetrics(name_->font()).elidedText(focused->name, Qt::ElideMiddle, 220));
     const std::optional<QSize> dimensions = vm_.liveDisplayDimensions();
     size_->setVisible(dimensions.has_value());
     if (dimensions) {
-        size_->setText(QString::number(dimensions->width()) + QStringLiteral(" × ") + QString::number(dimensions->height()));
+        size_->setText(QString::number(dimensions->width()) + QStringLiteral(" × ") +
+                       QString::number(dimensions->height()));
     }
     StudioZoomControlState zoom;
     zoom.effectiveScale = vm_.effectiveZoomScale();

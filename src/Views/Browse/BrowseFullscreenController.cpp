@@ -22,8 +22,10 @@ BrowseFullscreenController::~BrowseFullscreenController() {
 }
 
 void BrowseFullscreenController::sync() {
-    if (vm_.isFullscreenPresented()) presentIfNeeded();
-    else dismissImmediate();
+    if (vm_.isFullscreenPresented())
+        presentIfNeeded();
+    else
+        dismissImmediate();
 }
 
 void BrowseFullscreenController::presentIfNeeded() {
@@ -44,8 +46,10 @@ void BrowseFullscreenController::presentIfNeeded() {
     QPointer<BrowseViewModel> model(&vm_);
     window->onEscapeFallback = [model] {
         if (!model) return;
-        if (model->viewerSelectionRect()) model->setViewerSelectionRect(std::nullopt);
-        else model->exitFullscreen();
+        if (model->viewerSelectionRect())
+            model->setViewerSelectionRect(std::nullopt);
+        else
+            model->exitFullscreen();
     };
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -79,13 +79,9 @@ void BrowseGridView::onChanged(int raw) {
         rebuildEmptyState();
         relayout();
         break;
-    case Field::thumbnailSize:
-        relayout();
-        break;
+    case Field::thumbnailSize: relayout(); break;
     case Field::searchQuery:
-    case Field::subfolders:
-        rebuildEmptyState();
-        break;
+    case Field::subfolders: rebuildEmptyState(); break;
     case Field::focusedURL:
         // Not while a band is dragged and never for the first appearance.
         if (!marqueeRect_ && shownOnce_) scrollToFocus(true);
@@ -99,11 +95,8 @@ void BrowseGridView::onChanged(int raw) {
         break;
     }
     case Field::selectedURLs:
-    case Field::isGridMultiSelectActive:
-        viewport()->update();
-        break;
-    default:
-        break;
+    case Field::isGridMultiSelectActive: viewport()->update(); break;
+    default: break;
     }
 }
 
@@ -141,9 +134,9 @@ void BrowseGridView::rebuildEmptyState() {
     column->setSpacing(12);
     column->addStretch();
     const QString query = vm_.searchQuery();
-    auto* icon = new SymbolImage(query.isEmpty() ? QStringLiteral("photo.on.rectangle.angled")
-                                                 : QStringLiteral("magnifyingglass"),
-                                 32, StudioTheme::Role::subtleText, emptyState_);
+    auto* icon = new SymbolImage(
+        query.isEmpty() ? QStringLiteral("photo.on.rectangle.angled") : QStringLiteral("magnifyingglass"), 32,
+        StudioTheme::Role::subtleText, emptyState_);
     column->addWidget(icon, 0, Qt::AlignHCenter);
     const QString title = query.isEmpty() ? L10n::text(QStringLiteral("当前文件夹中没有支持的图片"))
                                           : L10n::text(QStringLiteral("没有匹配「%1$@」的图片"), query);
@@ -183,24 +176,19 @@ void BrowseGridView::showEvent(QShowEvent* event) {
     }
 }
 
-void BrowseGridView::scrollContentsBy(int, int) {
-    viewport()->update();
-}
+void BrowseGridView::scrollContentsBy(int, int) { viewport()->update(); }
 
-double BrowseGridView::scrollTop() const {
-    return verticalScrollBar()->value();
-}
+double BrowseGridView::scrollTop() const { return verticalScrollBar()->value(); }
 
-QPointF BrowseGridView::toContent(QPointF viewportPoint) const {
-    return viewportPoint + QPointF(0, scrollTop());
-}
+QPointF BrowseGridView::toContent(QPointF viewportPoint) const { return viewportPoint + QPointF(0, scrollTop()); }
 
 QRectF BrowseGridView::tileRectInViewport(int index) const {
     return layout_.tileRect(index).translated(0, -scrollTop());
 }
 
 QRectF BrowseGridView::checkboxRectInViewport(int index) const {
-    const QRectF area = thumbnailArea(tileRectInViewport(index), BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize()));
+    const QRectF area =
+        thumbnailArea(tileRectInViewport(index), BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize()));
     return {area.left() + 3, area.top() + 3, checkboxSide, checkboxSide};
 }
 
@@ -211,7 +199,8 @@ int BrowseGridView::indexAtViewport(QPointF point) const {
 void BrowseGridView::scrollToFocus(bool animated) {
     const std::optional<int> index = vm_.focusedIndex();
     if (!index) return;
-    const double target = BrowseGridGeometry::revealScrollTop(scrollTop(), viewport()->height(), layout_.tileRect(*index));
+    const double target =
+        BrowseGridGeometry::revealScrollTop(scrollTop(), viewport()->height(), layout_.tileRect(*index));
     if (target == scrollTop()) return;
     scrollAnimation_->stop();
     if (!animated) {
@@ -346,9 +335,7 @@ bool BrowseGridView::viewportEvent(QEvent* event) {
     return QAbstractScrollArea::viewportEvent(event);
 }
 
-void BrowseGridView::leaveEvent(QEvent* event) {
-    QAbstractScrollArea::leaveEvent(event);
-}
+void BrowseGridView::leaveEvent(QEvent* event) { QAbstractScrollArea::leaveEvent(event); }
 
 void BrowseGridView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QAbstractScrollArea::mousePressEvent(event);
@@ -427,9 +414,7 @@ void BrowseGridView::clickTile(int index, Qt::KeyboardModifiers modifiers) {
     vm_.selectItem(item, shift, command);
 }
 
-void BrowseGridView::selectAlone(const BrowseFileItem& item) {
-    vm_.selectItem(item, false, false);
-}
+void BrowseGridView::selectAlone(const BrowseFileItem& item) { vm_.selectItem(item, false, false); }
 
 void BrowseGridView::selectUnlessSelected(const BrowseFileItem& item) {
     if (!vm_.selectedURLs().contains(item.url)) selectAlone(item);
@@ -449,12 +434,14 @@ void BrowseGridView::buildTileMenu(QMenu& menu, int index) {
     };
     add(L10n::text(QStringLiteral("全屏查看 (Enter)")), QStringLiteral("arrow.up.left.and.arrow.down.right"),
         [this, item] { vm_.enterFullscreen(item); });
-    add(L10n::text(QStringLiteral("窗口大图 (Space)")), QStringLiteral("photo"), [this, item] { vm_.enterViewer(item); });
+    add(L10n::text(QStringLiteral("窗口大图 (Space)")), QStringLiteral("photo"),
+        [this, item] { vm_.enterViewer(item); });
     add(L10n::text(QStringLiteral("发送到编辑 (E)")), QStringLiteral("square.and.pencil"), [this, item] {
         selectAlone(item);
         if (actions_.onSendToEditor) actions_.onSendToEditor();
     });
-    add(L10n::text(QStringLiteral("发送到拼图%1$@"), suffix), QStringLiteral("square.stack.3d.down.right"), [this, item] {
+    add(L10n::text(QStringLiteral("发送到拼图%1$@"), suffix), QStringLiteral("square.stack.3d.down.right"),
+        [this, item] {
         selectUnlessSelected(item);
         if (actions_.onSendToCombine) actions_.onSendToCombine();
     });

@@ -20,9 +20,7 @@
 
 namespace {
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 QLabel* textLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -123,8 +121,12 @@ BrowseInfoHUDView::BrowseInfoHUDView(std::function<void()> onClose, std::functio
     stack->addLayout(actions);
 
     InstantTooltip::attach(close_, lookUp("关闭信息卡"), QStringLiteral("I"), StudioTooltipEdge::bottom);
-    connect(close_, &QAbstractButton::clicked, this, [this] { if (onClose_) onClose_(); });
-    connect(reveal_, &QAbstractButton::clicked, this, [this] { if (onReveal_) onReveal_(); });
+    connect(close_, &QAbstractButton::clicked, this, [this] {
+        if (onClose_) onClose_();
+    });
+    connect(reveal_, &QAbstractButton::clicked, this, [this] {
+        if (onReveal_) onReveal_();
+    });
 }
 
 void BrowseInfoHUDView::setContent(const BrowseFileItem& item, const std::optional<BrowseImageMetadata>& metadata) {
@@ -141,9 +143,7 @@ void BrowseInfoHUDView::setContent(const BrowseFileItem& item, const std::option
     adjustSize();
 }
 
-bool BrowseInfoHUDView::isShowingLoadingRow() const {
-    return !metadata_;
-}
+bool BrowseInfoHUDView::isShowingLoadingRow() const { return !metadata_; }
 
 QStringList BrowseInfoHUDView::shownRows() const {
     QStringList rows;
@@ -208,7 +208,8 @@ void BrowseInfoHUDView::rebuildBody() {
     const std::vector<BrowseInfoRows::Row> camera = BrowseInfoRows::cameraRows(*metadata_);
     if (!camera.empty()) {
         column->addWidget(new CardDivider(body_));
-        column->addWidget(textLabel(lookUp("EXIF 拍摄信息"), StudioFonts::system(10.5, QFont::DemiBold), subtle, body_));
+        column->addWidget(
+            textLabel(lookUp("EXIF 拍摄信息"), StudioFonts::system(10.5, QFont::DemiBold), subtle, body_));
         section(camera, 5);
     }
 }

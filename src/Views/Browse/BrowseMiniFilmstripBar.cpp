@@ -34,19 +34,14 @@ BrowseMiniFilmstripBar::BrowseMiniFilmstripBar(BrowseViewModel& vm, QWidget* par
     connect(&vm_, &BrowseViewModel::changed, this, [this](Field field) {
         switch (field) {
         case Field::filteredItems:
-        case Field::subsetURLs:
-            relayout();
-            break;
+        case Field::subsetURLs: relayout(); break;
         case Field::focusedURL:
             viewport()->update();
             if (vm_.focusedURL() && isVisible()) centreFocus(true);
             break;
         case Field::selectedURLs:
-        case Field::hasExplicitViewerPicks:
-            viewport()->update();
-            break;
-        default:
-            break;
+        case Field::hasExplicitViewerPicks: viewport()->update(); break;
+        default: break;
         }
     });
     relayout();
@@ -72,7 +67,8 @@ int BrowseMiniFilmstripBar::centredScroll(int index) const {
 
 void BrowseMiniFilmstripBar::relayout() {
     items_ = vm_.activeViewerItems();
-    const double content = 2 * horizontalInset + items_.size() * thumbSide + std::max<double>(0, items_.size() - 1.0) * spacing;
+    const double content =
+        2 * horizontalInset + items_.size() * thumbSide + std::max<double>(0, items_.size() - 1.0) * spacing;
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(content)) - viewport()->width()));
     horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
     viewport()->update();
@@ -104,9 +100,7 @@ void BrowseMiniFilmstripBar::showEvent(QShowEvent* event) {
     centreFocus(false);
 }
 
-void BrowseMiniFilmstripBar::scrollContentsBy(int, int) {
-    viewport()->update();
-}
+void BrowseMiniFilmstripBar::scrollContentsBy(int, int) { viewport()->update(); }
 
 void BrowseMiniFilmstripBar::mouseReleaseEvent(QMouseEvent* event) {
     const int index = indexAt(event->position());

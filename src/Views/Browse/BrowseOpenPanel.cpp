@@ -44,8 +44,8 @@ std::optional<QUrl> run(QWidget* parent, const std::optional<QUrl>& initialDirec
     dialog.setNameFilters({L10n::text(QStringLiteral("图片")) + QStringLiteral(" (") + patterns.join(u' ') + u')',
                            L10n::text(QStringLiteral("所有文件")) + QStringLiteral(" (*)")});
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const QString path = dialog.chosen.isEmpty() && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front()
-                                                                                        : dialog.chosen;
+    const QString path =
+        dialog.chosen.isEmpty() && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : dialog.chosen;
     if (path.isEmpty()) return std::nullopt;
     return QUrl::fromLocalFile(path);
 }

@@ -16,9 +16,7 @@
 
 namespace {
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 // The 72-point icon plate at the top of the card.
 class IconTile final : public QWidget {
@@ -34,7 +32,8 @@ protected:
         painter.fillPath(plate, StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.85));
         painter.setPen(QPen(StudioTheme::border(this), 1));
         painter.drawPath(plate);
-        SymbolIcons::paint(painter, QRectF(20, 20, 32, 32), QStringLiteral("photo.on.rectangle"), StudioTheme::accent(this));
+        SymbolIcons::paint(painter, QRectF(20, 20, 32, 32), QStringLiteral("photo.on.rectangle"),
+                           StudioTheme::accent(this));
     }
 };
 
@@ -85,8 +84,9 @@ BrowseQuickStartView::BrowseQuickStartView(BrowseViewModel& vm, QWidget* parent)
     auto* title = new StudioLabel(lookUp("快速浏览本地图片"), StudioTheme::Role::primaryText,
                                   StudioFonts::system(17, QFont::DemiBold), this);
     title->setAlignment(Qt::AlignCenter);
-    auto* hint = new StudioLabel(lookUp("拖入任意文件夹或图片即可开始；Space 窗口大图，Enter 秒进纯黑全屏，按 E 直接编辑"),
-                                 StudioTheme::Role::subtleText, StudioFonts::system(12.5), this);
+    auto* hint =
+        new StudioLabel(lookUp("拖入任意文件夹或图片即可开始；Space 窗口大图，Enter 秒进纯黑全屏，按 E 直接编辑"),
+                        StudioTheme::Role::subtleText, StudioFonts::system(12.5), this);
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);
     texts->addWidget(title);
@@ -109,9 +109,7 @@ BrowseQuickStartView::BrowseQuickStartView(BrowseViewModel& vm, QWidget* parent)
     rebuildFavourites();
 }
 
-QSize BrowseQuickStartView::sizeHint() const {
-    return {maximumCardWidth, QWidget::sizeHint().height()};
-}
+QSize BrowseQuickStartView::sizeHint() const { return {maximumCardWidth, QWidget::sizeHint().height()}; }
 
 void BrowseQuickStartView::rebuildFavourites() {
     for (StudioButton* button : favourites_) button->deleteLater();

@@ -24,9 +24,7 @@ namespace {
 
 using Field = BrowseViewModel::Field;
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 bool sameFolder(const QUrl& a, const std::optional<QUrl>& b) {
     return b && BrowseFolderURL::standardized(a) == BrowseFolderURL::standardized(*b);
@@ -72,13 +70,17 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 6.5, 6.5);
-        if (active_) painter.fillPath(shape, StudioTheme::withOpacity(StudioTheme::accent(this), 0.18));
-        else if (recent_ && isHovered()) painter.fillPath(shape, QColor::fromRgbF(1, 1, 1, 0.05f));
+        if (active_)
+            painter.fillPath(shape, StudioTheme::withOpacity(StudioTheme::accent(this), 0.18));
+        else if (recent_ && isHovered())
+            painter.fillPath(shape, QColor::fromRgbF(1, 1, 1, 0.05f));
         const double symbolSize = recent_ ? 11.5 : 12;
         const QColor symbolColor = active_ ? StudioTheme::accent(this) : StudioTheme::subtleText(this);
         const double side = symbolSize * 96 / 72 * 0.9;
-        SymbolIcons::paint(painter, QRectF(8 + (16 - side) / 2, (height() - side) / 2, side, side), symbol_, symbolColor);
-        const QFont font = StudioFonts::system(recent_ ? 11.5 : 12, active_ && !recent_ ? QFont::DemiBold : QFont::Normal);
+        SymbolIcons::paint(painter, QRectF(8 + (16 - side) / 2, (height() - side) / 2, side, side), symbol_,
+                           symbolColor);
+        const QFont font =
+            StudioFonts::system(recent_ ? 11.5 : 12, active_ && !recent_ ? QFont::DemiBold : QFont::Normal);
         painter.setFont(font);
         const QColor primary = StudioTheme::primaryText(this);
         painter.setPen(active_ ? primary : StudioTheme::withOpacity(primary, 0.84));
@@ -171,8 +173,8 @@ void BrowseSidebarView::rebuild() {
     stack->setContentsMargins(10, 12, 10, 12 + footer_->height());
     stack->setSpacing(16);
     const auto header = [this, stack](const char* text) {
-        auto* label = new StudioLabel(lookUp(text), StudioTheme::Role::subtleText, StudioFonts::system(10.5, QFont::DemiBold),
-                                      content_);
+        auto* label = new StudioLabel(lookUp(text), StudioTheme::Role::subtleText,
+                                      StudioFonts::system(10.5, QFont::DemiBold), content_);
         label->setContentsMargins(8, 0, 8, 0);
         stack->addWidget(label);
     };
@@ -187,7 +189,8 @@ void BrowseSidebarView::rebuild() {
     QVBoxLayout* favourites = list();
     for (const BrowseFavoriteFolder& place : vm_.favoriteFolders()) {
         auto* row = new SidebarRow(place.title, place.systemImage, sameFolder(place.url, current), false, content_);
-        connect(row, &QAbstractButton::clicked, this, [this, url = place.url] { vm_.openDirectory(url, std::nullopt, true); });
+        connect(row, &QAbstractButton::clicked, this,
+                [this, url = place.url] { vm_.openDirectory(url, std::nullopt, true); });
         favourites->addWidget(row);
     }
     if (!vm_.recentDirectories().isEmpty()) {
@@ -195,9 +198,11 @@ void BrowseSidebarView::rebuild() {
         header("最近访问");
         QVBoxLayout* recents = list();
         for (const QUrl& url : vm_.recentDirectories()) {
-            auto* row = new SidebarRow(BrowseFolderURL::lastComponent(url), QStringLiteral("clock"), sameFolder(url, current), true, content_);
+            auto* row = new SidebarRow(BrowseFolderURL::lastComponent(url), QStringLiteral("clock"),
+                                       sameFolder(url, current), true, content_);
             connect(row, &QAbstractButton::clicked, this, [this, url] { vm_.openDirectory(url, std::nullopt, true); });
-            connect(row->removeButton(), &QAbstractButton::clicked, this, [this, url] { vm_.removeRecentDirectory(url); });
+            connect(row->removeButton(), &QAbstractButton::clicked, this,
+                    [this, url] { vm_.removeRecentDirectory(url); });
             InstantTooltip::attach(row, url.toLocalFile(), std::nullopt, StudioTooltipEdge::bottom);
             recents->addWidget(row);
         }
@@ -208,13 +213,15 @@ void BrowseSidebarView::rebuild() {
         header("当前子文件夹");
         QVBoxLayout* folders = list();
         if (canGoUp) {
-            auto* up = new SidebarRow(lookUp(".. 上一级"), QStringLiteral("arrow.turn.up.left"), false, false, content_);
+            auto* up =
+                new SidebarRow(lookUp(".. 上一级"), QStringLiteral("arrow.turn.up.left"), false, false, content_);
             connect(up, &QAbstractButton::clicked, this, [this] { vm_.navigateUpToParent(); });
             folders->addWidget(up);
         }
         for (const BrowseSubfolderItem& folder : vm_.subfolders()) {
             auto* row = new SidebarRow(folder.name, QStringLiteral("folder"), false, false, content_);
-            connect(row, &QAbstractButton::clicked, this, [this, url = folder.url] { vm_.openDirectory(url, std::nullopt, true); });
+            connect(row, &QAbstractButton::clicked, this,
+                    [this, url = folder.url] { vm_.openDirectory(url, std::nullopt, true); });
             folders->addWidget(row);
         }
     }

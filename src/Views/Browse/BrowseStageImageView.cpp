@@ -59,8 +59,10 @@ void BrowseStageImageView::setPicture(const QImage& image, BrowseAnimation anima
         frameIndex_ = 0;
     }
     const bool animated = animation_ && !animation_->frames.empty();
-    if (animated && isVisible()) frameTimer_->start();
-    else frameTimer_->stop();
+    if (animated && isVisible())
+        frameTimer_->start();
+    else
+        frameTimer_->stop();
     update();
 }
 
@@ -93,8 +95,9 @@ const QImage& BrowseStageImageView::displayCopy() {
     if (cachedKey_ != image_.cacheKey() || cachedSize_ != target || cachedTurns_ != turns_) {
         const QImage upright = turned(image_, turns_);
         // Enlarged pictures are drawn from the turned bitmap itself, only the exposed part.
-        cached_ = target.width() < upright.width() ? upright.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                                   : upright;
+        cached_ = target.width() < upright.width()
+                      ? upright.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                      : upright;
         cachedKey_ = image_.cacheKey();
         cachedSize_ = target;
         cachedTurns_ = turns_;
@@ -110,7 +113,8 @@ void BrowseStageImageView::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool animated = animation_ && !animation_->frames.empty();
     if (animated) {
-        const QImage& frame = animation_->frames[size_t(std::clamp(frameIndex_, 0, int(animation_->frames.size()) - 1))];
+        const QImage& frame =
+            animation_->frames[size_t(std::clamp(frameIndex_, 0, int(animation_->frames.size()) - 1))];
         // Frames are small: turned about the centre as they are drawn.
         painter.translate(width() / 2.0, height() / 2.0);
         painter.rotate(90.0 * turns_);

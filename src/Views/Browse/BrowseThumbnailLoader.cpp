@@ -55,8 +55,9 @@ void BrowseThumbnailLoader::startNext() {
             QThread::currentThread()->setPriority(priority);
             std::optional<QImage> image = decoder(request.url, size);
             QMetaObject::invokeMethod(
-                qApp, [self, key = request.key, image = std::move(image)] {
-                    if (self) self->finish(key, image);
+                qApp,
+                [self, key = request.key, image = std::move(image)] {
+                if (self) self->finish(key, image);
                 },
                 Qt::QueuedConnection);
         });

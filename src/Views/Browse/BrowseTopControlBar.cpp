@@ -27,9 +27,7 @@ namespace {
 
 using Field = BrowseViewModel::Field;
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 StudioBorderedButton* iconButton(const char* symbol, double pointSize, QFont::Weight weight) {
     auto* button = new StudioBorderedButton;
@@ -225,20 +223,15 @@ BrowseTopControlBar::BrowseTopControlBar(BrowseViewModel& vm, QWidget* parent)
         case Field::sortOrder:
         case Field::filteredItems:
         case Field::focusedURL:
-        case Field::isShowingInfoHUD:
-            refresh();
-            break;
-        default:
-            break;
+        case Field::isShowingInfoHUD: refresh(); break;
+        default: break;
         }
     });
     rebuildBreadcrumbs();
     refresh();
 }
 
-bool BrowseTopControlBar::isWide() const {
-    return BrowseBarTexts::isTopBarWide(measuredWidth_);
-}
+bool BrowseTopControlBar::isWide() const { return BrowseBarTexts::isTopBarWide(measuredWidth_); }
 
 void BrowseTopControlBar::focusFilterField() {
     if (!filterField_->isHidden()) filterEdit_->setFocus(Qt::ShortcutFocusReason);
@@ -254,7 +247,8 @@ bool BrowseTopControlBar::eventFilter(QObject* watched, QEvent* event) {
 std::vector<StudioButton*> BrowseTopControlBar::breadcrumbButtons() const {
     std::vector<StudioButton*> buttons;
     for (int i = 0; i < breadcrumbLayout_->count(); ++i) {
-        if (auto* button = dynamic_cast<StudioButton*>(breadcrumbLayout_->itemAt(i)->widget())) buttons.push_back(button);
+        if (auto* button = dynamic_cast<StudioButton*>(breadcrumbLayout_->itemAt(i)->widget()))
+            buttons.push_back(button);
     }
     return buttons;
 }
@@ -326,7 +320,8 @@ void BrowseTopControlBar::buildSortMenu(QMenu& menu) {
     }
     menu.addSeparator();
     for (const BrowseSortOrder order : allCases<BrowseSortOrder>()) {
-        const QString symbol = order == BrowseSortOrder::ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down");
+        const QString symbol =
+            order == BrowseSortOrder::ascending ? QStringLiteral("arrow.up") : QStringLiteral("arrow.down");
         QAction* action = menu.addAction(QIcon(SymbolIcons::pixmap(symbol, 16, iconColor, devicePixelRatioF())),
                                          L10n::text(rawValue(order)), this, [this, order] { vm_.setSortOrder(order); });
         check(action, vm_.sortOrder() == order);

@@ -34,9 +34,7 @@ namespace {
 
 using Field = BrowseViewModel::Field;
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 QLabel* whiteLabel(const QFont& font, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -240,9 +238,7 @@ BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscr
     refresh();
 }
 
-BrowseViewerStageView::~BrowseViewerStageView() {
-    cancelRecognition();
-}
+BrowseViewerStageView::~BrowseViewerStageView() { cancelRecognition(); }
 
 bool BrowseViewerStageView::isActiveStage() const {
     if (isFullscreen_) return vm_.isFullscreenPresented();
@@ -270,11 +266,8 @@ void BrowseViewerStageView::onChanged(BrowseViewModel::Field field) {
     case Field::slideshowInterval:
     case Field::pdfPageCount:
     case Field::pdfPageNumber:
-    case Field::showFilmstripInViewer:
-        refresh();
-        break;
-    default:
-        break;
+    case Field::showFilmstripInViewer: refresh(); break;
+    default: break;
     }
 }
 
@@ -287,19 +280,12 @@ void BrowseViewerStageView::setHoveringCanvas(bool hovering) {
 bool BrowseViewerStageView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pictureArea_) {
         switch (event->type()) {
-        case QEvent::Resize:
-            relayoutPicture();
-            break;
+        case QEvent::Resize: relayoutPicture(); break;
         case QEvent::Enter:
-        case QEvent::HoverEnter:
-            setHoveringCanvas(true);
-            break;
+        case QEvent::HoverEnter: setHoveringCanvas(true); break;
         case QEvent::Leave:
-        case QEvent::HoverLeave:
-            setHoveringCanvas(false);
-            break;
-        default:
-            break;
+        case QEvent::HoverLeave: setHoveringCanvas(false); break;
+        default: break;
         }
     } else if (watched == content_) {
         if (event->type() == QEvent::Resize) {
@@ -351,9 +337,11 @@ void BrowseViewerStageView::refresh() {
     badgeText_->setText(L10n::text(QStringLiteral("已勾选 (%1$@)"), QString::number(vm_.selectedURLs().size())));
 
     pill_->setVisible(vm_.isSlideshowPlaying());
-    pillText_->setText(L10n::text(QStringLiteral("幻灯片播放 · %1$@s"), BrowseBarTexts::wholeSeconds(vm_.slideshowInterval())));
+    pillText_->setText(
+        L10n::text(QStringLiteral("幻灯片播放 · %1$@s"), BrowseBarTexts::wholeSeconds(vm_.slideshowInterval())));
     pdfBar_->setVisible(vm_.pdfPageCount() >= 2);
-    pdfText_->setText(QString::number(vm_.pdfPageNumber()) + QStringLiteral(" / ") + QString::number(vm_.pdfPageCount()));
+    pdfText_->setText(QString::number(vm_.pdfPageNumber()) + QStringLiteral(" / ") +
+                      QString::number(vm_.pdfPageCount()));
     pdfUp_->setEnabled(vm_.pdfPageNumber() >= 2);
     pdfDown_->setEnabled(vm_.pdfPageNumber() < vm_.pdfPageCount());
 
@@ -402,10 +390,9 @@ void BrowseViewerStageView::relayoutPicture() {
         if (pictureArea_->isVisible() && viewport.width() > 0 && std::abs(vm_.fittedScale() - fittedScale) > 0.002) {
             vm_.setFittedScale(fittedScale);
         }
-        displaySize_ = vm_.isFitToWindow()
-                           ? fitted
-                           : QSizeF(std::max(oriented.width() * vm_.zoomScale(), 1.0),
-                                    std::max(oriented.height() * vm_.zoomScale(), 1.0));
+        displaySize_ = vm_.isFitToWindow() ? fitted
+                                           : QSizeF(std::max(oriented.width() * vm_.zoomScale(), 1.0),
+                                                    std::max(oriented.height() * vm_.zoomScale(), 1.0));
         StudioZoomPanCanvas::Configuration c;
         c.displaySize = displaySize_;
         c.isFitToWindow = vm_.isFitToWindow();
@@ -459,8 +446,10 @@ void BrowseViewerStageView::runRecognition() {
     runningKey_ = key;
     std::vector<QImage> frames;
     const BrowseAnimation& animation = vm_.viewerAnimatedImage();
-    if (animation) frames = animation->frames;
-    else frames.push_back(*vm_.viewerImage());
+    if (animation)
+        frames = animation->frames;
+    else
+        frames.push_back(*vm_.viewerImage());
     std::vector<int> missing;
     for (int i = 0; i < int(frames.size()); ++i) {
         if (!frameLayouts_.contains(i)) missing.push_back(i);
@@ -479,10 +468,11 @@ void BrowseViewerStageView::runRecognition() {
             DetectedTextLayout layout = recognizeFrame(*recognizer, frames[size_t(index)], turns, stop);
             if (stop.stop_requested()) return;
             QMetaObject::invokeMethod(
-                qApp, [self, index, layout = std::move(layout), stop, runKey] {
-                    if (!self || stop.stop_requested() || self->recognizedKey_ != runKey) return;
-                    self->frameLayouts_.insert(index, layout);
-                    self->refresh();
+                qApp,
+                [self, index, layout = std::move(layout), stop, runKey] {
+                if (!self || stop.stop_requested() || self->recognizedKey_ != runKey) return;
+                self->frameLayouts_.insert(index, layout);
+                self->refresh();
                 },
                 Qt::QueuedConnection);
         }

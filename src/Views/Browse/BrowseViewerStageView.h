@@ -28,7 +28,8 @@ class BrowseViewerStageView : public QWidget {
     Q_OBJECT
 public:
     // Without a recogniser no text is recognised.
-    BrowseViewerStageView(BrowseViewModel& vm, bool isFullscreen, TextRecognizer* recognizer, QWidget* parent = nullptr);
+    BrowseViewerStageView(BrowseViewModel& vm, bool isFullscreen, TextRecognizer* recognizer,
+                          QWidget* parent = nullptr);
     ~BrowseViewerStageView() override;
 
     bool isActiveStage() const;

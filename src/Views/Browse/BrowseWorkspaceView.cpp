@@ -65,7 +65,8 @@ protected:
 
 }  // namespace
 
-BrowseWorkspaceView::BrowseWorkspaceView(BrowseViewModel& vm, Actions actions, TextRecognizer* recognizer, QWidget* parent)
+BrowseWorkspaceView::BrowseWorkspaceView(BrowseViewModel& vm, Actions actions, TextRecognizer* recognizer,
+                                         QWidget* parent)
     : QWidget(parent),
       vm_(vm),
       actions_(actions),
@@ -74,10 +75,11 @@ BrowseWorkspaceView::BrowseWorkspaceView(BrowseViewModel& vm, Actions actions, T
       topBar_(new BrowseTopControlBar(vm, this)),
       centre_(new CentreArea(this)),
       quickStart_(new BrowseQuickStartView(vm, centre_)),
-      grid_(new BrowseGridView(vm, {actions.onSendToEditor, actions.onSendToCombine, actions.onSendToCollage}, centre_)),
+      grid_(
+          new BrowseGridView(vm, {actions.onSendToEditor, actions.onSendToCombine, actions.onSendToCollage}, centre_)),
       stage_(new BrowseViewerStageView(vm, false, recognizer, centre_)),
-      infoCard_(new BrowseInfoHUDView([this] { vm_.setIsShowingInfoHUD(false); }, [this] { vm_.revealSelectedInFinder(); },
-                                      centre_)),
+      infoCard_(new BrowseInfoHUDView([this] { vm_.setIsShowingInfoHUD(false); },
+                                      [this] { vm_.revealSelectedInFinder(); }, centre_)),
       dropHighlight_(new DropHighlight(centre_)),
       bottomBar_(new BrowseBottomControlBar(vm, actions, this)),
       fullscreen_(new BrowseFullscreenController(vm, recognizer, this)) {
@@ -120,27 +122,16 @@ void BrowseWorkspaceView::onChanged(BrowseViewModel::Field field) {
         refreshOverlays();
         break;
     case Field::isSidebarVisibleInGrid:
-    case Field::isSidebarVisibleInViewer:
-        refreshCentre();
-        break;
+    case Field::isSidebarVisibleInViewer: refreshCentre(); break;
     case Field::isShowingInfoHUD:
     case Field::isFullscreenPresented:
     case Field::focusedURL:
     case Field::filteredItems:
-    case Field::viewerMetadata:
-        refreshOverlays();
-        break;
-    case Field::toastMessage:
-        refreshToast();
-        break;
-    case Field::searchFocusToken:
-        topBar_->focusFilterField();
-        break;
-    case Field::pendingBulkDeleteURLs:
-        syncBulkDeleteAlert();
-        break;
-    default:
-        break;
+    case Field::viewerMetadata: refreshOverlays(); break;
+    case Field::toastMessage: refreshToast(); break;
+    case Field::searchFocusToken: topBar_->focusFilterField(); break;
+    case Field::pendingBulkDeleteURLs: syncBulkDeleteAlert(); break;
+    default: break;
     }
 }
 
@@ -215,9 +206,7 @@ void BrowseWorkspaceView::dragEnterEvent(QDragEnterEvent* event) {
     dropHighlight_->raise();
 }
 
-void BrowseWorkspaceView::dragLeaveEvent(QDragLeaveEvent*) {
-    dropHighlight_->hide();
-}
+void BrowseWorkspaceView::dragLeaveEvent(QDragLeaveEvent*) { dropHighlight_->hide(); }
 
 void BrowseWorkspaceView::dropEvent(QDropEvent* event) {
     dropHighlight_->hide();
@@ -226,8 +215,10 @@ void BrowseWorkspaceView::dropEvent(QDropEvent* event) {
         // Only the first of a drop opens: a folder in the grid, a picture in the viewer.
         if (self && !urls.isEmpty()) self->vm_.openURL(urls.front());
     });
-    if (accepted) event->acceptProposedAction();
-    else event->ignore();
+    if (accepted)
+        event->acceptProposedAction();
+    else
+        event->ignore();
 }
 
 void BrowseWorkspaceView::syncBulkDeleteAlert() {
@@ -246,8 +237,9 @@ void BrowseWorkspaceView::syncBulkDeleteAlert() {
     alert_->setIcon(QMessageBox::Warning);
     alert_->setWindowTitle(L10n::text(QStringLiteral("移到废纸篓")));
     alert_->setText(L10n::text(QStringLiteral("移到废纸篓")));
-    alert_->setInformativeText(L10n::text(QStringLiteral("确定将选中的 %1$@ 张图片移到系统废纸篓吗？可在废纸篓中随时还原。"),
-                                          QString::number(pending->size())));
+    alert_->setInformativeText(
+        L10n::text(QStringLiteral("确定将选中的 %1$@ 张图片移到系统废纸篓吗？可在废纸篓中随时还原。"),
+                   QString::number(pending->size())));
     QPushButton* cancel = alert_->addButton(L10n::text(QStringLiteral("取消")), QMessageBox::RejectRole);
     QPushButton* trash = alert_->addButton(L10n::text(QStringLiteral("移到废纸篓")), QMessageBox::DestructiveRole);
     cancel->setObjectName(QStringLiteral("cancel"));

@@ -29,8 +29,9 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill;
     if (content_.prominent) {
-        fill = isPressed() ? QColor::fromRgbF(0.16f, 0.45f, 0.92f) : isHovered() ? QColor::fromRgbF(0.28f, 0.59f, 1.0f)
-                                                                               : QColor::fromRgbF(0.22f, 0.53f, 1.0f);
+        fill = isPressed()   ? QColor::fromRgbF(0.16f, 0.45f, 0.92f)
+               : isHovered() ? QColor::fromRgbF(0.28f, 0.59f, 1.0f)
+                             : QColor::fromRgbF(0.22f, 0.53f, 1.0f);
     } else {
         fill = QColor::fromRgbF(1, 1, 1, isPressed() ? 0.22f : isHovered() ? 0.16f : 0.08f);
     }
@@ -42,9 +43,9 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
     const double w = width();
     const double h = height();
     if (content_.title.isEmpty()) {
-        SymbolIcons::paint(painter,
-                           QRectF(std::round((w - symbolSize) / 2), std::round((h - symbolSize) / 2), symbolSize, symbolSize),
-                           content_.symbol, Qt::white);
+        SymbolIcons::paint(
+            painter, QRectF(std::round((w - symbolSize) / 2), std::round((h - symbolSize) / 2), symbolSize, symbolSize),
+            content_.symbol, Qt::white);
         return;
     }
     const QFontMetricsF metrics(font);
@@ -54,7 +55,7 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
                        Qt::white);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(QRectF(x0 + symbolSize + symbolGap, std::round((h - metrics.height()) / 2), titleWidth + 1,
-                            metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, content_.title);
+    painter.drawText(
+        QRectF(x0 + symbolSize + symbolGap, std::round((h - metrics.height()) / 2), titleWidth + 1, metrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, content_.title);
 }

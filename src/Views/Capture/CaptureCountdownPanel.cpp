@@ -46,13 +46,9 @@ CaptureCountdownPanel::CaptureCountdownPanel(const QRectF& frame, int number)
     X11WindowState::joinAllDesktops(winId());
 }
 
-void CaptureCountdownPanel::setNumber(int number) {
-    number_->setText(QString::number(number));
-}
+void CaptureCountdownPanel::setNumber(int number) { number_->setText(QString::number(number)); }
 
-QString CaptureCountdownPanel::numberText() const {
-    return number_->text();
-}
+QString CaptureCountdownPanel::numberText() const { return number_->text(); }
 
 void CaptureCountdownPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);

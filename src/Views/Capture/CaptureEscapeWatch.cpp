@@ -12,9 +12,7 @@ CaptureEscapeWatch::CaptureEscapeWatch(std::function<void()> pressed) : pressed_
     connect(raw, &XInputEscapeWatcher::escapePressed, this, &CaptureEscapeWatch::report, Qt::QueuedConnection);
 }
 
-CaptureEscapeWatch::~CaptureEscapeWatch() {
-    QCoreApplication::instance()->removeEventFilter(this);
-}
+CaptureEscapeWatch::~CaptureEscapeWatch() { QCoreApplication::instance()->removeEventFilter(this); }
 
 bool CaptureEscapeWatch::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

@@ -67,6 +67,4 @@ void CaptureFloatingActionBar::paintEvent(QPaintEvent*) {
     painter.drawPath(bar);
 }
 
-void CaptureFloatingActionBar::hideEvent(QHideEvent*) {
-    StudioInstantTooltipController::shared().hideAll();
-}
+void CaptureFloatingActionBar::hideEvent(QHideEvent*) { StudioInstantTooltipController::shared().hideAll(); }

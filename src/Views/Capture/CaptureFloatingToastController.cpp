@@ -19,17 +19,16 @@ constexpr double pillHeight = CaptureOverlayLayout::toastHeight;
 constexpr std::chrono::milliseconds shownTime(2100);
 constexpr std::chrono::milliseconds fadeTime(200);  // then it goes
 
-QFont toastFont() {
-    return StudioFonts::system(12.5, QFont::Medium);
-}
+QFont toastFont() { return StudioFonts::system(12.5, QFont::Medium); }
 
 // The pill itself: translucent over a compositor, opaque with the same colours (and the pill's shape
 // as the window's) without one, so no black corners ever show.
 class ToastPanel final : public QWidget {
 public:
     ToastPanel()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
-                               Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint) {
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput |
+                               Qt::NoDropShadowWindowHint) {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_TranslucentBackground, translucent_);
@@ -61,7 +60,8 @@ protected:
         const QRectF label(36, (pillHeight - metrics.height()) / 2, width() - 48, metrics.height());
         painter.setFont(toastFont());
         painter.setPen(Qt::white);
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(message_, Qt::ElideMiddle, label.width()));
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(message_, Qt::ElideMiddle, label.width()));
     }
 
 private:

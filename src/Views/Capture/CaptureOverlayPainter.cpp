@@ -20,9 +20,7 @@ namespace {
 namespace Layout = CaptureOverlayLayout;
 using CaptureSelectionGeometry::MagnifierBrightRegion;
 
-QColor rgba(double r, double g, double b, double a) {
-    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
-}
+QColor rgba(double r, double g, double b, double a) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
 
 QFont pillFont() {
     static const QFont font = StudioFonts::system(11.5, QFont::Medium);
@@ -46,7 +44,8 @@ void drawLabelPill(QPainter& painter, QPointF origin, double width, const QStrin
     const QRectF textRect(pill.x() + 10, pill.y() + (Layout::pillHeight - textHeight) / 2, std::max(width - 20, 0.0),
                           textHeight);
     painter.setPen(rgba(1, 1, 1, 0.94));
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
+    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(text, Qt::ElideRight, textRect.width()));
 }
 
 void drawTopHintPill(QPainter& painter, const QString& text, QSizeF view) {
@@ -73,16 +72,15 @@ void strokeCross(QPainter& painter, QPointF c, double halfX, double halfY, const
     }
 }
 
-QPointF pixelCentre(QPointF p) {
-    return {std::floor(p.x()) + 0.5, std::floor(p.y()) + 0.5};
-}
+QPointF pixelCentre(QPointF p) { return {std::floor(p.x()) + 0.5, std::floor(p.y()) + 0.5}; }
 
 void drawCrosshair(QPainter& painter, QPointF at, const QRectF& bounds) {
     strokeCross(painter, pixelCentre(at), -1, -1, bounds, QPen(rgba(0, 0, 0, 0.36), 2), QPen(rgba(1, 1, 1, 0.78), 1));
 }
 
 void drawPrecisionReticle(QPainter& painter, QPointF at) {
-    strokeCross(painter, pixelCentre(at), 8, 8, {}, QPen(rgba(0, 0, 0, 0.72), 2.2), QPen(rgba(0.26, 0.68, 1.0, 0.98), 1.2));
+    strokeCross(painter, pixelCentre(at), 8, 8, {}, QPen(rgba(0, 0, 0, 0.72), 2.2),
+                QPen(rgba(0.26, 0.68, 1.0, 0.98), 1.2));
 }
 
 void drawLoupe(QPainter& painter, const CaptureOverlayViewState& state, const CachedPixelBuffer* pixels,
@@ -180,7 +178,8 @@ void drawSelectionOverlay(QPainter& painter, const CaptureOverlayViewState& stat
     const QString size = Layout::pixelSizeText(contentRect.size(), state.snapshot().backingScaleFactor);
     const double width = pillWidthFor(size, view.width());
     std::optional<QRectF> hint;
-    if (const auto text = state.activePrecisionStatusHint()) hint = Layout::topHintFrame(pillWidthFor(*text, view.width()), view);
+    if (const auto text = state.activePrecisionStatusHint())
+        hint = Layout::topHintFrame(pillWidthFor(*text, view.width()), view);
     drawLabelPill(painter, Layout::sizeLabelOrigin(viewRect, width, view, hint), width, size);
     if (showHandles) drawHandles(painter, viewRect);
 }
@@ -243,8 +242,10 @@ void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state) {
     painter.drawImage(zoom ? zoom->backdropFrame() : bounds, state.snapshot().image);
     const QColor shade = rgba(0, 0, 0, dim);
     const QRectF hole = bright ? bright->intersected(bounds) : QRectF();
-    if (hole.isEmpty()) painter.fillRect(bounds, shade);
-    else fillOutside(painter, bounds, hole, shade);
+    if (hole.isEmpty())
+        painter.fillRect(bounds, shade);
+    else
+        fillOutside(painter, bounds, hole, shade);
     painter.restore();
 }
 
@@ -255,9 +256,9 @@ Damage damage(const CaptureOverlayViewState& state) {
     const auto zoom = state.holdZoomViewport();
     const auto hovered = state.hoveredWindow();
     QByteArray kind;
-    QDataStream(&kind, QIODevice::WriteOnly) << shared.isWindowMode << selection.has_value() << zoom.has_value()
-                                             << (zoom ? zoom->contentOrigin : QPointF()) << (zoom ? zoom->scale : 0.0)
-                                             << (hovered ? hovered->windowID : 0u);
+    QDataStream(&kind, QIODevice::WriteOnly)
+        << shared.isWindowMode << selection.has_value() << zoom.has_value() << (zoom ? zoom->contentOrigin : QPointF())
+        << (zoom ? zoom->scale : 0.0) << (hovered ? hovered->windowID : 0u);
     QRegion region(QRect(0, 0, int(view.width()), 56));  // the hint pill's band
     const auto add = [&](const QRectF& rect) { region += rect.toAlignedRect(); };
     if (const auto hover = state.hoverPoint()) {
@@ -309,8 +310,10 @@ void paint(QPainter& painter, const CaptureOverlayViewState& state, LoupePixels&
                           MagnifierBrightRegion::topLeft);
             }
         }
-        if (const auto hint = state.activePrecisionStatusHint()) drawTopHintPill(painter, *hint, view);
-        else if (hover || state.pointerOnDisplay()) drawTopHintPill(painter, Layout::modeInstruction(shared.mode), view);
+        if (const auto hint = state.activePrecisionStatusHint())
+            drawTopHintPill(painter, *hint, view);
+        else if (hover || state.pointerOnDisplay())
+            drawTopHintPill(painter, Layout::modeInstruction(shared.mode), view);
         return;
     }
     const bool gesture = state.gestureRuns();

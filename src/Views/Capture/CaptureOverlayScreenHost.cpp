@@ -9,7 +9,6 @@
 #include "Views/Capture/PointerScreen.h"
 #include "Views/Common/StudioInstantTooltipController.h"
 
-
 CaptureOverlayScreenHost::CaptureOverlayScreenHost(Clipboard& clipboard, GlobalHotkeyManager* hotkeys)
     : clipboard_(clipboard), hotkeys_(hotkeys) {}
 
@@ -25,9 +24,7 @@ std::unique_ptr<QObject> CaptureOverlayScreenHost::watchEscape(std::function<voi
     return std::make_unique<CaptureEscapeWatch>(std::move(pressed));
 }
 
-QRectF CaptureOverlayScreenHost::visibleFrameUnderPointer() {
-    return PointerScreen::visibleFrame();
-}
+QRectF CaptureOverlayScreenHost::visibleFrameUnderPointer() { return PointerScreen::visibleFrame(); }
 
 void CaptureOverlayScreenHost::copyToClipboard(const QImage& image) {
     ImageIOHelper::copyToClipboard(clipboard_, image);

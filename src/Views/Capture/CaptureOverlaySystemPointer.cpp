@@ -5,9 +5,7 @@
 
 #include <cmath>
 
-QPointF CaptureOverlaySystemPointer::globalPosition() const {
-    return QCursor::pos();
-}
+QPointF CaptureOverlaySystemPointer::globalPosition() const { return QCursor::pos(); }
 
 void CaptureOverlaySystemPointer::warp(QPointF to) {
     QCursor::setPos(int(std::round(to.x())), int(std::round(to.y())));

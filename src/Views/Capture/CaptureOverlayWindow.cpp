@@ -73,7 +73,8 @@ CaptureOverlayViewState::Key overlayKey(const QKeyEvent& event) {
 }  // namespace
 
 CaptureOverlayWindow::CaptureOverlayWindow(CaptureOverlayViewState& state)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint),
+    : QWidget(nullptr,
+              Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint),
       state_(state),
       actionBar_(new CaptureFloatingActionBar([this](CaptureOverlayAction action) { state_.executeAction(action); },
                                               [this] { state_.requestClose(); }, this)) {
@@ -90,9 +91,7 @@ CaptureOverlayWindow::CaptureOverlayWindow(CaptureOverlayViewState& state)
 
 CaptureOverlayWindow::~CaptureOverlayWindow() = default;
 
-void CaptureOverlayWindow::show() {
-    QWidget::show();
-}
+void CaptureOverlayWindow::show() { QWidget::show(); }
 
 void CaptureOverlayWindow::makeKeyAndGrab(std::function<void(bool)> done) {
     grabDone_ = std::move(done);
@@ -132,8 +131,10 @@ void CaptureOverlayWindow::applyState() {
     // A full-screen repaint per pointer move is too slow on big displays: only what the last and
     // the new picture draw above the dimmed image is repainted, unless the whole picture changed.
     CaptureOverlayPainter::Damage next = CaptureOverlayPainter::damage(state_);
-    if (lastDamage_ && lastDamage_->kind == next.kind) update(lastDamage_->region | next.region);
-    else update();
+    if (lastDamage_ && lastDamage_->kind == next.kind)
+        update(lastDamage_->region | next.region);
+    else
+        update();
     lastDamage_ = std::move(next);
 }
 
@@ -171,13 +172,17 @@ void CaptureOverlayWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void CaptureOverlayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::RightButton) state_.rightMouseDown();
-    else if (event->button() == Qt::LeftButton) state_.mouseDown(event->position(), event->modifiers(), 2);
+    if (event->button() == Qt::RightButton)
+        state_.rightMouseDown();
+    else if (event->button() == Qt::LeftButton)
+        state_.mouseDown(event->position(), event->modifiers(), 2);
 }
 
 void CaptureOverlayWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) state_.mouseDragged(event->position(), event->modifiers());
-    else state_.mouseMoved(event->position(), event->modifiers());
+    if (event->buttons() & Qt::LeftButton)
+        state_.mouseDragged(event->position(), event->modifiers());
+    else
+        state_.mouseMoved(event->position(), event->modifiers());
 }
 
 void CaptureOverlayWindow::mouseReleaseEvent(QMouseEvent* event) {
@@ -201,6 +206,4 @@ void CaptureOverlayWindow::enterEvent(QEnterEvent* event) {
     state_.mouseEntered(event->position(), QGuiApplication::queryKeyboardModifiers());
 }
 
-void CaptureOverlayWindow::leaveEvent(QEvent*) {
-    state_.mouseExited();
-}
+void CaptureOverlayWindow::leaveEvent(QEvent*) { state_.mouseExited(); }

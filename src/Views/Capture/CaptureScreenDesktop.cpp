@@ -33,21 +33,13 @@ CaptureScreenDesktop::CaptureScreenDesktop(Clipboard& clipboard)
 
 CaptureScreenDesktop::~CaptureScreenDesktop() = default;
 
-ScreenSource& CaptureScreenDesktop::screenSource() {
-    return source_ ? *source_ : unreadable_->source();
-}
+ScreenSource& CaptureScreenDesktop::screenSource() { return source_ ? *source_ : unreadable_->source(); }
 
-DisplayLayout CaptureScreenDesktop::displayLayout() {
-    return SystemDisplayLayout::current();
-}
+DisplayLayout CaptureScreenDesktop::displayLayout() { return SystemDisplayLayout::current(); }
 
-GlobalHotkeyManager& CaptureScreenDesktop::hotkeys() {
-    return GlobalHotkeyManager::shared();
-}
+GlobalHotkeyManager& CaptureScreenDesktop::hotkeys() { return GlobalHotkeyManager::shared(); }
 
-TextRecognizer& CaptureScreenDesktop::textRecognizer() {
-    return SharedTextRecognizer::instance();
-}
+TextRecognizer& CaptureScreenDesktop::textRecognizer() { return SharedTextRecognizer::instance(); }
 
 bool CaptureScreenDesktop::hideTitledWindows() {
     hiddenWindows_.clear();
@@ -89,9 +81,7 @@ void CaptureScreenDesktop::restoreTitledWindows() {
     }
 }
 
-void CaptureScreenDesktop::forgetTitledWindows() {
-    hiddenWindows_.clear();
-}
+void CaptureScreenDesktop::forgetTitledWindows() { hiddenWindows_.clear(); }
 
 std::unique_ptr<StatusTray> CaptureScreenDesktop::makeStatusTray(StatusTray::EntryProvider entries) {
     return std::make_unique<CaptureTrayIcon>(std::move(entries));
@@ -103,7 +93,8 @@ void CaptureScreenDesktop::presentPermissionDeniedAlert() {
         "Korvane 截屏与离线文字识别仅依赖 macOS 录屏权限（无需辅助功能权限）。请在「系统设置 → 隐私与安全性 → "
         "录屏与系统录音」中勾选 Korvane；若已勾选，请点击「退出并重启应用」让系统刷新进程权限。")));
     // No button to open system settings: X11 has no page that grants screen access.
-    QPushButton* const relaunch = box.addButton(L10n::text(QStringLiteral("退出并重启应用")), QMessageBox::DestructiveRole);
+    QPushButton* const relaunch =
+        box.addButton(L10n::text(QStringLiteral("退出并重启应用")), QMessageBox::DestructiveRole);
     box.addButton(L10n::text(QStringLiteral("稍后")), QMessageBox::RejectRole);
     box.exec();
     if (box.clickedButton() == relaunch) ScreenCaptureEngine::relaunchApp();

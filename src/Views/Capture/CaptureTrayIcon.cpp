@@ -17,7 +17,8 @@ QIcon symbolIcon(const QString& symbol, const QColor& colour) {
 
 CaptureTrayIcon::CaptureTrayIcon(EntryProvider entries) : entries_(std::move(entries)) {
     paintIcon();
-    QObject::connect(&StudioAppearance::shared(), &StudioAppearance::appearanceChanged, &menu_, [this] { paintIcon(); });
+    QObject::connect(&StudioAppearance::shared(), &StudioAppearance::appearanceChanged, &menu_,
+                     [this] { paintIcon(); });
     icon_.setToolTip(L10n::text(QStringLiteral("Korvane — 截屏、贴图与图片编辑")));
     menu_.setTitle(QStringLiteral("Korvane"));
     QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { rebuild(); });

@@ -26,7 +26,8 @@ void FloatingTapButton::enterEvent(QEnterEvent* event) {
     hovered_ = true;
     update();
     if (!tooltipTitle_.isEmpty()) {
-        StudioInstantTooltipController::shared().show(tooltipID_, tooltipTitle_, shortcutHint_, this, tooltipEdge_, true);
+        StudioInstantTooltipController::shared().show(tooltipID_, tooltipTitle_, shortcutHint_, this, tooltipEdge_,
+                                                      true);
     }
     QWidget::enterEvent(event);
 }

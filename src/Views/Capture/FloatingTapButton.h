@@ -13,8 +13,8 @@
 // cancels). A disabled one still shows hover but never presses or acts.
 class FloatingTapButton : public QWidget {
 public:
-    FloatingTapButton(const QString& tooltipTitle, const std::optional<QString>& shortcutHint, StudioTooltipEdge tooltipEdge,
-                      std::function<void()> onTap, QWidget* parent);
+    FloatingTapButton(const QString& tooltipTitle, const std::optional<QString>& shortcutHint,
+                      StudioTooltipEdge tooltipEdge, std::function<void()> onTap, QWidget* parent);
 
     void setEnabledState(bool enabled);
     bool isEnabledState() const { return enabled_; }

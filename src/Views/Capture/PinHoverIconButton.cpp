@@ -8,7 +8,8 @@
 
 PinHoverIconButton::PinHoverIconButton(const QString& symbol, const QString& tooltipTitle, const QString& shortcutHint,
                                        std::function<void()> onTap, QWidget* parent)
-    : FloatingTapButton(tooltipTitle, shortcutHint, StudioTooltipEdge::top, std::move(onTap), parent), symbol_(symbol) {}
+    : FloatingTapButton(tooltipTitle, shortcutHint, StudioTooltipEdge::top, std::move(onTap), parent),
+      symbol_(symbol) {}
 
 void PinHoverIconButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);

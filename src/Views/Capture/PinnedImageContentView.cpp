@@ -110,7 +110,7 @@ PinnedImageContentView::PinnedImageContentView(const QImage& image, Callbacks ca
         const char* symbol;
         const char* title;
         const char* shortcut;
-        std::function<void()> Callbacks::* action;
+        std::function<void()> Callbacks::*action;
     };
     const ButtonRow buttons[] = {
         {4, "pencil", "发送到编辑", "E / ↩", &Callbacks::onDoubleClick},
@@ -118,12 +118,12 @@ PinnedImageContentView::PinnedImageContentView(const QImage& image, Callbacks ca
         {64, "xmark", "关闭贴图", "Esc", &Callbacks::onClose},
     };
     for (const ButtonRow& row : buttons) {
-        auto* button = new PinHoverIconButton(QString::fromUtf8(row.symbol), L10n::text(QString::fromUtf8(row.title)),
-                                              QString::fromUtf8(row.shortcut),
-                                              [this, action = row.action] {
-                                                  if (callbacks_.*action) (callbacks_.*action)();
-                                              },
-                                              hoverBar_);
+        auto* button = new PinHoverIconButton(
+            QString::fromUtf8(row.symbol), L10n::text(QString::fromUtf8(row.title)), QString::fromUtf8(row.shortcut),
+            [this, action = row.action] {
+            if (callbacks_.*action) (callbacks_.*action)();
+            },
+            hoverBar_);
         button->setGeometry(row.x, 2, 26, 26);
     }
 
@@ -236,9 +236,7 @@ void PinnedImageContentView::mouseMoveEvent(QMouseEvent* event) {
     if (callbacks_.onDragDelta) callbacks_.onDragDelta(delta.x(), delta.y());
 }
 
-void PinnedImageContentView::mouseReleaseEvent(QMouseEvent*) {
-    dragging_ = false;
-}
+void PinnedImageContentView::mouseReleaseEvent(QMouseEvent*) { dragging_ = false; }
 
 void PinnedImageContentView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || isOverHoverControl(event->position().toPoint())) return;
@@ -274,7 +272,7 @@ std::unique_ptr<QMenu> PinnedImageContentView::contextMenu() {
     const struct {
         const char* title;  // nullptr: a separator
         QKeySequence keys;
-        std::function<void()> Callbacks::* action;
+        std::function<void()> Callbacks::*action;
     } rows[] = {
         {"在编辑中打开", QKeySequence(Qt::Key_Return), &Callbacks::onDoubleClick},
         {"复制图片", QKeySequence(Qt::CTRL | Qt::Key_C), &Callbacks::onCopy},
@@ -297,6 +295,4 @@ std::unique_ptr<QMenu> PinnedImageContentView::contextMenu() {
     return menu;
 }
 
-void PinnedImageContentView::contextMenuEvent(QContextMenuEvent* event) {
-    contextMenu()->exec(event->globalPos());
-}
+void PinnedImageContentView::contextMenuEvent(QContextMenuEvent* event) { contextMenu()->exec(event->globalPos()); }

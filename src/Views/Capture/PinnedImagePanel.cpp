@@ -27,16 +27,26 @@ PinnedImagePanel::PinnedImagePanel(QUuid pinID, QImage image, const QRect& frame
         };
     };
     PinnedImageContentView::Callbacks callbacks{
-        .onDragDelta = [self](double dx, double dy) { if (self) self->move(self->pos() + QPoint(int(std::round(dx)), int(std::round(dy)))); },
+        .onDragDelta =
+            [self](double dx, double dy) {
+        if (self) self->move(self->pos() + QPoint(int(std::round(dx)), int(std::round(dy))));
+        },
         .onDoubleClick = call(&PinnedImagePanel::edit),
-        .onScrollZoom = [self](double delta) { if (self && std::abs(delta) > 0.001) self->adjustZoomByFactor(std::exp(0.015 * delta)); },
-        .onMagnifyZoom = [self](double magnification) { if (self) self->adjustZoomByFactor(std::exp(magnification)); },
-        .onScrollOpacity = call(&PinnedImagePanel::adjustOpacity),
-        .onCopy = call(&PinnedImagePanel::copy),
-        .onResetTransform = call(&PinnedImagePanel::resetTransform),
-        .onClose = call(&PinnedImagePanel::closeResult),
-        .onCloseAll = [self] { if (self && self->onCloseAllPins) self->onCloseAllPins(); },
-    };
+        .onScrollZoom =
+            [self](double delta) {
+        if (self && std::abs(delta) > 0.001) self->adjustZoomByFactor(std::exp(0.015 * delta));
+        },
+        .onMagnifyZoom =
+            [self](double magnification) {
+        if (self) self->adjustZoomByFactor(std::exp(magnification));
+        },
+        .onScrollOpacity = call(&PinnedImagePanel::adjustOpacity), .onCopy = call(&PinnedImagePanel::copy),
+        .onResetTransform = call(&PinnedImagePanel::resetTransform), .onClose = call(&PinnedImagePanel::closeResult),
+        .onCloseAll =
+            [self] {
+        if (self && self->onCloseAllPins) self->onCloseAllPins();
+        },
+        };
     content_ = new PinnedImageContentView(image_, std::move(callbacks), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,7 +73,8 @@ void PinnedImagePanel::adjustOpacity(double deltaY) {
     if (std::abs(opacity - opacity_) <= 0.004) return;
     opacity_ = opacity;
     setWindowOpacity(opacity_);
-    content_->showTransientBadge(L10n::text(QStringLiteral("透明度 %1$@%"), QString::number(std::lround(opacity_ * 100))));
+    content_->showTransientBadge(
+        L10n::text(QStringLiteral("透明度 %1$@%"), QString::number(std::lround(opacity_ * 100))));
 }
 
 void PinnedImagePanel::resetTransform() {

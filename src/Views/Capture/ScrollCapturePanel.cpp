@@ -42,9 +42,7 @@ std::optional<QString> ScrollCapturePanel::infoLine(const ScrollPreview& model) 
     return std::nullopt;
 }
 
-bool ScrollCapturePanel::barShown() const {
-    return hovering_ || model_.paused();
-}
+bool ScrollCapturePanel::barShown() const { return hovering_ || model_.paused(); }
 
 void ScrollCapturePanel::refresh() {
     const std::tuple state{model_.paused(), model_.limited(), model_.busy()};
@@ -68,17 +66,20 @@ void ScrollCapturePanel::rebuildButtons() {
         QString label;
     } icons[] = {
         {paused ? "play.fill" : "pause.fill",
-         model_.limited() ? text("已达容量上限") : paused ? text("继续") : text("暂停"), paused ? "C" : "Esc",
-         paused ? ScrollPanelAction::resume : ScrollPanelAction::pause, !model_.limited() && !busy,
-         paused ? text("继续") : text("暂停")},
+         model_.limited() ? text("已达容量上限")
+         : paused         ? text("继续")
+                          : text("暂停"),
+         paused ? "C" : "Esc", paused ? ScrollPanelAction::resume : ScrollPanelAction::pause,
+         !model_.limited() && !busy, paused ? text("继续") : text("暂停")},
         {"pencil", text("编辑"), QStringLiteral("↩"), ScrollPanelAction::edit, !busy, text("编辑")},
         {"doc.on.doc", text("复制"), QStringLiteral("⌘C"), ScrollPanelAction::copy, !busy, text("复制")},
-        {"xmark", text("关闭"), paused ? QStringLiteral("Esc") : QString(), ScrollPanelAction::close, !busy, text("关闭")},
+        {"xmark", text("关闭"), paused ? QStringLiteral("Esc") : QString(), ScrollPanelAction::close, !busy,
+         text("关闭")},
     };
     for (const auto& icon : icons) {
         const auto action = icon.action;
-        auto* button = new PinHoverIconButton(QString::fromLatin1(icon.symbol), icon.title, icon.shortcut,
-                                              [this, action] { perform_(action); }, bar_);
+        auto* button = new PinHoverIconButton(
+            QString::fromLatin1(icon.symbol), icon.title, icon.shortcut, [this, action] { perform_(action); }, bar_);
         button->setFixedSize(int(iconSide), int(iconSide));
         button->setEnabledState(icon.enabled);
         button->setAccessibleName(icon.label);
@@ -96,7 +97,8 @@ void ScrollCapturePanel::rebuildButtons() {
 void ScrollCapturePanel::placeBar() {
     const double barWidth = barHorizontalMargin * 2 + iconSide * 4 + barSpacing * 3;
     const double barHeight = iconSide + barVerticalMargin * 2;
-    bar_->setGeometry(int((width() - barWidth) / 2), int(height() - barBelow - barHeight), int(barWidth), int(barHeight));
+    bar_->setGeometry(int((width() - barWidth) / 2), int(height() - barBelow - barHeight), int(barWidth),
+                      int(barHeight));
     for (int i = 0; i < buttons_.size(); ++i) {
         buttons_[i]->move(int(barHorizontalMargin + i * (iconSide + barSpacing)), int(barVerticalMargin));
     }
@@ -106,9 +108,7 @@ QRectF ScrollCapturePanel::previewArea() const {
     return QRectF(0, 0, width(), std::max(0.0, height() - ScrollPanelLayout::barHeight));
 }
 
-void ScrollCapturePanel::resizeEvent(QResizeEvent*) {
-    placeBar();
-}
+void ScrollCapturePanel::resizeEvent(QResizeEvent*) { placeBar(); }
 
 void ScrollCapturePanel::enterEvent(QEnterEvent*) {
     hovering_ = true;
@@ -139,8 +139,8 @@ void ScrollCapturePanel::paintEvent(QPaintEvent*) {
     const double sourceWidth = std::max(model_.sourceSize().width(), 1.0);
     const double scale = std::min(area.width() / sourceWidth, area.height() / model_.height());
     const QSizeF shown(scale * sourceWidth, scale * model_.height());
-    const QRectF image(area.left() + (area.width() - shown.width()) / 2, area.top() + (area.height() - shown.height()) / 2,
-                       shown.width(), shown.height());
+    const QRectF image(area.left() + (area.width() - shown.width()) / 2,
+                       area.top() + (area.height() - shown.height()) / 2, shown.width(), shown.height());
     painter.drawImage(image, model_.preview());
     // The part of the long image the screen shows now, the line drawn inside its edge.
     const QRectF marker(image.left(), image.top() + scale * model_.offset(), shown.width(),

@@ -55,13 +55,9 @@ ScrollCaptureScreenEnvironment::~ScrollCaptureScreenEnvironment() {
     for (const QPointer<QWidget>& panel : std::as_const(panels_)) delete panel.data();
 }
 
-std::chrono::steady_clock::time_point ScrollCaptureScreenEnvironment::now() {
-    return std::chrono::steady_clock::now();
-}
+std::chrono::steady_clock::time_point ScrollCaptureScreenEnvironment::now() { return std::chrono::steady_clock::now(); }
 
-std::int64_t ScrollCaptureScreenEnvironment::physicalMemory() {
-    return ScrollAccumulator::physicalMemory();
-}
+std::int64_t ScrollCaptureScreenEnvironment::physicalMemory() { return ScrollAccumulator::physicalMemory(); }
 
 std::optional<ScrollCaptureEnvironment::Display> ScrollCaptureScreenEnvironment::display(std::uint32_t displayID) {
     for (const QScreen* screen : QGuiApplication::screens()) {
@@ -75,13 +71,9 @@ std::optional<QRectF> ScrollCaptureScreenEnvironment::windowFrame(std::uint32_t 
     return ScreenCaptureEngine::windowFrame(source_, SystemDisplayLayout::current(), windowID);
 }
 
-bool ScrollCaptureScreenEnvironment::screenLocked() {
-    return SessionLockWatcher::isLocked();
-}
+bool ScrollCaptureScreenEnvironment::screenLocked() { return SessionLockWatcher::isLocked(); }
 
-void ScrollCaptureScreenEnvironment::activateWindow(std::uint32_t windowID) {
-    X11WindowState::activate(windowID);
-}
+void ScrollCaptureScreenEnvironment::activateWindow(std::uint32_t windowID) { X11WindowState::activate(windowID); }
 
 std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCaptureScreenEnvironment::openFrames(
     const CaptureRegionRecord& region, QSize size, std::optional<std::uint32_t> targetWindow) {
@@ -103,7 +95,8 @@ std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCapt
     auto stream = std::make_unique<ScrollFrameStream>([pixels, inWindow]() -> std::optional<QImage> {
         const X11ScreenSource::Lease lease = X11ScreenSource::shared();
         if (inWindow) {
-            if (const auto own = lease.source().windowPixels(inWindow->first, false)) return own->copy(inWindow->second);
+            if (const auto own = lease.source().windowPixels(inWindow->first, false))
+                return own->copy(inWindow->second);
         }
         return lease.source().grab(pixels, false);
     });
@@ -114,9 +107,7 @@ void ScrollCaptureScreenEnvironment::armEscape(std::function<void()> pressed) {
     hotkeys_.armScrollEscape(std::move(pressed));
 }
 
-void ScrollCaptureScreenEnvironment::disarmEscape() {
-    hotkeys_.disarmScrollEscape();
-}
+void ScrollCaptureScreenEnvironment::disarmEscape() { hotkeys_.disarmScrollEscape(); }
 
 void ScrollCaptureScreenEnvironment::watch(Watchers watchers) {
     unwatch();

@@ -22,9 +22,7 @@ ScrollPreviewWindow::ScrollPreviewWindow(ScrollPreview& model, std::function<voi
     resize(300, 180);
 }
 
-QRectF ScrollPreviewWindow::frame() const {
-    return QRectF(geometry());
-}
+QRectF ScrollPreviewWindow::frame() const { return QRectF(geometry()); }
 
 void ScrollPreviewWindow::setFrame(const QRectF& frame) {
     setGeometry(frame.toAlignedRect());
@@ -34,8 +32,10 @@ void ScrollPreviewWindow::setFrame(const QRectF& frame) {
 void ScrollPreviewWindow::setTakesKeys(bool takesKeys) {
     setAttribute(Qt::WA_ShowWithoutActivating, !takesKeys);
     // Changed on the live window: changing the widget's flags would hide and re-create it.
-    if (QWindow* window = windowHandle()) window->setFlag(Qt::WindowDoesNotAcceptFocus, !takesKeys);
-    else setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesKeys);
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowDoesNotAcceptFocus, !takesKeys);
+    else
+        setWindowFlag(Qt::WindowDoesNotAcceptFocus, !takesKeys);
 }
 
 void ScrollPreviewWindow::showWithoutActivating() {
@@ -47,9 +47,7 @@ void ScrollPreviewWindow::showWithoutActivating() {
     raise();
 }
 
-void ScrollPreviewWindow::orderOut() {
-    hide();
-}
+void ScrollPreviewWindow::orderOut() { hide(); }
 
 void ScrollPreviewWindow::makeKey() {
     setTakesKeys(true);
@@ -87,9 +85,7 @@ void ScrollPreviewWindow::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
 }
 
-void ScrollPreviewWindow::resizeEvent(QResizeEvent*) {
-    content_->setGeometry(rect());
-}
+void ScrollPreviewWindow::resizeEvent(QResizeEvent*) { content_->setGeometry(rect()); }
 
 void ScrollPreviewWindow::paintEvent(QPaintEvent*) {
     // Opaque without a compositor, as the toast is: the panel's own dark glass, fully covering.

@@ -79,16 +79,26 @@ CollageBottomBar::CollageBottomBar(CollageViewModel& vm, Actions actions, QWidge
     }
     container_->setContent(row);
 
-    connect(add_, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->addImagesDialog(); });
-    connect(paste_, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->pasteIntoSelectedCell(); });
+    connect(add_, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->addImagesDialog();
+    });
+    connect(paste_, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->pasteIntoSelectedCell();
+    });
     connect(swap_, &QAbstractButton::clicked, this, &CollageBottomBar::toggleSwap);
     connect(clear_, &QAbstractButton::clicked, this, [this] {
         if (actions_.setSwapSource) actions_.setSwapSource(std::nullopt);
         if (vm_) vm_->clearAllCells();
     });
-    connect(send_, &QAbstractButton::clicked, this, [this] { if (actions_.onSendToEditor) actions_.onSendToEditor(); });
-    connect(copy_, &QAbstractButton::clicked, this, [this] { if (actions_.onCopyOutput) actions_.onCopyOutput(); });
-    connect(export_, &QAbstractButton::clicked, this, [this] { if (actions_.onRequestExport) actions_.onRequestExport(); });
+    connect(send_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onSendToEditor) actions_.onSendToEditor();
+    });
+    connect(copy_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onCopyOutput) actions_.onCopyOutput();
+    });
+    connect(export_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onRequestExport) actions_.onRequestExport();
+    });
     connect(overflow_->menu(), &QMenu::aboutToShow, this, &CollageBottomBar::rebuildMenu);
     connect(container_, &StudioFixedBarContainer::measuredWidthChanged, this, [this](double width) {
         measuredWidth_ = width;
@@ -149,12 +159,14 @@ void CollageBottomBar::rebuildMenu() {
     const bool hasImages = !vm_->cells().isEmpty();
     const std::optional<int> selected = selectedFilledCell();
     if (!state.showSecondaryActions) {
-        menu->addAction(menuIcon(this, QStringLiteral("doc.on.clipboard")), lookUp("粘贴到格子 (⌘V)"), this,
-                        [this] { if (vm_) vm_->pasteIntoSelectedCell(); });
+        menu->addAction(menuIcon(this, QStringLiteral("doc.on.clipboard")), lookUp("粘贴到格子 (⌘V)"), this, [this] {
+            if (vm_) vm_->pasteIntoSelectedCell();
+        });
         if (selected) {
             const bool swapSelected = actions_.swapSource && actions_.swapSource() == selected;
             menu->addAction(menuIcon(this, QStringLiteral("arrow.left.arrow.right")),
-                            swapSelected ? lookUp("取消交换格子") : lookUp("交换当前格子"), this, &CollageBottomBar::toggleSwap);
+                            swapSelected ? lookUp("取消交换格子") : lookUp("交换当前格子"), this,
+                            &CollageBottomBar::toggleSwap);
         }
         QAction* clear = menu->addAction(menuIcon(this, QStringLiteral("trash")), lookUp("清空"), this, [this] {
             if (actions_.setSwapSource) actions_.setSwapSource(std::nullopt);
@@ -164,8 +176,10 @@ void CollageBottomBar::rebuildMenu() {
     }
     if (!state.showSendToEditor) {
         if (!state.showSecondaryActions) menu->addSeparator();
-        QAction* send = menu->addAction(menuIcon(this, QStringLiteral("square.and.pencil")), lookUp("发送到编辑"), this,
-                                        [this] { if (actions_.onSendToEditor) actions_.onSendToEditor(); });
+        QAction* send =
+            menu->addAction(menuIcon(this, QStringLiteral("square.and.pencil")), lookUp("发送到编辑"), this, [this] {
+                if (actions_.onSendToEditor) actions_.onSendToEditor();
+            });
         send->setEnabled(hasImages);
     }
 }

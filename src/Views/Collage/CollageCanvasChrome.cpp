@@ -68,13 +68,14 @@ void drawEmptyCellBadges(QPainter& painter, const CollageViewModel& vm, const Ca
     const CollageLayoutGraph& layout = vm.activeLayout();
     QList<QPainterPath> zones;
     for (const CollageOverlayRegion& o : layout.overlays) {
-        zones.append(CollageGeometry::overlayShapePath(o.shape, CollageLayoutGraph::overlayRect(o, m.inner), m.cornerRadius,
-                                                       m.spacing + 8));
+        zones.append(CollageGeometry::overlayShapePath(o.shape, CollageLayoutGraph::overlayRect(o, m.inner),
+                                                       m.cornerRadius, m.spacing + 8));
     }
     const QString prefix = QStringLiteral("#");
     for (const CollagePolygonRegion& p : layout.polygons) {
         if (vm.cells().contains(p.cellIndex)) continue;
-        const QList<QPointF> inset = CollageGeometry::insetPolygon(layout.polygonPoints(p, m.inner), m.inner, m.spacing);
+        const QList<QPointF> inset =
+            CollageGeometry::insetPolygon(layout.polygonPoints(p, m.inner), m.inner, m.spacing);
         const QPainterPath path = CollageGeometry::roundedPolygonPath(inset, m.cornerRadius);
         const QRectF box = path.boundingRect();
         if (box.isNull() || box.width() < 16 || box.height() < 16) continue;
@@ -126,7 +127,8 @@ void draw(QPainter& painter, const CollageCanvasView& canvas, const CollageViewM
     QSet<QString> ids;
     if (drag) {
         if (const auto* edge = std::get_if<CollageCanvasView::EdgeDrag>(&*drag)) {
-            ids.insert(QString::number(std::min(edge->vA, edge->vB)) + u'_' + QString::number(std::max(edge->vA, edge->vB)));
+            ids.insert(QString::number(std::min(edge->vA, edge->vB)) + u'_' +
+                       QString::number(std::max(edge->vA, edge->vB)));
         }
     } else if (hover) {
         if (const auto* edge = std::get_if<EdgeTarget>(&*hover)) ids.insert(edge->id);
@@ -142,12 +144,14 @@ void draw(QPainter& painter, const CollageCanvasView& canvas, const CollageViewM
             if (first.orientation == CollageEdgeOrientation::vertical && first.colGroup) {
                 lit.clear();
                 for (const CollageDraggableEdge& e : all) {
-                    if (e.orientation == CollageEdgeOrientation::vertical && e.colGroup == first.colGroup) lit.append(e);
+                    if (e.orientation == CollageEdgeOrientation::vertical && e.colGroup == first.colGroup)
+                        lit.append(e);
                 }
             } else if (first.orientation == CollageEdgeOrientation::horizontal && first.rowGroup) {
                 lit.clear();
                 for (const CollageDraggableEdge& e : all) {
-                    if (e.orientation == CollageEdgeOrientation::horizontal && e.rowGroup == first.rowGroup) lit.append(e);
+                    if (e.orientation == CollageEdgeOrientation::horizontal && e.rowGroup == first.rowGroup)
+                        lit.append(e);
                 }
             }
         }
@@ -201,8 +205,8 @@ void draw(QPainter& painter, const CollageCanvasView& canvas, const CollageViewM
     if (overlayCell) {
         for (const CollageOverlayRegion& o : layout.overlays) {
             if (o.cellIndex != *overlayCell) continue;
-            const QPainterPath rim = CollageGeometry::overlayShapePath(o.shape, CollageLayoutGraph::overlayRect(o, m.inner),
-                                                                       m.cornerRadius, 1.5);
+            const QPainterPath rim = CollageGeometry::overlayShapePath(
+                o.shape, CollageLayoutGraph::overlayRect(o, m.inner), m.cornerRadius, 1.5);
             QPen dashed(orange, 3);
             dashed.setDashPattern({6.0 / 3, 4.0 / 3});  // Qt dash lengths are in pen widths
             painter.strokePath(rim, dashed);

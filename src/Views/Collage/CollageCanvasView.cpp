@@ -97,7 +97,8 @@ void CollageCanvasView::paintEvent(QPaintEvent*) {
         const qreal dpr = devicePixelRatioF();
         const QSize target(std::max(1, int(std::lround(width() * dpr))), std::max(1, int(std::lround(height() * dpr))));
         if (scaledPreview_.isNull() || scaledPreview_.size() != target) {
-            scaledPreview_ = QPixmap::fromImage(preview_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            scaledPreview_ =
+                QPixmap::fromImage(preview_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             scaledPreview_.setDevicePixelRatio(dpr);
         }
         painter.drawPixmap(0, 0, scaledPreview_);
@@ -125,17 +126,17 @@ void CollageCanvasView::updateCursor() {
         const bool swapping = swapSource && swapSource().has_value();
         shape = std::visit(
             [&](const auto& target) {
-                using T = std::decay_t<decltype(target)>;
-                if constexpr (std::is_same_v<T, VertexTarget> || std::is_same_v<T, OverlayBorderTarget>) {
-                    return Qt::PointingHandCursor;
-                } else if constexpr (std::is_same_v<T, EdgeTarget>) {
-                    return target.orientation == CollageEdgeOrientation::vertical     ? Qt::SizeHorCursor
-                           : target.orientation == CollageEdgeOrientation::horizontal ? Qt::SizeVerCursor
-                                                                                      : Qt::OpenHandCursor;
-                } else {
-                    if (swapping || !vm_ || !vm_->cells().contains(target.index)) return Qt::PointingHandCursor;
-                    return Qt::OpenHandCursor;
-                }
+            using T = std::decay_t<decltype(target)>;
+            if constexpr (std::is_same_v<T, VertexTarget> || std::is_same_v<T, OverlayBorderTarget>) {
+                return Qt::PointingHandCursor;
+            } else if constexpr (std::is_same_v<T, EdgeTarget>) {
+                return target.orientation == CollageEdgeOrientation::vertical     ? Qt::SizeHorCursor
+                       : target.orientation == CollageEdgeOrientation::horizontal ? Qt::SizeVerCursor
+                                                                                  : Qt::OpenHandCursor;
+            } else {
+                if (swapping || !vm_ || !vm_->cells().contains(target.index)) return Qt::PointingHandCursor;
+                return Qt::OpenHandCursor;
+            }
             },
             *hoverTarget_);
     }
@@ -147,8 +148,8 @@ void CollageCanvasView::mouseMoveEvent(QMouseEvent* event) {
         dragTo(event->position(), event->modifiers());
         return;
     }
-    const std::optional<HoverTarget> target = vm_ ? hitTestTarget(vm_->activeLayout(), metrics(), event->position())
-                                                  : std::nullopt;
+    const std::optional<HoverTarget> target =
+        vm_ ? hitTestTarget(vm_->activeLayout(), metrics(), event->position()) : std::nullopt;
     if (target != hoverTarget_) {
         hoverTarget_ = target;
         update();
@@ -203,10 +204,12 @@ void CollageCanvasView::dragTo(QPointF p, Qt::KeyboardModifiers modifiers) {
     if (!vm_ || !dragMode_) return;
     const QRectF inner = metrics().inner;
     if (!(inner.width() > 4 && inner.height() > 4)) return;
-    const QPointF delta = p - std::visit([](const auto& d) {
+    const QPointF delta = p - std::visit(
+                                  [](const auto& d) {
         if constexpr (requires { d.start; }) return d.start;
         return QPointF();
-    }, *dragMode_);
+                                  },
+                                  *dragMode_);
     const QSizeF normalized(delta.x() / inner.width(), delta.y() / inner.height());
     if (const auto* vertex = std::get_if<VertexDrag>(&*dragMode_)) {
         dragMoved_ = true;
@@ -220,9 +223,10 @@ void CollageCanvasView::dragTo(QPointF p, Qt::KeyboardModifiers modifiers) {
         const auto it = std::find_if(overlays.begin(), overlays.end(),
                                      [&](const CollageOverlayRegion& o) { return o.cellIndex == overlay->cellIndex; });
         if (it == overlays.end()) return;
-        const QPointF center(inner.left() + it->center.x() * inner.width(), inner.top() + it->center.y() * inner.height());
-        const double radius = std::hypot(p.x() - center.x(), p.y() - center.y()) /
-                              std::max(std::min(inner.width(), inner.height()), 1.0);
+        const QPointF center(inner.left() + it->center.x() * inner.width(),
+                             inner.top() + it->center.y() * inner.height());
+        const double radius =
+            std::hypot(p.x() - center.x(), p.y() - center.y()) / std::max(std::min(inner.width(), inner.height()), 1.0);
         vm_->applyLayout(overlay->initialLayout.resizingOverlay(overlay->cellIndex, radius));
     } else if (const auto* pan = std::get_if<PanCellDrag>(&*dragMode_)) {
         if (!vm_->cells().contains(pan->index)) return;

@@ -28,14 +28,15 @@ CollageCellSection::CollageCellSection(CollageViewModel& vm, QWidget* parent)
     : QWidget(parent),
       vm_(&vm),
       header_(new StudioSectionHeader(QString())),
-      zoom_(new StudioSliderRow(L10n::text(QStringLiteral("图片缩放")), {100, 400, 5, QStringLiteral("%"), 0, std::nullopt, [this] {
-                                    if (!vm_) return;
-                                    vm_->updateCell(index_, [](CollageCellContent& c) {
-                                        c.zoom = 1;
-                                        c.offsetX = 0;
-                                        c.offsetY = 0;
-                                    });
-                                }})) {
+      zoom_(new StudioSliderRow(L10n::text(QStringLiteral("图片缩放")),
+                                {100, 400, 5, QStringLiteral("%"), 0, std::nullopt, [this] {
+                                     if (!vm_) return;
+                                     vm_->updateCell(index_, [](CollageCellContent& c) {
+                                         c.zoom = 1;
+                                         c.offsetX = 0;
+                                         c.offsetY = 0;
+                                     });
+                                 }})) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -54,10 +55,18 @@ CollageCellSection::CollageCellSection(CollageViewModel& vm, QWidget* parent)
     StudioBorderedButton* mirrorV = toolButton("arrow.up.and.down.righttriangle.up.righttriangle.down", "垂直反转");
     for (StudioBorderedButton* button : {left, right, mirrorH, mirrorV}) turns->addWidget(button, 1);
     column->addLayout(turns);
-    connect(left, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->rotateSelectedCell(-1); });
-    connect(right, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->rotateSelectedCell(1); });
-    connect(mirrorH, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->flipSelectedCellHorizontal(); });
-    connect(mirrorV, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->flipSelectedCellVertical(); });
+    connect(left, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->rotateSelectedCell(-1);
+    });
+    connect(right, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->rotateSelectedCell(1);
+    });
+    connect(mirrorH, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->flipSelectedCellHorizontal();
+    });
+    connect(mirrorV, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->flipSelectedCellVertical();
+    });
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(6);
@@ -69,9 +78,15 @@ CollageCellSection::CollageCellSection(CollageViewModel& vm, QWidget* parent)
     actions->addWidget(reset, 1);
     actions->addWidget(remove);
     column->addLayout(actions);
-    connect(replace, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->pickImage(index_); });
-    connect(reset, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->resetSelectedCellTransform(); });
-    connect(remove, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->clearCell(index_); });
+    connect(replace, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->pickImage(index_);
+    });
+    connect(reset, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->resetSelectedCellTransform();
+    });
+    connect(remove, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->clearCell(index_);
+    });
     refresh();
 }
 

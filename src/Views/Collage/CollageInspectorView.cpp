@@ -66,19 +66,21 @@ CollageInspectorView::CollageInspectorView(CollageViewModel& vm, QWidget* parent
       sizeHeader_(new StudioSectionHeader(L10n::text(QStringLiteral("画布尺寸")), QString())),
       width_(new PixelField(L10n::text(QStringLiteral("宽度 (px)")), [this](int v) { writeSize(true, v); })),
       height_(new PixelField(L10n::text(QStringLiteral("高度 (px)")), [this](int v) { writeSize(false, v); })),
-      margin_(new StudioSliderRow(L10n::text(QStringLiteral("外边距")), {0, 200, 2, QStringLiteral(" px"), 0, std::nullopt, [this] {
-                                      if (vm_) vm_->editSettings([](CollageSettings& s) { s.margin = 24; });
-                                  }})),
-      spacing_(new StudioSliderRow(L10n::text(QStringLiteral("格子间距")), {0, 160, 2, QStringLiteral(" px"), 0, std::nullopt, [this] {
-                                       if (vm_) vm_->editSettings([](CollageSettings& s) { s.spacing = 20; });
-                                   }})),
-      radius_(new StudioSliderRow(L10n::text(QStringLiteral("圆角半径")), {0, 160, 2, QStringLiteral(" px"), 0, std::nullopt, [this] {
-                                      if (vm_) vm_->editSettings([](CollageSettings& s) { s.cornerRadius = 16; });
-                                  }})),
-      background_(new BackgroundColorPickerRow(L10n::text(QStringLiteral("背景颜色")), true)),
-      cellDivider_(borderDivider()),
-      cellSection_(new CollageCellSection(vm)),
-      templatePane_(new CollageTemplatePane(vm, this)) {
+      margin_(
+          new StudioSliderRow(L10n::text(QStringLiteral("外边距")), {0, 200, 2, QStringLiteral(" px"), 0, std::nullopt,
+                                                                     [this] {
+    if (vm_) vm_->editSettings([](CollageSettings& s) { s.margin = 24; });
+                                                                     }})),
+spacing_(new StudioSliderRow(L10n::text(QStringLiteral("格子间距")), {0, 160, 2, QStringLiteral(" px"), 0, std::nullopt,
+                                                                      [this] {
+    if (vm_) vm_->editSettings([](CollageSettings& s) { s.spacing = 20; });
+                                                                      }})),
+radius_(new StudioSliderRow(L10n::text(QStringLiteral("圆角半径")), {0, 160, 2, QStringLiteral(" px"), 0, std::nullopt,
+                                                                     [this] {
+    if (vm_) vm_->editSettings([](CollageSettings& s) { s.cornerRadius = 16; });
+                                                                     }})),
+background_(new BackgroundColorPickerRow(L10n::text(QStringLiteral("背景颜色")), true)), cellDivider_(borderDivider()),
+cellSection_(new CollageCellSection(vm)), templatePane_(new CollageTemplatePane(vm, this)) {
     scroll_->setWidget(parameters_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);
@@ -114,7 +116,9 @@ CollageInspectorView::CollageInspectorView(CollageViewModel& vm, QWidget* parent
     auto* swap = new StudioBorderedButton;
     swap->setSymbol(QStringLiteral("arrow.left.arrow.right"));
     swap->setToolTip(L10n::text(QStringLiteral("交换画布宽高")));
-    connect(swap, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->swapCanvasDimensions(); });
+    connect(swap, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->swapCanvasDimensions();
+    });
     sizeRow->addWidget(width_, 1);
     sizeRow->addWidget(swap, 0, Qt::AlignBottom);
     sizeRow->addWidget(height_, 1);
@@ -136,7 +140,8 @@ CollageInspectorView::CollageInspectorView(CollageViewModel& vm, QWidget* parent
     connect(background_, &BackgroundColorPickerRow::colorEdited, this, [this](const RGBAColor& color) {
         if (vm_) vm_->editSettings([color](CollageSettings& s) { s.background = color; });
     });
-    for (QWidget* row : std::initializer_list<QWidget*>{margin_, spacing_, radius_, background_}) styleSection->addWidget(row);
+    for (QWidget* row : std::initializer_list<QWidget*>{margin_, spacing_, radius_, background_})
+        styleSection->addWidget(row);
     column->addLayout(styleSection);
     column->addWidget(cellDivider_);
     column->addWidget(cellSection_);
@@ -144,7 +149,8 @@ CollageInspectorView::CollageInspectorView(CollageViewModel& vm, QWidget* parent
 
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
         using F = CollageViewModel::Field;
-        if (field == F::settings || field == F::selectedAspectPreset || field == F::cells || field == F::selectedCellIndex) {
+        if (field == F::settings || field == F::selectedAspectPreset || field == F::cells ||
+            field == F::selectedCellIndex) {
             refresh();
         }
     });
@@ -162,9 +168,11 @@ void CollageInspectorView::writeSize(bool width, int value) {
 void CollageInspectorView::refresh() {
     if (!vm_) return;
     const CollageSettings& s = vm_->settings();
-    sizeHeader_->setTrailingText(QString::number(s.canvasWidth) + QStringLiteral(" × ") + QString::number(s.canvasHeight));
+    sizeHeader_->setTrailingText(QString::number(s.canvasWidth) + QStringLiteral(" × ") +
+                                 QString::number(s.canvasHeight));
     const auto presets = allCases<CollageAspectPreset>();
-    for (std::size_t i = 0; i < presetButtons_.size(); ++i) presetButtons_[i]->setChecked(presets[i] == vm_->selectedAspectPreset());
+    for (std::size_t i = 0; i < presetButtons_.size(); ++i)
+        presetButtons_[i]->setChecked(presets[i] == vm_->selectedAspectPreset());
     width_->setValue(s.canvasWidth);
     height_->setValue(s.canvasHeight);
     margin_->setValue(s.margin);

@@ -70,8 +70,9 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
     : QWidget(parent),
       vm_(&vm),
       header_(new StudioSectionHeader(L10n::text(QStringLiteral("拼贴模板")), QString())),
-      categories_(new StudioSegmentedPicker({QString(), L10n::text(QStringLiteral("常规")), L10n::text(QStringLiteral("异形"))},
-                                            StudioFonts::system(11))),
+      categories_(
+          new StudioSegmentedPicker({QString(), L10n::text(QStringLiteral("常规")), L10n::text(QStringLiteral("异形"))},
+                                    StudioFonts::system(11))),
       chipRow_(new QWidget),
       countMenu_(new StudioOverflowMenuButton(24, L10n::text(QStringLiteral("按张数筛选")), StudioTooltipEdge::top)),
       scroll_(new QScrollArea),
@@ -85,7 +86,9 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
     auto* reset = new StudioBorderedButton;
     reset->setSymbol(QStringLiteral("arrow.counterclockwise"));
     reset->setToolTip(L10n::text(QStringLiteral("重置当前模板的格子分割比例")));
-    connect(reset, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->resetLayoutDividers(); });
+    connect(reset, &QAbstractButton::clicked, this, [this] {
+        if (vm_) vm_->resetLayoutDividers();
+    });
     headerRow->addWidget(reset);
     column->addLayout(headerRow);
     column->addWidget(categories_);
@@ -102,13 +105,17 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
     for (int n = 1; n <= 9; ++n) {
         if (n == 1) {
             auto* chip = new CountChip(L10n::text(QStringLiteral("全")), false, chipRow_);
-            connect(chip, &QAbstractButton::clicked, this, [this] { if (vm_) vm_->setSelectedCountFilter(std::nullopt); });
+            connect(chip, &QAbstractButton::clicked, this, [this] {
+                if (vm_) vm_->setSelectedCountFilter(std::nullopt);
+            });
             chips_.push_back(chip);
             chips->addWidget(chip);
             continue;
         }
         auto* chip = new CountChip(QString::number(n), true, chipRow_);
-        connect(chip, &QAbstractButton::clicked, this, [this, n] { if (vm_) vm_->setSelectedCountFilter(n); });
+        connect(chip, &QAbstractButton::clicked, this, [this, n] {
+            if (vm_) vm_->setSelectedCountFilter(n);
+        });
         chips_.push_back(chip);
         chips->addWidget(chip);
     }
@@ -131,7 +138,9 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
             action->setCheckable(true);
             action->setChecked(vm_ && vm_->selectedCountFilter() == value);
             group->addAction(action);
-            connect(action, &QAction::triggered, this, [this, value] { if (vm_) vm_->setSelectedCountFilter(value); });
+            connect(action, &QAction::triggered, this, [this, value] {
+                if (vm_) vm_->setSelectedCountFilter(value);
+            });
         }
     });
 
@@ -159,7 +168,8 @@ void CollageTemplatePane::refresh() {
                                         QString::number(vm_->activeLayout().cellIndices().size())));
     const std::optional<int> count = vm_->selectedCountFilter();
     int shown = 0;
-    for (const CollageTemplate& t : CollageTemplateCatalog::allTemplates()) shown += !count || t.cellCount == *count ? 1 : 0;
+    for (const CollageTemplate& t : CollageTemplateCatalog::allTemplates())
+        shown += !count || t.cellCount == *count ? 1 : 0;
     const QString all = L10n::text(QStringLiteral("全部 (%1$@)"), QString::number(shown));
     if (auto* first = categories_->segment(0); first->text() != all) {
         first->setText(all);
@@ -192,7 +202,9 @@ void CollageTemplatePane::rebuildGrid() {
     tiles_.clear();
     for (const CollageTemplate& t : templates) {
         auto* tile = new CollageTemplateTile(t, t.id == vm_->selectedTemplate().id, grid_);
-        connect(tile, &QAbstractButton::clicked, this, [this, t] { if (vm_) vm_->selectTemplate(t); });
+        connect(tile, &QAbstractButton::clicked, this, [this, t] {
+            if (vm_) vm_->selectTemplate(t);
+        });
         tile->show();
         tiles_.push_back(tile);
     }
@@ -207,7 +219,8 @@ void CollageTemplatePane::placeTiles() {
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const int row = int(i) / columns;
         const int col = int(i) % columns;
-        tiles_[i]->setGeometry(col * (columnWidth + gridSpacing), row * (rowHeight + gridSpacing), columnWidth, rowHeight);
+        tiles_[i]->setGeometry(col * (columnWidth + gridSpacing), row * (rowHeight + gridSpacing), columnWidth,
+                               rowHeight);
     }
     const int rows = (int(tiles_.size()) + columns - 1) / columns;
     grid_->setMinimumHeight(rows > 0 ? rows * rowHeight + (rows - 1) * gridSpacing + 6 : 0);

@@ -39,7 +39,8 @@ void CollageTemplateTile::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(plate, 7, 7);
     painter.fillPath(shape, selected_ ? StudioTheme::withOpacity(StudioTheme::accent(this), 0.15)
                                       : StudioTheme::cardBackground(this));
-    painter.strokePath(shape, QPen(selected_ ? StudioTheme::accent(this) : StudioTheme::border(this), selected_ ? 1.6 : 1));
+    painter.strokePath(shape,
+                       QPen(selected_ ? StudioTheme::accent(this) : StudioTheme::border(this), selected_ ? 1.6 : 1));
     // 136 × 104 pixels shown at 68 × 52 points, centred.
     const QRectF picture((width() - 68) / 2.0, 0, 68, 52);
     painter.drawImage(picture, shownPicture());

@@ -31,7 +31,8 @@ constexpr double shadowRadius = 14;
 // A layer that paints with a function and lets the pointer through.
 class PaintedLayer : public QWidget {
 public:
-    PaintedLayer(std::function<void(QPainter&, QWidget*)> paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint)) {
+    PaintedLayer(std::function<void(QPainter&, QWidget*)> paint, QWidget* parent)
+        : QWidget(parent), paint_(std::move(paint)) {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
@@ -89,11 +90,11 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
       banner_(new SwapBanner([this] { setSwapSourceCell(std::nullopt); }, stageArea_)),
       dropHighlight_(new PaintedLayer(
           [](QPainter& painter, QWidget* w) {
-              const QRectF frame = QRectF(w->rect()).adjusted(10, 10, -10, -10);
-              QPainterPath outline;
-              outline.addRoundedRect(frame, 12, 12);
-              painter.fillPath(outline, StudioTheme::withOpacity(StudioTheme::accent(w), 0.08));
-              painter.strokePath(outline, QPen(StudioTheme::accent(w), 3));
+    const QRectF frame = QRectF(w->rect()).adjusted(10, 10, -10, -10);
+    QPainterPath outline;
+    outline.addRoundedRect(frame, 12, 12);
+    painter.fillPath(outline, StudioTheme::withOpacity(StudioTheme::accent(w), 0.08));
+    painter.strokePath(outline, QPen(StudioTheme::accent(w), 3));
           },
           stageArea_)) {
     setAcceptDrops(true);
@@ -229,7 +230,8 @@ bool CollageWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
         checkerboard_->setGeometry(card_->rect());
         canvas_->setGeometry(card_->rect());
         const QRect g = card_->geometry();
-        shadow_->setGeometry(g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));
+        shadow_->setGeometry(
+            g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));
     } else if (watched == stageArea_ && event->type() == QEvent::Resize) {
         refreshStage();
     }
@@ -249,9 +251,7 @@ void CollageWorkspaceView::dragEnterEvent(QDragEnterEvent* event) {
     event->acceptProposedAction();
 }
 
-void CollageWorkspaceView::dragLeaveEvent(QDragLeaveEvent*) {
-    setDropTargeted(false);
-}
+void CollageWorkspaceView::dragLeaveEvent(QDragLeaveEvent*) { setDropTargeted(false); }
 
 void CollageWorkspaceView::dropEvent(QDropEvent* event) {
     setDropTargeted(false);

@@ -17,9 +17,7 @@
 
 namespace {
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 StudioResponsiveButton* labelled(const char* title, const char* icon, const char* tooltip, const char* hint) {
     auto* button = new StudioResponsiveButton(lookUp(title), QString::fromUtf8(icon));
@@ -73,9 +71,15 @@ CombineBottomBar::CombineBottomBar(CombineViewModel& vm, Actions actions, QWidge
     connect(reverse_, &QAbstractButton::clicked, &vm_, &CombineViewModel::reverseOrder);
     connect(sort_, &QAbstractButton::clicked, &vm_, &CombineViewModel::sortByName);
     connect(clear_, &QAbstractButton::clicked, &vm_, &CombineViewModel::clearAll);
-    connect(send_, &QAbstractButton::clicked, this, [this] { if (actions_.onSendToEditor) actions_.onSendToEditor(); });
-    connect(copy_, &QAbstractButton::clicked, this, [this] { if (actions_.onCopyOutput) actions_.onCopyOutput(); });
-    connect(export_, &QAbstractButton::clicked, this, [this] { if (actions_.onRequestExport) actions_.onRequestExport(); });
+    connect(send_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onSendToEditor) actions_.onSendToEditor();
+    });
+    connect(copy_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onCopyOutput) actions_.onCopyOutput();
+    });
+    connect(export_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onRequestExport) actions_.onRequestExport();
+    });
     connect(overflow_->menu(), &QMenu::aboutToShow, this, &CombineBottomBar::rebuildMenu);
     connect(container_, &StudioFixedBarContainer::measuredWidthChanged, this, [this](double width) {
         availableWidth_ = width;
@@ -125,17 +129,26 @@ void CombineBottomBar::rebuildMenu() {
         action->setEnabled(enabled);
         return action;
     };
-    if (!state.showPaste) add(lookUp("粘贴图片 (⌘V)"), "doc.on.clipboard", [this] { vm_.pasteFromClipboard(); }, true);
+    if (!state.showPaste)
+        add(
+            lookUp("粘贴图片 (⌘V)"), "doc.on.clipboard", [this] { vm_.pasteFromClipboard(); }, true);
     if (!state.showOrderActions) {
-        add(lookUp("反转排序"), "arrow.left.arrow.right", [this] { vm_.reverseOrder(); }, count >= 2);
-        add(lookUp("按名称排序"), "arrow.up.and.down.text.horizontal", [this] { vm_.sortByName(); }, count >= 2);
+        add(
+            lookUp("反转排序"), "arrow.left.arrow.right", [this] { vm_.reverseOrder(); }, count >= 2);
+        add(
+            lookUp("按名称排序"), "arrow.up.and.down.text.horizontal", [this] { vm_.sortByName(); }, count >= 2);
         // Destructive: drawn in red.
-        QAction* clear = add(lookUp("清空"), "trash", [this] { vm_.clearAll(); }, count >= 1);
+        QAction* clear = add(
+            lookUp("清空"), "trash", [this] { vm_.clearAll(); }, count >= 1);
         clear->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("trash"), 16, QColor(Qt::red), devicePixelRatioF())));
     }
     if (!state.showSendToEditor) {
         if (!menu->actions().isEmpty()) menu->addSeparator();
-        add(lookUp("发送到编辑"), "square.and.pencil", [this] { if (actions_.onSendToEditor) actions_.onSendToEditor(); },
+        add(
+            lookUp("发送到编辑"), "square.and.pencil",
+            [this] {
+            if (actions_.onSendToEditor) actions_.onSendToEditor();
+            },
             count >= 1);
     }
 }

@@ -43,7 +43,8 @@ protected:
         SymbolIcons::paint(painter, QRectF((width() - 16) / 2.0, top, 16, 16), QStringLiteral("plus"), ink);
         painter.setFont(font);
         painter.setPen(ink);
-        painter.drawText(QRectF(0, top + 20, width(), metrics.height()), Qt::AlignCenter, L10n::text(QStringLiteral("添加")));
+        painter.drawText(QRectF(0, top + 20, width(), metrics.height()), Qt::AlignCenter,
+                         L10n::text(QStringLiteral("添加")));
     }
 };
 
@@ -148,7 +149,8 @@ void CombineFilmstrip::refresh() {
     cards_ = kept;
     addTile_->move(int(G::slotLeft(n)), int(G::verticalInset));
 
-    const int dragged = draggingItemID_ ? int(std::ranges::find(items, *draggingItemID_, &CombineItem::id) - items.begin()) : n;
+    const int dragged =
+        draggingItemID_ ? int(std::ranges::find(items, *draggingItemID_, &CombineItem::id) - items.begin()) : n;
     auto* floating = static_cast<FloatingCopy*>(floating_);
     if (dragged < n) {
         floating->move(int(dragFloatingLeftX_) - FloatingCopy::margin, int(G::verticalInset) - FloatingCopy::margin);

@@ -46,9 +46,7 @@ protected:
 
 namespace CombineFilmstripThumbnailVisual {
 
-QImage orientedThumbnail(const CombineItem& item) {
-    return CombineRenderer::orientedSource(item, true);
-}
+QImage orientedThumbnail(const CombineItem& item) { return CombineRenderer::orientedSource(item, true); }
 
 void paint(QPainter& painter, const QRectF& box, const QImage& oriented, int index, const QColor& borderColor,
            double borderWidth) {
@@ -92,12 +90,18 @@ void paint(QPainter& painter, const QRectF& box, const QImage& oriented, int ind
 }  // namespace CombineFilmstripThumbnailVisual
 
 CombineFilmstripCard::CombineFilmstripCard(QWidget* parent)
-    : QWidget(parent), remove_(new RemoveBadge(L10n::text(QStringLiteral("移除图片")), this)), rotate_(new RotateButton(this)) {
+    : QWidget(parent),
+      remove_(new RemoveBadge(L10n::text(QStringLiteral("移除图片")), this)),
+      rotate_(new RotateButton(this)) {
     setFixedSize(int(CombineFilmstripGeometry::cardWidth), int(CombineFilmstripGeometry::cardHeight));
     setMouseTracking(true);
     InstantTooltip::attach(this, L10n::text(QStringLiteral("拖动可调整顺序")));
-    connect(remove_, &QAbstractButton::clicked, this, [this] { if (onRemove) onRemove(); });
-    connect(rotate_, &QAbstractButton::clicked, this, [this] { if (onRotate) onRotate(); });
+    connect(remove_, &QAbstractButton::clicked, this, [this] {
+        if (onRemove) onRemove();
+    });
+    connect(rotate_, &QAbstractButton::clicked, this, [this] {
+        if (onRotate) onRotate();
+    });
     refreshButtons();
 }
 

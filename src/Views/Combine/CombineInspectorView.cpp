@@ -24,9 +24,7 @@
 
 namespace {
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 // One joining-method tile: the direction's symbol over its title, accent-filled when chosen.
 class DirectionTile : public StudioButton {
@@ -56,7 +54,8 @@ protected:
         const QFont font = StudioFonts::system(11, chosen_ ? QFont::DemiBold : QFont::Normal);
         painter.setFont(font);
         painter.setPen(ink);
-        const QString title = QFontMetrics(font).elidedText(L10n::text(rawValue(direction_)), Qt::ElideRight, width() - 4);
+        const QString title =
+            QFontMetrics(font).elidedText(L10n::text(rawValue(direction_)), Qt::ElideRight, width() - 4);
         painter.drawText(QRectF(0, 31, width(), QFontMetrics(font).height()), Qt::AlignCenter, title);
     }
 
@@ -80,13 +79,9 @@ protected:
     }
 };
 
-QWidget* divider(QWidget* parent) {
-    return new StudioDivider(parent);
-}
+QWidget* divider(QWidget* parent) { return new StudioDivider(parent); }
 
-QString columnsText(int columns) {
-    return L10n::text(QStringLiteral("%1$@ 列"), QString::number(columns));
-}
+QString columnsText(int columns) { return L10n::text(QStringLiteral("%1$@ 列"), QString::number(columns)); }
 
 }  // namespace
 
@@ -114,7 +109,8 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
     tiles->setSpacing(8);
     for (const CombineDirection d : allCases<CombineDirection>()) {
         auto* tile = new DirectionTile(d, direction);
-        connect(tile, &QAbstractButton::clicked, this, [this, d] { edit([d](CombineSettings& s) { s.direction = d; }); });
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, d] { edit([d](CombineSettings& s) { s.direction = d; }); });
         tiles_[std::size_t(d)] = tile;
         tiles->addWidget(tile, 1);
     }
@@ -127,7 +123,8 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
     auto* stepperRow = new QHBoxLayout;
     stepperRow->addWidget(new StudioLabel(lookUp("每行列数"), StudioTheme::Role::subtleText, StudioFonts::system(12)));
     stepperRow->addStretch();
-    columnsLabel_ = new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(12, QFont::DemiBold));
+    columnsLabel_ =
+        new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(12, QFont::DemiBold));
     stepperRow->addWidget(columnsLabel_);
     stepDown_ = new StudioBorderedButton;
     stepDown_->setSymbol(QStringLiteral("minus"));
@@ -148,7 +145,8 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
         auto* button = new StudioBorderedButton;
         button->setLabel(columnsText(n));
         button->setLabelFont(StudioFonts::system(11));
-        connect(button, &QAbstractButton::clicked, this, [this, n] { edit([n](CombineSettings& s) { s.columns = n; }); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, n] { edit([n](CombineSettings& s) { s.columns = n; }); });
         quickColumns_[std::size_t(n - 2)] = button;
         quickRow->addWidget(button);
     }
@@ -270,13 +268,15 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
     summaryColumn->addWidget(new StudioSectionHeader(lookUp("输出信息"), std::nullopt, summary));
     const auto summaryRow = [summary, summaryColumn](const char* caption, StudioLabel* value) {
         auto* row = new QHBoxLayout;
-        row->addWidget(new StudioLabel(lookUp(caption), StudioTheme::Role::subtleText, StudioFonts::system(12), summary));
+        row->addWidget(
+            new StudioLabel(lookUp(caption), StudioTheme::Role::subtleText, StudioFonts::system(12), summary));
         row->addStretch();
         row->addWidget(value);
         summaryColumn->addLayout(row);
     };
     countValue_ = new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(12), summary);
-    sizeValue_ = new StudioLabel(QString(), StudioTheme::Role::accent, StudioFonts::monospaced(12, QFont::DemiBold), summary);
+    sizeValue_ =
+        new StudioLabel(QString(), StudioTheme::Role::accent, StudioFonts::monospaced(12, QFont::DemiBold), summary);
     summaryRow("图片数量", countValue_);
     summaryRow("输出尺寸", sizeValue_);
     column->addWidget(summary);
@@ -317,8 +317,9 @@ void CombineInspectorView::refresh() {
     const bool custom = s.sizeMode == CombineSizeMode::custom;
     customRow_->setVisible(custom);
     tileHeightField_->setVisible(grid);
-    primaryField_->setLabel(grid ? lookUp("单格宽度 (px)")
-                                 : s.direction == CombineDirection::vertical ? lookUp("目标宽度 (px)") : lookUp("目标高度 (px)"));
+    primaryField_->setLabel(grid                                        ? lookUp("单格宽度 (px)")
+                            : s.direction == CombineDirection::vertical ? lookUp("目标宽度 (px)")
+                                                                        : lookUp("目标高度 (px)"));
     primaryField_->setValue(s.customPrimarySize);
     tileHeightField_->setValue(s.customTileHeight);
     alignmentBlock_->setVisible(s.sizeMode == CombineSizeMode::original && !grid);

@@ -45,18 +45,15 @@ CombinePreviewStage::CombinePreviewStage(CombineViewModel& vm, QWidget* parent)
           L10n::text(QStringLiteral("支持向下拼接（长图）、向右拼接与网格拼图\n可自由调整排序、尺寸匹配、间距与圆角")),
           L10n::text(QStringLiteral("添加图片")), L10n::text(QStringLiteral("粘贴剪贴板图片")),
           [this] {
-              if (vm_) vm_->addImagesDialog();
+    if (vm_) vm_->addImagesDialog();
           },
           [this] {
-              if (vm_) vm_->pasteFromClipboard();
-          },
-          this)),
-      canvas_(new StudioZoomPanCanvas(this)),
-      shadow_(new StudioCanvasShadowBackdrop(shadowRadius, canvas_)),
-      card_(new QWidget),
-      checkerboard_(new CheckerboardBackground(10, card_)),
-      image_(new StudioCanvasImageView(card_)),
-      dropHighlight_(new DropHighlight(this)) {
+    if (vm_) vm_->pasteFromClipboard();
+      },
+                 this)),
+canvas_(new StudioZoomPanCanvas(this)), shadow_(new StudioCanvasShadowBackdrop(shadowRadius, canvas_)),
+card_(new QWidget), checkerboard_(new CheckerboardBackground(10, card_)), image_(new StudioCanvasImageView(card_)),
+dropHighlight_(new DropHighlight(this)) {
     card_->setObjectName(QStringLiteral("combineCard"));
     canvas_->setContent(card_);
     shadow_->lower();
@@ -68,8 +65,8 @@ CombinePreviewStage::CombinePreviewStage(CombineViewModel& vm, QWidget* parent)
     connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         using F = CombineViewModel::Field;
         if (field == F::toastMessage) return refreshToast();
-        if (field == F::previewImage || field == F::layoutResult || field == F::zoomScale || field == F::isFitToWindow ||
-            field == F::items) {
+        if (field == F::previewImage || field == F::layoutResult || field == F::zoomScale ||
+            field == F::isFitToWindow || field == F::items) {
             refresh();
         }
     });
@@ -123,8 +120,8 @@ void CombinePreviewStage::refresh() {
     if (isVisible() && std::abs(fitted - vm_->fittedScale()) > 0.002) vm_->setFittedScale(fitted);
 
     StudioZoomPanCanvas::Configuration c;
-    c.displaySize = vm_->isFitToWindow() ? CanvasGeometry::fittedSize(base, viewport, fitPadding)
-                                         : base * vm_->zoomScale();
+    c.displaySize =
+        vm_->isFitToWindow() ? CanvasGeometry::fittedSize(base, viewport, fitPadding) : base * vm_->zoomScale();
     c.isFitToWindow = vm_->isFitToWindow();
     c.allowDirectLeftDragPan = true;
     c.allowSpacebarPan = false;

@@ -36,8 +36,8 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
       stage_(new CombinePreviewStage(vm, this)),
       filmstripDivider_(new Hairline(this)),
       filmstrip_(new CombineFilmstrip(vm, this)),
-      bottomBar_(new CombineBottomBar(vm, {std::move(onSendToEditor), std::move(onCopyOutput), std::move(onRequestExport)},
-                                      this)) {
+      bottomBar_(new CombineBottomBar(
+          vm, {std::move(onSendToEditor), std::move(onCopyOutput), std::move(onRequestExport)}, this)) {
     setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

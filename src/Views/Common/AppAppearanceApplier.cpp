@@ -9,7 +9,7 @@ namespace AppAppearanceApplier {
 void apply(AppAppearanceMode mode) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     const auto scheme = AppAppearanceModes::colorScheme(mode);
-    StudioAppearance::shared().setPreference(!scheme ? StudioAppearance::Preference::system
+    StudioAppearance::shared().setPreference(!scheme                        ? StudioAppearance::Preference::system
                                              : *scheme == ColorScheme::dark ? StudioAppearance::Preference::dark
                                                                             : StudioAppearance::Preference::light);
 }

@@ -41,8 +41,9 @@ protected:
         }
         painter.restore();
         const bool selected = isSelected_();
-        painter.setPen(QPen(selected ? StudioTheme::accent(this) : StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.22),
-                            selected ? 2 : 1));
+        painter.setPen(
+            QPen(selected ? StudioTheme::accent(this) : StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.22),
+                 selected ? 2 : 1));
         painter.drawPath(shape);
     }
 
@@ -72,7 +73,8 @@ BackgroundColorPickerRow::BackgroundColorPickerRow(const QString& title, bool in
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     for (std::size_t i = 0; i < presets_.size(); ++i) {
-        auto* swatch = new PresetSwatch(presets_[i].color, [this, i] { return selectedPreset() == i; }, this);
+        auto* swatch = new PresetSwatch(
+            presets_[i].color, [this, i] { return selectedPreset() == i; }, this);
         InstantTooltip::attach(swatch, presets_[i].label);
         swatch->setAccessibleName(presets_[i].label);
         connect(swatch, &QAbstractButton::clicked, this, [this, i] { write(presets_[i].color); });

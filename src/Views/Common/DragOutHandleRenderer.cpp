@@ -14,19 +14,14 @@ namespace DragOutHandleRenderer {
 
 namespace {
 
-QColor rgb(double r, double g, double b, double a) {
-    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
-}
+QColor rgb(double r, double g, double b, double a) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
 
-QColor blue(double a) {
-    return rgb(0.24, 0.56, 1.0, a);
-}
+QColor blue(double a) { return rgb(0.24, 0.56, 1.0, a); }
 
-QColor shade(bool white, double a) {
-    return white ? rgb(1, 1, 1, a) : rgb(0, 0, 0, a);
-}
+QColor shade(bool white, double a) { return white ? rgb(1, 1, 1, a) : rgb(0, 0, 0, a); }
 
-void strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& color, double width, double on, double off) {
+void strokeDashed(QPainter& painter, const QPainterPath& path, const QColor& color, double width, double on,
+                  double off) {
     QPen pen(color, width);
     // Qt dash lengths are in units of the pen width.
     pen.setDashPattern({on / width, off / width});
@@ -63,7 +58,7 @@ QColor drawFloatingChrome(QPainter& painter, const QRectF& rect, bool hovered, b
     QPainterPath outline;
     const QRectF outer = rect.adjusted(0.5, 0.5, -0.5, -0.5);
     outline.addRoundedRect(outer, rect.height() / 2, rect.height() / 2);
-    painter.fillPath(outline, pressed ? rgb(0.14, 0.34, 0.64, 0.94)
+    painter.fillPath(outline, pressed   ? rgb(0.14, 0.34, 0.64, 0.94)
                               : hovered ? rgb(0.12, 0.22, 0.38, 0.92)
                                         : rgb(0.08, 0.09, 0.11, 0.88));
     painter.strokePath(outline, QPen(shade(true, hovered || pressed ? 0.35 : 0.2), 0.75));
@@ -77,29 +72,17 @@ QColor drawFloatingChrome(QPainter& painter, const QRectF& rect, bool hovered, b
 
 }  // namespace
 
-QString label() {
-    return L10n::text(QStringLiteral("拖出"));
-}
+QString label() { return L10n::text(QStringLiteral("拖出")); }
 
-QFont labelFont() {
-    return StudioFonts::system(11.5, QFont::DemiBold);
-}
+QFont labelFont() { return StudioFonts::system(11.5, QFont::DemiBold); }
 
-double labelWidth() {
-    return std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(label()));
-}
+double labelWidth() { return std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(label())); }
 
-QSizeF regularSize() {
-    return {std::max(labelWidth() + 54, 78.0), 26};
-}
+QSizeF regularSize() { return {std::max(labelWidth() + 54, 78.0), 26}; }
 
-QSizeF floatingRegularSize() {
-    return {std::max(labelWidth() + 56, 80.0), 30};
-}
+QSizeF floatingRegularSize() { return {std::max(labelWidth() + 56, 80.0), 30}; }
 
-QSizeF floatingCompactSize() {
-    return {44, 30};
-}
+QSizeF floatingCompactSize() { return {44, 30}; }
 
 QSizeF iconSize(DragOutHandleVisualStyle style) {
     // The "photo" glyph is a little wider than high at its point size.
@@ -131,8 +114,8 @@ void draw(QPainter& painter, const QRectF& rect, DragOutHandleVisualStyle style,
     painter.translate(rect.topLeft());
     const QRectF local(QPointF(0, 0), rect.size());
     const QColor fg = style == DragOutHandleVisualStyle::titlebar
-        ? drawTitlebarChrome(painter, local, dark, enabled, hovered, pressed)
-        : drawFloatingChrome(painter, local, hovered, pressed);
+                          ? drawTitlebarChrome(painter, local, dark, enabled, hovered, pressed)
+                          : drawFloatingChrome(painter, local, hovered, pressed);
     const Layout l = layout(local.size(), iconSize(style), compact);
     QColor dot = fg;
     dot.setAlphaF(enabled ? 0.65f : 0.28f);

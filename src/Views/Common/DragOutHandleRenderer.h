@@ -30,7 +30,7 @@ struct Layout {
 Layout layout(QSizeF size, QSizeF iconSize, bool compact);
 QSizeF iconSize(DragOutHandleVisualStyle style);
 
-void draw(QPainter& painter, const QRectF& rect, DragOutHandleVisualStyle style, bool isDarkAppearance,
-          bool isEnabled, bool isHovered, bool isPressed, bool isCompact);
+void draw(QPainter& painter, const QRectF& rect, DragOutHandleVisualStyle style, bool isDarkAppearance, bool isEnabled,
+          bool isHovered, bool isPressed, bool isCompact);
 
 }  // namespace DragOutHandleRenderer

@@ -19,9 +19,7 @@ QList<QUrl> fileURLs(const QMimeData* data) {
 
 }  // namespace
 
-bool carriesFiles(const QMimeData* data) {
-    return !fileURLs(data).isEmpty();
-}
+bool carriesFiles(const QMimeData* data) { return !fileURLs(data).isEmpty(); }
 
 bool loadFileURLs(const QMimeData* data, std::function<void(const QList<QUrl>&)> completion) {
     const QList<QUrl> files = fileURLs(data);

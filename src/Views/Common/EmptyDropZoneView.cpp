@@ -66,7 +66,8 @@ EmptyDropZoneView::EmptyDropZoneView(const QString& icon, const QString& title, 
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    auto* titleLabel = new StudioLabel(title, StudioTheme::Role::primaryText, StudioFonts::system(16, QFont::DemiBold), this);
+    auto* titleLabel =
+        new StudioLabel(title, StudioTheme::Role::primaryText, StudioFonts::system(16, QFont::DemiBold), this);
     titleLabel->setAlignment(Qt::AlignHCenter);
     titleLabel->setWordWrap(true);
     auto* subtitleLabel = new StudioLabel(subtitle, StudioTheme::Role::subtleText, StudioFonts::system(12.5), this);
@@ -97,9 +98,7 @@ EmptyDropZoneView::EmptyDropZoneView(const QString& icon, const QString& title, 
     column->addLayout(buttons);
 }
 
-QSize EmptyDropZoneView::sizeHint() const {
-    return {maximumCardWidth, heightForWidth(maximumCardWidth)};
-}
+QSize EmptyDropZoneView::sizeHint() const { return {maximumCardWidth, heightForWidth(maximumCardWidth)}; }
 
 QSize EmptyDropZoneView::minimumSizeHint() const {
     // Narrower than its buttons side by side, the card stacks them; the texts wrap.

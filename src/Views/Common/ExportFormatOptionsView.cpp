@@ -66,16 +66,20 @@ private:
 };
 
 // A symbol in front of a wrapped line of text.
-QWidget* symbolNote(const QString& symbol, const QString& text, const QColor& color, const QFont& font, QWidget* parent) {
+QWidget* symbolNote(const QString& symbol, const QString& text, const QColor& color, const QFont& font,
+                    QWidget* parent) {
     class Icon : public QWidget {
     public:
         Icon(QString symbol, QColor color, int side, QWidget* parent)
-            : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color)) { setFixedSize(side, side); }
+            : QWidget(parent), symbol_(std::move(symbol)), color_(std::move(color)) {
+            setFixedSize(side, side);
+        }
 
     protected:
         void paintEvent(QPaintEvent*) override {
             QPainter painter(this);
-            SymbolIcons::paint(painter, QRectF(rect()), symbol_, color_.isValid() ? color_ : StudioTheme::subtleText(this));
+            SymbolIcons::paint(painter, QRectF(rect()), symbol_,
+                               color_.isValid() ? color_ : StudioTheme::subtleText(this));
         }
 
     private:
@@ -112,8 +116,10 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(m.sliderSpacing);
         auto* row = new QHBoxLayout;
-        title_ = new StudioLabel(QString(), StudioTheme::Role::subtleText, StudioFonts::system(m.sliderFont, QFont::Medium), this);
-        value_ = new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(m.sliderFont, QFont::DemiBold), this);
+        title_ = new StudioLabel(QString(), StudioTheme::Role::subtleText,
+                                 StudioFonts::system(m.sliderFont, QFont::Medium), this);
+        value_ = new StudioLabel(QString(), StudioTheme::Role::primaryText,
+                                 StudioFonts::monospaced(m.sliderFont, QFont::DemiBold), this);
         row->addWidget(title_);
         row->addStretch();
         row->addWidget(value_);
@@ -164,10 +170,9 @@ ExportFormatOptionsView::ExportFormatOptionsView(bool showBackgroundPickerForJPE
     column->setSpacing(m.pickerSpacing);
 
     // Fixed names, not looked up; WebP is written as people write it.
-    formatPicker_ = new StudioSegmentedPicker(
-        {QStringLiteral("PNG"), QStringLiteral("JPEG"), QStringLiteral("WebP"), QStringLiteral("AVIF"),
-         QStringLiteral("HEIC"), QStringLiteral("TIFF")},
-        StudioFonts::system(12, QFont::Medium), this);
+    formatPicker_ = new StudioSegmentedPicker({QStringLiteral("PNG"), QStringLiteral("JPEG"), QStringLiteral("WebP"),
+                                               QStringLiteral("AVIF"), QStringLiteral("HEIC"), QStringLiteral("TIFF")},
+                                              StudioFonts::system(12, QFont::Medium), this);
     connect(formatPicker_, &StudioSegmentedPicker::indexEdited, this, [this](int index) {
         edit([index](ExportOptions& o) { o.format = allCases<ExportFormat>()[std::size_t(index)]; });
     });
@@ -237,8 +242,9 @@ ExportFormatOptionsView::ExportFormatOptionsView(bool showBackgroundPickerForJPE
     refresh();
 }
 
-ExportFormatOptionsView::QualitySlider* ExportFormatOptionsView::makeQualitySlider(const Metrics& m, double ExportOptions::*field,
-                                                                                 QWidget* parent) {
+ExportFormatOptionsView::QualitySlider* ExportFormatOptionsView::makeQualitySlider(const Metrics& m,
+                                                                                   double ExportOptions::*field,
+                                                                                   QWidget* parent) {
     auto* row = new QualitySlider(m, parent);
     connect(row->slider(), &QSlider::valueChanged, this, [this, row, field] {
         const double value = snappedQuality(row->proposedValue(), row->lower(), row->upper());
@@ -248,17 +254,11 @@ ExportFormatOptionsView::QualitySlider* ExportFormatOptionsView::makeQualitySlid
     return row;
 }
 
-QSlider* ExportFormatOptionsView::qualitySlider() const {
-    return qualitySlider_->slider();
-}
+QSlider* ExportFormatOptionsView::qualitySlider() const { return qualitySlider_->slider(); }
 
-QSlider* ExportFormatOptionsView::pngQuantQualitySlider() const {
-    return pngQuantSlider_->slider();
-}
+QSlider* ExportFormatOptionsView::pngQuantQualitySlider() const { return pngQuantSlider_->slider(); }
 
-QLabel* ExportFormatOptionsView::qualityValueLabel() const {
-    return qualitySlider_->valueLabel();
-}
+QLabel* ExportFormatOptionsView::qualityValueLabel() const { return qualitySlider_->valueLabel(); }
 
 void ExportFormatOptionsView::edit(const std::function<void(ExportOptions&)>& change) {
     ExportOptions next = options_;
@@ -308,8 +308,9 @@ void ExportFormatOptionsView::refresh() {
     const bool lossy = format == ExportFormat::jpeg || format == ExportFormat::avif || format == ExportFormat::heic ||
                        (format == ExportFormat::webp && !options_.webpLossless);
     qualitySlider_->setVisible(lossy);
-    qualitySlider_->configure(L10n::text(format == ExportFormat::webp ? QStringLiteral("WebP 压缩质量") : QStringLiteral("压缩质量")),
-                              0.4, 1, options_.quality);
+    qualitySlider_->configure(
+        L10n::text(format == ExportFormat::webp ? QStringLiteral("WebP 压缩质量") : QStringLiteral("压缩质量")), 0.4, 1,
+        options_.quality);
 
     const bool jpeg = format == ExportFormat::jpeg;
     jpegNote_->setVisible(jpeg);

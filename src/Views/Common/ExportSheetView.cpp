@@ -113,7 +113,8 @@ StudioBorderedButton* pushButton(const QString& title, QWidget* parent) {
 ExportSheetView::ExportSheetView(ExportSheetRequest request, CaptureSettingsStore* settings, Clipboard& clipboard,
                                  QWidget* parent, ExportSheetState::Encoder encoder)
     : QDialog(parent),
-      state_(new ExportSheetState(std::move(request), settings, clipboard, std::move(encoder), TimerSource::system(), this)),
+      state_(new ExportSheetState(std::move(request), settings, clipboard, std::move(encoder), TimerSource::system(),
+                                  this)),
       savePanel_([](const QString& name, ExportFormat format, const QString& directory, QWidget* owner) {
           return ImageFilePanels::saveImagePanel(name, format, directory, owner);
       }) {
@@ -136,9 +137,10 @@ ExportSheetView::ExportSheetView(ExportSheetRequest request, CaptureSettingsStor
     auto* sizeRow = new QHBoxLayout;
     sizeRow->setSpacing(8);
     const QSize dimensions = state_->request().imageDimensions;
-    sizeRow->addWidget(new StudioLabel(L10n::text(QStringLiteral("输出分辨率：%1$@ × %2$@ px"),
-                                                  QString::number(dimensions.width()), QString::number(dimensions.height())),
-                                       StudioTheme::Role::subtleText, StudioFonts::monospaced(12), sheet));
+    sizeRow->addWidget(
+        new StudioLabel(L10n::text(QStringLiteral("输出分辨率：%1$@ × %2$@ px"), QString::number(dimensions.width()),
+                                   QString::number(dimensions.height())),
+                        StudioTheme::Role::subtleText, StudioFonts::monospaced(12), sheet));
     auto* badge = new CapsuleLabel(StudioFonts::system(10.5, QFont::Medium), StudioTheme::accent, sheet);
     badge->setText(L10n::text(QStringLiteral("含透明通道")));
     transparencyBadge_ = badge;
@@ -166,7 +168,8 @@ ExportSheetView::ExportSheetView(ExportSheetRequest request, CaptureSettingsStor
     barRow->addWidget(estimateSpinner_);
     estimateLabel_ = new StudioLabel(QString(), StudioTheme::Role::subtleText, StudioFonts::system(12), bar);
     barRow->addWidget(estimateLabel_);
-    savingBadge_ = new CapsuleLabel(StudioFonts::system(11, QFont::DemiBold), [](const QWidget*) { return systemGreen; }, bar);
+    savingBadge_ = new CapsuleLabel(
+        StudioFonts::system(11, QFont::DemiBold), [](const QWidget*) { return systemGreen; }, bar);
     barRow->addWidget(savingBadge_);
     noteLabel_ = new StudioLabel(QString(), StudioTheme::Role::subtleText, StudioFonts::system(11), bar);
     noteLabel_->setMinimumWidth(1);
@@ -187,8 +190,8 @@ ExportSheetView::ExportSheetView(ExportSheetRequest request, CaptureSettingsStor
     cancelButton_ = pushButton(L10n::text(QStringLiteral("取消")), sheet);
     saveButton_ = pushButton(L10n::text(QStringLiteral("保存…")), sheet);
     saveButton_->setProminent(true);
-    saveButton_->setMinimumContentWidth(int(std::ceil(
-        QFontMetricsF(StudioFonts::system(13)).horizontalAdvance(L10n::text(QStringLiteral("编码中…"))))));
+    saveButton_->setMinimumContentWidth(int(
+        std::ceil(QFontMetricsF(StudioFonts::system(13)).horizontalAdvance(L10n::text(QStringLiteral("编码中…"))))));
     buttons->addWidget(copyButton_);
     buttons->addStretch();
     buttons->addWidget(cancelButton_);
@@ -236,21 +239,13 @@ void ExportSheetView::performSave() {
     state_->save(path);
 }
 
-QString ExportSheetView::estimateText() const {
-    return estimateLabel_->text();
-}
+QString ExportSheetView::estimateText() const { return estimateLabel_->text(); }
 
-QString ExportSheetView::savingBadgeText() const {
-    return savingBadge_->isHidden() ? QString() : savingBadge_->text();
-}
+QString ExportSheetView::savingBadgeText() const { return savingBadge_->isHidden() ? QString() : savingBadge_->text(); }
 
-QString ExportSheetView::errorText() const {
-    return errorLabel_->isHidden() ? QString() : errorLabel_->text();
-}
+QString ExportSheetView::errorText() const { return errorLabel_->isHidden() ? QString() : errorLabel_->text(); }
 
-bool ExportSheetView::showsTransparencyBadge() const {
-    return !transparencyBadge_->isHidden();
-}
+bool ExportSheetView::showsTransparencyBadge() const { return !transparencyBadge_->isHidden(); }
 
 void ExportSheetView::refresh() {
     const ExportSheetState& state = *state_;
@@ -273,8 +268,8 @@ void ExportSheetView::refresh() {
         const qint64 size = result->data.size();
         const qint64 baseline = result->baselineByteCount.value_or(0);
         if (baseline >= 1 && result->usedPngQuant) {
-            estimateLabel_->setText(L10n::text(QStringLiteral("预估体积：%1$@ → %2$@"), ByteCountText::fileSize(baseline),
-                                               ByteCountText::fileSize(size)));
+            estimateLabel_->setText(L10n::text(QStringLiteral("预估体积：%1$@ → %2$@"),
+                                               ByteCountText::fileSize(baseline), ByteCountText::fileSize(size)));
             const double saved = std::round((1 - double(size) / double(baseline)) * 100);
             savingBadge_->setText(L10n::text(QStringLiteral("节省 %1$@%"), QString::number(qint64(saved))));
             savingBadge_->show();

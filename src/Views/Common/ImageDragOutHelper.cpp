@@ -54,9 +54,7 @@ QMimeData* makeMimeData(const QString& filePath) {
     return data;
 }
 
-void setDragRunnerForTesting(DragRunner testRunner) {
-    runner() = std::move(testRunner);
-}
+void setDragRunnerForTesting(DragRunner testRunner) { runner() = std::move(testRunner); }
 
 bool beginImageDrag(QWidget* source, const QImage& image, const QString& suggestedName) {
     const std::optional<QString> path = ImageDragOutFiles::writeLosslessPNG(image, suggestedName);

@@ -42,7 +42,8 @@ QRectF ImageMarqueeOverlayView::selectionInView() const {
     return selection_ ? MarqueeGeometry::toView(*selection_, size()) : QRectF();
 }
 
-std::optional<ImageMarqueeOverlayView::TextTarget> ImageMarqueeOverlayView::textTarget(QPointF point, bool wholeLine) const {
+std::optional<ImageMarqueeOverlayView::TextTarget> ImageMarqueeOverlayView::textTarget(QPointF point,
+                                                                                       bool wholeLine) const {
     if (input_.mode != Mode::marqueeSelection || !rect().contains(point.toPoint()) || !input_.hasText ||
         !input_.textHitTest || !(input_.imagePixelSize.width() > 0 && input_.imagePixelSize.height() > 0)) {
         return std::nullopt;
@@ -52,7 +53,8 @@ std::optional<ImageMarqueeOverlayView::TextTarget> ImageMarqueeOverlayView::text
     const double sx = input_.imagePixelSize.width() / width();
     const double sy = input_.imagePixelSize.height() / height();
     auto toLayout = [&](const QRectF& r) {
-        return QRectF(r.x() * sx - input_.textOrigin.x(), r.y() * sy - input_.textOrigin.y(), r.width() * sx, r.height() * sy);
+        return QRectF(r.x() * sx - input_.textOrigin.x(), r.y() * sy - input_.textOrigin.y(), r.width() * sx,
+                      r.height() * sy);
     };
     const QPointF layoutPoint(point.x() * sx - input_.textOrigin.x(), point.y() * sy - input_.textOrigin.y());
     const std::optional<QRectF> layoutSelection = selection_ ? std::optional<QRectF>(toLayout(view)) : std::nullopt;
@@ -88,9 +90,12 @@ void ImageMarqueeOverlayView::updateHoverCursor(QPointF point) {
     }
     const QRectF view = selectionInView();
     if (const auto handle = MarqueeGeometry::hitTestHandle(point, view)) {
-        if (*handle == HandleKind::top || *handle == HandleKind::bottom) setCursor(Qt::SizeVerCursor);
-        else if (*handle == HandleKind::left || *handle == HandleKind::right) setCursor(Qt::SizeHorCursor);
-        else setCursor(Qt::CrossCursor);
+        if (*handle == HandleKind::top || *handle == HandleKind::bottom)
+            setCursor(Qt::SizeVerCursor);
+        else if (*handle == HandleKind::left || *handle == HandleKind::right)
+            setCursor(Qt::SizeHorCursor);
+        else
+            setCursor(Qt::CrossCursor);
         return;
     }
     setCursor(view.contains(point) ? Qt::OpenHandCursor : Qt::CrossCursor);
@@ -216,8 +221,10 @@ void ImageMarqueeOverlayView::mouseReleaseEvent(QMouseEvent* event) {
             update();
         }
     }
-    if (rect().contains(event->position().toPoint())) updateHoverCursor(event->position());
-    else unsetCursor();
+    if (rect().contains(event->position().toPoint()))
+        updateHoverCursor(event->position());
+    else
+        unsetCursor();
 }
 
 void ImageMarqueeOverlayView::paintEvent(QPaintEvent*) {

@@ -11,7 +11,8 @@ ImageOCRButton::ImageOCRButton(QWidget* parent) : StudioBorderedButton(parent) {
 
 QString ImageOCRButton::tooltipText() const {
     if (busy_) return L10n::text(QStringLiteral("正在识别文字"));
-    return L10n::text(hasSelection_ ? QStringLiteral("识别选区文字 (离线 OCR)") : QStringLiteral("识别图片文字 (离线 OCR)"));
+    return L10n::text(hasSelection_ ? QStringLiteral("识别选区文字 (离线 OCR)")
+                                    : QStringLiteral("识别图片文字 (离线 OCR)"));
 }
 
 void ImageOCRButton::setState(bool hasSelection, bool busy, bool available) {

@@ -61,8 +61,7 @@ bool InstantTooltip::eventFilter(QObject* watched, QEvent* event) {
         hovering_ = false;
         StudioInstantTooltipController::shared().hide(anchorID_);
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -31,7 +31,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    InstantTooltip(QWidget* widget, const QString& title, const std::optional<QString>& shortcut, StudioTooltipEdge edge);
+    InstantTooltip(QWidget* widget, const QString& title, const std::optional<QString>& shortcut,
+                   StudioTooltipEdge edge);
     void showNow();
 
     QPointer<QWidget> widget_;

@@ -31,7 +31,8 @@ StudioAppearance::StudioAppearance() {
     apply();
 }
 
-bool StudioAppearance::resolve(Preference preference, std::optional<bool> desktopPrefersDark, bool systemPaletteIsDark) {
+bool StudioAppearance::resolve(Preference preference, std::optional<bool> desktopPrefersDark,
+                               bool systemPaletteIsDark) {
     switch (preference) {
     case Preference::light: return false;
     case Preference::dark: return true;

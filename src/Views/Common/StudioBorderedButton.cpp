@@ -41,7 +41,8 @@ QSize StudioBorderedButton::sizeHint() const {
     const double iconSide = labelFont_.pointSizeF() * 96.0 / 72.0 + 1;
     double content = 0;
     if (!symbol_.isEmpty()) content += iconSide;
-    if (!label_.isEmpty()) content += std::ceil(QFontMetricsF(labelFont_).horizontalAdvance(label_)) + (content > 0 ? 4 : 0);
+    if (!label_.isEmpty())
+        content += std::ceil(QFontMetricsF(labelFont_).horizontalAdvance(label_)) + (content > 0 ? 4 : 0);
     content = std::max(content, double(minContentWidth_));
     const QMargins m = contentsMargins();
     if (!m.isNull()) {
@@ -56,12 +57,15 @@ void StudioBorderedButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(box, prominent_ || !contentsMargins().isNull() ? 6 : 5, prominent_ || !contentsMargins().isNull() ? 6 : 5);
-    QColor fill = prominent_ ? StudioTheme::accent(this)
+    path.addRoundedRect(box, prominent_ || !contentsMargins().isNull() ? 6 : 5,
+                        prominent_ || !contentsMargins().isNull() ? 6 : 5);
+    QColor fill = prominent_        ? StudioTheme::accent(this)
                   : tint_.isValid() ? StudioTheme::withOpacity(tint_, 0.22)
                                     : StudioTheme::cardBackground(this);
-    if (isDown() && isEnabled()) fill = fill.darker(108);
-    else if (isHovered() && isEnabled()) fill = fill.lighter(103);
+    if (isDown() && isEnabled())
+        fill = fill.darker(108);
+    else if (isHovered() && isEnabled())
+        fill = fill.lighter(103);
     painter.fillPath(path, isEnabled() ? fill : StudioTheme::withOpacity(fill, 0.6));
     painter.setPen(QPen(prominent_ ? QColor(Qt::transparent) : StudioTheme::border(this), 1));
     painter.drawPath(path);
@@ -69,7 +73,8 @@ void StudioBorderedButton::paintEvent(QPaintEvent*) {
     const QColor color = textColor();
     const double iconSide = labelFont_.pointSizeF() * 96.0 / 72.0 + 1;
     const double labelWidth = label_.isEmpty() ? 0 : std::ceil(QFontMetricsF(labelFont_).horizontalAdvance(label_));
-    const double content = (symbol_.isEmpty() ? 0 : iconSide) + labelWidth + (!symbol_.isEmpty() && labelWidth > 0 ? 4 : 0);
+    const double content =
+        (symbol_.isEmpty() ? 0 : iconSide) + labelWidth + (!symbol_.isEmpty() && labelWidth > 0 ? 4 : 0);
     double x = (width() - content) / 2;
     if (!symbol_.isEmpty()) {
         SymbolIcons::paint(painter, QRectF(x, (height() - iconSide) / 2, iconSide, iconSide), symbol_, color);

@@ -14,12 +14,25 @@ public:
 
     void setSymbol(const QString& symbol);
     void setLabel(const QString& text);
-    void setLabelFont(const QFont& font) { labelFont_ = font; updateGeometry(); update(); }
+    void setLabelFont(const QFont& font) {
+        labelFont_ = font;
+        updateGeometry();
+        update();
+    }
     void setTextColor(const QColor& color);
-    void setMinimumContentWidth(int width) { minContentWidth_ = width; updateGeometry(); }
-    void setTint(const QColor& tint) { tint_ = tint; update(); }
+    void setMinimumContentWidth(int width) {
+        minContentWidth_ = width;
+        updateGeometry();
+    }
+    void setTint(const QColor& tint) {
+        tint_ = tint;
+        update();
+    }
     // The filled accent style of a default action: accent background, white text.
-    void setProminent(bool prominent) { prominent_ = prominent; update(); }
+    void setProminent(bool prominent) {
+        prominent_ = prominent;
+        update();
+    }
     QString label() const { return label_; }
     QColor textColor() const;
 

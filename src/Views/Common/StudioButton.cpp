@@ -51,8 +51,8 @@ void StudioButton::changeEvent(QEvent* event) {
 
 void StudioButton::focusInEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
-    const bool fromKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                              reason == Qt::ShortcutFocusReason;
+    const bool fromKeyboard =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     // Coming back to the window keeps the ring it had.
     keyboardFocus_ = fromKeyboard || (keyboardFocus_ && reason == Qt::ActiveWindowFocusReason);
     QAbstractButton::focusInEvent(event);
@@ -60,7 +60,8 @@ void StudioButton::focusInEvent(QFocusEvent* event) {
 }
 
 void StudioButton::focusOutEvent(QFocusEvent* event) {
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) keyboardFocus_ = false;
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        keyboardFocus_ = false;
     QAbstractButton::focusOutEvent(event);
     update();
 }

@@ -65,11 +65,8 @@ bool StudioCanvasGestureOverlay::eventFilter(QObject* watched, QEvent* event) {
         switch (event->type()) {
         case QEvent::Show:
         case QEvent::ParentChange:
-        case QEvent::WinIdChange:
-            attachToWindow();
-            break;
-        default:
-            break;
+        case QEvent::WinIdChange: attachToWindow(); break;
+        default: break;
         }
         return false;
     }
@@ -134,8 +131,7 @@ bool StudioCanvasGestureOverlay::handle(QEvent* event) {
     }
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return handleMousePress(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonDblClick: return handleMousePress(static_cast<QMouseEvent*>(event));
     case QEvent::MouseMove: return handleMouseMove(static_cast<QMouseEvent*>(event));
     case QEvent::MouseButtonRelease: return handleMouseRelease(static_cast<QMouseEvent*>(event));
     case QEvent::KeyPress: return handleKeyPress(static_cast<QKeyEvent*>(event));
@@ -211,8 +207,10 @@ bool StudioCanvasGestureOverlay::handleMouseRelease(QMouseEvent* mouse) {
     if (panningBySpaceDrag_) {
         panningBySpaceDrag_ = false;
         if (onHandChanged) onHandChanged(spaceHeld_);
-        if (spaceHeld_) setCursor(Qt::OpenHandCursor);
-        else restoreToolCursor();
+        if (spaceHeld_)
+            setCursor(Qt::OpenHandCursor);
+        else
+            restoreToolCursor();
         return true;
     }
     if (panningByDirectLeftDrag_) {

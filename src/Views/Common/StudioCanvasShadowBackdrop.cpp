@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-StudioCanvasShadowBackdrop::StudioCanvasShadowBackdrop(double radius, QWidget* parent) : QWidget(parent), radius_(radius) {
+StudioCanvasShadowBackdrop::StudioCanvasShadowBackdrop(double radius, QWidget* parent)
+    : QWidget(parent), radius_(radius) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 

@@ -14,7 +14,8 @@ StudioColorPanelButton::StudioColorPanelButton(bool supportsOpacity, double size
     : StudioButton(parent), supportsOpacity_(supportsOpacity), size_(size) {
     InstantTooltip::attach(this, L10n::text(QStringLiteral("自定义颜色")));
     connect(this, &QAbstractButton::clicked, this, [this] {
-        StudioColorPanelCoordinator::shared().present(color_, supportsOpacity_, [this, guard = QPointer(this)](const RGBAColor& c) {
+        StudioColorPanelCoordinator::shared().present(color_, supportsOpacity_,
+                                                      [this, guard = QPointer(this)](const RGBAColor& c) {
             if (!guard) return;
             const RGBAColor next = written(c, supportsOpacity_);
             setColor(next);
@@ -47,7 +48,8 @@ void StudioColorPanelButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0.5, 0.5, size_ - 1, size_ - 1);
     QConicalGradient rainbow(box.center(), 0);
-    const QColor stops[] = {Qt::red, QColor(255, 149, 0), Qt::yellow, Qt::green, Qt::cyan, Qt::blue, QColor(175, 82, 222)};
+    const QColor stops[] = {Qt::red,  QColor(255, 149, 0), Qt::yellow, Qt::green, Qt::cyan,
+                            Qt::blue, QColor(175, 82, 222)};
     for (int i = 0; i < 7; ++i) rainbow.setColorAt(i / 7.0, stops[i]);
     rainbow.setColorAt(1, Qt::red);
     painter.setPen(Qt::NoPen);

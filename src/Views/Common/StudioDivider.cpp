@@ -9,6 +9,4 @@ StudioDivider::StudioDivider(QWidget* parent) : QWidget(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StudioDivider::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), StudioTheme::border(this));
-}
+void StudioDivider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), StudioTheme::border(this)); }

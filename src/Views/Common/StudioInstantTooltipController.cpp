@@ -20,9 +20,7 @@ StudioInstantTooltipController::StudioInstantTooltipController() {
     if (qApp) qApp->installEventFilter(this);
 }
 
-QWidget* StudioInstantTooltipController::panel() const {
-    return pill_;
-}
+QWidget* StudioInstantTooltipController::panel() const { return pill_; }
 
 bool StudioInstantTooltipController::isVisible() const {
     return pill_ && pill_->isVisible() && activeAnchorID_.has_value();
@@ -84,9 +82,7 @@ bool StudioInstantTooltipController::eventFilter(QObject* watched, QEvent* event
     case QEvent::MouseButtonDblClick:
     case QEvent::KeyPress:
     case QEvent::Wheel:
-    case QEvent::ApplicationDeactivate:
-        hideAll();
-        break;
+    case QEvent::ApplicationDeactivate: hideAll(); break;
     case QEvent::WindowDeactivate:
     case QEvent::Move:
     case QEvent::Resize: {
@@ -95,8 +91,7 @@ bool StudioInstantTooltipController::eventFilter(QObject* watched, QEvent* event
         if (widget && widget->isWindow() && widget != pill_ && widget->isVisible()) hideAll();
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return false;
 }

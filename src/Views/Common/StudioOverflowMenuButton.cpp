@@ -26,7 +26,8 @@ void StudioOverflowMenuButton::setHighlighted(bool highlighted) {
 
 StudioOverflowMenuButton::Look StudioOverflowMenuButton::look() const {
     if (highlighted_) return {Qt::white, StudioTheme::accent(this), Qt::transparent};
-    if (isHovered()) return {StudioTheme::primaryText(this), QColor::fromRgbF(1, 1, 1, 0.12f), StudioTheme::border(this)};
+    if (isHovered())
+        return {StudioTheme::primaryText(this), QColor::fromRgbF(1, 1, 1, 0.12f), StudioTheme::border(this)};
     return {StudioTheme::subtleText(this), StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.82),
             StudioTheme::border(this)};
 }

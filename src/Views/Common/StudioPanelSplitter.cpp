@@ -46,7 +46,8 @@ void StudioPanelSplitter::paintEvent(QPaintEvent*) {
         return;
     }
     const bool dark = StudioTheme::isDark(this);
-    painter.fillRect(QRectF(x, 0, 1, height()), dark ? QColor::fromRgbF(1, 1, 1, 0.09f) : QColor::fromRgbF(0, 0, 0, 0.11f));
+    painter.fillRect(QRectF(x, 0, 1, height()),
+                     dark ? QColor::fromRgbF(1, 1, 1, 0.09f) : QColor::fromRgbF(0, 0, 0, 0.11f));
 }
 
 void StudioPanelSplitter::enterEvent(QEnterEvent* event) {
@@ -81,8 +82,8 @@ void StudioPanelSplitter::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void StudioPanelSplitter::mouseMoveEvent(QMouseEvent* event) {
     if (!dragging_) return;
-    const std::optional<double> next = dragWidth(dragStartWidth_, dragStartScreenX_, event->globalPosition().x(),
-                                                 getWidth_(), minWidth_, maxWidth_);
+    const std::optional<double> next =
+        dragWidth(dragStartWidth_, dragStartScreenX_, event->globalPosition().x(), getWidth_(), minWidth_, maxWidth_);
     if (next) setWidth_(*next);
 }
 

@@ -6,7 +6,8 @@
 
 #include <QHBoxLayout>
 
-StudioSectionHeader::StudioSectionHeader(const QString& title, const std::optional<QString>& trailingText, QWidget* parent)
+StudioSectionHeader::StudioSectionHeader(const QString& title, const std::optional<QString>& trailingText,
+                                         QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -18,9 +19,7 @@ StudioSectionHeader::StudioSectionHeader(const QString& title, const std::option
     setTrailingText(trailingText);
 }
 
-void StudioSectionHeader::setTitle(const QString& title) {
-    title_->setText(title);
-}
+void StudioSectionHeader::setTitle(const QString& title) { title_->setText(title); }
 
 void StudioSectionHeader::setTrailingText(const std::optional<QString>& text) {
     trailing_->setVisible(text.has_value());

@@ -56,7 +56,8 @@ StudioSegmentedPicker::StudioSegmentedPicker(const QStringList& titles, const QF
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     for (int i = 0; i < titles.size(); ++i) {
-        auto* segment = new Segment(titles[i], font, [this, i] { return current_ == i; }, this);
+        auto* segment = new Segment(
+            titles[i], font, [this, i] { return current_ == i; }, this);
         connect(segment, &QAbstractButton::clicked, this, [this, i] {
             if (current_ == i) return;
             setCurrentIndex(i);

@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 
-void StudioShadow::paint(QPainter& painter, const QWidget* widget, const QPainterPath& shape, double blur, double opacity,
-                         QPointF offset) {
+void StudioShadow::paint(QPainter& painter, const QWidget* widget, const QPainterPath& shape, double blur,
+                         double opacity, QPointF offset) {
     const qreal dpr = widget->devicePixelRatioF();
     QImage shadow((QSizeF(widget->size()) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     if (shadow.isNull()) return;

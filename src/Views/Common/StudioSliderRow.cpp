@@ -49,7 +49,8 @@ StudioSliderRow::StudioSliderRow(const QString& title, const Options& options, Q
     auto* row = new QHBoxLayout;
     row->addWidget(new StudioLabel(title, StudioTheme::Role::subtleText, StudioFonts::system(12), this));
     row->addStretch();
-    valueLabel_ = new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(11.5, QFont::Medium), this);
+    valueLabel_ =
+        new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(11.5, QFont::Medium), this);
     row->addWidget(valueLabel_);
     if (options_.onReset) {
         reset_ = new ResetButton(this);
@@ -69,9 +70,7 @@ StudioSliderRow::StudioSliderRow(const QString& title, const Options& options, Q
     refresh();
 }
 
-QAbstractButton* StudioSliderRow::resetButton() const {
-    return reset_;
-}
+QAbstractButton* StudioSliderRow::resetButton() const { return reset_; }
 
 void StudioSliderRow::writeFromSlider(double raw) {
     const double next = SliderValue::snapped(raw, options_.step, options_.lower, options_.upper);
@@ -93,9 +92,7 @@ void StudioSliderRow::setRange(double lower, double upper) {
     refresh();
 }
 
-QString StudioSliderRow::valueText() const {
-    return SliderValue::formatted(value_, options_.precision, options_.unit);
-}
+QString StudioSliderRow::valueText() const { return SliderValue::formatted(value_, options_.precision, options_.unit); }
 
 void StudioSliderRow::refresh() {
     valueLabel_->setText(valueText());

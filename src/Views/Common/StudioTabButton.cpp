@@ -16,9 +16,7 @@ constexpr double iconSide = 13;
 constexpr double spacing = 5.5;
 constexpr double sidePadding = 12;
 
-QFont titleFont(bool selected) {
-    return StudioFonts::system(12.5, selected ? QFont::DemiBold : QFont::Medium);
-}
+QFont titleFont(bool selected) { return StudioFonts::system(12.5, selected ? QFont::DemiBold : QFont::Medium); }
 
 }  // namespace
 
@@ -53,8 +51,10 @@ void StudioTabButton::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()), 6.5, 6.5);
     painter.fillPath(shape, backgroundColor());
     const QColor foreground = foregroundColor();
-    SymbolIcons::paint(painter, QRectF(sidePadding, (height() - iconSide) / 2, iconSide, iconSide), symbol(), foreground);
+    SymbolIcons::paint(painter, QRectF(sidePadding, (height() - iconSide) / 2, iconSide, iconSide), symbol(),
+                       foreground);
     painter.setFont(titleFont(selected_));
     painter.setPen(foreground);
-    painter.drawText(QRectF(sidePadding + iconSide + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title());
+    painter.drawText(QRectF(sidePadding + iconSide + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     title());
 }

@@ -6,9 +6,7 @@ namespace StudioTheme {
 
 namespace {
 
-QColor rgba(double r, double g, double b, double a) {
-    return QColor::fromRgbF(float(r), float(g), float(b), float(a));
-}
+QColor rgba(double r, double g, double b, double a) { return QColor::fromRgbF(float(r), float(g), float(b), float(a)); }
 
 }  // namespace
 
@@ -31,9 +29,7 @@ bool isDark(const QWidget* widget) {
     return widget->palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
-QColor color(Role role, const QWidget* widget) {
-    return color(role, isDark(widget));
-}
+QColor color(Role role, const QWidget* widget) { return color(role, isDark(widget)); }
 
 QColor withOpacity(QColor c, double opacity) {
     c.setAlphaF(float(c.alphaF() * opacity));

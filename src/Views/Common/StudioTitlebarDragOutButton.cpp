@@ -11,7 +11,9 @@
 #include <cmath>
 
 StudioTitlebarDragOutButton::StudioTitlebarDragOutButton(QWidget* parent, DragOutHandleVisualStyle style)
-    : QWidget(parent), style_(style), tooltipText_(L10n::text(QStringLiteral("按住拖出图片到微信、Finder、浏览器等应用（无损 PNG）"))) {
+    : QWidget(parent),
+      style_(style),
+      tooltipText_(L10n::text(QStringLiteral("按住拖出图片到微信、Finder、浏览器等应用（无损 PNG）"))) {
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
@@ -51,7 +53,8 @@ void StudioTitlebarDragOutButton::paintEvent(QPaintEvent*) {
 
 void StudioTitlebarDragOutButton::showTooltip(const QString& text) {
     if (style_ == DragOutHandleVisualStyle::floatingDark) {
-        StudioInstantTooltipController::shared().show(tooltipID_, text, std::nullopt, this, StudioTooltipEdge::top, true);
+        StudioInstantTooltipController::shared().show(tooltipID_, text, std::nullopt, this, StudioTooltipEdge::top,
+                                                      true);
     } else {
         StudioInstantTooltipController::shared().show(tooltipID_, text, std::nullopt, this, StudioTooltipEdge::bottom);
     }

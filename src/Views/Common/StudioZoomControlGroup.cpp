@@ -30,15 +30,14 @@ StudioZoomControlGroup::StudioZoomControlGroup(QWidget* parent)
     refresh();
 }
 
-QColor StudioZoomControlGroup::actualSizeColor() {
-    return QColor::fromRgbF(0.2f, 0.83f, 0.6f, 1.0f);
-}
+QColor StudioZoomControlGroup::actualSizeColor() { return QColor::fromRgbF(0.2f, 0.83f, 0.6f, 1.0f); }
 
 QString StudioZoomControlGroup::centerHelpText(const StudioZoomControlState& s) {
     if (s.centerHelpOverride) return *s.centerHelpOverride;
     if (s.isFitToWindow) return L10n::text(QStringLiteral("适应窗口 · 点击切换 100%"));
     if (!s.isActualSize) {
-        return L10n::text(QStringLiteral("缩放 %1$@ · 点击恢复 100%"), CanvasGeometry::formattedZoomPercent(s.effectiveScale));
+        return L10n::text(QStringLiteral("缩放 %1$@ · 点击恢复 100%"),
+                          CanvasGeometry::formattedZoomPercent(s.effectiveScale));
     }
     return L10n::text(QStringLiteral("100% 原始尺寸 · 点击适应窗口"));
 }

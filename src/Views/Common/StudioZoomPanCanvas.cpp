@@ -99,8 +99,8 @@ void StudioZoomPanCanvas::configure(const Configuration& next) {
     options.allowSpacebarPan = next.allowSpacebarPan;
     options.isTextInputActive = next.isTextInputActive;
     overlay_->setOptions(options);
-    overlay_->onFitWheelFlip = onFitWheelFlip ? std::function<void(int)>([this](int d) { onFitWheelFlip(d); })
-                                              : std::function<void(int)>();
+    overlay_->onFitWheelFlip =
+        onFitWheelFlip ? std::function<void(int)>([this](int d) { onFitWheelFlip(d); }) : std::function<void(int)>();
     placeContent();
 }
 
@@ -155,7 +155,8 @@ void StudioZoomPanCanvas::placeContent() {
     const QPointF pan = model_.effectiveOffset(g);
     if (content_) {
         const QSizeF display = g.displaySize;
-        const QPointF topLeft(width() / 2.0 - display.width() / 2 + pan.x(), height() / 2.0 - display.height() / 2 + pan.y());
+        const QPointF topLeft(width() / 2.0 - display.width() / 2 + pan.x(),
+                              height() / 2.0 - display.height() / 2 + pan.y());
         content_->setGeometry(QRect(QPoint(int(std::round(topLeft.x())), int(std::round(topLeft.y()))),
                                     QSize(int(std::round(display.width())), int(std::round(display.height())))));
     }

@@ -28,7 +28,8 @@ QSize ToastBannerView::sizeHint() const {
     const QFontMetricsF metrics(StudioFonts::system(12.5, QFont::Medium));
     const QRectF text = metrics.boundingRect(QRectF(0, 0, 10000, 10000), Qt::AlignLeft, message_);
     // Room under the capsule for its shadow (radius 10, 4 points down).
-    return {int(std::ceil(text.width())) + 28 + 20, int(std::ceil(std::max(text.height(), metrics.height()))) + 16 + 24};
+    return {int(std::ceil(text.width())) + 28 + 20,
+            int(std::ceil(std::max(text.height(), metrics.height()))) + 16 + 24};
 }
 
 void ToastBannerView::paintEvent(QPaintEvent*) {

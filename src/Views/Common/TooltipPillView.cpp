@@ -25,9 +25,7 @@ TooltipPillView::TooltipPillView(QWidget* parent)
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
-bool TooltipPillView::usesDarkLook() const {
-    return forceDark_ || StudioTheme::isDark(this);
-}
+bool TooltipPillView::usesDarkLook() const { return forceDark_ || StudioTheme::isDark(this); }
 
 void TooltipPillView::configure(const QString& title, const std::optional<QString>& shortcut, bool forceDark) {
     titleText_ = title;
@@ -53,8 +51,8 @@ void TooltipPillView::paintEvent(QPaintEvent*) {
     path.addRoundedRect(pill, 7, 7);
 
     StudioShadow::paint(painter, this, path, 7, dark ? 0.48 : 0.18, QPointF(0, 2.5));
-    painter.fillPath(path, dark ? QColor::fromRgbF(0.105f, 0.112f, 0.135f, 0.96f)
-                                : QColor::fromRgbF(0.985f, 0.988f, 0.995f, 0.97f));
+    painter.fillPath(
+        path, dark ? QColor::fromRgbF(0.105f, 0.112f, 0.135f, 0.96f) : QColor::fromRgbF(0.985f, 0.988f, 0.995f, 0.97f));
     painter.setPen(QPen(dark ? gray(1, 0.2) : gray(0, 0.14), 1));
     painter.drawPath(path);
 
@@ -63,13 +61,14 @@ void TooltipPillView::paintEvent(QPaintEvent*) {
     painter.setFont(titleFont_);
     painter.setPen(dark ? gray(1, 0.94) : gray(0, 0.88));
     const double titleX = pill.left() + 9;
-    painter.drawText(QRectF(titleX, pill.center().y() - titleMetrics.height() / 2, std::ceil(titleWidth) + 1,
-                            titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, titleText_);
+    painter.drawText(
+        QRectF(titleX, pill.center().y() - titleMetrics.height() / 2, std::ceil(titleWidth) + 1, titleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, titleText_);
     if (!shortcutText_) return;
     const QFontMetricsF shortcutMetrics(shortcutFont_);
     const double shortcutWidth = shortcutMetrics.horizontalAdvance(*shortcutText_);
-    const QRectF capsule(titleX + std::ceil(titleWidth) + 7, pill.center().y() - 8.5, std::ceil(shortcutWidth) + 10, 17);
+    const QRectF capsule(titleX + std::ceil(titleWidth) + 7, pill.center().y() - 8.5, std::ceil(shortcutWidth) + 10,
+                         17);
     QPainterPath capsulePath;
     capsulePath.addRoundedRect(capsule, 4.5, 4.5);
     painter.fillPath(capsulePath, dark ? gray(1, 0.13) : gray(0, 0.07));

@@ -53,6 +53,7 @@ void AnnotationCanvasOverlayView::syncTextEditor() {
         editor_ = new InlineTextEditorBox(*vm_, this);
         editor_->raise();
     }
-    const EditorCanvasMapping::Scale s = EditorCanvasMapping::scale(QSizeF(size()), vm_->currentCanvasLayout().canvasSize);
+    const EditorCanvasMapping::Scale s =
+        EditorCanvasMapping::scale(QSizeF(size()), vm_->currentCanvasLayout().canvasSize);
     editor_->relayout(s.sx, s.sy, canvas_->basePixelToView(vm_->editingTextOrigin()));
 }

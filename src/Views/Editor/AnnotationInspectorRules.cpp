@@ -30,9 +30,7 @@ ArrowLine withDash(ArrowLine arrow, LineDashStyle dash) {
     return arrow;
 }
 
-bool isBent(const ArrowLine& arrow) {
-    return std::hypot(arrow.bendOffset.x(), arrow.bendOffset.y()) > 1;
-}
+bool isBent(const ArrowLine& arrow) { return std::hypot(arrow.bendOffset.x(), arrow.bendOffset.y()) > 1; }
 
 ShapeKind shownShapeKind(ShapeKind kind) {
     return kind == ShapeKind::ellipse ? ShapeKind::ellipse : ShapeKind::roundedRectangle;
@@ -42,21 +40,15 @@ double shownCornerRadius(const AnnotationKinds::Shape& shape) {
     return shape.shapeKind == ShapeKind::rectangle ? 0 : shape.cornerRadius;
 }
 
-bool showsStrength(BlurEraseMode mode) {
-    return mode == BlurEraseMode::pixelate || mode == BlurEraseMode::blur;
-}
+bool showsStrength(BlurEraseMode mode) { return mode == BlurEraseMode::pixelate || mode == BlurEraseMode::blur; }
 
-std::pair<double, double> magnifierZoomRange(double zoom) {
-    return {std::min(zoom, 1.5), std::max(zoom, 4.0)};
-}
+std::pair<double, double> magnifierZoomRange(double zoom) { return {std::min(zoom, 1.5), std::max(zoom, 4.0)}; }
 
 std::pair<double, double> magnifierRadiusRange(double radius) {
     return {std::min(radius, 32.0), std::max(radius, 300.0)};
 }
 
-BlurEraseMode blurAllMode(BlurEraseMode mode) {
-    return mode == BlurEraseMode::erase ? BlurEraseMode::blur : mode;
-}
+BlurEraseMode blurAllMode(BlurEraseMode mode) { return mode == BlurEraseMode::erase ? BlurEraseMode::blur : mode; }
 
 QString redactionVerb(BlurEraseMode mode) {
     return L10n::text(mode == BlurEraseMode::erase ? QStringLiteral("擦除") : QStringLiteral("模糊"));

@@ -125,8 +125,11 @@ QWidget* AnnotationInspectorView::buildSelectEmpty() {
         L10n::text(marquee ? QStringLiteral("图像框选 (V)") : QStringLiteral("选择与编辑 (V)")), QString(), panel);
     column->addWidget(header);
     auto* guide = new StudioLabel(
-        L10n::text(marquee ? QStringLiteral("拖动框选图像，点击复制底图文字，按住 Shift 取整行。按 V 返回标注选择。")
-                           : QStringLiteral("点击画布中的标注对象即可直接选中、拖拽移动或调整端点；在任意绘制工具下也可直接点击已有标注进行修改，在空白处拖拽则继续绘制新标注。双击文字可重新编辑内容。")),
+        L10n::text(
+            marquee
+                ? QStringLiteral("拖动框选图像，点击复制底图文字，按住 Shift 取整行。按 V 返回标注选择。")
+                : QStringLiteral(
+                      "点击画布中的标注对象即可直接选中、拖拽移动或调整端点；在任意绘制工具下也可直接点击已有标注进行修改，在空白处拖拽则继续绘制新标注。双击文字可重新编辑内容。")),
         StudioTheme::Role::subtleText, StudioFonts::system(12), panel);
     guide->setWordWrap(true);
     column->addWidget(guide);

@@ -29,22 +29,20 @@ AnnotationPropertyEditor::AnnotationPropertyEditor(EditorViewModel& vm, Annotati
                    [this](const Text&) { buildText(); },
                    [this](const Counter&) { buildCounter(); },
                    [this](const Freehand&) {
-                       buildStroke<Freehand>(QStringLiteral("手绘"), QStringLiteral("线宽"), sliderOptions(1, 28, 1, QStringLiteral(" px"), 0, 4),
-                                             QStringLiteral("不透明度"), sliderOptions(15, 100, 5, QStringLiteral("%"), 0, 100),
-                                             QStringLiteral("颜色"), {});
+        buildStroke<Freehand>(QStringLiteral("手绘"), QStringLiteral("线宽"),
+                              sliderOptions(1, 28, 1, QStringLiteral(" px"), 0, 4), QStringLiteral("不透明度"),
+                              sliderOptions(15, 100, 5, QStringLiteral("%"), 0, 100), QStringLiteral("颜色"), {});
                    },
                    [this](const Highlighter&) {
-                       buildStroke<Highlighter>(QStringLiteral("高亮笔"), QStringLiteral("笔刷宽度"),
-                                                sliderOptions(8, 64, 2, QStringLiteral(" px"), 0, 24), QStringLiteral("透明度"),
-                                                sliderOptions(20, 90, 5, QStringLiteral("%"), 0, 55), QStringLiteral("荧光色"),
-                                                AnnotationPalettes::highlighterPalette);
-                   },
-                   [this](const BlurErase&) { buildBlurErase(); },
-                   [this](const Magnifier&) { buildMagnifier(); },
-                   [this](const Spotlight&) { buildSpotlight(); },
-                   [this](const Ruler&) { buildRuler(); },
-               },
-               item_.kind);
+        buildStroke<Highlighter>(QStringLiteral("高亮笔"), QStringLiteral("笔刷宽度"),
+                                 sliderOptions(8, 64, 2, QStringLiteral(" px"), 0, 24), QStringLiteral("透明度"),
+                                 sliderOptions(20, 90, 5, QStringLiteral("%"), 0, 55), QStringLiteral("荧光色"),
+                                 AnnotationPalettes::highlighterPalette);
+    },
+               [this](const BlurErase&) { buildBlurErase(); }, [this](const Magnifier&) { buildMagnifier(); },
+               [this](const Spotlight&) { buildSpotlight(); }, [this](const Ruler&) { buildRuler(); },
+    },
+        item_.kind);
     refresh(item_);
 }
 
@@ -74,12 +72,11 @@ void AnnotationPropertyEditor::applyKindEdit(const AnnotationKind& kind) {
     vm_.updateAnnotation(changed, true, false);
 }
 
-QString AnnotationPropertyEditor::lookedUp(const QString& key) {
-    return L10n::text(key);
-}
+QString AnnotationPropertyEditor::lookedUp(const QString& key) { return L10n::text(key); }
 
 StudioSliderRow::Options AnnotationPropertyEditor::sliderOptions(double lower, double upper, double step,
-                                                                 const QString& unit, int precision, double resetValue) {
+                                                                 const QString& unit, int precision,
+                                                                 double resetValue) {
     StudioSliderRow::Options options;
     options.lower = lower;
     options.upper = upper;
@@ -108,11 +105,11 @@ StudioSliderRow* AnnotationPropertyEditor::slider(const QString& key, const Stud
     addRow(
         row,
         [row, get = std::move(get), range = std::move(range)] {
-            if (range) {
-                const auto [lower, upper] = range();
-                row->setRange(lower, upper);
-            }
-            row->setValue(get());
+        if (range) {
+            const auto [lower, upper] = range();
+            row->setRange(lower, upper);
+        }
+        row->setValue(get());
         },
         std::move(shown));
     return row;
@@ -134,22 +131,25 @@ SegmentedChoice* AnnotationPropertyEditor::picker(const QString& captionKey, con
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(5);
     if (!captionKey.isEmpty()) {
-        stack->addWidget(new StudioLabel(L10n::text(captionKey), StudioTheme::Role::subtleText, StudioFonts::system(11.5), holder));
+        stack->addWidget(
+            new StudioLabel(L10n::text(captionKey), StudioTheme::Role::subtleText, StudioFonts::system(11.5), holder));
     }
     auto* segments = new SegmentedChoice(labels, holder);
     segments->setAccessibleName(L10n::text(titleKey));
     stack->addWidget(segments);
     connect(segments, &SegmentedChoice::chosen, this, [set = std::move(set)](int index) { set(index); });
-    addRow(holder, [segments, get = std::move(get)] { segments->setSelectedIndex(get()); }, std::move(shown));
+    addRow(
+        holder, [segments, get = std::move(get)] { segments->setSelectedIndex(get()); }, std::move(shown));
     return segments;
 }
 
-QCheckBox* AnnotationPropertyEditor::toggle(const QString& key, std::function<bool()> get, std::function<void(bool)> set,
-                                            std::function<bool()> shown) {
+QCheckBox* AnnotationPropertyEditor::toggle(const QString& key, std::function<bool()> get,
+                                            std::function<void(bool)> set, std::function<bool()> shown) {
     QCheckBox* box = InspectorParts::toggle(key, this);
     box->setAccessibleName(L10n::text(key));
     connect(box, &QCheckBox::clicked, this, [set = std::move(set)](bool on) { set(on); });
-    addRow(box, [box, get = std::move(get)] { InspectorParts::show(box, get()); }, std::move(shown));
+    addRow(
+        box, [box, get = std::move(get)] { InspectorParts::show(box, get()); }, std::move(shown));
     return box;
 }
 
@@ -157,14 +157,17 @@ ColorPaletteRow* AnnotationPropertyEditor::colorRow(const QString& key, std::spa
                                                     std::function<RGBAColor()> get,
                                                     std::function<void(const RGBAColor&)> set,
                                                     std::function<bool()> shown) {
-    auto* row = new ColorPaletteRow(L10n::text(key), colors.empty() ? std::span<const RGBAColor>(AnnotationPalettes::palette) : colors, this);
+    auto* row = new ColorPaletteRow(
+        L10n::text(key), colors.empty() ? std::span<const RGBAColor>(AnnotationPalettes::palette) : colors, this);
     connect(row, &ColorPaletteRow::colorChosen, this, [set = std::move(set)](const RGBAColor& color) { set(color); });
-    addRow(row, [row, get = std::move(get)] { row->setColor(get()); }, std::move(shown));
+    addRow(
+        row, [row, get = std::move(get)] { row->setColor(get()); }, std::move(shown));
     return row;
 }
 
 StudioBorderedButton* AnnotationPropertyEditor::actionButton(const QString& key, const QString& symbol,
-                                                             std::function<void()> action, std::function<bool()> shown) {
+                                                             std::function<void()> action,
+                                                             std::function<bool()> shown) {
     StudioBorderedButton* button = InspectorParts::wideButton(L10n::text(key), symbol, this);
     connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     addRow(button, {}, std::move(shown));

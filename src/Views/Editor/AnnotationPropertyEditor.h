@@ -78,11 +78,11 @@ private:
         return picker(
             captionKey, titleKey, labels,
             [get] {
-                const E value = get();
-                for (std::size_t i = 0; i < cases.size(); ++i) {
-                    if (cases[i] == value) return int(i);
-                }
-                return -1;
+            const E value = get();
+            for (std::size_t i = 0; i < cases.size(); ++i) {
+                if (cases[i] == value) return int(i);
+            }
+            return -1;
             },
             [set](int index) { set(cases[std::size_t(index)]); });
     }

@@ -18,9 +18,7 @@ namespace Rules = AnnotationInspectorRules;
 
 namespace {
 
-QString key(const char* text) {
-    return QString::fromUtf8(text);
-}
+QString key(const char* text) { return QString::fromUtf8(text); }
 
 }  // namespace
 
@@ -36,7 +34,8 @@ void AnnotationPropertyEditor::buildArrow() {
         key("线条样式"), key("线型"), [this] { return payload<ArrowLine>().dash; },
         [this](LineDashStyle dash) { applyKindEdit(Rules::withDash(payload<ArrowLine>(), dash)); });
     slider(
-        key("粗细"), sliderOptions(1, 24, 1, QStringLiteral(" px"), 0, 4), [this] { return payload<ArrowLine>().strokeWidth; },
+        key("粗细"), sliderOptions(1, 24, 1, QStringLiteral(" px"), 0, 4),
+        [this] { return payload<ArrowLine>().strokeWidth; },
         [this](double v) { edit<ArrowLine>([v](ArrowLine& k) { k.strokeWidth = v; }); });
     colorRow(
         key("颜色"), {}, [this] { return payload<ArrowLine>().color; },
@@ -57,16 +56,18 @@ void AnnotationPropertyEditor::buildShape() {
         [this] { return Rules::shownShapeKind(payload<Shape>().shapeKind) == ShapeKind::ellipse ? 1 : 0; },
         [this, choices](int index) { edit<Shape>([&](Shape& k) { k.shapeKind = choices[std::size_t(index)]; }); });
     slider(
-        key("圆角半径"), sliderOptions(0, 60, 2, QStringLiteral(" px"), 0, 0), [this] { return Rules::shownCornerRadius(payload<Shape>()); },
+        key("圆角半径"), sliderOptions(0, 60, 2, QStringLiteral(" px"), 0, 0),
+        [this] { return Rules::shownCornerRadius(payload<Shape>()); },
         [this](double v) {
-            edit<Shape>([v](Shape& k) {
-                k.cornerRadius = v;
-                k.shapeKind = ShapeKind::roundedRectangle;
-            });
+        edit<Shape>([v](Shape& k) {
+            k.cornerRadius = v;
+            k.shapeKind = ShapeKind::roundedRectangle;
+        });
         },
         [this] { return payload<Shape>().shapeKind != ShapeKind::ellipse; });
     slider(
-        key("描边粗细"), sliderOptions(1, 24, 1, QStringLiteral(" px"), 0, 4), [this] { return payload<Shape>().strokeWidth; },
+        key("描边粗细"), sliderOptions(1, 24, 1, QStringLiteral(" px"), 0, 4),
+        [this] { return payload<Shape>().strokeWidth; },
         [this](double v) { edit<Shape>([v](Shape& k) { k.strokeWidth = v; }); });
     colorRow(
         key("描边颜色"), {}, [this] { return payload<Shape>().strokeColor; },
@@ -95,7 +96,8 @@ void AnnotationPropertyEditor::buildText() {
         key("文字对比描边"), [this] { return payload<Text>().hasOutline; },
         [this](bool on) { edit<Text>([on](Text& k) { k.hasOutline = on; }); }, [bubble] { return !bubble(); });
     slider(
-        key("字号"), sliderOptions(12, 120, 2, QStringLiteral(" px"), 0, 24), [this] { return payload<Text>().fontSize; },
+        key("字号"), sliderOptions(12, 120, 2, QStringLiteral(" px"), 0, 24),
+        [this] { return payload<Text>().fontSize; },
         [this](double v) { edit<Text>([v](Text& k) { k.fontSize = v; }); });
     toggle(
         key("加粗"), [this] { return payload<Text>().isBold; },
@@ -161,7 +163,8 @@ void AnnotationPropertyEditor::buildCounter() {
         {}, key("形状"), [this] { return payload<Counter>().shape; },
         [this](CounterShape shape) { edit<Counter>([shape](Counter& k) { k.shape = shape; }); });
     slider(
-        key("徽章半径"), sliderOptions(12, 48, 2, QStringLiteral(" px"), 0, 18), [this] { return payload<Counter>().radius; },
+        key("徽章半径"), sliderOptions(12, 48, 2, QStringLiteral(" px"), 0, 18),
+        [this] { return payload<Counter>().radius; },
         [this](double v) { edit<Counter>([v](Counter& k) { k.radius = v; }); });
     colorRow(
         key("徽章底色"), {}, [this] { return payload<Counter>().fillColor; },
@@ -210,7 +213,8 @@ void AnnotationPropertyEditor::buildBlurErase() {
             [this](BlurEraseMode m) { edit<BlurErase>([m](BlurErase& k) { k.mode = m; }); });
     addRow(mode, [this, mode] { mode->setMode(payload<BlurErase>().mode); });
     percentSlider(
-        key("强度"), sliderOptions(10, 100, 5, QStringLiteral("%"), 0, 45), [this] { return payload<BlurErase>().strength; },
+        key("强度"), sliderOptions(10, 100, 5, QStringLiteral("%"), 0, 45),
+        [this] { return payload<BlurErase>().strength; },
         [this](double v) { edit<BlurErase>([v](BlurErase& k) { k.strength = v; }); },
         [this] { return Rules::showsStrength(payload<BlurErase>().mode); });
 }
@@ -218,11 +222,13 @@ void AnnotationPropertyEditor::buildBlurErase() {
 void AnnotationPropertyEditor::buildMagnifier() {
     header(key("放大镜"));
     slider(
-        key("放大倍率"), sliderOptions(1.5, 4, 0.25, QStringLiteral("×"), 2, 2), [this] { return payload<Magnifier>().zoom; },
+        key("放大倍率"), sliderOptions(1.5, 4, 0.25, QStringLiteral("×"), 2, 2),
+        [this] { return payload<Magnifier>().zoom; },
         [this](double v) { edit<Magnifier>([v](Magnifier& k) { k.zoom = v; }); }, {},
         [this] { return Rules::magnifierZoomRange(payload<Magnifier>().zoom); });
     slider(
-        key("镜面半径"), sliderOptions(32, 300, 4, QStringLiteral(" px"), 0, 85), [this] { return payload<Magnifier>().radius; },
+        key("镜面半径"), sliderOptions(32, 300, 4, QStringLiteral(" px"), 0, 85),
+        [this] { return payload<Magnifier>().radius; },
         [this](double v) { edit<Magnifier>([v](Magnifier& k) { k.radius = v; }); }, {},
         [this] { return Rules::magnifierRadiusRange(payload<Magnifier>().radius); });
     toggle(
@@ -232,16 +238,19 @@ void AnnotationPropertyEditor::buildMagnifier() {
         key("柔和投影"), [this] { return payload<Magnifier>().hasShadow; },
         [this](bool on) { edit<Magnifier>([on](Magnifier& k) { k.hasShadow = on; }); });
     slider(
-        key("边框粗细"), sliderOptions(1, 12, 1, QStringLiteral(" px"), 0, 4), [this] { return payload<Magnifier>().borderWidth; },
+        key("边框粗细"), sliderOptions(1, 12, 1, QStringLiteral(" px"), 0, 4),
+        [this] { return payload<Magnifier>().borderWidth; },
         [this](double v) { edit<Magnifier>([v](Magnifier& k) { k.borderWidth = v; }); });
     colorRow(
         key("边框颜色"), {}, [this] { return payload<Magnifier>().borderColor; },
         [this](const RGBAColor& c) { edit<Magnifier>([c](Magnifier& k) { k.borderColor = c; }); });
     const auto linked = [this] { return vm_.linkedMagnifier(item_.id).has_value(); };
-    auto* unlink = actionButton(key("断开连接"), {}, [this] { vm_.disconnectMagnifier(item_.id); }, linked);
+    auto* unlink = actionButton(
+        key("断开连接"), {}, [this] { vm_.disconnectMagnifier(item_.id); }, linked);
     unlink->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     column_->setAlignment(unlink, Qt::AlignLeft);
-    hint(key("拖动镜框顶部的橙色手柄到另一镜框，连接取样框和放大框。"), [linked] { return !linked(); }, 10);
+    hint(
+        key("拖动镜框顶部的橙色手柄到另一镜框，连接取样框和放大框。"), [linked] { return !linked(); }, 10);
 }
 
 void AnnotationPropertyEditor::buildSpotlight() {
@@ -251,8 +260,8 @@ void AnnotationPropertyEditor::buildSpotlight() {
         [this](SpotlightShape shape) { edit<Spotlight>([shape](Spotlight& k) { k.shape = shape; }); });
     // The dimming belongs to the document and is shared by all its spotlights.
     percentSlider(
-        key("压暗强度"), sliderOptions(15, 85, 5, QStringLiteral("%"), 0, 55), [this] { return vm_.spotlightDimOpacity(); },
-        [this](double v) { vm_.setSpotlightDimOpacity(v); });
+        key("压暗强度"), sliderOptions(15, 85, 5, QStringLiteral("%"), 0, 55),
+        [this] { return vm_.spotlightDimOpacity(); }, [this](double v) { vm_.setSpotlightDimOpacity(v); });
 }
 
 void AnnotationPropertyEditor::buildRuler() {
@@ -262,8 +271,8 @@ void AnnotationPropertyEditor::buildRuler() {
     picker(
         {}, key("倍率"), labels, [this] { return payload<Ruler>().scaleFactor == RulerScaleFactor::x1 ? 0 : 1; },
         [this](int index) {
-            const RulerScaleFactor factor = RulerScaleFactors::allCases[std::size_t(index)];
-            edit<Ruler>([factor](Ruler& k) { k.scaleFactor = factor; });
+        const RulerScaleFactor factor = RulerScaleFactors::allCases[std::size_t(index)];
+        edit<Ruler>([factor](Ruler& k) { k.scaleFactor = factor; });
         });
     colorRow(
         key("颜色"), {}, [this] { return payload<Ruler>().color; },

@@ -141,14 +141,11 @@ AnnotationSelectionPanel::AnnotationSelectionPanel(EditorViewModel& vm, Annotati
     }
 
     auto* layers = new LayerRow(this);
-    const std::array<std::pair<const char*, const char*>, 4> layerTitles{{{"置顶", "arrow.up.to.line"},
-                                                                          {"上移", "arrow.up"},
-                                                                          {"下移", "arrow.down"},
-                                                                          {"置底", "arrow.down.to.line"}}};
-    const std::array<void (EditorViewModel::*)(), 4> moves{&EditorViewModel::bringSelectedToFront,
-                                                          &EditorViewModel::bringSelectedForward,
-                                                          &EditorViewModel::sendSelectedBackward,
-                                                          &EditorViewModel::sendSelectedToBack};
+    const std::array<std::pair<const char*, const char*>, 4> layerTitles{
+        {{"置顶", "arrow.up.to.line"}, {"上移", "arrow.up"}, {"下移", "arrow.down"}, {"置底", "arrow.down.to.line"}}};
+    const std::array<void (EditorViewModel::*)(), 4> moves{
+        &EditorViewModel::bringSelectedToFront, &EditorViewModel::bringSelectedForward,
+        &EditorViewModel::sendSelectedBackward, &EditorViewModel::sendSelectedToBack};
     for (std::size_t i = 0; i < 4; ++i) {
         const QString title = L10n::text(QString::fromUtf8(layerTitles[i].first));
         auto* button = smallButton(title, QString::fromUtf8(layerTitles[i].second), layers);

@@ -188,7 +188,8 @@ const std::array<SliderRowKind, 5>& sliderRowKinds() {
     return kinds;
 }
 
-constexpr std::array styleChoices{BackdropStyleKind::presetGradient, BackdropStyleKind::solid, BackdropStyleKind::image};
+constexpr std::array styleChoices{BackdropStyleKind::presetGradient, BackdropStyleKind::solid,
+                                  BackdropStyleKind::image};
 
 StudioLabel* caption(const QString& key, QWidget* parent) {
     return new StudioLabel(L10n::text(key), StudioTheme::Role::subtleText, StudioFonts::system(11.5), parent);
@@ -223,7 +224,8 @@ QString BackdropInspector::pictureTitle(const BackdropConfig& backdrop) {
 
 BackdropInspector::BackdropInspector(EditorViewModel& vm, QWidget* parent)
     : QWidget(parent), vm_(vm), chooseImage_([](QWidget* owner) -> std::optional<QUrl> {
-          const QStringList chosen = ImageFilePanels::openImagePanel(false, L10n::text(QStringLiteral("选择背景图片")), owner);
+          const QStringList chosen =
+              ImageFilePanels::openImagePanel(false, L10n::text(QStringLiteral("选择背景图片")), owner);
           if (chosen.isEmpty()) return std::nullopt;
           return QUrl::fromLocalFile(chosen.front());
       }) {
@@ -234,12 +236,15 @@ BackdropInspector::BackdropInspector(EditorViewModel& vm, QWidget* parent)
     enabled_ = new QCheckBox(this);
     enabled_->setAccessibleName(L10n::text(QStringLiteral("背景包装 (K)")));
     enabled_->setFocusPolicy(Qt::NoFocus);
-    connect(enabled_, &QCheckBox::toggled, this, [this](bool on) { write([on](BackdropConfig& b) { b.isEnabled = on; }); });
+    connect(enabled_, &QCheckBox::toggled, this,
+            [this](bool on) { write([on](BackdropConfig& b) { b.isEnabled = on; }); });
     header->addWidget(enabled_);
     column->addLayout(header);
 
     offHint_ = InspectorParts::hint(
-        L10n::text(QStringLiteral("开启后可为截图添加渐变/图片背景、外留白、圆角和柔和投影，且标注可自由延伸到外侧留白区。")), 11.5, this);
+        L10n::text(
+            QStringLiteral("开启后可为截图添加渐变/图片背景、外留白、圆角和柔和投影，且标注可自由延伸到外侧留白区。")),
+        11.5, this);
     column->addWidget(offHint_);
 
     on_ = new QWidget(this);
@@ -293,7 +298,8 @@ BackdropInspector::BackdropInspector(EditorViewModel& vm, QWidget* parent)
     for (const BackdropGradientPreset& preset : BackdropGradientPreset::all()) {
         auto* tile = new PresetTile(preset, grid);
         InstantTooltip::attach(tile, preset.name);
-        connect(tile, &QAbstractButton::clicked, this, [this, preset] { write([&preset](BackdropConfig& b) { b.applyPreset(preset); }); });
+        connect(tile, &QAbstractButton::clicked, this,
+                [this, preset] { write([&preset](BackdropConfig& b) { b.applyPreset(preset); }); });
         grid->add(tile);
         tiles_.push_back(tile);
     }
@@ -345,7 +351,8 @@ BackdropInspector::BackdropInspector(EditorViewModel& vm, QWidget* parent)
     actions->setSpacing(8);
     reverse_ = smallButton(QStringLiteral("反转渐变"), gradientActions_);
     random_ = smallButton(QStringLiteral("随机渐变"), gradientActions_);
-    connect(reverse_, &QAbstractButton::clicked, this, [this] { write([](BackdropConfig& b) { b.reverseGradient(); }); });
+    connect(reverse_, &QAbstractButton::clicked, this,
+            [this] { write([](BackdropConfig& b) { b.reverseGradient(); }); });
     connect(random_, &QAbstractButton::clicked, this, [this] { vm_.randomizeBackdropGradient(); });
     actions->addWidget(reverse_, 1);
     actions->addWidget(random_, 1);
@@ -366,9 +373,7 @@ bool BackdropInspector::isCustomTileHighlighted() const {
     return static_cast<CustomTile*>(customTile_)->isHighlighted();
 }
 
-void BackdropInspector::write(const std::function<void(BackdropConfig&)>& mutate) {
-    vm_.updateBackdrop(true, mutate);
-}
+void BackdropInspector::write(const std::function<void(BackdropConfig&)>& mutate) { vm_.updateBackdrop(true, mutate); }
 
 void BackdropInspector::refresh() {
     const BackdropConfig backdrop = vm_.backdrop();
@@ -383,11 +388,12 @@ void BackdropInspector::refresh() {
         const SliderRowKind& kind = sliderRowKinds()[i];
         sliders_[i]->setValue(backdrop.*kind.field * kind.scale);
     }
-    const BackdropStyleKind shown =
-        backdrop.styleKind == BackdropStyleKind::customGradient ? BackdropStyleKind::presetGradient : backdrop.styleKind;
+    const BackdropStyleKind shown = backdrop.styleKind == BackdropStyleKind::customGradient
+                                        ? BackdropStyleKind::presetGradient
+                                        : backdrop.styleKind;
     style_->setSelectedIndex(int(std::find(styleChoices.begin(), styleChoices.end(), shown) - styleChoices.begin()));
-    const bool gradient =
-        backdrop.styleKind == BackdropStyleKind::presetGradient || backdrop.styleKind == BackdropStyleKind::customGradient;
+    const bool gradient = backdrop.styleKind == BackdropStyleKind::presetGradient ||
+                          backdrop.styleKind == BackdropStyleKind::customGradient;
     const bool custom = backdrop.styleKind == BackdropStyleKind::customGradient;
     gradient_->setVisible(gradient);
     gradientActions_->setVisible(gradient);

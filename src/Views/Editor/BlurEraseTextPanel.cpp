@@ -19,7 +19,8 @@ namespace Rules = AnnotationInspectorRules;
 
 namespace {
 
-StudioBorderedButton* commandButton(const QString& key, const QString& symbol, const QString& tooltipKey, QWidget* parent) {
+StudioBorderedButton* commandButton(const QString& key, const QString& symbol, const QString& tooltipKey,
+                                    QWidget* parent) {
     auto* button = new StudioBorderedButton(parent);
     button->setLabel(L10n::text(key));
     button->setAccessibleName(L10n::text(key));
@@ -90,7 +91,8 @@ void BlurEraseTextPanel::refresh() {
         scope_->setSelectedIndex(vm_.blurEraseDragScope() == BlurEraseDragScope::freeRegion ? 0 : 1);
     }
     hint_->setText(L10n::text(
-        QStringLiteral("悬停文字自动高亮，单击直接%1$@该词/字段（按住 Shift 选中整行）；生成独立标注块，支持 ⌘Z 撤销或点击调整。"),
+        QStringLiteral(
+            "悬停文字自动高亮，单击直接%1$@该词/字段（按住 Shift 选中整行）；生成独立标注块，支持 ⌘Z 撤销或点击调整。"),
         Rules::redactionVerb(vm_.blurEraseMode())));
     const bool enabled = Rules::redactCommandsEnabled(vm_.document().has_value(), detecting, layout);
     blurAll_->setEnabled(enabled);

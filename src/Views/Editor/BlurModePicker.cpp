@@ -28,6 +28,4 @@ void BlurModePicker::setMode(BlurEraseMode mode) {
     combo_->setCurrentIndex(combo_->findData(int(mode)));
 }
 
-BlurEraseMode BlurModePicker::mode() const {
-    return BlurEraseMode(combo_->currentData().toInt());
-}
+BlurEraseMode BlurModePicker::mode() const { return BlurEraseMode(combo_->currentData().toInt()); }

@@ -8,7 +8,8 @@
 
 QSizeF CapsuleLabel::size() const {
     const QFontMetricsF metrics(font);
-    return {std::ceil(metrics.horizontalAdvance(text)) + 2 * insets.width(), std::ceil(metrics.height()) + 2 * insets.height()};
+    return {std::ceil(metrics.horizontalAdvance(text)) + 2 * insets.width(),
+            std::ceil(metrics.height()) + 2 * insets.height()};
 }
 
 void CapsuleLabel::paint(QPainter& painter, const QRectF& rect) const {

@@ -17,6 +17,8 @@ struct CapsuleLabel {
     QColor fill;
 
     QSizeF size() const;
-    QRectF rectCenteredAt(QPointF center) const { return {center - QPointF(size().width(), size().height()) / 2, size()}; }
+    QRectF rectCenteredAt(QPointF center) const {
+        return {center - QPointF(size().width(), size().height()) / 2, size()};
+    }
     void paint(QPainter& painter, const QRectF& rect) const;
 };

@@ -50,8 +50,10 @@ ChatReviewInspector::ChatReviewInspector(EditorViewModel& vm, ChatReview& review
     column->addWidget(rescan_);
     sample_ = button(QStringLiteral("查找相同项"), this);
     connect(sample_, &QAbstractButton::clicked, this, [this] {
-        if (review_.sampling().isIdle()) review_.beginSampling();
-        else review_.setSampling(ChatReviewSampling::idle());
+        if (review_.sampling().isIdle())
+            review_.beginSampling();
+        else
+            review_.setSampling(ChatReviewSampling::idle());
     });
     column->addWidget(sample_);
 
@@ -71,7 +73,8 @@ ChatReviewInspector::ChatReviewInspector(EditorViewModel& vm, ChatReview& review
 
     for (const ChatIdentity kind : allCases<ChatIdentity>()) {
         auto* toggle = new InspectorToggle(L10n::text(rawValue(kind)), StudioFonts::system(12.5), this);
-        connect(toggle, &QAbstractButton::clicked, this, [this, kind](bool on) { review_.setCategoryEnabled(kind, on); });
+        connect(toggle, &QAbstractButton::clicked, this,
+                [this, kind](bool on) { review_.setCategoryEnabled(kind, on); });
         switches_[kind] = toggle;
         column->addWidget(toggle);
     }

@@ -18,9 +18,7 @@ namespace {
 constexpr double clickDistance = 4;
 constexpr double badgeInset = 9;
 
-double length(QPointF v) {
-    return std::hypot(v.x(), v.y());
-}
+double length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
 struct PreviewJob {
     QUuid id;
@@ -88,9 +86,7 @@ void ChatReviewOverlay::setSpaceHandVisible(bool visible) {
     update();
 }
 
-double ChatReviewOverlay::scale() const {
-    return width() / std::max(layout_.canvasSize.width(), 1.0);
-}
+double ChatReviewOverlay::scale() const { return width() / std::max(layout_.canvasSize.width(), 1.0); }
 
 QPointF ChatReviewOverlay::toImage(QPointF point) const {
     const double s = scale();
@@ -120,8 +116,10 @@ void ChatReviewOverlay::paintEvent(QPaintEvent*) {
         const QRectF rect = toOverlay(region.rect);
         if (region.selected) {
             const auto patch = patches_.constFind(region.id);
-            if (previewsCurrent && patch != patches_.constEnd()) painter.drawImage(rect, *patch);
-            else painter.fillRect(rect, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
+            if (previewsCurrent && patch != patches_.constEnd())
+                painter.drawImage(rect, *patch);
+            else
+                painter.fillRect(rect, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
             continue;
         }
         QPen pen(region.pending ? QColor(255, 149, 0) : StudioTheme::subtleText(this), 1.5);
@@ -155,7 +153,8 @@ void ChatReviewOverlay::mouseMoveEvent(QMouseEvent* event) {
         hover(p);
         return;
     }
-    if (spaceHandVisible_ || review_.busy() || !review_.sampling().isIdle() || review_.regionAt(toImage(*press_))) return;
+    if (spaceHandVisible_ || review_.busy() || !review_.sampling().isIdle() || review_.regionAt(toImage(*press_)))
+        return;
     if (length(p - *press_) < clickDistance) return;
     drag_ = QRectF(*press_, p).normalized();
     setCursor(review_.cursor(toImage(p), true));
@@ -199,7 +198,8 @@ void ChatReviewOverlay::hover(QPointF p) {
         setCursor(review_.cursor(toImage(p), drag_.has_value()));
         return;
     }
-    if (const std::optional<QPointF> centre = badgeCentre(); centre && badge_->isVisible() && length(p - *centre) <= badgeInset) {
+    if (const std::optional<QPointF> centre = badgeCentre();
+        centre && badge_->isVisible() && length(p - *centre) <= badgeInset) {
         setCursor(Qt::PointingHandCursor);
         return;
     }
@@ -231,7 +231,9 @@ std::optional<QPointF> ChatReviewOverlay::badgeCentre() const {
 void ChatReviewOverlay::refreshBadge() {
     const std::optional<QPointF> centre = badgeCentre();
     const bool shown = centre && !spaceHandVisible_ && !review_.busy() && review_.sampling().isIdle() && !drag_;
-    if (shown) badge_->move(int(std::round(centre->x() - badge_->width() / 2.0)), int(std::round(centre->y() - badge_->height() / 2.0)));
+    if (shown)
+        badge_->move(int(std::round(centre->x() - badge_->width() / 2.0)),
+                     int(std::round(centre->y() - badge_->height() / 2.0)));
     badge_->setVisible(shown);
 }
 
@@ -265,11 +267,11 @@ void ChatReviewOverlay::refreshPreviews() {
     BackgroundWork::run(
         this,
         [image = review_.image(), confirmed, mode, strength = review_.strength(), token = stop.get_token()] {
-            return renderPreviews(image, confirmed, mode, strength, token);
+        return renderPreviews(image, confirmed, mode, strength, token);
         },
         [this, stop](const QHash<QUuid, QImage>& rendered) {
-            if (stop.stop_requested()) return;
-            for (auto it = rendered.begin(); it != rendered.end(); ++it) patches_.insert(it.key(), it.value());
-            update();
-        });
+        if (stop.stop_requested()) return;
+        for (auto it = rendered.begin(); it != rendered.end(); ++it) patches_.insert(it.key(), it.value());
+        update();
+    });
 }

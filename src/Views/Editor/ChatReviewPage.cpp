@@ -55,8 +55,9 @@ namespace ChatReviewPage {
 
 InspectorDetailPage* make(EditorViewModel& vm, ChatReview& review, QWidget* parent) {
     auto* content = new ChatReviewInspector(vm, review);
-    return new InspectorDetailPage(L10n::text(QStringLiteral("模糊")), L10n::text(QStringLiteral("聊天截图隐私")),
-                                   [&vm] { vm.leaveChatReviewIfAllowed(); }, content, footer(vm, review, nullptr), parent);
+    return new InspectorDetailPage(
+        L10n::text(QStringLiteral("模糊")), L10n::text(QStringLiteral("聊天截图隐私")),
+        [&vm] { vm.leaveChatReviewIfAllowed(); }, content, footer(vm, review, nullptr), parent);
 }
 
 }  // namespace ChatReviewPage
@@ -77,11 +78,13 @@ void ChatReviewEntryRow::paintEvent(QPaintEvent*) {
     const QRectF inner = QRectF(rect()).adjusted(rowInset, rowInset, -rowInset, -rowInset);
     const double y = inner.center().y() - symbolSide / 2;
     const QColor ink = StudioTheme::primaryText(this);
-    SymbolIcons::paint(painter, QRectF(inner.left(), y, symbolSide, symbolSide), QStringLiteral("shield.lefthalf.filled"), ink);
+    SymbolIcons::paint(painter, QRectF(inner.left(), y, symbolSide, symbolSide),
+                       QStringLiteral("shield.lefthalf.filled"), ink);
     painter.setFont(StudioFonts::system(13));
     painter.setPen(ink);
-    painter.drawText(QRectF(inner.left() + symbolSide + 8, inner.top(), inner.width() - 2 * symbolSide - 16, inner.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, L10n::text(QStringLiteral("聊天截图隐私")));
+    painter.drawText(
+        QRectF(inner.left() + symbolSide + 8, inner.top(), inner.width() - 2 * symbolSide - 16, inner.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, L10n::text(QStringLiteral("聊天截图隐私")));
     SymbolIcons::paint(painter, QRectF(inner.right() - symbolSide, y, symbolSide, symbolSide),
                        QStringLiteral("chevron.forward"), StudioTheme::subtleText(this));
 }

@@ -30,9 +30,7 @@ QSize ChoiceChip::sizeHint() const {
             int(std::ceil(metrics.height() + 2 * style_.verticalInset))};
 }
 
-QSize ChoiceChip::minimumSizeHint() const {
-    return {10, sizeHint().height()};
-}
+QSize ChoiceChip::minimumSizeHint() const { return {10, sizeHint().height()}; }
 
 void ChoiceChip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -42,7 +40,8 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
     if (selected_) {
         painter.fillPath(shape, StudioTheme::accent(this));
     } else if (style_.unselectedCard) {
-        painter.fillPath(shape, isDown() ? StudioTheme::cardBackground(this).darker(108) : StudioTheme::cardBackground(this));
+        painter.fillPath(shape,
+                         isDown() ? StudioTheme::cardBackground(this).darker(108) : StudioTheme::cardBackground(this));
     }
     painter.setFont(font());
     painter.setPen(selected_ ? QColor(Qt::white) : StudioTheme::color(style_.unselectedText, this));

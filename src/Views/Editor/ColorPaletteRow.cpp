@@ -41,7 +41,8 @@ protected:
         painter.drawEllipse(face);
         const bool selected = isSelected_();
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(selected ? StudioTheme::accent(this) : QColor::fromRgbF(1, 1, 1, 0.28f), selected ? 2.2 : 1));
+        painter.setPen(
+            QPen(selected ? StudioTheme::accent(this) : QColor::fromRgbF(1, 1, 1, 0.28f), selected ? 2.2 : 1));
         painter.drawEllipse(face);
     }
 
@@ -96,7 +97,8 @@ ColorPaletteRow::ColorPaletteRow(const QString& title, std::span<const RGBAColor
     column->addWidget(new StudioSectionHeader(title, std::nullopt, this));
     auto* grid = new SwatchGrid(this);
     for (std::size_t i = 0; i < colors_.size(); ++i) {
-        auto* swatch = new Swatch(colors_[i], [this, i] { return colors_[i] == color_; }, grid);
+        auto* swatch = new Swatch(
+            colors_[i], [this, i] { return colors_[i] == color_; }, grid);
         connect(swatch, &QAbstractButton::clicked, this, [this, i] { emit colorChosen(colors_[i]); });
         swatches_.push_back(swatch);
         grid->add(swatch);

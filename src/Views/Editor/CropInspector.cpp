@@ -28,10 +28,8 @@ bool isOriented(CropAspectPreset preset) {
     case CropAspectPreset::free:
     case CropAspectPreset::original:
     case CropAspectPreset::square:
-    case CropAspectPreset::custom:
-        return false;
-    default:
-        return true;
+    case CropAspectPreset::custom: return false;
+    default: return true;
     }
 }
 
@@ -61,15 +59,18 @@ CropInspector::CropInspector(EditorViewModel& vm, QWidget* parent) : QWidget(par
     auto* customLayout = new QHBoxLayout(customRow_);
     customLayout->setContentsMargins(0, 0, 0, 0);
     customLayout->setSpacing(8);
-    customX_ = new DecimalField(L10n::text(QStringLiteral("宽")), [this](double v) { vm_.setCustomRatioX(v); }, customRow_);
-    customY_ = new DecimalField(L10n::text(QStringLiteral("高")), [this](double v) { vm_.setCustomRatioY(v); }, customRow_);
+    customX_ = new DecimalField(
+        L10n::text(QStringLiteral("宽")), [this](double v) { vm_.setCustomRatioX(v); }, customRow_);
+    customY_ = new DecimalField(
+        L10n::text(QStringLiteral("高")), [this](double v) { vm_.setCustomRatioY(v); }, customRow_);
     auto* swap = new StudioBorderedButton(customRow_);
     swap->setSymbol(QStringLiteral("arrow.left.arrow.right"));
     swap->setAccessibleName(L10n::text(QStringLiteral("交换宽高比例")));
     swap->setToolTip(L10n::text(QStringLiteral("交换宽高比例")));
     connect(swap, &QAbstractButton::clicked, this, [this] { vm_.swapCustomRatio(); });
     customLayout->addWidget(customX_, 1);
-    customLayout->addWidget(new StudioLabel(QStringLiteral(":"), StudioTheme::Role::subtleText, StudioFonts::system(12), customRow_));
+    customLayout->addWidget(
+        new StudioLabel(QStringLiteral(":"), StudioTheme::Role::subtleText, StudioFonts::system(12), customRow_));
     customLayout->addWidget(customY_, 1);
     customLayout->addWidget(swap);
     column->addWidget(customRow_);
@@ -86,7 +87,8 @@ CropInspector::CropInspector(EditorViewModel& vm, QWidget* parent) : QWidget(par
     const QString labels[4] = {QStringLiteral("X"), QStringLiteral("Y"), L10n::text(QStringLiteral("宽")),
                                L10n::text(QStringLiteral("高"))};
     for (int i = 0; i < 4; ++i) {
-        pixels_[i] = new PixelField(labels[i], [this, i](int v) { commitPixels(i, v); }, this);
+        pixels_[i] = new PixelField(
+            labels[i], [this, i](int v) { commitPixels(i, v); }, this);
         fields->addWidget(pixels_[i], i / 2, i % 2);
     }
     column->addLayout(fields);
@@ -104,7 +106,8 @@ CropInspector::CropInspector(EditorViewModel& vm, QWidget* parent) : QWidget(par
     thirds_ = InspectorParts::toggle(QStringLiteral("显示三分构图辅助线"), this);
     connect(thirds_, &QCheckBox::toggled, this, [this](bool on) { vm_.setCropShowThirdsGrid(on); });
     options->addWidget(thirds_);
-    auto* trim = InspectorParts::wideButton(L10n::text(QStringLiteral("自动修剪纯色留白边")), QStringLiteral("wand.and.stars"), this);
+    auto* trim = InspectorParts::wideButton(L10n::text(QStringLiteral("自动修剪纯色留白边")),
+                                            QStringLiteral("wand.and.stars"), this);
     connect(trim, &QAbstractButton::clicked, this, [this] { vm_.autoTrimSelection(); });
     options->addWidget(trim);
     column->addLayout(options);

@@ -19,7 +19,8 @@ CropOverlayView::CropOverlayView(EditorViewModel& vm, QWidget* parent) : QWidget
     setContentsMargins(margin, margin, margin, margin);
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         using F = EditorViewModel::Field;
-        if (field == F::cropRect || field == F::cropCircular || field == F::cropShowThirdsGrid || field == F::document) {
+        if (field == F::cropRect || field == F::cropCircular || field == F::cropShowThirdsGrid ||
+            field == F::document) {
             update();
         }
     });
@@ -29,13 +30,9 @@ QSizeF CropOverlayView::imagePixelSize() const {
     return vm_.document() ? QSizeF(vm_.document()->currentImage.size()) : QSizeF();
 }
 
-QRectF CropOverlayView::rectInImage() const {
-    return MarqueeGeometry::toView(vm_.cropRect(), imageSize());
-}
+QRectF CropOverlayView::rectInImage() const { return MarqueeGeometry::toView(vm_.cropRect(), imageSize()); }
 
-QRectF CropOverlayView::viewRect() const {
-    return rectInImage().translated(contentsRect().topLeft());
-}
+QRectF CropOverlayView::viewRect() const { return rectInImage().translated(contentsRect().topLeft()); }
 
 void CropOverlayView::mousePressEvent(QMouseEvent* event) {
     const QRectF r = rectInImage();
@@ -107,8 +104,9 @@ void CropOverlayView::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(Qt::white, 1.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.drawRect(zone);
 
-    const CapsuleLabel label{sizeLabelText(vm_.cropRect(), imagePixelSize()), StudioFonts::monospaced(11, QFont::DemiBold),
-                             QSizeF(8, 3), QColor::fromRgbF(0, 0, 0, 0.75)};
+    const CapsuleLabel label{sizeLabelText(vm_.cropRect(), imagePixelSize()),
+                             StudioFonts::monospaced(11, QFont::DemiBold), QSizeF(8, 3),
+                             QColor::fromRgbF(0, 0, 0, 0.75)};
     label.paint(painter, QRectF(sizeLabelOrigin(r, imageSize().width()), label.size()));
 
     for (const Handle handle : MarqueeGeometry::allHandles) paintHandle(painter, handle, r);

@@ -9,7 +9,7 @@
 DecimalField::DecimalField(const QString& placeholder, std::function<void(double)> onCommit, QWidget* parent)
     : CommittingField(
           [onCommit = std::move(onCommit)](const QString& text, const QLocale& locale) {
-              if (const std::optional<double> value = parse(text, locale)) onCommit(*value);
+    if (const std::optional<double> value = parse(text, locale)) onCommit(*value);
           },
           [this](const QLocale& locale) { return format(value_, locale); }, parent) {
     setPlaceholderText(placeholder);

@@ -23,9 +23,7 @@ namespace {
 
 constexpr double barHeight = 38;
 
-QString lookUp(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 StudioResponsiveButton* labelled(const char* title, const char* icon, const char* tooltip, const char* hint) {
     auto* button = new StudioResponsiveButton(lookUp(title), QString::fromUtf8(icon));
@@ -85,16 +83,25 @@ EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions acti
     }
     container_->setContent(row);
 
-    connect(open_, &QAbstractButton::clicked, this, [this] { if (actions_.onOpenImage) actions_.onOpenImage(); });
+    connect(open_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onOpenImage) actions_.onOpenImage();
+    });
     connect(paste_, &QAbstractButton::clicked, &vm_, &EditorViewModel::pasteFromClipboard);
     connect(undo_, &QAbstractButton::clicked, &vm_, &EditorViewModel::undo);
     connect(redo_, &QAbstractButton::clicked, &vm_, &EditorViewModel::redo);
     connect(revert_, &QAbstractButton::clicked, &vm_, &EditorViewModel::revertToOriginal);
-    connect(compare_, &QAbstractButton::clicked, &vm_, [this] { vm_.setIsComparingOriginal(!vm_.isComparingOriginal()); });
+    connect(compare_, &QAbstractButton::clicked, &vm_,
+            [this] { vm_.setIsComparingOriginal(!vm_.isComparingOriginal()); });
     connect(ocr_, &QAbstractButton::clicked, &vm_, &EditorViewModel::performOCR);
-    connect(copy_, &QAbstractButton::clicked, this, [this] { if (actions_.onCopyOutput) actions_.onCopyOutput(); });
-    connect(save_, &QAbstractButton::clicked, this, [this] { if (actions_.onSaveOverwrite) actions_.onSaveOverwrite(); });
-    connect(export_, &QAbstractButton::clicked, this, [this] { if (actions_.onRequestExport) actions_.onRequestExport(); });
+    connect(copy_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onCopyOutput) actions_.onCopyOutput();
+    });
+    connect(save_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onSaveOverwrite) actions_.onSaveOverwrite();
+    });
+    connect(export_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onRequestExport) actions_.onRequestExport();
+    });
     connect(overflow_->menu(), &QMenu::aboutToShow, this, &EditorBottomControlBar::rebuildMenu);
 
     connect(container_, &StudioFixedBarContainer::measuredWidthChanged, this, [this](double width) {
@@ -103,7 +110,8 @@ EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions acti
     });
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         using F = EditorViewModel::Field;
-        if (field == F::document || field == F::isComparingOriginal || field == F::ocrTask || field == F::imageSelection) {
+        if (field == F::document || field == F::isComparingOriginal || field == F::ocrTask ||
+            field == F::imageSelection) {
             refresh();
         }
     });
@@ -114,9 +122,7 @@ EditorBottomBarOverflowState EditorBottomControlBar::overflowState() const {
     return ToolbarOverflowLayout::editorBottomBar(availableWidth_, vm_.document().has_value());
 }
 
-bool EditorBottomControlBar::revertAndCompareEnabled() const {
-    return vm_.document() && vm_.document()->hasChanges();
-}
+bool EditorBottomControlBar::revertAndCompareEnabled() const { return vm_.document() && vm_.document()->hasChanges(); }
 
 void EditorBottomControlBar::refresh() {
     const EditorBottomBarOverflowState state = overflowState();
@@ -166,7 +172,8 @@ void EditorBottomControlBar::rebuildMenu() {
     const QColor iconColor = palette().color(QPalette::Text);
     const auto add = [&](const QString& label, const char* icon, auto slot, bool enabled) {
         QAction* action = menu->addAction(label, &vm_, slot);
-        if (icon) action->setIcon(QIcon(SymbolIcons::pixmap(QString::fromUtf8(icon), 16, iconColor, devicePixelRatioF())));
+        if (icon)
+            action->setIcon(QIcon(SymbolIcons::pixmap(QString::fromUtf8(icon), 16, iconColor, devicePixelRatioF())));
         action->setEnabled(enabled);
     };
     if (!state.showSecondaryEdit) {
@@ -179,8 +186,10 @@ void EditorBottomControlBar::rebuildMenu() {
         add(lookUp("重做 (⇧⌘Z)"), "arrow.uturn.forward", &EditorViewModel::redo, hasDocument && document->canRedo());
     }
     if (!state.showSecondaryEdit) {
-        add(lookUp("还原为初始原图"), "arrow.counterclockwise", &EditorViewModel::revertToOriginal, revertAndCompareEnabled());
-        add(vm_.isComparingOriginal() ? lookUp("退出对比原图") : lookUp("对比原图"), "eye",
+        add(lookUp("还原为初始原图"), "arrow.counterclockwise", &EditorViewModel::revertToOriginal,
+            revertAndCompareEnabled());
+        add(
+            vm_.isComparingOriginal() ? lookUp("退出对比原图") : lookUp("对比原图"), "eye",
             [this] { vm_.setIsComparingOriginal(!vm_.isComparingOriginal()); }, revertAndCompareEnabled());
     }
     if (state.showColorWidget) return;
@@ -188,8 +197,8 @@ void EditorBottomControlBar::rebuildMenu() {
     QMenu* formats = menu->addMenu(lookUp("取色格式 (Tab 复制)"));
     auto* group = new QActionGroup(formats);
     for (const ColorFormat format : allCases<ColorFormat>()) {
-        QAction* action = formats->addAction(L10n::text(rawValue(format)), &vm_,
-                                             [this, format] { vm_.setColorFormat(format); });
+        QAction* action =
+            formats->addAction(L10n::text(rawValue(format)), &vm_, [this, format] { vm_.setColorFormat(format); });
         action->setCheckable(true);
         action->setChecked(vm_.colorFormat() == format);
         group->addAction(action);

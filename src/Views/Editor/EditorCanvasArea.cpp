@@ -47,9 +47,7 @@ private:
     std::function<void(QPainter&, QWidget*)> paint_;
 };
 
-QString compareBadgeText() {
-    return L10n::text(QStringLiteral("正在对比原图"));
-}
+QString compareBadgeText() { return L10n::text(QStringLiteral("正在对比原图")); }
 
 QFont compareBadgeFont() {
     QFont font;
@@ -69,38 +67,35 @@ EditorCanvasArea::EditorCanvasArea(EditorViewModel& vm, QWidget* parent)
               L10n::text(QStringLiteral("右侧提供裁剪/反转/旋转/水平放置/调整大小，上方提供 Vorlix 标注工具")),
           L10n::text(QStringLiteral("打开图片")), L10n::text(QStringLiteral("从剪贴板粘贴")),
           [this] {
-              const QStringList chosen = ImageFilePanels::openImagePanel(false, L10n::text(QStringLiteral("打开图片")), this);
-              if (vm_) vm_->openImage(chosen.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(chosen.first())));
+    const QStringList chosen = ImageFilePanels::openImagePanel(false, L10n::text(QStringLiteral("打开图片")), this);
+    if (vm_) vm_->openImage(chosen.isEmpty() ? std::nullopt : std::optional(QUrl::fromLocalFile(chosen.first())));
           },
           [this] {
-              if (vm_) vm_->pasteFromClipboard();
-          },
-          this)),
-      stage_(new StudioZoomPanCanvas(this)),
-      shadow_(new StudioCanvasShadowBackdrop(shadowRadius, stage_)),
-      card_(new QWidget),
-      checkerboard_(new CheckerboardBackground(10, card_)),
-      stack_(new AnnotationCanvasOverlayView(vm, card_)),
-      preview_(new EditorGeometryPreview(card_)),
-      badge_(new PaintedLayer(
-          [](QPainter& painter, QWidget* w) {
-              QPainterPath capsule;
-              capsule.addRoundedRect(QRectF(w->rect()), w->height() / 2.0, w->height() / 2.0);
-              painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(w), 0.9));
-              painter.setPen(Qt::white);
-              painter.setFont(compareBadgeFont());
-              painter.drawText(w->rect(), Qt::AlignCenter, compareBadgeText());
-          },
-          this)),
-      dropHighlight_(new PaintedLayer(
-          [](QPainter& painter, QWidget* w) {
-              const QRectF frame = QRectF(w->rect()).adjusted(10, 10, -10, -10);
-              painter.fillRect(frame, StudioTheme::withOpacity(StudioTheme::accent(w), 0.08));
-              QPainterPath outline;
-              outline.addRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
-              painter.strokePath(outline, QPen(StudioTheme::accent(w), 3));
-          },
-          this)) {
+    if (vm_) vm_->pasteFromClipboard();
+      },
+                 this)),
+stage_(new StudioZoomPanCanvas(this)), shadow_(new StudioCanvasShadowBackdrop(shadowRadius, stage_)),
+card_(new QWidget), checkerboard_(new CheckerboardBackground(10, card_)),
+stack_(new AnnotationCanvasOverlayView(vm, card_)), preview_(new EditorGeometryPreview(card_)),
+badge_(new PaintedLayer(
+    [](QPainter& painter, QWidget* w) {
+    QPainterPath capsule;
+    capsule.addRoundedRect(QRectF(w->rect()), w->height() / 2.0, w->height() / 2.0);
+    painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(w), 0.9));
+    painter.setPen(Qt::white);
+    painter.setFont(compareBadgeFont());
+    painter.drawText(w->rect(), Qt::AlignCenter, compareBadgeText());
+    },
+    this)),
+dropHighlight_(new PaintedLayer(
+    [](QPainter& painter, QWidget* w) {
+    const QRectF frame = QRectF(w->rect()).adjusted(10, 10, -10, -10);
+    painter.fillRect(frame, StudioTheme::withOpacity(StudioTheme::accent(w), 0.08));
+    QPainterPath outline;
+    outline.addRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
+    painter.strokePath(outline, QPen(StudioTheme::accent(w), 3));
+    },
+    this)) {
     card_->setObjectName(QStringLiteral("editorCard"));
     // The checkerboard covers the whole card, so a repaint on the card never reaches the shadow
     // beneath it (whose blur over the whole card would cost more than the canvas itself).
@@ -231,8 +226,7 @@ void EditorCanvasArea::refreshStage() {
 }
 
 void EditorCanvasArea::refreshGeometryOverlay() {
-    const std::optional<EditorTool> tool =
-        vm_->isComparingOriginal() ? std::nullopt : vm_->activeTool().geometryTool();
+    const std::optional<EditorTool> tool = vm_->isComparingOriginal() ? std::nullopt : vm_->activeTool().geometryTool();
     if (tool == geometryOverlayTool_) return;
     geometryOverlayTool_ = tool;
     if (geometryOverlay_) geometryOverlay_->deleteLater();
@@ -337,7 +331,8 @@ bool EditorCanvasArea::eventFilter(QObject* watched, QEvent* event) {
             const QSizeF display(card_->size());
             const QSizeF image = baseSize();
             if (display.width() > 0 && display.height() > 0)
-                vm_->updateHover(QPointF(p.x() * image.width() / display.width(), p.y() * image.height() / display.height()), p);
+                vm_->updateHover(
+                    QPointF(p.x() * image.width() / display.width(), p.y() * image.height() / display.height()), p);
         } else if (event->type() == QEvent::Leave) {
             vm_->hoverState().clearHover();
         }

@@ -17,9 +17,7 @@ using namespace AnnotationKinds;
 
 namespace {
 
-double length(QPointF d) {
-    return std::hypot(d.x(), d.y());
-}
+double length(QPointF d) { return std::hypot(d.x(), d.y()); }
 
 // A rubber band of zero height (a horizontal drag) still crosses what it passes over.
 bool overlaps(const QRectF& band, const QRectF& rect) {
@@ -115,7 +113,8 @@ void EditorCanvasView::handlePress(QPointF viewPoint, int clickCount, bool shift
                 return;
             }
             const QSet<QUuid>& selected = vm.selectedAnnotationIDs();
-            if (selected == QSet<QUuid>{item->id} && std::holds_alternative<Text>(item->kind)) clickedSelectedText_ = item;
+            if (selected == QSet<QUuid>{item->id} && std::holds_alternative<Text>(item->kind))
+                clickedSelectedText_ = item;
             if (!selected.contains(item->id)) vm.setSelectedAnnotationIDs({item->id});
             MoveItems move{{}, point};
             for (const AnnotationItem& a : vm.annotations()) {
@@ -141,9 +140,9 @@ void EditorCanvasView::startToolGesture(QPointF point, bool shift) {
     case AnnotationTool::text: vm.beginNewText(point); break;
     case AnnotationTool::counter:
         interaction_ = DrawCounter{point};
-        draftAnnotation_ = draftItem(Counter{point, std::nullopt, vm.nextCounterNumber(), vm.counterRadius(),
-                                             vm.counterShape(), vm.counterFillColor(), vm.counterTextColor(),
-                                             vm.counterShowBorder()});
+        draftAnnotation_ =
+            draftItem(Counter{point, std::nullopt, vm.nextCounterNumber(), vm.counterRadius(), vm.counterShape(),
+                              vm.counterFillColor(), vm.counterTextColor(), vm.counterShowBorder()});
         break;
     case AnnotationTool::freehand: interaction_ = DrawFreehand{{point}}; break;
     case AnnotationTool::highlighter: interaction_ = DrawHighlighter{point, {point}}; break;
@@ -155,9 +154,9 @@ void EditorCanvasView::startToolGesture(QPointF point, bool shift) {
     }
     case AnnotationTool::magnifier:
         interaction_ = DrawMagnifier{point};
-        draftAnnotation_ = draftItem(Magnifier{point, vm.magnifierRadius(), vm.magnifierZoom(), vm.magnifierRoundedRect(),
-                                               vm.magnifierBorderColor(), vm.magnifierBorderWidth(),
-                                               vm.magnifierHasShadow()});
+        draftAnnotation_ =
+            draftItem(Magnifier{point, vm.magnifierRadius(), vm.magnifierZoom(), vm.magnifierRoundedRect(),
+                                vm.magnifierBorderColor(), vm.magnifierBorderWidth(), vm.magnifierHasShadow()});
         break;
     case AnnotationTool::spotlight: interaction_ = DrawSpotlight{point}; break;
     case AnnotationTool::ruler:
@@ -186,71 +185,70 @@ void EditorCanvasView::handleDrag(QPointF viewPoint, bool shift) {
             [&](const DragHandle& g) { dragHandle(g, point, shift); },
             [&](const DrawBlurErase& g) { dragBlurErase(g, point, shift); },
             [&](const Marquee& g) {
-                const QPointF d = point - g.startBasePoint;
-                selectionMarquee_ = QRectF(std::min(point.x(), g.startBasePoint.x()),
-                                           std::min(point.y(), g.startBasePoint.y()), std::abs(d.x()), std::abs(d.y()));
-                invalidateOverlay();
+        const QPointF d = point - g.startBasePoint;
+        selectionMarquee_ = QRectF(std::min(point.x(), g.startBasePoint.x()), std::min(point.y(), g.startBasePoint.y()),
+                                   std::abs(d.x()), std::abs(d.y()));
+        invalidateOverlay();
             },
             [&](const DrawArrow& g) {
-                draftAnnotation_ = draftItem(ArrowLine{g.startBasePoint, snapped(g.startBasePoint), QPointF(0, 0),
-                                                       vm.arrowBodyStyle(), vm.arrowHeadStyle(), vm.lineDashStyle(),
-                                                       vm.strokeWidth(), vm.strokeColor()});
-                invalidateOverlay();
-            },
-            [&](const DrawShape& g) {
-                draftAnnotation_ = draftItem(Shape{spanned(g.startBasePoint), vm.shapeKind(), vm.shapeCornerRadius(),
-                                                   vm.strokeWidth(), vm.strokeColor(), vm.shapeFillColor()});
-                invalidateOverlay();
-            },
-            [&](const DrawCounter& g) {
-                const bool follows = CanvasDraftRules::counterFollowsPointer(length(point - g.downBasePoint),
-                                                                             vm.counterRadius());
-                draftAnnotation_ = draftItem(Counter{follows ? point : g.downBasePoint,
-                                                     follows ? std::optional(g.downBasePoint) : std::nullopt,
-                                                     vm.nextCounterNumber(), vm.counterRadius(), vm.counterShape(),
-                                                     vm.counterFillColor(), vm.counterTextColor(), vm.counterShowBorder()});
-                invalidateOverlay();
-            },
-            [&](const DrawFreehand& g) {
-                DrawFreehand next = g;
-                if (length(point - next.points.back()) >= 2) next.points.push_back(point);
-                draftAnnotation_ = draftItem(Freehand{next.points, vm.strokeWidth(), vm.strokeColor(), vm.freehandOpacity()});
-                interaction_ = std::move(next);
-                invalidateOverlay();
-            },
-            [&](const DrawHighlighter& g) {
-                std::vector<QPointF> points;
-                if (shift) {
-                    points = {g.startBasePoint, QPointF(point.x(), g.startBasePoint.y())};
-                } else {
-                    DrawHighlighter next = g;
-                    if (length(point - next.points.back()) >= 2.5) next.points.push_back(point);
-                    points = next.points;
-                    interaction_ = std::move(next);
-                }
-                draftAnnotation_ = draftItem(Highlighter{std::move(points), vm.highlighterWidth(), vm.highlighterColor(),
-                                                         vm.highlighterOpacity()});
-                invalidateOverlay();
-            },
-            [&](const DrawMagnifier& g) {
-                const double radius =
-                    CanvasDraftRules::draggedMagnifierRadius(length(point - g.centerBasePoint), vm.magnifierRadius());
-                draftAnnotation_ = draftItem(Magnifier{g.centerBasePoint, radius, vm.magnifierZoom(),
-                                                       vm.magnifierRoundedRect(), vm.magnifierBorderColor(),
-                                                       vm.magnifierBorderWidth(), vm.magnifierHasShadow()});
-                invalidateOverlay();
-            },
-            [&](const DrawSpotlight& g) {
-                draftAnnotation_ = draftItem(Spotlight{spanned(g.startBasePoint), vm.spotlightShape()});
-                invalidateOverlay();
-            },
-            [&](const DrawRuler& g) {
-                draftAnnotation_ = draftItem(
-                    Ruler{g.startBasePoint, snapped(g.startBasePoint), vm.rulerColor(), vm.rulerScaleFactor()});
-                invalidateOverlay();
-            },
+        draftAnnotation_ =
+            draftItem(ArrowLine{g.startBasePoint, snapped(g.startBasePoint), QPointF(0, 0), vm.arrowBodyStyle(),
+                                vm.arrowHeadStyle(), vm.lineDashStyle(), vm.strokeWidth(), vm.strokeColor()});
+        invalidateOverlay();
         },
-        *interaction_);
+        [&](const DrawShape& g) {
+        draftAnnotation_ = draftItem(Shape{spanned(g.startBasePoint), vm.shapeKind(), vm.shapeCornerRadius(),
+                                           vm.strokeWidth(), vm.strokeColor(), vm.shapeFillColor()});
+        invalidateOverlay();
+        },
+        [&](const DrawCounter& g) {
+        const bool follows =
+            CanvasDraftRules::counterFollowsPointer(length(point - g.downBasePoint), vm.counterRadius());
+        draftAnnotation_ = draftItem(Counter{follows ? point : g.downBasePoint,
+                                             follows ? std::optional(g.downBasePoint) : std::nullopt,
+                                             vm.nextCounterNumber(), vm.counterRadius(), vm.counterShape(),
+                                             vm.counterFillColor(), vm.counterTextColor(), vm.counterShowBorder()});
+        invalidateOverlay();
+    },
+        [&](const DrawFreehand& g) {
+        DrawFreehand next = g;
+        if (length(point - next.points.back()) >= 2) next.points.push_back(point);
+        draftAnnotation_ = draftItem(Freehand{next.points, vm.strokeWidth(), vm.strokeColor(), vm.freehandOpacity()});
+        interaction_ = std::move(next);
+        invalidateOverlay();
+        },
+        [&](const DrawHighlighter& g) {
+        std::vector<QPointF> points;
+        if (shift) {
+            points = {g.startBasePoint, QPointF(point.x(), g.startBasePoint.y())};
+        } else {
+            DrawHighlighter next = g;
+            if (length(point - next.points.back()) >= 2.5) next.points.push_back(point);
+            points = next.points;
+            interaction_ = std::move(next);
+        }
+        draftAnnotation_ = draftItem(
+            Highlighter{std::move(points), vm.highlighterWidth(), vm.highlighterColor(), vm.highlighterOpacity()});
+        invalidateOverlay();
+        },
+        [&](const DrawMagnifier& g) {
+        const double radius =
+            CanvasDraftRules::draggedMagnifierRadius(length(point - g.centerBasePoint), vm.magnifierRadius());
+        draftAnnotation_ =
+            draftItem(Magnifier{g.centerBasePoint, radius, vm.magnifierZoom(), vm.magnifierRoundedRect(),
+                                vm.magnifierBorderColor(), vm.magnifierBorderWidth(), vm.magnifierHasShadow()});
+        invalidateOverlay();
+        },
+        [&](const DrawSpotlight& g) {
+        draftAnnotation_ = draftItem(Spotlight{spanned(g.startBasePoint), vm.spotlightShape()});
+        invalidateOverlay();
+        },
+        [&](const DrawRuler& g) {
+        draftAnnotation_ =
+            draftItem(Ruler{g.startBasePoint, snapped(g.startBasePoint), vm.rulerColor(), vm.rulerScaleFactor()});
+        invalidateOverlay();
+        },
+        }, *interaction_);
 }
 
 void EditorCanvasView::moveItems(const MoveItems& gesture, QPointF point) {
@@ -284,7 +282,8 @@ void EditorCanvasView::dragHandle(const DragHandle& gesture, QPointF point, bool
         didRecordDragUndo_ = true;
     }
     if (gesture.initialItem.isPixelEffect()) draggedPixelEffect_ = true;
-    const AnnotationItem updated = AnnotationGeometry::updatingHandle(gesture.initialItem, gesture.handleID, point, shift);
+    const AnnotationItem updated =
+        AnnotationGeometry::updatingHandle(gesture.initialItem, gesture.handleID, point, shift);
     const auto& items = vm.annotations();
     const auto before = std::ranges::find(items, updated.id, &AnnotationItem::id);
     partialRepaintRequested_ = true;
@@ -354,40 +353,38 @@ void EditorCanvasView::commitGesture(const InteractionMode& gesture, const std::
     const auto addChecked = [&] {
         if (draft && CanvasDraftRules::isValidCommittedDraft(*draft)) vm.addAnnotation(*draft, true);
     };
-    std::visit(Overloaded{
-                   [&](const DrawCounter&) {
-                       if (draft) vm.addAnnotation(*draft, true);
-                   },
-                   [&](const DrawMagnifier&) {
-                       if (draft) vm.addAnnotation(*draft, true);
-                   },
-                   [&](const DrawBlurErase& g) {
-                       if (!g.didExceedClickThreshold && g.clickedTextRect) {
-                           const QString label = vm.blurEraseMode() == BlurEraseMode::erase
-                                                     ? QStringLiteral("擦除文字")
-                                                     : QStringLiteral("模糊文字");
-                           vm.addBlurEraseRegions({*g.clickedTextRect}, std::nullopt, L10n::text(label), true);
-                       } else if (band) {
-                           vm.redactText(*band, shift);
-                       } else {
-                           addChecked();
-                       }
-                   },
-                   [&](const Marquee&) {
-                       if (!band || (band->width() < 3 && band->height() < 3)) return;
-                       QSet<QUuid> ids;
-                       for (const AnnotationItem& a : vm.annotations()) {
-                           if (overlaps(*band, AnnotationGeometry::boundingRect(a))) ids.insert(a.id);
-                       }
-                       vm.setSelectedAnnotationIDs(ids);
-                   },
-                   [&](const MoveItems&) {
-                       if (draggedPixelEffect) vm.refreshBackdropAndPixelEffects();
-                   },
-                   [&](const DragHandle&) {
-                       if (draggedPixelEffect) vm.refreshBackdropAndPixelEffects();
-                   },
-                   [&](const auto&) { addChecked(); },
-               },
-               gesture);
+    std::visit(
+        Overloaded{
+            [&](const DrawCounter&) {
+        if (draft) vm.addAnnotation(*draft, true);
+            },
+            [&](const DrawMagnifier&) {
+        if (draft) vm.addAnnotation(*draft, true);
+        },
+        [&](const DrawBlurErase& g) {
+        if (!g.didExceedClickThreshold && g.clickedTextRect) {
+            const QString label =
+                vm.blurEraseMode() == BlurEraseMode::erase ? QStringLiteral("擦除文字") : QStringLiteral("模糊文字");
+            vm.addBlurEraseRegions({*g.clickedTextRect}, std::nullopt, L10n::text(label), true);
+        } else if (band) {
+            vm.redactText(*band, shift);
+        } else {
+            addChecked();
+        }
+        },
+        [&](const Marquee&) {
+        if (!band || (band->width() < 3 && band->height() < 3)) return;
+        QSet<QUuid> ids;
+        for (const AnnotationItem& a : vm.annotations()) {
+            if (overlaps(*band, AnnotationGeometry::boundingRect(a))) ids.insert(a.id);
+        }
+        vm.setSelectedAnnotationIDs(ids);
+    },
+        [&](const MoveItems&) {
+        if (draggedPixelEffect) vm.refreshBackdropAndPixelEffects();
+        },
+        [&](const DragHandle&) {
+        if (draggedPixelEffect) vm.refreshBackdropAndPixelEffects();
+        }, [&](const auto&) { addChecked(); },
+        }, gesture);
 }

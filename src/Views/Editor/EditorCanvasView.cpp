@@ -136,7 +136,8 @@ void EditorCanvasView::updateHoverHighlight(std::optional<QPointF> viewPoint) {
     lastPointerViewPoint_ = viewPoint;
     const bool inside = viewPoint && QRectF(rect()).contains(*viewPoint);
     std::optional<QRectF> target;
-    if (vm_ && vm_->activeTool() == ActiveEditorTool::annotation(AnnotationTool::blurErase) && !interaction_ && inside) {
+    if (vm_ && vm_->activeTool() == ActiveEditorTool::annotation(AnnotationTool::blurErase) && !interaction_ &&
+        inside) {
         const bool wholeLine = QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier);
         if (const auto hit = vm_->detectedTextLayout().hitTarget(viewToBasePixel(*viewPoint), wholeLine))
             target = hit->rect;
@@ -166,7 +167,8 @@ void EditorCanvasView::updateCursor(QPointF viewPoint) {
         setCursor(Qt::ArrowCursor);
         return;
     }
-    if (interaction_ && (std::holds_alternative<DragHandle>(*interaction_) || std::holds_alternative<MoveItems>(*interaction_))) {
+    if (interaction_ &&
+        (std::holds_alternative<DragHandle>(*interaction_) || std::holds_alternative<MoveItems>(*interaction_))) {
         setCursor(Qt::ClosedHandCursor);
         return;
     }
@@ -242,8 +244,9 @@ void EditorCanvasView::paintBaseRaster(QPainter& painter, const QRect& exposed) 
     const QSizeF device = QSizeF(size()) * devicePixelRatio();
     // Shrunk (fit zoom): one smooth scaled copy, blitted. Enlarged: only the exposed part is sampled.
     if (device.width() * device.height() <= double(image.width()) * image.height()) {
-        painter.drawPixmap(exposed, scaledBase(image), QRectF(QRectF(exposed).topLeft() * devicePixelRatio(),
-                                                              QSizeF(exposed.size()) * devicePixelRatio()));
+        painter.drawPixmap(
+            exposed, scaledBase(image),
+            QRectF(QRectF(exposed).topLeft() * devicePixelRatio(), QSizeF(exposed.size()) * devicePixelRatio()));
         return;
     }
     scaledBase_ = QPixmap();
@@ -269,9 +272,9 @@ void EditorCanvasView::repaintAround(const AnnotationItem& before, const Annotat
     // Room for line caps, shadows and text outlines in the image, and handles and frames on screen.
     constexpr double imageMargin = 24;
     constexpr double screenMargin = 16;
-    const QRectF a = baseRectToView(AnnotationGeometry::boundingRect(before).adjusted(-imageMargin, -imageMargin,
-                                                                                      imageMargin, imageMargin));
-    const QRectF b = baseRectToView(AnnotationGeometry::boundingRect(after).adjusted(-imageMargin, -imageMargin,
-                                                                                     imageMargin, imageMargin));
+    const QRectF a = baseRectToView(
+        AnnotationGeometry::boundingRect(before).adjusted(-imageMargin, -imageMargin, imageMargin, imageMargin));
+    const QRectF b = baseRectToView(
+        AnnotationGeometry::boundingRect(after).adjusted(-imageMargin, -imageMargin, imageMargin, imageMargin));
     overlay_->update(a.united(b).adjusted(-screenMargin, -screenMargin, screenMargin, screenMargin).toAlignedRect());
 }

@@ -83,11 +83,21 @@ private:
         QHash<QUuid, AnnotationItem> initialItems;
         QPointF startBasePoint;
     };
-    struct Marquee { QPointF startBasePoint; };
-    struct DrawArrow { QPointF startBasePoint; };
-    struct DrawShape { QPointF startBasePoint; };
-    struct DrawCounter { QPointF downBasePoint; };
-    struct DrawFreehand { std::vector<QPointF> points; };
+    struct Marquee {
+        QPointF startBasePoint;
+    };
+    struct DrawArrow {
+        QPointF startBasePoint;
+    };
+    struct DrawShape {
+        QPointF startBasePoint;
+    };
+    struct DrawCounter {
+        QPointF downBasePoint;
+    };
+    struct DrawFreehand {
+        std::vector<QPointF> points;
+    };
     struct DrawHighlighter {
         QPointF startBasePoint;
         std::vector<QPointF> points;
@@ -97,11 +107,18 @@ private:
         std::optional<QRectF> clickedTextRect;
         bool didExceedClickThreshold = false;
     };
-    struct DrawMagnifier { QPointF centerBasePoint; };
-    struct DrawSpotlight { QPointF startBasePoint; };
-    struct DrawRuler { QPointF startBasePoint; };
-    using InteractionMode = std::variant<DragHandle, MoveItems, Marquee, DrawArrow, DrawShape, DrawCounter, DrawFreehand,
-                                         DrawHighlighter, DrawBlurErase, DrawMagnifier, DrawSpotlight, DrawRuler>;
+    struct DrawMagnifier {
+        QPointF centerBasePoint;
+    };
+    struct DrawSpotlight {
+        QPointF startBasePoint;
+    };
+    struct DrawRuler {
+        QPointF startBasePoint;
+    };
+    using InteractionMode =
+        std::variant<DragHandle, MoveItems, Marquee, DrawArrow, DrawShape, DrawCounter, DrawFreehand, DrawHighlighter,
+                     DrawBlurErase, DrawMagnifier, DrawSpotlight, DrawRuler>;
 
     void handlePress(QPointF viewPoint, int clickCount, bool shift);
     void handleDrag(QPointF viewPoint, bool shift);

@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-EditorGeometryPreview::EditorGeometryPreview(QWidget* parent) : QWidget(parent) {
-    setMouseTracking(true);
-}
+EditorGeometryPreview::EditorGeometryPreview(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 void EditorGeometryPreview::setPreview(const QImage& image, const GeometryPreview::Metrics& metrics) {
     if (image.cacheKey() == image_.cacheKey() && metrics == metrics_) return;

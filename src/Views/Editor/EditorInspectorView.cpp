@@ -92,8 +92,9 @@ QWidget* buildPlaceholder(QWidget* parent) {
     auto* column = new QVBoxLayout(placeholder);
     column->setSpacing(10);
     column->addStretch();
-    column->addWidget(new SymbolImage(QStringLiteral("photo.badge.plus"), 32, StudioTheme::Role::subtleText, placeholder), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(
+        new SymbolImage(QStringLiteral("photo.badge.plus"), 32, StudioTheme::Role::subtleText, placeholder), 0,
+        Qt::AlignHCenter);
     auto* text = new StudioLabel(L10n::text(QStringLiteral("先打开一张图片开始编辑")), StudioTheme::Role::subtleText,
                                  StudioFonts::system(12.5), placeholder);
     text->setAlignment(Qt::AlignCenter);
@@ -117,7 +118,8 @@ EditorInspectorView::EditorInspectorView(EditorViewModel& vm, QWidget* parent)
     for (const EditorTool tool : allCases<EditorTool>()) {
         auto* button = new ToolButton(tool, this);
         InstantTooltip::attach(button, EditorTools::displayName(tool), std::nullopt, StudioTooltipEdge::bottom);
-        connect(button, &QAbstractButton::clicked, this, [this, tool] { vm_.setActiveTool(ActiveEditorTool::geometry(tool)); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, tool] { vm_.setActiveTool(ActiveEditorTool::geometry(tool)); });
         bar->addWidget(button, 1);
         toolButtons_.push_back(button);
     }
@@ -171,7 +173,8 @@ bool EditorInspectorView::isToolButtonSelected(EditorTool tool) const {
 void EditorInspectorView::refresh() {
     const std::optional<EditorTool> geometry = vm_.activeTool().geometryTool();
     const auto tools = allCases<EditorTool>();
-    for (std::size_t i = 0; i < tools.size(); ++i) static_cast<ToolButton*>(toolButtons_[i])->setSelected(geometry == tools[i]);
+    for (std::size_t i = 0; i < tools.size(); ++i)
+        static_cast<ToolButton*>(toolButtons_[i])->setSelected(geometry == tools[i]);
     const bool open = vm_.document().has_value();
     placeholder_->setVisible(!open);
     showChatReviewPage(open && vm_.chatReview());
@@ -218,16 +221,11 @@ QWidget* EditorInspectorView::buildPanel(const ActiveEditorTool& tool) {
         return annotationPanels_(vm_, *annotation, host);
     }
     switch (*tool.geometryTool()) {
-    case EditorTool::crop:
-        return new CropInspector(vm_, host);
-    case EditorTool::flip:
-        return new FlipInspector(vm_, host);
-    case EditorTool::rotate:
-        return new RotateInspector(vm_, host);
-    case EditorTool::straighten:
-        return new StraightenInspector(vm_, host);
-    case EditorTool::resize:
-        return new ResizeInspector(vm_, host);
+    case EditorTool::crop: return new CropInspector(vm_, host);
+    case EditorTool::flip: return new FlipInspector(vm_, host);
+    case EditorTool::rotate: return new RotateInspector(vm_, host);
+    case EditorTool::straighten: return new StraightenInspector(vm_, host);
+    case EditorTool::resize: return new ResizeInspector(vm_, host);
     }
     return new QWidget(host);
 }

@@ -17,9 +17,7 @@ EditorKeyMonitorView::EditorKeyMonitorView(KorvaneAppState& appState, QWidget* p
     qApp->installEventFilter(this);
 }
 
-EditorKeyMonitorView::~EditorKeyMonitorView() {
-    qApp->removeEventFilter(this);
-}
+EditorKeyMonitorView::~EditorKeyMonitorView() { qApp->removeEventFilter(this); }
 
 bool EditorKeyMonitorView::AnnouncedPress::matches(const QKeyEvent& event) const {
     // Qt re-sends a key without its scan code (a ShortcutOverride it makes itself, a key a widget
@@ -52,7 +50,8 @@ std::optional<ShortcutWindow> EditorKeyMonitorView::shortcutWindow(const QObject
 
 bool EditorKeyMonitorView::decide(QObject* receiver, const QKeyEvent& event) {
     // The menu bar walked from the keyboard (Alt, F10) keeps its arrows and Escape.
-    if (qobject_cast<const QMenuBar*>(receiver) || qobject_cast<const QMenuBar*>(QApplication::focusWidget())) return false;
+    if (qobject_cast<const QMenuBar*>(receiver) || qobject_cast<const QMenuBar*>(QApplication::focusWidget()))
+        return false;
     return dispatcher_.handleKeyDown(ShortcutKeyReader::read(event), shortcutWindow(receiver));
 }
 
@@ -88,9 +87,7 @@ bool EditorKeyMonitorView::eventFilter(QObject* watched, QEvent* event) {
     return decide(watched, *key);
 }
 
-bool EditorKeyMonitorView::hasModalWindow() const {
-    return QApplication::activeModalWidget() != nullptr;
-}
+bool EditorKeyMonitorView::hasModalWindow() const { return QApplication::activeModalWidget() != nullptr; }
 
 void EditorKeyMonitorView::endKeyWindowTextEditing() {
     if (QWidget* window = QApplication::activeWindow()) {

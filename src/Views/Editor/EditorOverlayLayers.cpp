@@ -58,7 +58,8 @@ void install(EditorCanvasArea& area, EditorViewModel& vm) {
     area.canvasStack()->addOverlayLayer(loupe);
     loupe->setInput(loupeInput(vm));
     QObject::connect(&vm, &EditorViewModel::changed, loupe, [loupe, &vm] { loupe->setInput(loupeInput(vm)); });
-    area.setGeometryOverlayFactory([&vm](EditorTool tool, QWidget* card) { return makeGeometryOverlay(vm, tool, card); });
+    area.setGeometryOverlayFactory(
+        [&vm](EditorTool tool, QWidget* card) { return makeGeometryOverlay(vm, tool, card); });
 }
 
 }  // namespace EditorOverlayLayers

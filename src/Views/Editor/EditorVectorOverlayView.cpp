@@ -96,8 +96,8 @@ void EditorVectorOverlayView::paintEvent(QPaintEvent* event) {
         painter.scale(s.sx, s.sy);
         const std::optional<QUuid> hidden = vm->isEditingText() ? vm->editingTextID() : std::nullopt;
         AnnotationCompositor::drawAnnotations(painter, drawsDraft ? withDraft : vm->annotations(), layout,
-                                              vm->backdropBaseImage(), vm->document() ? vm->spotlightDimOpacity() : 0.55,
-                                              hidden);
+                                              vm->backdropBaseImage(),
+                                              vm->document() ? vm->spotlightDimOpacity() : 0.55, hidden);
         painter.restore();
     }
 

@@ -43,7 +43,9 @@ EditorWorkspacePage::EditorWorkspacePage(EditorViewModel& vm, Actions actions, Q
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     EditorOverlayLayers::install(*area_, vm);
-    vm.confirmDiscardChatEdits = [page = QPointer<QWidget>(this)] { return ChatDiscardAlert::ask(page ? page->window() : nullptr); };
+    vm.confirmDiscardChatEdits = [page = QPointer<QWidget>(this)] {
+        return ChatDiscardAlert::ask(page ? page->window() : nullptr);
+    };
     column_->addWidget(new Hairline(this));
     column_->addWidget(area_, 1);
     column_->addWidget(new Hairline(this));
@@ -70,9 +72,7 @@ void EditorWorkspacePage::placeInSlot(QPointer<QWidget>& slot, QWidget* bar, int
     area_->lower();
 }
 
-void EditorWorkspacePage::setToolBar(QWidget* bar) {
-    placeInSlot(toolBar_, bar, toolBarIndex);
-}
+void EditorWorkspacePage::setToolBar(QWidget* bar) { placeInSlot(toolBar_, bar, toolBarIndex); }
 
 void EditorWorkspacePage::setBottomBar(QWidget* bar) {
     placeInSlot(bottomBar_, bar, toolBar_ ? bottomBarIndex : bottomBarIndex - 1);

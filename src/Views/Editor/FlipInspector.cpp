@@ -39,7 +39,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath tile;
         tile.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(tile, isDown() ? StudioTheme::cardBackground(this).darker(108) : StudioTheme::cardBackground(this));
+        painter.fillPath(tile,
+                         isDown() ? StudioTheme::cardBackground(this).darker(108) : StudioTheme::cardBackground(this));
         const QColor ink = StudioTheme::primaryText(this);
         SymbolIcons::paint(painter, QRectF(12 + 4, (height() - 20) / 2.0, 20, 20), symbol_, ink);
         const double x = 12 + 28 + 8;
@@ -51,8 +52,8 @@ protected:
         painter.drawText(QRectF(x, top, width() - x - 12, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title_);
         painter.setFont(subtitleFont());
         painter.setPen(StudioTheme::subtleText(this));
-        painter.drawText(QRectF(x, top + titleHeight + 2, width() - x - 12, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitle_);
+        painter.drawText(QRectF(x, top + titleHeight + 2, width() - x - 12, subtitleHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, subtitle_);
     }
 
 private:
@@ -70,14 +71,17 @@ FlipInspector::FlipInspector(EditorViewModel& vm, QWidget* parent) : QWidget(par
     QVBoxLayout* column = InspectorParts::column(this);
     column->addWidget(new StudioSectionHeader(L10n::text(QStringLiteral("镜像反转")), std::nullopt, this));
     column->addWidget(InspectorParts::hint(
-        L10n::text(QStringLiteral("一键对整张图片做水平（左右）或垂直（上下）无损镜像翻转，支持随时撤销。")), 12, this));
+        L10n::text(QStringLiteral("一键对整张图片做水平（左右）或垂直（上下）无损镜像翻转，支持随时撤销。")), 12,
+        this));
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(10);
-    auto* horizontal = new FlipButton(QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"),
-                                      L10n::text(QStringLiteral("水平反转")), L10n::text(QStringLiteral("左右镜像翻转")), this);
+    auto* horizontal =
+        new FlipButton(QStringLiteral("arrow.left.and.right.righttriangle.left.righttriangle.right"),
+                       L10n::text(QStringLiteral("水平反转")), L10n::text(QStringLiteral("左右镜像翻转")), this);
     connect(horizontal, &QAbstractButton::clicked, this, [&vm] { vm.flipHorizontal(); });
-    auto* vertical = new FlipButton(QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"),
-                                    L10n::text(QStringLiteral("垂直反转")), L10n::text(QStringLiteral("上下镜像翻转")), this);
+    auto* vertical =
+        new FlipButton(QStringLiteral("arrow.up.and.down.righttriangle.up.righttriangle.down"),
+                       L10n::text(QStringLiteral("垂直反转")), L10n::text(QStringLiteral("上下镜像翻转")), this);
     connect(vertical, &QAbstractButton::clicked, this, [&vm] { vm.flipVertical(); });
     buttons->addWidget(horizontal);
     buttons->addWidget(vertical);

@@ -82,14 +82,16 @@ std::optional<HoverLoupeAndRulerOverlay::LoupeLayout> HoverLoupeAndRulerOverlay:
     const SampledPixelColor& sample = *hoverState_.hoveredSample();
     const QString text = ColorFormats::format(input_.colorFormat, sample.r, sample.g, sample.b, sample.a);
     const QFontMetricsF metrics(readoutFont());
-    const QSizeF row(readoutInsetX + swatchSide + columnSpacing + std::ceil(metrics.horizontalAdvance(text)) + readoutInsetX,
-                     std::max(std::ceil(metrics.height()), swatchSide) + 2 * readoutInsetY);
+    const QSizeF row(
+        readoutInsetX + swatchSide + columnSpacing + std::ceil(metrics.horizontalAdvance(text)) + readoutInsetX,
+        std::max(std::ceil(metrics.height()), swatchSide) + 2 * readoutInsetY);
     // A column centred on the placement point: the patch, then the readout.
     const double side = HoverLoupeGeometry::loupeSide;
     const QPointF c = HoverLoupeGeometry::loupeCenter(*hoverState_.hoveredViewPoint(), size());
     const double top = c.y() - (side + columnSpacing + row.height()) / 2;
     const QRectF patch(c.x() - side / 2, top, side, side);
-    return LoupeLayout{patch, QRectF(QPointF(c.x() - row.width() / 2, patch.bottom() + columnSpacing), row), text, sample};
+    return LoupeLayout{patch, QRectF(QPointF(c.x() - row.width() / 2, patch.bottom() + columnSpacing), row), text,
+                       sample};
 }
 
 void HoverLoupeAndRulerOverlay::refresh() {
@@ -122,7 +124,8 @@ void HoverLoupeAndRulerOverlay::paintEvent(QPaintEvent*) {
 
 void HoverLoupeAndRulerOverlay::paintRuler(QPainter& painter, const RulerLayout& ruler) const {
     const bool vertical = ruler.mode == RulerSubMode::smartVertical;
-    const QPointF tick = vertical ? QPointF(HoverLoupeGeometry::rulerTick, 0) : QPointF(0, HoverLoupeGeometry::rulerTick);
+    const QPointF tick =
+        vertical ? QPointF(HoverLoupeGeometry::rulerTick, 0) : QPointF(0, HoverLoupeGeometry::rulerTick);
     QPainterPath path;
     path.moveTo(ruler.place.start);
     path.lineTo(ruler.place.end);
@@ -153,7 +156,8 @@ void HoverLoupeAndRulerOverlay::paintLoupe(QPainter& painter, const LoupeLayout&
     const double cell = patch.width() / cells;
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.18), 0.5));
     for (int k = 1; k < cells; ++k) {
-        painter.drawLine(QPointF(patch.left() + k * cell, patch.top()), QPointF(patch.left() + k * cell, patch.bottom()));
+        painter.drawLine(QPointF(patch.left() + k * cell, patch.top()),
+                         QPointF(patch.left() + k * cell, patch.bottom()));
         painter.drawLine(QPointF(patch.left(), patch.top() + k * cell), QPointF(patch.right(), patch.top() + k * cell));
     }
     painter.setPen(QPen(Qt::white, 1.5));
@@ -163,7 +167,8 @@ void HoverLoupeAndRulerOverlay::paintLoupe(QPainter& painter, const LoupeLayout&
     painter.strokePath(patchShape, QPen(QColor::fromRgbF(1, 1, 1, 0.6), 1.5));
 
     painter.fillPath(capsule, QColor::fromRgbF(0, 0, 0, 0.84));
-    const QRectF swatch(loupe.row.left() + readoutInsetX, loupe.row.center().y() - swatchSide / 2, swatchSide, swatchSide);
+    const QRectF swatch(loupe.row.left() + readoutInsetX, loupe.row.center().y() - swatchSide / 2, swatchSide,
+                        swatchSide);
     QPainterPath swatchShape;
     swatchShape.addRoundedRect(swatch, 3, 3);
     painter.fillPath(swatchShape, loupe.sample.rgbaColor().toQColor());
@@ -171,6 +176,7 @@ void HoverLoupeAndRulerOverlay::paintLoupe(QPainter& painter, const LoupeLayout&
     painter.setFont(readoutFont());
     painter.setPen(Qt::white);
     const double textLeft = swatch.right() + columnSpacing;
-    painter.drawText(QRectF(textLeft, loupe.row.top(), loupe.row.right() - readoutInsetX - textLeft, loupe.row.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, loupe.text);
+    painter.drawText(
+        QRectF(textLeft, loupe.row.top(), loupe.row.right() - readoutInsetX - textLeft, loupe.row.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, loupe.text);
 }

@@ -32,8 +32,9 @@ InlineAnnotationTextView::InlineAnnotationTextView(const QString& text, QWidget*
 }
 
 void InlineAnnotationTextView::setTextStyle(double fontSize, bool bold, const RGBAColor& color) {
-    const QFont font = AnnotationFonts::font(
-        bold ? AnnotationTypeface::pingFangSemibold : AnnotationTypeface::pingFangRegular, std::max(fontSize, 0.1), *this);
+    const QFont font =
+        AnnotationFonts::font(bold ? AnnotationTypeface::pingFangSemibold : AnnotationTypeface::pingFangRegular,
+                              std::max(fontSize, 0.1), *this);
     if (this->font() != font) setFont(font);
     QPalette p = palette();
     p.setColor(QPalette::Text, color.toQColor());

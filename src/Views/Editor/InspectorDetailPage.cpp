@@ -41,8 +41,8 @@ protected:
                            QStringLiteral("chevron.backward"), ink);
         painter.setFont(StudioFonts::system(13));
         painter.setPen(ink);
-        painter.drawText(QRectF(chevronSide + 4, 0, width() - chevronSide - 4, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         title_);
+        painter.drawText(QRectF(chevronSide + 4, 0, width() - chevronSide - 4, height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, title_);
     }
 
 private:

@@ -15,9 +15,7 @@ InspectorToggle::InspectorToggle(const QString& title, const QFont& font, QWidge
     setSizePolicy(policy);
 }
 
-QString InspectorToggle::title() const {
-    return label_->text();
-}
+QString InspectorToggle::title() const { return label_->text(); }
 
 int InspectorToggle::indent() const {
     return style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
@@ -34,9 +32,7 @@ QSize InspectorToggle::sizeHint() const {
     return {width, heightForWidth(width)};
 }
 
-QSize InspectorToggle::minimumSizeHint() const {
-    return {indent() + 40, heightForWidth(indent() + 40)};
-}
+QSize InspectorToggle::minimumSizeHint() const { return {indent() + 40, heightForWidth(indent() + 40)}; }
 
 void InspectorToggle::resizeEvent(QResizeEvent* event) {
     QCheckBox::resizeEvent(event);

@@ -25,7 +25,11 @@ constexpr int pickerWidth = 78;
 }  // namespace
 
 LiveColorStatusWidget::LiveColorStatusWidget(HoverReadoutState& hoverState, EditorViewModel& vm, QWidget* parent)
-    : QWidget(parent), hoverState_(hoverState), vm_(vm), picker_(new QComboBox(this)), shown_(hoverState.hoveredSample()) {
+    : QWidget(parent),
+      hoverState_(hoverState),
+      vm_(vm),
+      picker_(new QComboBox(this)),
+      shown_(hoverState.hoveredSample()) {
     setFixedSize(pillWidth, pillHeight);
     picker_->setAccessibleName(L10n::text(QStringLiteral("颜色格式")));
     for (const ColorFormat format : allCases<ColorFormat>()) {
@@ -36,9 +40,8 @@ LiveColorStatusWidget::LiveColorStatusWidget(HoverReadoutState& hoverState, Edit
     picker_->setFixedHeight(pillHeight - 4);
     picker_->move(int(inset + swatchSide + spacing + valueWidth + spacing), 2);
     syncPicker();
-    connect(picker_, &QComboBox::activated, this, [this](int index) {
-        vm_.setColorFormat(static_cast<ColorFormat>(picker_->itemData(index).toInt()));
-    });
+    connect(picker_, &QComboBox::activated, this,
+            [this](int index) { vm_.setColorFormat(static_cast<ColorFormat>(picker_->itemData(index).toInt())); });
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         if (field != EditorViewModel::Field::colorFormat) return;
         syncPicker();

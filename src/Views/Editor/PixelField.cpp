@@ -61,7 +61,7 @@ PixelField::PixelField(const QString& label, std::function<void(int)> onCommit, 
     column->addWidget(caption_);
     field_ = new CommittingField(
         [this](const QString& text, const QLocale& locale) {
-            if (const std::optional<int> value = parse(text, locale)) onCommit_(*value);
+        if (const std::optional<int> value = parse(text, locale)) onCommit_(*value);
         },
         [this](const QLocale& locale) { return format(value_, locale); }, this);
     field_->setAccessibleName(label);
@@ -89,13 +89,9 @@ void PixelField::setLabel(const QString& label) {
     field_->setAccessibleName(label);
 }
 
-QString PixelField::label() const {
-    return static_cast<ShrinkingCaption*>(caption_)->fullText();
-}
+QString PixelField::label() const { return static_cast<ShrinkingCaption*>(caption_)->fullText(); }
 
-QLineEdit* PixelField::field() const {
-    return field_;
-}
+QLineEdit* PixelField::field() const { return field_; }
 
 void PixelField::setValue(int value) {
     value_ = value;

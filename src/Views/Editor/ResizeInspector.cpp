@@ -32,13 +32,14 @@ struct QuickPreset {
     int longEdge;
 };
 
-constexpr QuickPreset quickPresets[] = {{"50%", 50, 0},       {"75%", 75, 0},       {"200%", 200, 0},
+constexpr QuickPreset quickPresets[] = {{"50%", 50, 0},      {"75%", 75, 0},      {"200%", 200, 0},
                                         {"1920px", 0, 1920}, {"1280px", 0, 1280}, {"800px", 0, 800}};
 
 QVBoxLayout* sizeColumn(QWidget* parent, const QString& caption, StudioLabel* value, Qt::Alignment alignment) {
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
-    column->addWidget(new StudioLabel(caption, StudioTheme::Role::subtleText, StudioFonts::system(11), parent), 0, alignment);
+    column->addWidget(new StudioLabel(caption, StudioTheme::Role::subtleText, StudioFonts::system(11), parent), 0,
+                      alignment);
     column->addWidget(value, 0, alignment);
     return column;
 }
@@ -51,8 +52,10 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
     sizeCard_ = new InspectorCard(9, this);
     auto* cardRow = new QHBoxLayout(sizeCard_);
     cardRow->setContentsMargins(10, 10, 10, 10);
-    currentSize_ = new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(12.5, QFont::Medium), sizeCard_);
-    targetSize_ = new StudioLabel(QString(), StudioTheme::Role::accent, StudioFonts::monospaced(12.5, QFont::DemiBold), sizeCard_);
+    currentSize_ = new StudioLabel(QString(), StudioTheme::Role::primaryText,
+                                   StudioFonts::monospaced(12.5, QFont::Medium), sizeCard_);
+    targetSize_ = new StudioLabel(QString(), StudioTheme::Role::accent, StudioFonts::monospaced(12.5, QFont::DemiBold),
+                                  sizeCard_);
     cardRow->addLayout(sizeColumn(sizeCard_, L10n::text(QStringLiteral("原尺寸")), currentSize_, Qt::AlignLeft));
     cardRow->addStretch();
     cardRow->addWidget(new SymbolImage(QStringLiteral("arrow.right"), 14, StudioTheme::Role::subtleText, sizeCard_));
@@ -61,7 +64,8 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
     column->addWidget(sizeCard_);
 
     column->addWidget(new StudioSectionHeader(L10n::text(QStringLiteral("调整方式")), std::nullopt, this));
-    modes_ = new SegmentedChoice({L10n::text(rawValue(ResizeMode::pixels)), L10n::text(rawValue(ResizeMode::percent))}, this);
+    modes_ = new SegmentedChoice({L10n::text(rawValue(ResizeMode::pixels)), L10n::text(rawValue(ResizeMode::percent))},
+                                 this);
     connect(modes_, &SegmentedChoice::chosen, this,
             [this](int index) { vm_.setResizeMode(index == 0 ? ResizeMode::pixels : ResizeMode::percent); });
     column->addWidget(modes_);
@@ -81,8 +85,10 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
     pixelColumn->setSpacing(14);
     auto* fieldRow = new QHBoxLayout;
     fieldRow->setSpacing(6);
-    width_ = new PixelField(QString(), [this](int v) { vm_.updateResizeWidth(v); }, pixelInput_);
-    height_ = new PixelField(QString(), [this](int v) { vm_.updateResizeHeight(v); }, pixelInput_);
+    width_ = new PixelField(
+        QString(), [this](int v) { vm_.updateResizeWidth(v); }, pixelInput_);
+    height_ = new PixelField(
+        QString(), [this](int v) { vm_.updateResizeHeight(v); }, pixelInput_);
     auto* swap = new StudioBorderedButton(pixelInput_);
     swap->setSymbol(QStringLiteral("arrow.left.arrow.right"));
     swap->setToolTip(L10n::text(QStringLiteral("交换宽高")));
@@ -144,7 +150,8 @@ ResizeInspector::ResizeInspector(EditorViewModel& vm, QWidget* parent) : QWidget
 
     column->addWidget(new StudioDivider(this));
     column->addLayout(InspectorParts::actionRow(
-        this, [this] { vm_.syncResizeFromCurrentImage(); }, QStringLiteral("应用调整大小"), [this] { vm_.applyResize(); }));
+        this, [this] { vm_.syncResizeFromCurrentImage(); }, QStringLiteral("应用调整大小"),
+        [this] { vm_.applyResize(); }));
 
     connect(&vm_, &EditorViewModel::changed, this, &ResizeInspector::refresh);
     refresh();

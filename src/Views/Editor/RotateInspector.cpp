@@ -76,7 +76,8 @@ RotateInspector::RotateInspector(EditorViewModel& vm, QWidget* parent) : QWidget
 
     column->addWidget(new StudioDivider(this));
     column->addLayout(InspectorParts::actionRow(
-        this, [this] { vm_.resetRotateDraft(); }, QStringLiteral("应用旋转"), [this] { vm_.applyFreeRotate(); }, &apply_));
+        this, [this] { vm_.resetRotateDraft(); }, QStringLiteral("应用旋转"), [this] { vm_.applyFreeRotate(); },
+        &apply_));
 
     connect(&vm_, &EditorViewModel::changed, this, &RotateInspector::refresh);
     refresh();

@@ -41,7 +41,8 @@ RulerModePanel::RulerModePanel(EditorViewModel& vm, QWidget* parent) : QWidget(p
     options.onReset = [this] { writeSensitivity(0.95); };
     sensitivity_ = new StudioSliderRow(title, options, this);
     sensitivity_->setAccessibleName(title);
-    connect(sensitivity_, &StudioSliderRow::valueEdited, this, [this](double percent) { writeSensitivity(percent / 100); });
+    connect(sensitivity_, &StudioSliderRow::valueEdited, this,
+            [this](double percent) { writeSensitivity(percent / 100); });
     column->addWidget(sensitivity_);
 
     clear_ = new StudioBorderedButton(this);
@@ -69,10 +70,12 @@ void RulerModePanel::refresh() {
         hint_->setText(L10n::text(QStringLiteral("按住拖拽两点即可测量距离（按住 Shift 锁定水平/垂直/45°）。")));
         break;
     case RulerSubMode::smartHorizontal:
-        hint_->setText(L10n::text(QStringLiteral("移动鼠标自动探测左右最近的 UI 边缘并实时标注横向间距；点击左键即可固化到画面中。")));
+        hint_->setText(L10n::text(
+            QStringLiteral("移动鼠标自动探测左右最近的 UI 边缘并实时标注横向间距；点击左键即可固化到画面中。")));
         break;
     case RulerSubMode::smartVertical:
-        hint_->setText(L10n::text(QStringLiteral("移动鼠标自动探测上下最近的 UI 边缘并实时标注纵向间距；点击左键即可固化到画面中。")));
+        hint_->setText(L10n::text(
+            QStringLiteral("移动鼠标自动探测上下最近的 UI 边缘并实时标注纵向间距；点击左键即可固化到画面中。")));
         break;
     }
     sensitivity_->setVisible(RulerSubModes::isSmartEdge(mode));

@@ -24,8 +24,9 @@ StraightenInspector::StraightenInspector(EditorViewModel& vm, QWidget* parent) :
     QVBoxLayout* column = InspectorParts::column(this);
     column->addWidget(new StudioSectionHeader(L10n::text(QStringLiteral("水平放置（校直）")), std::nullopt, this));
     column->addWidget(InspectorParts::hint(
-        L10n::text(QStringLiteral("拖动滑块微调角度，或直接在左侧图片上沿着倾斜的地平线 / 建筑边缘拖画一条参考线，即可自动拉平。")), 12,
-        this));
+        L10n::text(QStringLiteral(
+            "拖动滑块微调角度，或直接在左侧图片上沿着倾斜的地平线 / 建筑边缘拖画一条参考线，即可自动拉平。")),
+        12, this));
 
     StudioSliderRow::Options options;
     options.lower = -45;
@@ -64,7 +65,8 @@ StraightenInspector::StraightenInspector(EditorViewModel& vm, QWidget* parent) :
     readoutRow->addWidget(new StudioLabel(L10n::text(QStringLiteral("自动裁剪后尺寸")), StudioTheme::Role::subtleText,
                                           StudioFonts::system(11.5), readout_));
     readoutRow->addStretch();
-    readoutValue_ = new StudioLabel(QString(), StudioTheme::Role::primaryText, StudioFonts::monospaced(11.5, QFont::Medium), readout_);
+    readoutValue_ = new StudioLabel(QString(), StudioTheme::Role::primaryText,
+                                    StudioFonts::monospaced(11.5, QFont::Medium), readout_);
     readoutRow->addWidget(readoutValue_);
 
     background_ = new BackgroundColorPickerRow(L10n::text(QStringLiteral("边角填充颜色")), true, this);
@@ -92,10 +94,11 @@ void StraightenInspector::refresh() {
     const bool angled = std::abs(angle) > 0.001;
     const bool showReadout = vm_.document().has_value() && vm_.straightenAutoCrop() && angled;
     if (showReadout) {
-        const QSizeF size = EditorProcessor::inscribedCropSize(vm_.document()->width(), vm_.document()->height(), angle);
-        readoutValue_->setText(InspectorGeometry::sizeText(static_cast<long long>(size.width()),
-                                                           static_cast<long long>(size.height())) +
-                               QStringLiteral(" px"));
+        const QSizeF size =
+            EditorProcessor::inscribedCropSize(vm_.document()->width(), vm_.document()->height(), angle);
+        readoutValue_->setText(
+            InspectorGeometry::sizeText(static_cast<long long>(size.width()), static_cast<long long>(size.height())) +
+            QStringLiteral(" px"));
     }
     InspectorParts::showAlternative(cropOrFill_, !vm_.straightenAutoCrop() ? 2 : showReadout ? 1 : 0);
     background_->setColor(vm_.straightenBackground());

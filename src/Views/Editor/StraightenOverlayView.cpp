@@ -104,8 +104,8 @@ void StraightenOverlayView::paintLine(QPainter& painter, QPointF start, QPointF 
         painter.setPen(QPen(Qt::white, 1.5));
         painter.drawEllipse(p, 5, 5);
     }
-    const CapsuleLabel label{
-        StraightenOverlayGeometry::labelText(EditorProcessor::straightenAngleForLine(start, end)),
-        StudioFonts::monospaced(11.5, QFont::DemiBold), QSizeF(9, 4), QColor::fromRgbF(0, 0, 0, 0.8)};
+    const CapsuleLabel label{StraightenOverlayGeometry::labelText(EditorProcessor::straightenAngleForLine(start, end)),
+                             StudioFonts::monospaced(11.5, QFont::DemiBold), QSizeF(9, 4),
+                             QColor::fromRgbF(0, 0, 0, 0.8)};
     label.paint(painter, label.rectCenteredAt(StraightenOverlayGeometry::labelCenter(start, end)));
 }

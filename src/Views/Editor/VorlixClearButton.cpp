@@ -13,9 +13,7 @@
 #include <cmath>
 
 namespace {
-QFont titleFont() {
-    return StudioFonts::system(11, QFont::Medium);
-}
+QFont titleFont() { return StudioFonts::system(11, QFont::Medium); }
 constexpr double gap = 4;
 }  // namespace
 
@@ -33,9 +31,7 @@ void VorlixClearButton::setCompact(bool compact) {
     update();
 }
 
-double VorlixClearButton::iconSide() const {
-    return (compact_ ? 11.5 : 11) * 96.0 / 72.0;
-}
+double VorlixClearButton::iconSide() const { return (compact_ ? 11.5 : 11) * 96.0 / 72.0; }
 
 QSize VorlixClearButton::sizeHint() const {
     const double padX = compact_ ? 7 : 8;

@@ -17,12 +17,8 @@ constexpr double padY = 5.5;
 constexpr double badgeInsetX = 4;
 constexpr double badgeInsetY = 1;
 
-QFont labelFont(bool active) {
-    return StudioFonts::system(11.5, active ? QFont::DemiBold : QFont::Medium);
-}
-QFont badgeFont() {
-    return StudioFonts::monospaced(9.5, QFont::Medium);
-}
+QFont labelFont(bool active) { return StudioFonts::system(11.5, active ? QFont::DemiBold : QFont::Medium); }
+QFont badgeFont() { return StudioFonts::monospaced(9.5, QFont::Medium); }
 
 }  // namespace
 

@@ -21,9 +21,7 @@ namespace {
 
 constexpr double barHeight = 38;
 
-QString toolTitle(AnnotationTool tool) {
-    return L10n::text(rawValue(tool));
-}
+QString toolTitle(AnnotationTool tool) { return L10n::text(rawValue(tool)); }
 
 }  // namespace
 
@@ -33,8 +31,8 @@ VorlixToolbarView::VorlixToolbarView(EditorViewModel& vm, QWidget* parent)
       container_(new StudioFixedBarContainer(barHeight, StudioTheme::Role::topBarBackground, this)),
       clearDivider_(new StudioBarDivider(18, 4)),
       clearButton_(new VorlixClearButton),
-      overflowButton_(new StudioOverflowMenuButton(26, L10n::text(QStringLiteral("更多标注工具")),
-                                                   StudioTooltipEdge::bottom)) {
+      overflowButton_(
+          new StudioOverflowMenuButton(26, L10n::text(QStringLiteral("更多标注工具")), StudioTooltipEdge::bottom)) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(container_);
@@ -89,17 +87,13 @@ void VorlixToolbarView::activate(AnnotationTool tool) {
     }
 }
 
-bool VorlixToolbarView::hasAnnotations() const {
-    return vm_.document() && !vm_.annotations().empty();
-}
+bool VorlixToolbarView::hasAnnotations() const { return vm_.document() && !vm_.annotations().empty(); }
 
 VorlixToolbarOverflowState VorlixToolbarView::overflowState() const {
     return ToolbarOverflowLayout::vorlixToolbar(availableWidth_, hasAnnotations());
 }
 
-VorlixToolButton* VorlixToolbarView::toolButton(AnnotationTool tool) const {
-    return buttons_[std::size_t(tool)];
-}
+VorlixToolButton* VorlixToolbarView::toolButton(AnnotationTool tool) const { return buttons_[std::size_t(tool)]; }
 
 std::optional<AnnotationTool> VorlixToolbarView::activeOverflowTool(const VorlixToolbarOverflowState& state) const {
     const std::optional<AnnotationTool> current = vm_.activeTool().annotationTool();
@@ -134,8 +128,9 @@ void VorlixToolbarView::refresh() {
     const std::optional<AnnotationTool> overflowTool = activeOverflowTool(state);
     overflowButton_->setHighlighted(overflowTool.has_value());
     if (InstantTooltip* tooltip = InstantTooltip::of(overflowButton_)) {
-        tooltip->setTitle(overflowTool ? L10n::text(QStringLiteral("更多标注工具（当前：%1$@）"), toolTitle(*overflowTool))
-                                       : L10n::text(QStringLiteral("更多标注工具")));
+        tooltip->setTitle(overflowTool
+                              ? L10n::text(QStringLiteral("更多标注工具（当前：%1$@）"), toolTitle(*overflowTool))
+                              : L10n::text(QStringLiteral("更多标注工具")));
     }
     // Without a document there are no annotations either: the whole button is off.
     const bool overflowEnabled = hasDocument || hasAnnotations();
@@ -161,8 +156,8 @@ void VorlixToolbarView::rebuildMenu() {
         // ASCII parentheses in the menu; the hint is not a key of this menu.
         const QString label = toolTitle(tool) + QStringLiteral(" (") + AnnotationTools::shortcutHint(tool) + ')';
         QAction* action = menu->addAction(label, this, [this, tool] { activate(tool); });
-        action->setIcon(QIcon(SymbolIcons::pixmap(icon(vm_, tool), 16, palette().color(QPalette::Text),
-                                                  devicePixelRatioF())));
+        action->setIcon(
+            QIcon(SymbolIcons::pixmap(icon(vm_, tool), 16, palette().color(QPalette::Text), devicePixelRatioF())));
         action->setCheckable(true);
         action->setChecked(current == tool);
         action->setEnabled(hasDocument);
@@ -170,7 +165,9 @@ void VorlixToolbarView::rebuildMenu() {
     }
     if (hasAnnotations()) {
         if (toolEntries > 0) menu->addSeparator();
-        QAction* clear = menu->addAction(L10n::text(QStringLiteral("清空标注")), &vm_, &EditorViewModel::clearAllAnnotations);
-        clear->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("trash"), 16, QColor(0xE5, 0x48, 0x4D), devicePixelRatioF())));
+        QAction* clear =
+            menu->addAction(L10n::text(QStringLiteral("清空标注")), &vm_, &EditorViewModel::clearAllAnnotations);
+        clear->setIcon(
+            QIcon(SymbolIcons::pixmap(QStringLiteral("trash"), 16, QColor(0xE5, 0x48, 0x4D), devicePixelRatioF())));
     }
 }

@@ -63,7 +63,8 @@ protected:
         QPainter painter(this);
         SettingsControls::paintBox(painter, rect(), 5, StudioTheme::cardBackground(this), StudioTheme::border(this));
         const bool copied = state_.didCopyCommit();
-        SymbolIcons::paint(painter, QRectF(5, 5, 12, 12), copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
+        SymbolIcons::paint(painter, QRectF(5, 5, 12, 12),
+                           copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"),
                            copied ? SettingsControls::systemGreen() : StudioTheme::subtleText(this));
     }
 
@@ -100,7 +101,8 @@ AboutSettingsTab::AboutSettingsTab(SettingsWindowState& state, const AppBuildInf
 
     column->addWidget(new AppIconView(this), 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    auto* name = new StudioLabel(QStringLiteral("Korvane"), StudioTheme::Role::primaryText, StudioFonts::system(22, QFont::Bold), this);
+    auto* name = new StudioLabel(QStringLiteral("Korvane"), StudioTheme::Role::primaryText,
+                                 StudioFonts::system(22, QFont::Bold), this);
     column->addWidget(name, 0, Qt::AlignHCenter);
     column->addSpacing(5);
     version_ = new StudioLabel(buildInfo_.versionDisplayString(), StudioTheme::Role::subtleText,
@@ -109,20 +111,24 @@ AboutSettingsTab::AboutSettingsTab(SettingsWindowState& state, const AppBuildInf
     column->addSpacing(7);
 
     auto* commitRow = SettingsControls::row(6);
-    commitRow->addWidget(new StudioLabel(QStringLiteral("Commit"), StudioTheme::Role::subtleText, StudioFonts::system(12), this));
-    commit_ = new StudioLabel(buildInfo_.gitCommit, StudioTheme::Role::primaryText, StudioFonts::monospaced(12, QFont::DemiBold), this);
+    commitRow->addWidget(
+        new StudioLabel(QStringLiteral("Commit"), StudioTheme::Role::subtleText, StudioFonts::system(12), this));
+    commit_ = new StudioLabel(buildInfo_.gitCommit, StudioTheme::Role::primaryText,
+                              StudioFonts::monospaced(12, QFont::DemiBold), this);
     commit_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     commitRow->addWidget(commit_);
     copy_ = new CopyButton(state_, this);
     copy_->setAccessibleName(L10n::text(QStringLiteral("复制 Commit")));
-    InstantTooltip* tip = InstantTooltip::attach(copy_, L10n::text(QStringLiteral("复制 Commit")), std::nullopt, StudioTooltipEdge::top);
+    InstantTooltip* tip =
+        InstantTooltip::attach(copy_, L10n::text(QStringLiteral("复制 Commit")), std::nullopt, StudioTooltipEdge::top);
     commitRow->addWidget(copy_);
     column->addLayout(commitRow);
     commitRow->setAlignment(Qt::AlignHCenter);
     column->addSpacing(20);
 
     auto* links = SettingsControls::row(10);
-    links->addWidget(new AboutExternalLinkButton(L10n::text(QStringLiteral("帮助文档")), QUrl(AppBuildInfo::helpDocsURL), this));
+    links->addWidget(
+        new AboutExternalLinkButton(L10n::text(QStringLiteral("帮助文档")), QUrl(AppBuildInfo::helpDocsURL), this));
     links->addWidget(new Separator(this));
     links->addWidget(new AboutExternalLinkButton(AppBuildInfo::homepageURL, QUrl(AppBuildInfo::homepageURL), this));
     links->setAlignment(Qt::AlignHCenter);
@@ -141,13 +147,9 @@ AboutSettingsTab::AboutSettingsTab(SettingsWindowState& state, const AppBuildInf
     });
 }
 
-QString AboutSettingsTab::versionText() const {
-    return version_->text();
-}
+QString AboutSettingsTab::versionText() const { return version_->text(); }
 
-QString AboutSettingsTab::commitText() const {
-    return commit_->text();
-}
+QString AboutSettingsTab::commitText() const { return commit_->text(); }
 
 void AboutSettingsTab::copyCommitHash() {
     clipboard_.setText(buildInfo_.gitCommit);

@@ -27,7 +27,8 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         {
             QPainter painter(this);
-            SettingsControls::paintBox(painter, rect(), 4.5, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.85),
+            SettingsControls::paintBox(painter, rect(), 4.5,
+                                       StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.85),
                                        StudioTheme::border(this));
         }
         StudioLabel::paintEvent(event);
@@ -40,7 +41,8 @@ QWidget* cheatRow(const OverlayCheatItem& item, QWidget* parent) {
     entry->setLayout(row);
     entry->setObjectName(item.key);
     row->addWidget(new KeyChip(item.key, entry));
-    row->addWidget(SettingsControls::text(item.desc, StudioTheme::Role::subtleText, StudioFonts::system(10.5), entry), 1);
+    row->addWidget(SettingsControls::text(item.desc, StudioTheme::Role::subtleText, StudioFonts::system(10.5), entry),
+                   1);
     return entry;
 }
 

@@ -45,7 +45,9 @@ public:
     // The content of the selected tab (only that one exists).
     QWidget* currentTab() const { return currentTab_; }
     template <typename Tab>
-    Tab* currentTabAs() const { return qobject_cast<Tab*>(currentTab_); }
+    Tab* currentTabAs() const {
+        return qobject_cast<Tab*>(currentTab_);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

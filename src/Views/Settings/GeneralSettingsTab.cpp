@@ -54,9 +54,7 @@ private:
     std::function<QColor(const QWidget*)> color_;
 };
 
-QColor accent(const QWidget* widget) {
-    return StudioTheme::accent(widget);
-}
+QColor accent(const QWidget* widget) { return StudioTheme::accent(widget); }
 
 QStringList appearanceTitles() {
     QStringList titles;
@@ -81,14 +79,14 @@ GeneralSettingsTab::GeneralSettingsTab(SettingsWindowState& state, QWidget* pare
     column->addWidget(permissionCard());
 
     CaptureSettingsStore& settings = state_.settings();
-    for (auto signal : {&CaptureSettingsStore::appearanceChanged, &CaptureSettingsStore::interfaceLanguageChanged,
-                        &CaptureSettingsStore::systemLanguagesChanged, &CaptureSettingsStore::windowShadowStyleChanged,
-                        &CaptureSettingsStore::launchAtLoginChanged, &CaptureSettingsStore::keepRunningInMenuBarChanged,
-                        &CaptureSettingsStore::hideMainWindowDuringCaptureChanged,
-                        &CaptureSettingsStore::showCaptureMagnifierChanged, &CaptureSettingsStore::includeCursorChanged,
-                        &CaptureSettingsStore::autoCopyToClipboardChanged,
-                        &CaptureSettingsStore::openInEditorAfterCaptureChanged, &CaptureSettingsStore::copyOnCloseChanged,
-                        &CaptureSettingsStore::timerDelaySecondsChanged}) {
+    for (auto signal :
+         {&CaptureSettingsStore::appearanceChanged, &CaptureSettingsStore::interfaceLanguageChanged,
+          &CaptureSettingsStore::systemLanguagesChanged, &CaptureSettingsStore::windowShadowStyleChanged,
+          &CaptureSettingsStore::launchAtLoginChanged, &CaptureSettingsStore::keepRunningInMenuBarChanged,
+          &CaptureSettingsStore::hideMainWindowDuringCaptureChanged, &CaptureSettingsStore::showCaptureMagnifierChanged,
+          &CaptureSettingsStore::includeCursorChanged, &CaptureSettingsStore::autoCopyToClipboardChanged,
+          &CaptureSettingsStore::openInEditorAfterCaptureChanged, &CaptureSettingsStore::copyOnCloseChanged,
+          &CaptureSettingsStore::timerDelaySecondsChanged}) {
         connect(&settings, signal, this, &GeneralSettingsTab::refresh);
     }
     connect(&state_, &SettingsWindowState::screenPermissionChanged, this, &GeneralSettingsTab::refreshPermission);
@@ -120,8 +118,9 @@ QWidget* GeneralSettingsTab::appearanceCard() {
 
     auto* languageRow = SettingsControls::row(8);
     languageRow->addWidget(new SymbolView(QStringLiteral("translate"), accent, 13, panel));
-    languageRow->addWidget(SettingsControls::text(L10n::text(QStringLiteral("language.title")), StudioTheme::Role::primaryText,
-                                                  StudioFonts::system(12), panel), 1);
+    languageRow->addWidget(SettingsControls::text(L10n::text(QStringLiteral("language.title")),
+                                                  StudioTheme::Role::primaryText, StudioFonts::system(12), panel),
+                           1);
     language_ = new QComboBox(panel);
     language_->setFont(StudioFonts::system(11.5));
     language_->setAccessibleName(L10n::text(QStringLiteral("language.title")));
@@ -142,8 +141,9 @@ QWidget* GeneralSettingsTab::appearanceCard() {
 QWidget* GeneralSettingsTab::shadowStyleCard() {
     auto* card = new SettingsCard(L10n::text(QStringLiteral("窗口截屏样式")), this);
     QWidget* panel = card->panel();
-    card->content()->addWidget(SettingsControls::text(L10n::text(QStringLiteral("区域截屏中按 Space 切换到窗口模式时生效")),
-                                                      StudioTheme::Role::subtleText, StudioFonts::system(11), panel));
+    card->content()->addWidget(
+        SettingsControls::text(L10n::text(QStringLiteral("区域截屏中按 Space 切换到窗口模式时生效")),
+                               StudioTheme::Role::subtleText, StudioFonts::system(11), panel));
     auto* cards = SettingsControls::row(10);
     for (std::size_t i = 0; i < shadowStyles.size(); ++i) {
         const WindowCaptureShadowStyle style = shadowStyles[i];
@@ -207,13 +207,15 @@ QWidget* GeneralSettingsTab::behaviourCard() {
     card->content()->addWidget(new StudioDivider(panel));
 
     auto* timerRow = SettingsControls::row(8);
-    timerRow->addWidget(SettingsControls::text(L10n::text(QStringLiteral("延时截屏倒计时")), StudioTheme::Role::primaryText,
-                                               StudioFonts::system(12), panel), 1);
+    timerRow->addWidget(SettingsControls::text(L10n::text(QStringLiteral("延时截屏倒计时")),
+                                               StudioTheme::Role::primaryText, StudioFonts::system(12), panel),
+                        1);
     timer_ = new StudioSegmentedPicker({L10n::text(QStringLiteral("3 秒")), L10n::text(QStringLiteral("5 秒"))},
                                        StudioFonts::system(11.5, QFont::Medium), panel);
     timer_->setMinimumWidth(124);
     timer_->setAccessibleName(L10n::text(QStringLiteral("延时截屏倒计时")));
-    connect(timer_, &StudioSegmentedPicker::indexEdited, this, [&s](int index) { s.setTimerDelaySeconds(index == 1 ? 5 : 3); });
+    connect(timer_, &StudioSegmentedPicker::indexEdited, this,
+            [&s](int index) { s.setTimerDelaySeconds(index == 1 ? 5 : 3); });
     timerRow->addWidget(timer_, 0, Qt::AlignRight | Qt::AlignVCenter);
     card->content()->addLayout(timerRow);
     return card;
@@ -227,7 +229,8 @@ QWidget* GeneralSettingsTab::permissionCard() {
     line->addWidget(permissionIcon_);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    permissionTitle_ = SettingsControls::text({}, StudioTheme::Role::primaryText, StudioFonts::system(12, QFont::Medium), panel);
+    permissionTitle_ =
+        SettingsControls::text({}, StudioTheme::Role::primaryText, StudioFonts::system(12, QFont::Medium), panel);
     permissionDetail_ = SettingsControls::text({}, StudioTheme::Role::subtleText, StudioFonts::system(10.5), panel);
     texts->addWidget(permissionTitle_);
     texts->addWidget(permissionDetail_);
@@ -251,7 +254,8 @@ void GeneralSettingsTab::refresh() {
     appearance_->setCurrentIndex(indexOf(appearances, settings.appearance()));
     const QLocale displayLocale(rawValue(settings.launchLanguage()));
     for (std::size_t i = 0; i < languages.size(); ++i) {
-        language_->setItemText(int(i), InterfaceLanguages::label(languages[i], settings.systemLanguages(), displayLocale));
+        language_->setItemText(int(i),
+                               InterfaceLanguages::label(languages[i], settings.systemLanguages(), displayLocale));
     }
     language_->setCurrentIndex(indexOf(languages, settings.interfaceLanguage()));
     languageRestart_->setVisible(settings.languageRestartNeeded());
@@ -266,7 +270,9 @@ void GeneralSettingsTab::refreshPermission() {
     const bool granted = state_.hasScreenPermission();
     static_cast<SymbolView*>(permissionIcon_)
         ->setSymbol(granted ? QStringLiteral("checkmark.seal.fill") : QStringLiteral("exclamationmark.triangle.fill"),
-                    [granted](const QWidget*) { return granted ? SettingsControls::systemGreen() : SettingsControls::systemOrange(); });
+                    [granted](const QWidget*) {
+        return granted ? SettingsControls::systemGreen() : SettingsControls::systemOrange();
+        });
     permissionTitle_->setText(granted ? L10n::text(QStringLiteral("已授权「录屏与系统录音」"))
                                       : L10n::text(QStringLiteral("未生效「录屏与系统录音」")));
     permissionDetail_->setText(granted ? L10n::text(QStringLiteral("截屏与离线 OCR 均可用（无需辅助功能）"))

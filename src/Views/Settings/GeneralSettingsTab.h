@@ -43,7 +43,8 @@ private:
         QCheckBox* box = nullptr;
         std::function<bool()> read;
     };
-    QCheckBox* addToggle(const char* title, QWidget* parent, std::function<bool()> read, std::function<void(bool)> write);
+    QCheckBox* addToggle(const char* title, QWidget* parent, std::function<bool()> read,
+                         std::function<void(bool)> write);
     void refresh();
     void refreshPermission();
 

@@ -12,12 +12,18 @@ constexpr std::uint32_t escapeKeyCode = 53;
 // Pressing a modifier on its way to a combination.
 bool isModifierKey(int key) {
     switch (key) {
-    case Qt::Key_Shift: case Qt::Key_Control: case Qt::Key_Meta: case Qt::Key_Alt: case Qt::Key_AltGr:
-    case Qt::Key_CapsLock: case Qt::Key_NumLock: case Qt::Key_Super_L: case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L: case Qt::Key_Hyper_R:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R: return true;
+    default: return false;
     }
 }
 
@@ -25,15 +31,15 @@ bool isModifierKey(int key) {
 
 HotkeyEventCapture::HotkeyEventCapture(QObject* parent) : QObject(parent), beep([] { QApplication::beep(); }) {}
 
-HotkeyEventCapture::~HotkeyEventCapture() {
-    setActive(false);
-}
+HotkeyEventCapture::~HotkeyEventCapture() { setActive(false); }
 
 void HotkeyEventCapture::setActive(bool active) {
     if (active_ == active || !QCoreApplication::instance()) return;
     active_ = active;
-    if (active) QCoreApplication::instance()->installEventFilter(this);
-    else QCoreApplication::instance()->removeEventFilter(this);
+    if (active)
+        QCoreApplication::instance()->installEventFilter(this);
+    else
+        QCoreApplication::instance()->removeEventFilter(this);
 }
 
 HotkeyEventCapture::Outcome HotkeyEventCapture::classify(const QKeyEvent& event, GlobalHotkeyCombo* combo) {
@@ -53,8 +59,7 @@ bool HotkeyEventCapture::eventFilter(QObject* watched, QEvent* event) {
         // Accepted: the press is delivered as a key event instead of triggering a shortcut.
         event->accept();
         return true;
-    case QEvent::KeyRelease:
-        return true;
+    case QEvent::KeyRelease: return true;
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         GlobalHotkeyCombo combo;
@@ -72,7 +77,6 @@ bool HotkeyEventCapture::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }

@@ -18,7 +18,9 @@ class HotkeyRecorderButton::RecordBox final : public StudioButton {
 public:
     explicit RecordBox(HotkeyRecorderButton* owner) : StudioButton(owner), owner_(owner) {}
 
-    QFont textFont() const { return StudioFonts::monospaced(11.5, owner_->recording_ ? QFont::DemiBold : QFont::Medium); }
+    QFont textFont() const {
+        return StudioFonts::monospaced(11.5, owner_->recording_ ? QFont::DemiBold : QFont::Medium);
+    }
 
     QSize sizeHint() const override {
         const double text = QFontMetricsF(textFont()).horizontalAdvance(owner_->boxText());
@@ -33,10 +35,13 @@ protected:
         SettingsControls::paintBox(painter, rect(), 7,
                                    recording ? StudioTheme::withOpacity(StudioTheme::accent(this), 0.14)
                                              : StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.75),
-                                   recording ? StudioTheme::accent(this) : StudioTheme::border(this), recording ? 1.5 : 1);
+                                   recording ? StudioTheme::accent(this) : StudioTheme::border(this),
+                                   recording ? 1.5 : 1);
         QColor text = StudioTheme::primaryText(this);
-        if (recording) text = StudioTheme::accent(this);
-        else if (!owner_->combo_) text = StudioTheme::subtleText(this);
+        if (recording)
+            text = StudioTheme::accent(this);
+        else if (!owner_->combo_)
+            text = StudioTheme::subtleText(this);
         painter.setPen(text);
         painter.setFont(textFont());
         painter.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter, owner_->boxText());
@@ -73,8 +78,10 @@ HotkeyRecorderButton::HotkeyRecorderButton(QWidget* parent)
     clear_->setToolTip(L10n::text(QStringLiteral("清除快捷键")));
     clear_->setAccessibleName(L10n::text(QStringLiteral("清除快捷键")));
     connect(record_, &QAbstractButton::clicked, this, [this] {
-        if (recording_) emit cancelRecordingRequested();
-        else emit startRecordingRequested();
+        if (recording_)
+            emit cancelRecordingRequested();
+        else
+            emit startRecordingRequested();
     });
     connect(clear_, &QAbstractButton::clicked, this, &HotkeyRecorderButton::clearRequested);
     refresh();

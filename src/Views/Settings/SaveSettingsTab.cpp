@@ -49,7 +49,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        SettingsControls::paintBox(painter, rect(), 5.5, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.6),
+        SettingsControls::paintBox(painter, rect(), 5.5,
+                                   StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.6),
                                    StudioTheme::border(this));
         const QFont tokenFont = StudioFonts::monospaced(10, QFont::DemiBold);
         const QFont labelFont = StudioFonts::system(9.5);
@@ -98,7 +99,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF box = rect();
         if (boxed_) {
-            SettingsControls::paintBox(painter, box, 6.5, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.65),
+            SettingsControls::paintBox(painter, box, 6.5,
+                                       StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.65),
                                        StudioTheme::border(this));
             box.adjust(9, 0, -9, 0);
         }
@@ -184,10 +186,12 @@ QWidget* SaveSettingsTab::templateCard() {
     template_->setFont(StudioFonts::monospaced(11.5));
     template_->setAccessibleName(L10n::text(QStringLiteral("命名模板")));
     // Every keystroke is stored; an empty template too (it names files like the default one).
-    connect(template_, &QLineEdit::textEdited, this, [&settings](const QString& text) { settings.setFilenameTemplate(text); });
+    connect(template_, &QLineEdit::textEdited, this,
+            [&settings](const QString& text) { settings.setFilenameTemplate(text); });
     field->addWidget(template_, 1);
     resetTemplate_ = SettingsControls::button(L10n::text(QStringLiteral("恢复默认")), panel);
-    connect(resetTemplate_, &QAbstractButton::clicked, this, [&settings] { settings.resetFilenameTemplateToDefault(); });
+    connect(resetTemplate_, &QAbstractButton::clicked, this,
+            [&settings] { settings.resetFilenameTemplateToDefault(); });
     field->addWidget(resetTemplate_);
     card->content()->addLayout(field);
 
@@ -195,12 +199,14 @@ QWidget* SaveSettingsTab::templateCard() {
     auto* caption = new StudioLabel(L10n::text(QStringLiteral("实时预览：")), StudioTheme::Role::subtleText,
                                     StudioFonts::system(10.5), panel);
     previewRow->addWidget(caption);
-    preview_ = new MiddleElidedText(StudioFonts::monospaced(11, QFont::DemiBold), StudioTheme::Role::accent, false, panel);
+    preview_ =
+        new MiddleElidedText(StudioFonts::monospaced(11, QFont::DemiBold), StudioTheme::Role::accent, false, panel);
     previewRow->addWidget(preview_, 1);
     card->content()->addLayout(previewRow);
 
-    card->content()->addWidget(SettingsControls::text(L10n::text(QStringLiteral("UTS #35 日期 + Unix 时间戳 + 元数据，点击插入：")),
-                                                      StudioTheme::Role::subtleText, StudioFonts::system(10), panel));
+    card->content()->addWidget(
+        SettingsControls::text(L10n::text(QStringLiteral("UTS #35 日期 + Unix 时间戳 + 元数据，点击插入：")),
+                               StudioTheme::Role::subtleText, StudioFonts::system(10), panel));
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(5);
     grid->setVerticalSpacing(4);
@@ -225,10 +231,12 @@ QWidget* SaveSettingsTab::exportCard() {
     card->content()->setSpacing(7);
     CaptureSettingsStore& settings = state_.settings();
     exportOptions_ = new ExportFormatOptionsView(true, true, panel);
-    connect(exportOptions_, &ExportFormatOptionsView::optionsEdited, &settings, &CaptureSettingsStore::setExportOptions);
+    connect(exportOptions_, &ExportFormatOptionsView::optionsEdited, &settings,
+            &CaptureSettingsStore::setExportOptions);
     card->content()->addWidget(exportOptions_);
     card->content()->addWidget(new StudioDivider(panel));
-    autoSave_ = new QCheckBox(L10n::text(QStringLiteral("每次截屏后自动保存到上述目录（否则仅在点击保存 / ⌘S 时落盘）")), panel);
+    autoSave_ = new QCheckBox(
+        L10n::text(QStringLiteral("每次截屏后自动保存到上述目录（否则仅在点击保存 / ⌘S 时落盘）")), panel);
     autoSave_->setFont(StudioFonts::system(11.5));
     connect(autoSave_, &QCheckBox::clicked, this, [&settings](bool on) { settings.setAutoSaveToDisk(on); });
     card->content()->addWidget(autoSave_);
@@ -237,18 +245,14 @@ QWidget* SaveSettingsTab::exportCard() {
 
 QString SaveSettingsTab::previewName() const {
     const CaptureSettingsStore& settings = state_.settings();
-    return CaptureFilenameTemplate::renderFileName(settings.filenameTemplate(), QDateTime::currentDateTime(),
-                                                   QTimeZone::systemTimeZone(), 1440, 900, L10n::text(QStringLiteral("示例应用")),
-                                                   1, ExportFormats::fileExtension(settings.exportOptions().format));
+    return CaptureFilenameTemplate::renderFileName(
+        settings.filenameTemplate(), QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), 1440, 900,
+        L10n::text(QStringLiteral("示例应用")), 1, ExportFormats::fileExtension(settings.exportOptions().format));
 }
 
-QString SaveSettingsTab::shownFolder() const {
-    return folder_->text();
-}
+QString SaveSettingsTab::shownFolder() const { return folder_->text(); }
 
-QString SaveSettingsTab::shownPreview() const {
-    return preview_->text();
-}
+QString SaveSettingsTab::shownPreview() const { return preview_->text(); }
 
 void SaveSettingsTab::showEvent(QShowEvent* event) {
     // The time fields move on only when the tab is drawn anew.

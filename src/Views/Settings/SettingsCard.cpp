@@ -28,7 +28,8 @@ SettingsCard::SettingsCard(const QString& title, QWidget* parent) : QWidget(pare
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    auto* heading = new StudioLabel(title, StudioTheme::Role::subtleText, StudioFonts::system(11, QFont::DemiBold), this);
+    auto* heading =
+        new StudioLabel(title, StudioTheme::Role::subtleText, StudioFonts::system(11, QFont::DemiBold), this);
     heading->setWordWrap(true);
     heading->setObjectName(QStringLiteral("settingsCardTitle"));
     column->addWidget(heading);

@@ -20,8 +20,10 @@ public:
 protected:
     bool event(QEvent* event) override {
         if (event->type() != QEvent::ToolTip) return StudioLabel::event(event);
-        if (shown() != text()) QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
-        else QToolTip::hideText();
+        if (shown() != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
         return true;
     }
     void paintEvent(QPaintEvent*) override {
@@ -60,13 +62,9 @@ StudioLabel* text(const QString& text, StudioTheme::Role role, const QFont& font
     return label;
 }
 
-QColor systemGreen() {
-    return QColor(52, 199, 89);
-}
+QColor systemGreen() { return QColor(52, 199, 89); }
 
-QColor systemOrange() {
-    return QColor(255, 149, 0);
-}
+QColor systemOrange() { return QColor(255, 149, 0); }
 
 void paintBox(QPainter& painter, const QRectF& rect, double radius, const QColor& fill, const QColor& line,
               double lineWidth) {

@@ -30,7 +30,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        SymbolIcons::paint(painter, QRectF(1.5, 1.5, 15, 15), CaptureActionKinds::systemImage(action_), StudioTheme::accent(this));
+        SymbolIcons::paint(painter, QRectF(1.5, 1.5, 15, 15), CaptureActionKinds::systemImage(action_),
+                           StudioTheme::accent(this));
     }
 
 private:
@@ -41,19 +42,22 @@ private:
 
 QString ShortcutsSettingsTab::subtitleText(CaptureActionKind action, int timerDelaySeconds) {
     switch (action) {
-    case CaptureActionKind::areaOrWindow: return L10n::text(QStringLiteral("冻结屏幕框选，按 Space 切换窗口（默认 ⇧⌘1）"));
+    case CaptureActionKind::areaOrWindow:
+        return L10n::text(QStringLiteral("冻结屏幕框选，按 Space 切换窗口（默认 ⇧⌘1）"));
     case CaptureActionKind::scrolling: return L10n::text(QStringLiteral("框选正文后手动纵向滚动"));
     case CaptureActionKind::ocr: return L10n::text(QStringLiteral("框选区域离线识别文字并自动复制（默认 ⇧⌘2）"));
     case CaptureActionKind::fullscreen: return L10n::text(QStringLiteral("一键截取光标所在显示器全屏（默认未绑定）"));
     case CaptureActionKind::repeatLastArea: return L10n::text(QStringLiteral("按上次选区比例快速重截（默认未绑定）"));
     case CaptureActionKind::timer:
         return L10n::text(QStringLiteral("倒计时 %1$@ 秒后进入区域/窗口截屏"), QString::number(timerDelaySeconds));
-    case CaptureActionKind::openMainWindow: return L10n::text(QStringLiteral("呼出主窗口，已在前台时收起至菜单栏（默认 ⌥⌘P）"));
+    case CaptureActionKind::openMainWindow:
+        return L10n::text(QStringLiteral("呼出主窗口，已在前台时收起至菜单栏（默认 ⌥⌘P）"));
     }
     return {};
 }
 
-ShortcutsSettingsTab::ShortcutsSettingsTab(SettingsWindowState& state, QWidget* parent) : QWidget(parent), state_(state) {
+ShortcutsSettingsTab::ShortcutsSettingsTab(SettingsWindowState& state, QWidget* parent)
+    : QWidget(parent), state_(state) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -90,15 +94,19 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(SettingsWindowState& state, QWidget* 
 
         connect(row.recorder, &HotkeyRecorderButton::startRecordingRequested, this,
                 [this, action] { state_.startRecording(action); });
-        connect(row.recorder, &HotkeyRecorderButton::cancelRecordingRequested, this, [this] { state_.endHotkeyRecording(); });
-        connect(row.recorder, &HotkeyRecorderButton::clearRequested, this, [this, action] { state_.clearHotkey(action); });
+        connect(row.recorder, &HotkeyRecorderButton::cancelRecordingRequested, this,
+                [this] { state_.endHotkeyRecording(); });
+        connect(row.recorder, &HotkeyRecorderButton::clearRequested, this,
+                [this, action] { state_.clearHotkey(action); });
         rows_[action] = row;
     }
     column->addWidget(shortcuts);
 
     auto* hint = SettingsControls::row(8);
-    hint->addWidget(SettingsControls::text(L10n::text(QStringLiteral("点击快捷键框后按下组合键（需含 ⌘/⌃/⌥ 或 F1–F12），Esc 取消")),
-                                           StudioTheme::Role::subtleText, StudioFonts::system(10.5), this), 1);
+    hint->addWidget(
+        SettingsControls::text(L10n::text(QStringLiteral("点击快捷键框后按下组合键（需含 ⌘/⌃/⌥ 或 F1–F12），Esc 取消")),
+                               StudioTheme::Role::subtleText, StudioFonts::system(10.5), this),
+        1);
     hint->addSpacing(4);
     restore_ = SettingsControls::button(L10n::text(QStringLiteral("恢复默认")), this);
     hint->addWidget(restore_);

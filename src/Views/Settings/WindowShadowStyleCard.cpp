@@ -18,17 +18,11 @@ constexpr double previewHeight = 50;
 constexpr double spacing = 6;
 constexpr double titleHeight = 16;
 
-QColor srgb(double r, double g, double b) {
-    return QColor::fromRgbF(float(r), float(g), float(b));
-}
+QColor srgb(double r, double g, double b) { return QColor::fromRgbF(float(r), float(g), float(b)); }
 
-QColor white(double opacity) {
-    return QColor::fromRgbF(1, 1, 1, float(opacity));
-}
+QColor white(double opacity) { return QColor::fromRgbF(1, 1, 1, float(opacity)); }
 
-QString title(WindowCaptureShadowStyle style) {
-    return L10n::text(rawValue(style));
-}
+QString title(WindowCaptureShadowStyle style) { return L10n::text(rawValue(style)); }
 
 QPainterPath rounded(const QRectF& rect, double radius) {
     QPainterPath path;
@@ -56,17 +50,17 @@ void WindowShadowStyleCard::setSelected(bool selected) {
     update();
 }
 
-QSize WindowShadowStyleCard::sizeHint() const {
-    return {160, int(inset * 2 + previewHeight + spacing + titleHeight)};
-}
+QSize WindowShadowStyleCard::sizeHint() const { return {160, int(inset * 2 + previewHeight + spacing + titleHeight)}; }
 
 void WindowShadowStyleCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double line = selected_ ? 2 : 1;
     const QPainterPath face = rounded(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), 10);
-    if (selected_) painter.fillPath(face, StudioTheme::withOpacity(StudioTheme::accent(this), 0.1));
-    else if (isHovered()) painter.fillPath(face, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.45));
+    if (selected_)
+        painter.fillPath(face, StudioTheme::withOpacity(StudioTheme::accent(this), 0.1));
+    else if (isHovered())
+        painter.fillPath(face, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.45));
 
     paintPreview(painter, QRectF(inset, inset, width() - inset * 2, previewHeight));
 
@@ -83,7 +77,8 @@ void WindowShadowStyleCard::paintEvent(QPaintEvent*) {
                        selected_ ? StudioTheme::accent(this) : StudioTheme::subtleText(this));
     painter.setFont(font);
     painter.setPen(StudioTheme::primaryText(this));
-    painter.drawText(QRectF(x + markSide + 5, rowY, textWidth + 2, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(QRectF(x + markSide + 5, rowY, textWidth + 2, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     text);
 
     painter.strokePath(face, QPen(selected_ ? StudioTheme::accent(this) : StudioTheme::border(this), line));
 }
@@ -130,7 +125,8 @@ void WindowShadowStyleCard::paintMiniWindow(QPainter& painter, const QRectF& box
     bar(painter, sidebar.left() + 6, sidebar.top() + 22, 22, 4, white(0.14));
     const double contentLeft = sidebar.right() + 6;
     const double contentWidth = std::max(0.0, box.right() - 8 - contentLeft);
-    bar(painter, contentLeft, sidebar.top() + 6, contentWidth, 6, StudioTheme::withOpacity(StudioTheme::accent(this), 0.85));
+    bar(painter, contentLeft, sidebar.top() + 6, contentWidth, 6,
+        StudioTheme::withOpacity(StudioTheme::accent(this), 0.85));
     bar(painter, contentLeft, sidebar.top() + 17, std::min(54.0, contentWidth), 4, white(0.2));
     bar(painter, contentLeft, sidebar.top() + 26, std::min(40.0, contentWidth), 4, white(0.12));
     painter.restore();

@@ -28,10 +28,22 @@ bool hasInk(const QPixmap& pixmap, const QColor& color) {
 }
 
 TEST(SymbolIconsTest, EveryKitSymbolDrawsInTheRequestedColour) {
-    const char* symbols[] = {"photo.on.rectangle", "square.and.pencil", "square.stack.3d.down.right",
-                             "rectangle.split.2x2", "square.grid.2x2.fill", "pin", "photo", "minus.magnifyingglass",
-                             "plus.magnifyingglass", "folder.badge.plus", "doc.on.clipboard", "arrow.counterclockwise",
-                             "xmark", "ellipsis", "text.viewfinder", "no.such.symbol"};
+    const char* symbols[] = {"photo.on.rectangle",
+                             "square.and.pencil",
+                             "square.stack.3d.down.right",
+                             "rectangle.split.2x2",
+                             "square.grid.2x2.fill",
+                             "pin",
+                             "photo",
+                             "minus.magnifyingglass",
+                             "plus.magnifyingglass",
+                             "folder.badge.plus",
+                             "doc.on.clipboard",
+                             "arrow.counterclockwise",
+                             "xmark",
+                             "ellipsis",
+                             "text.viewfinder",
+                             "no.such.symbol"};
     for (const char* symbol : symbols) {
         EXPECT_TRUE(hasInk(SymbolIcons::pixmap(symbol, 16, QColor(200, 30, 40), 2), QColor(200, 30, 40))) << symbol;
     }
@@ -60,8 +72,9 @@ QSet<QString> symbolNamesInSources() {
     static const QRegularExpression symbolContext(QStringLiteral("symbol|icon|systemimage"),
                                                   QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression chineseLiteral(QStringLiteral("\"[^\"]*[\\x{4e00}-\\x{9fff}][^\"]*\""));
-    static const QRegularExpression symbolField(QStringLiteral(R"re(\b(const char\s*\*|QString)\s+\w*(symbol|icon|systemImage)\w*\s*;)re"),
-                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression symbolField(
+        QStringLiteral(R"re(\b(const char\s*\*|QString)\s+\w*(symbol|icon|systemImage)\w*\s*;)re"),
+        QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression notASymbol(QStringLiteral(R"re((setObjectName|text)\((QStringLiteral\()?$)re"));
     QSet<QString> names;
     QDirIterator files(QStringLiteral(KORVANE_SOURCE_DIR "/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
@@ -78,8 +91,9 @@ QSet<QString> symbolNamesInSources() {
             if (!line.isEmpty() && !line.front().isSpace() && line.front() != u'}' && line.contains(u'(')) {
                 inSymbolFunction = symbolContext.match(line.left(line.indexOf(u'('))).hasMatch();
             }
-            const bool wordsAreSymbols = inSymbolFunction || symbolContext.match(line).hasMatch() ||
-                                         (hasSymbolRows && line.contains(u'{') && chineseLiteral.match(line).hasMatch());
+            const bool wordsAreSymbols =
+                inSymbolFunction || symbolContext.match(line).hasMatch() ||
+                (hasSymbolRows && line.contains(u'{') && chineseLiteral.match(line).hasMatch());
             for (const auto& match : literal.globalMatch(line)) {
                 const QString name = match.captured(1);
                 if (notASymbol.match(line.left(match.capturedStart())).hasMatch()) continue;

@@ -47,12 +47,8 @@ TEST(XdgAutostartStoreTest, EntryIsWrittenReadBackAndRemoved) {
 
 TEST(XdgAutostartStoreTest, CraftedPathsStayOneArgument) {
     const char* paths[] = {
-        "/opt/my apps/korvane",
-        "/tmp/x\" --evil \"y/korvane",
-        "/tmp/$HOME/`id`/a\\b/korvane",
-        "/tmp/100%/k%f %u",
-        "/tmp/new\nExec=/bin/sh\n/korvane",
-        "/tmp/tab\there;|&<>*?#()'~",
+        "/opt/my apps/korvane", "/tmp/x\" --evil \"y/korvane",      "/tmp/$HOME/`id`/a\\b/korvane",
+        "/tmp/100%/k%f %u",     "/tmp/new\nExec=/bin/sh\n/korvane", "/tmp/tab\there;|&<>*?#()'~",
     };
     for (const char* raw : paths) {
         const QString path = QString::fromUtf8(raw);

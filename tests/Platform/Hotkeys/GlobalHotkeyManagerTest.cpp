@@ -64,8 +64,7 @@ TEST(GlobalHotkeyManagerTest, HeldCombinationIsSkippedAndOthersStillRegister) {
     Harness h;
     h.backend->held.insert({*KeyCodeTable::xKeycode(35), KeyCodeTable::xModifierMask(0x900)});
     h.manager->updateBindings(defaults());
-    EXPECT_EQ(h.manager->registeredActions(),
-              (std::vector{CaptureActionKind::areaOrWindow, CaptureActionKind::ocr}));
+    EXPECT_EQ(h.manager->registeredActions(), (std::vector{CaptureActionKind::areaOrWindow, CaptureActionKind::ocr}));
     h.press(shiftCmd2);
     EXPECT_EQ(h.triggered, (std::vector{CaptureActionKind::ocr}));
 

@@ -73,13 +73,14 @@ TEST(GlobalHotkeyManagerXTest, CombinationHeldByAnotherClientIsSkipped) {
     const auto keycode = static_cast<xcb_keycode_t>(*KeyCodeTable::xKeycode(35));
     const std::uint16_t mask = KeyCodeTable::xModifierMask(0x900);
     xcb_generic_error_t* error = xcb_request_check(
-        other->raw(), xcb_grab_key_checked(other->raw(), 1, other->root(), mask, keycode, XCB_GRAB_MODE_ASYNC,
-                                           XCB_GRAB_MODE_ASYNC));
+        other->raw(),
+        xcb_grab_key_checked(other->raw(), 1, other->root(), mask, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     ASSERT_EQ(error, nullptr);
 
     Harness h;
     ASSERT_TRUE(h.manager);
-    h.manager->updateBindings({{CaptureActionKind::openMainWindow, {35, 0x900}}, {CaptureActionKind::ocr, {19, 0x300}}});
+    h.manager->updateBindings(
+        {{CaptureActionKind::openMainWindow, {35, 0x900}}, {CaptureActionKind::ocr, {19, 0x300}}});
     EXPECT_EQ(h.manager->registeredActions(), (std::vector{CaptureActionKind::ocr}));
     xdotoolKey(QStringLiteral("ctrl+alt+p"));
     xdotoolKey(QStringLiteral("ctrl+shift+2"));

@@ -43,14 +43,22 @@ TEST(ShortcutKeyReaderTest, KeysAndCharacters) {
         {"Escape", event(Qt::Key_Escape, Qt::NoModifier, 9), K::escape, {}, {}},
         // The keypad flag names the key and is no modifier.
         {"keypad Enter", event(Qt::Key_Enter, Qt::KeypadModifier, 104), K::keypadEnter, {}, {}},
-        {"Ctrl+keypad +", event(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 86), K::keypadPlus, "+",
+        {"Ctrl+keypad +",
+         event(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 86),
+         K::keypadPlus,
+         "+",
          {.command = true}},
-        {"Ctrl+keypad -", event(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 82), K::keypadMinus, "-",
+        {"Ctrl+keypad -",
+         event(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 82),
+         K::keypadMinus,
+         "-",
          {.command = true}},
-        {"keypad 0 without NumLock", event(Qt::Key_Insert, Qt::ControlModifier | Qt::KeypadModifier, 90), K::keypad0,
-         {}, {.command = true}},
-        {"plain minus is no keypad key", event(Qt::Key_Minus, Qt::ControlModifier, 20), 27u, "-",
+        {"keypad 0 without NumLock",
+         event(Qt::Key_Insert, Qt::ControlModifier | Qt::KeypadModifier, 90),
+         K::keypad0,
+         {},
          {.command = true}},
+        {"plain minus is no keypad key", event(Qt::Key_Minus, Qt::ControlModifier, 20), 27u, "-", {.command = true}},
     };
     for (const Case& c : cases) {
         const ShortcutKeyPress press = ShortcutKeyReader::read(c.event);
@@ -66,8 +74,8 @@ TEST(ShortcutKeyReaderTest, ModifierKeysGiveTheStateAfterThem) {
     // X reports the state before the key: pressing Alt arrives without AltModifier.
     EXPECT_EQ(ShortcutKeyReader::modifiersAfter(event(Qt::Key_Alt, Qt::NoModifier, 64)),
               (ShortcutModifiers{.option = true}));
-    EXPECT_EQ(ShortcutKeyReader::modifiersAfter(event(Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier, 64, false,
-                                                      QEvent::KeyRelease)),
+    EXPECT_EQ(ShortcutKeyReader::modifiersAfter(
+                  event(Qt::Key_Alt, Qt::AltModifier | Qt::ShiftModifier, 64, false, QEvent::KeyRelease)),
               (ShortcutModifiers{.shift = true}));
     EXPECT_EQ(ShortcutKeyReader::modifiersAfter(event(Qt::Key_Shift, Qt::AltModifier, 50)),
               (ShortcutModifiers{.shift = true, .option = true}));

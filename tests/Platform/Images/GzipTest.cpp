@@ -16,12 +16,12 @@ TEST(GzipTest, InflatesUpToTheCapAndNoFurther) {
         std::optional<QByteArray> expected;
     };
     const Case cases[] = {
-        {packed, text.size(), text},                       // exactly at the cap
+        {packed, text.size(), text},  // exactly at the cap
         {packed, text.size() * 2, text},
-        {packed, text.size() - 1, std::nullopt},           // one byte over
-        {packed.left(packed.size() - 20), text.size(), std::nullopt},  // cut short
+        {packed, text.size() - 1, std::nullopt},                        // one byte over
+        {packed.left(packed.size() - 20), text.size(), std::nullopt},   // cut short
         {packed.left(2) + QByteArray(40, 'x'), 1 << 20, std::nullopt},  // magic, then garbage
-        {text, 1 << 20, std::nullopt},                     // not gzip at all
+        {text, 1 << 20, std::nullopt},                                  // not gzip at all
         {gzipText({}), 0, QByteArray()},
     };
     for (const Case& c : cases) {

@@ -15,9 +15,12 @@ namespace {
 TEST(ImageResamplerFilterTest, BlurKeepsEdgeColoursWithoutFringe) {
     // A uniform picture stays exactly uniform up to its border: edge pixels repeat outwards.
     const QImage uniform = solid(60, 40, {200, 120, 40, 255});
-    for (const double sigma : {4.0, 34.0, 48.0}) EXPECT_TRUE(samePixels(ImageResampler::gaussianBlur(uniform, sigma), uniform));
+    for (const double sigma : {4.0, 34.0, 48.0})
+        EXPECT_TRUE(samePixels(ImageResampler::gaussianBlur(uniform, sigma), uniform));
     // A step spreads over about three sigmas on each side and stays symmetric about it.
-    const QImage step = make(200, 4, [](int x, int) { return x < 100 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255}; });
+    const QImage step = make(200, 4, [](int x, int) {
+        return x < 100 ? Pixel{0, 0, 0, 255} : Pixel{255, 255, 255, 255};
+    });
     const QImage blurred = ImageResampler::gaussianBlur(step, 10);
     EXPECT_EQ(pixelAt(blurred, 0, 2), (Pixel{0, 0, 0, 255}));
     EXPECT_EQ(pixelAt(blurred, 199, 2), (Pixel{255, 255, 255, 255}));
@@ -46,9 +49,12 @@ std::vector<std::vector<std::pair<int, double>>> referenceTaps(int in, int out) 
     for (int i = 0; i < out; ++i) {
         const double centre = (i + 0.5) * scale - 0.5;
         double sum = 0;
-        for (int j = std::max(0, int(std::ceil(centre - 3 * stretch))); j <= std::min(in - 1, int(std::floor(centre + 3 * stretch))); ++j) {
+        for (int j = std::max(0, int(std::ceil(centre - 3 * stretch)));
+             j <= std::min(in - 1, int(std::floor(centre + 3 * stretch))); ++j) {
             const double x = std::abs(j - centre) / stretch;
-            const double w = x < 1e-9 ? 1.0 : x >= 3 ? 0.0 : 3 * std::sin(M_PI * x) * std::sin(M_PI * x / 3) / (M_PI * M_PI * x * x);
+            const double w = x < 1e-9 ? 1.0
+                             : x >= 3 ? 0.0
+                                      : 3 * std::sin(M_PI * x) * std::sin(M_PI * x / 3) / (M_PI * M_PI * x * x);
             taps[std::size_t(i)].emplace_back(j, w);
             sum += w;
         }
@@ -81,7 +87,8 @@ TEST(ImageResamplerFilterTest, LanczosAgreesWithAPlainTwoPassSum) {
                     }
                 }
                 const double alpha = std::clamp(std::round(sum[3]), 0.0, 255.0);
-                const Pixel expected{int(std::clamp(std::round(sum[0]), 0.0, alpha)), int(std::clamp(std::round(sum[1]), 0.0, alpha)),
+                const Pixel expected{int(std::clamp(std::round(sum[0]), 0.0, alpha)),
+                                     int(std::clamp(std::round(sum[1]), 0.0, alpha)),
                                      int(std::clamp(std::round(sum[2]), 0.0, alpha)), int(alpha)};
                 const Pixel got = pixelAt(result, x, y);
                 worst = std::max({worst, std::abs(got.r - expected.r), std::abs(got.g - expected.g),
@@ -128,9 +135,9 @@ TEST(ImageResamplerFilterTest, MapOntoPlacesTheStepWhereThePlacementPutsIt) {
     }
     // Placed at its own size on whole pixels: the same pixels.
     const QImage image = make(30, 20, [](int x, int y) { return Pixel{x * 8, y * 12, 90, 255}; });
-    EXPECT_TRUE(samePixels(ImageResampler::mapOnto(image, QRectF(5, 7, 30, 20), QRect(5, 7, 30, 20),
-                                                   ImageResampler::Filter::cubic),
-                           image));
+    EXPECT_TRUE(samePixels(
+        ImageResampler::mapOnto(image, QRectF(5, 7, 30, 20), QRect(5, 7, 30, 20), ImageResampler::Filter::cubic),
+        image));
     EXPECT_TRUE(ImageResampler::mapOnto(image, QRectF(0, 0, 30, 20), QRect(), ImageResampler::Filter::cubic).isNull());
 }
 

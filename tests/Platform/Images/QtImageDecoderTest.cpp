@@ -18,7 +18,8 @@ QByteArray encoded(const QImage& image, const char* format) {
     return bytes;
 }
 
-const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"6\" height=\"4\"><rect width=\"6\" height=\"4\"/></svg>";
+const QByteArray svg =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"6\" height=\"4\"><rect width=\"6\" height=\"4\"/></svg>";
 
 }  // namespace
 
@@ -29,17 +30,22 @@ TEST(QtImageDecoderTest, FormatIsDecidedByContentFromTheAcceptedList) {
     QByteArray tga("\0\0\x02\0\0\0\0\0\0\0\0\0\x06\0\x04\0\x20\x28", 18);
     tga.append(QByteArray("\x1e\xc8\x0a\xff").repeated(24));
     tga.append(QByteArray(8, '\0')).append("TRUEVISION-XFILE.\0", 18);
-    const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
-                         "\x00\x02\x02\x44\x01\x00;", 35);
+    const QByteArray gif(
+        "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00,\x00\x00\x00\x00\x01\x00\x01\x00"
+        "\x00\x02\x02\x44\x01\x00;",
+        35);
     struct Case {
         QByteArray bytes;
         std::optional<QByteArray> format;
         QSize size;
     };
     const Case cases[] = {
-        {encoded(image, "png"), "png", {6, 4}},   {encoded(image, "jpeg"), "jpeg", {6, 4}},
-        {encoded(image, "bmp"), "bmp", {6, 4}},   {encoded(image, "tiff"), "tiff", {6, 4}},
-        {encoded(image, "webp"), "webp", {6, 4}}, {tga, "tga", {6, 4}},
+        {encoded(image, "png"), "png", {6, 4}},
+        {encoded(image, "jpeg"), "jpeg", {6, 4}},
+        {encoded(image, "bmp"), "bmp", {6, 4}},
+        {encoded(image, "tiff"), "tiff", {6, 4}},
+        {encoded(image, "webp"), "webp", {6, 4}},
+        {tga, "tga", {6, 4}},
         {gif, "gif", {1, 1}},
         // Readers Qt has but we never ask: SVG (plain or compressed), icons, X pixmaps, PNM.
         {svg, std::nullopt, {}},
@@ -68,12 +74,12 @@ TEST(QtImageDecoderTest, BudgetAdmitsRealWorkAndRefusesBombs) {
         bool allowed;
     };
     const Case cases[] = {
-        {1920, 60000, true},          // a long scrolling capture
-        {11648, 8736, true},          // a 100-megapixel photo
-        {1 << 20, 128, true},         // the longest side there is
+        {1920, 60000, true},   // a long scrolling capture
+        {11648, 8736, true},   // a 100-megapixel photo
+        {1 << 20, 128, true},  // the longest side there is
         {(1 << 20) + 1, 1, false},
         {30000, 30000, false},
-        {11586, 11586, false},        // just past 128 Mi pixels
+        {11586, 11586, false},  // just past 128 Mi pixels
         {0, 10, false},
         {10, -1, false},
     };

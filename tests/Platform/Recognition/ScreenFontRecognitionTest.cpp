@@ -45,13 +45,14 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::pangoHinted},
         {"the ellipsis read as ., …, .", QStringLiteral("正在上传…"), style(16), Renderer::qtUnhinted},
         {"s read as S", QStringLiteral("Hello Korvane screenshot test"), style(20), Renderer::pangoHinted},
-        {"the full stop dropped", QStringLiteral("Sure, see you at seven."), style(16, Qt::black, QColor(149, 236, 105)),
-         Renderer::pangoSubpixel},
-        {"Traditional chosen, 。 dropped", QStringLiteral("第1行：截屏工具测试文本，包含中文与 English words 12352 混排。"),
+        {"the full stop dropped", QStringLiteral("Sure, see you at seven."),
+         style(16, Qt::black, QColor(149, 236, 105)), Renderer::pangoSubpixel},
+        {"Traditional chosen, 。 dropped",
+         QStringLiteral("第1行：截屏工具测试文本，包含中文与 English words 12352 混排。"),
          style(16, QColor(30, 30, 30), Qt::white, liberation), Renderer::qtUnhinted},
         {"： read as ；", QStringLiteral("第1行：截屏工具测试文本"), style(16), Renderer::magick},
-        {"Simplified chosen", QStringLiteral("檔案總管與視窗"), style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), traditionalSans),
-         Renderer::pangoSubpixel},
+        {"Simplified chosen", QStringLiteral("檔案總管與視窗"),
+         style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), traditionalSans), Renderer::pangoSubpixel},
         {"the colon's upper dot read as a quote (Error':)", QStringLiteral("Error: the disk is full"),
          style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::magick},
         {"： read as : after a gap", QStringLiteral("提示：按住 Shift 键可以等比缩放"),
@@ -70,8 +71,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
 // come out right.
 TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
-        {QStringLiteral("smallUi"), 0.9},      {QStringLiteral("dark"), 0.96},   {QStringLiteral("window"), 0.98},
-        {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.97}, {QStringLiteral("chat"), 0.98},
+        {QStringLiteral("smallUi"), 0.9},      {QStringLiteral("dark"), 0.96},       {QStringLiteral("window"), 0.98},
+        {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.97},    {QStringLiteral("chat"), 0.98},
         {QStringLiteral("punctuation"), 0.95}, {QStringLiteral("traditional"), 0.9},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
@@ -80,7 +81,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
             ASSERT_TRUE(fixture) << missingRenderer;
             const QString text = read(fixture->image);
             EXPECT_GE(TextFixtures::accuracy(text, fixture->expected), floors.value(kind.name))
-                << fixture->name.toStdString() << ":\n" << text.toStdString();
+                << fixture->name.toStdString() << ":\n"
+                << text.toStdString();
         }
     }
 }

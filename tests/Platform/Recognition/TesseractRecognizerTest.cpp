@@ -122,6 +122,7 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
 
     // Warming up loads every engine the limits allow ahead of the next recognition.
     recognizer.warmUp();
-    for (int i = 0; i < 200 && recognizer.engineCount() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 200 && recognizer.engineCount() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recognizer.engineCount(), 3);
 }

@@ -18,7 +18,8 @@ QList<QList<int>> linesFound(QSize size, const QList<Text>& texts, const std::fu
         QPainter painter(&image);
         ground(painter);
     }
-    for (const Text& text : texts) TextFixtures::drawLines(image, {text.text}, text.origin, TextFixtures::font(18), 0, Qt::black);
+    for (const Text& text : texts)
+        TextFixtures::drawLines(image, {text.text}, text.origin, TextFixtures::font(18), 0, Qt::black);
     const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
     QList<QList<int>> found;
     for (const QRect& line : lines) {
@@ -55,7 +56,8 @@ TEST(TextLineFinderTest, ColumnsAreReadOneAfterTheOther) {
 TEST(TextLineFinderTest, ChatBubblesOnBothSidesAreReadTopToBottom) {
     const QList<QRect> bubbles{{30, 20, 260, 44}, {380, 80, 260, 44}, {30, 140, 260, 44}, {380, 200, 260, 44}};
     QList<Text> texts;
-    for (int i = 0; i < bubbles.size(); ++i) texts.append({QStringLiteral("消息 %1 message").arg(i + 1), bubbles[i].topLeft() + QPoint(14, 10)});
+    for (int i = 0; i < bubbles.size(); ++i)
+        texts.append({QStringLiteral("消息 %1 message").arg(i + 1), bubbles[i].topLeft() + QPoint(14, 10)});
     const auto found = linesFound({700, 270}, texts, [&](QPainter& painter) {
         painter.fillRect(QRect(0, 0, 700, 270), QColor(237, 237, 237));
         painter.setRenderHint(QPainter::Antialiasing);
@@ -73,8 +75,8 @@ TEST(TextLineFinderTest, FramesRulesAndFlatGroundsAreNoText) {
     {
         QPainter painter(&image);
         painter.setPen(QPen(QColor(200, 200, 200), 1));
-        painter.drawRect(20, 20, 400, 200);   // a frame
-        painter.drawLine(0, 250, 599, 250);   // a rule
+        painter.drawRect(20, 20, 400, 200);  // a frame
+        painter.drawLine(0, 250, 599, 250);  // a rule
         QLinearGradient gradient(0, 0, 600, 0);
         gradient.setColorAt(0, QColor(40, 44, 52));
         gradient.setColorAt(1, QColor(90, 100, 120));
@@ -111,12 +113,17 @@ TEST(TextLineFinderTest, APictureBesideLinesJoinsNone) {
             shade.setColorAt(1, c.picture);
             painter.setPen(Qt::NoPen);
             painter.setBrush(shade);
-            if (c.round) painter.drawEllipse(picture);
-            else painter.drawRoundedRect(picture, 4, 4);
+            if (c.round)
+                painter.drawEllipse(picture);
+            else
+                painter.drawRoundedRect(picture, 4, 4);
         }
-        if (c.covered) QPainter(&image).fillRect(QRect(picture.right() + 1, 6, 64, 22), c.picture);
-        else TextFixtures::drawLines(image, {QStringLiteral("林小雨")}, {66, 6}, TextFixtures::font(18), 0, Qt::black);
-        TextFixtures::drawLines(image, {QStringLiteral("明天下午三点开会 see you")}, {66, 32}, TextFixtures::font(18), 0, Qt::black);
+        if (c.covered)
+            QPainter(&image).fillRect(QRect(picture.right() + 1, 6, 64, 22), c.picture);
+        else
+            TextFixtures::drawLines(image, {QStringLiteral("林小雨")}, {66, 6}, TextFixtures::font(18), 0, Qt::black);
+        TextFixtures::drawLines(image, {QStringLiteral("明天下午三点开会 see you")}, {66, 32}, TextFixtures::font(18),
+                                0, Qt::black);
         const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
         ASSERT_EQ(lines.size(), c.covered ? 1 : 2) << c.what;
         if (lines.size() == 2) EXPECT_LT(lines[0].bottom(), lines[1].top()) << c.what;

@@ -34,9 +34,10 @@ void writeAll(const QString& path, const QByteArray& bytes) {
 struct WarningCounter {
     static inline int count = 0;
     QtMessageHandler previous;
-    WarningCounter() : previous(qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
-                           if (type == QtWarningMsg) ++count;
-                       })) {
+    WarningCounter()
+        : previous(qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString&) {
+              if (type == QtWarningMsg) ++count;
+          })) {
         count = 0;
     }
     ~WarningCounter() { qInstallMessageHandler(previous); }
@@ -79,8 +80,10 @@ TEST(SettingsFileTest, EditsTouchOnlyTheirMember) {
     ASSERT_TRUE(SettingsDocument::scan(original));
     EXPECT_EQ(SettingsDocument::withMember(original, "aA", QByteArray("true")),
               "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": true,\"c\":\"\\\"\"   }\n");
-    EXPECT_EQ(SettingsDocument::withMember(original, "aA", std::nullopt), "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"c\":\"\\\"\"   }\n");
-    EXPECT_EQ(SettingsDocument::withMember(original, "c", std::nullopt), "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": 5e0   }\n");
+    EXPECT_EQ(SettingsDocument::withMember(original, "aA", std::nullopt),
+              "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"c\":\"\\\"\"   }\n");
+    EXPECT_EQ(SettingsDocument::withMember(original, "c", std::nullopt),
+              "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": 5e0   }\n");
     EXPECT_EQ(SettingsDocument::withMember(original, "d", QByteArray("1")),
               "\xEF\xBB\xBF{ \"b\" :[1,{\"x\":\"}\"}] ,\n\t\"a\\u0041\": 5e0,\"c\":\"\\\"\",\n    \"d\": 1   }\n");
     EXPECT_EQ(SettingsDocument::withMember("{}", "d", QByteArray("1")), "{\n    \"d\": 1\n}");
@@ -133,14 +136,14 @@ TEST(SettingsFileTest, UnchangedValuesAreNotWrittenAndOtherWritersKeepTheirKeys)
     const QByteArray original = "{\"a\": 5, \"b\": \"x\", \"c\": true, \"d\": {\"type\":\"double\",\"value\":0.5}}";
     writeAll(path, original);
     SettingsFile first(path);
-    first.setValue("a", 5);     // the same integer
+    first.setValue("a", 5);  // the same integer
     first.setValue("b", QStringLiteral("x"));
     first.setValue("c", true);
     first.setValue("d", 0.5);
     EXPECT_TRUE(first.flush());
     EXPECT_EQ(readAll(path), original);
 
-    first.setValue("a", 5.0);   // a double is another value than the integer 5
+    first.setValue("a", 5.0);  // a double is another value than the integer 5
     SettingsFile second(path);
     second.setValue("e", QStringLiteral("from another writer"));
     ASSERT_TRUE(second.flush());

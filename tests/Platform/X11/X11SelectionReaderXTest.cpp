@@ -74,10 +74,12 @@ TEST(X11SelectionReaderXTest, SystemClipboardFetchLeavesTheInterfaceThreadFree) 
         QFuture<ClipboardFetch> fetched = clipboard.fetch();
         EXPECT_LT(call.elapsed(), 1000);
         int turns = 0;
-        ASSERT_TRUE(XTools::waitUntil([&] {
+        ASSERT_TRUE(XTools::waitUntil(
+            [&] {
             ++turns;  // the event loop turns while the worker waits
             return fetched.isFinished();
-        }, 30000));
+            },
+            30000));
         EXPECT_GT(turns, 1);
         EXPECT_EQ(fetched.result().failure, ClipboardFetch::Failure::timedOut);
     }

@@ -16,7 +16,8 @@ template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 std::uint32_t parentOf(XcbConnection& x, std::uint32_t window) {
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.raw(), xcb_query_tree(x.raw(), window), nullptr), &std::free);
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.raw(), xcb_query_tree(x.raw(), window), nullptr),
+                                             &std::free);
     return tree ? tree->parent : 0;
 }
 
@@ -33,8 +34,8 @@ std::uint32_t framedWindow(XcbConnection& x, const char* title) {
     const std::uint32_t pixel = 0x336699;
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x.root(), 50, 50, 300, 200, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, &pixel);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, std::uint32_t(std::strlen(title)),
-                        title);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(std::strlen(title)), title);
     xcb_map_window(c, window);
     xcb_flush(c);
     return window;

@@ -25,14 +25,14 @@ void showAtWidth(QWidget& bar, int width) {
 QStringList entries(QMenu& menu) {
     QStringList texts;
     for (const QAction* action : menu.actions()) {
-        texts << (action->isSeparator() ? QStringLiteral("-") : action->menu() ? QStringLiteral("submenu") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("-")
+                  : action->menu()      ? QStringLiteral("submenu")
+                                        : action->text());
     }
     return texts;
 }
 
-QString tooltip(const QWidget* widget) {
-    return InstantTooltip::of(widget)->title();
-}
+QString tooltip(const QWidget* widget) { return InstantTooltip::of(widget)->title(); }
 
 }  // namespace
 
@@ -51,9 +51,12 @@ TEST(BrowseBottomControlBarTest, WidthDecidesDensityGroupsAndOverflow) {
     const QString trash = QStringLiteral("Move to Trash (Delete)");
     const QString combine = QStringLiteral("Send to Combine");
     const QString collage = QStringLiteral("Send to Collage");
-    const QStringList viewerItems{QStringLiteral("Pick Current Image (X)"), QStringLiteral("Rotate Left 90° ([ / Shift+R)"),
-                                  QStringLiteral("Rotate Right 90° (] / R)"), QStringLiteral("Show Filmstrip (F)"),
-                                  QStringLiteral("Play Slideshow (P)"), QStringLiteral("Recognize Text in Image (Ctrl+T)"),
+    const QStringList viewerItems{QStringLiteral("Pick Current Image (X)"),
+                                  QStringLiteral("Rotate Left 90° ([ / Shift+R)"),
+                                  QStringLiteral("Rotate Right 90° (] / R)"),
+                                  QStringLiteral("Show Filmstrip (F)"),
+                                  QStringLiteral("Play Slideshow (P)"),
+                                  QStringLiteral("Recognize Text in Image (Ctrl+T)"),
                                   QStringLiteral("-")};
     const Case cases[] = {
         {false, 720, false, true, false, true, false, {}},
@@ -179,7 +182,8 @@ TEST(BrowseTopControlBarTest, WideFlagBreadcrumbsAndViewerButtons) {
     f.vm->setCurrentDirectoryURL(QUrl::fromLocalFile(QStringLiteral("/a/b/c/d")));
     QStringList titles;
     for (const StudioButton* button : bar.breadcrumbButtons()) titles << button->text();
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
     EXPECT_FALSE(bar.gridButton()->isVisibleTo(&bar));
     f.vm->setDisplayMode(BrowseDisplayMode::viewer);
     EXPECT_TRUE(bar.gridButton()->isVisibleTo(&bar));

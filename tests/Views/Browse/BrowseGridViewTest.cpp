@@ -34,7 +34,8 @@ struct GridFixture : BrowseViewFixture {
 
 QStringList entries(QMenu& menu) {
     QStringList texts;
-    for (const QAction* action : menu.actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
 }
 
@@ -127,12 +128,13 @@ TEST(BrowseGridViewTest, TileMenuCountsAndWhatItActsOn) {
 
     QMenu selected;
     f.grid->buildTileMenu(selected, 1);
-    EXPECT_EQ(entries(selected),
-              (QStringList{QStringLiteral("Full Screen (Enter)"), QStringLiteral("Large View (Space)"),
-                           QStringLiteral("Send to Edit (E)"), QStringLiteral("Send to Combine (3)"),
-                           QStringLiteral("Send to Collage (3)"), QStringLiteral("-"), QStringLiteral("Copy Image (Ctrl+C)"),
-                           QStringLiteral("Show in File Manager (Ctrl+R)"), QStringLiteral("Image Info (I)"),
-                           QStringLiteral("-"), QStringLiteral("Move to Trash (3) (Delete)")}));
+    EXPECT_EQ(
+        entries(selected),
+        (QStringList{QStringLiteral("Full Screen (Enter)"), QStringLiteral("Large View (Space)"),
+                     QStringLiteral("Send to Edit (E)"), QStringLiteral("Send to Combine (3)"),
+                     QStringLiteral("Send to Collage (3)"), QStringLiteral("-"), QStringLiteral("Copy Image (Ctrl+C)"),
+                     QStringLiteral("Show in File Manager (Ctrl+R)"), QStringLiteral("Image Info (I)"),
+                     QStringLiteral("-"), QStringLiteral("Move to Trash (3) (Delete)")}));
     // Combine from a selected tile keeps the whole selection.
     selected.actions()[3]->trigger();
     EXPECT_EQ(combines, 1);

@@ -31,8 +31,8 @@ struct BrowseViewFixture {
 
     static BrowseFileItem item(const QString& name) {
         const QDateTime date(QDate(2024, 5, 1), QTime(12, 0), QTimeZone::utc());
-        return BrowseFileItem::make(QUrl::fromLocalFile(QStringLiteral("/pictures/") + name), std::nullopt, std::nullopt,
-                                    1000, date, date);
+        return BrowseFileItem::make(QUrl::fromLocalFile(QStringLiteral("/pictures/") + name), std::nullopt,
+                                    std::nullopt, 1000, date, date);
     }
 
     // A folder of `count` pictures named 001.png, 002.png…; the first focused.

@@ -100,7 +100,8 @@ TEST(BrowseWorkspaceViewTest, BulkTrashAsksFirstAndCancelKeepsEverything) {
         alert->findChild<QPushButton*>(confirm ? QStringLiteral("trash") : QStringLiteral("cancel"))->click();
         QApplication::processEvents();
         EXPECT_FALSE(f.vm->pendingBulkDeleteURLs());
-        EXPECT_EQ(QDir(home.file(QStringLiteral("pictures"))).entryList(QDir::Files).size(), confirm ? 0 : 6) << confirm;
+        EXPECT_EQ(QDir(home.file(QStringLiteral("pictures"))).entryList(QDir::Files).size(), confirm ? 0 : 6)
+            << confirm;
     }
     qunsetenv("XDG_DATA_HOME");
 }
@@ -111,7 +112,8 @@ TEST(BrowseWorkspaceViewTest, DropOpensOnlyTheFirstFile) {
     writePicture(home.file(QStringLiteral("b.png")), Qt::blue);
     PageFixture f;
     QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(home.file(QStringLiteral("b.png"))), QUrl::fromLocalFile(home.file(QStringLiteral("a.png")))});
+    data.setUrls({QUrl::fromLocalFile(home.file(QStringLiteral("b.png"))),
+                  QUrl::fromLocalFile(home.file(QStringLiteral("a.png")))});
     const QPoint centre = f.page->centre()->geometry().center();
     QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.page.get(), &enter);

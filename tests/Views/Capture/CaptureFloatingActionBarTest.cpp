@@ -15,12 +15,12 @@ TEST(CaptureFloatingActionBarTest, PillsReportTheirActionsAndADragOffCancelsTheC
     ASSERT_EQ(bar.size(), QSize(430, 38));
     const auto& pills = bar.buttons();
     ASSERT_EQ(pills.size(), 7);
-    const QRect frames[] = {{6, 5, 66, 28},  {76, 5, 66, 28},  {146, 5, 66, 28}, {216, 5, 68, 28},
+    const QRect frames[] = {{6, 5, 66, 28},   {76, 5, 66, 28},  {146, 5, 66, 28}, {216, 5, 68, 28},
                             {288, 5, 66, 28}, {358, 5, 32, 28}, {394, 5, 30, 28}};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(pills[i]->geometry(), frames[i]) << i;
 
-    const CaptureOverlayAction actions[] = {CaptureOverlayAction::edit, CaptureOverlayAction::copy,
-                                            CaptureOverlayAction::pin,  CaptureOverlayAction::ocr,
+    const CaptureOverlayAction actions[] = {CaptureOverlayAction::edit,      CaptureOverlayAction::copy,
+                                            CaptureOverlayAction::pin,       CaptureOverlayAction::ocr,
                                             CaptureOverlayAction::quickSave, CaptureOverlayAction::scrolling};
     for (int i = 0; i < 6; ++i) {
         reported.reset();

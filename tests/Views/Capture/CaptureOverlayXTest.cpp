@@ -81,17 +81,18 @@ protected:
     void open(CaptureOverlayMode mode = CaptureOverlayMode::areaOrWindow) {
         reports = {};
         ASSERT_TRUE(xdotool(QStringLiteral("mousemove 700 500")));
-        const auto opened = CaptureOverlayTrigger::freezeAndPresent(
-            controller, *source, ownWindows,
-            {.mode = mode,
-                         .onOutcome =
-                             [this](CaptureOverlaySelectionOutcome outcome) {
-                                 ++reports.outcomes;
-                                 reports.last = std::move(outcome);
-                             },
-                         .onCancel = [this] { ++reports.cancels; }});
+        const auto opened =
+            CaptureOverlayTrigger::freezeAndPresent(controller, *source, ownWindows,
+                                                    {.mode = mode,
+                                                     .onOutcome =
+                                                         [this](CaptureOverlaySelectionOutcome outcome) {
+            ++reports.outcomes;
+            reports.last = std::move(outcome);
+                                                     },
+                                                     .onCancel = [this] { ++reports.cancels; }});
         ASSERT_TRUE(opened.has_value());
-        ASSERT_TRUE(waitUntil([&] { return !overlayWindows().isEmpty() && overlayWindows().size() == controller.views().size(); }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !overlayWindows().isEmpty() && overlayWindows().size() == controller.views().size(); }));
         ASSERT_TRUE(waitUntil([&] {
             const auto windows = overlayWindows();
             return std::all_of(windows.cbegin(), windows.cend(), [](QWidget* w) { return w->isVisible(); });
@@ -178,12 +179,9 @@ TEST_F(CaptureOverlayXTest, PrecisionKeysMoveAndResizeByTheirSteps) {
         const char* keys;
         QRectF expected;
     } const steps[] = {
-        {"key Right", QRectF(101, 100, 200, 150)},
-        {"key shift+Down", QRectF(101, 110, 200, 150)},
-        {"key l", QRectF(102, 110, 200, 150)},
-        {"key d", QRectF(102, 110, 201, 150)},
-        {"key shift+s", QRectF(102, 110, 201, 160)},
-        {"key super+a", QRectF(101, 110, 202, 160)},
+        {"key Right", QRectF(101, 100, 200, 150)},    {"key shift+Down", QRectF(101, 110, 200, 150)},
+        {"key l", QRectF(102, 110, 200, 150)},        {"key d", QRectF(102, 110, 201, 150)},
+        {"key shift+s", QRectF(102, 110, 201, 160)},  {"key super+a", QRectF(101, 110, 202, 160)},
         {"key alt+Left", QRectF(100, 110, 202, 160)},  // one device pixel at scale 1
     };
     for (const Step& step : steps) {
@@ -196,8 +194,9 @@ TEST_F(CaptureOverlayXTest, PrecisionKeysMoveAndResizeByTheirSteps) {
 
 TEST_F(CaptureOverlayXTest, WindowIsPickedByHoverAndClick) {
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("300x200+400+300"),
-                                             QStringLiteral("-title"), QStringLiteral("Pick me"), QStringLiteral("hello")});
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-geometry"), QStringLiteral("300x200+400+300"), QStringLiteral("-title"),
+                 QStringLiteral("Pick me"), QStringLiteral("hello")});
     ASSERT_TRUE(other.waitForStarted());
     ASSERT_TRUE(waitUntil([&] {
         const auto source = X11ScreenSource::open();
@@ -226,20 +225,22 @@ TEST_F(CaptureOverlayXTest, WindowIsPickedByHoverAndClick) {
 TEST_F(CaptureOverlayXTest, CountdownCountsDownAndEscapeIsNotTakenFromOthers) {
     int completed = 0;
     int cancelled = 0;
-    controller.runCountdown(2, [&] { ++completed; }, [&] { ++cancelled; });
+    controller.runCountdown(
+        2, [&] { ++completed; }, [&] { ++cancelled; });
     ASSERT_TRUE(waitUntil([&] { return completed == 1; }, 4000));
     EXPECT_EQ(cancelled, 0);
 
-    controller.runCountdown(5, [&] { ++completed; }, [&] { ++cancelled; });
+    controller.runCountdown(
+        5, [&] { ++completed; }, [&] { ++cancelled; });
     pause(300);
     // Another client can still grab Escape and the whole keyboard: we hold no grab of either.
     const auto other = XcbConnection::open();
     ASSERT_TRUE(other);
     const auto escape = KeyCodeTable::xKeycode(53);
     ASSERT_TRUE(escape);
-    xcb_generic_error_t* error = xcb_request_check(
-        other->raw(), xcb_grab_key_checked(other->raw(), 1, other->root(), 0, xcb_keycode_t(*escape),
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+    xcb_generic_error_t* error =
+        xcb_request_check(other->raw(), xcb_grab_key_checked(other->raw(), 1, other->root(), 0, xcb_keycode_t(*escape),
+                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     EXPECT_EQ(error, nullptr);
     std::free(error);
     xcb_ungrab_key(other->raw(), xcb_keycode_t(*escape), other->root(), 0);
@@ -262,10 +263,10 @@ TEST_F(CaptureOverlayXTest, CountdownCountsDownAndEscapeIsNotTakenFromOthers) {
 
 TEST_F(CaptureOverlayXTest, TwoMonitorsGetOneOverlayEach) {
     const QString geometry = QStringLiteral("800/211x1000/264+%1+0");
-    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-LEFT"), geometry.arg(0),
-                                   QStringLiteral("screen")});
-    run(QStringLiteral("xrandr"), {QStringLiteral("--setmonitor"), QStringLiteral("KV-RIGHT"), geometry.arg(800),
-                                   QStringLiteral("none")});
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QStringLiteral("KV-LEFT"), geometry.arg(0), QStringLiteral("screen")});
+    run(QStringLiteral("xrandr"),
+        {QStringLiteral("--setmonitor"), QStringLiteral("KV-RIGHT"), geometry.arg(800), QStringLiteral("none")});
     const auto cleanUp = qScopeGuard([] {
         run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("KV-LEFT")});
         run(QStringLiteral("xrandr"), {QStringLiteral("--delmonitor"), QStringLiteral("KV-RIGHT")});
@@ -301,12 +302,13 @@ TEST_F(CaptureOverlayXTest, Screenshots) {
         ASSERT_TRUE(screen->save(QDir(directory).filePath(name + QStringLiteral(".png"))));
     };
     QProcess other;
-    other.start(QStringLiteral("xmessage"), {QStringLiteral("-geometry"), QStringLiteral("360x160+1100+600"),
-                                             QStringLiteral("-title"), QStringLiteral("Notes"), QStringLiteral("hello")});
+    other.start(QStringLiteral("xmessage"),
+                {QStringLiteral("-geometry"), QStringLiteral("360x160+1100+600"), QStringLiteral("-title"),
+                 QStringLiteral("Notes"), QStringLiteral("hello")});
     ASSERT_TRUE(other.waitForStarted());
     pause(500);
-    for (const auto& [language, suffix] : {std::pair{InterfaceLanguage::simplifiedChinese, "zh"},
-                                           std::pair{InterfaceLanguage::english, "en"}}) {
+    for (const auto& [language, suffix] :
+         {std::pair{InterfaceLanguage::simplifiedChinese, "zh"}, std::pair{InterfaceLanguage::english, "en"}}) {
         L10n::setLanguage(language);
         const QString tag = QString::fromLatin1(suffix);
         open();
@@ -321,10 +323,11 @@ TEST_F(CaptureOverlayXTest, Screenshots) {
         ASSERT_TRUE(xdotool(QStringLiteral("key space mousemove 1200 650")));
         shoot(QStringLiteral("overlay-window-mode-") + tag);
         ASSERT_TRUE(xdotool(QStringLiteral("key Escape")));
-        CaptureFloatingToastController::shared().show(L10n::text(QStringLiteral("已复制到剪贴板 (%1$@ × %2$@)"),
-                                                                 QStringLiteral("460"), QStringLiteral("320")),
-                                                      QStringLiteral("doc.on.doc.fill"));
-        controller.runCountdown(3, [] {}, [] {});
+        CaptureFloatingToastController::shared().show(
+            L10n::text(QStringLiteral("已复制到剪贴板 (%1$@ × %2$@)"), QStringLiteral("460"), QStringLiteral("320")),
+            QStringLiteral("doc.on.doc.fill"));
+        controller.runCountdown(
+            3, [] {}, [] {});
         shoot(QStringLiteral("toast-countdown-") + tag);
         controller.dismissAll();
     }

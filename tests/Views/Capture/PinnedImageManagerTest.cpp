@@ -42,7 +42,9 @@ struct Calls {
     QList<double> opacities;
 
     PinnedImageContentView::Callbacks callbacks() {
-        const auto note = [this](const char* name) { return [this, name] { actions.append(QString::fromLatin1(name)); }; };
+        const auto note = [this](const char* name) {
+            return [this, name] { actions.append(QString::fromLatin1(name)); };
+        };
         return {
             .onDragDelta = [this](double dx, double dy) { drags.append(QPointF(dx, dy)); },
             .onDoubleClick = note("edit"),
@@ -78,7 +80,8 @@ TEST(PinnedImageManagerTest, PinsCascadeAndKeysCloseOrEdit) {
     const QUuid first = pins.pin(image(QSize(200, 100)), std::nullopt);
     const QUuid second = pins.pin(image(QSize(200, 100)), std::nullopt);
     const qreal scale = std::max(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
-    EXPECT_EQ(pins.panel(first)->size(), QSize(int(std::max(std::round(200 / scale), 80.0)), int(std::max(std::round(100 / scale), 60.0))));
+    EXPECT_EQ(pins.panel(first)->size(),
+              QSize(int(std::max(std::round(200 / scale), 80.0)), int(std::max(std::round(100 / scale), 60.0))));
     EXPECT_EQ(pins.panel(second)->pos() - pins.panel(first)->pos(), QPoint(24, 24));
 
     QTest::keyClick(pins.panel(first), Qt::Key_Escape);
@@ -102,12 +105,13 @@ TEST(PinnedImageManagerTest, WheelZoomsWithinItsLimitsAndCloseAllCopiesNothing) 
     const QSize base = panel.size();
     for (int i = 0; i < 40; ++i) panel.adjustZoomByFactor(0.8);
     EXPECT_DOUBLE_EQ(panel.zoomFactor(), 0.25);
-    EXPECT_EQ(panel.size(), QSize(std::max(int(std::round(base.width() * 0.25)), 64), std::max(int(std::round(base.height() * 0.25)), 48)));
+    EXPECT_EQ(panel.size(), QSize(std::max(int(std::round(base.width() * 0.25)), 64),
+                                  std::max(int(std::round(base.height() * 0.25)), 48)));
     panel.adjustZoomByFactor(std::nan(""));
     panel.adjustZoomByFactor(1.001);  // below the step that counts
     EXPECT_DOUBLE_EQ(panel.zoomFactor(), 0.25);
-    QWheelEvent wheel(QPointF(5, 5), panel.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(5, 5), panel.mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&panel.contentView(), &wheel);
     EXPECT_GT(panel.zoomFactor(), 0.25);
     QTest::keyClick(&panel, Qt::Key_0);
@@ -121,7 +125,6 @@ TEST(PinnedImageManagerTest, WheelZoomsWithinItsLimitsAndCloseAllCopiesNothing) 
     EXPECT_EQ(reports.closedImages, 0);
     EXPECT_EQ(clipboard.written.size(), 1);
 }
-
 
 TEST(PinnedImageContentViewTest, TheDragOutPillFitsTheWidthOrGoes) {
     Calls calls;
@@ -164,7 +167,8 @@ TEST(PinnedImageContentViewTest, PressesMoveTheWindowExceptOnTheVisibleHoverCont
     EXPECT_EQ(calls.drags.first(), QPointF(7, -3));
 
     hover(view);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.hoverBar()->graphicsEffect()->property("opacity").toDouble() > 0.99; }));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return view.hoverBar()->graphicsEffect()->property("opacity").toDouble() > 0.99; }));
     QTest::mousePress(&view, Qt::LeftButton, {}, barGap);  // the gap between two buttons
     QTest::mouseMove(&view, barGap + QPoint(5, 5));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, barGap + QPoint(5, 5));
@@ -179,9 +183,9 @@ TEST(PinnedImageContentViewTest, WheelZoomsAndAltWheelChangesOpacity) {
     Calls calls;
     PinnedImageContentView view(image(QSize(40, 40)), calls.callbacks(), nullptr);
     view.resize(200, 200);
-    wheel(view, QPoint(0, 120), QPoint(), Qt::NoModifier);       // one notch of a line wheel
-    wheel(view, QPoint(0, 0), QPoint(0, 10), Qt::NoModifier);    // a trackpad's precise delta
-    wheel(view, QPoint(-120, 0), QPoint(), Qt::AltModifier);     // X11 sends Alt+wheel sideways
+    wheel(view, QPoint(0, 120), QPoint(), Qt::NoModifier);     // one notch of a line wheel
+    wheel(view, QPoint(0, 0), QPoint(0, 10), Qt::NoModifier);  // a trackpad's precise delta
+    wheel(view, QPoint(-120, 0), QPoint(), Qt::AltModifier);   // X11 sends Alt+wheel sideways
     EXPECT_EQ(calls.zooms, (QList<double>{2.4, 3.5}));
     EXPECT_EQ(calls.opacities, QList<double>{-2.4});
 }
@@ -219,7 +223,8 @@ TEST(PinnedImageContentViewTest, ANewBadgeReplacesTheOldAndStaysItsFullTime) {
 
 TEST(PinHoverIconButtonTest, ActsOnceOnAReleaseInsideAndNeverWhenDisabled) {
     int taps = 0;
-    PinHoverIconButton button(QStringLiteral("xmark"), QStringLiteral("Close"), QStringLiteral("Esc"), [&taps] { ++taps; });
+    PinHoverIconButton button(QStringLiteral("xmark"), QStringLiteral("Close"), QStringLiteral("Esc"),
+                              [&taps] { ++taps; });
     button.resize(26, 26);
     button.show();
     QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(13, 13));

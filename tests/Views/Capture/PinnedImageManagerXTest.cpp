@@ -16,14 +16,15 @@ using XTools::xdotool;
 
 // What the X server says of the window: viewable (mapped on the shown desktop) or not.
 bool viewable(WId window) {
-    const QByteArray info = XTools::output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    const QByteArray info =
+        XTools::output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
     return info.contains("IsViewable");
 }
 
 // The desktop the window manager has put the window on; 4294967295 is every desktop.
 QString desktopOf(WId window) {
-    const QByteArray info = XTools::output(QStringLiteral("xprop"),
-                                           {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_DESKTOP")});
+    const QByteArray info = XTools::output(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_DESKTOP")});
     return QString::fromLatin1(info).section(u'=', 1).trimmed();
 }
 

@@ -17,7 +17,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using XTools::samePixels;
@@ -47,7 +46,8 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     const CaptureRegionRecord region{
         ScreenCaptureEngine::displayID(monitor.name),
         QRectF(double(pixels.x()) / monitor.pixelRect.width(), double(pixels.y()) / monitor.pixelRect.height(),
-               double(pixels.width()) / monitor.pixelRect.width(), double(pixels.height()) / monitor.pixelRect.height())};
+               double(pixels.width()) / monitor.pixelRect.width(),
+               double(pixels.height()) / monitor.pixelRect.height())};
     std::optional<QImage> seed;
     ASSERT_TRUE(waitUntil([&] {
         seed = source->grab(pixels, false);
@@ -57,14 +57,15 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     ScrollCaptureScreenEnvironment environment(*source, GlobalHotkeyManager::shared());
     std::optional<QImage> delivered;
     int closed = 0;
-    ScrollCaptureSession session(environment, region, pixels.size(), QRectF(pixels), std::nullopt,
-                                 {.copyOnClose = [] { return false; },
-                                  .deliver = [&](const QImage& image, ScrollCaptureSession::Delivery,
-                                                 std::function<void(bool)> done) {
-                                      delivered = image;
-                                      done(true);
-                                  },
-                                  .closed = [&] { ++closed; }});
+    ScrollCaptureSession session(
+        environment, region, pixels.size(), QRectF(pixels), std::nullopt,
+        {.copyOnClose = [] { return false; },
+         .deliver =
+             [&](const QImage& image, ScrollCaptureSession::Delivery, std::function<void(bool)> done) {
+        delivered = image;
+        done(true);
+         },
+         .closed = [&] { ++closed; }});
     session.start(*seed);
     ASSERT_TRUE(waitUntil([&] { return session.isRunning(); }));
     EXPECT_TRUE(GlobalHotkeyManager::shared().isScrollEscapeArmed());
@@ -79,8 +80,8 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
         const int height = page.header.height() + lowest - highest + page.footer.height();
         return waitUntil(
             [&] {
-                const ScrollPreview& model = session.model();
-                return model.offset() == top - highest && model.height() == height && !model.seeking();
+            const ScrollPreview& model = session.model();
+            return model.offset() == top - highest && model.height() == height && !model.seeking();
             },
             5000);
     };

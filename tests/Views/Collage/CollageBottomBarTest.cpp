@@ -34,7 +34,10 @@ TEST(CollageBottomBarTest, CompactBarsShowNoTitlesAndTheSwapToggleFollowsItsStat
         const char* swapLabel;  // empty: icon only
     };
     const Case cases[] = {
-        {900, false, "Swap Cells"}, {900, true, "Cancel Swap"}, {380, false, ""}, {380, true, ""},
+        {900, false, "Swap Cells"},
+        {900, true, "Cancel Swap"},
+        {380, false, ""},
+        {380, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << (c.swapping ? " swapping" : ""));

@@ -33,8 +33,8 @@ struct CanvasFixture : ::testing::Test {
     }
 
     void send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
-        QMouseEvent event(type, p, canvas.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                          modifiers);
+        QMouseEvent event(type, p, canvas.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, modifiers);
         QApplication::sendEvent(&canvas, &event);
     }
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {}) {

@@ -107,9 +107,11 @@ protected:
     // A modal panel blocks this thread while it runs: a helper waits for it by its title and
     // types `lines`, each followed by Return.
     void answerPanel(const QString& title, const QStringList& lines) {
-        QString script = QStringLiteral("xdotool search --sync --onlyvisible --name '^%1$' >/dev/null && sleep 0.5").arg(title);
+        QString script =
+            QStringLiteral("xdotool search --sync --onlyvisible --name '^%1$' >/dev/null && sleep 0.5").arg(title);
         for (const QString& line : lines) {
-            script += QStringLiteral(" && xdotool key ctrl+a type --delay 15 '%1' && xdotool key Return && sleep 0.5").arg(line);
+            script += QStringLiteral(" && xdotool key ctrl+a type --delay 15 '%1' && xdotool key Return && sleep 0.5")
+                          .arg(line);
         }
         auto* helper = new QProcess;
         helper->start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
@@ -121,7 +123,8 @@ protected:
         CombineWorkspaceView* page = workspace();
         if (!click(page->bottomBar()->exportButton())) return {};
         ExportSheetView* sheet = nullptr;
-        if (!waitUntil([&] { return (sheet = window.findChild<ExportSheetView*>()) && sheet->isVisible(); }, 20000)) return {};
+        if (!waitUntil([&] { return (sheet = window.findChild<ExportSheetView*>()) && sheet->isVisible(); }, 20000))
+            return {};
         StudioSegmentedPicker* formats = sheet->optionsView()->formatPicker();
         // The segments stand in the formats' order.
         if (sheet->state().options().format != format) click(formats->segment(int(format)));
@@ -137,7 +140,9 @@ protected:
     }
 
     CombineWorkspaceView* workspace() const { return qobject_cast<CombineWorkspaceView*>(window.view()->stagePane()); }
-    CombineInspectorView* inspector() const { return qobject_cast<CombineInspectorView*>(window.view()->inspectorPane()); }
+    CombineInspectorView* inspector() const {
+        return qobject_cast<CombineInspectorView*>(window.view()->inspectorPane());
+    }
 
     KorvaneAppState state{false};
     MainWindow window{state};
@@ -170,24 +175,26 @@ TEST_F(CombinePageXTest, PicturesFromEverySourceJoinIntoATitledGridThatIsExporte
 
     // A drop from another window appends.
     FileDragSource source(QUrl::fromLocalFile(c));
-    source.move(window.geometry().right() - 200, window.geometry().bottom() + 10 > 900 ? 100 : window.geometry().bottom() + 10);
+    source.move(window.geometry().right() - 200,
+                window.geometry().bottom() + 10 > 900 ? 100 : window.geometry().bottom() + 10);
     source.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&source, 20000));
     const QPoint from = centre(&source);
     const QPoint to = centre(workspace()->stage());
     auto* dragger = new QProcess;
     helpers_.append(dragger);
-    dragger->start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                          QStringLiteral("xdotool mousemove %1 %2 mousedown 1 sleep 0.5 mousemove %3 %4 sleep 0.5 "
-                                                         "mousemove %5 %6 sleep 0.5 mousemove %7 %8 sleep 1 mouseup 1")
-                                              .arg(from.x())
-                                              .arg(from.y())
-                                              .arg(from.x() + 20)
-                                              .arg(from.y() + 20)
-                                              .arg(to.x() - 20)
-                                              .arg(to.y() - 20)
-                                              .arg(to.x())
-                                              .arg(to.y())});
+    dragger->start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"), QStringLiteral("xdotool mousemove %1 %2 mousedown 1 sleep 0.5 mousemove %3 %4 sleep 0.5 "
+                                              "mousemove %5 %6 sleep 0.5 mousemove %7 %8 sleep 1 mouseup 1")
+                                   .arg(from.x())
+                                   .arg(from.y())
+                                   .arg(from.x() + 20)
+                                   .arg(from.y() + 20)
+                                   .arg(to.x() - 20)
+                                   .arg(to.y() - 20)
+                                   .arg(to.x())
+                                   .arg(to.y())});
     ASSERT_TRUE(waitUntil([&] { return vm.items().size() == 3; }, 40000));
     source.hide();
 
@@ -208,7 +215,9 @@ TEST_F(CombinePageXTest, PicturesFromEverySourceJoinIntoATitledGridThatIsExporte
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
     for (int dx = 10; dx <= 100; dx += 10) ASSERT_TRUE(movePointer(grab + QPoint(dx, 0)));
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return vm.items()[0].name == QStringLiteral("b.png") && vm.items()[1].name == QStringLiteral("a.png"); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return vm.items()[0].name == QStringLiteral("b.png") && vm.items()[1].name == QStringLiteral("a.png");
+    }));
 
     // The blue picture turned a quarter by its card's button, shown on hover.
     CombineFilmstripCard* card = filmstrip->card(vm.items()[2].id);
@@ -251,10 +260,13 @@ TEST_F(CombinePageXTest, PicturesFromEverySourceJoinIntoATitledGridThatIsExporte
     const QImage jpeg = exportAs(ExportFormat::jpeg, QStringLiteral("grid.jpg"));
     ASSERT_EQ(jpeg.size(), expected->size());
     // Lossy: the middle of each cell within a small distance of the layout's colour.
-    for (const QPoint probe : {QPoint(100, 184), QPoint(312, 184), QPoint(50, 396), QPoint(150, 396), QPoint(312, 396)}) {
+    for (const QPoint probe :
+         {QPoint(100, 184), QPoint(312, 184), QPoint(50, 396), QPoint(150, 396), QPoint(312, 396)}) {
         const QColor want = expected->pixelColor(probe);
         const QColor got = jpeg.pixelColor(probe);
-        EXPECT_LE(std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) + std::abs(want.blue() - got.blue()), 40)
+        EXPECT_LE(std::abs(want.red() - got.red()) + std::abs(want.green() - got.green()) +
+                      std::abs(want.blue() - got.blue()),
+                  40)
             << probe.x() << "," << probe.y();
     }
 

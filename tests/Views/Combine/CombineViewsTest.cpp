@@ -40,7 +40,8 @@ struct CombineFixture {
         for (const QSize& size : sizes) {
             QImage image(size, QImage::Format_RGBA8888_Premultiplied);
             image.fill(Qt::red);
-            const QString path = dir.filePath(QString(QChar(char16_t(u'A' + urls.size() + vm.items().size()))) + ".png");
+            const QString path =
+                dir.filePath(QString(QChar(char16_t(u'A' + urls.size() + vm.items().size()))) + ".png");
             image.save(path, "PNG");
             urls << QUrl::fromLocalFile(path);
         }
@@ -59,7 +60,8 @@ struct CombineFixture {
 
 QStringList entries(QMenu* menu) {
     QStringList texts;
-    for (const QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
 }
 
@@ -108,10 +110,10 @@ TEST(CombineBottomBarTest, ButtonsFollowTheNumberOfPictures) {
     CombineFixture f;
     CombineBottomBar bar(f.vm, {});
     const auto enabled = [&bar] {
-        return std::vector<bool>{bar.addButton()->isEnabled(),  bar.pasteButton()->isEnabled(),
+        return std::vector<bool>{bar.addButton()->isEnabled(),     bar.pasteButton()->isEnabled(),
                                  bar.reverseButton()->isEnabled(), bar.sortButton()->isEnabled(),
-                                 bar.clearButton()->isEnabled(), bar.sendButton()->isEnabled(),
-                                 bar.copyButton()->isEnabled(),  bar.exportButton()->isEnabled()};
+                                 bar.clearButton()->isEnabled(),   bar.sendButton()->isEnabled(),
+                                 bar.copyButton()->isEnabled(),    bar.exportButton()->isEnabled()};
     };
     EXPECT_EQ(enabled(), (std::vector<bool>{true, true, false, false, false, false, false, false}));
     f.add({{10, 10}});
@@ -236,7 +238,8 @@ TEST(CombineInspectorTest, ResetsAndSummary) {
     s.cornerRadius = 8;
     s.titleTextSize = 80;
     f.vm.setSettings(s);
-    for (StudioSliderRow* row : {inspector.marginRow(), inspector.spacingRow(), inspector.radiusRow(), inspector.titleSizeRow()}) {
+    for (StudioSliderRow* row :
+         {inspector.marginRow(), inspector.spacingRow(), inspector.radiusRow(), inspector.titleSizeRow()}) {
         row->resetButton()->click();
     }
     EXPECT_EQ(f.vm.settings(), CombineSettings{});

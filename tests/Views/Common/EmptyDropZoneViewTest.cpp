@@ -13,10 +13,12 @@ namespace {
 TEST(EmptyDropZoneViewTest, SecondaryButtonNeedsBothTitleAndAction) {
     EmptyDropZoneView titleOnly("photo", "T", "S", "Open", QStringLiteral("Paste"), [] {});
     EXPECT_EQ(titleOnly.secondaryButton(), nullptr);
-    EmptyDropZoneView actionOnly("photo", "T", "S", "Open", std::nullopt, [] {}, [] {});
+    EmptyDropZoneView actionOnly(
+        "photo", "T", "S", "Open", std::nullopt, [] {}, [] {});
     EXPECT_EQ(actionOnly.secondaryButton(), nullptr);
     int primary = 0, secondary = 0;
-    EmptyDropZoneView both("photo", "T", "S", "Open", QStringLiteral("Paste"), [&] { ++primary; }, [&] { ++secondary; });
+    EmptyDropZoneView both(
+        "photo", "T", "S", "Open", QStringLiteral("Paste"), [&] { ++primary; }, [&] { ++secondary; });
     ASSERT_NE(both.secondaryButton(), nullptr);
     both.show();
     QTest::mouseClick(both.primaryButton(), Qt::LeftButton);
@@ -31,8 +33,9 @@ TEST(EmptyDropZoneViewTest, TakesTheOfferedWidthUpTo420AndFitsItsText) {
         page.resize(offered, 800);
         auto* layout = new QVBoxLayout(&page);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* card = new EmptyDropZoneView("photo", "Title", "A long subtitle line that has to wrap at least once here\nsecond line",
-                                           "Open", std::nullopt, [] {}, {}, &page);
+        auto* card = new EmptyDropZoneView(
+            "photo", "Title", "A long subtitle line that has to wrap at least once here\nsecond line", "Open",
+            std::nullopt, [] {}, {}, &page);
         layout->addStretch();
         layout->addWidget(card, 0, Qt::AlignHCenter);
         layout->addStretch();
@@ -59,9 +62,10 @@ TEST(EmptyDropZoneViewTest, ANarrowPageKeepsTheCardCentredWithEveryTextAndButton
         QWidget page;
         page.resize(offered, 700);
         auto* layout = new QVBoxLayout(&page);
-        auto* card = new EmptyDropZoneView("photo", "Drop Several Images to Start Combining and a Little More",
-                                           "Join downward (long image), rightward or in a grid", "Add Images",
-                                           QStringLiteral("Paste Clipboard Images"), [] {}, [] {}, &page);
+        auto* card = new EmptyDropZoneView(
+            "photo", "Drop Several Images to Start Combining and a Little More",
+            "Join downward (long image), rightward or in a grid", "Add Images",
+            QStringLiteral("Paste Clipboard Images"), [] {}, [] {}, &page);
         layout->addStretch();
         layout->addWidget(card, 0, Qt::AlignHCenter);
         layout->addStretch();
@@ -75,7 +79,8 @@ TEST(EmptyDropZoneViewTest, ANarrowPageKeepsTheCardCentredWithEveryTextAndButton
         for (const QLabel* label : card->findChildren<QLabel*>()) {
             EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
         }
-        for (const QWidget* button : {static_cast<QWidget*>(card->primaryButton()), static_cast<QWidget*>(card->secondaryButton())}) {
+        for (const QWidget* button :
+             {static_cast<QWidget*>(card->primaryButton()), static_cast<QWidget*>(card->secondaryButton())}) {
             EXPECT_TRUE(card->rect().contains(button->geometry()));
             EXPECT_GE(button->width(), button->sizeHint().width());
         }

@@ -35,7 +35,10 @@ QImage image(bool transparent) {
 class ExportSheetViewTest : public ::testing::Test {
 protected:
     std::unique_ptr<ExportSheetView> makeSheet(bool transparent, ExportSheetState::Encoder encoder = {}) {
-        ExportSheetRequest request{"Export", "shot.heic", home.path(), QSize(32, 24),
+        ExportSheetRequest request{"Export",
+                                   "shot.heic",
+                                   home.path(),
+                                   QSize(32, 24),
                                    [transparent] { return std::optional<QImage>(image(transparent)); },
                                    [this](const QString& message) { messages << message; }};
         auto sheet = std::make_unique<ExportSheetView>(request, &settings, clipboard, nullptr, std::move(encoder));

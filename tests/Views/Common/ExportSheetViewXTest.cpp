@@ -30,11 +30,14 @@ TEST(ExportSheetViewXTest, ReturnAndKeypadEnterSaveOnAFreshSheet) {
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
 
-        ExportSheetRequest request{"Export", "shot", home.path(), QSize(32, 24),
+        ExportSheetRequest request{"Export",
+                                   "shot",
+                                   home.path(),
+                                   QSize(32, 24),
                                    [] {
-                                       QImage image(32, 24, ImageIOHelper::bitmapFormat);
-                                       image.fill(Qt::darkRed);
-                                       return std::optional<QImage>(image);
+            QImage image(32, 24, ImageIOHelper::bitmapFormat);
+            image.fill(Qt::darkRed);
+            return std::optional<QImage>(image);
                                    },
                                    [](const QString&) {}};
         auto* sheet = new ExportSheetView(request, &settings, clipboard, &window);

@@ -73,7 +73,8 @@ TEST(ImageFilePanelsTest, SavePanelShowsTheSizeAndDateColumnsWhole) {
     whenPanelShows([&](QFileDialog& panel) {
         auto* details = panel.findChild<QTreeView*>();
         ASSERT_NE(details, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return details->model() && details->model()->rowCount(details->rootIndex()) > 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return details->model() && details->model()->rowCount(details->rootIndex()) > 0; }, 10000));
         details->doItemsLayout();
         QHeaderView* header = details->header();
         // Size, type and date: each at least as wide as what it shows.

@@ -32,10 +32,12 @@ protected:
     }
     void withText() {
         input.hasText = true;
-        input.textHitTest = [](QPointF p, bool line, const std::optional<QRectF>& sel) -> std::optional<ImageMarqueeOverlayView::TextTarget> {
+        input.textHitTest = [](QPointF p, bool line,
+                               const std::optional<QRectF>& sel) -> std::optional<ImageMarqueeOverlayView::TextTarget> {
             const QRectF word(100, 100, 40, 12);
             if (!word.contains(p) || (sel && !sel->contains(p))) return std::nullopt;
-            return ImageMarqueeOverlayView::TextTarget{line ? QRectF(20, 100, 300, 12) : word, line ? "whole line" : "word"};
+            return ImageMarqueeOverlayView::TextTarget{line ? QRectF(20, 100, 300, 12) : word,
+                                                       line ? "whole line" : "word"};
         };
         overlay.setInput(input);
     }

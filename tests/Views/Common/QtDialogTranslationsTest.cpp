@@ -83,8 +83,10 @@ TEST(QtDialogTranslationsTest, TheFileDialogsNavigationIconsReadInEitherAppearan
             ASSERT_NE(button, nullptr) << name;
             const double grey = inkGrey(button->icon());
             ASSERT_GE(grey, 0) << name << " has no icon";
-            if (dark) EXPECT_GT(grey, 150) << name << " is dark ink on the dark appearance";
-            else EXPECT_LT(grey, 110) << name << " is light ink on the light appearance";
+            if (dark)
+                EXPECT_GT(grey, 150) << name << " is dark ink on the dark appearance";
+            else
+                EXPECT_LT(grey, 110) << name << " is light ink on the light appearance";
             ++checked;
         }
         EXPECT_EQ(checked, 4);

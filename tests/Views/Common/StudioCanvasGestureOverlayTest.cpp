@@ -38,8 +38,8 @@ protected:
         o.allowDirectLeftDragPan = direct;
         overlay->setOptions(o);
     }
-    bool wheel(QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers mods = {}, Qt::ScrollPhase phase = Qt::NoScrollPhase,
-               QPointF at = {200, 150}) {
+    bool wheel(QPoint angle, QPoint pixels = {}, Qt::KeyboardModifiers mods = {},
+               Qt::ScrollPhase phase = Qt::NoScrollPhase, QPointF at = {200, 150}) {
         QWheelEvent event(at, window.mapToGlobal(at), pixels, angle, Qt::NoButton, mods, phase, false);
         return overlay->handle(&event);
     }
@@ -133,7 +133,7 @@ TEST_F(GestureTest, SpaceBarRules) {
     EXPECT_TRUE(hands.empty());
     EXPECT_TRUE(key(QEvent::KeyPress, Qt::ShiftModifier));
     EXPECT_EQ(hands, std::vector<bool>{true});
-    EXPECT_TRUE(key(QEvent::KeyPress, {}, true));  // repeat
+    EXPECT_TRUE(key(QEvent::KeyPress, {}, true));    // repeat
     EXPECT_TRUE(key(QEvent::KeyRelease, {}, true));  // X11 repeat release keeps hand mode
     EXPECT_TRUE(overlay->isSpaceHeld());
     EXPECT_TRUE(key(QEvent::KeyRelease));

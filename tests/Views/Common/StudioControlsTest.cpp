@@ -190,7 +190,8 @@ TEST(DropURLHelperTest, FilesOnlyAndDeliveredOnce) {
     web.setUrls({QUrl("https://example.org/a.png")});
     EXPECT_FALSE(DropURLHelper::loadFileURLs(&web, [&](const QList<QUrl>&) { ++calls; }));
     QMimeData mixed;
-    mixed.setUrls({QUrl::fromLocalFile("/tmp/a.png"), QUrl("https://example.org/b.png"), QUrl::fromLocalFile("/tmp/c.png")});
+    mixed.setUrls(
+        {QUrl::fromLocalFile("/tmp/a.png"), QUrl("https://example.org/b.png"), QUrl::fromLocalFile("/tmp/c.png")});
     mixed.setText("text too");
     QList<QUrl> received;
     EXPECT_TRUE(DropURLHelper::loadFileURLs(&mixed, [&](const QList<QUrl>& urls) {

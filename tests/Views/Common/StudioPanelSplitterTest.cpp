@@ -21,7 +21,8 @@ TEST(StudioPanelSplitterTest, DragWidthRoundsClampsAndDropsSmallMoves) {
         double dx;
         std::optional<double> expected;
     };
-    const Case cases[] = {{-100, 416}, {-300, 480}, {100, 264}, {-0.4, std::nullopt}, {-0.6, 317}, {0.5, std::nullopt}, {0.6, 315}};
+    const Case cases[] = {{-100, 416}, {-300, 480},         {100, 264}, {-0.4, std::nullopt},
+                          {-0.6, 317}, {0.5, std::nullopt}, {0.6, 315}};
     for (const auto& c : cases) {
         EXPECT_EQ(StudioPanelSplitter::dragWidth(316, 500, 500 + c.dx, 316, 264, 480), c.expected) << c.dx;
     }
@@ -34,7 +35,11 @@ TEST(StudioPanelSplitterTest, RealDragAndDoubleClick) {
     splitter->setGeometry(100, 0, 6, 300);
     double width = 316;
     int writes = 0;
-    splitter->setWidthAccess([&] { return width; }, [&](double w) { width = w; ++writes; });
+    splitter->setWidthAccess([&] { return width; },
+                             [&](double w) {
+        width = w;
+        ++writes;
+    });
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
 

@@ -26,7 +26,8 @@ TEST(StudioZoomControlGroupTest, ButtonLimitsUseTheHalfPercentTolerance) {
         bool canOut;
         bool canIn;
     };
-    const Case cases[] = {{0.104, false, true}, {0.106, true, true}, {5.996, true, false}, {5.994, true, true}, {9.6, true, false}};
+    const Case cases[] = {
+        {0.104, false, true}, {0.106, true, true}, {5.996, true, false}, {5.994, true, true}, {9.6, true, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(StudioZoomControlGroup::canZoomOut(at(c.scale)), c.canOut) << c.scale;
         EXPECT_EQ(StudioZoomControlGroup::canZoomIn(at(c.scale)), c.canIn) << c.scale;

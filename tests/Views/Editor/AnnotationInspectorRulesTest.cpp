@@ -22,8 +22,10 @@ TEST(AnnotationInspectorRulesTest, TextSectionStatusAndCommands) {
         {false, false, DetectedTextLayout::empty(), L10n::text(QStringLiteral("未检测到文字")), false},
         {true, true, DetectedTextLayout::empty(), L10n::text(QStringLiteral("识别中…")), true},  // applies when done
         {true, false, DetectedTextLayout::empty(), L10n::text(QStringLiteral("未检测到文字")), false},
-        {true, false, spansOnly, L10n::text(QStringLiteral("%1$@ 行 · %2$@ 词"), QStringLiteral("0"), QStringLiteral("17")), true},
-        {true, false, found, L10n::text(QStringLiteral("%1$@ 行 · %2$@ 词"), QStringLiteral("3"), QStringLiteral("17")), true},
+        {true, false, spansOnly,
+         L10n::text(QStringLiteral("%1$@ 行 · %2$@ 词"), QStringLiteral("0"), QStringLiteral("17")), true},
+        {true, false, found, L10n::text(QStringLiteral("%1$@ 行 · %2$@ 词"), QStringLiteral("3"), QStringLiteral("17")),
+         true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Rules::textDetectionStatus(c.detecting, c.layout), c.status);

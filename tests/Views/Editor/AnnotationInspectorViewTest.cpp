@@ -36,9 +36,7 @@ using namespace EditorTestSupport;
 
 namespace {
 
-QString tr(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString tr(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 // The shown control with this title (looked up), or null.
 template <typename W>
@@ -76,22 +74,33 @@ QString lastUndo(const EditorViewModel& editor) {
     return editor.document()->undoStack.empty() ? QString() : editor.document()->undoStack.back().label;
 }
 
-std::size_t undoCount(const EditorViewModel& editor) {
-    return editor.document()->undoStack.size();
-}
+std::size_t undoCount(const EditorViewModel& editor) { return editor.document()->undoStack.size(); }
 
 AnnotationItem counter(qint64 number = 5) {
-    return {QUuid::createUuid(), Counter{{20, 20}, std::nullopt, number, 18, CounterShape::circle, RGBAColor::white(), RGBAColor::black(), true},
-            std::nullopt};
+    return {
+        QUuid::createUuid(),
+        Counter{{20, 20}, std::nullopt, number, 18, CounterShape::circle, RGBAColor::white(), RGBAColor::black(), true},
+        std::nullopt};
 }
 
 AnnotationItem shape(ShapeKind kind) {
-    return {QUuid::createUuid(), Shape{{5, 5, 40, 30}, kind, 6, 4, RGBAColor::black(), RGBAColor::transparent()}, std::nullopt};
+    return {QUuid::createUuid(), Shape{{5, 5, 40, 30}, kind, 6, 4, RGBAColor::black(), RGBAColor::transparent()},
+            std::nullopt};
 }
 
 AnnotationItem text(bool bubble, std::optional<QPointF> tip) {
     return {QUuid::createUuid(),
-            Text{{10, 10}, QStringLiteral("hi"), 120.0, 24, true, RGBAColor::white(), RGBAColor::black(), bubble, true, false, tip},
+            Text{{10, 10},
+                 QStringLiteral("hi"),
+                 120.0,
+                 24,
+                 true,
+                 RGBAColor::white(),
+                 RGBAColor::black(),
+                 bubble,
+                 true,
+                 false,
+                 tip},
             std::nullopt};
 }
 
@@ -103,7 +112,9 @@ struct Selected : EditorFixture {
     }
     AnnotationItem stored() const { return *editor.singleSelectedAnnotation(); }
     template <typename K>
-    K payload() const { return std::get<K>(stored().kind); }
+    K payload() const {
+        return std::get<K>(stored().kind);
+    }
     AnnotationItem item;
     AnnotationInspectorView view{editor, AnnotationTool::select};
 };
@@ -148,7 +159,8 @@ TEST(AnnotationInspectorViewTest, DispatchFollowsToolAndSelection) {
     view.setTool(AnnotationTool::select);
     f.editor.setSelectedAnnotationIDs({f.editor.annotations()[0].id, f.editor.annotations()[1].id});
     ASSERT_NE(view.selectionPanel(), nullptr);
-    EXPECT_EQ(view.selectionPanel()->titleLabel()->text(), L10n::text(QStringLiteral("已选中 %1$@ 个标注"), QStringLiteral("2")));
+    EXPECT_EQ(view.selectionPanel()->titleLabel()->text(),
+              L10n::text(QStringLiteral("已选中 %1$@ 个标注"), QStringLiteral("2")));
     EXPECT_EQ(view.propertyEditor(), nullptr);
     EXPECT_FALSE(view.selectionPanel()->layerRow()->isVisibleTo(&view));
     // An id that names no annotation: the fallback name, the layer row, still no editor.
@@ -199,47 +211,79 @@ TEST(AnnotationInspectorViewTest, EveryControlWritesDefaultsOrTheSelection) {
     };
     const auto& P = AnnotationPalettes::palette;
     const Case cases[] = {
-        {AnnotationTool::arrowLine, "粗细", slide("粗细", 9), [](const AnnotationKind& k) { return std::get<ArrowLine>(k).strokeWidth == 9; }},
-        {AnnotationTool::arrowLine, "颜色", swatch("颜色", 3), [&](const AnnotationKind& k) { return std::get<ArrowLine>(k).color == P[3]; }},
-        {AnnotationTool::arrowLine, "线型", segment("线型", "点状线"), [](const AnnotationKind& k) { return std::get<ArrowLine>(k).dash == LineDashStyle::dotted; }},
-        {AnnotationTool::rectangle, "描边粗细", slide("描边粗细", 7), [](const AnnotationKind& k) { return std::get<Shape>(k).strokeWidth == 7; }},
-        {AnnotationTool::rectangle, "描边颜色", swatch("描边颜色", 5), [&](const AnnotationKind& k) { return std::get<Shape>(k).strokeColor == P[5]; }},
-        {AnnotationTool::rectangle, "形状", segment("形状", "椭圆"), [](const AnnotationKind& k) { return std::get<Shape>(k).shapeKind == ShapeKind::ellipse; }},
-        {AnnotationTool::rectangle, "圆角半径", slide("圆角半径", 12), [](const AnnotationKind& k) { return std::get<Shape>(k).cornerRadius == 12; }},
-        {AnnotationTool::rectangle, "内部填充", [](QWidget* e) { shown<BackgroundColorPickerRow>(e, "内部填充")->presetButtons()[3]->click(); },
+        {AnnotationTool::arrowLine, "粗细", slide("粗细", 9),
+         [](const AnnotationKind& k) { return std::get<ArrowLine>(k).strokeWidth == 9; }},
+        {AnnotationTool::arrowLine, "颜色", swatch("颜色", 3),
+         [&](const AnnotationKind& k) { return std::get<ArrowLine>(k).color == P[3]; }},
+        {AnnotationTool::arrowLine, "线型", segment("线型", "点状线"),
+         [](const AnnotationKind& k) { return std::get<ArrowLine>(k).dash == LineDashStyle::dotted; }},
+        {AnnotationTool::rectangle, "描边粗细", slide("描边粗细", 7),
+         [](const AnnotationKind& k) { return std::get<Shape>(k).strokeWidth == 7; }},
+        {AnnotationTool::rectangle, "描边颜色", swatch("描边颜色", 5),
+         [&](const AnnotationKind& k) { return std::get<Shape>(k).strokeColor == P[5]; }},
+        {AnnotationTool::rectangle, "形状", segment("形状", "椭圆"),
+         [](const AnnotationKind& k) { return std::get<Shape>(k).shapeKind == ShapeKind::ellipse; }},
+        {AnnotationTool::rectangle, "圆角半径", slide("圆角半径", 12),
+         [](const AnnotationKind& k) { return std::get<Shape>(k).cornerRadius == 12; }},
+        {AnnotationTool::rectangle, "内部填充",
+         [](QWidget* e) { shown<BackgroundColorPickerRow>(e, "内部填充")->presetButtons()[3]->click(); },
          [](const AnnotationKind& k) { return std::get<Shape>(k).fillColor == RGBAColor::darkGray(); }},
-        {AnnotationTool::text, "字号", slide("字号", 40), [](const AnnotationKind& k) { return std::get<Text>(k).fontSize == 40; }},
-        {AnnotationTool::text, "加粗", check("加粗"), [](const AnnotationKind& k) { return !std::get<Text>(k).isBold; }},
-        {AnnotationTool::text, "文字颜色", swatch("文字颜色", 0), [&](const AnnotationKind& k) { return std::get<Text>(k).textColor == P[0]; }},
-        {AnnotationTool::text, "气泡底色", swatch("气泡底色", 4), [&](const AnnotationKind& k) { return std::get<Text>(k).backgroundColor == P[4]; }},
-        {AnnotationTool::text, "外描边", segment("外描边", "无边"), [](const AnnotationKind& k) { return !std::get<Text>(k).showBorder; }},
-        {AnnotationTool::counter, "徽章半径", slide("徽章半径", 30), [](const AnnotationKind& k) { return std::get<Counter>(k).radius == 30; }},
-        {AnnotationTool::counter, "形状", segment("形状", "圆角方形"), [](const AnnotationKind& k) { return std::get<Counter>(k).shape == CounterShape::roundedSquare; }},
-        {AnnotationTool::counter, "徽章边框", segment("徽章边框", "无边"), [](const AnnotationKind& k) { return !std::get<Counter>(k).showBorder; }},
-        {AnnotationTool::counter, "徽章底色", swatch("徽章底色", 2), [&](const AnnotationKind& k) { return std::get<Counter>(k).fillColor == P[2]; }},
-        {AnnotationTool::counter, "数字颜色", swatch("数字颜色", 7), [&](const AnnotationKind& k) { return std::get<Counter>(k).textColor == P[7]; }},
-        {AnnotationTool::freehand, "线宽", slide("线宽", 9), [](const AnnotationKind& k) { return std::get<Freehand>(k).strokeWidth == 9; }},
-        {AnnotationTool::freehand, "不透明度", slide("不透明度", 50), [](const AnnotationKind& k) { return std::get<Freehand>(k).opacity == 0.5; }},
-        {AnnotationTool::freehand, "颜色", swatch("颜色", 1), [&](const AnnotationKind& k) { return std::get<Freehand>(k).color == P[1]; }},
-        {AnnotationTool::highlighter, "笔刷宽度", slide("笔刷宽度", 40), [](const AnnotationKind& k) { return std::get<Highlighter>(k).strokeWidth == 40; }},
-        {AnnotationTool::highlighter, "透明度", slide("透明度", 30), [](const AnnotationKind& k) { return std::get<Highlighter>(k).opacity == 0.3; }},
-        {AnnotationTool::highlighter, "荧光色", swatch("荧光色", 3), [](const AnnotationKind& k) {
-             return std::get<Highlighter>(k).color == AnnotationPalettes::highlighterPalette[3];
-         }},
-        {AnnotationTool::blurErase, "强度", slide("强度", 80), [](const AnnotationKind& k) { return std::get<BlurErase>(k).strength == 0.8; }},
-        {AnnotationTool::blurErase, "模式", [](QWidget* e) {
-             chooseMode(e->findChild<BlurModePicker*>(), BlurEraseMode::opaque);
-         }, [](const AnnotationKind& k) { return std::get<BlurErase>(k).mode == BlurEraseMode::opaque; }},
-        {AnnotationTool::magnifier, "放大倍率", slide("放大倍率", 3), [](const AnnotationKind& k) { return std::get<Magnifier>(k).zoom == 3; }},
-        {AnnotationTool::magnifier, "镜面半径", slide("镜面半径", 120), [](const AnnotationKind& k) { return std::get<Magnifier>(k).radius == 120; }},
-        {AnnotationTool::magnifier, "圆角方形镜框", check("圆角方形镜框"), [](const AnnotationKind& k) { return std::get<Magnifier>(k).isRoundedRect; }},
-        {AnnotationTool::magnifier, "柔和投影", check("柔和投影"), [](const AnnotationKind& k) { return !std::get<Magnifier>(k).hasShadow; }},
-        {AnnotationTool::magnifier, "边框粗细", slide("边框粗细", 6), [](const AnnotationKind& k) { return std::get<Magnifier>(k).borderWidth == 6; }},
-        {AnnotationTool::magnifier, "边框颜色", swatch("边框颜色", 2), [&](const AnnotationKind& k) { return std::get<Magnifier>(k).borderColor == P[2]; }},
-        {AnnotationTool::spotlight, "形状", segment("形状", "圆形"), [](const AnnotationKind& k) { return std::get<Spotlight>(k).shape == SpotlightShape::ellipse; }},
+        {AnnotationTool::text, "字号", slide("字号", 40),
+         [](const AnnotationKind& k) { return std::get<Text>(k).fontSize == 40; }},
+        {AnnotationTool::text, "加粗", check("加粗"),
+         [](const AnnotationKind& k) { return !std::get<Text>(k).isBold; }},
+        {AnnotationTool::text, "文字颜色", swatch("文字颜色", 0),
+         [&](const AnnotationKind& k) { return std::get<Text>(k).textColor == P[0]; }},
+        {AnnotationTool::text, "气泡底色", swatch("气泡底色", 4),
+         [&](const AnnotationKind& k) { return std::get<Text>(k).backgroundColor == P[4]; }},
+        {AnnotationTool::text, "外描边", segment("外描边", "无边"),
+         [](const AnnotationKind& k) { return !std::get<Text>(k).showBorder; }},
+        {AnnotationTool::counter, "徽章半径", slide("徽章半径", 30),
+         [](const AnnotationKind& k) { return std::get<Counter>(k).radius == 30; }},
+        {AnnotationTool::counter, "形状", segment("形状", "圆角方形"),
+         [](const AnnotationKind& k) { return std::get<Counter>(k).shape == CounterShape::roundedSquare; }},
+        {AnnotationTool::counter, "徽章边框", segment("徽章边框", "无边"),
+         [](const AnnotationKind& k) { return !std::get<Counter>(k).showBorder; }},
+        {AnnotationTool::counter, "徽章底色", swatch("徽章底色", 2),
+         [&](const AnnotationKind& k) { return std::get<Counter>(k).fillColor == P[2]; }},
+        {AnnotationTool::counter, "数字颜色", swatch("数字颜色", 7),
+         [&](const AnnotationKind& k) { return std::get<Counter>(k).textColor == P[7]; }},
+        {AnnotationTool::freehand, "线宽", slide("线宽", 9),
+         [](const AnnotationKind& k) { return std::get<Freehand>(k).strokeWidth == 9; }},
+        {AnnotationTool::freehand, "不透明度", slide("不透明度", 50),
+         [](const AnnotationKind& k) { return std::get<Freehand>(k).opacity == 0.5; }},
+        {AnnotationTool::freehand, "颜色", swatch("颜色", 1),
+         [&](const AnnotationKind& k) { return std::get<Freehand>(k).color == P[1]; }},
+        {AnnotationTool::highlighter, "笔刷宽度", slide("笔刷宽度", 40),
+         [](const AnnotationKind& k) { return std::get<Highlighter>(k).strokeWidth == 40; }},
+        {AnnotationTool::highlighter, "透明度", slide("透明度", 30),
+         [](const AnnotationKind& k) { return std::get<Highlighter>(k).opacity == 0.3; }},
+        {AnnotationTool::highlighter, "荧光色", swatch("荧光色", 3),
+         [](const AnnotationKind&
+                k) { return std::get<Highlighter>(k).color == AnnotationPalettes::highlighterPalette[3]; }},
+        {AnnotationTool::blurErase, "强度", slide("强度", 80),
+         [](const AnnotationKind& k) { return std::get<BlurErase>(k).strength == 0.8; }},
+        {AnnotationTool::blurErase, "模式",
+         [](QWidget* e) { chooseMode(e->findChild<BlurModePicker*>(), BlurEraseMode::opaque); },
+         [](const AnnotationKind& k) { return std::get<BlurErase>(k).mode == BlurEraseMode::opaque; }},
+        {AnnotationTool::magnifier, "放大倍率", slide("放大倍率", 3),
+         [](const AnnotationKind& k) { return std::get<Magnifier>(k).zoom == 3; }},
+        {AnnotationTool::magnifier, "镜面半径", slide("镜面半径", 120),
+         [](const AnnotationKind& k) { return std::get<Magnifier>(k).radius == 120; }},
+        {AnnotationTool::magnifier, "圆角方形镜框", check("圆角方形镜框"),
+         [](const AnnotationKind& k) { return std::get<Magnifier>(k).isRoundedRect; }},
+        {AnnotationTool::magnifier, "柔和投影", check("柔和投影"),
+         [](const AnnotationKind& k) { return !std::get<Magnifier>(k).hasShadow; }},
+        {AnnotationTool::magnifier, "边框粗细", slide("边框粗细", 6),
+         [](const AnnotationKind& k) { return std::get<Magnifier>(k).borderWidth == 6; }},
+        {AnnotationTool::magnifier, "边框颜色", swatch("边框颜色", 2),
+         [&](const AnnotationKind& k) { return std::get<Magnifier>(k).borderColor == P[2]; }},
+        {AnnotationTool::spotlight, "形状", segment("形状", "圆形"),
+         [](const AnnotationKind& k) { return std::get<Spotlight>(k).shape == SpotlightShape::ellipse; }},
         {AnnotationTool::ruler, "倍率", [](QWidget* e) { shown<SegmentedChoice>(e, "倍率")->segments()[1]->click(); },
          [](const AnnotationKind& k) { return std::get<Ruler>(k).scaleFactor == RulerScaleFactor::x2; }},
-        {AnnotationTool::ruler, "颜色", swatch("颜色", 4), [&](const AnnotationKind& k) { return std::get<Ruler>(k).color == P[4]; }},
+        {AnnotationTool::ruler, "颜色", swatch("颜色", 4),
+         [&](const AnnotationKind& k) { return std::get<Ruler>(k).color == P[4]; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
@@ -263,7 +307,8 @@ TEST(AnnotationInspectorViewTest, EveryControlWritesDefaultsOrTheSelection) {
             c.act(view.propertyEditor());
             EXPECT_TRUE(c.holds(f.editor.annotations().back().kind));
             EXPECT_EQ(undoCount(f.editor), before + 1);
-            EXPECT_EQ(lastUndo(f.editor), L10n::text(QStringLiteral("修改%1$@"), f.editor.annotations().back().displayTypeName()));
+            EXPECT_EQ(lastUndo(f.editor),
+                      L10n::text(QStringLiteral("修改%1$@"), f.editor.annotations().back().displayTypeName()));
             EXPECT_TRUE(f.editor.defaultParameters(c.tool)->kind == defaults);
         }
     }
@@ -504,7 +549,10 @@ TEST(AnnotationInspectorViewTest, CounterNumberIsTheOneDefaultThatRecordsUndo) {
     // Without a document the stepper stays at 1.
     EditorFixture empty;
     AnnotationInspectorView bare(empty.editor, AnnotationTool::counter);
-    bare.propertyEditor()->findChild<QWidget*>(QStringLiteral("counterStepper"))->findChild<QAbstractButton*>(QStringLiteral("stepUp"))->click();
+    bare.propertyEditor()
+        ->findChild<QWidget*>(QStringLiteral("counterStepper"))
+        ->findChild<QAbstractButton*>(QStringLiteral("stepUp"))
+        ->click();
     EXPECT_EQ(empty.editor.nextCounterNumber(), 1);
 }
 
@@ -611,11 +659,8 @@ TEST(AnnotationInspectorViewTest, MagnifierRangesWidenToTheShownValue) {
         double radius, zoom, zoomLower, zoomUpper, radiusLower, radiusUpper;
     };
     const Case cases[] = {
-        {85, 2, 1.5, 4, 32, 300},
-        {85, 6, 1.5, 6, 32, 300},
-        {85, 1.2, 1.2, 4, 32, 300},
-        {20, 2, 1.5, 4, 20, 300},
-        {400, 2, 1.5, 4, 32, 400},
+        {85, 2, 1.5, 4, 32, 300}, {85, 6, 1.5, 6, 32, 300},  {85, 1.2, 1.2, 4, 32, 300},
+        {20, 2, 1.5, 4, 20, 300}, {400, 2, 1.5, 4, 32, 400},
     };
     for (const Case& c : cases) {
         Selected s(magnifier(c.radius, c.zoom));
@@ -820,7 +865,8 @@ TEST(AnnotationInspectorViewTest, BlurEraseTextPanel) {
         BlurEraseMode covered;
         const char* verb;
     };
-    for (const Case c : {Case{BlurEraseMode::erase, BlurEraseMode::blur, "擦除"}, Case{BlurEraseMode::opaque, BlurEraseMode::opaque, "模糊"},
+    for (const Case c : {Case{BlurEraseMode::erase, BlurEraseMode::blur, "擦除"},
+                         Case{BlurEraseMode::opaque, BlurEraseMode::opaque, "模糊"},
                          Case{BlurEraseMode::pixelate, BlurEraseMode::pixelate, "模糊"}}) {
         f.editor.setBlurEraseMode(c.mode);
         EXPECT_TRUE(panel->hintLabel()->text().contains(tr(c.verb)));

@@ -35,9 +35,7 @@ struct BackdropFixture : EditorTestSupport::EditorFixture {
     void turnOn() { panel.enabledSwitch()->click(); }
 };
 
-QString adjust() {
-    return L10n::text(QStringLiteral("调整背景"));
-}
+QString adjust() { return L10n::text(QStringLiteral("调整背景")); }
 
 TEST(BackdropInspectorTest, OffShowsOnlyTheHintAndTurningOnIsOneStep) {
     BackdropFixture f;
@@ -82,26 +80,28 @@ TEST(BackdropInspectorTest, ControlsWriteOneStepEach) {
         const char* name;
         std::function<void(BackdropInspector&)> act;
         std::function<bool(const BackdropConfig&)> holds;
-    } cases[] = {
-        {"ratio",
-         [](BackdropInspector& p) {
-             p.aspectPicker()->setCurrentIndex(3);
-             emit p.aspectPicker()->activated(3);
-         },
-         [](const BackdropConfig& b) { return b.aspectPreset == BackdropAspectPreset::square; }},
-        {"solid style", [](BackdropInspector& p) { p.styleSwitch()->segments()[1]->click(); },
-         [](const BackdropConfig& b) { return b.styleKind == BackdropStyleKind::solid; }},
-        {"preset tile", [](BackdropInspector& p) { p.presetTiles()[2]->click(); },
-         [](const BackdropConfig& b) { return b.presetID == BackdropGradientPreset::all()[2].id; }},
-        {"reverse", [](BackdropInspector& p) { p.reverseButton()->click(); },
-         [](const BackdropConfig& b) {
-             return b.styleKind == BackdropStyleKind::customGradient && b.gradientStart == BackdropGradientPreset::all()[0].end;
-         }},
-        {"random", [](BackdropInspector& p) { p.randomButton()->click(); },
-         [](const BackdropConfig& b) { return b.styleKind == BackdropStyleKind::customGradient; }},
-        {"custom tile", [](BackdropInspector& p) { p.customTile()->click(); },
-         [](const BackdropConfig& b) { return b.styleKind == BackdropStyleKind::customGradient; }},
-    };
+    } cases[] =
+        {
+            {"ratio",
+             [](BackdropInspector& p) {
+        p.aspectPicker()->setCurrentIndex(3);
+        emit p.aspectPicker()->activated(3);
+             },
+             [](const BackdropConfig& b) { return b.aspectPreset == BackdropAspectPreset::square; }},
+            {"solid style", [](BackdropInspector& p) { p.styleSwitch()->segments()[1]->click(); },
+             [](const BackdropConfig& b) { return b.styleKind == BackdropStyleKind::solid; }},
+            {"preset tile", [](BackdropInspector& p) { p.presetTiles()[2]->click(); },
+             [](const BackdropConfig& b) { return b.presetID == BackdropGradientPreset::all()[2].id; }},
+            {"reverse", [](BackdropInspector& p) { p.reverseButton()->click(); },
+             [](const BackdropConfig& b) {
+        return b.styleKind == BackdropStyleKind::customGradient &&
+               b.gradientStart == BackdropGradientPreset::all()[0].end;
+             }},
+      {"random", [](BackdropInspector& p) { p.randomButton()->click(); },
+       [](const BackdropConfig& b) { return b.styleKind == BackdropStyleKind::customGradient; }},
+      {"custom tile", [](BackdropInspector& p) { p.customTile()->click(); },
+       [](const BackdropConfig& b) { return b.styleKind == BackdropStyleKind::customGradient; }},
+      };
     for (const auto& c : cases) {
         BackdropFixture f;
         f.turnOn();

@@ -21,21 +21,16 @@ using namespace EditorTestSupport;
 
 namespace {
 
-QString tr(const char* key) {
-    return L10n::text(QString::fromUtf8(key));
-}
+QString tr(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
-bool shown(const QWidget* w) {
-    return !w->isHidden();
-}
+bool shown(const QWidget* w) { return !w->isHidden(); }
 
 struct Review {
     FakeClipboard clipboard;
     FakeTextRecognizer recognizer;
     EditorViewModel vm{clipboard, recognizer};
     ChatReview review;
-    explicit Review(QRectF scope = QRectF(0, 0, 200, 100))
-        : review(recognizer, quadrants(200, 100), scope, 0.5) {}
+    explicit Review(QRectF scope = QRectF(0, 0, 200, 100)) : review(recognizer, quadrants(200, 100), scope, 0.5) {}
 };
 
 }  // namespace

@@ -10,9 +10,7 @@
 namespace {
 
 // Image points to the overlay's own: the image lies inside the overlay's margins.
-QPointF at(double x, double y) {
-    return {x + 12, y + 12};
-}
+QPointF at(double x, double y) { return {x + 12, y + 12}; }
 
 void expectRect(const QRectF& actual, const QRectF& expected) {
     EXPECT_NEAR(actual.x(), expected.x(), 1e-9);

@@ -36,7 +36,8 @@ void showAtWidth(QWidget& bar, int width) {
 
 QStringList entries(QMenu* menu) {
     QStringList texts;
-    for (const QAction* action : menu->actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return texts;
 }
 
@@ -93,11 +94,11 @@ TEST(VorlixToolbarViewTest, OverflowMenuListsTheHiddenToolsAndClear) {
     bar.rebuildMenu();
     const QStringList menu = entries(bar.overflowButton()->menu());
     ASSERT_GE(menu.size(), 4);
-    EXPECT_EQ(menu.mid(menu.size() - 4),
-              (QStringList{"Ruler (1-3)", "Backdrop (K)", "-", "Clear Annotations"}));
+    EXPECT_EQ(menu.mid(menu.size() - 4), (QStringList{"Ruler (1-3)", "Backdrop (K)", "-", "Clear Annotations"}));
     EXPECT_TRUE(bar.overflowButton()->menu()->actions().at(menu.size() - 4)->isChecked());
     EXPECT_TRUE(bar.overflowButton()->isHighlighted());
-    EXPECT_EQ(InstantTooltip::of(bar.overflowButton())->title(), QStringLiteral("More Annotation Tools (current: Ruler)"));
+    EXPECT_EQ(InstantTooltip::of(bar.overflowButton())->title(),
+              QStringLiteral("More Annotation Tools (current: Ruler)"));
     // A geometry tool highlights nothing.
     f.editor.setActiveTool(ActiveEditorTool::geometry(EditorTool::crop));
     EXPECT_FALSE(bar.overflowButton()->isHighlighted());
@@ -154,13 +155,25 @@ TEST(EditorBottomControlBarTest, WidthDecidesWhichGroupsStayInTheRow) {
         {716, true, true, true, true, {}},
         {715, true, true, true, false, picker},
         {482, true, true, true, false, picker},
-        {481, true, true, false, false,
-         {"Recognize Text in Image (Ctrl+T)", "Paste from Clipboard (Ctrl+V)", "Revert to Original Image", "Compare with Original",
-          "-", "Colour Format (Tab to Copy)"}},
-        {326, true, true, false, false,
-         {"Recognize Text in Image (Ctrl+T)", "Paste from Clipboard (Ctrl+V)", "Revert to Original Image", "Compare with Original",
-          "-", "Colour Format (Tab to Copy)"}},
-        {325, true, false, false, false,
+        {481,
+         true,
+         true,
+         false,
+         false,
+         {"Recognize Text in Image (Ctrl+T)", "Paste from Clipboard (Ctrl+V)", "Revert to Original Image",
+          "Compare with Original", "-", "Colour Format (Tab to Copy)"}},
+        {326,
+         true,
+         true,
+         false,
+         false,
+         {"Recognize Text in Image (Ctrl+T)", "Paste from Clipboard (Ctrl+V)", "Revert to Original Image",
+          "Compare with Original", "-", "Colour Format (Tab to Copy)"}},
+        {325,
+         true,
+         false,
+         false,
+         false,
          {"Recognize Text in Image (Ctrl+T)", "Paste from Clipboard (Ctrl+V)", "Undo (Ctrl+Z)", "Redo (Ctrl+Shift+Z)",
           "Revert to Original Image", "Compare with Original", "-", "Colour Format (Tab to Copy)"}},
     };
@@ -190,9 +203,9 @@ TEST(EditorBottomControlBarTest, EnabledStatesAndTexts) {
                                           .onSaveOverwrite = {},
                                           .onRequestExport = {}});
     showAtWidth(bar, 300);  // everything that can move is in the menu
-    for (QWidget* control : std::initializer_list<QWidget*>{bar.undoButton(), bar.redoButton(), bar.revertButton(),
-                                                          bar.compareButton(), bar.ocrButton(), bar.copyButton(),
-                                                          bar.saveButton(), bar.exportButton()}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{bar.undoButton(), bar.redoButton(), bar.revertButton(), bar.compareButton(),
+                                         bar.ocrButton(), bar.copyButton(), bar.saveButton(), bar.exportButton()}) {
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
     }
     EXPECT_TRUE(bar.openButton()->isEnabled());
@@ -200,10 +213,12 @@ TEST(EditorBottomControlBarTest, EnabledStatesAndTexts) {
     bar.rebuildMenu();
     for (const QAction* action : bar.overflowButton()->menu()->actions()) {
         if (action->isSeparator() || action->menu()) continue;
-        EXPECT_EQ(action->isEnabled(), action->text().startsWith(QStringLiteral("Paste"))) << action->text().toStdString();
+        EXPECT_EQ(action->isEnabled(), action->text().startsWith(QStringLiteral("Paste")))
+            << action->text().toStdString();
     }
     // A pasted image has no file to overwrite.
-    EXPECT_EQ(InstantTooltip::of(bar.saveButton())->title(), QStringLiteral("No original file for this image; use Export"));
+    EXPECT_EQ(InstantTooltip::of(bar.saveButton())->title(),
+              QStringLiteral("No original file for this image; use Export"));
     EXPECT_EQ(InstantTooltip::of(bar.saveButton())->shortcut(), QStringLiteral("⌘E"));
 
     f.open();

@@ -34,7 +34,9 @@ protected:
         release(p);
     }
     void dragTo(QPointF p, Qt::KeyboardModifiers mods = {}) { send(QEvent::MouseMove, p, Qt::LeftButton, mods); }
-    void release(QPointF p, Qt::KeyboardModifiers mods = {}) { send(QEvent::MouseButtonRelease, p, Qt::NoButton, mods); }
+    void release(QPointF p, Qt::KeyboardModifiers mods = {}) {
+        send(QEvent::MouseButtonRelease, p, Qt::NoButton, mods);
+    }
     // A press, drag events in steps, and a release.
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers mods = {}, int steps = 4) {
         press(from, mods);
@@ -47,7 +49,8 @@ protected:
         return item;
     }
     AnnotationItem filledShape(QRectF rect) {
-        return add(AnnotationKinds::Shape{rect, ShapeKind::rectangle, 0, 4, RGBAColor{1, 0, 0, 1}, RGBAColor{0, 0, 1, 1}});
+        return add(
+            AnnotationKinds::Shape{rect, ShapeKind::rectangle, 0, 4, RGBAColor{1, 0, 0, 1}, RGBAColor{0, 0, 1, 1}});
     }
     std::size_t undoDepth() const { return vm.document()->undoStack.size(); }
     QString lastUndoLabel() const { return vm.document()->undoStack.back().label; }

@@ -16,9 +16,9 @@ TEST_F(EditorCanvasViewTest, EachDrawingToolAddsOneSelectedAnnotationInOneUndoSt
         std::size_t kindIndex;
     };
     const Case cases[] = {
-        {AnnotationTool::arrowLine, 0}, {AnnotationTool::rectangle, 1}, {AnnotationTool::counter, 3},
+        {AnnotationTool::arrowLine, 0}, {AnnotationTool::rectangle, 1},   {AnnotationTool::counter, 3},
         {AnnotationTool::freehand, 4},  {AnnotationTool::highlighter, 5}, {AnnotationTool::blurErase, 6},
-        {AnnotationTool::magnifier, 7}, {AnnotationTool::spotlight, 8},  {AnnotationTool::ruler, 9},
+        {AnnotationTool::magnifier, 7}, {AnnotationTool::spotlight, 8},   {AnnotationTool::ruler, 9},
     };
     for (const Case& c : cases) {
         vm.clearAllAnnotations();
@@ -43,9 +43,9 @@ TEST_F(EditorCanvasViewTest, TooSmallDragsAddNothingButClicksPlaceCountersAndMag
         std::size_t added;
     };
     const Case cases[] = {
-        {AnnotationTool::arrowLine, {53, 50}, 0},   {AnnotationTool::rectangle, {80, 53.9}, 0},
-        {AnnotationTool::freehand, {51, 50}, 0},    {AnnotationTool::spotlight, {50, 50}, 0},
-        {AnnotationTool::counter, {50, 50}, 1},     {AnnotationTool::magnifier, {50, 50}, 1},
+        {AnnotationTool::arrowLine, {53, 50}, 0}, {AnnotationTool::rectangle, {80, 53.9}, 0},
+        {AnnotationTool::freehand, {51, 50}, 0},  {AnnotationTool::spotlight, {50, 50}, 0},
+        {AnnotationTool::counter, {50, 50}, 1},   {AnnotationTool::magnifier, {50, 50}, 1},
     };
     for (const Case& c : cases) {
         vm.clearAllAnnotations();

@@ -185,7 +185,7 @@ TEST_F(EditorCanvasXTest, EveryToolDrawnByItsKeyChangesOnlyItsOwnArea) {
         int reach;         // how far the drawing may go past the dragged box
     };
     // The magnifier's lens is centred where the drag starts, as wide as the drag is long.
-    const Case cases[] = {{"a", 0, 45}, {"l", 0, 45}, {"r", 1, 45}, {"c", 3, 45}, {"d", 4, 45},
+    const Case cases[] = {{"a", 0, 45}, {"l", 0, 45}, {"r", 1, 45},  {"c", 3, 45}, {"d", 4, 45},
                           {"h", 5, 45}, {"b", 6, 45}, {"m", 7, 110}, {"1", 9, 45}};
     const auto cell = [](int i) { return QPointF(200 * (i % 4), 160 * (i / 4)); };
     const QPointF start(50, 45);
@@ -194,14 +194,16 @@ TEST_F(EditorCanvasXTest, EveryToolDrawnByItsKeyChangesOnlyItsOwnArea) {
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].key);
         key(cases[i].key);
-        ASSERT_TRUE(waitUntil([&] { return vm().activeTool() != ActiveEditorTool::annotation(AnnotationTool::select); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return vm().activeTool() != ActiveEditorTool::annotation(AnnotationTool::select); }));
         const std::size_t before = vm().annotations().size();
         drag(cell(i) + start, cell(i) + end);
         ASSERT_TRUE(waitUntil([&] { return vm().annotations().size() == before + 1; }));
         EXPECT_EQ(vm().annotations().back().kind.index(), cases[i].kind);
         drawn.push_back(QRectF(cell(i) + start, cell(i) + end).toRect());
         key("v");
-        ASSERT_TRUE(waitUntil([&] { return vm().activeTool() == ActiveEditorTool::annotation(AnnotationTool::select); }));
+        ASSERT_TRUE(
+            waitUntil([&] { return vm().activeTool() == ActiveEditorTool::annotation(AnnotationTool::select); }));
     }
     ASSERT_TRUE(vm().saveOverwriteOriginal());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, 20000));
@@ -237,7 +239,8 @@ TEST_F(EditorCanvasXTest, EveryToolDrawnByItsKeyChangesOnlyItsOwnArea) {
 
     // The spotlight keeps its own area as it was and darkens everything else.
     key("s");
-    ASSERT_TRUE(waitUntil([&] { return vm().activeTool() == ActiveEditorTool::annotation(AnnotationTool::spotlight); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return vm().activeTool() == ActiveEditorTool::annotation(AnnotationTool::spotlight); }));
     drag(cell(10) + start, cell(10) + end);
     ASSERT_TRUE(waitUntil([&] { return vm().annotations().size() == drawn.size() + 1; }));
     EXPECT_EQ(vm().annotations().back().kind.index(), 8u);
@@ -254,7 +257,8 @@ TEST_F(EditorCanvasXTest, EveryToolDrawnByItsKeyChangesOnlyItsOwnArea) {
 // Escape in the in-place editor closes it and applies nothing, for a new text and an existing one.
 TEST_F(EditorCanvasXTest, EscapeLeavesTheTextsAsTheyWere) {
     const auto editing = [&] {
-        return waitUntil([&] { return qobject_cast<InlineAnnotationTextView*>(QApplication::focusWidget()) != nullptr; });
+        return waitUntil(
+            [&] { return qobject_cast<InlineAnnotationTextView*>(QApplication::focusWidget()) != nullptr; });
     };
     key("t");
     ASSERT_TRUE(waitUntil([&] { return vm().activeTool() == ActiveEditorTool::annotation(AnnotationTool::text); }));

@@ -62,11 +62,14 @@ TEST(EditorInspectorViewTest, EachToolShowsItsPanel) {
         ActiveEditorTool tool;
         std::function<bool(QWidget*)> is;
     } cases[] = {
-        {ActiveEditorTool::geometry(EditorTool::crop), [](QWidget* w) { return qobject_cast<CropInspector*>(w) != nullptr; }},
-        {ActiveEditorTool::geometry(EditorTool::flip), [](QWidget* w) { return qobject_cast<FlipInspector*>(w) != nullptr; }},
+        {ActiveEditorTool::geometry(EditorTool::crop),
+         [](QWidget* w) { return qobject_cast<CropInspector*>(w) != nullptr; }},
+        {ActiveEditorTool::geometry(EditorTool::flip),
+         [](QWidget* w) { return qobject_cast<FlipInspector*>(w) != nullptr; }},
         {ActiveEditorTool::geometry(EditorTool::straighten),
          [](QWidget* w) { return qobject_cast<StraightenInspector*>(w) != nullptr; }},
-        {ActiveEditorTool::geometry(EditorTool::resize), [](QWidget* w) { return qobject_cast<ResizeInspector*>(w) != nullptr; }},
+        {ActiveEditorTool::geometry(EditorTool::resize),
+         [](QWidget* w) { return qobject_cast<ResizeInspector*>(w) != nullptr; }},
         {ActiveEditorTool::annotation(AnnotationTool::blurErase),
          [](QWidget* w) { return dynamic_cast<AnnotationPanel*>(w)->tool == AnnotationTool::blurErase; }},
         {ActiveEditorTool::annotation(AnnotationTool::backdrop),
@@ -77,7 +80,8 @@ TEST(EditorInspectorViewTest, EachToolShowsItsPanel) {
         ASSERT_NE(f.pane.currentPanel(), nullptr);
         EXPECT_TRUE(c.is(f.pane.currentPanel()));
         const std::optional<EditorTool> geometry = c.tool.geometryTool();
-        for (const EditorTool tool : allCases<EditorTool>()) EXPECT_EQ(f.pane.isToolButtonSelected(tool), geometry == tool);
+        for (const EditorTool tool : allCases<EditorTool>())
+            EXPECT_EQ(f.pane.isToolButtonSelected(tool), geometry == tool);
     }
 }
 

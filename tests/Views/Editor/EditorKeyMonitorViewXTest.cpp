@@ -47,9 +47,11 @@ protected:
 
 TEST_F(EditorKeyMonitorViewXTest, ToolKeysAndZoomActOnceAndNeverFireTheKeyEquivalent) {
     key("r");
-    EXPECT_TRUE(waitUntil([&] { return editor().activeTool() == ActiveEditorTool::annotation(AnnotationTool::rectangle); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return editor().activeTool() == ActiveEditorTool::annotation(AnnotationTool::rectangle); }));
     key("shift+b");
-    EXPECT_TRUE(waitUntil([&] { return editor().activeTool() == ActiveEditorTool::annotation(AnnotationTool::blurErase); }));
+    EXPECT_TRUE(
+        waitUntil([&] { return editor().activeTool() == ActiveEditorTool::annotation(AnnotationTool::blurErase); }));
     editor().setIsFitToWindow(false);
     editor().setZoomScale(1);
     key("ctrl+equal");
@@ -71,7 +73,7 @@ TEST_F(EditorKeyMonitorViewXTest, MarqueeKeysResizeByPositionWithSuperForTheTopL
     editor().setIsFitToWindow(false);
     editor().setZoomScale(1);
     editor().setImageSelection(QRectF(0.25, 0.25, 0.5, 0.5));  // (50, 25, 100, 50) in pixels
-    key("a");  // the right edge one pixel left; no arrow tool
+    key("a");                                                  // the right edge one pixel left; no arrow tool
     EXPECT_TRUE(waitUntil([&] { return std::abs(editor().imageSelection()->width() - 99.0 / 200) < 1e-9; }));
     EXPECT_EQ(editor().activeTool(), ActiveEditorTool::annotation(AnnotationTool::select));
     key("super+w");  // the top edge one pixel up

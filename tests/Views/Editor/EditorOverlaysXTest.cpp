@@ -83,7 +83,8 @@ TEST_F(EditorOverlaysXTest, CropHandlesAndMovesFollowThePointer) {
 
     // A move against the left side stops there with the size kept.
     const QRectF before = vm().cropRect();
-    drag(global(crop->viewRect().center()), global(crop->viewRect().center() - QPointF(crop->viewRect().left() + 10, 0)));
+    drag(global(crop->viewRect().center()),
+         global(crop->viewRect().center() - QPointF(crop->viewRect().left() + 10, 0)));
     EXPECT_EQ(vm().cropRect().x(), 0);
     EXPECT_EQ(vm().cropRect().size(), before.size());
 }

@@ -58,60 +58,66 @@ TEST(GeometryPanelsTest, EachControlWritesItsPropertyOnce) {
         Field field;
         std::function<bool(const EditorViewModel&)> holds;
     };
-    const Case cases[] = {
-        {"crop circular", [](EditorViewModel& vm) { return new CropInspector(vm); },
-         [](QWidget* p) { static_cast<CropInspector*>(p)->circularToggle()->click(); }, Field::cropCircular,
-         [](const EditorViewModel& vm) { return vm.cropCircular(); }},
-        {"crop thirds", [](EditorViewModel& vm) { return new CropInspector(vm); },
-         [](QWidget* p) { static_cast<CropInspector*>(p)->thirdsToggle()->click(); }, Field::cropShowThirdsGrid,
-         [](const EditorViewModel& vm) { return !vm.cropShowThirdsGrid(); }},
-        {"crop preset", [](EditorViewModel& vm) { return new CropInspector(vm); },
-         [](QWidget* p) { static_cast<CropInspector*>(p)->presetChips()[2]->click(); }, Field::cropPreset,
-         [](const EditorViewModel& vm) { return vm.cropPreset() == CropAspectPreset::square && vm.cropRect() == QRectF(0.25, 0, 0.5, 1); }},
-        {"crop background", [](EditorViewModel& vm) { return new CropInspector(vm); },
-         [](QWidget* p) { static_cast<CropInspector*>(p)->circularBackgroundRow()->presetButtons()[4]->click(); },
-         Field::cropCircularBackground, [](const EditorViewModel& vm) { return vm.cropCircularBackground() == RGBAColor::black(); }},
-        {"crop x", [](EditorViewModel& vm) { return new CropInspector(vm); },
-         [](QWidget* p) { commit(static_cast<CropInspector*>(p)->pixelField(0), QStringLiteral("50")); }, Field::cropRect,
-         [](const EditorViewModel& vm) { return vm.cropPixelRect() == QRect(50, 0, 150, 100); }},
-        {"rotate slider", [](EditorViewModel& vm) { return new RotateInspector(vm); },
-         [](QWidget* p) { static_cast<RotateInspector*>(p)->angleRow()->writeFromSlider(15.3); }, Field::rotateAngle,
-         [](const EditorViewModel& vm) { return vm.rotateAngle() == 15.5; }},
-        {"rotate preset", [](EditorViewModel& vm) { return new RotateInspector(vm); },
-         [](QWidget* p) { static_cast<RotateInspector*>(p)->presetButtons()[0]->click(); }, Field::rotateAngle,
-         [](const EditorViewModel& vm) { return vm.rotateAngle() == -45; }},
-        {"rotate keep size", [](EditorViewModel& vm) { return new RotateInspector(vm); },
-         [](QWidget* p) { static_cast<RotateInspector*>(p)->keepSizeToggle()->click(); }, Field::rotateKeepOriginalSize,
-         [](const EditorViewModel& vm) { return vm.rotateKeepOriginalSize(); }},
-        {"rotate fill", [](EditorViewModel& vm) { return new RotateInspector(vm); },
-         [](QWidget* p) { static_cast<RotateInspector*>(p)->backgroundRow()->presetButtons()[1]->click(); },
-         Field::rotateBackground, [](const EditorViewModel& vm) { return vm.rotateBackground() == RGBAColor::white(); }},
-        {"straighten nudge", [](EditorViewModel& vm) { return new StraightenInspector(vm); },
-         [](QWidget* p) { static_cast<StraightenInspector*>(p)->nudgeButtons()[4]->click(); }, Field::straightenAngle,
-         [](const EditorViewModel& vm) { return vm.straightenAngle() == 1; }},
-        {"straighten auto-crop", [](EditorViewModel& vm) { return new StraightenInspector(vm); },
-         [](QWidget* p) { static_cast<StraightenInspector*>(p)->autoCropToggle()->click(); }, Field::straightenAutoCrop,
-         [](const EditorViewModel& vm) { return !vm.straightenAutoCrop(); }},
-        {"straighten grid", [](EditorViewModel& vm) { return new StraightenInspector(vm); },
-         [](QWidget* p) { static_cast<StraightenInspector*>(p)->gridToggle()->click(); }, Field::straightenShowGrid,
-         [](const EditorViewModel& vm) { return !vm.straightenShowGrid(); }},
-        {"resize percent segment", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
-         [](QWidget* p) { static_cast<ResizeInspector*>(p)->modeSwitch()->segments()[1]->click(); }, Field::resizeMode,
-         [](const EditorViewModel& vm) { return vm.resizeMode() == ResizeMode::percent; }},
-        {"resize aspect", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
-         [](QWidget* p) { static_cast<ResizeInspector*>(p)->aspectToggle()->click(); }, Field::resizePreserveAspect,
-         [](const EditorViewModel& vm) { return !vm.resizePreserveAspect(); }},
-        {"resize no-enlarge", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
-         [](QWidget* p) { static_cast<ResizeInspector*>(p)->noEnlargeToggle()->click(); }, Field::resizeNoEnlargement,
-         [](const EditorViewModel& vm) { return vm.resizeNoEnlargement(); }},
-        {"resize method", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
-         [](QWidget* p) {
-             QComboBox* picker = static_cast<ResizeInspector*>(p)->methodPicker();
-             picker->setCurrentIndex(3);
-             emit picker->activated(3);
-         },
-         Field::resizeMethod, [](const EditorViewModel& vm) { return vm.resizeMethod() == ResampleMethod::nearestNeighbor; }},
-    };
+    const Case cases[] =
+        {
+            {"crop circular", [](EditorViewModel& vm) { return new CropInspector(vm); },
+             [](QWidget* p) { static_cast<CropInspector*>(p)->circularToggle()->click(); }, Field::cropCircular,
+             [](const EditorViewModel& vm) { return vm.cropCircular(); }},
+            {"crop thirds", [](EditorViewModel& vm) { return new CropInspector(vm); },
+             [](QWidget* p) { static_cast<CropInspector*>(p)->thirdsToggle()->click(); }, Field::cropShowThirdsGrid,
+             [](const EditorViewModel& vm) { return !vm.cropShowThirdsGrid(); }},
+            {"crop preset", [](EditorViewModel& vm) { return new CropInspector(vm); },
+             [](QWidget* p) { static_cast<CropInspector*>(p)->presetChips()[2]->click(); }, Field::cropPreset,
+             [](const EditorViewModel& vm) {
+        return vm.cropPreset() == CropAspectPreset::square && vm.cropRect() == QRectF(0.25, 0, 0.5, 1);
+             }},
+            {"crop background", [](EditorViewModel& vm) { return new CropInspector(vm); },
+             [](QWidget* p) { static_cast<CropInspector*>(p)->circularBackgroundRow()->presetButtons()[4]->click(); },
+             Field::cropCircularBackground,
+             [](const EditorViewModel& vm) { return vm.cropCircularBackground() == RGBAColor::black(); }},
+            {"crop x", [](EditorViewModel& vm) { return new CropInspector(vm); },
+             [](QWidget* p) { commit(static_cast<CropInspector*>(p)->pixelField(0), QStringLiteral("50")); },
+             Field::cropRect, [](const EditorViewModel& vm) { return vm.cropPixelRect() == QRect(50, 0, 150, 100); }},
+            {"rotate slider", [](EditorViewModel& vm) { return new RotateInspector(vm); },
+             [](QWidget* p) { static_cast<RotateInspector*>(p)->angleRow()->writeFromSlider(15.3); },
+             Field::rotateAngle, [](const EditorViewModel& vm) { return vm.rotateAngle() == 15.5; }},
+            {"rotate preset", [](EditorViewModel& vm) { return new RotateInspector(vm); },
+             [](QWidget* p) { static_cast<RotateInspector*>(p)->presetButtons()[0]->click(); }, Field::rotateAngle,
+             [](const EditorViewModel& vm) { return vm.rotateAngle() == -45; }},
+            {"rotate keep size", [](EditorViewModel& vm) { return new RotateInspector(vm); },
+             [](QWidget* p) { static_cast<RotateInspector*>(p)->keepSizeToggle()->click(); },
+             Field::rotateKeepOriginalSize, [](const EditorViewModel& vm) { return vm.rotateKeepOriginalSize(); }},
+            {"rotate fill", [](EditorViewModel& vm) { return new RotateInspector(vm); },
+             [](QWidget* p) { static_cast<RotateInspector*>(p)->backgroundRow()->presetButtons()[1]->click(); },
+             Field::rotateBackground,
+             [](const EditorViewModel& vm) { return vm.rotateBackground() == RGBAColor::white(); }},
+            {"straighten nudge", [](EditorViewModel& vm) { return new StraightenInspector(vm); },
+             [](QWidget* p) { static_cast<StraightenInspector*>(p)->nudgeButtons()[4]->click(); },
+             Field::straightenAngle, [](const EditorViewModel& vm) { return vm.straightenAngle() == 1; }},
+            {"straighten auto-crop", [](EditorViewModel& vm) { return new StraightenInspector(vm); },
+             [](QWidget* p) { static_cast<StraightenInspector*>(p)->autoCropToggle()->click(); },
+             Field::straightenAutoCrop, [](const EditorViewModel& vm) { return !vm.straightenAutoCrop(); }},
+            {"straighten grid", [](EditorViewModel& vm) { return new StraightenInspector(vm); },
+             [](QWidget* p) { static_cast<StraightenInspector*>(p)->gridToggle()->click(); }, Field::straightenShowGrid,
+             [](const EditorViewModel& vm) { return !vm.straightenShowGrid(); }},
+            {"resize percent segment", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
+             [](QWidget* p) { static_cast<ResizeInspector*>(p)->modeSwitch()->segments()[1]->click(); },
+             Field::resizeMode, [](const EditorViewModel& vm) { return vm.resizeMode() == ResizeMode::percent; }},
+            {"resize aspect", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
+             [](QWidget* p) { static_cast<ResizeInspector*>(p)->aspectToggle()->click(); }, Field::resizePreserveAspect,
+             [](const EditorViewModel& vm) { return !vm.resizePreserveAspect(); }},
+            {"resize no-enlarge", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
+             [](QWidget* p) { static_cast<ResizeInspector*>(p)->noEnlargeToggle()->click(); },
+             Field::resizeNoEnlargement, [](const EditorViewModel& vm) { return vm.resizeNoEnlargement(); }},
+            {"resize method", [](EditorViewModel& vm) { return new ResizeInspector(vm); },
+             [](QWidget* p) {
+        QComboBox* picker = static_cast<ResizeInspector*>(p)->methodPicker();
+        picker->setCurrentIndex(3);
+        emit picker->activated(3);
+             },
+             Field::resizeMethod,
+             [](const EditorViewModel& vm) { return vm.resizeMethod() == ResampleMethod::nearestNeighbor; }},
+               };
     for (const Case& c : cases) {
         EditorFixture f;
         f.load();
@@ -143,7 +149,8 @@ TEST(GeometryPanelsTest, PixelFieldsCommitThroughTheStateWhichClamps) {
     EXPECT_EQ(f.editor.cropRect(), QRectF(199 / 200.0, 0.2, 1 / 200.0, 0.5));
     EXPECT_EQ(f.panel->pixelField(0)->field()->text(), QString::number(clamped.x()));
     EXPECT_EQ(f.panel->pixelField(2)->field()->text(), QString::number(clamped.width()));
-    EXPECT_EQ(f.panel->header()->trailingLabel()->text(), QString::number(clamped.width()) + QStringLiteral(" × 50 px"));
+    EXPECT_EQ(f.panel->header()->trailingLabel()->text(),
+              QString::number(clamped.width()) + QStringLiteral(" × 50 px"));
     // The chosen preset stays even when the typed size breaks its ratio.
     f.panel->presetChips()[7]->click();
     commit(f.panel->pixelField(2), QStringLiteral("10"));
@@ -157,7 +164,8 @@ TEST(GeometryPanelsTest, CropRatioRowFollowsThePreset) {
         int chip;
         bool custom;
         bool oriented;
-    } cases[] = {{0, false, false}, {1, false, false}, {2, false, false}, {3, false, true}, {10, false, true}, {11, true, false}};
+    } cases[] = {{0, false, false}, {1, false, false}, {2, false, false},
+                 {3, false, true},  {10, false, true}, {11, true, false}};
     for (const auto& c : cases) {
         f.panel->presetChips()[c.chip]->click();
         EXPECT_EQ(f.panel->customRow()->isVisible(), c.custom) << c.chip;
@@ -212,7 +220,8 @@ TEST(GeometryPanelsTest, RotatePresetsSetAndApplyFollowsTheAngle) {
     f.editor.setRotateAngle(30);
     EXPECT_EQ(f.panel->angleRow()->valueText(), QStringLiteral("30.0°"));
     f.panel->applyButton()->click();
-    EXPECT_EQ(f.editor.document()->undoStack.back().label, L10n::text(QStringLiteral("旋转 %1$@"), QStringLiteral("30.0°")));
+    EXPECT_EQ(f.editor.document()->undoStack.back().label,
+              L10n::text(QStringLiteral("旋转 %1$@"), QStringLiteral("30.0°")));
     EXPECT_EQ(f.editor.rotateAngle(), 0);
     EXPECT_TRUE(f.editor.rotateKeepOriginalSize());
     EXPECT_EQ(f.editor.rotateBackground(), RGBAColor::black());
@@ -269,7 +278,8 @@ TEST(GeometryPanelsTest, ClicksMoveNoButtonOfThePanel) {
         ASSERT_TRUE(before.contains(apply[0]));
         EXPECT_EQ(after.at(apply[0]), before.at(apply[0]));
         for (PresetChip* chip : f.panel->presetChips()) {
-            EXPECT_EQ(after.at(chip->accessibleName()), before.at(chip->accessibleName())) << chip->accessibleName().toStdString();
+            EXPECT_EQ(after.at(chip->accessibleName()), before.at(chip->accessibleName()))
+                << chip->accessibleName().toStdString();
         }
     }
     PanelFixture<StraightenInspector> f(EditorTestSupport::quadrants(1000, 500));
@@ -346,9 +356,9 @@ TEST(GeometryPanelsTest, EveryPanelFitsTheNarrowestPane) {
     EditorFixture f;
     f.load();
     const std::unique_ptr<QWidget> panels[] = {
-        std::make_unique<CropInspector>(f.editor),       std::make_unique<FlipInspector>(f.editor),
-        std::make_unique<RotateInspector>(f.editor),     std::make_unique<StraightenInspector>(f.editor),
-        std::make_unique<ResizeInspector>(f.editor),     std::make_unique<BackdropInspector>(f.editor),
+        std::make_unique<CropInspector>(f.editor),   std::make_unique<FlipInspector>(f.editor),
+        std::make_unique<RotateInspector>(f.editor), std::make_unique<StraightenInspector>(f.editor),
+        std::make_unique<ResizeInspector>(f.editor), std::make_unique<BackdropInspector>(f.editor),
     };
     f.editor.updateBackdrop(false, [](BackdropConfig& b) { b.isEnabled = true; });
     f.editor.setStraightenAutoCrop(false);

@@ -20,8 +20,17 @@ protected:
     }
     void key(Qt::Key key, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(textView(), key, mods); }
     AnnotationItem text(const QString& body) {
-        return add(Text{{50, 50}, body, std::nullopt, 24, true, RGBAColor::white(), RGBAColor{1, 0, 0, 1}, true, true,
-                        false, std::nullopt});
+        return add(Text{{50, 50},
+                        body,
+                        std::nullopt,
+                        24,
+                        true,
+                        RGBAColor::white(),
+                        RGBAColor{1, 0, 0, 1},
+                        true,
+                        true,
+                        false,
+                        std::nullopt});
     }
 };
 

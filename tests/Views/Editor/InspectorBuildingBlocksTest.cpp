@@ -27,8 +27,9 @@ void commit(QLineEdit* field, const QString& text) {
 }
 
 TEST(PixelFieldTest, ShowsWholeNumbersWithoutGroupSeparators) {
-    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
-                                  QLocale(QLocale::Hindi, QLocale::India)}) {
+    for (const QLocale& locale :
+         {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::Hindi, QLocale::India)}) {
         EXPECT_EQ(PixelField::format(12000, locale), locale.toString(12000).remove(locale.groupSeparator()));
         EXPECT_FALSE(PixelField::format(1920, locale).contains(locale.groupSeparator()));
     }
@@ -43,7 +44,8 @@ TEST(PixelFieldTest, CommitsOnlyWholeNumbersAndShowsTheValueAgain) {
     const struct {
         const char* typed;
         std::optional<int> written;
-    } cases[] = {{"640", 640}, {"-5", -5}, {" 42 ", 42}, {"abc", std::nullopt}, {"", std::nullopt}, {"12.5", std::nullopt}};
+    } cases[] = {{"640", 640},          {"-5", -5},         {" 42 ", 42},
+                 {"abc", std::nullopt}, {"", std::nullopt}, {"12.5", std::nullopt}};
     for (const auto& c : cases) {
         std::vector<int> writes;
         PixelField field(QStringLiteral("X"), [&writes](int v) { writes.push_back(v); });
@@ -109,7 +111,8 @@ TEST(InspectorDetailPageTest, BackCallsOnceAndOnlyTheBodyScrolls) {
     content->setMinimumHeight(2000);
     auto* footer = new QWidget;
     footer->setMinimumHeight(30);
-    InspectorDetailPage page(QStringLiteral("模糊"), QStringLiteral("聊天截图隐私"), [&backs] { ++backs; }, content, footer);
+    InspectorDetailPage page(
+        QStringLiteral("模糊"), QStringLiteral("聊天截图隐私"), [&backs] { ++backs; }, content, footer);
     page.resize(316, 500);
     page.show();
     QTest::mouseClick(page.backButton(), Qt::LeftButton, {}, QPoint(2, page.backButton()->height() / 2));
@@ -124,8 +127,9 @@ TEST(InspectorDetailPageTest, BackCallsOnceAndOnlyTheBodyScrolls) {
 }
 
 TEST(InspectorTilesTest, ClickOnTheMarginCounts) {
-    for (StudioButton* tile : std::initializer_list<StudioButton*>{new QuickIconButton(QStringLiteral("180°"), QStringLiteral("arrow.triangle.2.circlepath")),
-                                                                     new PresetChip(QStringLiteral("1920px"))}) {
+    for (StudioButton* tile : std::initializer_list<StudioButton*>{
+             new QuickIconButton(QStringLiteral("180°"), QStringLiteral("arrow.triangle.2.circlepath")),
+             new PresetChip(QStringLiteral("1920px"))}) {
         std::unique_ptr<StudioButton> owner(tile);
         tile->resize(120, tile->sizeHint().height());
         tile->show();

@@ -46,11 +46,11 @@ TEST_F(StraightenOverlayTest, DrawnLinesAddTheirCorrection) {
     };
     const QPointF a(100, 100);
     const Case cases[] = {
-        {a, along(a, 5, 200), -5.0},     // falling 5° to the right
-        {along(a, 5, 200), a, -10.0},    // the same line drawn back adds the same again
-        {a, along(a, 92, 150), -12.0},   // nearly plumb
-        {a, along(a, -40, 100), 28.0},   // rising: a positive correction
-        {a, along(a, -40, 100), 45.0},   // the sum is limited
+        {a, along(a, 5, 200), -5.0},    // falling 5° to the right
+        {along(a, 5, 200), a, -10.0},   // the same line drawn back adds the same again
+        {a, along(a, 92, 150), -12.0},  // nearly plumb
+        {a, along(a, -40, 100), 28.0},  // rising: a positive correction
+        {a, along(a, -40, 100), 45.0},  // the sum is limited
     };
     for (const Case& c : cases) {
         PointerEvents::press(overlay, c.from);

@@ -28,7 +28,8 @@ TEST(AboutSettingsTabTest, ShowsTheBuildAndCopiesTheCommit) {
 
 // A build without version information shows the defaults, never an empty field.
 TEST(AboutSettingsTabTest, MissingBuildValuesFallBack) {
-    const AppBuildInfo info = AppBuildInfo::fromInfoDictionary(QVariantMap{{QStringLiteral("KorvaneGitCommit"), QStringLiteral("  ")}});
+    const AppBuildInfo info =
+        AppBuildInfo::fromInfoDictionary(QVariantMap{{QStringLiteral("KorvaneGitCommit"), QStringLiteral("  ")}});
     EXPECT_EQ(info.versionDisplayString(), QStringLiteral("Version dev (1)"));
     EXPECT_EQ(info.gitCommit, QStringLiteral("local"));
 }

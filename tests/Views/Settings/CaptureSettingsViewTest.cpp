@@ -40,8 +40,8 @@ QStringList squeezedWidgets(QWidget* window) {
     QStringList squeezed;
     for (QWidget* widget : window->findChildren<QWidget*>()) {
         if (!widget->isVisibleTo(window) || widget->isWindow()) continue;
-        const int needed = widget->hasHeightForWidth() ? widget->heightForWidth(widget->width())
-                                                       : widget->minimumSizeHint().height();
+        const int needed =
+            widget->hasHeightForWidth() ? widget->heightForWidth(widget->width()) : widget->minimumSizeHint().height();
         if (widget->height() < needed) {
             squeezed.append(QStringLiteral("%1 %2 (%3 < %4)")
                                 .arg(QString::fromLatin1(widget->metaObject()->className()), widget->accessibleName())

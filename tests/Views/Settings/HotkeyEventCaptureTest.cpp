@@ -33,8 +33,12 @@ TEST(HotkeyEventCaptureTest, WhichPressesBecomeACombination) {
     const Case cases[] = {
         {"Ctrl+Alt+7", Qt::Key_7, 26, ctrlAlt, Outcome::captured, {26, 0x900}},
         {"Super+Alt+K", Qt::Key_K, 40, Qt::MetaModifier | Qt::AltModifier, Outcome::captured, {40, 0x1800}},
-        {"Ctrl+Shift+1 (the symbol it types does not matter)", Qt::Key_Exclam, 18, Qt::ControlModifier | Qt::ShiftModifier,
-         Outcome::captured, {18, 0x300}},
+        {"Ctrl+Shift+1 (the symbol it types does not matter)",
+         Qt::Key_Exclam,
+         18,
+         Qt::ControlModifier | Qt::ShiftModifier,
+         Outcome::captured,
+         {18, 0x300}},
         {"F5 alone", Qt::Key_F5, 96, Qt::NoModifier, Outcome::captured, {96, 0}},
         {"Shift+F12", Qt::Key_F12, 111, Qt::ShiftModifier, Outcome::captured, {111, 0x200}},
         {"Ctrl+Tab", Qt::Key_Tab, 48, Qt::ControlModifier, Outcome::captured, {48, 0x100}},
@@ -76,9 +80,10 @@ TEST(HotkeyEventCaptureTest, WhileActiveItTakesEveryKeyOfTheApplication) {
     QApplication::sendEvent(&otherWindow, &override);
     EXPECT_TRUE(override.isAccepted());  // claimed: Qt delivers a key press instead of the shortcut
 
-    const std::tuple<int, std::uint32_t, Qt::KeyboardModifiers> presses[] = {
-        {Qt::Key_Control, 55, Qt::ControlModifier}, {Qt::Key_A, 0, Qt::ShiftModifier}, {Qt::Key_7, 26, ctrlAlt},
-        {Qt::Key_Escape, 53, Qt::NoModifier}};
+    const std::tuple<int, std::uint32_t, Qt::KeyboardModifiers> presses[] = {{Qt::Key_Control, 55, Qt::ControlModifier},
+                                                                             {Qt::Key_A, 0, Qt::ShiftModifier},
+                                                                             {Qt::Key_7, 26, ctrlAlt},
+                                                                             {Qt::Key_Escape, 53, Qt::NoModifier}};
     for (const auto& [key, code, modifiers] : presses) {
         QKeyEvent event = press(key, code, modifiers);
         event.ignore();

@@ -68,8 +68,13 @@ TEST(SaveSettingsTabTest, BadTemplatesPreviewASafeName) {
     SaveSettingsTab* tab = openSave(f);
     ASSERT_NE(tab, nullptr);
     const QString cases[] = {
-        QStringLiteral("../../etc/passwd"), QStringLiteral("a/b\\c"), QStringLiteral(".."),
-        QStringLiteral("bell\a\ttab\nline"), QString(300, u'x'), QString(), QStringLiteral("   "),
+        QStringLiteral("../../etc/passwd"),
+        QStringLiteral("a/b\\c"),
+        QStringLiteral(".."),
+        QStringLiteral("bell\a\ttab\nline"),
+        QString(300, u'x'),
+        QString(),
+        QStringLiteral("   "),
     };
     for (const QString& text : cases) {
         tab->templateField()->setText(text);
@@ -78,8 +83,9 @@ TEST(SaveSettingsTabTest, BadTemplatesPreviewASafeName) {
         const QString name = tab->previewName();
         EXPECT_FALSE(name.contains(u'/')) << name.toStdString();
         EXPECT_FALSE(name.startsWith(u'.')) << name.toStdString();
-        EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-            << name.toStdString();
+        EXPECT_FALSE(std::any_of(name.begin(), name.end(), [](QChar c) {
+            return c.category() == QChar::Other_Control;
+        })) << name.toStdString();
         EXPECT_LE(name.toUtf8().size(), 255) << name.toStdString();
         EXPECT_TRUE(name.endsWith(QStringLiteral(".png"))) << name.toStdString();
         EXPECT_GT(name.size(), 4);

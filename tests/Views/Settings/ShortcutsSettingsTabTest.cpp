@@ -31,7 +31,7 @@ TEST(ShortcutsSettingsTabTest, RowsShowBindingsAndTheRecordingPrompt) {
     ShortcutsSettingsTab* tab = openShortcuts(f);
     ASSERT_NE(tab, nullptr);
     const std::pair<K, const char*> expected[] = {
-        {K::areaOrWindow, "Ctrl+Shift+1"}, {K::scrolling, "Click to record"}, {K::ocr, "Ctrl+Shift+2"},
+        {K::areaOrWindow, "Ctrl+Shift+1"},  {K::scrolling, "Click to record"},      {K::ocr, "Ctrl+Shift+2"},
         {K::fullscreen, "Click to record"}, {K::repeatLastArea, "Click to record"}, {K::timer, "Click to record"},
         {K::openMainWindow, "Ctrl+Alt+P"},
     };
@@ -43,7 +43,7 @@ TEST(ShortcutsSettingsTabTest, RowsShowBindingsAndTheRecordingPrompt) {
     tab->recorder(K::fullscreen)->recordButton()->click();
     EXPECT_EQ(tab->recorder(K::fullscreen)->boxText(), QStringLiteral("Press keys…"));
     EXPECT_TRUE(tab->recorder(K::fullscreen)->clearButton()->isEnabled());  // a way out, though unbound
-    tab->recorder(K::timer)->recordButton()->click();  // the prompt moves
+    tab->recorder(K::timer)->recordButton()->click();                       // the prompt moves
     EXPECT_EQ(tab->recorder(K::fullscreen)->boxText(), QStringLiteral("Click to record"));
     EXPECT_TRUE(tab->recorder(K::timer)->isRecording());
     tab->recorder(K::timer)->recordButton()->click();  // clicking it again cancels

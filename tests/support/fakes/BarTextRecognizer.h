@@ -17,7 +17,8 @@ public:
 
     std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& source, std::stop_token stop) override {
         ++calls;
-        if (stop.stop_requested()) return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
+        if (stop.stop_requested())
+            return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
         const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
         RecognizedText result;
         int start = -1;

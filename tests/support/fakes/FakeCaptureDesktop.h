@@ -69,13 +69,17 @@ public:
     void forgetTitledWindows() override { keptHidden = false; }
     // Answers at once unless the test holds the answer back (then it sits in `hiddenAnswer`).
     void whenTitledWindowsGone(std::function<void()> gone) override {
-        if (answersHiding) gone();
-        else hiddenAnswer = std::move(gone);
+        if (answersHiding)
+            gone();
+        else
+            hiddenAnswer = std::move(gone);
     }
     TimerSource& timers() override { return time; }
     void presentPermissionDeniedAlert() override { ++permissionAlerts; }
     struct Tray final : StatusTray {
-        Tray(FakeCaptureDesktop& desktop, EntryProvider entries) : desktop(desktop) { desktop.trayEntries = std::move(entries); }
+        Tray(FakeCaptureDesktop& desktop, EntryProvider entries) : desktop(desktop) {
+            desktop.trayEntries = std::move(entries);
+        }
         ~Tray() override { desktop.trayEntries = nullptr; }
         FakeCaptureDesktop& desktop;
     };

@@ -32,6 +32,6 @@ public:
     bool refusesWrites = false;
     QList<QImage> written;
     QStringList writtenTexts;
-    std::unique_ptr<QMimeData> contents;  // none: no clipboard
+    std::unique_ptr<QMimeData> contents;               // none: no clipboard
     std::function<QFuture<ClipboardFetch>()> fetches;  // set: what a read brings instead of the contents
 };

@@ -13,7 +13,8 @@ public:
     // One line per text, boxes stacked 20 pixels apart.
     static RecognizedText textOf(const QStringList& lines) {
         RecognizedText text{lines.join(u'\n'), {}};
-        for (int i = 0; i < lines.size(); ++i) text.lines.append({lines[i], QRect(0, i * 20, 10 * int(lines[i].size()), 16)});
+        for (int i = 0; i < lines.size(); ++i)
+            text.lines.append({lines[i], QRect(0, i * 20, 10 * int(lines[i].size()), 16)});
         return text;
     }
 
@@ -25,7 +26,8 @@ public:
     std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) override {
         const std::scoped_lock lock(mutex_);
         images_.append(image);
-        if (stop.stop_requested()) return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
+        if (stop.stop_requested())
+            return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
         return result_;
     }
 

@@ -25,7 +25,8 @@ public:
         return std::make_unique<ManualTimer>(*this, repeating, std::move(onTimeout));
     }
     void singleShot(ms delay, QObject* context, std::function<void()> fire) override {
-        shots_.push_back(Shot{now_ + delay, nextSequence_++, QPointer<QObject>(context), context != nullptr, std::move(fire)});
+        shots_.push_back(
+            Shot{now_ + delay, nextSequence_++, QPointer<QObject>(context), context != nullptr, std::move(fire)});
     }
 
     ms now() const { return now_; }
@@ -38,7 +39,8 @@ public:
 
     // Timers and single shots still waiting.
     int pendingCount() const {
-        const auto active = std::count_if(timers_.begin(), timers_.end(), [](const ManualTimer* t) { return t->isActive(); });
+        const auto active =
+            std::count_if(timers_.begin(), timers_.end(), [](const ManualTimer* t) { return t->isActive(); });
         return int(active) + int(shots_.size());
     }
 
@@ -80,17 +82,19 @@ private:
         ManualTimer* timer = nullptr;
         for (ManualTimer* candidate : timers_) {
             if (!candidate->due_ || *candidate->due_ > target) continue;
-            if (!timer || std::pair(*candidate->due_, candidate->sequence_) < std::pair(*timer->due_, timer->sequence_)) {
+            if (!timer ||
+                std::pair(*candidate->due_, candidate->sequence_) < std::pair(*timer->due_, timer->sequence_)) {
                 timer = candidate;
             }
         }
         auto shot = shots_.end();
         for (auto it = shots_.begin(); it != shots_.end(); ++it) {
             if (it->due > target) continue;
-            if (shot == shots_.end() || std::pair(it->due, it->sequence) < std::pair(shot->due, shot->sequence)) shot = it;
+            if (shot == shots_.end() || std::pair(it->due, it->sequence) < std::pair(shot->due, shot->sequence))
+                shot = it;
         }
-        const bool shotFirst = shot != shots_.end() &&
-                               (!timer || std::pair(shot->due, shot->sequence) < std::pair(*timer->due_, timer->sequence_));
+        const bool shotFirst = shot != shots_.end() && (!timer || std::pair(shot->due, shot->sequence) <
+                                                                      std::pair(*timer->due_, timer->sequence_));
         if (shotFirst) {
             now_ = shot->due;
             const Shot taken = std::move(*shot);
