@@ -50,8 +50,8 @@ Mark markIn(const QImage& line, const QRect& box) {
     return {atSide(grey.copy(mark)), mark.translated(around.topLeft())};
 }
 
-QRect cellAround(const QImage& line, int x, int em) {
-    std::vector<std::pair<int, int>> groups;  // inked column runs, [first, last]
+std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line) {
+    std::vector<std::pair<int, int>> groups;
     for (int c = 0; c < line.width(); ++c) {
         bool inked = false;
         for (int y = 0; y < line.height() && !inked; ++y) inked = line.constScanLine(y)[c] < inkLevel;
@@ -62,6 +62,11 @@ QRect cellAround(const QImage& line, int x, int em) {
             groups.emplace_back(c, c);
         }
     }
+    return groups;
+}
+
+QRect cellAround(const QImage& line, int x, int em) {
+    const std::vector<std::pair<int, int>> groups = inkedColumnRuns(line);
     QRect best(x - em / 2, 0, em, line.height());
     int bestWidth = 0;
     for (size_t i = 0; i < groups.size(); ++i) {
@@ -101,36 +106,28 @@ QImage drawn(const QString& glyph, const QFont& font, int pixelSize) {
     return image;
 }
 
-// The height of the glyph's ink in a font of the largest size.
-int inkHeight(const QImage& image) {
-    int top = -1, bottom = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const uchar* row = image.constScanLine(y);
-        if (std::any_of(row, row + image.width(), [](uchar v) { return v < inkLevel; })) {
-            if (top < 0) top = y;
-            bottom = y;
-        }
-    }
-    return top < 0 ? 0 : bottom - top + 1;
+std::mutex cacheMutex;
+
+// The size of the glyph's ink in a font of the largest size, kept. Called with the cache locked.
+QSize largeInkSize(const QString& key, const QString& glyph, const QFont& font) {
+    static QHash<QString, QSize> sizes;
+    if (sizes.size() > 20000) sizes.clear();
+    auto found = sizes.constFind(key);
+    if (found == sizes.cend()) found = sizes.insert(key, inkBox(drawn(glyph, font, largest)).size());
+    return *found;
 }
 
 // The glyph drawn with the given height of ink and brought to the compared size, kept: the same
 // few glyphs come back on every line.
 QImage reference(const QString& glyph, const QFont& font, int height) {
-    static std::mutex mutex;
     static QHash<QString, QImage> cache;
-    static QHash<QString, int> largeHeights;
     const QString key = font.family() + u'\n' + glyph;
-    const std::scoped_lock lock(mutex);
+    const std::scoped_lock lock(cacheMutex);
     // A bounded cache: the characters of a few screens.
-    if (cache.size() > 20000) {
-        cache.clear();
-        largeHeights.clear();
-    }
-    auto large = largeHeights.constFind(key);
-    if (large == largeHeights.cend()) large = largeHeights.insert(key, inkHeight(drawn(glyph, font, largest)));
-    if (*large == 0) return {};
-    const int pixelSize = std::clamp(int(std::lround(double(height) * largest / *large)), 6, largest);
+    if (cache.size() > 20000) cache.clear();
+    const int large = largeInkSize(key, glyph, font).height();
+    if (large == 0) return {};
+    const int pixelSize = std::clamp(int(std::lround(double(height) * largest / large)), 6, largest);
     const QString sizedKey = key + u'\n' + QString::number(pixelSize);
     if (const auto found = cache.constFind(sizedKey); found != cache.cend()) return *found;
     return *cache.insert(sizedKey, inkAtSide(drawn(glyph, font, pixelSize)));
@@ -149,6 +146,12 @@ double difference(const Mark& mark, const QString& glyph, const QFont& font) {
         for (int x = 0; x < side; ++x) sum += std::abs(a[x] - b[x]);
     }
     return double(sum) / (255.0 * side * side);
+}
+
+double aspectOf(const QString& glyph, const QFont& font) {
+    const std::scoped_lock lock(cacheMutex);
+    const QSize size = largeInkSize(font.family() + u'\n' + glyph, glyph, font);
+    return size.isEmpty() ? 0.0 : double(size.width()) / size.height();
 }
 
 }  // namespace GlyphComparison

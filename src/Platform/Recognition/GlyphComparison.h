@@ -5,6 +5,9 @@
 #include <QRect>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // How unlike a drawn glyph is the mark in a box of a line image (dark text on white): both cut to
 // their ink and brought to one size, then compared pixel by pixel. 0 is the same, 1 the opposite.
 // Tells apart readings the language models cannot (a Simplified character and its Traditional form,
@@ -27,6 +30,10 @@ Mark markIn(const QImage& line, const QRect& box);
 // marks touch their neighbours (small Chinese text).
 Mark inkIn(const QImage& line, const QRect& cell);
 
+// The runs of inked columns of the line, [first, last], left to right: marks apart from their
+// neighbours by at least one empty column.
+std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line);
+
 // The columns a character of one square's width centred near x takes: the widest run of inked
 // column groups (split by empty columns) up to about `em` wide, centred near x. The engines' boxes
 // are too rough for comparing glyphs: they may hold half a character or stretch over the next.
@@ -35,6 +42,9 @@ QRect cellAround(const QImage& line, int x, int em);
 // The glyph is drawn at the size that gives it the mark's height, so that it is blurred and
 // thickened as much as the screen's text; the screen's renderer still differs.
 double difference(const Mark& mark, const QString& glyph, const QFont& font);
+
+// Width over height of the glyph's ink in the font; 0 without ink.
+double aspectOf(const QString& glyph, const QFont& font);
 
 // The least difference over several fonts: text drawn by an unknown renderer in an unknown font.
 double difference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts);

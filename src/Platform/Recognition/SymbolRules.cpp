@@ -37,12 +37,147 @@ bool isDotted(const LineSymbol& symbol) {
 
 }  // namespace
 
+namespace {
+
+const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("⌥"), QStringLiteral("⌃")};
+
+// How unlike the key the mark is, in the symbol fonts whose key has the mark's proportions (the
+// comparison itself brings both to one square, so a wide run of letters could pass for it).
+double keyDifference(const GlyphComparison::Mark& mark, const QString& key) {
+    if (mark.ink.isEmpty()) return 1.0;
+    const double aspect = double(mark.ink.width()) / mark.ink.height();
+    double least = 1.0;
+    for (const QFont& font : symbolFonts()) {
+        const double expected = GlyphComparison::aspectOf(key, font);
+        constexpr double spread = 1.4;  // small sizes round a few pixels either way
+        if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
+        least = std::min(least, GlyphComparison::difference(mark, key, font));
+    }
+    return least;
+}
+
+struct KeyMatch {
+    const QString* key = nullptr;
+    double difference = 1.0;
+};
+
+KeyMatch closestKey(const GlyphComparison::Mark& mark) {
+    KeyMatch best;
+    for (const QString& key : keys) {
+        const double d = keyDifference(mark, key);
+        if (d < best.difference) best = {&key, d};
+    }
+    return best;
+}
+
+constexpr double keyCloseEnough = 0.2;
+constexpr double keyClearlyCloser = 0.6;
+
+bool isChinese(const QString& text) {
+    return std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
+}
+
+// The usual ink height of the line's Chinese characters; 0 without them.
+int chineseHeight(const std::vector<LineSymbol>& symbols, const QImage& line) {
+    QList<int> heights;
+    for (const LineSymbol& s : symbols) {
+        if (!isChinese(s.text)) continue;
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, s.box);
+        if (!mark.ink.isEmpty()) heights.append(mark.ink.height());
+    }
+    if (heights.isEmpty()) return 0;
+    std::ranges::nth_element(heights, heights.begin() + heights.size() / 2);
+    return heights[heights.size() / 2];
+}
+
+// How much closer to a key than to the reading a mark must be. Less for a Chinese character read
+// from a mark clearly lower than the line's others (a key among Chinese menu text): small keys
+// differ from their references almost as much as from any character.
+double clearlyCloserThan(const QString& read, const GlyphComparison::Mark& mark, int cjkHeight) {
+    const bool lowChinese = isChinese(read) && mark.ink.height() * 5 < cjkHeight * 4;
+    return lowChinese ? 0.8 : keyClearlyCloser;
+}
+
+// Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
+// read as other characters, split in two, taken into the next letter's box or dropped.
+void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
+    int top = line.height(), bottom = -1;
+    for (const QRect& m : inkComponents(line, GlyphComparison::inkLevel)) {
+        top = std::min(top, m.top());
+        bottom = std::max(bottom, m.bottom());
+    }
+    const int lineHeight = bottom - top + 1;
+    const int cjkHeight = chineseHeight(symbols, line);
+    std::vector<std::pair<int, int>> keyRuns;
+    for (const auto& [first, last] : GlyphComparison::inkedColumnRuns(line)) {
+        const GlyphComparison::Mark mark =
+            GlyphComparison::inkIn(line, QRect(first, 0, last - first + 1, line.height()));
+        // As tall as capitals: not dots and dashes.
+        if (mark.ink.height() * 2 < lineHeight) continue;
+        const KeyMatch match = closestKey(mark);
+        if (!match.key || match.difference >= keyCloseEnough) continue;
+        // The symbols read from the run: centred in it or covering half of it. Boxes far wider
+        // than the key are the engine's guesses over several marks: see below.
+        const int width = last - first + 1;
+        const auto inRun = [&](const LineSymbol& s) {
+            const int overlap = std::min(s.box.right(), last) - std::max(s.box.left(), first) + 1;
+            return s.box.width() <= 2 * width &&
+                   ((s.box.center().x() >= first && s.box.center().x() <= last) || overlap * 2 >= width);
+        };
+        auto from = std::ranges::find_if(symbols, inRun);
+        auto to = std::find_if(from, symbols.end(), [&](const LineSymbol& s) { return !inRun(s); });
+        if (std::any_of(from, to, isKey)) continue;
+        // Where none was read: before the first character right of it.
+        if (from == to) {
+            from = to = std::ranges::find_if(symbols, [&](const LineSymbol& s) { return s.box.center().x() > last; });
+        }
+        // A box stretched over the key and a neighbour stays the neighbour's reading when the ink
+        // past the key looks like it.
+        const int reach = std::max(2, width / 3);
+        const auto readsBeyond = [&](const LineSymbol& s, QRect beyond) {
+            const GlyphComparison::Mark rest = GlyphComparison::inkIn(line, beyond);
+            constexpr double fits = 0.2;
+            return rest.ink.height() * 2 >= lineHeight &&
+                   GlyphComparison::difference(rest, s.text, symbolFonts()) < fits;
+        };
+        if (from != to && from->box.left() < first - reach &&
+            readsBeyond(*from, QRect(QPoint(from->box.left(), 0), QPoint(first - 1, line.height() - 1)))) {
+            ++from;
+        }
+        if (from != to && std::prev(to)->box.right() > last + reach &&
+            readsBeyond(*std::prev(to),
+                        QRect(QPoint(last + 1, 0), QPoint(std::prev(to)->box.right(), line.height() - 1)))) {
+            --to;
+        }
+        QString read;
+        for (auto it = from; it != to; ++it) read += it->text;
+        if (!read.isEmpty() && match.difference >= clearlyCloserThan(read, mark, cjkHeight) *
+                                                       GlyphComparison::difference(mark, read, symbolFonts())) {
+            continue;
+        }
+        const LineSymbol key{*match.key, mark.ink, from != to && from->spaceBefore};
+        symbols.insert(symbols.erase(from, to), key);
+        keyRuns.emplace_back(first, last);
+    }
+    // A box lying mostly over keys is one more reading of them.
+    std::erase_if(symbols, [&](const LineSymbol& s) {
+        int covered = 0;
+        for (const auto& [first, last] : keyRuns) {
+            covered += std::max(0, std::min(s.box.right(), last) - std::max(s.box.left(), first) + 1);
+        }
+        return !isKey(s) && covered * 3 >= s.box.width() * 2;
+    });
+}
+
+}  // namespace
+
 void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
-    static const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("⌥"), QStringLiteral("⌃")};
-    // Single marks first, so a pair never swallows a neighbour of a symbol.
+    readSeparateKeys(symbols, line);
+    // Keys touching a neighbour: the engine's boxes, single marks first, so a pair never swallows
+    // a neighbour of a symbol.
     for (const size_t span : {1, 2}) {
         for (size_t i = 0; i + span <= symbols.size(); ++i) {
-            if (span == 2 && (symbols[i + 1].spaceBefore || isKey(symbols[i]) || isKey(symbols[i + 1]))) continue;
+            if (isKey(symbols[i]) || (span == 2 && (symbols[i + 1].spaceBefore || isKey(symbols[i + 1])))) continue;
             // Key symbols are as tall as letters: never the few dots read as punctuation.
             if (isDotted(symbols[i]) || (span == 2 && isDotted(symbols[i + 1]))) continue;
             QRect box = symbols[i].box;
@@ -54,21 +189,10 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
             const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
             // A box whose marks reach far past it is the engine's guess, not one symbol's place.
             if (joined(mark, box)) continue;
-
-            const double asRead = GlyphComparison::difference(mark, read, symbolFonts());
-            const QString* best = nullptr;
-            double bestDifference = 1.0;
-            for (const QString& key : keys) {
-                const double d = GlyphComparison::difference(mark, key, symbolFonts());
-                if (d < bestDifference) {
-                    bestDifference = d;
-                    best = &key;
-                }
-            }
-            constexpr double clearlyCloser = 0.6;
-            constexpr double closeEnough = 0.2;
-            if (best && bestDifference < closeEnough && bestDifference < asRead * clearlyCloser) {
-                symbols[i].text = *best;
+            const KeyMatch match = closestKey(mark);
+            if (match.key && match.difference < keyCloseEnough &&
+                match.difference < GlyphComparison::difference(mark, read, symbolFonts()) * keyClearlyCloser) {
+                symbols[i].text = *match.key;
                 symbols[i].box = box;
                 if (span == 2) symbols.erase(symbols.begin() + long(i) + 1);
             }

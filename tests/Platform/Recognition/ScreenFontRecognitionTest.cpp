@@ -41,6 +41,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     } cases[] = {
         {"⌘ read as 8", QStringLiteral("新建窗口 ⌘N"), style(12, menuInk, menuGround), Renderer::pangoHinted},
         {"⇧⌘ read as T, B", QStringLiteral("全选 ⇧⌘A"), style(16), Renderer::pangoHinted},
+        {"⌘ taken into the box of the S after it", QStringLiteral("另存为… ⇧⌘S"), style(12, menuInk, menuGround),
+         Renderer::pangoHinted},
+        {"⌥⌘ read as one B", QStringLiteral("Options ⌥⌘O"), style(16), Renderer::pangoHinted},
+        {"⌘ read as 器", QStringLiteral("新建窗口 ⌘N"), style(12, menuInk, menuGround), Renderer::pangoSubpixel},
         {"the ellipsis dropped", QStringLiteral("Open Recent…"), style(13, menuInk, menuGround, liberation),
          Renderer::pangoHinted},
         {"the ellipsis read as ., …, .", QStringLiteral("正在上传…"), style(16), Renderer::qtUnhinted},
@@ -71,7 +75,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
 // come out right.
 TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
-        {QStringLiteral("smallUi"), 0.9},      {QStringLiteral("dark"), 0.96},       {QStringLiteral("window"), 0.98},
+        {QStringLiteral("smallUi"), 0.93},     {QStringLiteral("dark"), 0.96},       {QStringLiteral("window"), 0.98},
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.97},    {QStringLiteral("chat"), 0.98},
         {QStringLiteral("punctuation"), 0.95}, {QStringLiteral("traditional"), 0.9},
     };
