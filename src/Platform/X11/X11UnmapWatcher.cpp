@@ -50,7 +50,15 @@ X11UnmapWatcher::X11UnmapWatcher(const QList<std::uintptr_t>& windows) : connect
         // Asked after selecting the notices: an unmap from now on is either seen here or sent.
         const Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, frame), nullptr));
-        if (attributes && attributes->map_state != XCB_MAP_STATE_UNMAPPED) mapped_.push_back(frame);
+        if (!attributes || attributes->map_state == XCB_MAP_STATE_UNMAPPED) continue;
+        mapped_.push_back(frame);
+        // A top frame's position is relative to the root.
+        if (const Reply<xcb_get_geometry_reply_t> geometry(
+                xcb_get_geometry_reply(c, xcb_get_geometry(c, frame), nullptr));
+            geometry) {
+            const int border = geometry->border_width;
+            area_.append(QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRect>
 
 #include <chrono>
 #include <cstdint>
@@ -26,8 +27,11 @@ public:
     bool wait(std::chrono::milliseconds limit);
     // The connection's socket, to wait for notices in an event loop; -1 without a connection.
     int socket() const;
+    // Where the watched frames were on the screen, in root-window pixels: what they uncover.
+    const QList<QRect>& area() const { return area_; }
 
 private:
     std::unique_ptr<XcbConnection> connection_;
     std::vector<std::uint32_t> mapped_;
+    QList<QRect> area_;
 };

@@ -12,7 +12,16 @@
 #include <QPushButton>
 #include <QSocketNotifier>
 
+#include <chrono>
+#include <utility>
+
 namespace {
+
+// How long the screen must stay undrawn where our windows were before it is read: the windows
+// below answer the server's expose within a frame or two. The deadline keeps a window that
+// never stops drawing (a video) from delaying the overlay for long.
+constexpr std::chrono::milliseconds repaintQuiet(20);
+constexpr std::chrono::milliseconds repaintDeadline(150);
 
 // A window with a title bar at the normal level on the screen: the main window and the settings,
 // not pins, toasts, panels or the overlay, and not a minimised window (nothing of it shows).
@@ -24,8 +33,11 @@ bool isTitledNormalWindow(const QWidget& widget) {
 
 }  // namespace
 
-CaptureScreenDesktop::CaptureScreenDesktop(Clipboard& clipboard)
-    : source_(X11ScreenSource::open()), overlayHost_(clipboard, &GlobalHotkeyManager::shared()), pins_(clipboard) {
+CaptureScreenDesktop::CaptureScreenDesktop(Clipboard& clipboard, TimerSource& timers)
+    : timers_(timers),
+      source_(X11ScreenSource::open()),
+      overlayHost_(clipboard, &GlobalHotkeyManager::shared()),
+      pins_(clipboard) {
     // A capture connection of our own: the shared one is also leased by worker threads.
     if (!source_) unreadable_.emplace(X11ScreenSource::shared());
     scroll_ = std::make_unique<ScrollCaptureScreenEnvironment>(screenSource(), GlobalHotkeyManager::shared());
@@ -57,18 +69,31 @@ bool CaptureScreenDesktop::hideTitledWindows() {
 
 void CaptureScreenDesktop::whenTitledWindowsGone(std::function<void()> gone) {
     hidingNotifier_.reset();
-    if (!hiding_ || hiding_->poll() || hiding_->socket() < 0) {
+    repaint_.reset();
+    if (!hiding_ || hiding_->socket() < 0) {
         hiding_.reset();
         gone();
+        return;
+    }
+    if (hiding_->poll()) {
+        whenUncoveredAreaRepainted(std::exchange(hiding_, nullptr)->area(), std::move(gone));
         return;
     }
     hidingNotifier_ = std::make_unique<QSocketNotifier>(hiding_->socket(), QSocketNotifier::Read);
     QObject::connect(hidingNotifier_.get(), &QSocketNotifier::activated, hidingNotifier_.get(), [this, gone] {
         if (!hiding_ || !hiding_->poll()) return;
-        hiding_.reset();
+        // Off before the watcher closes its socket under it.
+        hidingNotifier_->setEnabled(false);
         hidingNotifier_.release()->deleteLater();
-        gone();
+        whenUncoveredAreaRepainted(std::exchange(hiding_, nullptr)->area(), gone);
     });
+}
+
+// Without a compositor the windows below paint what we uncovered in their own time: a grab before
+// that would show our windows' last pixels.
+void CaptureScreenDesktop::whenUncoveredAreaRepainted(const QList<QRect>& area, std::function<void()> repainted) {
+    repaint_ = std::make_unique<X11RepaintWatcher>(area, timers_);
+    repaint_->whenSettled(repaintQuiet, repaintDeadline, std::move(repainted));
 }
 
 void CaptureScreenDesktop::restoreTitledWindows() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Platform/Desktop/TimerSource.h"
 #include "Platform/X11/OwnWindowsHider.h"
+#include "Platform/X11/X11RepaintWatcher.h"
 #include "Platform/X11/X11ScreenSource.h"
 #include "Platform/X11/X11UnmapWatcher.h"
 #include "State/CaptureDesktop.h"
@@ -22,7 +24,7 @@ class Clipboard;
 // keys and text recogniser, the overlay windows and our own top-level windows.
 class CaptureScreenDesktop final : public CaptureDesktop {
 public:
-    explicit CaptureScreenDesktop(Clipboard& clipboard);
+    explicit CaptureScreenDesktop(Clipboard& clipboard, TimerSource& timers = TimerSource::system());
     ~CaptureScreenDesktop() override;
 
     CaptureOverlayHost& overlayHost() override { return overlayHost_; }
@@ -36,12 +38,16 @@ public:
     void restoreTitledWindows() override;
     void forgetTitledWindows() override;
     void whenTitledWindowsGone(std::function<void()> gone) override;
+    TimerSource& timers() override { return timers_; }
     std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) override;
     void presentPermissionDeniedAlert() override;
     ScrollCaptureEnvironment* scrollEnvironment() override { return scroll_.get(); }
     ScrollCaptureScreenEnvironment& scrollCapture() { return *scroll_; }
 
 private:
+    void whenUncoveredAreaRepainted(const QList<QRect>& area, std::function<void()> repainted);
+
+    TimerSource& timers_;
     std::unique_ptr<X11ScreenSource> source_;
     std::optional<X11ScreenSource::Lease> unreadable_;  // a source that reads nothing, without an X server
     OwnWindowsHider ownWindows_;
@@ -49,6 +55,7 @@ private:
     QList<QPointer<QWidget>> hiddenWindows_;
     std::unique_ptr<X11UnmapWatcher> hiding_;
     std::unique_ptr<QSocketNotifier> hidingNotifier_;
+    std::unique_ptr<X11RepaintWatcher> repaint_;
     PinnedImageManager pins_;
     std::unique_ptr<ScrollCaptureScreenEnvironment> scroll_;
 };
