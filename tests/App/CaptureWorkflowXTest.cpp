@@ -6,8 +6,6 @@
 #include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
-#include <QLabel>
-#include <QPixmap>
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
@@ -61,16 +59,10 @@ protected:
         ASSERT_TRUE(instance_->start());
     }
 
-    // Shows `image` over the whole screen, below Korvane's windows, so every capture has
-    // something to compare against.
+    // Paints `image` as the desktop below Korvane's windows, so every capture has something to compare
+    // against, painted by the X server itself the moment a window stops covering it.
     void setDesktop(const QImage& image) {
-        desktop_ = std::make_unique<QLabel>();
-        // A desktop window: the window manager keeps it below every other.
-        desktop_->setWindowFlags(Qt::FramelessWindowHint);
-        desktop_->setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
-        desktop_->setPixmap(QPixmap::fromImage(image));
-        desktop_->setGeometry(0, 0, image.width(), image.height());
-        desktop_->show();
+        ASSERT_TRUE(XTools::setRootBackground(image));
         ASSERT_TRUE(waitUntil([&] { return samePixels(root(), image); }));
     }
 
@@ -114,7 +106,6 @@ protected:
 
     QTemporaryDir scratch_;
     std::unique_ptr<KorvaneInstance> instance_;
-    std::unique_ptr<QLabel> desktop_;
 };
 
 // A desktop where every pixel tells where it is.

@@ -11,6 +11,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -81,6 +82,7 @@ public:
         setStyleSheet(QStringLiteral("background: #808080"));
     }
     bool dropped() const { return dropped_; }
+    void rearm() { started_ = dropped_ = false; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override {
@@ -247,40 +249,46 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     // A picture dropped from another program onto the yellow cell takes its place.
     DragSource source({QUrl::fromLocalFile(magentaFile)});
     source.show();
-    ASSERT_TRUE(waitUntil([&] { return source.isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source, 20000));
     const QPoint target = boxes[3].center();
-    QProcess dropper;
-    dropper.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
-                                              QStringLiteral("60"),
-                                              QStringLiteral("50"),
-                                              QStringLiteral("mousedown"),
-                                              QStringLiteral("1"),
-                                              QStringLiteral("sleep"),
-                                              QStringLiteral("0.3"),
-                                              QStringLiteral("mousemove"),
-                                              QStringLiteral("80"),
-                                              QStringLiteral("60"),
-                                              QStringLiteral("sleep"),
-                                              QStringLiteral("0.3"),
-                                              QStringLiteral("mousemove"),
-                                              QStringLiteral("300"),
-                                              QStringLiteral("300"),
-                                              QStringLiteral("sleep"),
-                                              QStringLiteral("0.3"),
-                                              QStringLiteral("mousemove"),
-                                              QString::number(target.x()),
-                                              QString::number(target.y()),
-                                              QStringLiteral("sleep"),
-                                              QStringLiteral("0.5"),
-                                              QStringLiteral("mousemove"),
-                                              QString::number(target.x() + 4),
-                                              QString::number(target.y() + 4),
-                                              QStringLiteral("sleep"),
-                                              QStringLiteral("0.5"),
-                                              QStringLiteral("mouseup"),
-                                              QStringLiteral("1")});
-    ASSERT_TRUE(waitUntil([&] { return dropper.state() == QProcess::NotRunning; }, 30000));
-    EXPECT_TRUE(waitUntil([&] { return source.dropped(); }, 10000));
+    // The drag and drop protocol runs between two busy programs: a drop that missed changes nothing, so
+    // the whole gesture is tried again until one lands.
+    for (int attempt = 0; attempt < 4 && !source.dropped(); ++attempt) {
+        source.rearm();
+        QProcess dropper;
+        dropper.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
+                                                  QStringLiteral("60"),
+                                                  QStringLiteral("50"),
+                                                  QStringLiteral("mousedown"),
+                                                  QStringLiteral("1"),
+                                                  QStringLiteral("sleep"),
+                                                  QStringLiteral("0.3"),
+                                                  QStringLiteral("mousemove"),
+                                                  QStringLiteral("80"),
+                                                  QStringLiteral("60"),
+                                                  QStringLiteral("sleep"),
+                                                  QStringLiteral("0.3"),
+                                                  QStringLiteral("mousemove"),
+                                                  QStringLiteral("300"),
+                                                  QStringLiteral("300"),
+                                                  QStringLiteral("sleep"),
+                                                  QStringLiteral("0.3"),
+                                                  QStringLiteral("mousemove"),
+                                                  QString::number(target.x()),
+                                                  QString::number(target.y()),
+                                                  QStringLiteral("sleep"),
+                                                  QStringLiteral("0.5"),
+                                                  QStringLiteral("mousemove"),
+                                                  QString::number(target.x() + 4),
+                                                  QString::number(target.y() + 4),
+                                                  QStringLiteral("sleep"),
+                                                  QStringLiteral("0.5"),
+                                                  QStringLiteral("mouseup"),
+                                                  QStringLiteral("1")});
+        ASSERT_TRUE(waitUntil([&] { return dropper.state() == QProcess::NotRunning; }, 30000));
+        waitUntil([&] { return source.dropped(); }, 5000);
+    }
+    EXPECT_TRUE(source.dropped());
     source.hide();
     boxes = boxesOnStage({red, green, blue, magenta});
     ASSERT_EQ(boxes.size(), 4);

@@ -8,7 +8,12 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace XTools {
 
@@ -98,6 +103,44 @@ bool samePixels(const QImage& a, const QImage& b) {
         if (std::memcmp(x.constScanLine(row), y.constScanLine(row), std::size_t(x.width()) * 4) != 0) return false;
     }
     return true;
+}
+
+bool waitForInputFocus(unsigned long long window, int timeoutMs) {
+    return waitUntil([&] { return xdotool({QStringLiteral("getwindowfocus")}).toULongLong() == window; }, timeoutMs);
+}
+
+bool setRootBackground(const QImage& image) {
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                                  &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c)) return false;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // Depth 24 in 32-bit pixels, as Xvfb's default visual: the bytes of Format_RGB32.
+    if (screen->root_depth != 24 || image.isNull()) return false;
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    const auto width = std::uint16_t(pixels.width());
+    const auto height = std::uint16_t(pixels.height());
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, width, height);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // Rows in pieces that fit one request.
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    const std::size_t maxBytes = std::size_t(xcb_get_maximum_request_length(c)) * 4 - 64;
+    const int rowsPerPut = int(std::max<std::size_t>(1, maxBytes / rowBytes));
+    for (int y = 0; y < height; y += rowsPerPut) {
+        const int rows = std::min(rowsPerPut, height - y);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, width, std::uint16_t(rows), 0, std::int16_t(y), 0,
+                      screen->root_depth, std::uint32_t(rowBytes * std::size_t(rows)), pixels.constScanLine(y));
+    }
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    // The root keeps the pixmap's contents after its name is freed.
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, pixmap);
+    // A round trip: every request above has been carried out once the reply arrives.
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return !xcb_connection_has_error(c);
 }
 
 bool movePointer(QPoint global) {

@@ -31,6 +31,13 @@ bool pressUntil(const QString& keys, const std::function<bool()>& happened, int 
 // Equal pixel values (as 32-bit RGB), whatever the two images' formats and colour-space tags.
 bool samePixels(const QImage& a, const QImage& b);
 
+// Waits until the X input focus is on `window` (a top-level window's id), where keys typed then go.
+bool waitForInputFocus(unsigned long long window, int timeoutMs = 10000);
+
+// Makes `image` the root window's background: the X server itself paints it wherever no window
+// covers the root, at once, so screen pixels never wait on a program repainting what a window hid.
+bool setRootBackground(const QImage& image);
+
 // Moves the pointer to `global` and waits until this process has received the motion there.
 bool movePointer(QPoint global);
 

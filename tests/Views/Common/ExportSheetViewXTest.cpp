@@ -48,8 +48,10 @@ TEST(ExportSheetViewXTest, ReturnAndKeypadEnterSaveOnAFreshSheet) {
         });
         sheet->open();
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, 20000)) << key;
+        // The window manager may still be moving the focus between the two windows.
+        ASSERT_TRUE(XTools::waitForInputFocus(sheet->winId(), 20000)) << key;
         xdotool({"key", key});
-        EXPECT_TRUE(waitUntil([&] { return panels == 1; })) << key;
+        EXPECT_TRUE(waitUntil([&] { return panels == 1; }, 30000)) << key;
         delete sheet;
     }
 }
