@@ -93,17 +93,16 @@ std::expected<EncodedImageResult, ImageIOError> encode(const QImage& image, cons
         if (options.format == ExportFormat::jpeg) fill.alpha = 1;
         source = ImageIOHelper::flattenAlpha(source, fill);
     }
-    if (source.hasAlphaChannel() && !hasTranslucentPixel(source)) source = withoutAlphaChannel(source);
+    const bool opaque = source.hasAlphaChannel() && !hasTranslucentPixel(source);
+    // The spread PNG writer drops the channel while packing rows: a capture shared with the caller
+    // is not copied just to change its format.
+    std::optional<QByteArray> spread =
+        options.format == ExportFormat::png ? PngEncoder::encode(source, opaque) : std::nullopt;
+    if (opaque && !spread) source = withoutAlphaChannel(std::move(source));
 
     std::expected<QByteArray, ImageIOError> bytes;
     switch (options.format) {
-    case ExportFormat::png:
-        if (auto spread = PngEncoder::encode(source)) {
-            bytes = std::move(*spread);
-        } else {
-            bytes = encodeWithQt(source, "png", std::nullopt);
-        }
-        break;
+    case ExportFormat::png: bytes = spread ? std::move(*spread) : encodeWithQt(source, "png", std::nullopt); break;
     case ExportFormat::jpeg: bytes = encodeWithQt(source, "jpeg", options.quality); break;
     case ExportFormat::tiff: bytes = encodeWithQt(source, "tiff", std::nullopt); break;
     case ExportFormat::webp: bytes = encodeWebP(source, options.quality, options.webpLossless); break;

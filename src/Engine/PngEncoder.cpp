@@ -29,6 +29,8 @@ constexpr qsizetype minimumStripeBytes = 256 * 1024;
 constexpr int compressionLevel = 4;
 // Deflate looks back at most this far: each stripe starts from its predecessor's tail.
 constexpr qsizetype windowBytes = 32 * 1024;
+// Filtered rows are handed to deflate in blocks of about this size.
+constexpr qsizetype blockBytes = 64 * 1024;
 
 void appendChunk(QByteArray& file, const char (&type)[5], const QByteArray& data) {
     std::array<char, 4> length{};
@@ -95,7 +97,6 @@ void filterRow(const uchar* row, const uchar* above, qsizetype length, int bpp, 
 struct Stripe {
     int firstRow = 0;
     int endRow = 0;
-    QByteArray filtered{};
     QByteArray deflated{};
     uLong adler = 0;
     bool ok = false;
@@ -110,48 +111,62 @@ void packRow(const uchar* in, int width, uchar* out) {
     }
 }
 
-void filterStripe(const QImage& pixels, int bpp, Stripe& stripe) {
+// Rows firstRow…endRow-1 filtered into `out`, each line the filter byte and the row.
+void filterRows(const QImage& pixels, int bpp, int firstRow, int endRow, uchar* out) {
     const qsizetype rowBytes = qsizetype(pixels.width()) * bpp;
     const qsizetype lineBytes = rowBytes + 1;
-    stripe.filtered.resize((stripe.endRow - stripe.firstRow) * lineBytes);
     std::vector<uchar> trial;
     const bool packed = pixels.depth() == 32 && bpp == 3;
     std::vector<uchar> row(packed ? std::size_t(rowBytes) : 0);
     std::vector<uchar> above(std::size_t(rowBytes), 0);  // zeros above the first row
-    if (packed && stripe.firstRow > 0) packRow(pixels.constScanLine(stripe.firstRow - 1), pixels.width(), above.data());
-    for (int y = stripe.firstRow; y < stripe.endRow; ++y) {
+    if (packed && firstRow > 0) packRow(pixels.constScanLine(firstRow - 1), pixels.width(), above.data());
+    for (int y = firstRow; y < endRow; ++y) {
         const uchar* current = pixels.constScanLine(y);
         const uchar* previous = y > 0 && !packed ? pixels.constScanLine(y - 1) : above.data();
         if (packed) {
             packRow(current, pixels.width(), row.data());
             current = row.data();
         }
-        filterRow(current, previous, rowBytes, bpp,
-                  reinterpret_cast<uchar*>(stripe.filtered.data()) + (y - stripe.firstRow) * lineBytes, trial);
+        filterRow(current, previous, rowBytes, bpp, out + (y - firstRow) * lineBytes, trial);
         if (packed) std::swap(row, above);
     }
-    stripe.adler = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(stripe.filtered.constData()),
-                           uInt(stripe.filtered.size()));
 }
 
-// Raw deflate of one stripe, primed with the tail of the one before so matches reach across.
-void compressStripe(const QByteArray* previousFiltered, bool last, Stripe& stripe) {
+// Raw deflate of one stripe's filtered rows, primed with the filtered tail of the stripe before so
+// matches reach across. Rows are filtered a block at a time: a filtered copy of the whole picture
+// would be fresh memory the system has to hand out page by page on every save.
+void encodeStripe(const QImage& pixels, int bpp, bool last, Stripe& stripe) {
+    const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
     z_stream stream{};
     if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
-    if (previousFiltered) {
-        const qsizetype keep = std::min(windowBytes, previousFiltered->size());
-        deflateSetDictionary(
-            &stream, reinterpret_cast<const Bytef*>(previousFiltered->constData() + previousFiltered->size() - keep),
-            uInt(keep));
+    if (stripe.firstRow > 0) {
+        const int tailRows = int(std::min<qsizetype>(stripe.firstRow, (windowBytes + lineBytes - 1) / lineBytes));
+        std::vector<uchar> tail(std::size_t(tailRows * lineBytes));
+        filterRows(pixels, bpp, stripe.firstRow - tailRows, stripe.firstRow, tail.data());
+        const qsizetype keep = std::min(windowBytes, qsizetype(tail.size()));
+        deflateSetDictionary(&stream, tail.data() + tail.size() - keep, uInt(keep));
     }
-    stripe.deflated.resize(qsizetype(deflateBound(&stream, uLong(stripe.filtered.size()))) + 16);
-    stream.next_in = reinterpret_cast<Bytef*>(stripe.filtered.data());
-    stream.avail_in = uInt(stripe.filtered.size());
+    const qsizetype total = qsizetype(stripe.endRow - stripe.firstRow) * lineBytes;
+    stripe.deflated.resize(qsizetype(deflateBound(&stream, uLong(total))) + 16);
     stream.next_out = reinterpret_cast<Bytef*>(stripe.deflated.data());
     stream.avail_out = uInt(stripe.deflated.size());
-    // Every stripe but the last ends on a byte boundary without closing the stream.
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    stripe.ok = last ? result == Z_STREAM_END : result == Z_OK && stream.avail_in == 0 && stream.avail_out > 0;
+    const int blockRows = int(std::max<qsizetype>(1, blockBytes / lineBytes));
+    std::vector<uchar> block(std::size_t(blockRows * lineBytes));
+    stripe.adler = adler32(0, nullptr, 0);
+    int result = Z_OK;
+    for (int y = stripe.firstRow; y < stripe.endRow && result == Z_OK; y += blockRows) {
+        const int rows = std::min(blockRows, stripe.endRow - y);
+        filterRows(pixels, bpp, y, y + rows, block.data());
+        const uInt bytes = uInt(rows * lineBytes);
+        stripe.adler = adler32(stripe.adler, block.data(), bytes);
+        stream.next_in = block.data();
+        stream.avail_in = bytes;
+        // Every stripe but the last ends on a byte boundary without closing the stream.
+        const bool final = y + rows == stripe.endRow;
+        result = deflate(&stream, !final ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH);
+        if (stream.avail_in != 0 || (final && last && result != Z_STREAM_END)) result = Z_STREAM_ERROR;
+    }
+    stripe.ok = (last ? result == Z_STREAM_END : result == Z_OK) && stream.avail_out > 0;
     stripe.deflated.resize(qsizetype(stream.total_out));
     deflateEnd(&stream);
 }
@@ -208,7 +223,7 @@ void appendMetadata(QByteArray& file, const QImage& image) {
 
 }  // namespace
 
-std::optional<QByteArray> encode(const QImage& image) {
+std::optional<QByteArray> encode(const QImage& image, bool opaque) {
     if (qsizetype(image.width()) * image.height() < minimumPixels) return std::nullopt;
     switch (image.format()) {
     case QImage::Format_RGB32:
@@ -220,11 +235,13 @@ std::optional<QByteArray> encode(const QImage& image) {
     case QImage::Format_RGBA8888_Premultiplied: break;
     default: return std::nullopt;
     }
-    const bool alpha = image.hasAlphaChannel();
-    // Opaque R, G, B, X rows are packed a row at a time while filtering: no converted copy.
-    const QImage pixels = image.format() == QImage::Format_RGBX8888
-                              ? image
-                              : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const bool alpha = image.hasAlphaChannel() && !opaque;
+    // Opaque R, G, B, X (or A) rows are packed a row at a time while filtering: no converted copy.
+    const bool rgbxBytes = image.format() == QImage::Format_RGBX8888 ||
+                           (!alpha && (image.format() == QImage::Format_RGBA8888 ||
+                                       image.format() == QImage::Format_RGBA8888_Premultiplied));
+    const QImage pixels =
+        rgbxBytes ? image : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const int bpp = alpha ? 4 : 3;
     const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
 
@@ -235,17 +252,15 @@ std::optional<QByteArray> encode(const QImage& image) {
     for (int y = 0; y < pixels.height(); y += rowsPerStripe) {
         stripes.push_back(Stripe{.firstRow = y, .endRow = std::min(pixels.height(), y + rowsPerStripe)});
     }
-    forEachStripe(stripes.size(), [&](std::size_t i) { filterStripe(pixels, bpp, stripes[i]); });
-    forEachStripe(stripes.size(), [&](std::size_t i) {
-        compressStripe(i > 0 ? &stripes[i - 1].filtered : nullptr, i + 1 == stripes.size(), stripes[i]);
-    });
+    forEachStripe(stripes.size(),
+                  [&](std::size_t i) { encodeStripe(pixels, bpp, i + 1 == stripes.size(), stripes[i]); });
 
     QByteArray data("\x78\x9c", 2);  // zlib header: deflate, 32 KB window, default level
     uLong adler = adler32(0, nullptr, 0);
     for (const Stripe& stripe : stripes) {
         if (!stripe.ok) return std::nullopt;
         data.append(stripe.deflated);
-        adler = adler32_combine(adler, stripe.adler, z_off_t(stripe.filtered.size()));
+        adler = adler32_combine(adler, stripe.adler, z_off_t(qsizetype(stripe.endRow - stripe.firstRow) * lineBytes));
     }
     data.append(bigEndian(quint32(adler)));
 

@@ -11,6 +11,8 @@
 namespace PngEncoder {
 
 // The encoded file; none for pictures it leaves to Qt's writer (small, indexed, grey or 16-bit).
-std::optional<QByteArray> encode(const QImage& image);
+// `opaque`: the caller found every alpha full, so the file is written as RGB without copying the
+// picture to an opaque format first.
+std::optional<QByteArray> encode(const QImage& image, bool opaque = false);
 
 }  // namespace PngEncoder
