@@ -35,6 +35,16 @@ bool isDotted(const LineSymbol& symbol) {
     return std::ranges::all_of(symbol.text, [](QChar c) { return dotted.contains(c); });
 }
 
+// The height of the line's ink.
+int inkHeight(const QImage& line) {
+    int top = line.height(), bottom = -1;
+    for (const QRect& m : inkComponents(line, GlyphComparison::inkLevel)) {
+        top = std::min(top, m.top());
+        bottom = std::max(bottom, m.bottom());
+    }
+    return std::max(0, bottom - top + 1);
+}
+
 }  // namespace
 
 namespace {
@@ -101,12 +111,7 @@ double clearlyCloserThan(const QString& read, const GlyphComparison::Mark& mark,
 // Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
 // read as other characters, split in two, taken into the next letter's box or dropped.
 void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
-    int top = line.height(), bottom = -1;
-    for (const QRect& m : inkComponents(line, GlyphComparison::inkLevel)) {
-        top = std::min(top, m.top());
-        bottom = std::max(bottom, m.bottom());
-    }
-    const int lineHeight = bottom - top + 1;
+    const int lineHeight = inkHeight(line);
     const int cjkHeight = chineseHeight(symbols, line);
     std::vector<std::pair<int, int>> keyRuns;
     for (const auto& [first, last] : GlyphComparison::inkedColumnRuns(line)) {
@@ -283,9 +288,13 @@ void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line) {
 }
 
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
-    static const QStringList pairs[] = {{QStringLiteral("："), QStringLiteral("；")},
-                                        {QStringLiteral(":"), QStringLiteral(";")},
-                                        {QStringLiteral("，"), QStringLiteral("。")}};
+    // What was read, and what it may be instead. A comma is never taken for the Chinese full stop
+    // the other way round: its tail would have to vanish.
+    static const std::pair<QString, QString> alike[] = {
+        {QStringLiteral("："), QStringLiteral("；")}, {QStringLiteral("；"), QStringLiteral("：")},
+        {QStringLiteral(":"), QStringLiteral(";")},   {QStringLiteral(";"), QStringLiteral(":")},
+        {QStringLiteral("，"), QStringLiteral("。")}, {QStringLiteral("。"), QStringLiteral("，")},
+        {QStringLiteral(","), QStringLiteral("。")}};
     // A colon's upper dot read once more as a quote before it ("Error':").
     static const QString quotes = QStringLiteral("'`’‘\"");
     for (size_t i = 0; i + 1 < symbols.size(); ++i) {
@@ -297,14 +306,22 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
         }
     }
     for (LineSymbol& symbol : symbols) {
-        for (const QStringList& pair : pairs) {
-            if (!pair.contains(symbol.text)) continue;
-            const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
-            const QString& other = pair[0] == symbol.text ? pair[1] : pair[0];
+        for (const auto& [read, other] : alike) {
+            if (symbol.text != read) continue;
+            GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
+            // A box beside its mark (seen at the end of lines): the mark next to it.
+            if (mark.image.isNull()) {
+                const int w = symbol.box.width();
+                mark = GlyphComparison::markIn(line, symbol.box.adjusted(-w, 0, w, 0));
+            }
+            // Commas and full stops are low marks: a box holding more holds part of a neighbour.
+            const bool low = !QStringLiteral("，。,").contains(read) || mark.ink.height() * 2 <= inkHeight(line);
+            if (!low) continue;
             constexpr double clearlyCloser = 0.8;
             if (GlyphComparison::difference(mark, other, symbolFonts()) <
                 clearlyCloser * GlyphComparison::difference(mark, symbol.text, symbolFonts())) {
                 symbol.text = other;
+                break;
             }
         }
     }

@@ -25,7 +25,7 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line);
 void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line);
 
 // Marks read as one of a pair of look-alike punctuation marks ("：" "；", "，" "。") become the one
-// they look more like.
+// they look more like; so does a comma read where a Chinese full stop stands.
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line);
 
 // Letters whose capital is the small one enlarged (c o s v w x z) take the case their height shows,

@@ -140,9 +140,10 @@ const QFont& traditionalFont() {
 }
 
 // Whether the Traditional reading fits the image better: counted over the characters the two
-// readings differ in, each drawn in its script's font and compared with its mark.
-bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional,
-                      const QImage& line) {
+// readings differ in, each drawn in its script's font and compared with its mark. A character the
+// Simplified model was unsure of is a misreading rather than the other script (small text): where
+// the Traditional model's character fits its mark clearly better, the Simplified reading takes it.
+bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
     // Chinese characters are one square wide: each is compared in its cell, its middle where the
     // reading put it, as small text runs the marks of neighbours together.
     QList<int> sizes;
@@ -165,21 +166,37 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
     // By how much, summed: one vote a character let rendering noise decide on near ties.
     double lead = 0;
     int compared = 0;
-    for (const Symbol& s : simplified) {
+    std::vector<std::pair<Symbol*, QString>> misread;
+    // A box far wider than a character is stretched over the next ones; its left side still
+    // stands where the character begins.
+    const auto middle = [em](const Symbol& s) {
+        return s.box.width() > em * 3 / 2 ? QPoint(s.box.left() + em / 2, s.box.center().y()) : s.box.center();
+    };
+    for (Symbol& s : simplified) {
         if (!isCjk(s.text)) continue;
-        // The same mark in both readings: the nearest box, its middle within the mark (the engines'
+        // The same mark in both readings: the nearest one, its middle within the mark (the engines'
         // boxes of one character differ in width).
-        const auto distance = [&](const Symbol& t) { return (t.box.center() - s.box.center()).manhattanLength(); };
+        const auto distance = [&](const Symbol& t) { return (middle(t) - middle(s)).manhattanLength(); };
         const auto match = std::ranges::min_element(traditional, {}, distance);
-        // Boxes far wider than a character are the engine's guesses, not the character's place.
-        if (match == traditional.end() || s.box.width() > em * 3 / 2 || match->box.width() > em * 3 / 2 ||
-            distance(*match) > em / 2 || match->text == s.text || !isCjk(match->text)) {
+        if (match == traditional.end() || distance(*match) > em / 2 || match->text == s.text || !isCjk(match->text)) {
             continue;
         }
-        const QRect cell = GlyphComparison::cellAround(line, s.box.center().x(), em);
+        // A character both readings hold elsewhere is no script variant: the pairing slipped.
+        const auto holds = [](const std::vector<Symbol>& read, const QString& text) {
+            return std::ranges::any_of(read, [&](const Symbol& r) { return r.text == text; });
+        };
+        if (holds(traditional, s.text) || holds(simplified, match->text)) continue;
+        const QRect cell = GlyphComparison::cellAround(line, middle(s).x(), em);
         const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
-        lead += GlyphComparison::difference(mark, s.text, simplifiedFont()) -
-                GlyphComparison::difference(mark, match->text, traditionalFont());
+        const double fits = GlyphComparison::difference(mark, s.text, simplifiedFont()) -
+                            GlyphComparison::difference(mark, match->text, traditionalFont());
+        constexpr double sure = 90;  // each model reads its own script's characters at 95–100
+        if (s.confidence < sure && match->confidence > s.confidence) {
+            constexpr double clearlyBetter = 0.05;
+            if (fits > clearlyBetter) misread.emplace_back(&s, match->text);
+            continue;
+        }
+        lead += fits;
         // Each model reads the other script's characters as its own, less sure of them.
         lead += (match->confidence - s.confidence) / 100.0;
         ++compared;
@@ -189,7 +206,11 @@ bool looksTraditional(const std::vector<Symbol>& simplified, const std::vector<S
     constexpr double clearLead = 0.03;
     // One character alone (a short menu item) is noise unless its lead is large.
     constexpr double clearAlone = 0.1;
-    return lead > clearLead * std::max(1, compared) && (compared > 1 || lead > clearAlone);
+    const bool traditionalText = lead > clearLead * std::max(1, compared) && (compared > 1 || lead > clearAlone);
+    if (!traditionalText) {
+        for (auto& [symbol, text] : misread) symbol->text = text;
+    }
+    return traditionalText;
 }
 
 // Full-width punctuation where Chinese text precedes it, as Chinese is written (the models read

@@ -57,6 +57,11 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"： read as ；", QStringLiteral("第1行：截屏工具测试文本"), style(16), Renderer::magick},
         {"Simplified chosen", QStringLiteral("檔案總管與視窗"),
          style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), traditionalSans), Renderer::pangoSubpixel},
+        {"Simplified chosen: the Simplified boxes stretched over the next characters; 。 read as , beside its box",
+         QStringLiteral("設定：一般，進階。"),
+         style(18, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), traditionalSans), Renderer::qtUnhinted},
+        {"偏 misread as 侦 at 12 px taken for Traditional", QStringLiteral("偏好设置…"), style(12, menuInk, menuGround),
+         Renderer::pangoHinted},
         {"the colon's upper dot read as a quote (Error':)", QStringLiteral("Error: the disk is full"),
          style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::magick},
         {"： read as : after a gap", QStringLiteral("提示：按住 Shift 键可以等比缩放"),
@@ -75,9 +80,9 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
 // come out right.
 TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
-        {QStringLiteral("smallUi"), 0.93},     {QStringLiteral("dark"), 0.96},       {QStringLiteral("window"), 0.98},
-        {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.97},    {QStringLiteral("chat"), 0.98},
-        {QStringLiteral("punctuation"), 0.95}, {QStringLiteral("traditional"), 0.9},
+        {QStringLiteral("smallUi"), 0.94},     {QStringLiteral("dark"), 0.98},        {QStringLiteral("window"), 0.98},
+        {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
+        {QStringLiteral("punctuation"), 0.96}, {QStringLiteral("traditional"), 0.98},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
