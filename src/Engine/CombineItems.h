@@ -3,6 +3,7 @@
 #include "Models/CombineItem.h"
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QUuid>
@@ -17,5 +18,10 @@ inline constexpr double thumbnailMaxEdge = 800;
 // picture name; without a thumbnail: one with a long edge of at most 800 pixels.
 CombineItem make(const QUuid& id, const std::optional<QUrl>& sourceURL, const std::optional<QString>& name,
                  const QImage& image, const std::optional<QImage>& thumbnail = std::nullopt);
+
+// The preview's pixels for a picture drawn at `drawnSize`: `current` while its size is about right
+// (no smaller, at most twice as large), else `oriented` scaled once to a little above that size, so
+// a small change of the layout redraws from the same pixels. Never larger than `oriented`.
+QImage previewPixels(const QImage& oriented, const QImage& current, QSizeF drawnSize);
 
 }  // namespace CombineItems

@@ -110,7 +110,7 @@ void drawTitle(QImage& canvas, const CombineSettings& settings, double band, dou
 
 }  // namespace
 
-QImage orientedSource(const CombineItem& item, bool preview) {
+QImage orientedSource(const CombineItem& item, bool preview, QSizeF) {
     return CollageRenderer::applyCellOrientation(preview ? item.thumbnail : item.image, item.quarterTurns,
                                                  item.flipHorizontal, item.flipVertical);
 }
@@ -124,30 +124,35 @@ std::optional<QImage> render(std::span<const CombineItem> items, const CombineSe
     const QSize size = bitmapSize(layout, maxPreviewEdge);
     const double k = previewScale(layout, maxPreviewEdge);
     if (!fitsOutputBudget(size)) return std::nullopt;
-    std::optional<QImage> made = ImageIOHelper::makeImage(size.width(), size.height());
-    if (!made) return std::nullopt;
-    QImage& canvas = *made;
     // Alpha 0 leaves the canvas transparent; anything else fills it, translucent or not.
     const QColor background = settings.background.alpha > 0 ? settings.background.toQColor() : QColor(Qt::transparent);
-    if (settings.background.alpha > 0) canvas.fill(background);
+    std::optional<QImage> made = ImageIOHelper::makeImage(size.width(), size.height(), background);
+    if (!made) return std::nullopt;
+    QImage& canvas = *made;
 
     const bool preview = maxPreviewEdge.has_value();
     const double radius = std::max(k * settings.cornerRadius, 0.0);
     for (const CombineItemPlacement& placement : layout.placements) {
         if (placement.itemIndex < 0 || std::size_t(placement.itemIndex) >= items.size()) continue;
         const CombineItem& item = items[std::size_t(placement.itemIndex)];
-        const QImage image = orient(item, preview);
         const QRectF target(placement.rect.x() * k, placement.rect.y() * k, placement.rect.width() * k,
                             placement.rect.height() * k);
-        QSizeF drawSize = target.size();
-        if (placement.aspectFill) {
-            if (image.width() <= 0 || image.height() <= 0 || target.width() <= 0 || target.height() <= 0) continue;
-            const double f = std::max(target.width() / image.width(), target.height() / image.height());
-            drawSize = QSizeF(image.width() * f, image.height() * f);
-        } else if (settings.direction == CombineDirection::tile && settings.sizeMode == CombineSizeMode::original) {
+        const bool natural =
+            settings.direction == CombineDirection::tile && settings.sizeMode == CombineSizeMode::original;
+        // The size a picture of this size is drawn at; empty when nothing visible is drawn.
+        const auto drawSizeOf = [&](QSizeF source) {
+            if (placement.aspectFill) {
+                if (source.width() <= 0 || source.height() <= 0 || target.width() <= 0 || target.height() <= 0)
+                    return QSizeF();
+                const double f = std::max(target.width() / source.width(), target.height() / source.height());
+                return QSizeF(source.width() * f, source.height() * f);
+            }
             // Natural size, centred in its cell; the preview draws the thumbnail at the same size.
-            drawSize = item.orientedPixelSize() * k;
-        }
+            if (natural) return item.orientedPixelSize() * k;
+            return target.size();
+        };
+        const QImage image = orient(item, preview, drawSizeOf(item.orientedPixelSize()));
+        const QSizeF drawSize = drawSizeOf(QSizeF(image.size()));
         drawPlacement(canvas, image, target, drawSize, radius, background);
     }
     if (layout.titleBandHeight > 0) drawTitle(canvas, settings, layout.titleBandHeight, k);

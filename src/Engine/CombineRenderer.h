@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 
 #include <functional>
 #include <optional>
@@ -29,8 +30,9 @@ double previewScale(const CombineLayoutResult& layout, std::optional<double> max
 QSize bitmapSize(const CombineLayoutResult& layout, std::optional<double> maxPreviewEdge);
 
 // The picture drawn for an item: its thumbnail (preview) or full image, turned and mirrored.
-using Orienter = std::function<QImage(const CombineItem& item, bool preview)>;
-QImage orientedSource(const CombineItem& item, bool preview);
+// `drawnSize` is the size in bitmap pixels that the item's full picture would be drawn at.
+using Orienter = std::function<QImage(const CombineItem& item, bool preview, QSizeF drawnSize)>;
+QImage orientedSource(const CombineItem& item, bool preview, QSizeF drawnSize = {});
 
 // Whether a full-size bitmap of this size may be made at all: inside the decode budget.
 bool fitsOutputBudget(QSize size);

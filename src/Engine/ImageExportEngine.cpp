@@ -7,6 +7,7 @@
 #include "Platform/Images/HeifCodec.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageWriter>
 
 #include <algorithm>
@@ -34,16 +35,28 @@ bool hasTranslucentPixel(const QImage& image) {
 // a quarter less to compress and the file carries no channel that says nothing. Every alpha is
 // full, so premultiplied or not the bytes already are the opaque format's: only the tag changes.
 QImage withoutAlphaChannel(QImage image) {
+    QImage::Format opaque = image.format();
     switch (image.format()) {
     case QImage::Format_ARGB32:
-    case QImage::Format_ARGB32_Premultiplied: image.reinterpretAsFormat(QImage::Format_RGB32); break;
+    case QImage::Format_ARGB32_Premultiplied: opaque = QImage::Format_RGB32; break;
     case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied: image.reinterpretAsFormat(QImage::Format_RGBX8888); break;
+    case QImage::Format_RGBA8888_Premultiplied: opaque = QImage::Format_RGBX8888; break;
     case QImage::Format_RGBA64:
-    case QImage::Format_RGBA64_Premultiplied: image.reinterpretAsFormat(QImage::Format_RGBX64); break;
-    default: break;
+    case QImage::Format_RGBA64_Premultiplied: opaque = QImage::Format_RGBX64; break;
+    default: return image;
     }
-    return image;
+    if (image.isDetached()) {
+        image.reinterpretAsFormat(opaque);
+        return image;
+    }
+    // Shared with the caller, whose picture outlives the encoding: a view of the same bytes, since
+    // retagging a shared picture would copy it.
+    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), opaque);
+    view.setColorSpace(image.colorSpace());
+    view.setDotsPerMeterX(image.dotsPerMeterX());
+    view.setDotsPerMeterY(image.dotsPerMeterY());
+    for (const QString& key : image.textKeys()) view.setText(key, image.text(key));
+    return view;
 }
 
 std::expected<QByteArray, ImageIOError> encodeWithQt(const QImage& image, const QByteArray& format,
@@ -87,13 +100,17 @@ std::expected<QByteArray, ImageIOError> encodeWebP(const QImage& image, double q
 
 std::expected<EncodedImageResult, ImageIOError> encode(const QImage& image, const ExportOptions& options) {
     QImage source = image;
-    if (options.format == ExportFormat::jpeg || !options.preserveTransparency) {
+    // An opaque bitmap in the usual form is already what flattening would make: no full-size copy.
+    std::optional<bool> translucent;
+    if (ImageIOHelper::followsConvention(source)) translucent = hasTranslucentPixel(source);
+    if ((options.format == ExportFormat::jpeg || !options.preserveTransparency) && translucent != false) {
         RGBAColor fill = options.backgroundFillColor.alpha > 0.01 ? options.backgroundFillColor : RGBAColor::white();
         // JPEG keeps no alpha: a translucent fill would leave premultiplied (darkened) colours.
         if (options.format == ExportFormat::jpeg) fill.alpha = 1;
         source = ImageIOHelper::flattenAlpha(source, fill);
+        translucent.reset();
     }
-    const bool opaque = source.hasAlphaChannel() && !hasTranslucentPixel(source);
+    const bool opaque = source.hasAlphaChannel() && !(translucent ? *translucent : hasTranslucentPixel(source));
     // The spread PNG writer drops the channel while packing rows: a capture shared with the caller
     // is not copied just to change its format.
     std::optional<QByteArray> spread =

@@ -106,11 +106,11 @@ const QStringList& openPanelExtensions() {
     return extensions;
 }
 
-std::optional<QImage> makeImage(int width, int height) {
+std::optional<QImage> makeImage(int width, int height, const QColor& fill) {
     if (width < 1 || height < 1) return std::nullopt;
     QImage image(width, height, bitmapFormat);
     if (image.isNull()) return std::nullopt;
-    image.fill(Qt::transparent);
+    image.fill(fill);
     image.setColorSpace(sRGB());
     return image;
 }

@@ -5,6 +5,7 @@
 #include "Models/RGBAColor.h"
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -26,8 +27,9 @@ const QStringList& previewExtensions();
 // Every extension the open panels accept: the common formats, then previewExtensions().
 const QStringList& openPanelExtensions();
 
-// A transparent bitmap in the convention; none when a side is below 1 or memory runs out.
-std::optional<QImage> makeImage(int width, int height);
+// A bitmap in the convention filled with `fill` (transparent unless given); none when a side is below
+// 1 or memory runs out.
+std::optional<QImage> makeImage(int width, int height, const QColor& fill = Qt::transparent);
 
 bool followsConvention(const QImage& image);
 

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QSizeF>
 #include <QUrl>
 #include <QUuid>
 
@@ -107,8 +108,9 @@ private:
     void setZoomScale(double scale);
     void setIsFitToWindow(bool fit);
     void setToastMessage(const std::optional<QString>& message);
-    // Each picture's oriented thumbnail, remade only when its turns or flips change.
-    QImage orientedThumbnail(const CombineItem& item);
+    // Each picture's oriented thumbnail, remade only when its turns or flips change, scaled once to
+    // about the size it is drawn at.
+    QImage orientedThumbnail(const CombineItem& item, QSizeF drawnSize);
 
     Clipboard& clipboard_;
     std::vector<CombineItem> items_;
@@ -128,6 +130,7 @@ private:
         bool flipH = false;
         bool flipV = false;
         QImage image;
+        QImage scaled;  // image at about its drawn size
     };
     std::vector<OrientedThumbnail> thumbnailCache_;
 };

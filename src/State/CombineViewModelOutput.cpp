@@ -1,6 +1,7 @@
 // The combine preview, the stage's zoom and the full-size output.
 #include "State/CombineViewModel.h"
 
+#include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/CanvasGeometry.h"
@@ -11,20 +12,24 @@
 #include <algorithm>
 #include <cmath>
 
-QImage CombineViewModel::orientedThumbnail(const CombineItem& item) {
+QImage CombineViewModel::orientedThumbnail(const CombineItem& item, QSizeF drawnSize) {
     auto it = std::ranges::find(thumbnailCache_, item.id, &OrientedThumbnail::id);
-    if (it != thumbnailCache_.end() && it->turns == item.quarterTurns && it->flipH == item.flipHorizontal &&
-        it->flipV == item.flipVertical) {
-        return it->image;
+    if (it == thumbnailCache_.end() || it->turns != item.quarterTurns || it->flipH != item.flipHorizontal ||
+        it->flipV != item.flipVertical) {
+        OrientedThumbnail entry{item.id,
+                                item.quarterTurns,
+                                item.flipHorizontal,
+                                item.flipVertical,
+                                CombineRenderer::orientedSource(item, true),
+                                {}};
+        if (it != thumbnailCache_.end()) {
+            *it = std::move(entry);
+        } else {
+            it = thumbnailCache_.insert(thumbnailCache_.end(), std::move(entry));
+        }
     }
-    OrientedThumbnail entry{item.id, item.quarterTurns, item.flipHorizontal, item.flipVertical,
-                            CombineRenderer::orientedSource(item, true)};
-    if (it != thumbnailCache_.end()) {
-        *it = entry;
-    } else {
-        thumbnailCache_.push_back(entry);
-    }
-    return entry.image;
+    it->scaled = CombineItems::previewPixels(it->image, it->scaled, drawnSize);
+    return it->scaled;
 }
 
 void CombineViewModel::refreshPreview() {
@@ -34,8 +39,9 @@ void CombineViewModel::refreshPreview() {
     std::erase_if(thumbnailCache_, [this](const OrientedThumbnail& entry) { return indexOf(entry.id) < 0; });
     std::optional<QImage> preview;
     if (!items_.empty()) {
-        preview = CombineRenderer::render(items_, settings_, previewEdge,
-                                          [this](const CombineItem& item, bool) { return orientedThumbnail(item); });
+        preview = CombineRenderer::render(
+            items_, settings_, previewEdge,
+            [this](const CombineItem& item, bool, QSizeF drawnSize) { return orientedThumbnail(item, drawnSize); });
     }
     const bool same = preview.has_value() == previewImage_.has_value() &&
                       (!preview || preview->cacheKey() == previewImage_->cacheKey());

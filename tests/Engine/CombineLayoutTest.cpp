@@ -231,4 +231,37 @@ TEST(CombineItemsTest, NamesAndThumbnails) {
     EXPECT_EQ(pasted.quarterTurns, 0);
 }
 
+TEST(CombineItemsTest, PreviewPixelsAreScaledOnceToAboutTheirDrawnSize) {
+    const QImage oriented(800, 400, QImage::Format_RGBA8888_Premultiplied);
+    const QImage at250 = oriented.scaled(250, 125);
+    const QImage at120 = oriented.scaled(120, 60);
+    const struct {
+        const char* name;
+        QImage current;
+        QSizeF drawn;
+        qint64 sameAs;  // cache key of the expected picture, or 0 for a new one
+        int longEdge;
+    } cases[] = {
+        {"drawn at the thumbnail's size", {}, {800, 400}, oriented.cacheKey(), 800},
+        {"drawn larger", at250, {1600, 800}, oriented.cacheKey(), 800},
+        {"first time", {}, {200, 100}, 0, 250},
+        {"a slider step smaller", at250, {190.5, 95}, at250.cacheKey(), 250},
+        {"a step larger, within the room", at250, {249.2, 124}, at250.cacheKey(), 250},
+        {"grown past it", at120, {121, 60.5}, 0, 152},
+        {"shrunk below half", at250, {100, 50}, 0, 125},
+        {"room capped at the thumbnail", at250, {700, 350}, 0, 800},
+        {"nothing drawn", at250, {}, oriented.cacheKey(), 800},
+    };
+    for (const auto& c : cases) {
+        const QImage pixels = CombineItems::previewPixels(oriented, c.current, c.drawn);
+        EXPECT_EQ(std::max(pixels.width(), pixels.height()), c.longEdge) << c.name;
+        if (c.sameAs) {
+            EXPECT_EQ(pixels.cacheKey(), c.sameAs) << c.name;
+        } else {
+            EXPECT_NE(pixels.cacheKey(), c.current.cacheKey()) << c.name;
+            EXPECT_NEAR(double(pixels.width()) / pixels.height(), 2.0, 0.02) << c.name;
+        }
+    }
+}
+
 }  // namespace

@@ -116,6 +116,17 @@ TEST(ImageExportEngineTest, FlatteningRules) {
     }
 }
 
+TEST(ImageExportEngineTest, AnOpaqueBitmapIsWrittenAsItsFlattenedCopyWouldBe) {
+    // The usual bitmap skips the flattening copy; the same pixels in another format still take it.
+    const QImage opaque = make(300, 200, [](int x, int y) { return Pixel{x % 256, y % 256, (x * y) % 256, 255}; });
+    const QImage other = opaque.convertToFormat(QImage::Format_ARGB32);
+    for (const ExportOptions& o : {options(ExportFormat::jpeg, 0.8, true), options(ExportFormat::png, 1, false),
+                                   options(ExportFormat::webp, 0.8, false)}) {
+        SCOPED_TRACE(int(o.format));
+        EXPECT_EQ(encoded(opaque, o), encoded(other, o));
+    }
+}
+
 TEST(ImageExportEngineTest, QualityIsClamped) {
     const QImage image = make(64, 64, [](int x, int y) {
         return Pixel{(x * 4) % 256, (y * 4) % 256, (x * y) % 256, 255};
