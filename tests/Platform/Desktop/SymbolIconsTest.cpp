@@ -65,8 +65,8 @@ TEST(SymbolIconsTest, MappedNamesExistInTheBreezeTheme) {
 namespace {
 
 // Symbol names as the sources spell them: dotted names anywhere, single words where the line or
-// the function around it is about a symbol or an icon, or in a table row beside a Chinese title in
-// a file whose rows have a symbol field.
+// the function around it is about a symbol or an icon, or after a Chinese title in a table row of a
+// file whose rows have a symbol field.
 QSet<QString> symbolNamesInSources() {
     static const QRegularExpression literal(QStringLiteral(R"re("([a-z0-9]+(?:\.[a-z0-9]+)*)")re"));
     static const QRegularExpression symbolContext(QStringLiteral("symbol|icon|systemimage"),
@@ -91,15 +91,19 @@ QSet<QString> symbolNamesInSources() {
             if (!line.isEmpty() && !line.front().isSpace() && line.front() != u'}' && line.contains(u'(')) {
                 inSymbolFunction = symbolContext.match(line.left(line.indexOf(u'('))).hasMatch();
             }
-            const bool wordsAreSymbols =
-                inSymbolFunction || symbolContext.match(line).hasMatch() ||
-                (hasSymbolRows && line.contains(u'{') && chineseLiteral.match(line).hasMatch());
+            const bool wordsAreSymbols = inSymbolFunction || symbolContext.match(line).hasMatch();
+            // In a table row the symbol follows the title; an id before it is not one.
+            const QRegularExpressionMatch title = chineseLiteral.match(line);
+            const qsizetype rowSymbolsFrom =
+                hasSymbolRows && line.contains(u'{') && title.hasMatch() ? title.capturedEnd() : line.size() + 1;
             for (const auto& match : literal.globalMatch(line)) {
                 const QString name = match.captured(1);
+                const bool rowSymbol = match.capturedStart() >= rowSymbolsFrom;
                 if (notASymbol.match(line.left(match.capturedStart())).hasMatch()) continue;
                 if (name.startsWith(QStringLiteral("org.")) || name.startsWith(QStringLiteral("korvane."))) continue;
                 const bool dotted = name.contains(u'.') && name.contains(QRegularExpression(QStringLiteral("[a-z]")));
-                if (dotted || (wordsAreSymbols && name.size() > 1 && name.front().isLetter())) names.insert(name);
+                if (dotted || ((wordsAreSymbols || rowSymbol) && name.size() > 1 && name.front().isLetter()))
+                    names.insert(name);
             }
         }
     }
