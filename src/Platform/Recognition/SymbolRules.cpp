@@ -100,12 +100,11 @@ int chineseHeight(const std::vector<LineSymbol>& symbols, const QImage& line) {
     return heights[heights.size() / 2];
 }
 
-// How much closer to a key than to the reading a mark must be. Less for a Chinese character read
-// from a mark clearly lower than the line's others (a key among Chinese menu text): small keys
-// differ from their references almost as much as from any character.
-double clearlyCloserThan(const QString& read, const GlyphComparison::Mark& mark, int cjkHeight) {
-    const bool lowChinese = isChinese(read) && mark.ink.height() * 5 < cjkHeight * 4;
-    return lowChinese ? 0.8 : keyClearlyCloser;
+// A Chinese character read from a mark clearly lower than the line's other Chinese characters: a
+// key among Chinese menu text. Small keys differ from their references almost as much as from any
+// character, so for these it is enough that the key is the closer.
+bool lowChinese(const QString& read, const GlyphComparison::Mark& mark, int cjkHeight) {
+    return isChinese(read) && mark.ink.height() * 5 <= cjkHeight * 4;
 }
 
 // Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
@@ -120,7 +119,8 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         // As tall as capitals: not dots and dashes.
         if (mark.ink.height() * 2 < lineHeight) continue;
         const KeyMatch match = closestKey(mark);
-        if (!match.key || match.difference >= keyCloseEnough) continue;
+        constexpr double closeEnoughForLow = 0.25;
+        if (!match.key || match.difference >= closeEnoughForLow) continue;
         // The symbols read from the run: centred in it or covering half of it. Boxes far wider
         // than the key are the engine's guesses over several marks: see below.
         const int width = last - first + 1;
@@ -156,7 +156,9 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         }
         QString read;
         for (auto it = from; it != to; ++it) read += it->text;
-        if (!read.isEmpty() && match.difference >= clearlyCloserThan(read, mark, cjkHeight) *
+        const bool low = lowChinese(read, mark, cjkHeight);
+        if (match.difference >= (low ? closeEnoughForLow : keyCloseEnough)) continue;
+        if (!read.isEmpty() && match.difference >= (low ? 1.0 : keyClearlyCloser) *
                                                        GlyphComparison::difference(mark, read, symbolFonts())) {
             continue;
         }

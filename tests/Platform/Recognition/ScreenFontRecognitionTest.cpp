@@ -45,6 +45,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::pangoHinted},
         {"⌥⌘ read as one B", QStringLiteral("Options ⌥⌘O"), style(16), Renderer::pangoHinted},
         {"⌘ read as 器", QStringLiteral("新建窗口 ⌘N"), style(12, menuInk, menuGround), Renderer::pangoSubpixel},
+        {"⌘ at 11 px read as 苇", QStringLiteral("复制 ⌘C"), style(11, menuInk, menuGround), Renderer::qtUnhinted},
         {"the ellipsis dropped", QStringLiteral("Open Recent…"), style(13, menuInk, menuGround, liberation),
          Renderer::pangoHinted},
         {"the ellipsis read as ., …, .", QStringLiteral("正在上传…"), style(16), Renderer::qtUnhinted},
@@ -80,7 +81,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
 // come out right.
 TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
-        {QStringLiteral("smallUi"), 0.94},     {QStringLiteral("dark"), 0.98},        {QStringLiteral("window"), 0.98},
+        {QStringLiteral("smallUi"), 0.95},     {QStringLiteral("dark"), 0.98},        {QStringLiteral("window"), 0.98},
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
         {QStringLiteral("punctuation"), 0.96}, {QStringLiteral("traditional"), 0.98},
     };
