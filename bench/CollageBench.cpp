@@ -14,10 +14,16 @@
 //   DividerDrag    one drag event on a nine-cell collage: the divider move, its validity test and
 //                  the 800-pixel preview from 1200-pixel thumbnails with the canvas's cache (cells the
 //                  move leaves alone are not resampled again); the canvas's chrome is not included.
+//                  "kept:1" draws as the canvas does, into its kept bitmap (CollagePreviewBitmap: only
+//                  the cells the move changes are painted again); "kept:0" draws a fresh bitmap for
+//                  every event with the same renderer, as the canvas did before it kept one.
 //   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge, with the cache
-//                  (every cell changes size, so every cell is resampled).
+//                  (every cell changes size, so every cell is resampled and painted); kept as above.
+//                  The cells' pieces are resampled side by side on OpenCV's workers and Qt blends on
+//                  its own pool: compare real times on a quiet machine, the CPU column is this thread's.
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
 #include "Engine/CollageOrientationCache.h"
+#include "Engine/CollagePreviewBitmap.h"
 #include "Engine/CollageRenderer.h"
 #include "Engine/CollageTemplateThumbnails.h"
 #include "Engine/ImageIOHelper.h"
@@ -153,21 +159,36 @@ void BM_Export3x3_libvips(benchmark::State& state) {
 }
 BENCHMARK(BM_Export3x3_libvips)->Arg(0)->Arg(1)->ArgNames({"png"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// One preview as the canvas draws it: into its kept bitmap (kept = 1), or a fresh bitmap for every step
+// (kept = 0, as the canvas drew before it kept one).
+struct Preview {
+    bool kept;
+    CollageOrientationCache cache;
+    CollagePreviewBitmap bitmap;
+    void draw(const CollageLayoutGraph& layout, const CollageSettings& settings, double scale) {
+        if (kept) {
+            benchmark::DoNotOptimize(bitmap.render(layout, cells(), settings, scale, cache));
+        } else {
+            benchmark::DoNotOptimize(CollageRenderer::render(layout, cells(), settings, true, scale, &cache));
+        }
+    }
+};
+
 void BM_DividerDrag(benchmark::State& state) {
     const CollageLayoutGraph layout = templateNamed(QStringLiteral("c9_3x3")).layout;
     CollageSettings settings;
     cells();
     // The canvas keeps one cache across its redraws.
-    CollageOrientationCache cache;
+    Preview preview{state.range(0) == 1, {}, {}};
     int step = 0;
     for (auto _ : state) {
         const double dx = 0.001 * (step++ % 40);
         const CollageLayoutGraph moved = layout.movingEdge(1, 2, QSizeF(dx, 0), false);
         benchmark::DoNotOptimize(moved.isGeometricallyValid());
-        benchmark::DoNotOptimize(CollageRenderer::render(moved, cells(), settings, true, 800.0 / 2000, &cache));
+        preview.draw(moved, settings, 800.0 / 2000);
     }
 }
-BENCHMARK(BM_DividerDrag)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DividerDrag)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpacingStep(benchmark::State& state) {
     const CollageLayoutGraph& layout = templateNamed(QStringLiteral("c9_3x3")).layout;
@@ -175,14 +196,14 @@ void BM_SpacingStep(benchmark::State& state) {
     settings.canvasWidth = 4000;
     settings.canvasHeight = 4000;
     cells();
-    CollageOrientationCache cache;
+    Preview preview{state.range(0) == 1, {}, {}};
     int step = 0;
     for (auto _ : state) {
         settings.spacing = 20 + 2 * (step++ % 10);
-        benchmark::DoNotOptimize(CollageRenderer::render(layout, cells(), settings, true, 2600.0 / 4000, &cache));
+        preview.draw(layout, settings, 2600.0 / 4000);
     }
 }
-BENCHMARK(BM_SpacingStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpacingStep)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TemplateThumbnailsCold(benchmark::State& state) {
     const QList<CollageTemplate>& all = CollageTemplateCatalog::allTemplates();

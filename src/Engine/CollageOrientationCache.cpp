@@ -24,8 +24,26 @@ QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& plac
         return *it;
     }
     const QImage result = CollageRenderer::drawablePiece(picture, placement, area, filter);
-    pieces_.insert(key, result);
+    keep(key, result);
+    return result;
+}
+
+void CollageOrientationCache::prepare(const QList<ImageResampler::Mapping>& mappings) {
+    QList<ImageResampler::Mapping> missing;
+    QList<Placement> keys;
+    for (const ImageResampler::Mapping& m : mappings) {
+        const Placement key{m.image.cacheKey(), m.placement, m.area, m.filter};
+        if (pieces_.contains(key) || keys.contains(key)) continue;
+        missing.append(m);
+        keys.append(key);
+    }
+    if (missing.isEmpty()) return;
+    const QList<QImage> pieces = ImageResampler::mapOntoEach(missing);
+    for (qsizetype i = 0; i < keys.size(); ++i) keep(keys[i], pieces[i].convertToFormat(CollageRenderer::paintFormat));
+}
+
+void CollageOrientationCache::keep(const Placement& key, const QImage& piece) {
+    pieces_.insert(key, piece);
     pieceOrder_.append(key);
     while (pieceOrder_.size() > capacity_) pieces_.remove(pieceOrder_.takeFirst());
-    return result;
 }

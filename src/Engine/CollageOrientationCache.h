@@ -18,6 +18,8 @@ public:
     QImage oriented(const QImage& image, int quarterTurns, bool flipH, bool flipV);
     // ImageResampler::mapOnto, kept for the same picture, placement, area and filter.
     QImage mapped(const QImage& picture, const QRectF& placement, const QRect& area, ImageResampler::Filter filter);
+    // Makes the pieces of these mappings not kept yet, side by side, and keeps them.
+    void prepare(const QList<ImageResampler::Mapping>& mappings);
     int size() const { return int(entries_.size()); }
 
 private:
@@ -43,6 +45,8 @@ private:
                               int(key.filter));
         }
     };
+    void keep(const Placement& key, const QImage& piece);
+
     int capacity_;
     QHash<Key, QImage> entries_;
     QList<Key> order_;

@@ -9,6 +9,7 @@
 #include <QColorSpace>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -30,38 +31,42 @@ QImage drawablePiece(const QImage& picture, const QRectF& placement, const QRect
 
 namespace {
 
-// Fills the outline with the picture placed in the box. The picture is resampled once into whole
-// device pixels (a shrink box-averaged first) and drawn untransformed, so a 24-MP photo in a small
-// cell stays sharp and a redraw pays for the cell's pixels, not for the photo's.
-void drawPicture(QPainter& painter, const QPainterPath& outline, const QRectF& box, const QImage& picture,
-                 const CollageCellContent& content, ImageResampler::Filter filter, CollageOrientationCache* cache) {
+// The picture of a cell as it is drawn: turned and mirrored, resampled once into whole device pixels
+// (a shrink box-averaged first) and drawn untransformed, so a 24-MP photo in a small cell stays sharp
+// and a redraw pays for the cell's pixels, not for the photo's. None for a cell too small or empty.
+std::optional<ImageResampler::Mapping> pictureMapping(const QPainterPath& outline, const CollageCellContent& content,
+                                                      bool useThumbnails, CollageOrientationCache* cache) {
+    const QRectF box = outline.boundingRect();
+    if (box.isNull() || !(box.width() > 1) || !(box.height() > 1)) return std::nullopt;
+    const QImage& source = useThumbnails ? content.thumbnail : content.image;
+    QImage picture =
+        cache ? cache->oriented(source, content.quarterTurns, content.flipHorizontal, content.flipVertical)
+              : applyCellOrientation(source, content.quarterTurns, content.flipHorizontal, content.flipVertical);
+    if (picture.width() < 1 || picture.height() < 1) return std::nullopt;
     const QRectF r = imageDrawRect(QSizeF(picture.size()), box.size(), content.zoom, content.offsetX, content.offsetY);
-    if (r.isEmpty()) return;
+    if (r.isEmpty()) return std::nullopt;
     const QRectF placement = r.translated(box.topLeft());
     const QRect area = placement.intersected(box).toAlignedRect();
-    if (area.isEmpty()) return;
-    const QImage piece =
-        cache ? cache->mapped(picture, placement, area, filter) : drawablePiece(picture, placement, area, filter);
-    if (piece.isNull()) return;
-    QBrush brush(piece);
-    brush.setTransform(QTransform::fromTranslate(area.left(), area.top()));
-    painter.fillPath(outline, brush);
+    if (area.isEmpty()) return std::nullopt;
+    // The preview redraws on every drag event: linear there, cubic for the finished picture.
+    const auto filter = useThumbnails ? ImageResampler::Filter::linear : ImageResampler::Filter::cubic;
+    return ImageResampler::Mapping{std::move(picture), placement, area, filter};
 }
 
 void drawCell(QPainter& painter, const QPainterPath& outline, const CollageCellContent* content, bool useThumbnails,
               bool drawEmptyPlaceholders, CollageOrientationCache* cache) {
-    const QRectF box = outline.boundingRect();
-    if (box.isNull() || !(box.width() > 1) || !(box.height() > 1)) return;
     if (content) {
-        const QImage& source = useThumbnails ? content->thumbnail : content->image;
-        const QImage picture =
-            cache ? cache->oriented(source, content->quarterTurns, content->flipHorizontal, content->flipVertical)
-                  : applyCellOrientation(source, content->quarterTurns, content->flipHorizontal, content->flipVertical);
-        // The preview redraws on every drag event: linear there, cubic for the finished picture.
-        const auto filter = useThumbnails ? ImageResampler::Filter::linear : ImageResampler::Filter::cubic;
-        if (picture.width() >= 1 && picture.height() >= 1)
-            drawPicture(painter, outline, box, picture, *content, filter, cache);
+        const std::optional<ImageResampler::Mapping> m = pictureMapping(outline, *content, useThumbnails, cache);
+        if (!m) return;
+        const QImage piece = cache ? cache->mapped(m->image, m->placement, m->area, m->filter)
+                                   : drawablePiece(m->image, m->placement, m->area, m->filter);
+        if (piece.isNull()) return;
+        QBrush brush(piece);
+        brush.setTransform(QTransform::fromTranslate(m->area.left(), m->area.top()));
+        painter.fillPath(outline, brush);
     } else if (drawEmptyPlaceholders) {
+        const QRectF box = outline.boundingRect();
+        if (box.isNull() || !(box.width() > 1) || !(box.height() > 1)) return;
         painter.fillPath(outline, placeholderFill);
         painter.strokePath(outline, QPen(placeholderOutline, 1));
     }
@@ -69,56 +74,94 @@ void drawCell(QPainter& painter, const QPainterPath& outline, const CollageCellC
 
 }  // namespace
 
-void drawCollage(QPainter& painter, const CollageLayoutGraph& layout, const Cells& cells, double canvasWidth,
-                 double canvasHeight, double margin, double spacing, double cornerRadius, const RGBAColor& background,
-                 bool useThumbnails, bool drawEmptyPlaceholders, CollageOrientationCache* cache) {
+QList<Shape> shapes(const CollageLayoutGraph& layout, double canvasWidth, double canvasHeight, double margin,
+                    double spacing, double cornerRadius) {
+    const QRectF content = contentRect(canvasWidth, canvasHeight, margin);
+    QList<Shape> result;
+    result.reserve(layout.polygons.size() + 2 * layout.overlays.size());
+    for (const CollagePolygonRegion& polygon : layout.polygons) {
+        const QList<QPointF> inset =
+            CollageGeometry::insetPolygon(layout.polygonPoints(polygon, content), content, spacing);
+        result.append({CollageGeometry::roundedPolygonPath(inset, cornerRadius), polygon.cellIndex});
+    }
+    for (const CollageOverlayRegion& overlay : layout.overlays) {
+        const QRectF square = CollageLayoutGraph::overlayRect(overlay, content);
+        if (spacing > 0.5)
+            result.append({CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, spacing), {}});
+        result.append({CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, 0), overlay.cellIndex});
+    }
+    return result;
+}
+
+QRect shapeBounds(const Shape& shape) {
+    // The control points enclose the curves; a pixel more for the antialiased rim.
+    return shape.outline.controlPointRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void drawShapes(QPainter& painter, const QList<Shape>& shapes, const QRectF& canvas, const Cells& cells,
+                const RGBAColor& background, bool useThumbnails, bool drawEmptyPlaceholders,
+                CollageOrientationCache* cache, const QRegion* only) {
     painter.save();
-    const QRectF canvas(0, 0, canvasWidth, canvasHeight);
+    if (only) painter.setClipRegion(*only);
     const bool transparent = isTransparent(background);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(canvas, transparent ? QColor(Qt::transparent) : background.toQColor());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-
-    const QRectF content = contentRect(canvasWidth, canvasHeight, margin);
-    const auto contentOf = [&](int cellIndex) {
-        const auto it = cells.constFind(cellIndex);
+    const auto drawn = [&](const Shape& shape) { return !only || only->intersects(shapeBounds(shape)); };
+    const auto contentOf = [&](const Shape& shape) -> const CollageCellContent* {
+        const auto it = shape.cellIndex ? cells.constFind(*shape.cellIndex) : cells.constEnd();
         return it == cells.constEnd() ? nullptr : &*it;
     };
-    for (const CollagePolygonRegion& polygon : layout.polygons) {
-        const QList<QPointF> inset =
-            CollageGeometry::insetPolygon(layout.polygonPoints(polygon, content), content, spacing);
-        drawCell(painter, CollageGeometry::roundedPolygonPath(inset, cornerRadius), contentOf(polygon.cellIndex),
-                 useThumbnails, drawEmptyPlaceholders, cache);
+    if (cache) {
+        // The cells' pieces side by side first; the drawing below then finds them kept.
+        QList<ImageResampler::Mapping> mappings;
+        for (const Shape& shape : shapes) {
+            const CollageCellContent* content = contentOf(shape);
+            if (!content || !drawn(shape)) continue;
+            if (auto m = pictureMapping(shape.outline, *content, useThumbnails, cache)) mappings.append(std::move(*m));
+        }
+        cache->prepare(mappings);
     }
-    for (const CollageOverlayRegion& overlay : layout.overlays) {
-        const QRectF square = CollageLayoutGraph::overlayRect(overlay, content);
-        if (spacing > 0.5) {
-            // The ring of background that cuts the overlay free from the cells beneath.
-            const QPainterPath ring = CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, spacing);
+    for (const Shape& shape : shapes) {
+        if (!drawn(shape)) continue;
+        if (!shape.cellIndex) {
             painter.save();
             if (transparent) painter.setCompositionMode(QPainter::CompositionMode_Clear);
-            painter.fillPath(ring, transparent ? QColor(Qt::black) : background.toQColor());
+            painter.fillPath(shape.outline, transparent ? QColor(Qt::black) : background.toQColor());
             painter.restore();
+            continue;
         }
-        drawCell(painter, CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, 0),
-                 contentOf(overlay.cellIndex), useThumbnails, drawEmptyPlaceholders, cache);
+        drawCell(painter, shape.outline, contentOf(shape), useThumbnails, drawEmptyPlaceholders, cache);
     }
     painter.restore();
 }
 
+void drawCollage(QPainter& painter, const CollageLayoutGraph& layout, const Cells& cells, double canvasWidth,
+                 double canvasHeight, double margin, double spacing, double cornerRadius, const RGBAColor& background,
+                 bool useThumbnails, bool drawEmptyPlaceholders, CollageOrientationCache* cache) {
+    drawShapes(painter, shapes(layout, canvasWidth, canvasHeight, margin, spacing, cornerRadius),
+               QRectF(0, 0, canvasWidth, canvasHeight), cells, background, useThumbnails, drawEmptyPlaceholders, cache);
+}
+
+double renderScale(double scaleFactor) { return scaleFactor < 1 ? std::max(scaleFactor, 0.05) : 1.0; }
+
+QSize renderSize(const CollageSettings& settings, double scale) {
+    return {std::max(int(std::lround(scale * settings.canvasWidth)), 1),
+            std::max(int(std::lround(scale * settings.canvasHeight)), 1)};
+}
+
 std::optional<QImage> render(const CollageLayoutGraph& layout, const Cells& cells, const CollageSettings& settings,
                              bool useThumbnails, double scaleFactor, CollageOrientationCache* cache) {
-    const double scale = scaleFactor < 1 ? std::max(scaleFactor, 0.05) : 1.0;
-    const int width = std::max(int(std::lround(scale * settings.canvasWidth)), 1);
-    const int height = std::max(int(std::lround(scale * settings.canvasHeight)), 1);
+    const double scale = renderScale(scaleFactor);
+    const QSize size = renderSize(settings, scale);
     // Drawn in the painter's own format; a finished picture is handed over in the bitmap convention.
-    QImage image(width, height, paintFormat);
+    // The background fill covers every pixel, so the bitmap needs no clearing first.
+    QImage image(size, paintFormat);
     if (image.isNull()) return std::nullopt;
-    image.fill(Qt::transparent);
     image.setColorSpace(QColorSpace::SRgb);
     QPainter painter(&image);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    drawCollage(painter, layout, cells, width, height, settings.margin * scale, settings.spacing * scale,
+    drawCollage(painter, layout, cells, size.width(), size.height(), settings.margin * scale, settings.spacing * scale,
                 settings.cornerRadius * scale, settings.background, useThumbnails, useThumbnails, cache);
     painter.end();
     // In place: a 12000-pixel canvas is not held twice.

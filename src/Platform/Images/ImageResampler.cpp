@@ -285,6 +285,19 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
     return result;
 }
 
+QList<QImage> mapOntoEach(const QList<Mapping>& mappings) {
+    QList<QImage> results(mappings.size());
+    QImage* out = results.data();
+    // OpenCV runs the parallel loops nested in this one on the thread that calls them.
+    cv::parallel_for_(cv::Range(0, int(mappings.size())), [&](const cv::Range& range) {
+        for (int i = range.start; i < range.end; ++i) {
+            const Mapping& m = mappings.at(i);
+            out[i] = mapOnto(m.image, m.placement, m.area, m.filter);
+        }
+    });
+    return results;
+}
+
 QImage sharpenLuminance(const QImage& image, double sharpness, double radius) {
     QImage result = image.convertToFormat(pixelFormat);
     if (result.isNull()) return {};

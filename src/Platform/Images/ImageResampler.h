@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -22,6 +23,17 @@ QImage resize(const QImage& image, QSize target, Filter filter);
 // read in place. Shrinking by more than two is first box-averaged by the whole factor that leaves at
 // most a halving; then the exact mapping is sampled with the filter (cubic, or linear for the others). Empty when the area is empty or the bitmap cannot be made.
 QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter);
+
+// One mapOnto call.
+struct Mapping {
+    QImage image;
+    QRectF placement;
+    QRect area;
+    Filter filter;
+};
+// mapOnto for each mapping, the mappings side by side on the worker threads and each on one thread:
+// small pieces then pay for one hand-over to the workers instead of one per pass of every piece.
+QList<QImage> mapOntoEach(const QList<Mapping>& mappings);
 
 // Unsharp mask on luminance only: each pixel's colour moves by sharpness × (luma − blurred luma).
 QImage sharpenLuminance(const QImage& image, double sharpness, double radius);

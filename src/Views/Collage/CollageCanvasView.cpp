@@ -61,7 +61,7 @@ CanvasMetrics CollageCanvasView::metrics() const {
 void CollageCanvasView::syncFromViewModel() {
     if (!vm_) return;
     const std::optional<int> swap = swapSource ? swapSource() : std::nullopt;
-    if (vm_->renderVersion() != lastContentVersion_ || preview_.isNull()) {
+    if (vm_->renderVersion() != lastContentVersion_ || preview_.image().isNull()) {
         lastContentVersion_ = vm_->renderVersion();
         rebuildCollageBitmap(dragMode_ ? dragEdge : standardEdge());
         update();
@@ -76,10 +76,7 @@ void CollageCanvasView::rebuildCollageBitmap(double maxEdge) {
     if (!vm_) return;
     const CollageSettings& settings = vm_->settings();
     const double s = maxEdge / std::max({settings.canvasWidth, settings.canvasHeight, 1});
-    std::optional<QImage> image =
-        CollageRenderer::render(vm_->activeLayout(), vm_->cells(), settings, true, s, &orientationCache_);
-    if (!image) return;
-    preview_ = std::move(*image);
+    if (!preview_.render(vm_->activeLayout(), vm_->cells(), settings, s, orientationCache_)) return;
     scaledPreview_ = QPixmap();
     ++renderCount_;
 }
@@ -88,17 +85,17 @@ void CollageCanvasView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A resize only stretches the bitmap until the collage next changes.
     scaledPreview_ = QPixmap();
-    if (preview_.isNull() && width() > 2) rebuildCollageBitmap(standardEdge());
+    if (preview_.image().isNull() && width() > 2) rebuildCollageBitmap(standardEdge());
 }
 
 void CollageCanvasView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (!preview_.isNull()) {
+    if (!preview_.image().isNull()) {
         const qreal dpr = devicePixelRatioF();
         const QSize target(std::max(1, int(std::lround(width() * dpr))), std::max(1, int(std::lround(height() * dpr))));
         if (scaledPreview_.isNull() || scaledPreview_.size() != target) {
             scaledPreview_ =
-                QPixmap::fromImage(preview_.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+                QPixmap::fromImage(preview_.image().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             scaledPreview_.setDevicePixelRatio(dpr);
         }
         painter.drawPixmap(0, 0, scaledPreview_);

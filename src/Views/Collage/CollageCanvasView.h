@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/CollageOrientationCache.h"
+#include "Engine/CollagePreviewBitmap.h"
 #include "Models/CollageCanvasHitTesting.h"
 
 #include <QImage>
@@ -59,7 +60,7 @@ public:
     const std::optional<HoverTarget>& hoverTarget() const { return hoverTarget_; }
     const std::optional<DragMode>& dragMode() const { return dragMode_; }
     const std::optional<int>& dropTargetCell() const { return dropTargetCell_; }
-    const QImage& previewBitmap() const { return preview_; }
+    const QImage& previewBitmap() const { return preview_.image(); }
     int renderCount() const { return renderCount_; }
 
 protected:
@@ -81,7 +82,7 @@ private:
 
     QPointer<CollageViewModel> vm_;
     CollageOrientationCache orientationCache_;
-    QImage preview_;
+    CollagePreviewBitmap preview_;
     QPixmap scaledPreview_;
     int lastContentVersion_ = -1;
     std::optional<int> lastSelectedCell_;
