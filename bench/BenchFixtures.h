@@ -3,9 +3,13 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/AnnotationItem.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QProcessEnvironment>
+
+#include <optional>
 
 // Inputs shared by the annotation and canvas benchmarks.
 namespace BenchFixtures {
@@ -28,6 +32,26 @@ inline AnnotationItem item(AnnotationKind kind) {
     AnnotationItem result;
     result.kind = std::move(kind);
     return result;
+}
+
+// The environment for ImageMagick's programs with a policy file of their own in `folder`: Debian's
+// policy refuses pictures over 16K pixels a side and 256 MiB of memory. None when the file cannot be written.
+inline std::optional<QProcessEnvironment> imageMagickEnvironment(const QString& folder) {
+    QFile policy(folder + QStringLiteral("/policy.xml"));
+    if (!policy.open(QIODevice::WriteOnly)) return std::nullopt;
+    policy.write(R"(<policymap>
+  <policy domain="resource" name="memory" value="4GiB"/>
+  <policy domain="resource" name="map" value="8GiB"/>
+  <policy domain="resource" name="width" value="1MP"/>
+  <policy domain="resource" name="height" value="1MP"/>
+  <policy domain="resource" name="area" value="2GP"/>
+  <policy domain="resource" name="disk" value="16GiB"/>
+</policymap>
+)");
+    policy.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), folder);
+    return environment;
 }
 
 }  // namespace BenchFixtures

@@ -9,8 +9,16 @@
 //                  joined with vips_arrayjoin (20-pixel gaps), framed by the margin on white, and for
 //                  the PNG variant saved with vips_pngsave_buffer (zlib 6). It has no rounded corners.
 //                  Both sides use worker threads, which the CPU column (this thread only) does not
-//                  count: compare the real times. ImageMagick's montage is a separate program that
-//                  decodes its inputs: it is not timed here (compare it by hand with the same files).
+//                  count: compare the real times.
+//   Export3x3Files the same collage from the nine photos as JPEG files on disk (quality 90), to a PNG file:
+//                  "/korvane" decodes the files (ImageIOHelper::loadImage, as adding images does; no
+//                  thumbnails), renders at full size as above and writes the PNG (PngEncoder, written
+//                  to a file). "/imagemagick" runs `montage p0.jpg … p8.jpg -resize 637x637^ -gravity
+//                  center -extent 637x637 -tile 3x3 -geometry +10+10 -background white -depth 8 out.png`
+//                  (ImageMagick 6.9 Q16) as a process, its start included: each photo decoded, shrunk
+//                  to fill its 637-pixel tile (ImageMagick's default resize filter) and centre-cropped,
+//                  20-pixel gaps; a 1971 × 1971 picture without outer margin or rounded corners, so
+//                  a little less to draw and encode than ours. Both use worker threads: real times.
 //   DividerDrag    one drag event on a nine-cell collage: the divider move, its validity test and
 //                  the 800-pixel preview from 1200-pixel thumbnails with the canvas's cache (cells the
 //                  move leaves alone are not resampled again); the canvas's chrome is not included.
@@ -22,6 +30,7 @@
 //                  The cells' pieces are resampled side by side on OpenCV's workers and Qt blends on
 //                  its own pool: compare real times on a quiet machine, the CPU column is this thread's.
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
+#include "BenchFixtures.h"
 #include "Engine/CollageOrientationCache.h"
 #include "Engine/CollagePreviewBitmap.h"
 #include "Engine/CollageRenderer.h"
@@ -30,6 +39,9 @@
 #include "Engine/PngEncoder.h"
 #include "Models/CollageTemplateCatalog.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
@@ -121,6 +133,64 @@ VipsImagePtr toVips(const QImage& image) {
     if (!raw || vips_copy(raw.get(), &tagged, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr) != 0) return {};
     return VipsImagePtr(tagged);
 }
+
+// The nine photos as JPEG files, written once per run.
+const QStringList& jpegFiles() {
+    static QTemporaryDir dir;
+    static const QStringList files = [] {
+        QStringList paths;
+        for (int i = 0; i < photos().size(); ++i) {
+            const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+            photos()[i].save(path, "JPEG", 90);
+            paths << path;
+        }
+        return paths;
+    }();
+    return files;
+}
+
+void BM_Export3x3Files_korvane(benchmark::State& state) {
+    const CollageLayoutGraph& layout = templateNamed(QStringLiteral("c9_3x3")).layout;
+    const CollageSettings settings;
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("collage.png"));
+    for (auto _ : state) {
+        CollageRenderer::Cells cells;
+        for (int i = 0; i < jpegFiles().size(); ++i) {
+            CollageCellContent content;
+            content.image = ImageIOHelper::loadImage(jpegFiles()[i]).value_or(QImage());
+            cells.insert(i, content);
+        }
+        const std::optional<QByteArray> png =
+            PngEncoder::encode(*CollageRenderer::render(layout, cells, settings, false, 1));
+        QFile file(target);
+        if (!png || !file.open(QIODevice::WriteOnly) || file.write(*png) != png->size())
+            return state.SkipWithError("no PNG written");
+    }
+}
+BENCHMARK(BM_Export3x3Files_korvane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_Export3x3Files_imagemagick(benchmark::State& state) {
+    QTemporaryDir out;
+    const std::optional<QProcessEnvironment> environment = BenchFixtures::imageMagickEnvironment(out.path());
+    if (!environment) return state.SkipWithError("no policy file");
+    const QStringList arguments =
+        jpegFiles() +
+        QStringLiteral(
+            "-resize 637x637^ -gravity center -extent 637x637 -tile 3x3 -geometry +10+10 -background white "
+            "-depth 8")
+            .split(u' ') +
+        QStringList{out.filePath(QStringLiteral("collage.png"))};
+    for (auto _ : state) {
+        QProcess montage;
+        montage.setProcessEnvironment(*environment);
+        montage.start(QStringLiteral("montage"), arguments);
+        if (!montage.waitForFinished(600'000) || montage.exitStatus() != QProcess::NormalExit ||
+            montage.exitCode() != 0)
+            return state.SkipWithError("montage failed");
+    }
+}
+BENCHMARK(BM_Export3x3Files_imagemagick)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void BM_Export3x3_libvips(benchmark::State& state) {
     if (!vipsReady()) {

@@ -115,27 +115,15 @@ void joinLibvips(benchmark::State& state, bool png) {
 void joinImageMagick(benchmark::State& state, const char* extension) {
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     QTemporaryDir out;
-    QFile policy(out.filePath(QStringLiteral("policy.xml")));
-    if (!policy.open(QIODevice::WriteOnly)) return state.SkipWithError("no policy file");
-    policy.write(R"(<policymap>
-  <policy domain="resource" name="memory" value="4GiB"/>
-  <policy domain="resource" name="map" value="8GiB"/>
-  <policy domain="resource" name="width" value="1MP"/>
-  <policy domain="resource" name="height" value="1MP"/>
-  <policy domain="resource" name="area" value="2GP"/>
-  <policy domain="resource" name="disk" value="16GiB"/>
-</policymap>
-)");
-    policy.close();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), out.path());
+    const std::optional<QProcessEnvironment> environment = BenchFixtures::imageMagickEnvironment(out.path());
+    if (!environment) return state.SkipWithError("no policy file");
     for (auto _ : state) {
         QStringList arguments = files;
         arguments << QStringLiteral("-background") << QStringLiteral("white") << QStringLiteral("-splice")
                   << QStringLiteral("0x12") << QStringLiteral("-append")
                   << out.filePath(QStringLiteral("joined.") + QLatin1String(extension));
         QProcess convert;
-        convert.setProcessEnvironment(environment);
+        convert.setProcessEnvironment(*environment);
         convert.start(QStringLiteral("convert"), arguments);
         if (!convert.waitForFinished(600'000) || convert.exitCode() != 0) return state.SkipWithError("convert failed");
     }
