@@ -22,11 +22,13 @@ double lossyQuality(double quality) { return std::clamp(quality, 0.1, 1.0); }
 bool hasTranslucentPixel(const QImage& image) {
     if (!image.hasAlphaChannel()) return false;
     const QImage pixels = ImageIOHelper::normalize(image);
+    const int width = pixels.width();
     for (int y = 0; y < pixels.height(); ++y) {
+        // All alphas of a row at once: a branch per pixel keeps the loop from vectorising.
         const uchar* p = pixels.constScanLine(y) + 3;
-        for (int x = 0; x < pixels.width(); ++x, p += 4) {
-            if (*p != 255) return true;
-        }
+        uchar all = 255;
+        for (int x = 0; x < width; ++x) all &= p[4 * x];
+        if (all != 255) return true;
     }
     return false;
 }
