@@ -11,8 +11,8 @@
 // viewable. Includes xdotool's process start, the key's way through the X server to the global
 // grab, freezing the display and mapping the overlay; like the peer, its first frame is not waited for.
 // "/0" with the main window hidden (as after a login launch); "/1" with it shown (Ctrl+Alt+P before
-// the first press, restored after every Escape): then also hiding it and waiting for the X server
-// to report it gone.
+// the first press, restored after every Escape): then also hiding it, waiting for the X server
+// to report it gone and for the screen below to stay undrawn for 20 ms (at most 150 ms).
 //
 // Peer, BM_FlameshotGuiLaunchToOverlay: the command
 //     flameshot gui
