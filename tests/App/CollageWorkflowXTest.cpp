@@ -217,6 +217,7 @@ protected:
 // size on a 1600 × 1000 screen.
 namespace controls {
 const QPoint spacingSlider(976, 343);
+const QPoint radiusSlider(968, 392);
 const QPoint blackBackground(1076, 442);
 const QPoint cellZoomSlider(944, 538);
 const QPoint turnRight(1039, 562);
@@ -354,8 +355,9 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
         },
         30000));
 
-    // The widest spacing (160) on black.
+    // The widest spacing (160) on black, and rounder corners (about 60).
     drag(origin_ + controls::spacingSlider, origin_ + controls::spacingSlider + QPoint(400, 0));
+    drag(origin_ + controls::radiusSlider, origin_ + controls::radiusSlider + QPoint(80, 0));
     clickControl(controls::blackBackground);
 
     // Exported as PNG through the export sheet and its save panel.
@@ -373,6 +375,10 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
 
     // Black margin and gaps; the divider where it was dragged, 160 pixels wide.
     EXPECT_TRUE(near(image.pixel(10, 10), qRgb(0, 0, 0)));
+    // The corner radius cut the red cell's outer corner (inside the default 16 it would stay red); the
+    // top edge next to it is straight.
+    EXPECT_TRUE(near(image.pixel(30, 30), qRgb(0, 0, 0)));
+    EXPECT_TRUE(near(image.pixel(130, 27), red.light));
     const auto gap = runOn(image, 400, 200, qRgb(0, 0, 0));
     ASSERT_TRUE(gap);
     EXPECT_NEAR(gap->second - gap->first + 1, 160, 4);
