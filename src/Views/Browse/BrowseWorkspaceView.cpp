@@ -10,6 +10,7 @@
 #include "Views/Browse/BrowseTopControlBar.h"
 #include "Views/Browse/BrowseViewerStageView.h"
 #include "Views/Common/DropURLHelper.h"
+#include "Views/Common/MessageBoxText.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/ToastBannerView.h"
@@ -260,5 +261,6 @@ void BrowseWorkspaceView::syncBulkDeleteAlert() {
         vm_.setPendingBulkDeleteURLs(std::nullopt);
         vm_.performDeleteToTrash(*urls);
     });
+    MessageBoxText::fit(*alert_);
     alert_->open();
 }

@@ -6,6 +6,7 @@
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/X11/SystemDisplayLayout.h"
 #include "Views/Capture/CaptureTrayIcon.h"
+#include "Views/Common/MessageBoxText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -121,6 +122,7 @@ void CaptureScreenDesktop::presentPermissionDeniedAlert() {
     QPushButton* const relaunch =
         box.addButton(L10n::text(QStringLiteral("退出并重启应用")), QMessageBox::DestructiveRole);
     box.addButton(L10n::text(QStringLiteral("稍后")), QMessageBox::RejectRole);
+    MessageBoxText::fit(box);
     box.exec();
     if (box.clickedButton() == relaunch) ScreenCaptureEngine::relaunchApp();
 }

@@ -10,6 +10,7 @@
 #include "Platform/X11/X11ScreenSource.h"
 #include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/ScrollPreviewWindow.h"
+#include "Views/Common/MessageBoxText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -165,6 +166,7 @@ int ScrollCaptureScreenEnvironment::choice(const QString& message, const QString
         box.setEscapeButton(pressed.last());
     }
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    MessageBoxText::fit(box);
     box.show();
     box.raise();
     box.activateWindow();

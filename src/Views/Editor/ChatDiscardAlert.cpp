@@ -1,6 +1,7 @@
 #include "Views/Editor/ChatDiscardAlert.h"
 
 #include "Models/L10n.h"
+#include "Views/Common/MessageBoxText.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -14,6 +15,7 @@ bool ask(QWidget* parent) {
     QPushButton* discard = box.addButton(L10n::text(QStringLiteral("放弃更改")), QMessageBox::DestructiveRole);
     box.setDefaultButton(keep);
     box.setEscapeButton(keep);
+    MessageBoxText::fit(box);
     box.exec();
     return box.clickedButton() == discard;
 }

@@ -7,6 +7,7 @@
 #include "State/ScrollCaptureSession.h"
 #include "Views/Capture/ScrollCaptureScreenEnvironment.h"
 #include "support/ScrollPageWindow.h"
+#include "support/TearingScrollWindow.h"
 #include "support/XTools.h"
 
 #include "Views/Capture/ScrollPreviewWindow.h"
@@ -21,6 +22,82 @@ namespace {
 
 using XTools::samePixels;
 using XTools::waitUntil;
+
+// The screen's environment, keeping every frame the session takes from the stream, so a test can
+// wait until the session has seen what the screen showed.
+class WatchedEnvironment final : public ScrollCaptureEnvironment {
+public:
+    explicit WatchedEnvironment(ScrollCaptureEnvironment& screen) : screen_(screen) {}
+
+    // Whether the session took `frame` as its `index`th frame or later.
+    bool took(const QImage& frame, qsizetype index) const {
+        for (qsizetype i = index; i < taken_->size(); ++i) {
+            if (samePixels(taken_->at(i), frame)) return true;
+        }
+        return false;
+    }
+    qsizetype takenCount() const { return taken_->size(); }
+
+    std::chrono::steady_clock::time_point now() override { return screen_.now(); }
+    std::int64_t physicalMemory() override { return screen_.physicalMemory(); }
+    std::optional<Display> display(std::uint32_t displayID) override { return screen_.display(displayID); }
+    std::optional<QRectF> windowFrame(std::uint32_t windowID) override { return screen_.windowFrame(windowID); }
+    bool screenLocked() override { return screen_.screenLocked(); }
+    void activateWindow(std::uint32_t windowID) override { screen_.activateWindow(windowID); }
+    std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> openFrames(
+        const CaptureRegionRecord& region, QSize size, std::optional<std::uint32_t> targetWindow) override {
+        auto frames = screen_.openFrames(region, size, targetWindow);
+        if (!frames) return frames;
+        return std::unique_ptr<ScrollFrameSource>(std::make_unique<Watched>(std::move(*frames), taken_));
+    }
+    void armEscape(std::function<void()> pressed) override { screen_.armEscape(std::move(pressed)); }
+    void disarmEscape() override { screen_.disarmEscape(); }
+    void watch(Watchers watchers) override { screen_.watch(std::move(watchers)); }
+    void unwatch() override { screen_.unwatch(); }
+    std::unique_ptr<ScrollPanelSurface> makePanel(ScrollPreview& model,
+                                                  std::function<void(ScrollPanelAction)> perform) override {
+        return screen_.makePanel(model, std::move(perform));
+    }
+    int choice(const QString& message, const QStringList& buttons) override { return screen_.choice(message, buttons); }
+
+private:
+    class Watched final : public ScrollFrameSource {
+    public:
+        Watched(std::unique_ptr<ScrollFrameSource> frames, std::shared_ptr<QList<QImage>> taken)
+            : frames_(std::move(frames)), taken_(std::move(taken)) {}
+        void start(std::function<void()> frameWaiting, std::function<void(ScreenCaptureError)> failed) override {
+            frames_->start(std::move(frameWaiting), std::move(failed));
+        }
+        std::optional<QImage> takeFrame() override {
+            auto frame = frames_->takeFrame();
+            if (frame) taken_->append(*frame);
+            return frame;
+        }
+
+    private:
+        std::unique_ptr<ScrollFrameSource> frames_;
+        std::shared_ptr<QList<QImage>> taken_;
+    };
+
+    ScrollCaptureEnvironment& screen_;
+    std::shared_ptr<QList<QImage>> taken_ = std::make_shared<QList<QImage>>();
+};
+
+ScrollPreviewWindow* scrollPanel() {
+    ScrollPreviewWindow* panel = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = dynamic_cast<ScrollPreviewWindow*>(widget)) panel = found;
+    }
+    return panel;
+}
+
+// The region record of a rectangle of a monitor's pixels.
+CaptureRegionRecord regionOf(const ScreenSource::Monitor& monitor, const QRect& pixels) {
+    return {ScreenCaptureEngine::displayID(monitor.name),
+            QRectF(double(pixels.x()) / monitor.pixelRect.width(), double(pixels.y()) / monitor.pixelRect.height(),
+                   double(pixels.width()) / monitor.pixelRect.width(),
+                   double(pixels.height()) / monitor.pixelRect.height())};
+}
 
 }  // namespace
 
@@ -43,11 +120,7 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     ASSERT_TRUE(source);
     const ScreenSource::Monitor monitor = source->monitors().constFirst();
     const QRect pixels(window.mapToGlobal(QPoint(0, 0)), window.size());
-    const CaptureRegionRecord region{
-        ScreenCaptureEngine::displayID(monitor.name),
-        QRectF(double(pixels.x()) / monitor.pixelRect.width(), double(pixels.y()) / monitor.pixelRect.height(),
-               double(pixels.width()) / monitor.pixelRect.width(),
-               double(pixels.height()) / monitor.pixelRect.height())};
+    const CaptureRegionRecord region = regionOf(monitor, pixels);
     std::optional<QImage> seed;
     ASSERT_TRUE(waitUntil([&] {
         seed = source->grab(pixels, false);
@@ -98,10 +171,7 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     EXPECT_EQ(session.model().height(), page.whole().height());
 
     // Return in the paused panel hands the long image on.
-    ScrollPreviewWindow* panel = nullptr;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* found = dynamic_cast<ScrollPreviewWindow*>(widget)) panel = found;
-    }
+    ScrollPreviewWindow* panel = scrollPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(panel->geometry().intersects(window.geometry()));
@@ -113,4 +183,94 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     ASSERT_TRUE(delivered);
     EXPECT_TRUE(samePixels(*delivered, page.whole()));
     EXPECT_FALSE(panel->isVisible());
+}
+
+// A page that scrolls by copying its pixels on the X server and paints the uncovered strip with a
+// second request: the stream takes every torn frame (old rows in the strip) and then the settled one.
+// Copied in the middle of it and finished at the end, the long image is the page without a stale row.
+TEST(ScrollCaptureXTest, APageThatPaintsItsUncoveredStripLateIsStitchedWithoutStaleRows) {
+    const ScrollTestFrames::Page page;
+    const int start = 500;
+    TearingScrollWindow window(page, QPoint(100, 100), start);
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    const QRect pixels = window.geometry();
+    std::optional<QImage> seed;
+    ASSERT_TRUE(waitUntil([&] {
+        window.pump();
+        seed = source->grab(pixels, false);
+        return seed && samePixels(*seed, page.frameAt(start));
+    }));
+
+    ScrollCaptureScreenEnvironment screen(*source, GlobalHotkeyManager::shared());
+    WatchedEnvironment environment(screen);
+    QList<std::pair<ScrollCaptureSession::Delivery, QImage>> delivered;
+    int closed = 0;
+    ScrollCaptureSession session(
+        environment, regionOf(source->monitors().constFirst(), pixels), pixels.size(), QRectF(pixels), std::nullopt,
+        {.copyOnClose = [] { return false; },
+         .deliver =
+             [&](const QImage& image, ScrollCaptureSession::Delivery delivery, std::function<void(bool)> done) {
+        delivered.append({delivery, image});
+        done(true);
+         },
+         .closed = [&] { ++closed; }});
+    session.start(*seed);
+    ASSERT_TRUE(waitUntil([&] { return session.isRunning(); }));
+
+    int highest = start;
+    int lowest = start + page.visibleBody;
+    // One scroll: the torn frame is taken before the strip is painted, then the settled frame, and
+    // the long image has grown to what was seen.
+    const auto scrollTo = [&](int top) {
+        const int before = window.top();
+        const qsizetype mark = environment.takenCount();
+        window.copyTo(top);
+        if (!waitUntil([&] {
+                window.pump();
+                return environment.took(page.tornFrameAt(top, before), mark);
+            }))
+            return false;
+        window.paintUncovered();
+        highest = std::min(highest, top);
+        lowest = std::max(lowest, top + page.visibleBody);
+        const int height = page.header.height() + lowest - highest + page.footer.height();
+        return waitUntil([&] {
+            window.pump();
+            const ScrollPreview& model = session.model();
+            return environment.took(page.frameAt(top), mark) && !session.isStitchingFrame() &&
+                   model.offset() == top - highest && model.height() == height && !model.seeking();
+        });
+    };
+    // Steps of several sizes, each less than the visible body.
+    const int steps[] = {30, 55, 80, 45};
+    int step = 0;
+    for (int top = start + steps[0]; top <= 700; top += steps[++step % 4]) ASSERT_TRUE(scrollTo(top)) << top;
+
+    // Copying stops the capture where it stands and hands on what was seen so far.
+    ScrollPreviewWindow* panel = scrollPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->geometry().intersects(window.geometry()));
+    QTest::keyClick(panel, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 1; }));
+    EXPECT_EQ(delivered[0].first, ScrollCaptureSession::Delivery::copy);
+    EXPECT_TRUE(samePixels(delivered[0].second, page.longImage(start, window.top())));
+    ASSERT_TRUE(session.model().paused());
+
+    QTest::keyClick(panel, Qt::Key_C);  // resumes
+    ASSERT_TRUE(waitUntil([&] { return session.isRunning(); }));
+    for (int top = window.top() + 70; top < page.lastTop(); top += 70) ASSERT_TRUE(scrollTo(top)) << top;
+    ASSERT_TRUE(scrollTo(page.lastTop()));
+    // Upwards from the bottom to the top of the page.
+    for (int top = page.lastTop() - 90; top > 0; top -= 90) ASSERT_TRUE(scrollTo(top)) << top;
+    ASSERT_TRUE(scrollTo(0));
+    // Not moving on from the page's top edge, the long image above it stands.
+    ASSERT_TRUE(scrollTo(60));
+
+    QTest::keyClick(panel, Qt::Key_Escape);
+    QTest::keyClick(panel, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }));
+    ASSERT_EQ(delivered.size(), 2);
+    EXPECT_EQ(delivered[1].first, ScrollCaptureSession::Delivery::edit);
+    EXPECT_TRUE(samePixels(delivered[1].second, page.whole()));
 }
