@@ -127,7 +127,8 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
         return seed && samePixels(*seed, page.frameAt(start));
     }));
 
-    ScrollCaptureScreenEnvironment environment(*source, GlobalHotkeyManager::shared());
+    ScrollCaptureScreenEnvironment screen(*source, GlobalHotkeyManager::shared());
+    WatchedEnvironment environment(screen);
     std::optional<QImage> delivered;
     int closed = 0;
     ScrollCaptureSession session(
@@ -146,17 +147,19 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     // Page rows of the long image's first and last body rows.
     int highest = start;
     int lowest = start + page.visibleBody;
+    // The page as repainted is among the frames taken: one grabbed while it repainted may already
+    // stand at the right place.
     const auto showAt = [&](int top) {
+        const qsizetype mark = environment.takenCount();
         window.scrollTo(top);
         highest = std::min(highest, top);
         lowest = std::max(lowest, top + page.visibleBody);
         const int height = page.header.height() + lowest - highest + page.footer.height();
-        return waitUntil(
-            [&] {
+        return waitUntil([&] {
             const ScrollPreview& model = session.model();
-            return model.offset() == top - highest && model.height() == height && !model.seeking();
-            },
-            5000);
+            return environment.took(page.frameAt(top), mark) && !session.isStitchingFrame() &&
+                   model.offset() == top - highest && model.height() == height && !model.seeking();
+        });
     };
     for (int top = start + 90; top < page.lastTop(); top += 90) ASSERT_TRUE(showAt(top)) << top;
     ASSERT_TRUE(showAt(page.lastTop()));
