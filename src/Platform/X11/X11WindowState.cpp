@@ -1,6 +1,7 @@
 #include "Platform/X11/X11WindowState.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QVariant>
 #include <QGuiApplication>
 #include <QWindow>
@@ -70,9 +71,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // Sent before the window is mapped.
         if (event->type() == QEvent::Show) {
-            if (xcb_connection_t* c = connection()) {
-                writeAllDesktopsHints(c, static_cast<xcb_window_t>(static_cast<QWindow*>(watched)->winId()));
-            }
+            auto* window = static_cast<QWindow*>(watched);
+            if (xcb_connection_t* c = connection())
+                writeAllDesktopsHints(c, static_cast<xcb_window_t>(window->winId()));
+            // Shown again soon after a hide, the window manager may still be withdrawing it and then
+            // drops the hints just written; asked once the map is sent, it keeps the window on every
+            // desktop whenever it gets to it.
+            const QPointer<QWindow> shown(window);
+            QMetaObject::invokeMethod(
+                this,
+                [shown] {
+                if (shown && shown->isVisible()) X11WindowState::joinAllDesktops(shown->winId());
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
