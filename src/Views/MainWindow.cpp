@@ -1,6 +1,7 @@
 #include "Views/MainWindow.h"
 
 #include "Models/AppIdentity.h"
+#include "State/BrowseViewModel.h"
 #include "State/CollageViewModel.h"
 #include "State/CombineViewModel.h"
 #include "State/EditorViewModel.h"
@@ -55,6 +56,25 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
         }
     });
     connect(&state_.combineVM(), &CombineViewModel::changed, view_, &MainWindowView::refreshToolbar);
+    connect(&state_.browseVM(), &BrowseViewModel::changed, view_, [this](BrowseViewModel::Field field) {
+        using F = BrowseViewModel::Field;
+        switch (field) {
+        case F::currentDirectoryURL:
+        case F::filteredItems:
+        case F::displayMode:
+        case F::isFullscreenPresented:
+        case F::thumbnailSize:
+        case F::focusedURL:
+        case F::viewerImage:
+        case F::focusedItemDimensions:
+        case F::viewerQuarterTurns:
+        case F::viewerSelectionRect:
+        case F::zoomScale:
+        case F::isFitToWindow:
+        case F::fittedScale: view_->refreshToolbar(); break;
+        default: break;
+        }
+    });
 }
 
 MainWindow::~MainWindow() {

@@ -1,3 +1,4 @@
+#include "Engine/SpecialFormatFixtures.h"
 #include "support/BrowseFixtures.h"
 #include "support/KorvaneInstance.h"
 #include "support/XTools.h"
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,15 @@ protected:
         write(folder("c_moving.gif"), animatedGif({10, 10, 10}, 40, 40));
         write(folder("d_broken.jpg"), QByteArray("\xff\xd8\xff\xe0 not a picture", 20));
         for (int i = 1; i <= 6; ++i) writeImage(folder(QStringLiteral("e%1.png").arg(i)), 40, 40, "PNG", Qt::blue);
+        // Three pages of 2:1, 1:3 and 1:1, and a 12 × 8 ETC1 texture.
+        std::vector<fixtures::PdfPage> pages(3);
+        pages[1].mediaBox = QRectF(0, 0, 100, 300);
+        pages[2].mediaBox = QRectF(0, 0, 150, 150);
+        write(folder("p_pages.pdf"), fixtures::pdfDocument(pages));
+        fixtures::Pkm texture;
+        texture.width = 12;
+        texture.height = 8;
+        write(folder("t_texture.pkm"), fixtures::build(texture));
 
         const QJsonObject english{{QStringLiteral("type"), QStringLiteral("list")},
                                   {QStringLiteral("value"), QJsonArray{KorvaneInstance::text(QStringLiteral("en"))}}};
@@ -102,11 +114,33 @@ protected:
 }  // namespace
 
 TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
-    // Once the folder is listed and the window takes keys, the last picture copies from the grid.
+    // Once the folder is listed and the window takes keys, the last picture, the texture, copies
+    // from the grid.
     ASSERT_TRUE(pressUntil(QStringLiteral("End"), [&] {
         keys({QStringLiteral("ctrl+c")});
-        return clipboardImage().size() == QSize(40, 40);
+        return clipboardImage().size() == QSize(12, 8);
     }));
+    // H and L move the focus; the PDF opens in the viewer on its first page and L steps on to the texture.
+    const auto copiedRatio = [&] {
+        const QImage copied = clipboardImage();
+        return copied.height() > 0 ? double(copied.width()) / copied.height() : 0.0;
+    };
+    const auto copiesPdfPage = [&] {
+        keys({QStringLiteral("ctrl+c")});
+        return std::abs(copiedRatio() - 2.0) < 0.05;
+    };
+    keys({QStringLiteral("h")});
+    EXPECT_TRUE(waitUntil(copiesPdfPage, 30000)) << copiedRatio();
+    keys({QStringLiteral("space"), QStringLiteral("l")});
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        keys({QStringLiteral("ctrl+c")});
+        return clipboardImage().size() == QSize(12, 8);
+        },
+        30000));
+    keys({QStringLiteral("h")});
+    EXPECT_TRUE(waitUntil(copiesPdfPage, 30000)) << copiedRatio();
+    keys({QStringLiteral("Escape")});
 
     // The first picture in the viewer, sent to the editor; the browser's viewer moves on to the
     // next picture, and the editor still holds the first one, turned upright by its EXIF.
@@ -145,7 +179,7 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
         EXPECT_FALSE(QFile::exists(folder(QString::fromLatin1(name)))) << name;
     }
 
-    // Six ask first; cancelling keeps every one.
+    // Eight ask first; cancelling keeps every one.
     keys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
     std::optional<KorvaneInstance::Window> alert;
     ASSERT_TRUE(waitUntil([&] { return (alert = instance_->windowNamed(QStringLiteral("Move to Trash"))).has_value(); },

@@ -182,8 +182,8 @@ TEST(BrowseEngineTest, BadFilesGiveNoImage) {
 
 TEST(BrowseEngineTest, GifDelaysAndFrameLimits) {
     QTemporaryDir dir;
-    // (A frame without any delay entry is not in the table: Qt's reader repeats the previous delay.)
-    const QString gif = write(dir.filePath("a.gif"), animatedGif({0, 1, 5, 0, 3}));
+    // The frame without a delay entry follows one of 0.05 s: it plays 0.1 s, not its neighbour's delay.
+    const QString gif = write(dir.filePath("a.gif"), animatedGif({0, 1, 5, std::nullopt, 3}));
     const auto animation = BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(gif), 240);
     ASSERT_TRUE(animation);
     ASSERT_EQ(animation->frames.size(), 5u);
@@ -197,6 +197,57 @@ TEST(BrowseEngineTest, GifDelaysAndFrameLimits) {
     // GIF data under another name is no animation.
     EXPECT_FALSE(
         BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(write(dir.filePath("a.png"), animatedGif({5, 5}))), 240));
+}
+
+TEST(BrowseEngineTest, UndecodableGifFramesAreSkipped) {
+    QTemporaryDir dir;
+    // Frames 0..3 last 0.04, 0.06, 0.08 and 0.12 s; frame i is coloured i % 2.
+    const QByteArray good = animatedGif({4, 6, 8, 12});
+    const auto frameData = [&](int index) {
+        // The LZW minimum code size byte of frame `index`: past its control block and descriptor.
+        qsizetype at = good.indexOf(QByteArray("\x21\xf9", 2));
+        for (int i = 0; i < index; ++i) at = good.indexOf(QByteArray("\x21\xf9", 2), at + 1);
+        return at + 8 + 10;
+    };
+    QByteArray badCodeSize = good;
+    badCodeSize[frameData(1)] = char(13);
+    QByteArray badCodes = good;
+    badCodes[frameData(2) + 2] = char(0xff);
+    badCodes[frameData(2) + 3] = char(0xff);
+    QByteArray twoBad = badCodeSize;
+    twoBad[frameData(2)] = char(13);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<double> durations;  // empty: no animation
+    };
+    const Case cases[] = {
+        {"middle frame with an impossible code size", badCodeSize, {0.04, 0.08, 0.12}},
+        {"middle frame with codes never defined", badCodes, {0.04, 0.06, 0.12}},
+        {"two bad frames", twoBad, {0.04, 0.12}},
+        {"cut inside the last frame", good.left(frameData(3) + 3), {0.04, 0.06, 0.08}},
+        {"only one frame decodes", good.left(frameData(1) + 3), {}},
+    };
+    for (const Case& c : cases) {
+        const QString path = write(dir.filePath(QString::fromLatin1(c.name) + ".gif"), c.bytes);
+        const auto animation = BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(path), 240);
+        if (c.durations.empty()) {
+            EXPECT_FALSE(animation) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(animation) << c.name;
+        ASSERT_EQ(animation->durations.size(), c.durations.size()) << c.name;
+        for (std::size_t i = 0; i < c.durations.size(); ++i)
+            EXPECT_NEAR(animation->durations[i], c.durations[i], 1e-9) << c.name;
+    }
+    // Cutting a frame never costs the limit: 240 good frames come after a bad one.
+    std::vector<std::optional<int>> many(300, 5);
+    QByteArray longBad = animatedGif(many);
+    longBad[longBad.indexOf(QByteArray("\x21\xf9", 2)) + 18] = char(13);
+    const auto limited =
+        BrowseEngine::loadAnimatedGIF(QUrl::fromLocalFile(write(dir.filePath("long.gif"), longBad)), 240);
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(limited->frames.size(), 240u);
 }
 
 TEST(BrowseEngineTest, GifFramesStopAtTheViewerBudget) {

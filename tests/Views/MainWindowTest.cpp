@@ -7,6 +7,8 @@
 
 #include "support/fakes/FakeClipboard.h"
 
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -57,4 +59,28 @@ TEST(MainWindowTest, BandAndCloseFollowTheEditor) {
     EXPECT_EQ(copied->size(), QSize(40, 30));
     state.settings().setCopyOnClose(false);
     EXPECT_FALSE(window.lifecycleBridge()->renderOutputForClose().has_value());
+}
+
+TEST(MainWindowTest, BandFollowsTheBrowser) {
+    QTemporaryDir dir;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("a.png"))));
+    KorvaneAppState state(false, std::make_unique<FakeClipboard>());
+    MainWindow window(state);
+    const WindowToolbarContent& band = *window.view()->toolbar();
+    state.setMode(AppMode::browse);
+    EXPECT_TRUE(band.readout().zoom.isDisabled);
+
+    // The folder opens in the grid at the default thumbnail size: 100 %.
+    state.handleIncomingURLs({QUrl::fromLocalFile(dir.path())});
+    EXPECT_FALSE(band.readout().zoom.isDisabled);
+    EXPECT_DOUBLE_EQ(band.readout().zoom.effectiveScale, 1.0);
+
+    // In the viewer the band reads the picture once it has decoded.
+    state.handleIncomingURLs({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png")))});
+    const QDeadlineTimer deadline(30000);
+    while (band.readout().dimensions != QSize(40, 30) && !deadline.hasExpired()) QTest::qWait(10);
+    EXPECT_EQ(band.readout().dimensions, QSize(40, 30));
+    EXPECT_TRUE(band.readout().zoom.isFitToWindow);
 }

@@ -1,11 +1,13 @@
 #include "Platform/Images/QtImageDecoder.h"
 
 #include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/GifBlocks.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 namespace QtImageDecoder {
@@ -30,6 +32,27 @@ struct BoundReader {
         reader.setAutoTransform(true);
     }
 };
+
+// Frames in order until the reader stops, `maxFrames` or the pixel budget (then `tooLarge`).
+std::vector<AnimationFrame> readGifFrames(const QByteArray& bytes, int maxFrames, qint64 maxTotalBytes,
+                                          bool& tooLarge) {
+    std::vector<AnimationFrame> frames;
+    BoundReader bound(bytes, "gif");
+    qint64 total = 0;
+    tooLarge = false;
+    while (int(frames.size()) < maxFrames) {
+        QImage frame = bound.reader.read();
+        if (frame.isNull()) break;
+        total += qint64(frame.width()) * frame.height() * 4;
+        if (total > maxTotalBytes) {
+            tooLarge = true;
+            frames.clear();
+            break;
+        }
+        frames.push_back({std::move(frame), std::max(0, bound.reader.nextImageDelay())});
+    }
+    return frames;
+}
 
 }  // namespace
 
@@ -94,18 +117,40 @@ std::vector<AnimationFrame> decodeGifFrames(const QByteArray& bytes, int maxFram
     if (formatOf(bytes) != QByteArray("gif")) return frames;
     const auto size = declaredSize(bytes);
     if (!size || !DecoderBudget::allows(size->width(), size->height())) return frames;
-    BoundReader bound(bytes, "gif");
-    qint64 total = 0;
-    while (int(frames.size()) < maxFrames) {
-        QImage frame = bound.reader.read();
-        if (frame.isNull()) break;
-        total += qint64(frame.width()) * frame.height() * 4;
-        if (total > maxTotalBytes) {
-            if (overBudget) *overBudget = true;
-            frames.clear();
-            break;
+    const auto layout = GifBlocks::parse(bytes);
+    if (!layout) return frames;
+    // A frame cut off by the end of the file is left out rather than shown half drawn.
+    std::vector<bool> keep(layout->frames.size(), true);
+    for (std::size_t i = 0; i < keep.size(); ++i) keep[i] = layout->frames[i].complete;
+    const auto kept = [&] { return std::accumulate(keep.begin(), keep.end(), std::size_t(0)); };
+    const auto stream = [&] { return kept() == keep.size() ? bytes : GifBlocks::keepingFrames(bytes, *layout, keep); };
+    bool tooLarge = false;
+    frames = readGifFrames(stream(), maxFrames, maxTotalBytes, tooLarge);
+    if (!tooLarge && int(frames.size()) < maxFrames && frames.size() < kept()) {
+        // Qt's reader gives up at the first frame it cannot decode: such frames are cut out so
+        // that the ones after them still play.
+        int good = 0;
+        bool cut = false;
+        for (std::size_t i = 0; i < keep.size() && good < maxFrames; ++i) {
+            if (!keep[i]) continue;
+            if (good++ < int(frames.size())) continue;
+            BoundReader alone(GifBlocks::singleFrame(bytes, *layout, i), "gif");
+            if (alone.reader.read().isNull()) {
+                keep[i] = false;
+                cut = true;
+                --good;
+            }
         }
-        frames.push_back({std::move(frame), std::max(0, bound.reader.nextImageDelay())});
+        if (cut) frames = readGifFrames(stream(), maxFrames, maxTotalBytes, tooLarge);
+    }
+    if (tooLarge) {
+        if (overBudget) *overBudget = true;
+        return {};
+    }
+    // The delays come from the blocks: Qt's reader repeats the previous delay for a frame without one.
+    std::size_t frame = 0;
+    for (std::size_t i = 0; i < layout->frames.size() && frame < frames.size(); ++i) {
+        if (keep[i]) frames[frame++].delayMilliseconds = layout->frames[i].delayCentiseconds.value_or(0) * 10;
     }
     return frames;
 }

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -160,7 +161,12 @@ void BrowseInfoHUDView::rebuildBody() {
         body_->deleteLater();
     }
     body_ = new QWidget(this);
-    bodySlot_->addWidget(body_);
+    // Placed and shown once filled: rows made under a visible card would wait for a queued show,
+    // and the card would take its size without them.
+    const auto place = qScopeGuard([this] {
+        bodySlot_->addWidget(body_);
+        body_->show();
+    });
     auto* column = new QVBoxLayout(body_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);

@@ -131,7 +131,9 @@ void BrowseQuickStartView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 18, 18);
-    QPen pen(QColor::fromRgbF(1, 1, 1, 0.14f), 1.5);
+    // White at 0.14 vanishes on the light canvas: there the outline is black at the same opacity.
+    const float ink = StudioTheme::isDark(this) ? 1.0f : 0.0f;
+    QPen pen(QColor::fromRgbF(ink, ink, ink, 0.14f), 1.5);
     // Qt's dash lengths are in pen widths: 7 drawn, 5 left out.
     pen.setDashPattern({7 / 1.5, 5 / 1.5});
     painter.setPen(pen);

@@ -10,6 +10,7 @@
 #include "Views/Common/ImageMarqueeOverlayView.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioCanvasShadowBackdrop.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
@@ -137,6 +138,8 @@ DetectedTextLayout recognizeFrame(TextRecognizer& recognizer, const QImage& fram
     return TextRedactionEngine::detectTextRegions(recognizer, oriented, stop);
 }
 
+constexpr double shadowRadius = 14;
+
 }  // namespace
 
 BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscreen, TextRecognizer* recognizer,
@@ -178,6 +181,14 @@ BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscr
     }
     canvas_->setContent(content_);
     content_->installEventFilter(this);
+    // The picture covers its whole rectangle: its repaints (animation frames, the marquee) never
+    // reach the shadow beneath, whose blur would cost more than the picture.
+    content_->setAttribute(Qt::WA_OpaquePaintEvent);
+    imageView_->setAttribute(Qt::WA_OpaquePaintEvent);
+    if (!isFullscreen_) {
+        shadow_ = new StudioCanvasShadowBackdrop(shadowRadius, canvas_);
+        shadow_->lower();
+    }
     canvas_->onPinchZoom = [this](double factor, bool) { vm_.applySmoothZoom(factor); };
     canvas_->onFitWheelFlip = [this](int step) {
         vm_.stopSlideshow();
@@ -291,6 +302,9 @@ bool BrowseViewerStageView::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Resize) {
             imageView_->setGeometry(content_->rect());
             marquee_->setGeometry(content_->rect());
+            placeShadow();
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Show || event->type() == QEvent::Hide) {
+            placeShadow();
         } else if (event->type() == QEvent::MouseButtonDblClick &&
                    vm_.viewerInteractionMode() == BrowseViewerInteractionMode::panDrag && isActiveStage()) {
             vm_.toggleActualSizeOrFit();
@@ -405,6 +419,16 @@ void BrowseViewerStageView::relayoutPicture() {
         canvas_->configure(c);
     }
     layoutOverlays();
+}
+
+void BrowseViewerStageView::placeShadow() {
+    if (!shadow_) return;
+    const int r = int(shadowRadius);
+    // Around the picture, but never much larger than the viewport: a picture zoomed far in would
+    // otherwise make the shadow as large as itself.
+    const QRect around = content_->geometry().adjusted(-r, -r, r, r + 5);
+    shadow_->setGeometry(around.intersected(canvas_->rect().adjusted(-r, -r, r, r + 5)));
+    shadow_->setVisible(content_->isVisibleTo(canvas_));
 }
 
 void BrowseViewerStageView::layoutOverlays() {

@@ -16,6 +16,7 @@ class ImageMarqueeOverlayView;
 class QLabel;
 class QProgressBar;
 class StudioButton;
+class StudioCanvasShadowBackdrop;
 class StudioDivider;
 class StudioZoomPanCanvas;
 class TextRecognizer;
@@ -48,6 +49,7 @@ public:
     QWidget* pdfBar() const { return pdfBar_; }
     QWidget* pickedBadge() const { return badge_; }
     BrowseMiniFilmstripBar* filmstrip() const { return filmstrip_; }
+    StudioCanvasShadowBackdrop* shadow() const { return shadow_; }
     void setHoveringCanvas(bool hovering);
 
     // Geometry of the picture on show, in points, for tests.
@@ -67,6 +69,7 @@ private:
     void refresh();
     void relayoutPicture();
     void layoutOverlays();
+    void placeShadow();
     std::optional<RecognitionKey> currentKey() const;
     void runRecognition();
     void cancelRecognition();
@@ -91,6 +94,7 @@ private:
     StudioButton* pdfUp_;
     StudioButton* pdfDown_;
     QLabel* pdfText_;
+    StudioCanvasShadowBackdrop* shadow_ = nullptr;  // none in full screen
     StudioDivider* filmstripDivider_ = nullptr;
     BrowseMiniFilmstripBar* filmstrip_ = nullptr;
     bool hovering_ = false;

@@ -2,12 +2,22 @@
 
 #include "Views/Browse/BrowseViewFixture.h"
 
+#include "Engine/BrowseImageCache.h"
+#include "Views/Browse/BrowseThumbnailLoader.h"
+
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <semaphore>
 
 namespace {
 
@@ -49,6 +59,62 @@ TEST(BrowseGridViewTest, ReportsItsColumnsAndLaysOutOnlyWhatIsOnScreen) {
     EXPECT_EQ(f.vm->gridColumnCount(), 2);
     // 10,000 files are one widget: no child per tile.
     EXPECT_LT(f.grid->viewport()->findChildren<QWidget*>().size(), 5);
+}
+
+TEST(BrowseGridViewTest, TenThousandPicturesScrollWhileThumbnailsDecode) {
+    std::counting_semaphore<1 << 20> gate(0);
+    std::atomic<int> decodes = 0;
+    GridFixture f(10000, 800);
+    // Whatever happens below, the blocked decodes end before the gate goes.
+    const auto open = qScopeGuard([&] {
+        gate.release(1 << 18);
+        f.grid->loader().waitForDone();
+    });
+    // Every decode waits for the gate: the grid must scroll and paint without waiting for one.
+    f.grid->loader().decode = [&](const QUrl&, int) -> std::optional<QImage> {
+        ++decodes;
+        gate.acquire();
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return image;
+    };
+    const auto shownKeys = [&] {
+        QStringList keys;
+        const QRectF viewport(f.grid->viewport()->rect());
+        for (int i = 0; i < int(f.items.size()); ++i) {
+            const QRectF tile = f.grid->tileRectInViewport(i);
+            if (tile.top() > viewport.bottom()) break;
+            if (tile.intersects(viewport)) keys << f.items[size_t(i)].cacheKey();
+        }
+        return keys;
+    };
+    const QStringList firstScreen = shownKeys();
+    QScrollBar* bar = f.grid->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100000);
+    for (int value = 0; value <= bar->maximum(); value += bar->maximum() / 40) {
+        bar->setValue(value);
+        f.grid->viewport()->repaint();  // placeholders while nothing has decoded
+    }
+    bar->setValue(bar->maximum());
+    f.grid->viewport()->repaint();
+    const QStringList lastScreen = shownKeys();
+    ASSERT_FALSE(lastScreen.isEmpty());
+
+    // Once the decodes go on, the last screen fills in: only the loads already running for the
+    // first screen and the last screen's own were made, and the first screen's late results are dropped.
+    gate.release(1 << 18);
+    const auto allShown = [&] {
+        f.grid->viewport()->repaint();
+        return std::all_of(lastScreen.begin(), lastScreen.end(),
+                           [](const QString& key) { return BrowseImageCache::shared().thumbnail(key).has_value(); });
+    };
+    const QDeadlineTimer deadline(60000);
+    while (!allShown() && !deadline.hasExpired()) QTest::qWait(20);
+    EXPECT_TRUE(allShown());
+    f.grid->loader().waitForDone();
+    EXPECT_LE(decodes.load(), 3 + lastScreen.size());
+    EXPECT_FALSE(BrowseImageCache::shared().thumbnail(firstScreen.front()).has_value());
+    BrowseImageCache::shared().removeAll();
 }
 
 TEST(BrowseGridViewTest, ClicksDoubleClicksAndModifiers) {

@@ -7,6 +7,8 @@
 #include "Views/Browse/BrowseTopControlBar.h"
 #include "Views/Browse/BrowseViewerStageView.h"
 #include "Views/Common/StudioButton.h"
+#include "Views/Common/StudioCanvasShadowBackdrop.h"
+#include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
 
 #include "Views/Browse/BrowseViewFixture.h"
@@ -67,8 +69,45 @@ TEST(BrowseWorkspaceViewTest, CentreFollowsFolderAndMode) {
     f.vm->setFocusedURL(items[1].url);
     EXPECT_TRUE(f.shows(f.page->infoCard()));
     EXPECT_TRUE(f.page->infoCard()->isShowingLoadingRow());
+    // Rows that arrive while the card is up make it grow to hold them all.
+    const int loadingHeight = f.page->infoCard()->height();
+    BrowseImageMetadata metadata;
+    metadata.pixelWidth = 40;
+    metadata.pixelHeight = 30;
+    metadata.formatName = QStringLiteral("PNG");
+    metadata.cameraModel = QStringLiteral("Camera");
+    f.vm->setViewerMetadata(metadata);
+    EXPECT_FALSE(f.page->infoCard()->isShowingLoadingRow());
+    EXPECT_GT(f.page->infoCard()->height(), loadingHeight + 60);
+    EXPECT_GE(f.page->infoCard()->height(), f.page->infoCard()->sizeHint().height());
     f.page->infoCard()->closeButton()->click();
     EXPECT_FALSE(f.vm->isShowingInfoHUD());
+}
+
+TEST(BrowseWorkspaceViewTest, StageShadowSitsBehindThePictureAndStaysNearTheViewport) {
+    PageFixture f;
+    f.showFolder(2);
+    f.vm->setDisplayMode(BrowseDisplayMode::viewer);
+    QImage picture(2000, 1500, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    f.vm->setViewerImage(picture);
+    QApplication::processEvents();
+    BrowseViewerStageView* stage = f.page->stage();
+    QWidget* shadow = stage->shadow();
+    ASSERT_TRUE(shadow);
+    QWidget* content = stage->canvas()->content();
+    EXPECT_TRUE(shadow->isVisibleTo(stage));
+    // Below the picture in stacking, around it in place, with room for the blur and the 5-point drop.
+    EXPECT_LT(stage->canvas()->children().indexOf(shadow), stage->canvas()->children().indexOf(content));
+    EXPECT_EQ(shadow->geometry(), content->geometry().adjusted(-14, -14, 14, 19));
+
+    // Zoomed far in, the picture is many times the viewport; the shadow is not.
+    f.vm->setIsFitToWindow(false);
+    f.vm->setZoomScale(8);
+    QApplication::processEvents();
+    EXPECT_GT(content->width(), 10 * stage->canvas()->width());
+    EXPECT_LE(shadow->width(), stage->canvas()->width() + 28);
+    EXPECT_LE(shadow->height(), stage->canvas()->height() + 33);
 }
 
 TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
@@ -86,6 +125,8 @@ TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
 TEST(BrowseWorkspaceViewTest, BulkTrashAsksFirstAndCancelKeepsEverything) {
     TempHome home;
     qputenv("XDG_DATA_HOME", home.file(QStringLiteral("data")).toUtf8());
+    // Without the folder Qt puts the Trash's files/ and info/ in the working directory.
+    QDir().mkpath(home.file(QStringLiteral("data")));
     QDir().mkpath(home.file(QStringLiteral("pictures")));
     for (int i = 0; i < 6; ++i) writePicture(home.file(QStringLiteral("pictures/%1.png").arg(i)), Qt::red);
     for (const bool confirm : {false, true}) {

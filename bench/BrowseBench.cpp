@@ -1,0 +1,353 @@
+// The image browser's costs, on files written once into a temporary folder (page cache warm).
+//
+//   Thumbnail440/korvane   one 12-MP JPEG (4000×3000, quality 90) to a 440-pixel thumbnail with
+//                          BrowseEngine::loadThumbnail, file to bitmap in memory, on one thread.
+//   Thumbnail440/libvips   the same file with vips_thumbnail (440, shrink-on-load) written to memory,
+//                          libvips 8.14 in this process, operation cache off, concurrency 1.
+//   FirstScreen24/korvane  the first screen of the grid: 24 such thumbnails through the grid's own
+//                          loader (its pool of 3 threads, results into the shared thumbnail cache),
+//                          until all 24 are there. cold: the cache emptied first; warm: all cached.
+//   FirstScreen24/libvips  the same 24 files with vips_thumbnail on 3 threads of ours (concurrency 1 each).
+//   OpenFolder5000         BrowseViewModel::openDirectory on 5,000 files (4,000 JPEG, 1,000 PNG) until
+//                          the filtered list is ready: scan (one statx each), sort, filter, watcher set up.
+//   FilterKeystroke        one more letter typed into the filter of those 5,000 files, through the state.
+//   Metadata               BrowseEngine::readMetadata of a 12-MP JPEG (header, EXIF, ICC).
+//   NextPicture            from navigateByOffset(+1) in the viewer to the picture on the state (not
+//                          painted). preloaded: the neighbours' preload has finished; cold: the
+//                          viewer cache emptied after it, so the picture decodes.
+//   RssAfterScrolling      one pass: an offscreen grid scrolled screen by screen through 5,000 pictures
+//                          of 640×480, each screen waited for until its thumbnails are there, then 50
+//                          12-MP pictures viewed in turn. Counters: resident memory before and after
+//                          and the two caches' budgets (180 + 320 MiB) that the growth should stay within.
+// libvips' GLib headers name members "signals": they come before Qt's keyword macros exist.
+#include <vips/vips.h>
+
+#include "Engine/BrowseEngine.h"
+#include "Engine/BrowseImageCache.h"
+#include "State/BrowseViewModel.h"
+#include "Views/Browse/BrowseGridView.h"
+#include "Views/Browse/BrowseThumbnailLoader.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "BrowseBench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+const QTemporaryDir& workspace() {
+    static const QTemporaryDir dir;
+    return dir;
+}
+
+// A photo-like picture: smooth gradients with fine detail, different for each seed.
+QImage photo(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = qRgb(int(128 + 100 * std::sin((x + seed * 97) * 0.004) * std::cos(y * 0.005)),
+                           ((x >> 3) ^ (y >> 3) ^ seed) & 0xff, (x * 3 + y * 5 + seed * 11) / 60 % 256);
+        }
+    }
+    return image;
+}
+
+// 24 different 12-MP JPEGs, then hard links to them up to 50 names (each name its own cache key).
+const QStringList& largePhotos() {
+    static const QStringList paths = [] {
+        QDir dir(workspace().path());
+        dir.mkdir(QStringLiteral("large"));
+        dir.cd(QStringLiteral("large"));
+        QStringList list;
+        for (int i = 0; i < 50; ++i) {
+            const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+            if (i < 24)
+                photo(4000, 3000, i).save(path, "JPEG", 90);
+            else
+                ::link(QFile::encodeName(list[i % 24]).constData(), QFile::encodeName(path).constData());
+            list << path;
+        }
+        return list;
+    }();
+    return paths;
+}
+
+QStringList firstScreen() { return largePhotos().mid(0, 24); }
+
+// 5,000 names: 4,000 links to one 640×480 JPEG and 1,000 to one PNG.
+const QString& bigFolder() {
+    static const QString path = [] {
+        QDir dir(workspace().path());
+        dir.mkdir(QStringLiteral("many"));
+        dir.cd(QStringLiteral("many"));
+        const QString jpeg = workspace().filePath(QStringLiteral("source.jpg"));
+        const QString png = workspace().filePath(QStringLiteral("source.png"));
+        photo(640, 480, 1).save(jpeg, "JPEG", 85);
+        photo(640, 480, 2).save(png, "PNG");
+        for (int i = 0; i < 5000; ++i) {
+            const bool isJpeg = i % 5 != 0;
+            const QString name =
+                QStringLiteral("IMG_%1.%2").arg(i, 4, 10, QLatin1Char('0')).arg(isJpeg ? "jpg" : "png");
+            ::link(QFile::encodeName(isJpeg ? jpeg : png).constData(),
+                   QFile::encodeName(dir.filePath(name)).constData());
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
+BrowseFileItem scanned(const QString& file) {
+    const QFileInfo info(file);
+    return BrowseFileItem::make(QUrl::fromLocalFile(file), std::nullopt, std::nullopt, info.size(), info.lastModified(),
+                                info.lastModified());
+}
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+bool vipsReady() {
+    static const bool ready = [] {
+        if (VIPS_INIT("BrowseBench") != 0) return false;
+        vips_cache_set_max(0);
+        vips_concurrency_set(1);
+        return true;
+    }();
+    return ready;
+}
+
+// One vips thumbnail of the file, decoded into memory.
+bool vipsThumbnail(const QString& path) {
+    VipsImage* out = nullptr;
+    if (vips_thumbnail(QFile::encodeName(path).constData(), &out, 440, nullptr) != 0) return false;
+    size_t size = 0;
+    void* pixels = vips_image_write_to_memory(out, &size);
+    g_free(pixels);
+    g_object_unref(out);
+    return size > 0;
+}
+
+void BM_Thumbnail440_korvane(benchmark::State& state) {
+    const QStringList files = firstScreen();
+    int i = 0;
+    for (auto _ : state) {
+        std::optional<QImage> thumbnail = BrowseEngine::loadThumbnail(QUrl::fromLocalFile(files[i++ % 24]), 440);
+        if (!thumbnail) state.SkipWithError("no thumbnail");
+        benchmark::DoNotOptimize(thumbnail);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Thumbnail440_korvane)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_Thumbnail440_libvips(benchmark::State& state) {
+    if (!vipsReady()) return state.SkipWithError("libvips did not start");
+    const QStringList files = firstScreen();
+    int i = 0;
+    for (auto _ : state) {
+        if (!vipsThumbnail(files[i++ % 24])) state.SkipWithError("no thumbnail");
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Thumbnail440_libvips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+
+void BM_FirstScreen24_korvane(benchmark::State& state) {
+    application();
+    const bool warm = state.range(0) == 1;
+    const QStringList files = firstScreen();
+    std::vector<BrowseFileItem> items;
+    for (const QString& file : files) {
+        items.push_back(scanned(file));
+    }
+    BrowseThumbnailLoader loader(440, 3, QThread::NormalPriority);
+    const auto allThere = [&] {
+        bool all = true;
+        for (const BrowseFileItem& item : items) all = loader.thumbnail(item.cacheKey(), item.url).has_value() && all;
+        return all;
+    };
+    BrowseImageCache::shared().removeAll();
+    if (warm) waitFor(allThere);
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            BrowseImageCache::shared().removeAll();
+            state.ResumeTiming();
+        }
+        if (!waitFor(allThere)) state.SkipWithError("thumbnails did not arrive");
+    }
+    BrowseImageCache::shared().removeAll();
+}
+BENCHMARK(BM_FirstScreen24_korvane)->Arg(0)->Arg(1)->ArgNames({"warm"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FirstScreen24_libvips(benchmark::State& state) {
+    if (!vipsReady()) return state.SkipWithError("libvips did not start");
+    const QStringList files = firstScreen();
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < 3; ++t) {
+            workers.emplace_back([&files, t] {
+                for (int i = t; i < files.size(); i += 3) vipsThumbnail(files[i]);
+            });
+        }
+        for (std::thread& worker : workers) worker.join();
+    }
+}
+BENCHMARK(BM_FirstScreen24_libvips)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenFolder5000(benchmark::State& state) {
+    application();
+    const QUrl folder = QUrl::fromLocalFile(bigFolder());
+    for (auto _ : state) {
+        BrowseViewModel vm{BrowseEnvironment{}};
+        vm.openDirectory(folder, std::nullopt, false);
+        if (vm.filteredItems().size() != 5000) state.SkipWithError("not all files listed");
+    }
+}
+BENCHMARK(BM_OpenFolder5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FilterKeystroke(benchmark::State& state) {
+    application();
+    BrowseViewModel vm{BrowseEnvironment{}};
+    vm.openDirectory(QUrl::fromLocalFile(bigFolder()), std::nullopt, false);
+    bool longer = false;
+    for (auto _ : state) {
+        // "IMG_1" ↔ "IMG_12": one letter typed, then taken back.
+        vm.setSearchQuery(longer ? QStringLiteral("IMG_1") : QStringLiteral("IMG_12"));
+        longer = !longer;
+        benchmark::DoNotOptimize(vm.filteredItems().size());
+    }
+}
+BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Metadata(benchmark::State& state) {
+    const QString file = largePhotos().front();
+    const BrowseFileItem item = scanned(file);
+    for (auto _ : state) benchmark::DoNotOptimize(BrowseEngine::readMetadata(item, 1));
+}
+BENCHMARK(BM_Metadata)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_NextPicture(benchmark::State& state) {
+    application();
+    const bool preloaded = state.range(0) == 1;
+    BrowseImageCache::shared().removeAll();
+    BrowseViewModel vm{BrowseEnvironment{}};
+    const QStringList files = firstScreen();
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(files.front()).absolutePath());
+    vm.openDirectory(folder, QUrl::fromLocalFile(files.front()), false);
+    const auto shown = [&] { return vm.viewerImage().has_value() && !vm.isLoadingViewerImage(); };
+    // The preload is done once every neighbour it would load is in the viewer cache.
+    const auto neighboursCached = [&] {
+        const BrowseItems items = vm.activeViewerItems();
+        const int at = vm.activeViewerFocusedIndex().value_or(0);
+        for (const int step : {1, -1, 2, -2}) {
+            const int index = at + step;
+            if (index < 0 || index >= int(items.size())) continue;
+            if (!BrowseImageCache::shared().viewerImage(items[size_t(index)].cacheKey())) return false;
+        }
+        return true;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (vm.activeViewerFocusedIndex().value_or(0) >= int(vm.activeViewerItems().size()) - 1) vm.jumpToFirst();
+        waitFor(shown);
+        waitFor(neighboursCached);
+        if (!preloaded) BrowseImageCache::shared().removeAll();
+        state.ResumeTiming();
+        vm.navigateByOffset(1, false);
+        if (!waitFor(shown)) state.SkipWithError("the picture did not arrive");
+    }
+    BrowseImageCache::shared().removeAll();
+}
+BENCHMARK(BM_NextPicture)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"preloaded"})
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toDouble() / 1024;
+    }
+    return 0;
+}
+
+void BM_RssAfterScrolling(benchmark::State& state) {
+    application();
+    bigFolder();
+    largePhotos();
+    BrowseImageCache::shared().removeAll();
+    const double before = residentMiB();
+    for (auto _ : state) {
+        {
+            BrowseViewModel vm{BrowseEnvironment{}};
+            vm.openDirectory(QUrl::fromLocalFile(bigFolder()), std::nullopt, false);
+            BrowseGridView grid(vm, BrowseGridActions{});
+            grid.resize(1200, 800);
+            grid.show();
+            QScrollBar* bar = grid.verticalScrollBar();
+            const auto screenLoaded = [&] {
+                grid.viewport()->repaint();
+                const auto [first, end] = grid.gridLayout().indexesBetween(
+                    bar->value(), bar->value() + grid.viewport()->height(), int(vm.filteredItems().size()));
+                for (int i = first; i < end; ++i) {
+                    if (!BrowseImageCache::shared().thumbnail(vm.filteredItems()[size_t(i)].cacheKey())) return false;
+                }
+                return true;
+            };
+            for (int value = 0;; value += grid.viewport()->height()) {
+                bar->setValue(std::min(value, bar->maximum()));
+                if (!waitFor(screenLoaded)) state.SkipWithError("thumbnails did not arrive");
+                if (value >= bar->maximum()) break;
+            }
+        }
+        BrowseViewModel viewer{BrowseEnvironment{}};
+        viewer.openDirectory(QUrl::fromLocalFile(QFileInfo(largePhotos().front()).absolutePath()),
+                             QUrl::fromLocalFile(largePhotos().front()), false);
+        for (int i = 0; i < 50; ++i) {
+            if (!waitFor([&] { return viewer.viewerImage().has_value() && !viewer.isLoadingViewerImage(); }))
+                state.SkipWithError("the picture did not arrive");
+            viewer.navigateByOffset(1, false);
+        }
+    }
+    const double after = residentMiB();
+    state.counters["rss_before_MiB"] = before;
+    state.counters["rss_after_MiB"] = after;
+    state.counters["growth_MiB"] = after - before;
+    state.counters["cache_budgets_MiB"] = 180 + 320;
+    BrowseImageCache::shared().removeAll();
+}
+BENCHMARK(BM_RssAfterScrolling)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
