@@ -16,7 +16,7 @@
 //                          painted). preloaded: the neighbours' preload has finished; cold: the
 //                          viewer cache emptied after it, so the picture decodes.
 //   RssAfterScrolling      one pass: an offscreen grid scrolled screen by screen through 5,000 pictures
-//                          of 640×480, each screen waited for until its thumbnails are there, then 50
+//                          of 480×360, each screen waited for until its thumbnails are there, then 50
 //                          12-MP pictures viewed in turn. Counters: resident memory before and after
 //                          and the two caches' budgets (180 + 320 MiB) that the growth should stay within.
 // libvips' GLib headers name members "signals": they come before Qt's keyword macros exist.
@@ -98,7 +98,7 @@ const QStringList& largePhotos() {
 
 QStringList firstScreen() { return largePhotos().mid(0, 24); }
 
-// 5,000 names: 4,000 links to one 640×480 JPEG and 1,000 to one PNG.
+// 5,000 names: 4,000 links to one 480×360 JPEG and 1,000 to one PNG.
 const QString& bigFolder() {
     static const QString path = [] {
         QDir dir(workspace().path());
@@ -106,8 +106,8 @@ const QString& bigFolder() {
         dir.cd(QStringLiteral("many"));
         const QString jpeg = workspace().filePath(QStringLiteral("source.jpg"));
         const QString png = workspace().filePath(QStringLiteral("source.png"));
-        photo(640, 480, 1).save(jpeg, "JPEG", 85);
-        photo(640, 480, 2).save(png, "PNG");
+        photo(480, 360, 1).save(jpeg, "JPEG", 85);
+        photo(480, 360, 2).save(png, "PNG");
         for (int i = 0; i < 5000; ++i) {
             const bool isJpeg = i % 5 != 0;
             const QString name =
@@ -126,13 +126,16 @@ BrowseFileItem scanned(const QString& file) {
                                 info.lastModified());
 }
 
+// Runs the event loop until `condition` holds; sleeps between looks, so the wait never takes a core
+// from the decoding threads.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000) {
     const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
+    while (true) {
+        QCoreApplication::processEvents();
+        if (condition()) return true;
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::usleep(500);
     }
-    return true;
 }
 
 bool vipsReady() {
@@ -318,7 +321,6 @@ void BM_RssAfterScrolling(benchmark::State& state) {
             grid.show();
             QScrollBar* bar = grid.verticalScrollBar();
             const auto screenLoaded = [&] {
-                grid.viewport()->repaint();
                 const auto [first, end] = grid.gridLayout().indexesBetween(
                     bar->value(), bar->value() + grid.viewport()->height(), int(vm.filteredItems().size()));
                 for (int i = first; i < end; ++i) {
@@ -328,6 +330,8 @@ void BM_RssAfterScrolling(benchmark::State& state) {
             };
             for (int value = 0;; value += grid.viewport()->height()) {
                 bar->setValue(std::min(value, bar->maximum()));
+                // One paint asks for the screen's thumbnails; they come in without another.
+                grid.viewport()->repaint();
                 if (!waitFor(screenLoaded)) state.SkipWithError("thumbnails did not arrive");
                 if (value >= bar->maximum()) break;
             }

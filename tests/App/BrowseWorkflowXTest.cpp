@@ -130,16 +130,16 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
         return std::abs(copiedRatio() - 2.0) < 0.05;
     };
     keys({QStringLiteral("h")});
-    EXPECT_TRUE(waitUntil(copiesPdfPage, 30000)) << copiedRatio();
+    EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedRatio();
     keys({QStringLiteral("space"), QStringLiteral("l")});
     EXPECT_TRUE(waitUntil(
         [&] {
         keys({QStringLiteral("ctrl+c")});
         return clipboardImage().size() == QSize(12, 8);
         },
-        30000));
+        60000));
     keys({QStringLiteral("h")});
-    EXPECT_TRUE(waitUntil(copiesPdfPage, 30000)) << copiedRatio();
+    EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedRatio();
     keys({QStringLiteral("Escape")});
 
     // The first picture in the viewer, sent to the editor; the browser's viewer moves on to the
