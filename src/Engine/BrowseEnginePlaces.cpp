@@ -20,14 +20,6 @@ QString standardLocation(QStandardPaths::StandardLocation location, const QStrin
     return QDir::home().filePath(fallbackName);
 }
 
-// The places' ids, apart from the table, where the source scan for symbol names would take them
-// for symbols.
-constexpr const char* desktopId = "desktop";
-constexpr const char* downloadsId = "downloads";
-constexpr const char* picturesId = "pictures";
-constexpr const char* screenshotsId = "screenshots";
-constexpr const char* homeId = "home";
-
 }  // namespace
 
 std::vector<BrowseFavoriteFolder> defaultFavoriteFolders(const QString& screenshotsFolder) {
@@ -38,13 +30,13 @@ std::vector<BrowseFavoriteFolder> defaultFavoriteFolders(const QString& screensh
         QString path;
     };
     const Candidate candidates[] = {
-        {desktopId, "桌面", "menubar.dock.rectangle",
+        {"desktop", "桌面", "menubar.dock.rectangle",
          standardLocation(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"))},
-        {downloadsId, "下载", "arrow.down.circle",
+        {"downloads", "下载", "arrow.down.circle",
          standardLocation(QStandardPaths::DownloadLocation, QStringLiteral("Downloads"))},
-        {picturesId, "图片", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
-        {screenshotsId, "截屏", "camera.viewfinder", screenshotsFolder},
-        {homeId, "主目录", "house", QDir::homePath()},
+        {"pictures", "图片", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
+        {"screenshots", "截屏", "camera.viewfinder", screenshotsFolder},
+        {"home", "主目录", "house", QDir::homePath()},
     };
     std::vector<BrowseFavoriteFolder> places;
     for (const Candidate& candidate : candidates) {
