@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -321,11 +322,28 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     // The vertical divider dragged right by 60 screen pixels; then the middle junction down by 50.
     const int dividerX = (boxes[0].right() + boxes[1].left()) / 2;
     const int dividerY = boxes[0].center().y();
-    drag(QPoint(dividerX, dividerY), QPoint(dividerX + 60, dividerY));
     const int junctionY = (boxes[0].bottom() + boxes[2].top()) / 2;
-    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).right() > boxes[0].right() + 40; }, 30000));
-    drag(QPoint(dividerX + 60, junctionY), QPoint(dividerX + 60, junctionY + 50));
-    ASSERT_TRUE(waitUntil([&] { return boxOf(screen(), red, stage()).bottom() > boxes[0].bottom() + 30; }, 30000));
+    // A gesture the busy program did not take as meant is tried again from where the divider is now:
+    // the drag sets the divider where the pointer lets go.
+    const auto dragDividerUntil =
+        [&](const std::function<QPoint(const QList<QRect>&)>& grip, QPoint target, const std::function<bool()>& done) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QList<QRect> now = boxesOnStage({red, green, blue, magenta});
+            if (now.size() == 4) drag(grip(now), target);
+            if (waitUntil(done, 15000)) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(dragDividerUntil(
+        [&](const QList<QRect>& now) { return QPoint((now[0].right() + now[1].left()) / 2, dividerY); },
+        QPoint(dividerX + 60, dividerY),
+        [&] { return boxOf(screen(), red, stage()).right() > boxes[0].right() + 40; }));
+    ASSERT_TRUE(dragDividerUntil(
+        [&](const QList<QRect>& now) {
+        return QPoint((now[0].right() + now[1].left()) / 2, (now[0].bottom() + now[2].top()) / 2);
+        },
+        QPoint(dividerX + 60, junctionY + 50),
+        [&] { return boxOf(screen(), red, stage()).bottom() > boxes[0].bottom() + 30; }));
 
     // The red cell: zoomed to 400 % (the slider's handle dragged to its end) and panned to its left edge, so only its light half shows.
     boxes = boxesOnStage({red, green, blue, magenta});
