@@ -17,6 +17,7 @@
 #include "State/KorvaneAppState.h"
 #include "State/PinBoard.h"
 #include "State/ScrollCaptureSession.h"
+#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -521,9 +522,9 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
     };
     // Encoding (and pngquant) off the interface thread: the screen stays responsive meanwhile.
     quit_.saveStarted();
-    QtConcurrent::run([request = std::move(request)] {
-        return CaptureFileWriter::save(request);
-    }).then(this, [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
+    auto saving = QtConcurrent::run([request = std::move(request)] { return CaptureFileWriter::save(request); });
+    ContinueWhileAlive::then(saving, this,
+                             [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
         done(saved ? std::optional<QString>(*saved) : std::nullopt);
         quit_.saveFinished();
         memoryRelease_.start();
@@ -531,9 +532,8 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
 }
 
 void CaptureCoordinator::performOCR(const QImage& image) {
-    ScreenCaptureEngine::recognizeTextAsync(desktop_->textRecognizer(), image)
-        .then(this,
-              [this](const std::expected<QString, ScreenCaptureError>& text) {
+    ContinueWhileAlive::then(ScreenCaptureEngine::recognizeTextAsync(desktop_->textRecognizer(), image), this,
+                             [this](const std::expected<QString, ScreenCaptureError>& text) {
         if (!text) {
             showToast(text.error().localizedDescription(), failSymbol);
         } else if (text->isEmpty()) {
@@ -545,7 +545,7 @@ void CaptureCoordinator::performOCR(const QImage& image) {
         }
         desktop_->forgetTitledWindows();
         endCapture();
-        });
+    });
 }
 
 void CaptureCoordinator::showToast(const QString& message, const QString& symbol) {

@@ -5,6 +5,7 @@
 #include "Models/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
 #include "State/ClipboardImagePaste.h"
+#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QFuture>
 #include <QSet>
@@ -142,23 +143,22 @@ void CollageViewModel::pasteIntoSelectedCell() {
     // interface thread. The cell is the one chosen now; the newest paste wins.
     const int paste = ++pastes_;
     const std::optional<int> chosenCell = selectedCellIndex_;
-    ClipboardImagePaste::fetch(clipboard_)
-        .then(QtFuture::Launch::Async,
-              [](const ClipboardImagePaste::Result& read) -> PastedImage {
-                  if (!read) return std::unexpected(read.error());
-                  return std::pair(*read, ImageIOHelper::makeThumbnail(*read, thumbnailMaxEdge));
-              })
-        .then(this, [this, paste, chosenCell](const PastedImage& pasted) {
-            if (paste != pastes_) return;
-            pastes_ = 0;
-            if (pasted) {
-                placePasted(pasted->first, pasted->second, chosenCell);
-            } else if (pasted.error()) {
-                showToast(ClipboardImagePaste::failureMessage(pasted.error()));
-            } else {
-                showToast(L10n::text(QStringLiteral("剪贴板中没有图片")));
-            }
-        });
+    auto read = ClipboardImagePaste::fetch(clipboard_)
+                    .then(QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& read) -> PastedImage {
+                        if (!read) return std::unexpected(read.error());
+                        return std::pair(*read, ImageIOHelper::makeThumbnail(*read, thumbnailMaxEdge));
+                    });
+    ContinueWhileAlive::then(read, this, [this, paste, chosenCell](const PastedImage& pasted) {
+        if (paste != pastes_) return;
+        pastes_ = 0;
+        if (pasted) {
+            placePasted(pasted->first, pasted->second, chosenCell);
+        } else if (pasted.error()) {
+            showToast(ClipboardImagePaste::failureMessage(pasted.error()));
+        } else {
+            showToast(L10n::text(QStringLiteral("剪贴板中没有图片")));
+        }
+    });
 }
 
 void CollageViewModel::placePasted(const QImage& image, const QImage& thumbnail, std::optional<int> chosenCell) {

@@ -6,6 +6,7 @@
 #include "Models/L10n.h"
 #include "Models/NaturalNameOrder.h"
 #include "State/ClipboardImagePaste.h"
+#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QCursor>
 #include <QFuture>
@@ -135,14 +136,15 @@ void CombineViewModel::replaceImages(const QList<QUrl>& urls) {
 void CombineViewModel::pasteFromClipboard() {
     // The clipboard is read and decoded off the interface thread; the newest paste wins.
     const int paste = ++pastes_;
-    ClipboardImagePaste::fetch(clipboard_)
-        .then(QtFuture::Launch::Async,
-              [](const ClipboardImagePaste::Result& pasted)
-                  -> std::expected<CombineItem, std::optional<ClipboardFetch::Failure>> {
-                  if (!pasted) return std::unexpected(pasted.error());
-                  return CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted);
-              })
-        .then(this, [this, paste](const std::expected<CombineItem, std::optional<ClipboardFetch::Failure>>& pasted) {
+    auto made = ClipboardImagePaste::fetch(clipboard_)
+                    .then(QtFuture::Launch::Async,
+                          [](const ClipboardImagePaste::Result& pasted)
+                              -> std::expected<CombineItem, std::optional<ClipboardFetch::Failure>> {
+                              if (!pasted) return std::unexpected(pasted.error());
+                              return CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted);
+                          });
+    ContinueWhileAlive::then(
+        made, this, [this, paste](const std::expected<CombineItem, std::optional<ClipboardFetch::Failure>>& pasted) {
             if (paste != pastes_) return;
             pastes_ = 0;
             if (!pasted) {

@@ -7,6 +7,7 @@
 #include "Platform/Desktop/Clipboard.h"
 #include "State/ClipboardImagePaste.h"
 #include "State/HoverReadoutState.h"
+#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QFileInfo>
 #include <QFutureWatcher>
@@ -102,7 +103,8 @@ void EditorViewModel::pasteFromClipboard() {
     // Another program may answer slowly, and listed files are read and decoded: none of it on the
     // interface thread. The newest paste wins.
     const int paste = ++pastes_;
-    ClipboardImagePaste::fetch(clipboard_).then(this, [this, paste](const ClipboardImagePaste::Result& pasted) {
+    ContinueWhileAlive::then(ClipboardImagePaste::fetch(clipboard_), this,
+                             [this, paste](const ClipboardImagePaste::Result& pasted) {
         if (paste != pastes_) return;
         pastes_ = 0;
         if (pasted) {

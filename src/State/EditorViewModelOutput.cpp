@@ -8,6 +8,7 @@
 #include "Platform/Images/SourceFrameCount.h"
 #include "State/EditorViewModel.h"
 #include "State/HoverReadoutState.h"
+#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -94,14 +95,15 @@ bool EditorViewModel::saveOverwriteOriginal() {
                                 .webpLossless = false};
     // Encoding a large picture takes seconds: neither it nor the write holds up the interface.
     ++overwriteSaves_;
-    QtConcurrent::run([image = *image, options, path]() -> std::expected<qint64, ImageIOError> {
+    auto work = QtConcurrent::run([image = *image, options, path]() -> std::expected<qint64, ImageIOError> {
         const auto encoded = ImageExportEngine::encode(image, options);
         if (!encoded) return std::unexpected(encoded.error());
         if (const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data); !written) {
             return std::unexpected(written.error());
         }
         return encoded->data.size();
-    }).then(this, [this, path](const std::expected<qint64, ImageIOError>& saved) {
+    });
+    ContinueWhileAlive::then(work, this, [this, path](const std::expected<qint64, ImageIOError>& saved) {
         --overwriteSaves_;
         if (!saved) {
             showToast(L10n::text(QStringLiteral("覆盖保存失败：%1$@"), saved.error().localizedDescription()));

@@ -7,6 +7,7 @@
 #include "Models/L10n.h"
 #include "State/CaptureSettingsStore.h"
 #include "State/ExportPreferencesStore.h"
+#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -38,13 +39,12 @@ void ExportSheetState::appear() {
         if (image && !image->isNull()) renderedImage_ = std::move(image);
     }
     if (renderedImage_) {
-        // The application, not the sheet, carries the result: the sheet may be gone before the work ends.
-        QtConcurrent::run([image = *renderedImage_] {
-            return ImageExportEngine::imageHasTransparency(image);
-        }).then(QCoreApplication::instance(), [self = QPointer<ExportSheetState>(this)](bool transparent) {
-            if (!self || self->hasTransparency_ == transparent) return;
-            self->hasTransparency_ = transparent;
-            emit self->changed();
+        auto check =
+            QtConcurrent::run([image = *renderedImage_] { return ImageExportEngine::imageHasTransparency(image); });
+        ContinueWhileAlive::then(check, this, [this](bool transparent) {
+            if (hasTransparency_ == transparent) return;
+            hasTransparency_ = transparent;
+            emit changed();
         });
     }
     scheduleEstimate();
@@ -96,17 +96,16 @@ void ExportSheetState::scheduleEstimate() {
 void ExportSheetState::startEstimate() {
     const quint64 generation = estimateGeneration_;
     // The encoding itself runs to its end; only a result nobody waits for any more is dropped.
-    QtConcurrent::run([encoder = encoder_, image = *renderedImage_, options = options_] {
+    auto estimate = QtConcurrent::run([encoder = encoder_, image = *renderedImage_, options = options_] {
         std::expected<EncodedImageResult, ImageIOError> encoded = encoder(image, options);
         return encoded ? std::optional<EncodedImageResult>(std::move(*encoded)) : std::nullopt;
-    })
-        .then(QCoreApplication::instance(),
-              [self = QPointer<ExportSheetState>(this), generation](const std::optional<EncodedImageResult>& result) {
-        if (!self || generation != self->estimateGeneration_) return;
-        self->estimatedResult_ = result;
-        self->isEstimating_ = false;
-        emit self->changed();
-        });
+    });
+    ContinueWhileAlive::then(estimate, this, [this, generation](const std::optional<EncodedImageResult>& result) {
+        if (generation != estimateGeneration_) return;
+        estimatedResult_ = result;
+        isEstimating_ = false;
+        emit changed();
+    });
 }
 
 void ExportSheetState::cancel() { cancelEstimate(); }
@@ -176,8 +175,10 @@ void ExportSheetState::save(const QString& path) {
             return encoded->data.size();
         });
     }
-    work.then(QCoreApplication::instance(), [self = QPointer<ExportSheetState>(this), path,
-                                             onExported = request_.onExported](const SaveResult& saved) {
+    // The application, not the sheet, carries the result: the sheet may be gone before the work ends.
+    ContinueWhileAlive::then(
+        work, QCoreApplication::instance(),
+        [self = QPointer<ExportSheetState>(this), path, onExported = request_.onExported](const SaveResult& saved) {
         if (self) self->isSaving_ = false;
         if (!saved) {
             if (self) self->setError(saved.error());
@@ -191,5 +192,5 @@ void ExportSheetState::save(const QString& path) {
             emit self->changed();
             emit self->dismissRequested();
         }
-    });
+        });
 }

@@ -1,6 +1,7 @@
 #include "Platform/Settings/SettingsFile.h"
 
 #include "Platform/Settings/SettingsDocument.h"
+#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +150,7 @@ void SettingsFile::sync() {
     writing_ = true;
     const Changes changes = std::exchange(pending_, {});
     running_ = QtConcurrent::run(&writer_, writeChanges, path_, text_, changes, lockWaitMs);
-    running_.then(receiver_.get(), [this, generation = generation_](const WriteResult& result) {
+    ContinueWhileAlive::then(running_, receiver_.get(), [this, generation = generation_](const WriteResult& result) {
         if (generation == generation_) finish(result);
     });
 }
