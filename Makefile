@@ -36,9 +36,10 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/*Bench; do echo "== $$b"; $$b; done
 
-# AddressSanitizer + UndefinedBehaviorSanitizer build and test run, in its own folder.
+# AddressSanitizer + UndefinedBehaviorSanitizer build and test run, in its own folder. A refused
+# allocation comes back as null, as without ASan: the code handles outsized pictures that way.
 sanitize: deps
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp ASAN_OPTIONS=allocator_may_return_null=1 \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
 
 # ThreadSanitizer build and test run, in its own folder. Qt itself is not instrumented: a report
