@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -36,7 +37,13 @@ QImage makeHugePageImage(QSize size, QImage::Format format) {
     if (base == MAP_FAILED) return QImage(size, format);
     auto* pixels = reinterpret_cast<uchar*>((reinterpret_cast<std::uintptr_t>(base) + hugePage - 1) & ~(hugePage - 1));
     madvise(pixels, bytes, MADV_HUGEPAGE);
-    QImage image(pixels, size.width(), size.height(), bytesPerLine, format, unmap, new Mapping{base, length});
-    if (image.isNull()) munmap(base, length);
+    auto mapping = std::make_unique<Mapping>(Mapping{base, length});
+    QImage image(pixels, size.width(), size.height(), bytesPerLine, format, unmap, mapping.get());
+    // A refused buffer never calls the cleanup, so the mapping stays ours to free.
+    if (image.isNull()) {
+        munmap(base, length);
+        return image;
+    }
+    mapping.release();
     return image;
 }
