@@ -10,9 +10,12 @@
 // starting the command `xdotool key ctrl+shift+4` until Korvane's full-screen overlay window is
 // viewable. Includes xdotool's process start, the key's way through the X server to the global
 // grab, freezing the display and mapping the overlay; like the peer, its first frame is not waited for.
-// "/0" with the main window hidden (as after a login launch); "/1" with it shown (Ctrl+Alt+P before
-// the first press, restored after every Escape): then also hiding it, waiting for the X server
-// to report it gone and for the screen below to stay undrawn for 20 ms (at most 150 ms).
+// The first argument is the main window's state: "/0" hidden (as after a login launch); "/1" shown
+// (Ctrl+Alt+P before the first press, restored after every Escape): then also hiding it, waiting
+// for the X server to report it gone and for the screen below to stay undrawn for 20 ms (at most
+// 150 ms); "/2" closed by the user (shown, then Ctrl+W): hidden to the tray when there is one,
+// minimised when there is none, and left so by each capture. The second argument is the tray: "/0"
+// none (closing minimises), "/1" a tray (`trayer`, started before Korvane) holding Korvane's icon.
 //
 // Peer, BM_FlameshotGuiLaunchToOverlay: the command
 //     flameshot gui
@@ -26,6 +29,7 @@
 #include "State/CaptureOverlayController.h"
 #include "State/CaptureOverlayViewState.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
+#include "KorvaneSession.h"
 #include "support/CaptureOverlayTrigger.h"
 #include "Views/Capture/CaptureOverlayWindow.h"
 #include "support/KorvaneInstance.h"
@@ -41,8 +45,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <xcb/xcb.h>
+
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -89,47 +98,99 @@ void BM_OverlayTriggerToFirstFrame(benchmark::State& state) {
     state.SetLabel(screenLabel().toStdString());
 }
 
+enum class MainWindowState { hidden = 0, shown = 1, closed = 2 };
+
+// A system tray on the display while it lives: `trayer`, once it owns the tray selection.
+class TrayRunning {
+public:
+    explicit TrayRunning(XcbConnection& x) {
+        tray_.start(QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("top"),
+                                               QStringLiteral("--align"), QStringLiteral("right")});
+        xcb_connection_t* c = x.raw();
+        const std::uint32_t selection = x.atom("_NET_SYSTEM_TRAY_S0");
+        QElapsedTimer waited;
+        waited.start();
+        while (!running_ && waited.elapsed() < 10000 && tray_.state() != QProcess::NotRunning) {
+            xcb_get_selection_owner_reply_t* owner =
+                xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+            running_ = owner && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+            if (!running_) QThread::msleep(20);
+        }
+    }
+    ~TrayRunning() {
+        tray_.kill();
+        tray_.waitForFinished(5000);
+    }
+    TrayRunning(const TrayRunning&) = delete;
+    TrayRunning& operator=(const TrayRunning&) = delete;
+    bool running() const { return running_; }
+
+private:
+    QProcess tray_;
+    bool running_ = false;
+};
+
+QString stateLabel(MainWindowState window, bool tray) {
+    const char* names[] = {"main window hidden", "main window shown", "main window closed"};
+    const char* closed = tray ? " (hidden to the tray)" : " (minimised)";
+    return QString::fromLatin1(names[int(window)]) +
+           QString::fromLatin1(window == MainWindowState::closed ? closed : "") +
+           QString::fromLatin1(tray ? ", tray" : ", no tray");
+}
+
 // Korvane running as a user runs it, with Ctrl+Shift+4 for the region capture.
 void BM_HotkeyToOverlay(benchmark::State& state) {
     const auto x = XcbConnection::open();
     const int width = QGuiApplication::primaryScreen()->size().width();
+    const auto window = MainWindowState(state.range(0));
+    const bool withTray = state.range(1) == 1;
+    std::optional<TrayRunning> tray;
+    if (withTray && !tray.emplace(*x).running()) {
+        state.SkipWithError("trayer did not start");
+        return;
+    }
     constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
     KorvaneInstance korvane({{CaptureActionKind::areaOrWindow, {21, ctrlShift}}}, {});
     if (!korvane.start()) {
         state.SkipWithError("Korvane did not start");
         return;
     }
+    using KorvaneSession::press;
+    using KorvaneSession::pressUntil;
     const auto overlayShown = [&] { return viewableWindowOfClass(*x, "orvane", width); };
-    const auto press = [](const char* keys) {
-        QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
-    };
+    // Narrower than the screen, wider than the tray icon: the main window (no overlay open then).
+    const auto mainWindowShown = [&] { return viewableWindowOfClass(*x, "orvane", 300); };
     // The hot key is grabbed once launching is done.
-    QElapsedTimer launch;
-    launch.start();
-    while (!overlayShown() && launch.elapsed() < 20000) {
-        press("ctrl+shift+4");
-        for (int i = 0; i < 100 && !overlayShown(); ++i) QThread::msleep(10);
-    }
-    if (state.range(0) == 1) {
-        press("Escape");
-        for (int i = 0; i < 50 && overlayShown(); ++i) QThread::msleep(10);
-        press("ctrl+alt+p");
+    pressUntil("ctrl+shift+4", overlayShown);
+    if (window != MainWindowState::hidden) {
+        pressUntil("Escape", [&] { return !overlayShown(); });
+        if (!pressUntil("ctrl+alt+p", mainWindowShown)) {
+            state.SkipWithError("the main window did not show");
+            return;
+        }
         QThread::msleep(1500);
+        if (window == MainWindowState::closed && !pressUntil("ctrl+w", [&] { return !mainWindowShown(); })) {
+            state.SkipWithError("the main window did not close");
+            return;
+        }
     }
     for (auto _ : state) {
         // Escape reaches the overlay once it holds the keyboard: press until it has gone.
-        QElapsedTimer closing;
-        closing.start();
-        while (overlayShown()) {
-            if (closing.elapsed() > 10000) {
-                state.SkipWithError("the overlay did not close on Escape");
-                return;
-            }
-            press("Escape");
-            for (int i = 0; i < 50 && overlayShown(); ++i) QThread::msleep(10);
+        if (!pressUntil("Escape", [&] { return !overlayShown(); })) {
+            state.SkipWithError("the overlay did not close on Escape");
+            return;
         }
-        // Long enough for a restored main window to be mapped again.
-        QThread::msleep(state.range(0) == 1 ? 500 : 100);
+        // A restored main window mapped again and drawn.
+        QElapsedTimer restoring;
+        restoring.start();
+        while (window == MainWindowState::shown && !mainWindowShown() && restoring.elapsed() < 10000)
+            QThread::msleep(10);
+        QThread::msleep(window == MainWindowState::shown ? 300 : 100);
+        if ((window == MainWindowState::shown) != mainWindowShown()) {
+            state.SkipWithError("the main window is not in the state measured");
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
         press("ctrl+shift+4");
@@ -138,7 +199,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         QThread::msleep(300);
     }
     press("Escape");
-    state.SetLabel(screenLabel().toStdString() + (state.range(0) == 1 ? " main window shown" : " main window hidden"));
+    state.SetLabel(screenLabel().toStdString() + " " + stateLabel(window, withTray).toStdString());
 }
 
 void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
@@ -165,7 +226,11 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OverlayTriggerToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
-BENCHMARK(BM_HotkeyToOverlay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_HotkeyToOverlay)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
 BENCHMARK(BM_FlameshotGuiLaunchToOverlay)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 // One child run per display size: a Qt program keeps the display it started on.
@@ -180,19 +245,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     QCoreApplication app(argc, argv);
-    for (const char* size : {"1920x1080x24", "3840x2160x24"}) {
-        XvfbSession xserver(XvfbSession::Options{.withWindowManager = true, .screenSize = QString::fromLatin1(size)});
-        if (!xserver.isRunning()) {
-            std::fprintf(stderr, "could not start Xvfb\n");
-            return 1;
-        }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("KORVANE_OVERLAY_BENCH_CHILD"), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
-        child.waitForFinished(-1);
-    }
-    return 0;
+    return KorvaneSession::runOncePerScreenSize(app.arguments(), {"1920x1080x24", "3840x2160x24"},
+                                                "KORVANE_OVERLAY_BENCH_CHILD");
 }

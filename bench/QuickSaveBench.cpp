@@ -1,5 +1,6 @@
-// Saving a full-screen capture of a 1920×1080 display to a PNG file, all three sides measured as
-// commands on the same display in the same run, the screen showing the same colourful picture.
+// Saving a full-screen capture to a PNG file, on a 1920×1080 and a 3840×2160 display (one Xvfb with
+// openbox per size), all sides measured as commands on the same display in the same run, the screen
+// showing the same colourful picture.
 //
 // Ours, BM_KorvaneQuickSave: Korvane running as a user runs it (its own process, a login launch,
 // automatic saving on, copying to the clipboard off), from starting `xdotool key ctrl+shift+3` until
@@ -11,13 +12,19 @@
 // exit, the file then complete. Each includes its process start, the grab and its PNG encoding.
 // Target: ours at most the faster of the two.
 //
+// "/1" runs ours and scrot with a CPU hog: one busy-looping thread per core (not pinned, at normal
+// priority) for the whole run, a machine whose every core is taken. "/0" without.
+//
 // Beside the time, every side reports counters: "cpu_ms" the processor time one save costs (for
 // ours read from /proc for the running Korvane, all its threads; for the peers their whole process
 // as the system accounts it for children) and "bytes" the size of the file written. Targets: CPU at
 // most 1.5 × scrot's, the file no larger than scrot's.
 //
-// BM_KorvaneMemoryAfterQuickSaves: Korvane's resident memory right after start ("idle_mib"), then
-// after 50 quick saves and 10 s without work ("after_mib"). Target: within 30 MiB of idle.
+// BM_KorvaneMemoryAfterCapturesAndSaves: Korvane's resident memory 3 s after start ("idle_mib"),
+// right after 50 capture overlays (opened with Ctrl+Shift+4, closed with Escape) and 50 quick saves
+// taken in turn ("busy_mib"), and after a minute without work ("after_mib"). Target: after_mib
+// within 30 MiB of idle_mib.
+#include "KorvaneSession.h"
 #include "Platform/X11/XcbConnection.h"
 #include "support/KorvaneInstance.h"
 #include "support/ViewableWindow.h"
@@ -34,31 +41,66 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <QScreen>
+
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 // Gradients and text: what a screen of windows compresses like, not a flat colour.
-QImage screenPicture() {
-    QImage image(1920, 1080, QImage::Format_RGB32);
+QImage screenPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x % 256, y % 256, (x * y) % 251);
     }
     QPainter painter(&image);
     painter.setPen(Qt::white);
-    for (int row = 0; row < 40; ++row) {
+    for (int row = 0; row < image.height() / 27; ++row) {
         painter.drawText(20, 30 + row * 26, QStringLiteral("Korvane quick save benchmark, line %1").arg(row));
     }
     return image;
+}
+
+// Every core busy while it lives: one thread each, spinning.
+class CpuHog {
+public:
+    explicit CpuHog(bool on) {
+        const unsigned cores = on ? std::max(1u, std::thread::hardware_concurrency()) : 0u;
+        for (unsigned i = 0; i < cores; ++i) {
+            threads_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) {}
+            });
+        }
+    }
+    ~CpuHog() {
+        stop_ = true;
+        for (std::thread& thread : threads_) thread.join();
+    }
+    CpuHog(const CpuHog&) = delete;
+    CpuHog& operator=(const CpuHog&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
+};
+
+const char* hogLabel(benchmark::State& state) { return state.range(0) == 1 ? "CPU hog" : "no hog"; }
+
+std::string screenLabel() {
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
 double childrenCpuSeconds() {
@@ -94,6 +136,7 @@ double residentMiB(qint64 pid) {
 }
 
 void timeCommand(benchmark::State& state, const QString& program, const QStringList& arguments) {
+    const CpuHog hog(state.range(0) == 1);
     const double cpuBefore = childrenCpuSeconds();
     const QString file = arguments.last();
     for (auto _ : state) {
@@ -109,6 +152,7 @@ void timeCommand(benchmark::State& state, const QString& program, const QStringL
     }
     state.counters["cpu_ms"] = (childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
     state.counters["bytes"] = double(QFileInfo(file).size());
+    state.SetLabel(screenLabel() + " " + hogLabel(state));
 }
 
 void BM_Scrot(benchmark::State& state) {
@@ -137,7 +181,9 @@ bool startQuickSaving(KorvaneInstance& configured, const QDir& shots) {
     return files() > 0;
 }
 
-KorvaneInstance::Hotkeys quickSaveKey() { return {{CaptureActionKind::fullscreen, {20, ctrlShift}}}; }
+KorvaneInstance::Hotkeys quickSaveKey() {
+    return {{CaptureActionKind::fullscreen, {20, ctrlShift}}, {CaptureActionKind::areaOrWindow, {21, ctrlShift}}};
+}
 
 QJsonObject quickSaveSettings(const QDir& shots) {
     return {{QStringLiteral("korvane.settings.autoSaveToDisk"), KorvaneInstance::boolean(true)},
@@ -157,7 +203,7 @@ double quickSave(XcbConnection& x, const QDir& shots) {
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
-void BM_KorvaneMemoryAfterQuickSaves(benchmark::State& state) {
+void BM_KorvaneMemoryAfterCapturesAndSaves(benchmark::State& state) {
     for (auto _ : state) {
         const QTemporaryDir folder;
         const QDir shots(folder.path());
@@ -170,14 +216,26 @@ void BM_KorvaneMemoryAfterQuickSaves(benchmark::State& state) {
         QThread::msleep(3000);
         state.counters["idle_mib"] = residentMiB(pid);
         const auto x = XcbConnection::open();
-        for (int i = 0; i < 50; ++i) quickSave(*x, shots);
-        QThread::msleep(10000);
+        const int width = QGuiApplication::primaryScreen()->size().width();
+        const auto overlayShown = [&] { return viewableWindowOfClass(*x, "orvane", width); };
+        for (int i = 0; i < 50; ++i) {
+            if (!KorvaneSession::pressUntil("ctrl+shift+4", overlayShown) ||
+                !KorvaneSession::pressUntil("Escape", [&] { return !overlayShown(); })) {
+                state.SkipWithError("the capture overlay did not open and close");
+                return;
+            }
+            quickSave(*x, shots);
+        }
+        state.counters["busy_mib"] = residentMiB(pid);
+        QThread::msleep(60000);
         state.counters["after_mib"] = residentMiB(pid);
         state.SetIterationTime(1);
     }
+    state.SetLabel(screenLabel());
 }
 
 void BM_KorvaneQuickSave(benchmark::State& state) {
+    const CpuHog hog(state.range(0) == 1);
     const QTemporaryDir folder;
     const QDir shots(folder.path());
     KorvaneInstance configured(quickSaveKey(), quickSaveSettings(shots));
@@ -193,29 +251,34 @@ void BM_KorvaneQuickSave(benchmark::State& state) {
     state.counters["cpu_ms"] = (processCpuSeconds(pid) - cpuBefore) * 1000.0 / double(state.iterations());
     const QFileInfoList saved = shots.entryInfoList(QDir::Files, QDir::Time);
     state.counters["bytes"] = saved.isEmpty() ? 0.0 : double(saved.first().size());
+    state.SetLabel(screenLabel() + " " + hogLabel(state));
 }
 
 }  // namespace
 
-BENCHMARK(BM_KorvaneQuickSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
-BENCHMARK(BM_Scrot)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
-BENCHMARK(BM_Maim)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
-BENCHMARK(BM_KorvaneMemoryAfterQuickSaves)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// Like with like next to each other: ours and scrot without the hog, then both with it.
+BENCHMARK(BM_KorvaneQuickSave)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_Scrot)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_Maim)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_KorvaneQuickSave)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_Scrot)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_KorvaneMemoryAfterCapturesAndSaves)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 int main(int argc, char** argv) {
-    XvfbSession xserver(XvfbSession::Options{.withWindowManager = true, .screenSize = QStringLiteral("1920x1080x24")});
-    if (!xserver.isRunning()) {
-        std::fprintf(stderr, "could not start Xvfb\n");
-        return 1;
+    if (!qEnvironmentVariableIsSet("KORVANE_QUICK_SAVE_BENCH_CHILD")) {
+        QCoreApplication app(argc, argv);
+        return KorvaneSession::runOncePerScreenSize(app.arguments(), {"1920x1080x24", "3840x2160x24"},
+                                                    "KORVANE_QUICK_SAVE_BENCH_CHILD");
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     // The picture as the desktop, below every other window.
+    const QSize size = QGuiApplication::primaryScreen()->size();
     QLabel desktop;
     desktop.setWindowFlags(Qt::FramelessWindowHint);
     desktop.setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
-    desktop.setPixmap(QPixmap::fromImage(screenPicture()));
-    desktop.setGeometry(0, 0, 1920, 1080);
+    desktop.setPixmap(QPixmap::fromImage(screenPicture(size)));
+    desktop.setGeometry(QRect(QPoint(0, 0), size));
     desktop.show();
     for (int i = 0; i < 50; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

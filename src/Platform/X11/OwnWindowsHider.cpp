@@ -1,5 +1,7 @@
 #include "Platform/X11/OwnWindowsHider.h"
 
+#include "Platform/Desktop/WaitClock.h"
+#include "Platform/X11/X11RepaintWatcher.h"
 #include "Platform/X11/X11UnmapWatcher.h"
 
 #include <QGuiApplication>
@@ -14,13 +16,18 @@ constexpr std::chrono::milliseconds longestWait(400);
 
 }  // namespace
 
+OwnWindowsHider::OwnWindowsHider(WaitClock& clock) : clock_(clock) {}
+
+OwnWindowsHider::OwnWindowsHider() : OwnWindowsHider(WaitClock::system()) {}
+
 OwnWindowsHider::~OwnWindowsHider() { restoreOwnWindows(); }
 
 void OwnWindowsHider::hideOwnWindows() {
     QList<QWindow*> shown;
     QList<std::uintptr_t> ids;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (!window->isVisible()) continue;
+        // Nothing of a minimised window shows: hiding it would only take it off the taskbar.
+        if (!window->isVisible() || window->visibility() == QWindow::Minimized) continue;
         shown.append(window);
         ids.append(window->winId());
     }
@@ -32,6 +39,9 @@ void OwnWindowsHider::hideOwnWindows() {
         hidden_.append(window);
     }
     if (!watcher.wait(longestWait)) qWarning("Korvane: our windows were still on the screen when it was read");
+    // Without a compositor the windows below repaint what we uncovered in their own time.
+    X11RepaintWatcher(watcher.area())
+        .waitSettled(X11RepaintWatcher::usualQuiet, X11RepaintWatcher::usualDeadline, clock_);
 }
 
 void OwnWindowsHider::restoreOwnWindows() {

@@ -6,11 +6,15 @@
 #include <QPointer>
 #include <QWindow>
 
+class WaitClock;
+
 // Hides the application's visible top-level windows (pins, toast, tooltips, panels) and waits
-// until the X server reports them off the screen; what is still hidden is shown again at the end.
+// until the X server reports them off the screen and what they covered has been drawn again;
+// what is still hidden is shown again at the end.
 class OwnWindowsHider final : public WindowHider {
 public:
-    OwnWindowsHider() = default;
+    explicit OwnWindowsHider(WaitClock& clock);
+    OwnWindowsHider();
     ~OwnWindowsHider() override;
     OwnWindowsHider(const OwnWindowsHider&) = delete;
     OwnWindowsHider& operator=(const OwnWindowsHider&) = delete;
@@ -19,5 +23,6 @@ public:
     void restoreOwnWindows() override;
 
 private:
+    WaitClock& clock_;
     QList<QPointer<QWindow>> hidden_;
 };

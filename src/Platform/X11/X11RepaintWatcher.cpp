@@ -1,11 +1,13 @@
 #include "Platform/X11/X11RepaintWatcher.h"
 
 #include "Platform/Desktop/TimerSource.h"
+#include "Platform/Desktop/WaitClock.h"
 #include "Platform/X11/XcbConnection.h"
 
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -20,8 +22,7 @@ using Reply = std::unique_ptr<T, FreeReply>;
 
 }  // namespace
 
-X11RepaintWatcher::X11RepaintWatcher(QList<QRect> area, TimerSource& timers)
-    : connection_(XcbConnection::open()), area_(std::move(area)), timers_(timers) {
+X11RepaintWatcher::X11RepaintWatcher(QList<QRect> area) : connection_(XcbConnection::open()), area_(std::move(area)) {
     if (!connection_) return;
     xcb_connection_t* c = connection_->raw();
     const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_damage_id);
@@ -51,21 +52,34 @@ void X11RepaintWatcher::stopWatching() {
 }
 
 void X11RepaintWatcher::whenSettled(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline,
-                                    std::function<void()> settled) {
+                                    TimerSource& timers, std::function<void()> settled) {
     settled_ = std::move(settled);
     if (!connection_ || area_.isEmpty()) {
         finish();
         return;
     }
-    quietTimer_ = timers_.makeTimer(false, [this, quiet] {
+    quietTimer_ = timers.makeTimer(false, [this, quiet] {
         if (takeDamage())
             quietTimer_->start(quiet);
         else
             finish();
     });
-    deadlineTimer_ = timers_.makeTimer(false, [this] { finish(); });
+    deadlineTimer_ = timers.makeTimer(false, [this] { finish(); });
     deadlineTimer_->start(deadline);
     quietTimer_->start(quiet);
+}
+
+void X11RepaintWatcher::waitSettled(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline,
+                                    WaitClock& clock) {
+    const std::chrono::milliseconds end = clock.now() + deadline;
+    if (connection_ && !area_.isEmpty()) {
+        // Checked at each whole quiet interval, as the timers of whenSettled do.
+        for (std::chrono::milliseconds left = deadline; left > left.zero(); left = end - clock.now()) {
+            clock.sleepFor(std::min(quiet, left));
+            if (end - clock.now() > left.zero() && !takeDamage()) break;
+        }
+    }
+    stopWatching();
 }
 
 bool X11RepaintWatcher::takeDamage() {

@@ -10,6 +10,7 @@
 
 class Timer;
 class TimerSource;
+class WaitClock;
 class XcbConnection;
 
 // Tells when an area of the screen has been drawn again after windows over it went away. Without a
@@ -18,8 +19,13 @@ class XcbConnection;
 // window from the moment it is made; main thread.
 class X11RepaintWatcher {
 public:
+    // Windows below answer the server's expose within a frame or two; the deadline keeps a window
+    // that never stops drawing (a video) from holding up a grab for long.
+    static constexpr std::chrono::milliseconds usualQuiet{20};
+    static constexpr std::chrono::milliseconds usualDeadline{150};
+
     // `area` in root-window pixels. Without an X server or its damage extension nothing is watched.
-    X11RepaintWatcher(QList<QRect> area, TimerSource& timers);
+    explicit X11RepaintWatcher(QList<QRect> area);
     ~X11RepaintWatcher();
     X11RepaintWatcher(const X11RepaintWatcher&) = delete;
     X11RepaintWatcher& operator=(const X11RepaintWatcher&) = delete;
@@ -27,8 +33,10 @@ public:
     // Calls `settled` once a whole `quiet` interval passed with nothing drawn in the area, or at
     // `deadline` however busy it stays; at once when nothing is watched. Watching stops before
     // `settled` runs.
-    void whenSettled(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline,
+    void whenSettled(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline, TimerSource& timers,
                      std::function<void()> settled);
+    // The same, blocking the calling thread until the area settled or the deadline passed.
+    void waitSettled(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline, WaitClock& clock);
 
 private:
     bool takeDamage();
@@ -39,7 +47,6 @@ private:
     std::uint32_t damage_ = 0;
     std::uint8_t notifyEvent_ = 0;
     QList<QRect> area_;
-    TimerSource& timers_;
     std::unique_ptr<Timer> quietTimer_;
     std::unique_ptr<Timer> deadlineTimer_;
     std::function<void()> settled_;

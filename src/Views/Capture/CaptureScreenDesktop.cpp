@@ -18,12 +18,6 @@
 
 namespace {
 
-// How long the screen must stay undrawn where our windows were before it is read: the windows
-// below answer the server's expose within a frame or two. The deadline keeps a window that
-// never stops drawing (a video) from delaying the overlay for long.
-constexpr std::chrono::milliseconds repaintQuiet(20);
-constexpr std::chrono::milliseconds repaintDeadline(150);
-
 // A window with a title bar at the normal level on the screen: the main window and the settings,
 // not pins, toasts, panels or the overlay, and not a minimised window (nothing of it shows).
 bool isTitledNormalWindow(const QWidget& widget) {
@@ -93,8 +87,9 @@ void CaptureScreenDesktop::whenTitledWindowsGone(std::function<void()> gone) {
 // Without a compositor the windows below paint what we uncovered in their own time: a grab before
 // that would show our windows' last pixels.
 void CaptureScreenDesktop::whenUncoveredAreaRepainted(const QList<QRect>& area, std::function<void()> repainted) {
-    repaint_ = std::make_unique<X11RepaintWatcher>(area, timers_);
-    repaint_->whenSettled(repaintQuiet, repaintDeadline, std::move(repainted));
+    repaint_ = std::make_unique<X11RepaintWatcher>(area);
+    repaint_->whenSettled(X11RepaintWatcher::usualQuiet, X11RepaintWatcher::usualDeadline, timers_,
+                          std::move(repainted));
 }
 
 void CaptureScreenDesktop::restoreTitledWindows() {
