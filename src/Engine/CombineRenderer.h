@@ -37,9 +37,31 @@ QImage orientedSource(const CombineItem& item, bool preview, QSizeF drawnSize = 
 // Whether a full-size bitmap of this size may be made at all: inside the decode budget.
 bool fitsOutputBudget(QSize size);
 
+// The output is drawn in stretches of this many rows: every drawing step lies inside one, so a
+// band of whole stretches is drawn exactly as the same rows of the whole picture.
+inline constexpr int bandRows = 1024;
+
 // Without maxPreviewEdge the full-size output from the full pictures; with it a preview from the
 // thumbnails. None for an empty list, a bitmap past the budget or one that cannot be made.
 std::optional<QImage> render(std::span<const CombineItem> items, const CombineSettings& settings,
                              std::optional<double> maxPreviewEdge, const Orienter& orient = orientedSource);
+
+// Rows [top, bottom) of what render() makes, with exactly its pixels, at the cost of only those rows.
+std::optional<QImage> renderRows(std::span<const CombineItem> items, const CombineSettings& settings,
+                                 std::optional<double> maxPreviewEdge, int top, int bottom,
+                                 const Orienter& orient = orientedSource);
+
+// A full picture for the band-by-band output: the item at `itemIndex` turned and mirrored, to be
+// drawn at `drawnSize`; a null image draws nothing.
+using PictureSource = std::function<QImage(int itemIndex, QSizeF drawnSize)>;
+// Takes each band in turn, top first, and may change it; false stops the output. The band's memory
+// is reused after.
+using BandSink = std::function<bool(QImage& band, int top)>;
+
+// The full-size output of pictures with these oriented sizes, band after band of bandRows rows
+// (the last one shorter), so only one band is ever in memory. Each picture is asked for when the
+// first band shows it and let go after the last. False when nothing was made or the sink stopped.
+bool renderBands(std::span<const QSizeF> orientedSizes, const CombineSettings& settings, const PictureSource& source,
+                 const BandSink& sink);
 
 }  // namespace CombineRenderer

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
 namespace {
 
 QImage solid(int w, int h, QColor color) {
@@ -182,3 +185,127 @@ TEST(CombineRendererTest, PreviewIsScaledAndTheTitleSitsInItsBand) {
 }
 
 }  // namespace
+
+namespace {
+
+// Gradients with noise, so a sample taken one step off shows.
+QImage noisy(int w, int h, int seed) {
+    QImage image(w, h, QImage::Format_RGBA8888_Premultiplied);
+    quint32 state = quint32(seed) * 2654435761u + 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, qRgb((x * 3 + int(state >> 28)) % 256, (y * 5 + seed * 40) % 256, (x ^ y) % 256));
+        }
+    }
+    return image;
+}
+
+// The whole output put together from renderBands' bands; a null image when it failed.
+QImage stackedBands(const std::vector<CombineItem>& items, const CombineSettings& settings) {
+    std::vector<QSizeF> sizes;
+    for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
+    QImage whole;
+    const bool made = CombineRenderer::renderBands(
+        sizes, settings,
+        [&](int index, QSizeF drawn) {
+        return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawn);
+        },
+        [&](QImage& band, int top) {
+        if (whole.isNull()) {
+            const CombineLayoutResult layout = CombineRenderer::computeLayout(items, settings);
+            whole = QImage(layout.canvasWidth, layout.canvasHeight, band.format());
+        }
+        for (int y = 0; y < band.height(); ++y)
+            std::memcpy(whole.scanLine(top + y), band.constScanLine(y), std::size_t(band.bytesPerLine()));
+        return true;
+    });
+    return made ? whole : QImage();
+}
+
+}  // namespace
+
+TEST(CombineRendererTest, BandsStackedAreTheWholeRender) {
+    CombineSettings downwards;  // widths scaled up and down, gaps, rounded corners, a title
+    downwards.spacing = 12;
+    downwards.cornerRadius = 25;
+    downwards.titleTextEnabled = true;
+    downwards.titleText = QStringLiteral("标题 Title");
+    CombineSettings rightwards;
+    rightwards.direction = CombineDirection::horizontal;
+    rightwards.spacing = 7;
+    CombineSettings grid;  // covered cells, a margin, a translucent background
+    grid.direction = CombineDirection::tile;
+    grid.sizeMode = CombineSizeMode::fitLargest;
+    grid.columns = 2;
+    grid.margin = 10;
+    grid.cornerRadius = 9;
+    grid.background = {0.2, 0.4, 0.6, 0.5};
+    CombineSettings original = grid;  // natural sizes centred, a transparent background
+    original.sizeMode = CombineSizeMode::original;
+    original.background = RGBAColor::transparent();
+    const std::vector<CombineItem> items{item(noisy(300, 700, 1)), item(noisy(900, 500, 2), 1),
+                                         item(noisy(640, 1300, 3)), item(noisy(211, 97, 4))};
+    for (const auto& [name, settings] : {std::pair{"downwards", downwards},
+                                         {"rightwards", rightwards},
+                                         {"grid", grid},
+                                         {"original sizes", original}}) {
+        SCOPED_TRACE(name);
+        const QImage whole = render(items, settings);
+        ASSERT_FALSE(whole.isNull());
+        const QImage stacked = stackedBands(items, settings);
+        ASSERT_EQ(stacked.size(), whole.size());
+        for (int y = 0; y < whole.height(); ++y) {
+            if (std::memcmp(stacked.constScanLine(y), whole.constScanLine(y), std::size_t(whole.width()) * 4) != 0) {
+                ADD_FAILURE() << "row " << y;
+                break;
+            }
+        }
+        // Bands that cut the drawing steps anywhere give the same rows too.
+        for (int top = 0; top < whole.height(); top += 333) {
+            const std::optional<QImage> band =
+                CombineRenderer::renderRows(items, settings, std::nullopt, top, top + 333);
+            ASSERT_TRUE(band.has_value());
+            EXPECT_TRUE(*band == whole.copy(0, top, whole.width(), band->height())) << "rows from " << top;
+        }
+    }
+}
+
+TEST(CombineRendererTest, BandsHoldEachPictureOnlyWhileTheyShowIt) {
+    std::vector<QSizeF> sizes(8, QSizeF(200, 1500));
+    int alive = 0;
+    int mostAlive = 0;
+    std::vector<int> asked(sizes.size(), 0);
+    int bands = 0;
+    const bool made = CombineRenderer::renderBands(
+        sizes, CombineSettings{},
+        [&](int index, QSizeF) {
+        ++asked[std::size_t(index)];
+        mostAlive = std::max(mostAlive, ++alive);
+        // Counts itself out when its pixels go.
+        struct Tracked {
+            std::vector<uchar> pixels;
+            int* alive;
+        };
+        auto owned = std::make_unique<Tracked>(Tracked{std::vector<uchar>(200 * 1500 * 4, 255), &alive});
+        uchar* pixels = owned->pixels.data();
+        return QImage(
+            pixels, 200, 1500, 800, QImage::Format_RGBA8888_Premultiplied,
+            [](void* info) {
+            const std::unique_ptr<Tracked> tracked(static_cast<Tracked*>(info));
+            --*tracked->alive;
+            },
+            owned.release());
+        },
+        [&](QImage& band, int) {
+        ++bands;
+        EXPECT_LE(band.height(), CombineRenderer::bandRows);
+        return true;
+    });
+    EXPECT_TRUE(made);
+    EXPECT_EQ(bands, (8 * 1500 + 7 * 12 + CombineRenderer::bandRows - 1) / CombineRenderer::bandRows);
+    EXPECT_EQ(asked, std::vector<int>(sizes.size(), 1));
+    // A band shows at most two of these pictures: never more are held.
+    EXPECT_LE(mostAlive, 2);
+    EXPECT_EQ(alive, 0);
+}
