@@ -4,7 +4,7 @@ find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-randr xcb-xfixes xcb-keysyms xcb-composite xcb-xinput xcb-damage)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
-pkg_check_modules(CODECS REQUIRED IMPORTED_TARGET libwebp libavif libheif libjxl libjxl_threads exiv2)
+pkg_check_modules(CODECS REQUIRED IMPORTED_TARGET libwebp libavif libheif libjxl libjxl_threads exiv2 libjpeg)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-qt6)
 
 # Only OpenCV core and imgproc are installed, so link the two libraries directly.

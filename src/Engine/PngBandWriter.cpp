@@ -1,5 +1,9 @@
 #include "Engine/PngEncoder.h"
 
+#include "Engine/PngBandWriter.h"
+
+#include <QBuffer>
+
 #include <QColorSpace>
 #include <QThread>
 #include <QtEndian>
@@ -17,11 +21,8 @@
 #pragma GCC optimize("O3")
 #endif
 
-namespace PngEncoder {
 namespace {
 
-// Below this many pixels one thread is quick enough: Qt's writer does it.
-constexpr qsizetype minimumPixels = 512 * 512;
 // Each stripe compresses at least this much filtered data, so the seams cost little.
 constexpr qsizetype minimumStripeBytes = 256 * 1024;
 // Quick: a screenshot's filtered rows leave little for deeper match searches, which cost twice the
@@ -111,40 +112,63 @@ void packRow(const uchar* in, int width, uchar* out) {
     }
 }
 
-// Rows firstRow…endRow-1 filtered into `out`, each line the filter byte and the row.
-void filterRows(const QImage& pixels, int bpp, int firstRow, int endRow, uchar* out) {
+// Row y of the picture as the file stores it: the picture's own bytes, or packed into `buffer`.
+const uchar* fileRow(const QImage& pixels, int y, int bpp, std::vector<uchar>& buffer) {
+    if (pixels.depth() != 32 || bpp != 3) return pixels.constScanLine(y);
+    packRow(pixels.constScanLine(y), pixels.width(), buffer.data());
+    return buffer.data();
+}
+
+// Rows firstRow…endRow-1 filtered into `out`, each line the filter byte and the row. Above row 0
+// lies `carried` (the last row of the rows before, as the file stores it), or zeros.
+void filterRows(const QImage& pixels, int bpp, int firstRow, int endRow, const uchar* carried, uchar* out) {
     const qsizetype rowBytes = qsizetype(pixels.width()) * bpp;
     const qsizetype lineBytes = rowBytes + 1;
     std::vector<uchar> trial;
-    const bool packed = pixels.depth() == 32 && bpp == 3;
-    std::vector<uchar> row(packed ? std::size_t(rowBytes) : 0);
-    std::vector<uchar> above(std::size_t(rowBytes), 0);  // zeros above the first row
-    if (packed && firstRow > 0) packRow(pixels.constScanLine(firstRow - 1), pixels.width(), above.data());
+    std::vector<uchar> aboveBuffer(std::size_t(rowBytes), 0);  // zeros above the first row
+    std::vector<uchar> rowBuffer(static_cast<std::size_t>(rowBytes));
+    const uchar* above = firstRow > 0 ? fileRow(pixels, firstRow - 1, bpp, aboveBuffer)
+                         : carried    ? carried
+                                      : aboveBuffer.data();
     for (int y = firstRow; y < endRow; ++y) {
-        const uchar* current = pixels.constScanLine(y);
-        const uchar* previous = y > 0 && !packed ? pixels.constScanLine(y - 1) : above.data();
-        if (packed) {
-            packRow(current, pixels.width(), row.data());
-            current = row.data();
+        const uchar* current = fileRow(pixels, y, bpp, rowBuffer);
+        filterRow(current, above, rowBytes, bpp, out + (y - firstRow) * lineBytes, trial);
+        if (current == rowBuffer.data()) {
+            std::swap(rowBuffer, aboveBuffer);
+            above = aboveBuffer.data();
+        } else {
+            above = current;
         }
-        filterRow(current, previous, rowBytes, bpp, out + (y - firstRow) * lineBytes, trial);
-        if (packed) std::swap(row, above);
     }
+}
+
+// The last window's worth (at most) of the filtered rows above row `end`.
+std::vector<uchar> filteredTail(const QImage& pixels, int bpp, int end, const uchar* carried) {
+    const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
+    const int tailRows = int(std::min<qsizetype>(end, (windowBytes + lineBytes - 1) / lineBytes));
+    std::vector<uchar> tail(std::size_t(tailRows * lineBytes));
+    filterRows(pixels, bpp, end - tailRows, end, carried, tail.data());
+    const qsizetype keep = std::min(windowBytes, qsizetype(tail.size()));
+    tail.erase(tail.begin(), tail.end() - keep);
+    return tail;
 }
 
 // Raw deflate of one stripe's filtered rows, primed with the filtered tail of the stripe before so
 // matches reach across. Rows are filtered a block at a time: a filtered copy of the whole picture
 // would be fresh memory the system has to hand out page by page on every save.
-void encodeStripe(const QImage& pixels, int bpp, bool last, Stripe& stripe) {
+// The band's first stripe starts from `carriedTail`, the filtered end of the rows before the band,
+// and filters its first row against `carried`, their last row.
+void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried, const QByteArray& carriedTail,
+                  Stripe& stripe) {
     const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
     z_stream stream{};
     if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
     if (stripe.firstRow > 0) {
-        const int tailRows = int(std::min<qsizetype>(stripe.firstRow, (windowBytes + lineBytes - 1) / lineBytes));
-        std::vector<uchar> tail(std::size_t(tailRows * lineBytes));
-        filterRows(pixels, bpp, stripe.firstRow - tailRows, stripe.firstRow, tail.data());
-        const qsizetype keep = std::min(windowBytes, qsizetype(tail.size()));
-        deflateSetDictionary(&stream, tail.data() + tail.size() - keep, uInt(keep));
+        const std::vector<uchar> tail = filteredTail(pixels, bpp, stripe.firstRow, carried);
+        deflateSetDictionary(&stream, tail.data(), uInt(tail.size()));
+    } else if (!carriedTail.isEmpty()) {
+        deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(carriedTail.constData()),
+                             uInt(carriedTail.size()));
     }
     const qsizetype total = qsizetype(stripe.endRow - stripe.firstRow) * lineBytes;
     stripe.deflated.resize(qsizetype(deflateBound(&stream, uLong(total))) + 16);
@@ -156,7 +180,7 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, Stripe& stripe) {
     int result = Z_OK;
     for (int y = stripe.firstRow; y < stripe.endRow && result == Z_OK; y += blockRows) {
         const int rows = std::min(blockRows, stripe.endRow - y);
-        filterRows(pixels, bpp, y, y + rows, block.data());
+        filterRows(pixels, bpp, y, y + rows, carried, block.data());
         const uInt bytes = uInt(rows * lineBytes);
         stripe.adler = adler32(stripe.adler, block.data(), bytes);
         stream.next_in = block.data();
@@ -223,59 +247,98 @@ void appendMetadata(QByteArray& file, const QImage& image) {
 
 }  // namespace
 
-std::optional<QByteArray> encode(const QImage& image, bool opaque) {
-    if (qsizetype(image.width()) * image.height() < minimumPixels) return std::nullopt;
-    switch (image.format()) {
+bool PngBandWriter::takes(QImage::Format format) {
+    switch (format) {
     case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
     case QImage::Format_RGB888:
     case QImage::Format_RGBX8888:
     case QImage::Format_RGBA8888:
-    case QImage::Format_RGBA8888_Premultiplied: break;
-    default: return std::nullopt;
+    case QImage::Format_RGBA8888_Premultiplied: return true;
+    default: return false;
     }
-    const bool alpha = image.hasAlphaChannel() && !opaque;
+}
+
+PngBandWriter::PngBandWriter(QIODevice& out, QSize size, bool alpha, const QImage& metadata)
+    : out_(out), size_(size), alpha_(alpha), lineBytes_(qsizetype(size.width()) * (alpha ? 4 : 3) + 1) {
+    QByteArray head("\x89PNG\r\n\x1a\n", 8);
+    // Width, height, 8 bits per sample, RGB or RGBA, deflate, adaptive filters, no interlace.
+    appendChunk(head, "IHDR",
+                bigEndian(quint32(size.width())) + bigEndian(quint32(size.height())) + QByteArray(1, '\x08') +
+                    QByteArray(1, alpha ? '\x06' : '\x02') + QByteArray(3, '\0'));
+    appendMetadata(head, metadata);
+    ok_ = size.width() > 0 && size.height() > 0 && out_.write(head) == head.size();
+    pending_ = QByteArray("\x78\x9c", 2);  // zlib header: deflate, 32 KB window, default level
+    adler_ = adler32(0, nullptr, 0);
+}
+
+bool PngBandWriter::flush(qsizetype keepBelow) {
+    // IDAT chunks of 1 MB, as readers expect reasonable chunk sizes.
+    constexpr qsizetype idatBytes = 1 << 20;
+    qsizetype offset = 0;
+    for (; ok_ && pending_.size() - offset >= std::max<qsizetype>(keepBelow, 1); offset += idatBytes) {
+        QByteArray chunk;
+        appendChunk(chunk, "IDAT", pending_.mid(offset, idatBytes));
+        ok_ = out_.write(chunk) == chunk.size();
+    }
+    pending_.remove(0, std::min(offset, pending_.size()));
+    return ok_;
+}
+
+bool PngBandWriter::write(const QImage& rows) {
+    if (!ok_ || rows.width() != size_.width() || rows.height() < 1 || rowsDone_ + rows.height() > size_.height() ||
+        !takes(rows.format())) {
+        ok_ = false;
+        return false;
+    }
     // Opaque R, G, B, X (or A) rows are packed a row at a time while filtering: no converted copy.
-    const bool rgbxBytes = image.format() == QImage::Format_RGBX8888 ||
-                           (!alpha && (image.format() == QImage::Format_RGBA8888 ||
-                                       image.format() == QImage::Format_RGBA8888_Premultiplied));
+    const bool rgbxBytes = rows.format() == QImage::Format_RGBX8888 ||
+                           (!alpha_ && (rows.format() == QImage::Format_RGBA8888 ||
+                                        rows.format() == QImage::Format_RGBA8888_Premultiplied));
     const QImage pixels =
-        rgbxBytes ? image : image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const int bpp = alpha ? 4 : 3;
-    const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
+        rgbxBytes ? rows : rows.convertToFormat(alpha_ ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int bpp = alpha_ ? 4 : 3;
+    const bool final = rowsDone_ + rows.height() == size_.height();
+    const uchar* carried = carriedRow_.empty() ? nullptr : carriedRow_.data();
 
     const int threads = std::max(1, QThread::idealThreadCount());
-    const int rowsPerStripe =
-        std::max<int>(int((minimumStripeBytes + lineBytes - 1) / lineBytes), (pixels.height() + threads - 1) / threads);
+    const int rowsPerStripe = std::max<int>(int((minimumStripeBytes + lineBytes_ - 1) / lineBytes_),
+                                            (pixels.height() + threads - 1) / threads);
     std::vector<Stripe> stripes;
     for (int y = 0; y < pixels.height(); y += rowsPerStripe) {
         stripes.push_back(Stripe{.firstRow = y, .endRow = std::min(pixels.height(), y + rowsPerStripe)});
     }
-    forEachStripe(stripes.size(),
-                  [&](std::size_t i) { encodeStripe(pixels, bpp, i + 1 == stripes.size(), stripes[i]); });
-
-    QByteArray data("\x78\x9c", 2);  // zlib header: deflate, 32 KB window, default level
-    uLong adler = adler32(0, nullptr, 0);
+    forEachStripe(stripes.size(), [&](std::size_t i) {
+        encodeStripe(pixels, bpp, final && i + 1 == stripes.size(), carried, carriedTail_, stripes[i]);
+    });
     for (const Stripe& stripe : stripes) {
-        if (!stripe.ok) return std::nullopt;
-        data.append(stripe.deflated);
-        adler = adler32_combine(adler, stripe.adler, z_off_t(qsizetype(stripe.endRow - stripe.firstRow) * lineBytes));
+        if (!stripe.ok) {
+            ok_ = false;
+            return false;
+        }
+        pending_.append(stripe.deflated);
+        adler_ =
+            adler32_combine(adler_, stripe.adler, z_off_t(qsizetype(stripe.endRow - stripe.firstRow) * lineBytes_));
     }
-    data.append(bigEndian(quint32(adler)));
-
-    QByteArray file("\x89PNG\r\n\x1a\n", 8);
-    // Width, height, 8 bits per sample, RGB or RGBA, deflate, adaptive filters, no interlace.
-    appendChunk(file, "IHDR",
-                bigEndian(quint32(pixels.width())) + bigEndian(quint32(pixels.height())) + QByteArray(1, '\x08') +
-                    QByteArray(1, alpha ? '\x06' : '\x02') + QByteArray(3, '\0'));
-    appendMetadata(file, image);
-    // IDAT chunks of at most 1 MB, as readers expect reasonable chunk sizes.
-    constexpr qsizetype idatBytes = 1 << 20;
-    for (qsizetype offset = 0; offset < data.size(); offset += idatBytes)
-        appendChunk(file, "IDAT", data.mid(offset, idatBytes));
-    appendChunk(file, "IEND", {});
-    return file;
+    rowsDone_ += pixels.height();
+    if (!final) {
+        // What the next band's first row and first stripe continue from.
+        const std::vector<uchar> tail = filteredTail(pixels, bpp, pixels.height(), carried);
+        carriedTail_ = QByteArray(reinterpret_cast<const char*>(tail.data()), qsizetype(tail.size()));
+        std::vector<uchar> buffer(std::size_t(lineBytes_ - 1));
+        const uchar* last = fileRow(pixels, pixels.height() - 1, bpp, buffer);
+        carriedRow_.assign(last, last + (lineBytes_ - 1));
+    }
+    return flush(1 << 20);
 }
 
-}  // namespace PngEncoder
+bool PngBandWriter::finish() {
+    if (!ok_ || rowsDone_ != size_.height()) return false;
+    pending_.append(bigEndian(quint32(adler_)));
+    if (!flush(0)) return false;
+    QByteArray end;
+    appendChunk(end, "IEND", {});
+    ok_ = out_.write(end) == end.size();
+    return ok_;
+}

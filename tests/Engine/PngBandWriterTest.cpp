@@ -1,0 +1,78 @@
+#include "Engine/PngBandWriter.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Noise over gradients, with a translucent stretch every few rows unless opaque.
+QImage picture(QSize size, QImage::Format format, bool opaque = false) {
+    QImage image(size, QImage::Format_ARGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int alpha = !opaque && (y / 23) % 3 == 0 ? (x * 255) / std::max(1, size.width() - 1) : 255;
+            image.setPixel(x, y, qRgba((x + int(seed >> 29)) % 256, (y * 3) % 256, (x ^ y) % 256, alpha));
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+}  // namespace
+
+TEST(PngBandWriterTest, BandsDecodeToThePicture) {
+    const struct {
+        QSize size;
+        QImage::Format format;
+        bool alpha;
+        std::vector<int> bands;
+    } cases[] = {
+        {{900, 700}, QImage::Format_ARGB32, true, {1, 2, 300, 150}},
+        {{1200, 1100}, QImage::Format_RGBA8888_Premultiplied, true, {1024}},
+        // Opaque pixels stored with alpha, written without the channel.
+        {{1000, 800}, QImage::Format_RGBA8888_Premultiplied, false, {13, 500}},
+        {{777, 301}, QImage::Format_RGB888, false, {100, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " format " << int(c.format));
+        QImage source = picture(c.size, c.format, !c.alpha);
+        source.setColorSpace(QColorSpace::SRgb);
+        QByteArray file;
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::WriteOnly);
+        PngBandWriter writer(buffer, c.size, c.alpha, source);
+        int top = 0;
+        for (std::size_t i = 0; top < c.size.height(); ++i) {
+            const int rows = i < c.bands.size() ? std::min(c.bands[i], c.size.height() - top) : c.size.height() - top;
+            ASSERT_TRUE(writer.write(source.copy(0, top, c.size.width(), rows)));
+            top += rows;
+        }
+        ASSERT_TRUE(writer.finish());
+        const QImage decoded = QImage::fromData(file, "PNG");
+        ASSERT_EQ(decoded.size(), c.size);
+        EXPECT_EQ(decoded.hasAlphaChannel(), c.alpha);
+        EXPECT_EQ(decoded.colorSpace(), QColorSpace(QColorSpace::SRgb));
+        const QImage::Format common = c.alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+        EXPECT_EQ(decoded.convertToFormat(common), source.convertToFormat(common));
+    }
+}
+
+TEST(PngBandWriterTest, WrongRowsFail) {
+    const QImage source = picture({64, 32}, QImage::Format_RGB32);
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    PngBandWriter tooMany(buffer, source.size(), false, source);
+    EXPECT_FALSE(tooMany.write(picture({64, 40}, QImage::Format_RGB32)));
+    EXPECT_FALSE(tooMany.finish());
+    PngBandWriter tooFew(buffer, source.size(), false, source);
+    EXPECT_TRUE(tooFew.write(source.copy(0, 0, 64, 16)));
+    EXPECT_FALSE(tooFew.finish());
+    PngBandWriter narrower(buffer, source.size(), false, source);
+    EXPECT_FALSE(narrower.write(picture({63, 32}, QImage::Format_RGB32)));
+}
