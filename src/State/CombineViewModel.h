@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Engine/ImageIOError.h"
 #include "Models/CombineItem.h"
 #include "Models/CombineLayoutResult.h"
 #include "Models/CombineSettings.h"
+#include "Models/EncodedImageResult.h"
+#include "Models/ExportOptions.h"
 #include "State/OpenPanelRequest.h"
 
 #include <QImage>
@@ -86,6 +89,11 @@ public:
     // The same, with the reason of a failure for callers that show it themselves.
     std::expected<QImage, QString> renderOutput() const;
     void copyToClipboard();
+    // The full-size output encoded band by band (PNG, JPEG) from a copy of the list and settings as
+    // they are now, so a large one needs no whole bitmap; safe to run on another thread.
+    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)> bandEncoder() const;
+    // Whether that output may have see-through pixels: a background that is not opaque.
+    bool outputMayBeTranslucent() const;
     // The folder of the first picture whose folder still exists, else Pictures.
     QString defaultExportDirectory() const;
 

@@ -1,6 +1,7 @@
 // The combine preview, the stage's zoom and the full-size output.
 #include "State/CombineViewModel.h"
 
+#include "Engine/BandEncoder.h"
 #include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
 #include "Engine/ImageIOHelper.h"
@@ -117,6 +118,27 @@ void CombineViewModel::copyToClipboard() {
     } else {
         showToast(L10n::text(QStringLiteral("复制到剪贴板失败")));
     }
+}
+
+bool CombineViewModel::outputMayBeTranslucent() const { return settings_.background.alpha < 1; }
+
+std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)> CombineViewModel::bandEncoder()
+    const {
+    return
+        [items = items_, settings = settings_, translucent = outputMayBeTranslucent()](const ExportOptions& options) {
+        const CombineLayoutResult layout = CombineRenderer::computeLayout(items, settings);
+        std::vector<QSizeF> sizes;
+        for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
+        return BandEncoder::encode(QSize(layout.canvasWidth, layout.canvasHeight), translucent, options,
+                                   [&](const BandEncoder::Sink& sink) {
+            return CombineRenderer::renderBands(
+                sizes, settings,
+                [&](int index, QSizeF drawnSize) {
+                return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawnSize);
+                },
+                [&](QImage& band, int) { return sink(band); });
+        });
+        };
 }
 
 QString CombineViewModel::defaultExportDirectory() const {

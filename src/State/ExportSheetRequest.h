@@ -1,9 +1,14 @@
 #pragma once
 
+#include "Engine/ImageIOError.h"
+#include "Models/EncodedImageResult.h"
+#include "Models/ExportOptions.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -16,4 +21,10 @@ struct ExportSheetRequest {
     QSize imageDimensions;
     std::function<std::optional<QImage>()> renderImage;
     std::function<void(const QString&)> onExported;
+    // For an output that can be drawn and encoded a band at a time: encodes it so in the formats
+    // BandEncoder takes, without the whole picture in memory; renderImage serves the others and
+    // copying. Called off the interface thread.
+    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)> encodeInBands;
+    // Whether that output may have see-through pixels, known without drawing it.
+    bool mayBeTranslucent = false;
 };

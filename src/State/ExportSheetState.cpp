@@ -1,5 +1,6 @@
 #include "State/ExportSheetState.h"
 
+#include "Engine/BandEncoder.h"
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/ByteCountText.h"
@@ -32,9 +33,23 @@ ExportSheetState::ExportSheetState(ExportSheetRequest request, CaptureSettingsSt
 
 ExportSheetState::~ExportSheetState() = default;
 
+bool ExportSheetState::encodesInBands() const { return request_.encodeInBands && BandEncoder::takes(options_.format); }
+
 void ExportSheetState::appear() {
     if (settings_) options_ = settings_->exportOptions();
-    if (!renderedImage_ && request_.renderImage) {
+    renderIfNeeded();
+    scheduleEstimate();
+    emit changed();
+}
+
+void ExportSheetState::renderIfNeeded() {
+    if (renderedImage_) return;
+    // A picture encoded band by band is never drawn whole.
+    if (encodesInBands()) {
+        hasTransparency_ = request_.mayBeTranslucent;
+        return;
+    }
+    if (request_.renderImage) {
         std::optional<QImage> image = request_.renderImage();
         if (image && !image->isNull()) renderedImage_ = std::move(image);
     }
@@ -47,8 +62,6 @@ void ExportSheetState::appear() {
             emit changed();
         });
     }
-    scheduleEstimate();
-    emit changed();
 }
 
 void ExportSheetState::setOptions(const ExportOptions& options) {
@@ -59,6 +72,8 @@ void ExportSheetState::setOptions(const ExportOptions& options) {
     } else {
         ExportPreferencesStore::save(options);
     }
+    // Leaving the formats encoded band by band: the others need the whole picture.
+    if (request_.encodeInBands) renderIfNeeded();
     scheduleEstimate();
     emit changed();
 }
@@ -88,7 +103,7 @@ void ExportSheetState::scheduleEstimate() {
         estimatedResult_.reset();
         return;
     }
-    if (!renderedImage_) return;
+    if (!renderedImage_ && !encodesInBands()) return;
     isEstimating_ = true;
     estimateDelay_->start(std::chrono::milliseconds(estimateDelayMs));
 }
@@ -96,8 +111,8 @@ void ExportSheetState::scheduleEstimate() {
 void ExportSheetState::startEstimate() {
     const quint64 generation = estimateGeneration_;
     // The encoding itself runs to its end; only a result nobody waits for any more is dropped.
-    auto estimate = QtConcurrent::run([encoder = encoder_, image = *renderedImage_, options = options_] {
-        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(image, options);
+    auto estimate = QtConcurrent::run([encoder = encoderOf(renderedImage_.value_or(QImage())), options = options_] {
+        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(options);
         return encoded ? std::optional<EncodedImageResult>(std::move(*encoded)) : std::nullopt;
     });
     ContinueWhileAlive::then(estimate, this, [this, generation](const std::optional<EncodedImageResult>& result) {
@@ -109,6 +124,11 @@ void ExportSheetState::startEstimate() {
 }
 
 void ExportSheetState::cancel() { cancelEstimate(); }
+
+ExportSheetState::OptionsEncoder ExportSheetState::encoderOf(const QImage& image) const {
+    if (encodesInBands()) return request_.encodeInBands;
+    return [encoder = encoder_, image](const ExportOptions& options) { return encoder(image, options); };
+}
 
 std::optional<QImage> ExportSheetState::outputImage() const {
     if (renderedImage_) return renderedImage_;
@@ -137,12 +157,17 @@ void ExportSheetState::copyToClipboard() {
 }
 
 void ExportSheetState::save(const QString& path) {
-    const std::optional<QImage> image = outputImage();
-    if (!image) {
-        setError(L10n::text(QStringLiteral("渲染输出图像失败")));
-        return;
+    const bool inBands = encodesInBands();
+    std::optional<QImage> image;
+    if (!inBands) {
+        image = outputImage();
+        if (!image) {
+            setError(L10n::text(QStringLiteral("渲染输出图像失败")));
+            return;
+        }
     }
-    if (const std::optional<QString> tooLarge = ExportFormatLimits::violation(image->size(), options_.format)) {
+    const QSize size = image ? image->size() : request_.imageDimensions;
+    if (const std::optional<QString> tooLarge = ExportFormatLimits::violation(size, options_.format)) {
         showsLimitError_ = true;
         setError(*tooLarge);
         return;
@@ -167,13 +192,14 @@ void ExportSheetState::save(const QString& path) {
             return data.size();
         });
     } else {
-        work = QtConcurrent::run([path, encoder = encoder_, image = *image, options = options_]() -> SaveResult {
-            const auto encoded = encoder(image, options);
-            if (!encoded) return std::unexpected(encoded.error().localizedDescription());
-            const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data);
-            if (!written) return std::unexpected(written.error().localizedDescription());
-            return encoded->data.size();
-        });
+        work = QtConcurrent::run(
+            [path, encoder = encoderOf(image.value_or(QImage())), options = options_]() -> SaveResult {
+                const auto encoded = encoder(options);
+                if (!encoded) return std::unexpected(encoded.error().localizedDescription());
+                const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data);
+                if (!written) return std::unexpected(written.error().localizedDescription());
+                return encoded->data.size();
+            });
     }
     // The application, not the sheet, carries the result: the sheet may be gone before the work ends.
     ContinueWhileAlive::then(

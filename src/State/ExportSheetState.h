@@ -19,7 +19,8 @@ class Clipboard;
 
 // The export sheet while it is shown: the options being edited (written through to the
 // application-wide export options at once), the rendered image, a debounced size estimate and the
-// copy and save actions. Encoding, the transparency check and writing run off the interface
+// copy and save actions. A request that can encode its output band by band does so for the formats
+// that allow it, and its picture is then drawn whole only for another format or a copy. Encoding, the transparency check and writing run off the interface
 // thread; a newer estimate drops the older one's result. Main thread only.
 class ExportSheetState : public QObject {
     Q_OBJECT
@@ -61,6 +62,13 @@ signals:
     void dismissRequested();
 
 private:
+    // Draws the whole picture unless the chosen format is encoded band by band.
+    void renderIfNeeded();
+    bool encodesInBands() const;
+    // What encodes the output for the chosen format: band by band, else `image`. Safe to run on
+    // another thread.
+    using OptionsEncoder = std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)>;
+    OptionsEncoder encoderOf(const QImage& image) const;
     void scheduleEstimate();
     void startEstimate();
     void cancelEstimate();

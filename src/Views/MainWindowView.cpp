@@ -224,6 +224,9 @@ ExportSheetRequest MainWindowView::exportSheet() const {
         request.defaultFileName = QStringLiteral("korvane_combine");
         request.imageDimensions = QSize(combine.layoutResult().canvasWidth, combine.layoutResult().canvasHeight);
         request.renderImage = [&combine] { return combine.renderExportImage(); };
+        // PNG and JPEG are drawn and written a band at a time: no output is too large for memory.
+        request.encodeInBands = combine.bandEncoder();
+        request.mayBeTranslucent = combine.outputMayBeTranslucent();
         request.onExported = [combine = QPointer(&combine)](const QString& message) {
             if (combine) combine->showToast(message);
         };

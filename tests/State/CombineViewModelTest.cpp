@@ -1,11 +1,13 @@
 #include "State/CombineViewModel.h"
 
+#include "Engine/ImageExportEngine.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <gtest/gtest.h>
 
+#include <QImageReader>
 #include <QMimeData>
 #include <QPromise>
 #include <QTemporaryDir>
@@ -345,6 +347,55 @@ TEST_F(CombineViewModelTest, AnOutputPastTheBudgetIsRefusedWithItsSize) {
     EXPECT_TRUE(vm.previewImage().has_value());  // the preview is small
     EXPECT_FALSE(vm.renderExportImage());
     EXPECT_EQ(vm.toastMessage(), QStringLiteral("拼图尺寸过大（160108 × 16000 像素），无法生成"));
+}
+
+TEST_F(CombineViewModelTest, PngAndJpegWrittenBandByBandAreTheWholePicture) {
+    // Gradients with noise in three sizes, scaled to one width: many bands, seams would show.
+    QList<QUrl> urls;
+    for (const auto& [w, h] : {std::pair{500, 900}, {333, 700}, {800, 450}}) {
+        QImage image(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3) % 256, (x ^ y) % 256));
+        }
+        const QString path = dir.filePath(QStringLiteral("%1x%2.png").arg(w).arg(h));
+        ASSERT_TRUE(image.save(path));
+        urls << QUrl::fromLocalFile(path);
+    }
+    vm.addImages(urls);
+    CombineSettings settings = vm.settings();
+    settings.cornerRadius = 16;
+    settings.titleTextEnabled = true;
+    settings.titleText = QStringLiteral("Trip 2026");
+    vm.setSettings(settings);
+    const ExportOptions png{ExportFormat::png, 0.9, true, RGBAColor::white(), false, 0.8, false};
+    ExportOptions jpeg = png;
+    jpeg.format = ExportFormat::jpeg;
+
+    const QImage whole = vm.renderOutput().value();
+    ASSERT_GT(whole.height(), 2000);
+    const auto pngFile = vm.bandEncoder()(png);
+    ASSERT_TRUE(pngFile.has_value());
+    const QImage decoded = QImage::fromData(pngFile->data, "PNG");
+    EXPECT_FALSE(decoded.hasAlphaChannel());  // an opaque background: no channel
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB888), whole.convertToFormat(QImage::Format_RGB888));
+    // The same file as the whole picture gives.
+    EXPECT_EQ(vm.bandEncoder()(jpeg)->data, ImageExportEngine::encode(whole, jpeg)->data);
+
+    // A translucent background keeps its alpha in a PNG.
+    settings.background = {0.2, 0.5, 0.9, 0.5};
+    vm.setSettings(settings);
+    const QImage translucent = vm.renderOutput().value();
+    const QImage withAlpha = QImage::fromData(vm.bandEncoder()(png)->data, "PNG");
+    EXPECT_EQ(withAlpha.convertToFormat(QImage::Format_RGBA8888), translucent.convertToFormat(QImage::Format_RGBA8888));
+
+    // Past the budget for a whole bitmap the bands still make the file.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    EXPECT_FALSE(vm.renderOutput().has_value());
+    const auto large = vm.bandEncoder()(png);
+    QImageReader::setAllocationLimit(limit);
+    ASSERT_TRUE(large.has_value());
+    EXPECT_EQ(QImage::fromData(large->data, "PNG").size(), translucent.size());
 }
 
 }  // namespace

@@ -281,6 +281,53 @@ TEST_F(ExportSheetStateTest, ASaveStillReportsAfterTheSheetWentAway) {
     EXPECT_TRUE(QFile::exists(home.file("late.png")));
 }
 
+TEST_F(ExportSheetStateTest, AnOutputEncodedInBandsIsDrawnWholeOnlyForOtherFormats) {
+    encoder.open();
+    int renders = 0;
+    std::vector<ExportFormat> bandFormats;
+    ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), [&renders] {
+                                   ++renders;
+                                   return std::optional<QImage>(opaqueImage());
+                               }};
+    request.onExported = [this](const QString& message) { messages << message; };
+    request.encodeInBands =
+        [&bandFormats](const ExportOptions& options) -> std::expected<EncodedImageResult, ImageIOError> {
+        bandFormats.push_back(options.format);  // one encoding at a time here: settle() waits for each
+        return EncodedImageResult{"bands-" + GatedEncoder::bytesFor(options), std::nullopt, false, std::nullopt};
+    };
+    request.mayBeTranslucent = true;
+    ExportOptions options = settings.exportOptions();
+    options.format = ExportFormat::png;
+    settings.setExportOptions(options);
+    ExportSheetState sheet(request, &settings, clipboard, encoder.function(), time);
+
+    sheet.appear();
+    EXPECT_EQ(renders, 0);
+    EXPECT_TRUE(sheet.hasTransparency());  // as the request says, without a picture to look at
+    ASSERT_TRUE(settle(sheet));
+    ASSERT_TRUE(sheet.estimatedResult());
+    EXPECT_EQ(sheet.estimatedResult()->data, "bands-" + GatedEncoder::bytesFor(options));
+    sheet.save(home.file("bands.png"));
+    ASSERT_TRUE(settle(sheet));
+    QFile saved(home.file("bands.png"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "bands-" + GatedEncoder::bytesFor(options));
+
+    // WebP needs the whole picture: drawn once, encoded by the sheet's encoder.
+    options.format = ExportFormat::webp;
+    sheet.setOptions(options);
+    EXPECT_EQ(renders, 1);
+    ASSERT_TRUE(settle(sheet));
+    EXPECT_EQ(sheet.estimatedResult()->data, GatedEncoder::bytesFor(options));
+    options.format = ExportFormat::jpeg;
+    sheet.setOptions(options);
+    ASSERT_TRUE(settle(sheet));
+    EXPECT_EQ(sheet.estimatedResult()->data, "bands-" + GatedEncoder::bytesFor(options));
+    EXPECT_EQ(bandFormats, (std::vector{ExportFormat::png, ExportFormat::jpeg}));
+    EXPECT_EQ(encoder.requests.size(), 1u);
+    EXPECT_EQ(renders, 1);
+}
+
 }  // namespace
 
 namespace {
