@@ -1,9 +1,12 @@
 // The image browser's costs, on files written once into a temporary folder (page cache warm).
 //
 //   Thumbnail440/korvane   one 12-MP JPEG (4000×3000, quality 90) to a 440-pixel thumbnail with
-//                          BrowseEngine::loadThumbnail, file to bitmap in memory, on one thread.
+//                          BrowseEngine::loadThumbnail, file to bitmap in memory, on one thread
+//                          (libjpeg at 1/8 straight into the bitmap format, then fitted).
 //   Thumbnail440/libvips   the same file with vips_thumbnail (440, shrink-on-load) written to memory,
 //                          libvips 8.14 in this process, operation cache off, concurrency 1.
+//                          Both report the CPU time of the whole process (libvips works on its own
+//                          threads) next to the real time.
 //   FirstScreen24/korvane  the first screen of the grid: 24 such thumbnails through the grid's own
 //                          loader (its pool of 3 threads, results into the shared thumbnail cache),
 //                          until all 24 are there. cold: the cache emptied first; warm: all cached.
@@ -169,7 +172,7 @@ void BM_Thumbnail440_korvane(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Thumbnail440_korvane)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Thumbnail440_korvane)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2);
 
 void BM_Thumbnail440_libvips(benchmark::State& state) {
     if (!vipsReady()) return state.SkipWithError("libvips did not start");
@@ -180,7 +183,7 @@ void BM_Thumbnail440_libvips(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Thumbnail440_libvips)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_Thumbnail440_libvips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2);
 
 void BM_FirstScreen24_korvane(benchmark::State& state) {
     application();

@@ -7,6 +7,7 @@
 #include "Engine/PhotoshopPreview.h"
 #include "Engine/VectorPreview.h"
 #include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/JpegScaledReader.h"
 #include "Platform/Images/QtImageDecoder.h"
 #include "Platform/Images/RegularFile.h"
 
@@ -47,11 +48,12 @@ std::optional<QImage> loadThumbnail(const QUrl& url, int maxPixelSize) {
     } else {
         const auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);
         if (!bytes) return std::nullopt;
+        const int decoderEdge = std::max(maxPixelSize, minimumDecoderThumbnail);
+        if (auto jpeg = JpegScaledReader::decode(*bytes, decoderEdge)) {
+            return ImageIOHelper::normalize(std::move(jpeg->image), jpeg->orientation);
+        }
         if (QtImageDecoder::formatOf(*bytes)) {
-            if (auto scaled =
-                    normalized(QtImageDecoder::decodeScaled(*bytes, std::max(maxPixelSize, minimumDecoderThumbnail)))) {
-                return scaled;
-            }
+            if (auto scaled = normalized(QtImageDecoder::decodeScaled(*bytes, decoderEdge))) return scaled;
         }
         full = ImageIOHelper::loadImage(*bytes);
     }

@@ -37,6 +37,10 @@ public:
         if (!has(offset, 2)) return std::nullopt;
         return std::uint16_t(byteAt(offset) << 8 | byteAt(offset + 1));
     }
+    std::optional<std::uint16_t> u16le(qint64 offset) const {
+        if (!has(offset, 2)) return std::nullopt;
+        return std::uint16_t(byteAt(offset + 1) << 8 | byteAt(offset));
+    }
     std::optional<std::uint32_t> u32be(qint64 offset) const {
         if (!has(offset, 4)) return std::nullopt;
         return std::uint32_t(byteAt(offset)) << 24 | std::uint32_t(byteAt(offset + 1)) << 16 |

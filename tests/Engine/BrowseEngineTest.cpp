@@ -4,6 +4,13 @@
 #include "Engine/SpecialFormatFixtures.h"
 #include "support/BrowseFixtures.h"
 
+#include "Engine/ImageIOHelper.h"
+#include "Platform/Images/QtImageDecoder.h"
+
+#include <QColorSpace>
+#include <QImageWriter>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -149,6 +156,66 @@ TEST(BrowseEngineTest, ThumbnailsFitTheLongEdgeUpright) {
 
     const QString small = writeImage(dir.filePath("small.png"), 30, 10);
     EXPECT_EQ(BrowseEngine::loadThumbnail(QUrl::fromLocalFile(small), 440)->size(), QSize(30, 10));
+}
+
+// JPEG thumbnails come from libjpeg directly: they must look as they did through Qt's scaled read
+// (same DCT scale and smoothing, orientation and colour profile applied), whatever the file holds.
+TEST(BrowseEngineTest, JpegThumbnailsLookAsThroughQtsReader) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QSize size;
+        QImage::Format format = QImage::Format_RGB32;
+        QColorSpace::NamedColorSpace space = QColorSpace::SRgb;
+        bool progressive = false;
+        const char* orientation = nullptr;
+    };
+    const Case cases[] = {
+        {"eighth.jpg", {3600, 2400}},  // decoded at 1/8, then fitted
+        {"turned.jpg", {1600, 1200}, QImage::Format_RGB32, QColorSpace::SRgb, true, "6"},
+        {"mirrored.jpg", {1200, 1000}, QImage::Format_RGB32, QColorSpace::SRgb, false, "7"},
+        {"p3.jpg", {1000, 700}, QImage::Format_RGB32, QColorSpace::DisplayP3},
+        {"grey.jpg", {900, 600}, QImage::Format_Grayscale8},
+        {"small.jpg", {300, 200}},  // smaller than asked: kept
+    };
+    for (const Case& c : cases) {
+        QImage picture(c.size, c.format);
+        {
+            QPainter painter(&picture);
+            QLinearGradient gradient(0, 0, c.size.width(), c.size.height());
+            gradient.setColorAt(0, QColor(250, 40, 20));
+            gradient.setColorAt(0.5, QColor(20, 200, 90));
+            gradient.setColorAt(1, QColor(30, 60, 240));
+            painter.fillRect(picture.rect(), gradient);
+            painter.setPen(QPen(Qt::white, 3));
+            for (int x = 0; x < c.size.width(); x += 37) painter.drawLine(x, 0, c.size.width() - x, c.size.height());
+        }
+        picture.setColorSpace(c.space);
+        const QString path = dir.filePath(c.name);
+        QImageWriter writer(path, "jpeg");
+        writer.setQuality(90);
+        writer.setProgressiveScanWrite(c.progressive);
+        ASSERT_TRUE(writer.write(picture)) << c.name;
+        if (c.orientation) writeExif(path, {{"Exif.Image.Orientation", c.orientation}});
+
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const auto throughQt = QtImageDecoder::decodeScaled(file.readAll(), 440);
+        ASSERT_TRUE(throughQt) << c.name;
+        const QImage expected = ImageIOHelper::normalize(*throughQt);
+        const auto thumbnail = BrowseEngine::loadThumbnail(QUrl::fromLocalFile(path), 440);
+        ASSERT_TRUE(thumbnail) << c.name;
+        ASSERT_EQ(thumbnail->size(), expected.size()) << c.name;
+        EXPECT_EQ(thumbnail->format(), expected.format()) << c.name;
+        EXPECT_EQ(thumbnail->colorSpace(), expected.colorSpace()) << c.name;
+        int largest = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            const uchar* a = thumbnail->constScanLine(y);
+            const uchar* b = expected.constScanLine(y);
+            for (int i = 0; i < expected.width() * 4; ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+        }
+        EXPECT_LE(largest, 1) << c.name;
+    }
 }
 
 TEST(BrowseEngineTest, BadFilesGiveNoImage) {

@@ -1,9 +1,13 @@
 #include "State/BrowsePreferencesStore.h"
 #include "State/BrowseTestSupport.h"
+#include "support/PeakMemory.h"
 
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace BrowseFixtures;
 using namespace std::chrono_literals;
@@ -73,6 +77,46 @@ TEST(BrowseViewModelFolderTest, OpeningFoldersFocusesFiltersAndRemembers) {
     h.vm->openDirectory(QUrl::fromLocalFile(h.folder("gone")), std::nullopt, true);
     EXPECT_EQ(h.vm->toastMessage(), "Can't open the folder: gone");
     EXPECT_EQ(h.vm->currentDirectoryURL(), QUrl::fromLocalFile(h.folder("other")));
+}
+
+// A huge folder: empty files are enough, as opening never decodes a picture.
+TEST(BrowseViewModelFolderTest, FiftyThousandFilesOpenSortAndFilter) {
+    BrowseHarness h;
+    constexpr int count = 50000;
+    ASSERT_TRUE(QDir().mkpath(h.folder()));
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray path =
+            QFile::encodeName(h.folder() + QStringLiteral("/IMG_%1.%2").arg(i).arg(i % 10 ? "jpg" : "png"));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    write(h.folder() + "/notes.txt", "not a picture");
+
+    const auto growth = peakMemoryGrowth([&] { h.open(); });
+    const BrowseItems& items = h.vm->filteredItems();
+    ASSERT_EQ(items.size(), size_t(count));
+    EXPECT_EQ(items.front().name, "IMG_1.jpg");
+    EXPECT_EQ(items[1].name, "IMG_2.jpg");
+    EXPECT_EQ(items.back().name, "IMG_50000.png");
+    EXPECT_EQ(h.focusedName(), "IMG_1.jpg");
+    // A few hundred bytes a file: the list, its filtered copy and the sort keys, never pixels.
+    if (growth) EXPECT_LT(*growth, 100 * 1024 * 1024);
+
+    h.vm->setSortOrder(BrowseSortOrder::descending);
+    EXPECT_EQ(h.vm->filteredItems().front().name, "IMG_50000.png");
+    h.vm->setSearchQuery(" img_4999");
+    QStringList found;
+    for (const BrowseFileItem& item : h.vm->filteredItems()) found << item.name;
+    QStringList expected{"IMG_49999.jpg"};
+    for (int i = 8; i >= 1; --i) expected << QStringLiteral("IMG_4999%1.jpg").arg(i);
+    expected << "IMG_49990.png"
+             << "IMG_4999.jpg";
+    EXPECT_EQ(found, expected);
+    h.vm->selectAll();
+    EXPECT_EQ(h.vm->selectedURLs().size(), 11);
+    h.vm->setSearchQuery("");
+    EXPECT_EQ(h.vm->filteredItems().size(), size_t(count));
 }
 
 TEST(BrowseViewModelFolderTest, OpenURL) {

@@ -1,0 +1,148 @@
+#include "Platform/Images/JpegScaledReader.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QImageWriter>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+QByteArray jpeg(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+QImage filled(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// Qt writes no CMYK JPEG: one straight from libjpeg.
+QByteArray cmykJpeg(int width, int height) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(width) * 4, 128);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// An EXIF payload whose first directory holds one entry.
+QByteArray exifWith(bool littleEndian, quint16 tag, quint16 type, quint16 value, quint16 entries = 1) {
+    const auto u16 = [&](quint16 v) {
+        const char high = char(v >> 8), low = char(v & 0xff);
+        return littleEndian ? QByteArray(1, low) + high : QByteArray(1, high) + low;
+    };
+    const auto u32 = [&](quint32 v) {
+        const QByteArray high = u16(quint16(v >> 16)), low = u16(quint16(v & 0xffff));
+        return littleEndian ? low + high : high + low;
+    };
+    QByteArray bytes("Exif\0\0", 6);
+    bytes += littleEndian ? QByteArray("II") : QByteArray("MM");
+    bytes += u16(42) + u32(8) + u16(entries) + u16(tag) + u16(type) + u32(1) + u16(value) + u16(0) + u32(0);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(JpegScaledReaderTest, ExifOrientation) {
+    struct Case {
+        QByteArray payload;
+        int orientation;
+    };
+    const Case cases[] = {
+        {exifWith(true, 0x0112, 3, 6), 6},
+        {exifWith(false, 0x0112, 3, 8), 8},
+        {exifWith(true, 0x0110, 3, 6), 1},           // another tag only
+        {exifWith(true, 0x0112, 4, 6), 1},           // not a short
+        {exifWith(false, 0x0112, 3, 9), 1},          // no orientation
+        {exifWith(true, 0x0112, 3, 6, 400), 6},      // the entry count lies; the first entry is read
+        {exifWith(true, 0x0110, 3, 6, 400), 1},      // ... and the lie runs off the end
+        {exifWith(true, 0x0112, 3, 6).left(20), 1},  // cut inside the entry
+        {exifWith(true, 0x0112, 3, 6).mid(1), 1},    // no "Exif" header
+        {QByteArray("Exif\0\0XX", 8) + QByteArray(20, '\0'), 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(JpegScaledReader::exifOrientation(c.payload), c.orientation) << c.payload.toHex().constData();
+}
+
+TEST(JpegScaledReaderTest, FitsTheLongEdgeInTheBitmapFormat) {
+    struct Case {
+        QSize stored;
+        int maxEdge;
+        QSize fitted;
+    };
+    const Case cases[] = {
+        {{2000, 1500}, 440, {440, 330}}, {{1500, 2000}, 440, {330, 440}}, {{1000, 10}, 64, {64, 1}},
+        {{300, 200}, 440, {300, 200}},   {{441, 9}, 440, {440, 9}},
+    };
+    for (const Case& c : cases) {
+        const auto scaled =
+            JpegScaledReader::decode(jpeg(filled(c.stored.width(), c.stored.height(), QColor(200, 40, 10))), c.maxEdge);
+        ASSERT_TRUE(scaled);
+        EXPECT_EQ(scaled->image.size(), c.fitted);
+        EXPECT_EQ(scaled->image.format(), QImage::Format_RGBA8888_Premultiplied);
+        EXPECT_EQ(scaled->orientation, 1);
+        const QColor centre = scaled->image.pixelColor(c.fitted.width() / 2, c.fitted.height() / 2);
+        EXPECT_NEAR(centre.red(), 200, 3);
+        EXPECT_NEAR(centre.green(), 40, 3);
+        EXPECT_EQ(centre.alpha(), 255);
+    }
+}
+
+TEST(JpegScaledReaderTest, RefusesWhatItDoesNotTake) {
+    const QByteArray good = jpeg(filled(64, 48, Qt::blue));
+    QByteArray huge = good;
+    // The frame header's height and width: 65535 × 65535 is past the decoder budget.
+    const qsizetype frame = huge.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    huge.replace(frame + 5, 4, QByteArray("\xFF\xFF\xFF\xFF", 4));
+    QImage grey(64, 48, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QByteArray refused[] = {
+        {},
+        good.left(40),  // cut inside the header
+        huge,
+        cmykJpeg(32, 16),
+        jpeg(grey),
+        QByteArray("\x89PNG\r\n\x1a\n", 8) + good,
+    };
+    for (const QByteArray& bytes : refused) EXPECT_FALSE(JpegScaledReader::decode(bytes, 440)) << bytes.size();
+
+    // Pixel data that stops early still gives the whole picture, the rest filled in.
+    const QByteArray cut = jpeg(filled(400, 300, Qt::green));
+    const auto partial = JpegScaledReader::decode(cut.left(cut.size() * 2 / 3), 440);
+    ASSERT_TRUE(partial);
+    EXPECT_EQ(partial->image.size(), QSize(400, 300));
+}
