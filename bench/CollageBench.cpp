@@ -27,8 +27,10 @@
 //                  every event with the same renderer, as the canvas did before it kept one.
 //   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge, with the cache
 //                  (every cell changes size, so every cell is resampled and painted); kept as above.
-//                  The cells' pieces are resampled side by side on OpenCV's workers and Qt blends on
-//                  its own pool: compare real times on a quiet machine, the CPU column is this thread's.
+//                  "values:10" steps through ten spacings, so every step resamples all nine pieces (on
+//                  OpenCV's workers: compare real times on a quiet machine, the CPU column is this
+//                  thread's); "values:2" goes back and forth between two whose pieces the cache keeps,
+//                  so it measures the painting alone (cells composited by CollageCellFill's loops).
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
 #include "BenchFixtures.h"
 #include "Engine/CollageOrientationCache.h"
@@ -269,11 +271,17 @@ void BM_SpacingStep(benchmark::State& state) {
     Preview preview{state.range(0) == 1, {}, {}};
     int step = 0;
     for (auto _ : state) {
-        settings.spacing = 20 + 2 * (step++ % 10);
+        settings.spacing = 20 + 2 * (step++ % state.range(1));
         preview.draw(layout, settings, 2600.0 / 4000);
     }
 }
-BENCHMARK(BM_SpacingStep)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SpacingStep)
+    ->Args({0, 10})
+    ->Args({1, 10})
+    ->Args({1, 2})
+    ->ArgNames({"kept", "values"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_TemplateThumbnailsCold(benchmark::State& state) {
     const QList<CollageTemplate>& all = CollageTemplateCatalog::allTemplates();

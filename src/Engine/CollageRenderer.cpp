@@ -1,5 +1,6 @@
 #include "Engine/CollageRenderer.h"
 
+#include "Engine/CollageCellFill.h"
 #include "Engine/CollageOrientationCache.h"
 #include "Engine/EditorProcessor.h"
 #include "Engine/ImageIOHelper.h"
@@ -31,45 +32,104 @@ QImage drawablePiece(const QImage& picture, const QRectF& placement, const QRect
 
 namespace {
 
+// Where a picture of this size lies over the cell's box, and the whole device pixels of it the cell shows.
+std::optional<std::pair<QRectF, QRect>> placementIn(const QRectF& box, QSizeF picture,
+                                                    const CollageCellContent& content) {
+    if (!(picture.width() >= 1) || !(picture.height() >= 1)) return std::nullopt;
+    const QRectF r = imageDrawRect(picture, box.size(), content.zoom, content.offsetX, content.offsetY);
+    if (r.isEmpty()) return std::nullopt;
+    const QRectF placement = r.translated(box.topLeft());
+    const QRect area = placement.intersected(box).toAlignedRect();
+    if (area.isEmpty()) return std::nullopt;
+    return std::pair(placement, area);
+}
+
+bool tooSmall(const QRectF& box) { return box.isNull() || !(box.width() > 1) || !(box.height() > 1); }
+
+const QImage& sourceOf(const CollageCellContent& content, bool useThumbnails) {
+    return useThumbnails ? content.thumbnail : content.image;
+}
+
 // The picture of a cell as it is drawn: turned and mirrored, resampled once into whole device pixels
 // (a shrink box-averaged first) and drawn untransformed, so a 24-MP photo in a small cell stays sharp
 // and a redraw pays for the cell's pixels, not for the photo's. None for a cell too small or empty.
 std::optional<ImageResampler::Mapping> pictureMapping(const QPainterPath& outline, const CollageCellContent& content,
                                                       bool useThumbnails, CollageOrientationCache* cache) {
     const QRectF box = outline.boundingRect();
-    if (box.isNull() || !(box.width() > 1) || !(box.height() > 1)) return std::nullopt;
-    const QImage& source = useThumbnails ? content.thumbnail : content.image;
+    if (tooSmall(box)) return std::nullopt;
+    const QImage& source = sourceOf(content, useThumbnails);
     QImage picture =
         cache ? cache->oriented(source, content.quarterTurns, content.flipHorizontal, content.flipVertical)
               : applyCellOrientation(source, content.quarterTurns, content.flipHorizontal, content.flipVertical);
-    if (picture.width() < 1 || picture.height() < 1) return std::nullopt;
-    const QRectF r = imageDrawRect(QSizeF(picture.size()), box.size(), content.zoom, content.offsetX, content.offsetY);
-    if (r.isEmpty()) return std::nullopt;
-    const QRectF placement = r.translated(box.topLeft());
-    const QRect area = placement.intersected(box).toAlignedRect();
-    if (area.isEmpty()) return std::nullopt;
+    const auto placed = placementIn(box, QSizeF(picture.size()), content);
+    if (!placed) return std::nullopt;
     // The preview redraws on every drag event: linear there, cubic for the finished picture.
     const auto filter = useThumbnails ? ImageResampler::Filter::linear : ImageResampler::Filter::cubic;
-    return ImageResampler::Mapping{std::move(picture), placement, area, filter};
+    return ImageResampler::Mapping{std::move(picture), placed->first, placed->second, filter};
+}
+
+// The pixels pictureMapping's piece will cover, without turning the picture.
+std::optional<QRect> pieceArea(const QPainterPath& outline, const CollageCellContent& content, bool useThumbnails) {
+    const QRectF box = outline.boundingRect();
+    if (tooSmall(box)) return std::nullopt;
+    const QSize size = sourceOf(content, useThumbnails).size();
+    const auto placed = placementIn(box, QSizeF(content.quarterTurns & 1 ? size.transposed() : size), content);
+    return placed ? std::optional(placed->second) : std::nullopt;
+}
+
+// How a cell is painted straight into the target: its coverage, and `inside`, the fully covered pixels where only
+// the background lies (`under`, not painted there first).
+struct Ground {
+    QImage* target = nullptr;
+    std::optional<CollageCellFill::Coverage> coverage;
+    QRegion inside;
+    QRgb under = 0;
+    const QRegion* only = nullptr;
+};
+
+void fillBackground(QPainter& painter, const QRegion& region, const QColor& colour) {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : region) painter.fillRect(r, colour);
+    painter.restore();
 }
 
 void drawCell(QPainter& painter, const QPainterPath& outline, const CollageCellContent* content, bool useThumbnails,
-              bool drawEmptyPlaceholders, CollageOrientationCache* cache) {
+              bool drawEmptyPlaceholders, CollageOrientationCache* cache, const Ground& ground,
+              const QColor& background) {
     if (content) {
         const std::optional<ImageResampler::Mapping> m = pictureMapping(outline, *content, useThumbnails, cache);
-        if (!m) return;
-        const QImage piece = cache ? cache->mapped(m->image, m->placement, m->area, m->filter)
-                                   : drawablePiece(m->image, m->placement, m->area, m->filter);
-        if (piece.isNull()) return;
-        QBrush brush(piece);
-        brush.setTransform(QTransform::fromTranslate(m->area.left(), m->area.top()));
-        painter.fillPath(outline, brush);
+        const QImage piece = !m      ? QImage()
+                             : cache ? cache->mapped(m->image, m->placement, m->area, m->filter)
+                                     : drawablePiece(m->image, m->placement, m->area, m->filter);
+        if (ground.coverage) {
+            const QPoint origin = m ? m->area.topLeft() : QPoint();
+            if (!piece.isNull() && CollageCellFill::pieceCovers(piece, origin, *ground.coverage)) {
+                const QRegion full = ground.only ? ground.coverage->full & *ground.only : ground.coverage->full;
+                CollageCellFill::blendOver(*ground.target, piece, origin, ground.inside, ground.under);
+                CollageCellFill::blendOver(*ground.target, piece, origin, full - ground.inside);
+                CollageCellFill::blendRim(*ground.target, piece, origin, *ground.coverage, ground.only);
+                return;
+            }
+            // Not the piece planned for (its bitmap could not be made): the background after all.
+            fillBackground(painter, ground.inside, background);
+        }
+        if (!piece.isNull()) CollageCellFill::fill(painter, outline, piece, m->area.topLeft(), ground.only);
     } else if (drawEmptyPlaceholders) {
-        const QRectF box = outline.boundingRect();
-        if (box.isNull() || !(box.width() > 1) || !(box.height() > 1)) return;
+        if (tooSmall(outline.boundingRect())) return;
         painter.fillPath(outline, placeholderFill);
         painter.strokePath(outline, QPen(placeholderOutline, 1));
     }
+}
+
+// The premultiplied pixel a fill with the colour leaves.
+QRgb filledPixel(const QColor& colour) {
+    QImage pixel(1, 1, paintFormat);
+    QPainter painter(&pixel);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRect(0, 0, 1, 1), colour);
+    painter.end();
+    return reinterpret_cast<const QRgb*>(pixel.constScanLine(0))[0];
 }
 
 }  // namespace
@@ -87,8 +147,9 @@ QList<Shape> shapes(const CollageLayoutGraph& layout, double canvasWidth, double
     for (const CollageOverlayRegion& overlay : layout.overlays) {
         const QRectF square = CollageLayoutGraph::overlayRect(overlay, content);
         if (spacing > 0.5)
-            result.append({CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, spacing), {}});
-        result.append({CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, 0), overlay.cellIndex});
+            result.append({CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, spacing), {}, true});
+        result.append(
+            {CollageGeometry::overlayShapePath(overlay.shape, square, cornerRadius, 0), overlay.cellIndex, true});
     }
     return result;
 }
@@ -104,9 +165,7 @@ void drawShapes(QPainter& painter, const QList<Shape>& shapes, const QRectF& can
     painter.save();
     if (only) painter.setClipRegion(*only);
     const bool transparent = isTransparent(background);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(canvas, transparent ? QColor(Qt::transparent) : background.toQColor());
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QColor fillColour = transparent ? QColor(Qt::transparent) : background.toQColor();
     const auto drawn = [&](const Shape& shape) { return !only || only->intersects(shapeBounds(shape)); };
     const auto contentOf = [&](const Shape& shape) -> const CollageCellContent* {
         const auto it = shape.cellIndex ? cells.constFind(*shape.cellIndex) : cells.constEnd();
@@ -122,7 +181,37 @@ void drawShapes(QPainter& painter, const QList<Shape>& shapes, const QRectF& can
         }
         cache->prepare(mappings);
     }
-    for (const Shape& shape : shapes) {
+    // Where a cell covers pixels fully and nothing drawn before it reaches them, its picture is composited over
+    // the background colour directly and the background is not painted there first: most pixels are written once.
+    QList<Ground> grounds(shapes.size());
+    const QRect whole = canvas.toAlignedRect();
+    QRegion backgroundRegion = only ? *only & whole : QRegion(whole);
+    if (QImage* target = CollageCellFill::directTarget(painter)) {
+        const QRgb under = filledPixel(fillColour);
+        // Pixels the shapes drawn so far may have touched.
+        QRegion reached;
+        for (qsizetype i = 0; i < shapes.size(); ++i) {
+            const Shape& shape = shapes[i];
+            grounds[i] = {target, std::nullopt, {}, under, only};
+            if (!drawn(shape)) continue;
+            const CollageCellContent* content = contentOf(shape);
+            const std::optional<QRect> area =
+                content && !shape.overDrawn ? pieceArea(shape.outline, *content, useThumbnails) : std::nullopt;
+            if (!area) {
+                reached += shapeBounds(shape);
+                continue;
+            }
+            grounds[i].coverage = CollageCellFill::coverage(shape.outline);
+            grounds[i].inside = (grounds[i].coverage->full & *area & backgroundRegion) - reached;
+            backgroundRegion -= grounds[i].inside;
+            reached += grounds[i].coverage->reach;
+        }
+    } else {
+        for (Ground& ground : grounds) ground.only = only;
+    }
+    fillBackground(painter, backgroundRegion, fillColour);
+    for (qsizetype i = 0; i < shapes.size(); ++i) {
+        const Shape& shape = shapes[i];
         if (!drawn(shape)) continue;
         if (!shape.cellIndex) {
             painter.save();
@@ -131,7 +220,8 @@ void drawShapes(QPainter& painter, const QList<Shape>& shapes, const QRectF& can
             painter.restore();
             continue;
         }
-        drawCell(painter, shape.outline, contentOf(shape), useThumbnails, drawEmptyPlaceholders, cache);
+        drawCell(painter, shape.outline, contentOf(shape), useThumbnails, drawEmptyPlaceholders, cache, grounds[i],
+                 fillColour);
     }
     painter.restore();
 }

@@ -29,6 +29,8 @@ using Cells = QMap<int, CollageCellContent>;
 struct Shape {
     QPainterPath outline;
     std::optional<int> cellIndex;
+    // Drawn over other shapes (an overlay and the ring around it); the others never overlap.
+    bool overDrawn = false;
 };
 
 // The shapes of the layout over (0, 0, canvasWidth, canvasHeight), in top-left coordinates.
