@@ -200,7 +200,9 @@ BrowseImageMetadata readMetadata(const BrowseFileItem& item, int page) {
     metadata.bitDepth = header->bitDepth;
     const ExifFacts facts = readExif(path);
     if (header->size.isValid()) {
-        const bool turned = facts.orientation && *facts.orientation >= 5 && *facts.orientation <= 8;
+        const std::optional<long> orientation =
+            header->orientation ? std::optional<long>(*header->orientation) : facts.orientation;
+        const bool turned = orientation && *orientation >= 5 && *orientation <= 8;
         metadata.pixelWidth = turned ? header->size.height() : header->size.width();
         metadata.pixelHeight = turned ? header->size.width() : header->size.height();
     }

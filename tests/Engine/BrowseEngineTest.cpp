@@ -16,6 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <jxl/encode.h>
+
+#include <memory>
+#include <vector>
+
 namespace {
 
 using namespace BrowseFixtures;
@@ -365,6 +370,84 @@ TEST(BrowseEngineTest, MetadataFromHeadersAndExif) {
     const BrowseImageMetadata g = BrowseEngine::readMetadata(scanned(gif), 1);
     EXPECT_TRUE(g.isAnimated);
     EXPECT_EQ(g.frameCount, 3);
+}
+
+namespace {
+
+// A bare JPEG XL codestream of a grey picture, through libjxl's encoder.
+QByteArray jxlCodestream(int width, int height, JxlOrientation orientation) {
+    const std::unique_ptr<JxlEncoder, void (*)(JxlEncoder*)> encoder(JxlEncoderCreate(nullptr), JxlEncoderDestroy);
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = uint32_t(width);
+    info.ysize = uint32_t(height);
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.orientation = orientation;
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    EXPECT_EQ(JxlEncoderSetBasicInfo(encoder.get(), &info), JXL_ENC_SUCCESS);
+    EXPECT_EQ(JxlEncoderSetColorEncoding(encoder.get(), &colour), JXL_ENC_SUCCESS);
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    const std::vector<uint8_t> pixels(size_t(width * height * 3), 128);
+    EXPECT_EQ(JxlEncoderAddImageFrame(JxlEncoderFrameSettingsCreate(encoder.get(), nullptr), &format, pixels.data(),
+                                      pixels.size()),
+              JXL_ENC_SUCCESS);
+    JxlEncoderCloseInput(encoder.get());
+    QByteArray out(4096, '\0');
+    uint8_t* next = reinterpret_cast<uint8_t*>(out.data());
+    size_t available = size_t(out.size());
+    EXPECT_EQ(JxlEncoderProcessOutput(encoder.get(), &next, &available), JXL_ENC_SUCCESS);
+    out.truncate(out.size() - qsizetype(available));
+    return out;
+}
+
+QByteArray box(const char* type, const QByteArray& payload) {
+    const quint32 size = quint32(payload.size() + 8);
+    QByteArray out;
+    for (const int shift : {24, 16, 8, 0}) out.append(char(size >> shift & 0xff));
+    return out + QByteArray(type, 4) + payload;
+}
+
+}  // namespace
+
+TEST(BrowseEngineTest, JxlAndAstcSizesComeFromTheirHeaders) {
+    QTemporaryDir dir;
+    const QByteArray turned = jxlCodestream(6, 4, JXL_ORIENT_ROTATE_90_CW);
+    // The container form with a metadata box larger than the first bytes read before the codestream.
+    const QByteArray container =
+        box("JXL ", QByteArray("\r\n\x87\n", 4)) + box("ftyp", QByteArray("jxl \0\0\0\0jxl ", 12)) +
+        box("xml ", QByteArray(100 * 1024, ' ')) + box("jxlc", jxlCodestream(5, 3, JXL_ORIENT_IDENTITY));
+    const QByteArray block = fixtures::constantAstcBlock(0xFFFF, 0, 0, 0xFFFF);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QSize size;
+        bool alpha;
+    };
+    const Case cases[] =
+        {
+            {"alpha.jxl",
+             [] {
+        QFile fixture(QStringLiteral(KORVANE_SOURCE_DIR "/tests/fixtures/Engine/gradient-4x3-alpha.jxl"));
+        fixture.open(QIODevice::ReadOnly);
+        return fixture.readAll();
+             }(),
+             {4, 3},
+             true},
+            {"turned.jxl", turned, {4, 6}, false},  // the header's orientation turns the stored 6 × 4
+            {"boxed.jxl", container, {5, 3}, false},
+            {"cut.jxl", turned.left(4), {0, 0}, false},
+            {"texture.astc", fixtures::astcFile(4, 4, 1, 6, 4, 1, block + block), {6, 4}, false},
+            {"cut.astc", fixtures::astcFile(4, 4, 1, 6, 4, 1, {}).left(12), {0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        const QString path = write(dir.filePath(c.name), c.bytes);
+        const BrowseImageMetadata m = BrowseEngine::readMetadata(scanned(path), 1);
+        EXPECT_EQ(QSize(m.pixelWidth, m.pixelHeight), c.size) << c.name;
+        EXPECT_EQ(m.formatName, QFileInfo(path).suffix().toUpper()) << c.name;
+        EXPECT_EQ(m.hasAlpha, c.alpha) << c.name;
+    }
 }
 
 TEST(BrowseEngineTest, CameraTexts) {

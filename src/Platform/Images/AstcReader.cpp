@@ -26,6 +26,14 @@ struct ContextFree {
 
 bool looksLikeAstc(const QByteArray& bytes) { return bytes.startsWith(QByteArrayView(magicBytes, 4)); }
 
+std::optional<QSize> declaredSize(const QByteArray& data) {
+    const ByteReader bytes(data);
+    if (!looksLikeAstc(data) || bytes.size() < headerSize) return std::nullopt;
+    const std::uint32_t width = u24le(bytes, 7), height = u24le(bytes, 10);
+    if (width < 1 || height < 1) return std::nullopt;
+    return QSize(int(width), int(height));
+}
+
 std::optional<QImage> decode(const QByteArray& data) {
     const ByteReader bytes(data);
     if (!looksLikeAstc(data) || bytes.size() < headerSize) return std::nullopt;

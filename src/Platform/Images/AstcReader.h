@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <optional>
 
@@ -10,6 +11,10 @@
 namespace AstcReader {
 
 bool looksLikeAstc(const QByteArray& bytes);
+
+// The texture's width and height as its header declares them; none without a whole header or for
+// a zero side.
+std::optional<QSize> declaredSize(const QByteArray& bytes);
 
 // Straight-alpha RGBA; none for a 3D texture, an invalid block size, missing blocks or a texture
 // above the cap.

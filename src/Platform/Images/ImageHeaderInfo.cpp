@@ -20,6 +20,7 @@ namespace {
 
 // Enough of the file to recognise every format and read the headers Qt needs.
 constexpr qint64 headBytes = 64 * 1024;
+constexpr qint64 jxlHeadBytes = 4 * 1024 * 1024;
 
 int bitsPerSample(QImage::Format format) {
     switch (format) {
@@ -91,10 +92,21 @@ std::optional<ImageHeaderInfo> ImageHeaderInfo::read(const QString& path) {
     }
     if (JxlReader::looksLikeJxl(head)) {
         info.formatName = QStringLiteral("JXL");
+        auto header = JxlReader::readHeader(head);
+        // Metadata boxes may come before the codestream: a few more bytes are worth one try.
+        if (!header && file.size() > head.size() && file.seek(0))
+            header = JxlReader::readHeader(file.read(jxlHeadBytes));
+        if (header) {
+            info.size = header->size;
+            info.orientation = header->orientation;
+            info.hasAlpha = header->hasAlpha;
+            info.bitDepth = header->bitsPerSample;
+        }
         return info;
     }
     if (AstcReader::looksLikeAstc(head)) {
         info.formatName = QStringLiteral("ASTC");
+        if (const auto size = AstcReader::declaredSize(head)) info.size = *size;
         return info;
     }
     // TGA carries its signature in the last bytes.

@@ -14,6 +14,9 @@ struct ImageHeaderInfo {
     std::optional<bool> hasAlpha;
     std::optional<int> bitDepth;
     int frameCount = 1;
+    // Set when the header itself says how the picture is turned (JPEG XL), which then counts over
+    // any EXIF orientation.
+    std::optional<int> orientation;
 
     // None when no decoder of ours takes the file (or it cannot be read).
     static std::optional<ImageHeaderInfo> read(const QString& path);

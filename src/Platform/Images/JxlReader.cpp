@@ -8,6 +8,7 @@
 #include <jxl/decode.h>
 #include <jxl/thread_parallel_runner.h>
 
+#include <limits>
 #include <memory>
 
 namespace JxlReader {
@@ -89,6 +90,26 @@ std::optional<QImage> decode(const QByteArray& bytes) {
         default: return std::nullopt;
         }
     }
+}
+
+std::optional<Header> readHeader(const QByteArray& bytes) {
+    const std::unique_ptr<JxlDecoder, DecoderDeleter> decoder(JxlDecoderCreate(nullptr));
+    if (!decoder || JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(decoder.get(), reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())) !=
+            JXL_DEC_SUCCESS) {
+        return std::nullopt;
+    }
+    JxlDecoderCloseInput(decoder.get());
+    JxlBasicInfo info;
+    if (JxlDecoderProcessInput(decoder.get()) != JXL_DEC_BASIC_INFO ||
+        JxlDecoderGetBasicInfo(decoder.get(), &info) != JXL_DEC_SUCCESS || info.xsize < 1 || info.ysize < 1 ||
+        info.xsize > uint32_t(std::numeric_limits<int>::max()) ||
+        info.ysize > uint32_t(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    const int orientation = int(info.orientation);
+    return Header{QSize(int(info.xsize), int(info.ysize)), orientation >= 1 && orientation <= 8 ? orientation : 1,
+                  info.alpha_bits > 0, int(info.bits_per_sample)};
 }
 
 }  // namespace JxlReader
