@@ -11,6 +11,19 @@
 //                          loader (its pool of 3 threads, results into the shared thumbnail cache),
 //                          until all 24 are there. cold: the cache emptied first; warm: all cached.
 //   FirstScreen24/libvips  the same 24 files with vips_thumbnail on 3 threads of ours (concurrency 1 each).
+//   FirstScreen5000        the first screen of a folder of 5,000 names of 12-MP JPEGs (hard links to the 24
+//                          files above, so every name is its own thumbnail), as the browser shows it: a new
+//                          state opens the folder (scan, sort, filter), a new 1114×700 grid (6 × 4 tiles on
+//                          screen) shows and paints, and its loader brings the 24 thumbnails; timed until
+//                          they are all there and painted (closing the grid and state is not timed).
+//                          warm: they are in the thumbnail cache already.
+//                          cold: the cache emptied first; the files' bytes are still in the page cache.
+//                          cold_evicted: cold, and the 24 files' pages dropped with
+//                          posix_fadvise(POSIX_FADV_DONTNEED), so they are read from storage again (the
+//                          machine-wide page cache cannot be dropped here, and the storage below this
+//                          container may still hold them in its own cache). Counters: open_ms, the
+//                          folder's opening alone; resident_after_eviction, the share of the files'
+//                          pages still in memory after the eviction (mincore).
 //   OpenFolder5000         BrowseViewModel::openDirectory on 5,000 files (4,000 JPEG, 1,000 PNG) until
 //                          the filtered list is ready: scan (one statx each), sort, filter, watcher set up.
 //   FilterKeystroke        one more letter typed into the filter of those 5,000 files, through the state.
@@ -22,6 +35,18 @@
 //                          of 480×360, each screen waited for until its thumbnails are there, then 50
 //                          12-MP pictures viewed in turn. Counters: resident memory before and after
 //                          and the two caches' budgets (180 + 320 MiB) that the growth should stay within.
+//   GridFrame              one repaint of FirstScreen5000's grid with its 24 thumbnails cached (what
+//                          a scroll step repaints at most); CPU column: the whole process's CPU time.
+//   PanFrame/zoom:Z        a 24-MP picture (6000×4000 JPEG, decoded by the viewer's own loader) on the
+//                          window's stage of 1440×900 points, at Z % (200; 100 and fitted, zoom:0, for
+//                          comparison). One frame: the canvas pans by 40 points (sideways, turning back at
+//                          either end), then the event loop paints what that changed into the offscreen
+//                          backing store: the whole visible picture (a picture larger than the stage moves
+//                          everywhere), the marquee overlay above it and the pan indicators. The flush to a
+//                          screen is not included. Counters: picture_paints (one per frame), display_copies
+//                          (display-size copies of the picture made during the timed frames; one per frame
+//                          would mean the picture is rescaled as it pans). Its CPU column is the whole
+//                          process's CPU time: Qt blends large pictures on worker threads.
 // libvips' GLib headers name members "signals": they come before Qt's keyword macros exist.
 #include <vips/vips.h>
 
@@ -29,11 +54,15 @@
 #include "Engine/BrowseImageCache.h"
 #include "State/BrowseViewModel.h"
 #include "Views/Browse/BrowseGridView.h"
+#include "Views/Browse/BrowseStageImageView.h"
 #include "Views/Browse/BrowseThumbnailLoader.h"
+#include "Views/Browse/BrowseViewerStageView.h"
+#include "Views/Common/StudioZoomPanCanvas.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QScrollBar>
@@ -41,10 +70,13 @@
 #include <QThread>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -121,6 +153,52 @@ const QString& bigFolder() {
         return dir.path();
     }();
     return path;
+}
+
+// 5,000 names of 12-MP JPEGs: hard links to the 24 different ones, in turn.
+const QString& photoFolder5000() {
+    static const QString path = [] {
+        const QStringList sources = firstScreen();
+        QDir dir(workspace().path());
+        dir.mkdir(QStringLiteral("photos"));
+        dir.cd(QStringLiteral("photos"));
+        for (int i = 0; i < 5000; ++i) {
+            const QString name = QStringLiteral("DSC_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+            ::link(QFile::encodeName(sources[i % 24]).constData(), QFile::encodeName(dir.filePath(name)).constData());
+        }
+        return dir.path();
+    }();
+    return path;
+}
+
+// Drops the file's pages from the page cache (written back first, so they are clean and can go).
+void evictFromPageCache(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// The share of the files' pages that are in the page cache now.
+double residentFraction(const QStringList& paths) {
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    double resident = 0, total = 0;
+    for (const QString& path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        const size_t length = size_t(QFileInfo(path).size());
+        void* map = length > 0 ? ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+        ::close(fd);
+        if (map == MAP_FAILED) continue;
+        std::vector<unsigned char> pages((length + size_t(pageSize) - 1) / size_t(pageSize));
+        if (::mincore(map, length, pages.data()) == 0) {
+            for (const unsigned char page : pages) resident += page & 1;
+            total += double(pages.size());
+        }
+        ::munmap(map, length);
+    }
+    return total > 0 ? resident / total : 0;
 }
 
 BrowseFileItem scanned(const QString& file) {
@@ -228,6 +306,74 @@ void BM_FirstScreen24_libvips(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstScreen24_libvips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_FirstScreen5000(benchmark::State& state) {
+    application();
+    const int kind = int(state.range(0));  // 0 warm, 1 cold, 2 cold with the files evicted
+    const QUrl folder = QUrl::fromLocalFile(photoFolder5000());
+    std::unique_ptr<BrowseViewModel> vm;
+    std::unique_ptr<BrowseGridView> grid;
+    double openMs = 0, residentAfterEviction = 0;
+    const auto showFirstScreen = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        vm = std::make_unique<BrowseViewModel>(BrowseEnvironment{});
+        vm->openDirectory(folder, std::nullopt, false);
+        openMs += clock.nsecsElapsed() / 1e6;
+        grid = std::make_unique<BrowseGridView>(*vm, BrowseGridActions{});
+        grid->resize(1114, 700);
+        grid->show();
+        grid->viewport()->repaint();
+        const int count = int(vm->filteredItems().size());
+        const auto [first, end] = grid->gridLayout().indexesBetween(0, grid->viewport()->height(), count);
+        if (count != 5000 || first != 0 || end != 24) return state.SkipWithError("not a first screen of 24 of 5,000");
+        const auto allThere = [&] {
+            for (int i = 0; i < 24; ++i) {
+                if (!BrowseImageCache::shared().thumbnail(vm->filteredItems()[size_t(i)].cacheKey())) return false;
+            }
+            return true;
+        };
+        if (!waitFor(allThere)) state.SkipWithError("thumbnails did not arrive");
+        grid->viewport()->repaint();
+    };
+    const auto closeFirstScreen = [&] {
+        grid.reset();
+        vm.reset();
+    };
+    BrowseImageCache::shared().removeAll();
+    if (kind == 0) {
+        showFirstScreen();
+        closeFirstScreen();
+    }
+    for (auto _ : state) {
+        if (kind > 0) {
+            state.PauseTiming();
+            BrowseImageCache::shared().removeAll();
+            if (kind == 2) {
+                for (const QString& file : firstScreen()) evictFromPageCache(file);
+                residentAfterEviction += residentFraction(firstScreen());
+            }
+            state.ResumeTiming();
+        }
+        showFirstScreen();
+        state.PauseTiming();
+        closeFirstScreen();
+        state.ResumeTiming();
+    }
+    const double shown = double(state.iterations() + (kind == 0 ? 1 : 0));
+    // The folder's opening alone, per first screen shown.
+    state.counters["open_ms"] = openMs / shown;
+    // What share of the files' pages stayed in memory despite the eviction.
+    if (kind == 2) state.counters["resident_after_eviction"] = residentAfterEviction / double(state.iterations());
+    BrowseImageCache::shared().removeAll();
+}
+BENCHMARK(BM_FirstScreen5000)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgNames({"warm0_cold1_evicted2"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 void BM_OpenFolder5000(benchmark::State& state) {
     application();
     const QUrl folder = QUrl::fromLocalFile(bigFolder());
@@ -297,6 +443,95 @@ BENCHMARK(BM_NextPicture)
     ->Arg(1)
     ->ArgNames({"preloaded"})
     ->Iterations(12)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A 24-MP photo-like JPEG (6000×4000), decoded as the viewer decodes it.
+const QImage& largePicture() {
+    static const QImage picture = [] {
+        const QString path = workspace().filePath(QStringLiteral("large24.jpg"));
+        photo(6000, 4000, 7).save(path, "JPEG", 90);
+        return BrowseEngine::loadViewerImage(QUrl::fromLocalFile(path)).value_or(QImage());
+    }();
+    return picture;
+}
+
+// One repaint of the grid's first screen (6 × 4 tiles of 5,000, thumbnails cached): a scroll frame.
+void BM_GridFrame(benchmark::State& state) {
+    application();
+    BrowseViewModel vm{BrowseEnvironment{}};
+    vm.openDirectory(QUrl::fromLocalFile(photoFolder5000()), std::nullopt, false);
+    BrowseGridView grid(vm, BrowseGridActions{});
+    grid.resize(1114, 700);
+    grid.show();
+    grid.viewport()->repaint();
+    const bool loaded = waitFor([&] {
+        for (int i = 0; i < 24; ++i) {
+            if (!BrowseImageCache::shared().thumbnail(vm.filteredItems()[size_t(i)].cacheKey())) return false;
+        }
+        return true;
+    });
+    if (!loaded) return state.SkipWithError("thumbnails did not arrive");
+    for (auto _ : state) grid.viewport()->repaint();
+    BrowseImageCache::shared().removeAll();
+}
+BENCHMARK(BM_GridFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->UseRealTime();
+
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
+
+void BM_PanFrame(benchmark::State& state) {
+    application();
+    const QImage& picture = largePicture();
+    if (picture.isNull()) return state.SkipWithError("the picture did not decode");
+    BrowseViewModel vm{BrowseEnvironment{}};
+    const BrowseFileItem item = BrowseFileItem::make(QUrl::fromLocalFile(QStringLiteral("/pictures/large.jpg")),
+                                                     std::nullopt, std::nullopt, 1, QDateTime(), QDateTime());
+    vm.setAllItems({item});
+    vm.setFilteredItems({item});
+    vm.setFocusedURL(item.url);
+    vm.setDisplayMode(BrowseDisplayMode::viewer);
+    vm.setViewerImage(picture);
+    const int zoom = int(state.range(0));
+    vm.setIsFitToWindow(zoom == 0);
+    if (zoom > 0) vm.setZoomScale(zoom / 100.0);
+
+    BrowseViewerStageView stage(vm, false, nullptr);
+    stage.resize(1440, 900);
+    stage.show();
+    stage.setHoveringCanvas(true);  // the edge buttons are up while the pointer is over the picture
+    QApplication::processEvents();
+    stage.imageView()->repaint();  // the first paint makes the display copy
+    PaintCounter paints;
+    stage.imageView()->installEventFilter(&paints);
+    const int copiesBefore = stage.imageView()->displayCopiesMade();
+    double step = 40;
+    for (auto _ : state) {
+        const QPointF before = stage.canvas()->effectivePanOffset();
+        stage.canvas()->applyPanDelta(step, 0);
+        // At an end the pan stops moving: turn back.
+        if (zoom > 0 && stage.canvas()->effectivePanOffset() == before) {
+            step = -step;
+            stage.canvas()->applyPanDelta(step, 0);
+        }
+        // The picture is part of every frame, also where the pan moved nothing (fitted).
+        stage.imageView()->update();
+        QApplication::processEvents();
+    }
+    state.counters["picture_paints"] = paints.count;
+    state.counters["display_copies"] = stage.imageView()->displayCopiesMade() - copiesBefore;
+}
+BENCHMARK(BM_PanFrame)
+    ->Arg(200)
+    ->Arg(100)
+    ->Arg(0)
+    ->ArgNames({"zoom"})
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -106,6 +106,79 @@ protected:
                            [](const KorvaneInstance::Window& w) { return w.geometry == QRect(0, 0, 1600, 1000); });
     }
 
+    // The main window as it shows now.
+    QImage windowShot() const {
+        const QString path = scratch_.filePath(QStringLiteral("window.png"));
+        if (!XTools::run(QStringLiteral("import"), {QStringLiteral("-window"), window_, path})) return {};
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The PDF page bar in window coordinates, found on the window's picture: the dark grey capsule
+    // low in the middle, its rows the ones with a long dark run (glyphs break the run only in its
+    // middle rows).
+    static std::optional<QRect> pdfPageBar(const QImage& shot) {
+        const auto barGrey = [](QRgb c) {
+            const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+            return std::abs(r - g) <= 10 && std::abs(b - r) <= 14 && r >= 45 && r <= 125;
+        };
+        int top = -1, bottom = -1, left = shot.width(), right = -1;
+        const int from = shot.width() / 2 - 200, to = shot.width() / 2 + 200;
+        for (int y = shot.height() / 2; y < shot.height(); ++y) {
+            int runStart = -1, bestStart = -1, bestEnd = -1;
+            for (int x = std::max(from, 0); x <= std::min(to, shot.width() - 1); ++x) {
+                if (barGrey(shot.pixel(x, y))) {
+                    if (runStart < 0) runStart = x;
+                    if (x - runStart > bestEnd - bestStart) bestStart = runStart, bestEnd = x;
+                } else {
+                    runStart = -1;
+                }
+            }
+            if (bestEnd - bestStart >= 50) {
+                if (top < 0) top = y;
+                bottom = y;
+                left = std::min(left, bestStart);
+                right = std::max(right, bestEnd);
+            } else if (top >= 0 && y - bottom > 12) {
+                break;  // past the bar
+            }
+        }
+        // The bar is about 36 points high and a few buttons wide.
+        const QRect bar(QPoint(left, top), QPoint(right, bottom));
+        if (top < 0 || bar.height() < 24 || bar.height() > 60 || bar.width() > 300) return std::nullopt;
+        return bar;
+    }
+
+    // Clicks the page bar's up or down button (20 points wide, 8 in from either end) until the bar
+    // shows another page number; a click the window missed is given again, never one that turned
+    // a page. False when no click turned the page in time.
+    bool clickPageButton(bool down) {
+        return waitUntil(
+            [&] {
+            const QImage before = windowShot();
+            const std::optional<QRect> bar = pdfPageBar(before);
+            if (!bar) return false;
+            const int middle = bar->center().y();
+            clickInWindow(down ? QPoint(bar->right() - 18, middle) : QPoint(bar->left() + 18, middle));
+            // The page number in the bar's middle; the bar's edges vary by a row with the picture behind.
+            const QRect number(bar->center() - QPoint(20, 7), QSize(40, 14));
+            return waitUntil(
+                [&] {
+                const QImage after = windowShot();
+                const std::optional<QRect> barAfter = pdfPageBar(after);
+                return barAfter && (barAfter->center() - bar->center()).manhattanLength() <= 3 &&
+                       after.copy(number) != before.copy(number);
+                },
+                10000);
+            },
+            60000);
+    }
+
+    void clickInWindow(QPoint at) const {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window_, QString::number(at.x()),
+                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    QTemporaryDir scratch_;
     QTemporaryDir pictures_;
     std::unique_ptr<KorvaneInstance> instance_;
     QString window_;
@@ -131,7 +204,26 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
     };
     keys({QStringLiteral("h")});
     EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedRatio();
-    keys({QStringLiteral("space"), QStringLiteral("l")});
+    keys({QStringLiteral("space")});
+
+    // Its page bar turns the pages: down to page 2 (1:3), down to page 3 (1:1), up to page 2 again.
+    const auto copiesPage = [&](double ratio) {
+        return waitUntil(
+            [&] {
+            keys({QStringLiteral("ctrl+c")});
+            return std::abs(copiedRatio() - ratio) < 0.05;
+            },
+            60000);
+    };
+    EXPECT_TRUE(clickPageButton(true));
+    EXPECT_TRUE(copiesPage(1.0 / 3)) << copiedRatio();
+    EXPECT_TRUE(clickPageButton(true));
+    EXPECT_TRUE(copiesPage(1.0)) << copiedRatio();
+    EXPECT_TRUE(clickPageButton(false));
+    EXPECT_TRUE(copiesPage(1.0 / 3)) << copiedRatio();
+    // The pointer out of the way of what follows.
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
+    keys({QStringLiteral("l")});
     EXPECT_TRUE(waitUntil(
         [&] {
         keys({QStringLiteral("ctrl+c")});

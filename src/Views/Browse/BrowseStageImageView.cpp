@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 #include <QTransform>
 
@@ -89,18 +90,23 @@ void BrowseStageImageView::hideEvent(QHideEvent* event) {
     frameTimer_->stop();
 }
 
-const QImage& BrowseStageImageView::displayCopy() {
+const QPixmap& BrowseStageImageView::displayCopy() {
     const qreal dpr = devicePixelRatioF();
     const QSize target(std::max(1, int(std::round(width() * dpr))), std::max(1, int(std::round(height() * dpr))));
-    if (cachedKey_ != image_.cacheKey() || cachedSize_ != target || cachedTurns_ != turns_) {
-        const QImage upright = turned(image_, turns_);
-        // Enlarged pictures are drawn from the turned bitmap itself, only the exposed part.
-        cached_ = target.width() < upright.width()
-                      ? upright.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                      : upright;
+    const QSize upright = turns_ % 2 == 1 ? image_.size().transposed() : image_.size();
+    // Smaller than the picture: one smooth copy at the display size. Enlarged: the picture at its
+    // own size, drawn scaled one exposed part at a time, so zooming in further needs no new copy.
+    const QSize size = target.width() < upright.width() ? target : upright;
+    if (cachedKey_ != image_.cacheKey() || cachedSize_ != size || cachedTurns_ != turns_) {
+        QImage copy = turned(image_, turns_);
+        if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // In the screen's own pixel format (without alpha when every pixel is opaque), so a frame
+        // converts no pixels as it draws them.
+        cached_ = QPixmap::fromImage(std::move(copy));
         cachedKey_ = image_.cacheKey();
-        cachedSize_ = target;
+        cachedSize_ = size;
         cachedTurns_ = turns_;
+        ++copiesMade_;
     }
     return cached_;
 }
@@ -108,10 +114,10 @@ const QImage& BrowseStageImageView::displayCopy() {
 void BrowseStageImageView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const QRectF exposed = QRectF(event->rect()).intersected(QRectF(rect()));
-    painter.fillRect(exposed, QBrush(checkerTile()));
+    const bool animated = animation_ && !animation_->frames.empty();
+    if (image_.isNull() || animated) painter.fillRect(exposed, QBrush(checkerTile()));
     if (image_.isNull()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const bool animated = animation_ && !animation_->frames.empty();
     if (animated) {
         const QImage& frame =
             animation_->frames[size_t(std::clamp(frameIndex_, 0, int(animation_->frames.size()) - 1))];
@@ -123,9 +129,11 @@ void BrowseStageImageView::paintEvent(QPaintEvent* event) {
         painter.drawImage(QRectF(QPointF(-frameSize.width() / 2, -frameSize.height() / 2), frameSize), frame);
         return;
     }
-    const QImage& copy = displayCopy();
+    const QPixmap& copy = displayCopy();
+    // The checkerboard shows only through a picture's transparent pixels.
+    if (copy.hasAlphaChannel()) painter.fillRect(exposed, QBrush(checkerTile()));
     const double sx = copy.width() / double(width());
     const double sy = copy.height() / double(height());
     const QRectF source(exposed.x() * sx, exposed.y() * sy, exposed.width() * sx, exposed.height() * sy);
-    painter.drawImage(exposed, copy, source);
+    painter.drawPixmap(exposed, copy, source);
 }

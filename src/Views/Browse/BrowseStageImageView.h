@@ -3,6 +3,7 @@
 #include "State/BrowseViewModel.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -11,8 +12,9 @@ class QTimer;
 
 // The picture of the viewer stage at its display size: the checkerboard, then the bitmap (or
 // the animation's frame due now) turned by the viewer's quarter turns. A still picture is drawn
-// from one cached copy per (picture, display size, turns), so panning and zooming never rescale
-// a large bitmap per frame; the stored bitmap itself never changes.
+// from one cached copy per (picture, display size, turns), or per (picture, turns) when shown
+// enlarged, so panning and zooming never rescale a large bitmap per frame; the stored bitmap
+// itself never changes.
 class BrowseStageImageView : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,8 @@ public:
     void setPicture(const QImage& image, BrowseAnimation animation, int quarterTurns);
     // The frame shown now: 0 for a still picture.
     int currentFrameIndex() const { return frameIndex_; }
+    // How many display-size copies of a still picture were made so far.
+    int displayCopiesMade() const { return copiesMade_; }
     // The frame clock's time in seconds; tests set their own and call advanceAnimation().
     std::function<double()> uptime;
     void advanceAnimation();
@@ -34,7 +38,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    const QImage& displayCopy();
+    const QPixmap& displayCopy();
 
     QImage image_;
     BrowseAnimation animation_;
@@ -42,9 +46,10 @@ private:
     int frameIndex_ = 0;
     double startTime_ = 0;
     QTimer* frameTimer_;
-    // The still picture turned and scaled to the display size in device pixels.
-    QImage cached_;
+    // The still picture turned and, when shown smaller, scaled to the display size in device pixels.
+    QPixmap cached_;
     qint64 cachedKey_ = 0;
     QSize cachedSize_;
     int cachedTurns_ = -1;
+    int copiesMade_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "Views/Browse/BrowseInfoHUDView.h"
 #include "Views/Browse/BrowseQuickStartView.h"
 #include "Views/Browse/BrowseSidebarView.h"
+#include "Views/Browse/BrowseStageImageView.h"
 #include "Views/Browse/BrowseTopControlBar.h"
 #include "Views/Browse/BrowseViewerStageView.h"
 #include "Views/Common/StudioButton.h"
@@ -108,6 +109,39 @@ TEST(BrowseWorkspaceViewTest, StageShadowSitsBehindThePictureAndStaysNearTheView
     EXPECT_GT(content->width(), 10 * stage->canvas()->width());
     EXPECT_LE(shadow->width(), stage->canvas()->width() + 28);
     EXPECT_LE(shadow->height(), stage->canvas()->height() + 33);
+}
+
+TEST(BrowseWorkspaceViewTest, PanningAndZoomingInReuseOneCopyOfThePicture) {
+    PageFixture f;
+    f.showFolder(2);
+    f.vm->setDisplayMode(BrowseDisplayMode::viewer);
+    QImage picture(3000, 2000, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::darkCyan);
+    f.vm->setViewerImage(picture);
+    f.vm->setViewerQuarterTurns(1);
+    f.vm->setIsFitToWindow(false);
+    f.vm->setZoomScale(2);
+    QApplication::processEvents();
+    BrowseViewerStageView* stage = f.page->stage();
+    BrowseStageImageView* view = stage->imageView();
+    view->repaint();
+    const int made = view->displayCopiesMade();
+    EXPECT_GE(made, 1);
+    // Panning and zooming further in draw from the one turned copy.
+    for (int i = 0; i < 5; ++i) {
+        stage->canvas()->applyPanDelta(-60, -40);
+        view->repaint();
+    }
+    f.vm->setZoomScale(3);
+    QApplication::processEvents();
+    view->repaint();
+    EXPECT_EQ(view->displayCopiesMade(), made);
+    // Fitted, one smaller copy, kept for every later frame.
+    f.vm->setIsFitToWindow(true);
+    QApplication::processEvents();
+    view->repaint();
+    view->repaint();
+    EXPECT_EQ(view->displayCopiesMade(), made + 1);
 }
 
 TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
