@@ -33,6 +33,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QLabel>
@@ -45,6 +46,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -192,15 +195,26 @@ QJsonObject quickSaveSettings(const QDir& shots) {
             {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots.path())}};
 }
 
-// One save: the key pressed once the last toast has gone, until the new file is there.
+// One save: the key pressed once the last toast has gone, until the new file is there. The wait
+// sleeps on the folder's change notices, as waiting for a peer's exit does: polling the folder
+// would take a core from the program measured.
 double quickSave(XcbConnection& x, const QDir& shots) {
     while (viewableWindowOfClass(x, "orvane", 1)) QThread::msleep(20);
     const auto before = shots.entryList(QDir::Files).size();
+    const int notices = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    inotify_add_watch(notices, QFile::encodeName(shots.path()).constData(), IN_MOVED_TO | IN_CREATE);
     QElapsedTimer clock;
     clock.start();
     QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
-    while (shots.entryList(QDir::Files).size() == before && clock.elapsed() < 10000) QThread::usleep(200);
-    return double(clock.nsecsElapsed()) / 1e9;
+    while (shots.entryList(QDir::Files).size() == before && clock.elapsed() < 10000) {
+        pollfd waiting{notices, POLLIN, 0};
+        ::poll(&waiting, 1, 100);
+        char events[4096];
+        while (::read(notices, events, sizeof events) > 0) {}
+    }
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    ::close(notices);
+    return seconds;
 }
 
 void BM_KorvaneMemoryAfterCapturesAndSaves(benchmark::State& state) {

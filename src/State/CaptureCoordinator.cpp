@@ -9,6 +9,7 @@
 #include "Platform/Desktop/ProcessMemory.h"
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/Recognition/TextRecognizer.h"
+#include "Platform/X11/ScreenSource.h"
 #include "State/CaptureDesktop.h"
 #include "State/CaptureOverlayController.h"
 #include "State/CaptureOverlayHost.h"
@@ -58,7 +59,11 @@ CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState)
     // Captures free pictures of tens of megabytes; once things are quiet the heap hands them back.
     memoryRelease_.setSingleShot(true);
     memoryRelease_.setInterval(1000);
-    connect(&memoryRelease_, &QTimer::timeout, this, [] { ProcessMemory::releaseFreeMemory(); });
+    connect(&memoryRelease_, &QTimer::timeout, this, [this] {
+        // The grab's buffer is kept for bursts of captures: a screen's worth (33 MB at 4K) while idle.
+        if (desktop_ && !capturing_) desktop_->screenSource().releaseMemory();
+        ProcessMemory::releaseFreeMemory();
+    });
 }
 
 CaptureCoordinator::~CaptureCoordinator() = default;

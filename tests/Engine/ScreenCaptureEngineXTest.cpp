@@ -4,10 +4,12 @@
 #include "support/RealCaptureSystem.h"
 #include "support/XTools.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
 #include <QScreen>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,17 @@ bool painted(std::uint32_t id, QColor colour, int pixels) {
     });
 }
 
+// The System V shared memory segments this process has attached, by address range.
+QSet<QByteArray> sharedSegments() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QSet<QByteArray> segments;
+    if (!maps.open(QIODevice::ReadOnly)) return segments;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (line.contains("/SYSV")) segments.insert(line.left(line.indexOf(' ')));
+    }
+    return segments;
+}
+
 }  // namespace
 
 TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
@@ -88,11 +101,18 @@ TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
     }
     EXPECT_EQ(covered, QRect(0, 0, 1600, 1000));
     EXPECT_TRUE(ScreenCaptureEngine::hasScreenCapturePermission(RealCaptureSystem().system.source));
-    // Xvfb runs on this machine: grabs go through shared memory.
+    // Xvfb runs on this machine: grabs go through shared memory, kept until given back.
     const auto source = X11ScreenSource::open();
     ASSERT_TRUE(source);
+    const QSet<QByteArray> before = sharedSegments();
     ASSERT_TRUE(source->grab(QRect(0, 0, 64, 64), false).has_value());
     EXPECT_TRUE(source->usesSharedMemory());
+    EXPECT_EQ((sharedSegments() - before).size(), 1);
+    source->releaseMemory();
+    EXPECT_TRUE((sharedSegments() - before).isEmpty());
+    const auto again = source->grab(QRect(0, 0, 64, 64), false);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(pixelsOf(*again, QColor(0x33, 0x66, 0xcc)), 64 * 64);
 }
 
 TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {

@@ -98,6 +98,14 @@ TEST(CaptureCoordinatorTest, FullScreenAutoSaveNumbersEachFileAndKeepsThePixels)
     EXPECT_EQ(rig.clipboard->written.size(), 2);
 }
 
+// The grab's screen-sized buffer is kept for a burst of captures, not for the idle time after.
+TEST(CaptureCoordinatorTest, GivesTheGrabBufferBackOnceACaptureIsOver) {
+    Rig rig;
+    rig.settings().setOpenInEditorAfterCapture(false);
+    rig.run(CaptureActionKind::fullscreen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.source.memoryReleases > 0; }, 10000));
+}
+
 TEST(CaptureCoordinatorTest, DirectCaptureFollowsTheAutomaticSettings) {
     struct Case {
         const char* name;

@@ -39,4 +39,6 @@ public:
     // The window's own pixels (frame included) when a compositor keeps them off screen; absent when
     // only the screen shows them. includeCursor draws the pointer where it is over the window.
     virtual std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) = 0;
+    // Gives back memory kept only to make the next grab quicker (a screen-sized buffer).
+    virtual void releaseMemory() {}
 };

@@ -24,10 +24,11 @@ public:
     void drawCursor(QImage& image, QPoint origin);
 
     bool usesSharedMemory() const { return shmAvailable_; }
+    // Gives the shared segment back; the next grab makes a new one.
+    void releaseSegment();
 
 private:
     bool ensureSegment(std::size_t bytes);
-    void releaseSegment();
     std::optional<QImage> grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha);
     std::optional<QImage> grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha);
     bool supportsDepth(int depth) const;

@@ -70,6 +70,8 @@ X11ScreenSource::X11ScreenSource(std::unique_ptr<XcbConnection> connection)
 
 X11ScreenSource::~X11ScreenSource() = default;
 
+void X11ScreenSource::releaseMemory() { grabber_->releaseSegment(); }
+
 bool X11ScreenSource::usesSharedMemory() const { return grabber_->usesSharedMemory(); }
 
 QRect X11ScreenSource::rootRect() const {

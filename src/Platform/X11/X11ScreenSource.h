@@ -41,6 +41,7 @@ public:
     QList<Window> windows() override;
     std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) override;
 
+    void releaseMemory() override;
     bool usesSharedMemory() const;
 
 private:

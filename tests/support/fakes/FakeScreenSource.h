@@ -21,6 +21,7 @@ public:
     std::optional<QImage> compositedPixels;
     QList<QRect> grabbed;
     std::function<void()> onGrab;  // called at every grab
+    int memoryReleases = 0;
 
     bool canReadScreen() override { return readable; }
     QList<Monitor> monitors() override {
@@ -43,4 +44,5 @@ public:
     }
     QList<Window> windows() override { return fakeWindows; }
     std::optional<QImage> windowPixels(std::uint32_t, bool) override { return compositedPixels; }
+    void releaseMemory() override { ++memoryReleases; }
 };
