@@ -53,6 +53,8 @@ ScrollCaptureScreenEnvironment::ScrollCaptureScreenEnvironment(ScreenSource& sou
 
 ScrollCaptureScreenEnvironment::~ScrollCaptureScreenEnvironment() {
     unwatch();
+    // A session destroyed while running leaves its grab: Escape would never reach another program.
+    if (escapeArmed_) hotkeys_.disarmScrollEscape();
     for (const QPointer<QWidget>& panel : std::as_const(panels_)) delete panel.data();
 }
 
@@ -106,9 +108,13 @@ std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCapt
 
 void ScrollCaptureScreenEnvironment::armEscape(std::function<void()> pressed) {
     hotkeys_.armScrollEscape(std::move(pressed));
+    escapeArmed_ = true;
 }
 
-void ScrollCaptureScreenEnvironment::disarmEscape() { hotkeys_.disarmScrollEscape(); }
+void ScrollCaptureScreenEnvironment::disarmEscape() {
+    hotkeys_.disarmScrollEscape();
+    escapeArmed_ = false;
+}
 
 void ScrollCaptureScreenEnvironment::watch(Watchers watchers) {
     unwatch();

@@ -54,4 +54,5 @@ private:
     std::unique_ptr<MemoryPressureWatcher> memory_;
     QList<QMetaObject::Connection> screenConnections_;
     QList<QPointer<QWidget>> panels_;
+    bool escapeArmed_ = false;
 };

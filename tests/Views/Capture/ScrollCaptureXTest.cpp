@@ -245,10 +245,17 @@ TEST(ScrollCaptureXTest, APageThatPaintsItsUncoveredStripLateIsStitchedWithoutSt
                    model.offset() == top - highest && model.height() == height && !model.seeking();
         });
     };
+    // What the panel says tells why a step was not taken (paused, and by what).
+    const auto state = [&] {
+        return QStringLiteral("paused %1: %2")
+            .arg(session.model().paused())
+            .arg(session.model().status())
+            .toStdString();
+    };
     // Steps of several sizes, each less than the visible body.
     const int steps[] = {30, 55, 80, 45};
     int step = 0;
-    for (int top = start + steps[0]; top <= 700; top += steps[++step % 4]) ASSERT_TRUE(scrollTo(top)) << top;
+    for (int top = start + steps[0]; top <= 700; top += steps[++step % 4]) ASSERT_TRUE(scrollTo(top)) << top << state();
 
     // Copying stops the capture where it stands and hands on what was seen so far.
     ScrollPreviewWindow* panel = scrollPanel();
@@ -262,10 +269,10 @@ TEST(ScrollCaptureXTest, APageThatPaintsItsUncoveredStripLateIsStitchedWithoutSt
 
     QTest::keyClick(panel, Qt::Key_C);  // resumes
     ASSERT_TRUE(waitUntil([&] { return session.isRunning(); }));
-    for (int top = window.top() + 70; top < page.lastTop(); top += 70) ASSERT_TRUE(scrollTo(top)) << top;
+    for (int top = window.top() + 70; top < page.lastTop(); top += 70) ASSERT_TRUE(scrollTo(top)) << top << state();
     ASSERT_TRUE(scrollTo(page.lastTop()));
     // Upwards from the bottom to the top of the page.
-    for (int top = page.lastTop() - 90; top > 0; top -= 90) ASSERT_TRUE(scrollTo(top)) << top;
+    for (int top = page.lastTop() - 90; top > 0; top -= 90) ASSERT_TRUE(scrollTo(top)) << top << state();
     ASSERT_TRUE(scrollTo(0));
     // Not moving on from the page's top edge, the long image above it stands.
     ASSERT_TRUE(scrollTo(60));
