@@ -2,10 +2,18 @@
 //
 // Joining: ten and twenty 12-megapixel JPEG files (4000×3000, quality 90) on disk joined downwards
 // with a 12-pixel gap (4000×30108 and 4000×60228) and encoded to PNG and to JPEG (quality 90), in
-// memory. Twenty make 241 megapixels, past the decode budget: the program refuses that output with a
-// message before allocating it, so its side reports an error there and only ten compare.
-//   "/korvane": our whole path in this process: decoding the files, the full-size render and the
-//               export encoder (a list made as the combine state makes it: thumbnails included).
+// memory.
+//   "/korvane": files in, file out, as libvips does it: the pictures' sizes read from the files'
+//               headers, each picture decoded when the first band shows it and let go after the
+//               last, the output drawn and encoded band by band (the export sheet's path for PNG
+//               and JPEG).
+//   "/korvane_list": the same export once the pictures are in the combine list, as in the program:
+//               the list is made (files decoded, thumbnails) before the timing starts, so neither
+//               its time nor its memory counts.
+//   "/korvane_whole": the whole-bitmap path that copy, pin and the other formats take: decoding,
+//               the list, the full-size render and the export encoder. Twenty make 241 megapixels,
+//               past the decode budget: refused with a message before anything is allocated, so
+//               it reports an error there.
 //   "/libvips": libvips 8.14 in this process: vips_image_new_from_file for each file,
 //               vips_arrayjoin across 1 shim 12 and vips_pngsave_buffer / vips_jpegsave_buffer.
 //   "/imagemagick": `convert a.jpg … -splice 0x12 -append out.png` as a process (its start included;
@@ -15,6 +23,7 @@
 //               policy of its own (MAGICK_CONFIGURE_PATH) with room for these pictures.
 // Peak memory is reported as the counter "peak_MB" (growth of resident memory over the run).
 #include "BenchFixtures.h"
+#include "Engine/BandEncoder.h"
 #include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
 #include "Engine/ImageExportEngine.h"
@@ -57,7 +66,58 @@ void reportPeak(benchmark::State& state, std::optional<qint64> peak) {
     if (peak) state.counters["peak_MB"] = double(*peak) / (1024 * 1024);
 }
 
+// The output of pictures with these sizes, drawn band by band from `source` and encoded.
+bool encodeInBands(const std::vector<QSizeF>& sizes, const CombineRenderer::PictureSource& source,
+                   ExportFormat format) {
+    const CombineSettings settings;
+    const CombineLayoutResult layout = CombineRenderer::computeLayout(sizes, settings);
+    const auto encoded = BandEncoder::encode(QSize(layout.canvasWidth, layout.canvasHeight), false, options(format),
+                                             [&](const BandEncoder::Sink& sink) {
+        return CombineRenderer::renderBands(sizes, settings, source, [&](QImage& band, int) { return sink(band); });
+    });
+    benchmark::DoNotOptimize(encoded);
+    return encoded.has_value();
+}
+
 void joinKorvane(benchmark::State& state, ExportFormat format) {
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    const QStringList files = jpegFiles().mid(0, int(state.range(0)));
+    for (auto _ : state) {
+        reportPeak(state, peakMemoryGrowth([&] {
+                       std::vector<QSizeF> sizes;
+                       for (const QString& path : files) sizes.push_back(QSizeF(QImageReader(path).size()));
+                       const bool made = encodeInBands(
+                           sizes,
+                           [&](int index, QSizeF) { return ImageIOHelper::loadImage(files[index]).value_or(QImage()); },
+                           format);
+                       if (!made) state.SkipWithError("nothing made");
+                   }));
+    }
+}
+
+void joinKorvaneList(benchmark::State& state, ExportFormat format) {
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    std::vector<CombineItem> items;
+    for (const QString& path : jpegFiles().mid(0, int(state.range(0)))) {
+        items.push_back(CombineItems::make(QUuid::createUuid(), QUrl::fromLocalFile(path), std::nullopt,
+                                           *ImageIOHelper::loadImage(path)));
+    }
+    for (auto _ : state) {
+        reportPeak(state, peakMemoryGrowth([&] {
+                       std::vector<QSizeF> sizes;
+                       for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
+                       const bool made = encodeInBands(
+                           sizes,
+                           [&](int index, QSizeF drawn) {
+                return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawn);
+                           },
+                           format);
+                       if (!made) state.SkipWithError("nothing made");
+                   }));
+    }
+}
+
+void joinKorvaneWhole(benchmark::State& state, ExportFormat format) {
     // As the program sets it at start: Qt's reader limit is the budget's second fence.
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
@@ -130,12 +190,28 @@ void joinImageMagick(benchmark::State& state, const char* extension) {
 }
 
 void BM_Join20Photos_PNG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::png); }
+void BM_Join20Photos_PNG_korvane_list(benchmark::State& state) { joinKorvaneList(state, ExportFormat::png); }
+void BM_Join20Photos_PNG_korvane_whole(benchmark::State& state) { joinKorvaneWhole(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_libvips(benchmark::State& state) { joinLibvips(state, true); }
 void BM_Join20Photos_PNG_imagemagick(benchmark::State& state) { joinImageMagick(state, "png"); }
 void BM_Join20Photos_JPEG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::jpeg); }
+void BM_Join20Photos_JPEG_korvane_list(benchmark::State& state) { joinKorvaneList(state, ExportFormat::jpeg); }
+void BM_Join20Photos_JPEG_korvane_whole(benchmark::State& state) { joinKorvaneWhole(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_libvips(benchmark::State& state) { joinLibvips(state, false); }
 void BM_Join20Photos_JPEG_imagemagick(benchmark::State& state) { joinImageMagick(state, "jpg"); }
 BENCHMARK(BM_Join20Photos_PNG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_korvane_list)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_Join20Photos_PNG_korvane_whole)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_libvips)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_imagemagick)
     ->Arg(10)
@@ -144,6 +220,18 @@ BENCHMARK(BM_Join20Photos_PNG_imagemagick)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_Join20Photos_JPEG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_korvane_list)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_korvane_whole)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_Join20Photos_JPEG_libvips)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Join20Photos_JPEG_imagemagick)
     ->Arg(10)
