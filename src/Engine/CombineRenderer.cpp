@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <limits>
 
 namespace CombineRenderer {
@@ -269,16 +270,25 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
         ImageIOHelper::makeImage(frame.size.width(), std::min(height, bandRows), frame.background);
     if (!band) return false;
     const auto& placements = frame.layout.placements;
+    const auto fetch = [&](std::size_t i) {
+        const int item = placements[i].itemIndex;
+        const QSizeF size = sizes[std::size_t(item)];
+        return source(item, drawSizeOf(frame, placements[i], size, size));
+    };
     std::vector<std::optional<QImage>> pictures(placements.size());
+    // Declared last, so a picture still being made is waited for before what it reads goes.
+    std::vector<std::future<QImage>> ahead(placements.size());
     for (int top = 0; top < height; top += bandRows) {
         QImage rowsOfBand = rows(*band, 0, std::min(bandRows, height - top));
         // The band's memory is used again for every band: only refilled.
         if (top > 0) rowsOfBand.fill(frame.background);
         drawRows(rowsOfBand, top, frame, settings, sizes, [&](std::size_t i) -> const QImage& {
             if (!pictures[i]) {
-                const int item = placements[i].itemIndex;
-                const QSizeF size = sizes[std::size_t(item)];
-                pictures[i] = source(item, drawSizeOf(frame, placements[i], size, size));
+                pictures[i] = ahead[i].valid() ? ahead[i].get() : fetch(i);
+                // The next picture is made (decoded, turned) on a thread of its own meanwhile.
+                if (i + 1 < placements.size() && !pictures[i + 1] && !ahead[i + 1].valid()) {
+                    ahead[i + 1] = std::async(std::launch::async, fetch, i + 1);
+                }
             }
             return *pictures[i];
         });

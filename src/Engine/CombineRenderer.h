@@ -59,8 +59,10 @@ using PictureSource = std::function<QImage(int itemIndex, QSizeF drawnSize)>;
 using BandSink = std::function<bool(QImage& band, int top)>;
 
 // The full-size output of pictures with these oriented sizes, band after band of bandRows rows
-// (the last one shorter), so only one band is ever in memory. Each picture is asked for when the
-// first band shows it and let go after the last. False when nothing was made or the sink stopped.
+// (the last one shorter), so only one band is ever in memory. Each picture is asked for once, when
+// the first band shows it or, on a thread of its own, while the picture before it is drawn (so
+// `source` must be safe to call from another thread), and let go after the last band showing it.
+// False when nothing was made or the sink stopped.
 bool renderBands(std::span<const QSizeF> orientedSizes, const CombineSettings& settings, const PictureSource& source,
                  const BandSink& sink);
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -273,26 +274,33 @@ TEST(CombineRendererTest, BandsStackedAreTheWholeRender) {
 
 TEST(CombineRendererTest, BandsHoldEachPictureOnlyWhileTheyShowIt) {
     std::vector<QSizeF> sizes(8, QSizeF(200, 1500));
+    // Pictures are made on other threads too.
+    std::mutex mutex;
     int alive = 0;
     int mostAlive = 0;
     std::vector<int> asked(sizes.size(), 0);
+    struct Tracked {
+        std::vector<uchar> pixels;
+        std::mutex* mutex;
+        int* alive;
+    };
     int bands = 0;
     const bool made = CombineRenderer::renderBands(
         sizes, CombineSettings{},
         [&](int index, QSizeF) {
-        ++asked[std::size_t(index)];
-        mostAlive = std::max(mostAlive, ++alive);
+        {
+            const std::lock_guard lock(mutex);
+            ++asked[std::size_t(index)];
+            mostAlive = std::max(mostAlive, ++alive);
+        }
         // Counts itself out when its pixels go.
-        struct Tracked {
-            std::vector<uchar> pixels;
-            int* alive;
-        };
-        auto owned = std::make_unique<Tracked>(Tracked{std::vector<uchar>(200 * 1500 * 4, 255), &alive});
+        auto owned = std::make_unique<Tracked>(Tracked{std::vector<uchar>(200 * 1500 * 4, 255), &mutex, &alive});
         uchar* pixels = owned->pixels.data();
         return QImage(
             pixels, 200, 1500, 800, QImage::Format_RGBA8888_Premultiplied,
             [](void* info) {
             const std::unique_ptr<Tracked> tracked(static_cast<Tracked*>(info));
+            const std::lock_guard lock(*tracked->mutex);
             --*tracked->alive;
             },
             owned.release());
@@ -305,7 +313,7 @@ TEST(CombineRendererTest, BandsHoldEachPictureOnlyWhileTheyShowIt) {
     EXPECT_TRUE(made);
     EXPECT_EQ(bands, (8 * 1500 + 7 * 12 + CombineRenderer::bandRows - 1) / CombineRenderer::bandRows);
     EXPECT_EQ(asked, std::vector<int>(sizes.size(), 1));
-    // A band shows at most two of these pictures: never more are held.
-    EXPECT_LE(mostAlive, 2);
+    // A band shows at most two of these pictures, and the next one is made ahead: never more.
+    EXPECT_LE(mostAlive, 3);
     EXPECT_EQ(alive, 0);
 }
