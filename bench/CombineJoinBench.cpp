@@ -4,12 +4,15 @@
 // with a 12-pixel gap (4000×30108 and 4000×60228) and encoded to PNG and to JPEG (quality 90), in
 // memory.
 //   "/korvane": files in, file out, as libvips does it: the pictures' sizes read from the files'
-//               headers, each picture decoded when the first band shows it and let go after the
-//               last, the output drawn and encoded band by band (the export sheet's path for PNG
-//               and JPEG).
+//               headers, each picture decoded (Qt's reader) when the first band shows it, the next
+//               one on a thread of its own meanwhile, and let go after the last band showing it;
+//               the output drawn and encoded band by band (the renderer and encoders of the export
+//               sheet's path for PNG and JPEG; the program itself draws from the decoded list).
 //   "/korvane_list": the same export once the pictures are in the combine list, as in the program:
 //               the list is made (files decoded, thumbnails) before the timing starts, so neither
 //               its time nor its memory counts.
+//   "Add_korvane": making that list from the files (decoding, thumbnails), what adding the pictures
+//               costs in the program before any export; with "/korvane_list" the program's whole way.
 //   "/korvane_whole": the whole-bitmap path that copy, pin and the other formats take: decoding,
 //               the list, the full-size render and the export encoder. Twenty make 241 megapixels,
 //               past the decode budget: refused with a message before anything is allocated, so
@@ -95,13 +98,25 @@ void joinKorvane(benchmark::State& state, ExportFormat format) {
     }
 }
 
-void joinKorvaneList(benchmark::State& state, ExportFormat format) {
-    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+std::vector<CombineItem> listOf(const QStringList& files) {
     std::vector<CombineItem> items;
-    for (const QString& path : jpegFiles().mid(0, int(state.range(0)))) {
+    for (const QString& path : files) {
         items.push_back(CombineItems::make(QUuid::createUuid(), QUrl::fromLocalFile(path), std::nullopt,
                                            *ImageIOHelper::loadImage(path)));
     }
+    return items;
+}
+
+void BM_Join20Photos_Add_korvane(benchmark::State& state) {
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    const QStringList files = jpegFiles().mid(0, int(state.range(0)));
+    for (auto _ : state) reportPeak(state, peakMemoryGrowth([&] { benchmark::DoNotOptimize(listOf(files)); }));
+}
+BENCHMARK(BM_Join20Photos_Add_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void joinKorvaneList(benchmark::State& state, ExportFormat format) {
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    const std::vector<CombineItem> items = listOf(jpegFiles().mid(0, int(state.range(0))));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
                        std::vector<QSizeF> sizes;
@@ -123,11 +138,7 @@ void joinKorvaneWhole(benchmark::State& state, ExportFormat format) {
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
-                       std::vector<CombineItem> items;
-                       for (const QString& path : files) {
-                           items.push_back(CombineItems::make(QUuid::createUuid(), QUrl::fromLocalFile(path),
-                                                              std::nullopt, *ImageIOHelper::loadImage(path)));
-                       }
+                       const std::vector<CombineItem> items = listOf(files);
                        const std::optional<QImage> joined =
                            CombineRenderer::render(items, CombineSettings{}, std::nullopt);
                        if (!joined) return state.SkipWithError("refused: past the decode budget");
