@@ -36,7 +36,7 @@ TEST(DesktopIntegrationTest, InstallGivesLauncherProgramAndIcon) {
     // The launcher's program is the real one: it answers as Korvane.
     QProcess version;
     version.start(program, {QStringLiteral("--version")});
-    ASSERT_TRUE(version.waitForFinished(10000));
+    ASSERT_TRUE(version.waitForFinished(60000));
     EXPECT_EQ(version.exitCode(), 0);
     EXPECT_TRUE(version.readAllStandardOutput().startsWith("Korvane "));
 }

@@ -1,5 +1,6 @@
 #include "App/KorvaneLauncher.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -47,7 +48,8 @@ Launch runKorvane(const QStringList& arguments, const QString& workingDirectory,
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(KORVANE_BINARY), arguments);
     Launch launch;
-    launch.finished = process.waitForFinished(10000);
+    // A generous deadline: starting the program takes seconds on a busy machine.
+    launch.finished = process.waitForFinished(60000);
     if (!launch.finished) process.kill();
     launch.exitCode = process.exitCode();
     launch.output = QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -196,7 +198,7 @@ TEST(KorvaneLauncherTest, RacingLaunchesLeaveOneInstance) {
     }
     // One process forwards and exits at once; the other keeps running and consumes the request.
     QProcess* forwarder = nullptr;
-    for (int i = 0; i < 200 && !forwarder; ++i) {
+    for (const QDeadlineTimer deadline(60000); !forwarder && !deadline.hasExpired();) {
         for (QProcess* process : {&first, &second}) {
             if (process->waitForFinished(25)) forwarder = process;
         }
@@ -206,7 +208,8 @@ TEST(KorvaneLauncherTest, RacingLaunchesLeaveOneInstance) {
     QProcess* instance = forwarder == &first ? &second : &first;
     EXPECT_EQ(instance->state(), QProcess::Running);
     const QString instanceDirectory = home.path() + QStringLiteral("/org.korvane.Korvane/Instance");
-    for (int i = 0; i < 100 && !requestFiles(instanceDirectory).isEmpty(); ++i) QThread::msleep(50);
+    for (const QDeadlineTimer deadline(60000); !requestFiles(instanceDirectory).isEmpty() && !deadline.hasExpired();)
+        QThread::msleep(50);
     EXPECT_TRUE(requestFiles(instanceDirectory).isEmpty());
     instance->kill();
     instance->waitForFinished(5000);

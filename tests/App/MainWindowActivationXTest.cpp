@@ -147,7 +147,7 @@ TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
     QProcess second;
     second.setProcessEnvironment(environment);
     second.start(QStringLiteral(KORVANE_BINARY), {});
-    ASSERT_TRUE(second.waitForFinished(10000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_TRUE(waitUntil([] { return !visibleMainWindow().isEmpty(); }));
 

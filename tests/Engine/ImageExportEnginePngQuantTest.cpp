@@ -138,8 +138,10 @@ TEST(ImageExportEnginePngQuantTest, HangingProgramIsKilledAndNotRetried) {
     const QByteArray png = losslessPng();
     QElapsedTimer timer;
     timer.start();
-    const EncodedImageResult result = ImageExportEngine::compressWithPngQuant(png, 0.85, tool, 300ms);
-    EXPECT_LT(timer.elapsed(), 5000);
+    // The deadline leaves a busy machine time to start the stand-in's shell and log the call; far
+    // below the stand-in's 30 s, so only a kill ends it in time.
+    const EncodedImageResult result = ImageExportEngine::compressWithPngQuant(png, 0.85, tool, 3s);
+    EXPECT_LT(timer.elapsed(), 20000);
     EXPECT_EQ(calls(home).size(), 1);
     EXPECT_EQ(result.data, png);
     EXPECT_FALSE(result.usedPngQuant);

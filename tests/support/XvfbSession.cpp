@@ -2,7 +2,10 @@
 
 #include "support/XTools.h"
 
+#include <QTemporaryFile>
+
 #include <csignal>
+#include <cstdio>
 #include <sys/prctl.h>
 
 namespace {
@@ -27,21 +30,36 @@ XvfbSession::XvfbSession() : XvfbSession(Options{}) {}
 XvfbSession::XvfbSession(const Options& options) {
     previousDisplay_ = qgetenv("DISPLAY");
     // Xvfb picks a free display itself and writes its number once it accepts connections: parallel
-    // test programs can never end up sharing one server.
-    auto server = std::make_unique<QProcess>();
-    dieWithParent(*server);
-    server->setStandardErrorFile(QProcess::nullDevice());
-    server->start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   options.screenSize, QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("+extension"),
-                   QStringLiteral("RANDR")});
-    QByteArray announced;
-    while (!announced.contains('\n') && server->waitForReadyRead(15000)) announced += server->readAllStandardOutput();
-    bool numbered = false;
-    const int number = announced.trimmed().toInt(&numbered);
-    if (!numbered) {
-        server->kill();
-        server->waitForFinished(2000);
+    // test programs can never end up sharing one server. A start that fails on a busy machine (many
+    // servers starting at once) is tried again; what Xvfb said is shown when no try succeeds.
+    std::unique_ptr<QProcess> server;
+    int number = 0;
+    QByteArray complaints;
+    for (int attempt = 0; attempt < 3 && !server; ++attempt) {
+        auto candidate = std::make_unique<QProcess>();
+        dieWithParent(*candidate);
+        QTemporaryFile errors;
+        errors.open();
+        candidate->setStandardErrorFile(errors.fileName());
+        candidate->start(QStringLiteral("Xvfb"),
+                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), options.screenSize, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                          QStringLiteral("+extension"), QStringLiteral("RANDR")});
+        QByteArray announced;
+        while (!announced.contains('\n') && candidate->waitForReadyRead(30000))
+            announced += candidate->readAllStandardOutput();
+        bool numbered = false;
+        number = announced.trimmed().toInt(&numbered);
+        if (numbered) {
+            server = std::move(candidate);  // its later warnings go to the file unlinked with this scope
+            break;
+        }
+        candidate->kill();
+        candidate->waitForFinished(2000);
+        complaints += errors.readAll();
+    }
+    if (!server) {
+        std::fputs(complaints.constData(), stderr);
         return;
     }
     server_ = std::move(server);
