@@ -31,6 +31,7 @@
 //                  OpenCV's workers: compare real times on a quiet machine, the CPU column is this
 //                  thread's); "values:2" goes back and forth between two whose pieces the cache keeps,
 //                  so it measures the painting alone (cells composited by CollageCellFill's loops).
+//                  The "process_time" runs count the CPU time of all threads (OpenCV's and Qt's workers).
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
 #include "BenchFixtures.h"
 #include "Engine/CollageOrientationCache.h"
@@ -281,6 +282,14 @@ BENCHMARK(BM_SpacingStep)
     ->Args({1, 2})
     ->ArgNames({"kept", "values"})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The same with the CPU time of every thread: the work a step costs whatever the machine's load.
+BENCHMARK(BM_SpacingStep)
+    ->Args({1, 10})
+    ->Args({1, 2})
+    ->ArgNames({"kept", "values"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 
 void BM_TemplateThumbnailsCold(benchmark::State& state) {

@@ -198,6 +198,32 @@ protected:
         xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
+    // The same drag with keys held throughout, as a user holds Alt+Shift to drag one part of a divider.
+    void dragHolding(const QString& keys, QPoint from, QPoint to) {
+        const QStringList held = keys.split(u'+');
+        QStringList down{QStringLiteral("keydown")};
+        down += held;
+        xdotool(down);
+        drag(from, to);
+        QStringList up{QStringLiteral("keyup")};
+        up += held;
+        xdotool(up);
+    }
+
+    // Exports through Ctrl+E, the export sheet and its save panel; the picture written.
+    QImage exportTo(const QString& path) {
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
+        QString sheet;
+        if (!waitUntil([&] { return !(sheet = visibleWindow(QStringLiteral("^Export Collage"))).isEmpty(); }, 20000))
+            return {};
+        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), sheet});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        answerFilePanel(QStringLiteral("^Export Image$"), path);
+        waitUntil([&] { return !QImage(path).isNull(); }, 20000);
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    }
+
     QImage clipboardImage() const {
         return QImage::fromData(
             XTools::output(QStringLiteral("xclip"),
@@ -227,6 +253,10 @@ const QPoint gridTemplate(980, 695);
 const QPoint columnsTemplate(1073, 695);
 const QPoint swapCells(343, 780);
 const QPoint sendToEditor(596, 780);
+const QPoint widthField(994, 200);
+const QPoint marginSlider(976, 295);
+const QPoint irregularTemplates(1177, 621);
+const QPoint circleTemplate(1073, 769);
 }  // namespace controls
 
 TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExportAsLaidOut) {
@@ -338,12 +368,32 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
         [&](const QList<QRect>& now) { return QPoint((now[0].right() + now[1].left()) / 2, dividerY); },
         QPoint(dividerX + 60, dividerY),
         [&] { return boxOf(screen(), red, stage()).right() > boxes[0].right() + 40; }));
-    ASSERT_TRUE(dragDividerUntil(
-        [&](const QList<QRect>& now) {
-        return QPoint((now[0].right() + now[1].left()) / 2, (now[0].bottom() + now[2].top()) / 2);
-        },
-        QPoint(dividerX + 60, junctionY + 50),
-        [&] { return boxOf(screen(), red, stage()).bottom() > boxes[0].bottom() + 30; }));
+    // Alt+Shift drags the divider's lower part alone, 80 pixels left; its upper part stays (the junction between
+    // them goes along).
+    const int detachedX = dividerX + 60 - 80;
+    const int lowerY = boxes[2].center().y() + boxes[2].height() / 4;
+    bool detached = false;
+    for (int attempt = 0; attempt < 3 && !detached; ++attempt) {
+        const QList<QRect> now = boxesOnStage({red, green, blue, magenta});
+        if (now.size() == 4) {
+            dragHolding(QStringLiteral("Alt_L+Shift_L"), QPoint((now[2].right() + now[3].left()) / 2, lowerY),
+                        QPoint(detachedX, lowerY));
+        }
+        detached = waitUntil(
+            [&] {
+            const QImage shot = screen();
+            const QRect lower = boxOf(shot, blue, stage());
+            const QRect upper = boxOf(shot, red, stage());
+            return !lower.isEmpty() && !upper.isEmpty() && lower.right() < boxes[2].right() + 20 &&
+                   upper.right() > boxes[0].right() + 40;
+            },
+            15000);
+    }
+    ASSERT_TRUE(detached);
+    // The junction, now where the lower part took it, dragged back over the upper part and 50 pixels down.
+    ASSERT_TRUE(dragDividerUntil([&](const QList<QRect>&) { return QPoint(detachedX, junctionY); },
+                                 QPoint(dividerX + 60, junctionY + 50),
+                                 [&] { return boxOf(screen(), red, stage()).bottom() > boxes[0].bottom() + 30; }));
 
     // The red cell: zoomed to 400 % (the slider's handle dragged to its end) and panned to its left edge, so only its light half shows.
     boxes = boxesOnStage({red, green, blue, magenta});
@@ -379,16 +429,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     clickControl(controls::blackBackground);
 
     // Exported as PNG through the export sheet and its save panel.
-    const QString exported = scratch_.filePath(QStringLiteral("collage.png"));
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+e")});
-    QString sheet;
-    ASSERT_TRUE(
-        waitUntil([&] { return !(sheet = visibleWindow(QStringLiteral("^Export Collage"))).isEmpty(); }, 20000));
-    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), sheet});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    answerFilePanel(QStringLiteral("^Export Image$"), exported);
-    ASSERT_TRUE(waitUntil([&] { return !QImage(exported).isNull(); }, 20000));
-    const QImage image = QImage(exported).convertToFormat(QImage::Format_RGB32);
+    const QImage image = exportTo(scratch_.filePath(QStringLiteral("collage.png")));
     ASSERT_EQ(image.size(), QSize(2000, 2000));
 
     // Black margin and gaps; the divider where it was dragged, 160 pixels wide.
@@ -418,11 +459,50 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     // Swapped: magenta bottom left, blue bottom right.
     EXPECT_TRUE(shows(image.pixel(300, 1700), magenta));
     EXPECT_TRUE(shows(image.pixel(1700, 1700), blue));
+    // The divider's lower part, dragged alone, leans left towards the bottom.
+    const auto lowerGap = runOn(image, 1850, 200, qRgb(0, 0, 0));
+    ASSERT_TRUE(lowerGap);
+    EXPECT_LT((lowerGap->first + lowerGap->second) / 2.0, (gap->first + gap->second) / 2.0 - 100);
 
     // Copy puts the same pixels on the clipboard.
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
     EXPECT_TRUE(waitUntil([&] { return XTools::samePixels(clipboardImage(), image); }, 20000));
+
+    // A narrower canvas with the widest margin (200), and a template with a round cell over three columns.
+    clickControl(controls::widthField);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("1600")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    drag(origin_ + controls::marginSlider, origin_ + controls::marginSlider + QPoint(400, 0));
+    clickControl(controls::irregularTemplates);
+    clickControl(controls::circleTemplate);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        const QImage shot = screen();
+        const QRect canvas = boxOf(shot, {"black", qRgb(0, 0, 0), qRgb(0, 0, 0)}, stage());
+        const QRect round = boxOf(shot, blue, stage());
+        const QRect left = boxOf(shot, red, stage());
+        const QRect right = boxOf(shot, magenta, stage());
+        // Portrait (1600 × 2000), an eighth of its width for the margin, the round cell between the columns.
+        return !canvas.isEmpty() && !round.isEmpty() && !left.isEmpty() && !right.isEmpty() &&
+               canvas.height() > canvas.width() * 1.15 && left.left() - canvas.left() > canvas.width() / 10 &&
+               round.left() > left.left() && round.right() < right.right() &&
+               std::abs(round.center().y() - left.center().y()) < 30;
+        },
+        30000));
+    const QImage resized = exportTo(scratch_.filePath(QStringLiteral("resized.png")));
+    ASSERT_EQ(resized.size(), QSize(1600, 2000));
+    // The 200-pixel black margin around the three columns.
+    for (const QPoint p : {QPoint(190, 1000), QPoint(1410, 1000), QPoint(800, 190), QPoint(800, 1810)}) {
+        EXPECT_TRUE(near(resized.pixel(p), qRgb(0, 0, 0))) << p.x() << "," << p.y();
+    }
+    EXPECT_TRUE(shows(resized.pixel(210, 1000), red));
+    EXPECT_TRUE(shows(resized.pixel(1390, 1000), magenta));
+    // The round cell (radius 0.24 of the content's 1200-pixel width) in the middle, cut free by a black ring.
+    EXPECT_TRUE(shows(resized.pixel(760, 1000), blue));
+    EXPECT_TRUE(shows(resized.pixel(760, 1000 - 288 + 30), blue));
+    EXPECT_TRUE(near(resized.pixel(800, 1000 - 288 - 30), qRgb(0, 0, 0)));
 
     // Sent to the editor, whose own copy gives the collage again.
     XTools::run(QStringLiteral("xclip"),
@@ -431,7 +511,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
     EXPECT_TRUE(waitUntil(
         [&] {
-        if (XTools::samePixels(clipboardImage(), image)) return true;
+        if (XTools::samePixels(clipboardImage(), resized)) return true;
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
         return false;
         },
