@@ -47,6 +47,10 @@
 //                          (display-size copies of the picture made during the timed frames; one per frame
 //                          would mean the picture is rescaled as it pans). Its CPU column is the whole
 //                          process's CPU time: Qt blends large pictures on worker threads.
+//   ZoomFrame              the same picture and stage, zoomed back and forth between 30 % and 60 % in
+//                          steps of 2 %, one frame (relayout and paint through the event loop) per step.
+//                          Counter display_copies: copies of the picture made during the timed frames
+//                          (a halving of it serves every zoom between it and half of it).
 // libvips' GLib headers name members "signals": they come before Qt's keyword macros exist.
 #include <vips/vips.h>
 
@@ -485,31 +489,42 @@ struct PaintCounter : QObject {
     }
 };
 
+// The window's viewer stage of 1440×900 on the 24-MP picture, fitted (0) or at a zoom in per cent,
+// shown and painted once (the first paint makes the display copy).
+struct LargePictureStage {
+    BrowseViewModel vm{BrowseEnvironment{}};
+    std::unique_ptr<BrowseViewerStageView> stage;
+
+    explicit LargePictureStage(int zoomPercent) {
+        const BrowseFileItem item = BrowseFileItem::make(QUrl::fromLocalFile(QStringLiteral("/pictures/large.jpg")),
+                                                         std::nullopt, std::nullopt, 1, QDateTime(), QDateTime());
+        vm.setAllItems({item});
+        vm.setFilteredItems({item});
+        vm.setFocusedURL(item.url);
+        vm.setDisplayMode(BrowseDisplayMode::viewer);
+        vm.setViewerImage(largePicture());
+        vm.setIsFitToWindow(zoomPercent == 0);
+        if (zoomPercent > 0) vm.setZoomScale(zoomPercent / 100.0);
+        stage = std::make_unique<BrowseViewerStageView>(vm, false, nullptr);
+        stage->resize(1440, 900);
+        stage->show();
+        QApplication::processEvents();
+        stage->imageView()->repaint();
+    }
+    int copiesMade() const { return stage->imageView()->displayCopiesMade(); }
+};
+
 void BM_PanFrame(benchmark::State& state) {
     application();
-    const QImage& picture = largePicture();
-    if (picture.isNull()) return state.SkipWithError("the picture did not decode");
-    BrowseViewModel vm{BrowseEnvironment{}};
-    const BrowseFileItem item = BrowseFileItem::make(QUrl::fromLocalFile(QStringLiteral("/pictures/large.jpg")),
-                                                     std::nullopt, std::nullopt, 1, QDateTime(), QDateTime());
-    vm.setAllItems({item});
-    vm.setFilteredItems({item});
-    vm.setFocusedURL(item.url);
-    vm.setDisplayMode(BrowseDisplayMode::viewer);
-    vm.setViewerImage(picture);
+    if (largePicture().isNull()) return state.SkipWithError("the picture did not decode");
     const int zoom = int(state.range(0));
-    vm.setIsFitToWindow(zoom == 0);
-    if (zoom > 0) vm.setZoomScale(zoom / 100.0);
-
-    BrowseViewerStageView stage(vm, false, nullptr);
-    stage.resize(1440, 900);
-    stage.show();
+    LargePictureStage viewer(zoom);
+    BrowseViewerStageView& stage = *viewer.stage;
     stage.setHoveringCanvas(true);  // the edge buttons are up while the pointer is over the picture
     QApplication::processEvents();
-    stage.imageView()->repaint();  // the first paint makes the display copy
     PaintCounter paints;
     stage.imageView()->installEventFilter(&paints);
-    const int copiesBefore = stage.imageView()->displayCopiesMade();
+    const int copiesBefore = viewer.copiesMade();
     double step = 40;
     for (auto _ : state) {
         const QPointF before = stage.canvas()->effectivePanOffset();
@@ -524,7 +539,7 @@ void BM_PanFrame(benchmark::State& state) {
         QApplication::processEvents();
     }
     state.counters["picture_paints"] = paints.count;
-    state.counters["display_copies"] = stage.imageView()->displayCopiesMade() - copiesBefore;
+    state.counters["display_copies"] = viewer.copiesMade() - copiesBefore;
 }
 BENCHMARK(BM_PanFrame)
     ->Arg(200)
@@ -534,6 +549,22 @@ BENCHMARK(BM_PanFrame)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+void BM_ZoomFrame(benchmark::State& state) {
+    application();
+    if (largePicture().isNull()) return state.SkipWithError("the picture did not decode");
+    LargePictureStage viewer(30);
+    const int copiesBefore = viewer.copiesMade();
+    int percent = 30, step = 2;
+    for (auto _ : state) {
+        if (percent + step > 60 || percent + step < 30) step = -step;
+        percent += step;
+        viewer.vm.setZoomScale(percent / 100.0);
+        QApplication::processEvents();
+    }
+    state.counters["display_copies"] = viewer.copiesMade() - copiesBefore;
+}
+BENCHMARK(BM_ZoomFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));

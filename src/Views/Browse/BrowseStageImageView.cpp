@@ -67,6 +67,12 @@ void BrowseStageImageView::setPicture(const QImage& image, BrowseAnimation anima
     update();
 }
 
+void BrowseStageImageView::setFitted(bool fitted) {
+    if (fitted_ == fitted) return;
+    fitted_ = fitted;
+    update();
+}
+
 void BrowseStageImageView::advanceAnimation() {
     if (!animation_ || animation_->frames.empty()) return;
     const int index = animation_->frameIndex(uptime() - startTime_);
@@ -88,27 +94,41 @@ void BrowseStageImageView::showEvent(QShowEvent* event) {
 void BrowseStageImageView::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     frameTimer_->stop();
+    // A hidden stage holds no copies: one of a large picture zoomed in is as large as the picture.
+    current_ = Copy{};
+    previous_ = Copy{};
 }
 
 const QPixmap& BrowseStageImageView::displayCopy() {
     const qreal dpr = devicePixelRatioF();
     const QSize target(std::max(1, int(std::round(width() * dpr))), std::max(1, int(std::round(height() * dpr))));
     const QSize upright = turns_ % 2 == 1 ? image_.size().transposed() : image_.size();
-    // Smaller than the picture: one smooth copy at the display size. Enlarged: the picture at its
-    // own size, drawn scaled one exposed part at a time, so zooming in further needs no new copy.
-    const QSize size = target.width() < upright.width() ? target : upright;
-    if (cachedKey_ != image_.cacheKey() || cachedSize_ != size || cachedTurns_ != turns_) {
-        QImage copy = turned(image_, turns_);
-        if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        // In the screen's own pixel format (without alpha when every pixel is opaque), so a frame
-        // converts no pixels as it draws them.
-        cached_ = QPixmap::fromImage(std::move(copy));
-        cachedKey_ = image_.cacheKey();
-        cachedSize_ = size;
-        cachedTurns_ = turns_;
-        ++copiesMade_;
+    // Enlarged: the picture at its own size, drawn scaled one exposed part at a time. Smaller and
+    // fitted: a smooth copy at the display size. Smaller and zoomed: the smallest halving still at
+    // least the display size, drawn scaled down by less than two.
+    QSize size = upright;
+    if (target.width() < upright.width()) {
+        if (fitted_) {
+            size = target;
+        } else {
+            while (size.width() / 2 >= target.width() && size.height() / 2 >= target.height()) size /= 2;
+        }
     }
-    return cached_;
+    const qint64 key = image_.cacheKey();
+    if (current_.matches(key, size, turns_)) return current_.pixmap;
+    if (previous_.matches(key, size, turns_)) {
+        std::swap(current_, previous_);
+        return current_.pixmap;
+    }
+    QImage copy = turned(image_, turns_);
+    if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Only copies of the picture on show are kept.
+    previous_ = current_.image == key ? std::move(current_) : Copy{};
+    // In the screen's own pixel format (without alpha when every pixel is opaque), so a frame
+    // converts no pixels as it draws them.
+    current_ = Copy{QPixmap::fromImage(std::move(copy)), key, size, turns_};
+    ++copiesMade_;
+    return current_.pixmap;
 }
 
 void BrowseStageImageView::paintEvent(QPaintEvent* event) {

@@ -12,15 +12,18 @@ class QTimer;
 
 // The picture of the viewer stage at its display size: the checkerboard, then the bitmap (or
 // the animation's frame due now) turned by the viewer's quarter turns. A still picture is drawn
-// from one cached copy per (picture, display size, turns), or per (picture, turns) when shown
-// enlarged, so panning and zooming never rescale a large bitmap per frame; the stored bitmap
-// itself never changes.
+// from one cached copy per (picture, copy size, turns), so panning and zooming never rescale a
+// large bitmap per frame; the stored bitmap itself never changes.
 class BrowseStageImageView : public QWidget {
     Q_OBJECT
 public:
     explicit BrowseStageImageView(QWidget* parent = nullptr);
 
     void setPicture(const QImage& image, BrowseAnimation animation, int quarterTurns);
+    // A fitted picture is drawn from a copy of exactly its display size. A zoomed one shown smaller
+    // than itself is drawn from the nearest halving of it that is at least as large, so the steps of
+    // a zoom gesture reuse one copy instead of rescaling the whole picture each.
+    void setFitted(bool fitted);
     // The frame shown now: 0 for a still picture.
     int currentFrameIndex() const { return frameIndex_; }
     // How many display-size copies of a still picture were made so far.
@@ -43,13 +46,22 @@ private:
     QImage image_;
     BrowseAnimation animation_;
     int turns_ = 0;
+    bool fitted_ = true;
     int frameIndex_ = 0;
     double startTime_ = 0;
     QTimer* frameTimer_;
-    // The still picture turned and, when shown smaller, scaled to the display size in device pixels.
-    QPixmap cached_;
-    qint64 cachedKey_ = 0;
-    QSize cachedSize_;
-    int cachedTurns_ = -1;
+    // The still picture turned and, when shown smaller, scaled down (device pixels).
+    struct Copy {
+        QPixmap pixmap;
+        qint64 image = 0;
+        QSize size;
+        int turns = -1;
+        bool matches(qint64 otherImage, QSize otherSize, int otherTurns) const {
+            return image == otherImage && size == otherSize && turns == otherTurns;
+        }
+    };
+    Copy current_;
+    // The copy used before, of the same picture: a zoom back and forth across a halving keeps both.
+    Copy previous_;
     int copiesMade_ = 0;
 };

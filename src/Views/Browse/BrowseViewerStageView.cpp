@@ -345,6 +345,7 @@ void BrowseViewerStageView::refresh() {
     spinner_->setVisible(!hasImage && vm_.isLoadingViewerImage());
     message_->setVisible(!hasImage && !vm_.isLoadingViewerImage());
     message_->setText(vm_.viewerReadError());
+    imageView_->setFitted(vm_.isFitToWindow());
     if (hasImage) imageView_->setPicture(*vm_.viewerImage(), vm_.viewerAnimatedImage(), vm_.viewerQuarterTurns());
 
     badge_->setVisible(!isFullscreen_ && vm_.isFocusedItemPicked());

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -142,6 +143,31 @@ TEST(BrowseWorkspaceViewTest, PanningAndZoomingInReuseOneCopyOfThePicture) {
     view->repaint();
     view->repaint();
     EXPECT_EQ(view->displayCopiesMade(), made + 1);
+}
+
+TEST(BrowseWorkspaceViewTest, ZoomingOutStepByStepMakesOneCopyPerHalving) {
+    PageFixture f;
+    f.showFolder(2);
+    f.vm->setDisplayMode(BrowseDisplayMode::viewer);
+    // Red on the left, blue on the right.
+    QImage picture(3000, 2000, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, 1500, 2000, Qt::red);
+    f.vm->setViewerImage(picture);
+    f.vm->setIsFitToWindow(false);
+    BrowseStageImageView* view = f.page->stage()->imageView();
+    const int before = view->displayCopiesMade();
+    // 90 % down to 30 %: shown at 2700 down to 900 pixels wide, drawn from the picture, then its half.
+    for (int percent = 90; percent >= 30; percent -= 5) {
+        f.vm->setZoomScale(percent / 100.0);
+        QApplication::processEvents();
+        view->repaint();
+    }
+    EXPECT_EQ(view->displayCopiesMade() - before, 2);
+    const QImage shown = view->grab().toImage();
+    ASSERT_EQ(shown.width(), 900);
+    EXPECT_EQ(QColor(shown.pixel(200, 300)), QColor(Qt::red));
+    EXPECT_EQ(QColor(shown.pixel(700, 300)), QColor(Qt::blue));
 }
 
 TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
