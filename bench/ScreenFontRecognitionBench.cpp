@@ -8,7 +8,8 @@
 //   loading, PNG decoding, recognition.
 // Each row reports `accuracy` (1 − edits / characters, spaces ignored). Rows whose text differs
 // from the truth print both texts to standard error.
-// `--save-fixtures DIR` saves the fixtures as PNG; `--read PNG...` prints what ours reads in them.
+// `--save-fixtures DIR` saves the fixtures as PNG; `--read PNG...` prints what ours reads in them, line by
+// line with each line's box.
 #include "Platform/Recognition/TesseractRecognizer.h"
 #include "support/ScreenFontFixtures.h"
 
@@ -106,7 +107,19 @@ int main(int argc, char** argv) {
     if (argc >= 3 && qstrcmp(argv[1], "--read") == 0) {
         for (int i = 2; i < argc; ++i) {
             const auto text = recognizer().recognize(QImage(QString::fromLocal8Bit(argv[i])), {});
-            std::cout << "== " << argv[i] << '\n' << (text ? text->text.toStdString() : "(failed)") << std::endl;
+            std::cout << "== " << argv[i] << '\n';
+            if (!text) std::cout << "(failed)\n";
+            for (const RecognizedLine& line : text ? text->lines : QList<RecognizedLine>()) {
+                const QRect& box = line.box;
+                std::cout << QStringLiteral("[%1,%2 %3x%4] ")
+                                 .arg(box.left())
+                                 .arg(box.top())
+                                 .arg(box.width())
+                                 .arg(box.height())
+                                 .toStdString()
+                          << line.text.toStdString() << '\n';
+            }
+            std::cout << std::flush;
         }
         recognizer().releaseEngines();
         return 0;

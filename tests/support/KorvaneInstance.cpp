@@ -58,20 +58,7 @@ QList<KorvaneInstance::Window> KorvaneInstance::windows() const {
                                      QString::number(process_.processId())})
                                 .split(u'\n', Qt::SkipEmptyParts);
     for (const QString& id : ids) {
-        // xwininfo, not xdotool: xdotool counts a window manager's frame offset twice.
-        const QStringList shape =
-            QString::fromLocal8Bit(XTools::output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id}))
-                .split(u'\n');
-        QRect geometry;
-        for (const QString& line : shape) {
-            const QString field = line.section(u':', 0, 0).trimmed();
-            const int value = line.section(u':', 1).trimmed().toInt();
-            if (field == u"Absolute upper-left X") geometry.moveLeft(value);
-            if (field == u"Absolute upper-left Y") geometry.moveTop(value);
-            if (field == u"Width") geometry.setWidth(value);
-            if (field == u"Height") geometry.setHeight(value);
-        }
-        result.append({id, geometry, xdotool({QStringLiteral("getwindowname"), id})});
+        result.append({id, XTools::clientArea(id), xdotool({QStringLiteral("getwindowname"), id})});
     }
     return result;
 }

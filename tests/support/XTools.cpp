@@ -81,6 +81,21 @@ QString xdotool(const QStringList& arguments, int* exitCode) {
     return QString::fromLocal8Bit(output(QStringLiteral("xdotool"), arguments, exitCode)).trimmed();
 }
 
+QRect clientArea(const QString& windowId) {
+    const QStringList shape =
+        QString::fromLocal8Bit(output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), windowId})).split(u'\n');
+    QRect geometry;
+    for (const QString& line : shape) {
+        const QString field = line.section(u':', 0, 0).trimmed();
+        const int value = line.section(u':', 1).trimmed().toInt();
+        if (field == u"Absolute upper-left X") geometry.moveLeft(value);
+        if (field == u"Absolute upper-left Y") geometry.moveTop(value);
+        if (field == u"Width") geometry.setWidth(value);
+        if (field == u"Height") geometry.setHeight(value);
+    }
+    return geometry;
+}
+
 bool run(const QString& program, const QStringList& arguments) {
     QProcess process;
     return finish(process, program, arguments) == 0;

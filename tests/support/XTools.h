@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,10 @@ QByteArray output(const QString& program, const QStringList& arguments, int* exi
 
 // Runs any helper program; true when it ran and exited with status 0.
 bool run(const QString& program, const QStringList& arguments);
+
+// Where a window's client area lies on the screen, as xwininfo reports it (xdotool counts a window
+// manager's frame offset twice); empty when the window is unknown.
+QRect clientArea(const QString& windowId);
 
 // Processes Qt events until `condition` holds or `timeoutMs` passes; the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

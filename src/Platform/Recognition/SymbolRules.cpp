@@ -51,19 +51,24 @@ namespace {
 
 const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("⌥"), QStringLiteral("⌃")};
 
-// How unlike the key the mark is, in the symbol fonts whose key has the mark's proportions (the
-// comparison itself brings both to one square, so a wide run of letters could pass for it).
-double keyDifference(const GlyphComparison::Mark& mark, const QString& key) {
+// How unlike the glyph the mark is, in the fonts whose glyph has the mark's proportions (the
+// comparison itself brings both to one square, so a wide run of letters could pass for a key, two
+// bars for an L).
+double proportionateDifference(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts) {
     if (mark.ink.isEmpty()) return 1.0;
     const double aspect = double(mark.ink.width()) / mark.ink.height();
     double least = 1.0;
-    for (const QFont& font : symbolFonts()) {
-        const double expected = GlyphComparison::aspectOf(key, font);
+    for (const QFont& font : fonts) {
+        const double expected = GlyphComparison::aspectOf(glyph, font);
         constexpr double spread = 1.4;  // small sizes round a few pixels either way
         if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
-        least = std::min(least, GlyphComparison::difference(mark, key, font));
+        least = std::min(least, GlyphComparison::difference(mark, glyph, font));
     }
     return least;
+}
+
+double keyDifference(const GlyphComparison::Mark& mark, const QString& key) {
+    return proportionateDifference(mark, key, symbolFonts());
 }
 
 struct KeyMatch {
@@ -180,6 +185,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
 
 void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
     readSeparateKeys(symbols, line);
+    const int lineHeight = inkHeight(line);
     // Keys touching a neighbour: the engine's boxes, single marks first, so a pair never swallows
     // a neighbour of a symbol.
     for (const size_t span : {1, 2}) {
@@ -194,8 +200,9 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
                 read += symbols[i + 1].text;
             }
             const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
-            // A box whose marks reach far past it is the engine's guess, not one symbol's place.
-            if (joined(mark, box)) continue;
+            // A box whose marks reach far past it is the engine's guess, not one symbol's place;
+            // one over a low mark holds a dot or a stop beside the character read.
+            if (joined(mark, box) || mark.ink.height() * 2 < lineHeight) continue;
             const KeyMatch match = closestKey(mark);
             if (match.key && match.difference < keyCloseEnough &&
                 match.difference < GlyphComparison::difference(mark, read, symbolFonts()) * keyClearlyCloser) {
@@ -360,6 +367,44 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const QImage& line) {
         // Changed only where the height leaves no doubt.
         if (height >= tallHeight - 1 && height > smallHeight + 1) text = text.toUpper();
         if (height <= smallHeight + 1 && height < tallHeight - 1) text = text.toLower();
+    }
+}
+
+void settleUprights(std::vector<LineSymbol>& symbols, const QImage& line) {
+    // "I" and "l" are one bar in most sans fonts: their case goes by height (settleLetterCase).
+    static const QString uprights = QStringLiteral("1lL");
+    static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
+                                    QFont(QStringLiteral("Liberation Sans"))};
+    // Another upright is no evidence either way: one mark may be read as two of them ("1L").
+    const auto digit = [&](size_t i) {
+        return i < symbols.size() && symbols[i].text.size() == 1 && symbols[i].text.front().isDigit() &&
+               !uprights.contains(symbols[i].text);
+    };
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        LineSymbol& symbol = symbols[i];
+        if (symbol.text.size() != 1 || !uprights.contains(symbol.text)) continue;
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
+        if (mark.image.isNull() || joined(mark, symbol.box)) continue;
+        // One stroke: a box over two letters ("ll") holds no upright of its own.
+        const QList<QRect> parts = inkComponents(line.copy(mark.ink), GlyphComparison::inkLevel);
+        if (std::ranges::count_if(parts, [&](const QRect& p) { return p.height() * 2 >= mark.ink.height(); }) != 1) {
+            continue;
+        }
+        const bool besideDigits = (i > 0 && !symbol.spaceBefore && digit(i - 1)) ||
+                                  (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digit(i + 1));
+        const double read = proportionateDifference(mark, symbol.text, fonts);
+        QString best = symbol.text;
+        double least = read;
+        for (const QChar candidate : uprights) {
+            if ((candidate == u'1') != besideDigits) continue;
+            const double d = proportionateDifference(mark, QString(candidate), fonts);
+            if (d < least) {
+                least = d;
+                best = candidate;
+            }
+        }
+        constexpr double clearlyCloser = 0.7;
+        if (least < clearlyCloser * read) symbol.text = best;
     }
 }
 

@@ -174,10 +174,44 @@ QList<QRect> withoutPictures(std::vector<Mark> marks, int m) {
     return boxes;
 }
 
+// Whether the mark is shaded like a picture (an icon's body): most of what differs from the ground
+// around it lies far from its darkest or lightest tone, where glyphs are mostly ink with a thin
+// fringe of anti-aliasing.
+bool shaded(const QImage& grey, const QRect& box) {
+    const QRect ring = box.adjusted(-1, -1, 1, 1) & grey.rect();
+    std::vector<uchar> edge;
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        const bool side = y == ring.top() || y == ring.bottom();
+        for (int x = ring.left(); x <= ring.right(); x += side ? 1 : std::max(1, ring.width() - 1))
+            edge.push_back(row[x]);
+    }
+    std::ranges::nth_element(edge, edge.begin() + long(edge.size() / 2));
+    const int ground = edge[edge.size() / 2];
+    int extreme = ground;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) {
+            if (std::abs(row[x] - ground) > std::abs(extreme - ground)) extreme = row[x];
+        }
+    }
+    const int contrast = std::abs(extreme - ground);
+    int differing = 0, ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) {
+            differing += std::abs(row[x] - ground) * 8 > contrast;
+            ink += std::abs(row[x] - extreme) * 3 < contrast;
+        }
+    }
+    // Too few pixels to tell.
+    constexpr int fewest = 40;
+    return differing >= fewest && ink * 100 < differing * 15;
+}
+
 // Rules (thin long lines) and frames (large outlines, empty or around other marks: bubbles, panels,
 // fields) are not text.
-QList<QRect> textMarks(std::vector<Mark> marks) {
-    const int m = medianHeight(marks);
+QList<QRect> textMarks(std::vector<Mark> marks, int m) {
     std::vector<bool> text(marks.size(), true);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& box = marks[i].box;
@@ -221,12 +255,21 @@ struct Band {
     QList<QRect> boxes;
 };
 
-// Marks grouped by the rows they cover: rows without marks separate bands.
+// Marks grouped by the rows they cover: rows without marks separate bands, and so does a mark
+// reaching only a little way into the band above (the next line's capitals under descenders, an
+// icon's foot below a label); a mark within an earlier band's rows stays in it.
 std::vector<Band> bands(QList<QRect> boxes) {
     std::ranges::sort(boxes, {}, &QRect::top);
     std::vector<Band> result;
     for (const QRect& box : boxes) {
-        if (result.empty() || box.top() >= result.back().bottom) {
+        const auto within = std::ranges::find_if(
+            result, [&](const Band& band) { return box.top() >= band.top && box.bottom() < band.bottom; });
+        if (within != result.end()) {
+            within->boxes.append(box);
+            continue;
+        }
+        const int overlap = result.empty() ? 0 : result.back().bottom - box.top();
+        if (overlap <= 0 || (overlap * 3 < box.height() && overlap * 3 < result.back().bottom - result.back().top)) {
             result.push_back({box.top(), box.bottom() + 1, {box}});
         } else {
             result.back().bottom = std::max(result.back().bottom, box.bottom() + 1);
@@ -312,13 +355,22 @@ std::optional<Columns> columnBlock(const std::vector<Band>& list) {
     return std::nullopt;
 }
 
-void readLines(const QList<QRect>& boxes, QList<QRect>& lines) {
+// Whether the marks of a band lie scattered over rows far lower than text: specks of a picture's
+// outline, not a line of dots or dashes.
+bool scatteredSpecks(const Band& band, int m) {
+    if (band.boxes.size() < 2 || 2 * (band.bottom - band.top) >= m) return false;
+    const auto [low, high] = std::ranges::minmax(band.boxes, {}, [](const QRect& box) { return box.center().y(); });
+    return high.center().y() - low.center().y() > 1;
+}
+
+void readLines(const QList<QRect>& boxes, int m, QList<QRect>& lines) {
     const std::vector<Band> list = bands(boxes);
     const auto block = columnBlock(list);
     if (!block) {
         // Specks alone on their rows are no line of text.
         constexpr int smallest = 5;
         for (const Band& band : list) {
+            if (scatteredSpecks(band, m)) continue;
             QRect line;
             for (const QRect& box : band.boxes) line |= box;
             if (line.height() >= smallest && line.width() >= smallest) lines.append(line);
@@ -335,14 +387,14 @@ void readLines(const QList<QRect>& boxes, QList<QRect>& lines) {
         return result;
     };
     const auto any = [](const QRect&) { return true; };
-    readLines(marksOf(0, block->first, any), lines);
+    readLines(marksOf(0, block->first, any), m, lines);
     readLines(
-        marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() < block->gutter; }),
+        marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() < block->gutter; }), m,
         lines);
     readLines(
-        marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() >= block->gutter; }),
+        marksOf(block->first, block->last + 1, [&](const QRect& box) { return box.center().x() >= block->gutter; }), m,
         lines);
-    readLines(marksOf(block->last + 1, int(list.size()), any), lines);
+    readLines(marksOf(block->last + 1, int(list.size()), any), m, lines);
 }
 
 bool isEdge(const QImage& grey, int x, int y) {
@@ -387,8 +439,11 @@ QList<QRect> pieces(const QImage& grey, const QRect& line, int longest) {
 
 QList<QRect> findLines(const QImage& grey) {
     QList<QRect> lines;
-    const QList<QRect> marks = textMarks(components(grey));
-    if (!marks.isEmpty()) readLines(marks, lines);
+    std::vector<Mark> marks = components(grey);
+    const int m = medianHeight(marks);
+    std::erase_if(marks, [&](const Mark& mark) { return shaded(grey, mark.box); });
+    const QList<QRect> text = textMarks(std::move(marks), m);
+    if (!text.isEmpty()) readLines(text, m, lines);
     return lines;
 }
 

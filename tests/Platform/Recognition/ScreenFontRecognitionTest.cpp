@@ -67,6 +67,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::magick},
         {"： read as : after a gap", QStringLiteral("提示：按住 Shift 键可以等比缩放"),
          style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::pangoSubpixel},
+        {"ls -l read as 1s -L (a terminal's monospaced l)", QStringLiteral("ls -l /home/user"),
+         style(15, Qt::black, Qt::white, QStringLiteral("DejaVu Sans Mono")), Renderer::pangoHinted},
+        {"the 。 after 满 read as ⇧ (the engine's box for 满 lay on it)", QStringLiteral("无法保存文件：磁盘已满。"),
+         style(13, QColor(46, 52, 54), QColor(246, 245, 244)), Renderer::pangoHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);

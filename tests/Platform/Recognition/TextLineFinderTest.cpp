@@ -130,3 +130,69 @@ TEST(TextLineFinderTest, APictureBesideLinesJoinsNone) {
         for (const QRect& line : lines) EXPECT_GT(line.left(), picture.right()) << c.what;
     }
 }
+
+// A dialog's icon beside its message: shaded in greys with a little dark ink (a bulb's foot), the
+// size of the text, and specks of its pale outline above. Read as text it was "如" and "-一", and
+// its rows made the second line so tall that "Could" lost its l.
+TEST(TextLineFinderTest, AShadedIconBesideADialogsMessageIsNoText) {
+    const QColor ground(245, 245, 245);
+    QImage image = TextFixtures::blank({420, 90}, ground);
+    const QRect icon(14, 10, 22, 46);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // The glass pale against the ground, so that only specks of its outline stand out.
+        QLinearGradient glass(icon.topLeft(), icon.bottomLeft());
+        glass.setColorAt(0, QColor(243, 243, 243));
+        glass.setColorAt(1, QColor(214, 214, 214));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(glass);
+        painter.drawEllipse(icon.adjusted(0, 0, 0, -14));
+        const QRect foot = icon.adjusted(5, 32, -5, -2);
+        QLinearGradient metal(foot.topLeft(), foot.topRight());
+        metal.setColorAt(0, QColor(200, 200, 200));
+        metal.setColorAt(0.5, QColor(150, 150, 150));
+        metal.setColorAt(1, QColor(190, 190, 190));
+        painter.setBrush(metal);
+        painter.drawRect(foot);
+        painter.fillRect(QRect(icon.left() + 8, icon.bottom() - 1, 6, 2), QColor(60, 60, 60));
+        for (int i = 0; i < 5; ++i)
+            painter.fillRect(QRect(icon.left() + 3 + 4 * i, icon.top() + (i % 3), 2, 1), QColor(190, 190, 190));
+    }
+    TextFixtures::drawLines(image, {QStringLiteral("无法保存文件：磁盘已满。")}, {60, 12}, TextFixtures::font(13), 0,
+                            QColor(40, 40, 40));
+    TextFixtures::drawLines(image, {QStringLiteral("Could not save the file: the disk is full.")}, {60, 32},
+                            TextFixtures::font(13), 0, QColor(40, 40, 40));
+    const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+    ASSERT_EQ(lines.size(), 2);
+    for (const QRect& line : lines) EXPECT_GT(line.left(), icon.right());
+}
+
+// Lines set close: the capitals of one reach a row or two into the rows of the descenders of the
+// line above (beside them: where they touch they are one mark).
+TEST(TextLineFinderTest, LinesTouchingByARowOrTwoAreTwoLines) {
+    const QFont font = TextFixtures::font(16);
+    // The rows a line drawn at the origin inks.
+    const auto inkRows = [&](const QString& text) {
+        QImage image = TextFixtures::blank({300, 40}, Qt::white);
+        TextFixtures::drawLines(image, {text}, {10, 0}, font, 0, Qt::black);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+            }
+        }
+        return std::pair{top, bottom};
+    };
+    const QString above = QStringLiteral("gjpqy gypsy"), below = QStringLiteral("HELLO");
+    const int descenders = inkRows(above).second, capitals = inkRows(below).first;
+    for (const int overlap : {1, 2}) {
+        QImage image = TextFixtures::blank({300, 60}, Qt::white);
+        TextFixtures::drawLines(image, {above}, {10, 4}, font, 0, Qt::black);
+        TextFixtures::drawLines(image, {below}, {140, 4 + descenders - capitals + 1 - overlap}, font, 0, Qt::black);
+        EXPECT_EQ(TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8)).size(), 2) << overlap;
+    }
+}
