@@ -370,33 +370,40 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const QImage& line) {
     }
 }
 
-void settleUprights(std::vector<LineSymbol>& symbols, const QImage& line) {
+void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
     // "I" and "l" are one bar in most sans fonts: their case goes by height (settleLetterCase).
-    static const QString uprights = QStringLiteral("1lL");
+    static const QString groups[] = {QStringLiteral("1lL"), QStringLiteral("0O")};
+    // Latin text on screens: the desktop's sans and monospaced fonts, and the CJK font's own
+    // Latin letters in Chinese text.
     static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
-                                    QFont(QStringLiteral("Liberation Sans"))};
-    // Another upright is no evidence either way: one mark may be read as two of them ("1L").
-    const auto digit = [&](size_t i) {
-        return i < symbols.size() && symbols[i].text.size() == 1 && symbols[i].text.front().isDigit() &&
-               !uprights.contains(symbols[i].text);
+                                    QFont(QStringLiteral("Liberation Sans")),
+                                    QFont(QStringLiteral("Noto Sans CJK SC"))};
+    // A digit read from the same mark is no evidence: one mark may be read as two symbols ("1L").
+    const auto digitBeside = [&](size_t i, const QRect& ink) {
+        if (i >= symbols.size() || symbols[i].text.size() != 1 || !symbols[i].text.front().isDigit()) return false;
+        const QRect& box = symbols[i].box;
+        const int shared = std::min(box.right(), ink.right()) - std::max(box.left(), ink.left()) + 1;
+        return shared * 2 < box.width();
     };
     for (size_t i = 0; i < symbols.size(); ++i) {
         LineSymbol& symbol = symbols[i];
-        if (symbol.text.size() != 1 || !uprights.contains(symbol.text)) continue;
+        const auto group = std::ranges::find_if(groups, [&](const QString& g) { return g.contains(symbol.text); });
+        if (symbol.text.size() != 1 || group == std::end(groups)) continue;
         const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
         if (mark.image.isNull() || joined(mark, symbol.box)) continue;
-        // One stroke: a box over two letters ("ll") holds no upright of its own.
+        // One stroke or ring: a box over two letters ("ll") holds no look-alike of its own.
         const QList<QRect> parts = inkComponents(line.copy(mark.ink), GlyphComparison::inkLevel);
         if (std::ranges::count_if(parts, [&](const QRect& p) { return p.height() * 2 >= mark.ink.height(); }) != 1) {
             continue;
         }
-        const bool besideDigits = (i > 0 && !symbol.spaceBefore && digit(i - 1)) ||
-                                  (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digit(i + 1));
+        const bool besideDigits =
+            (i > 0 && !symbol.spaceBefore && digitBeside(i - 1, mark.ink)) ||
+            (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digitBeside(i + 1, mark.ink));
         const double read = proportionateDifference(mark, symbol.text, fonts);
         QString best = symbol.text;
         double least = read;
-        for (const QChar candidate : uprights) {
-            if ((candidate == u'1') != besideDigits) continue;
+        for (const QChar candidate : *group) {
+            if (candidate.isDigit() != besideDigits) continue;
             const double d = proportionateDifference(mark, QString(candidate), fonts);
             if (d < least) {
                 least = d;

@@ -307,7 +307,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         SymbolRules::readDroppedEndMarks(symbols[size_t(i)], images[i]);
         SymbolRules::settlePunctuation(symbols[size_t(i)], images[i]);
         SymbolRules::settleLetterCase(symbols[size_t(i)], images[i]);
-        SymbolRules::settleUprights(symbols[size_t(i)], images[i]);
+        SymbolRules::settleLookAlikes(symbols[size_t(i)], images[i]);
         texts.append(textOf(symbols[size_t(i)]));
         // The piece lies on a margin in its image (see lineImage).
         const int margin = (images[i].height() - pieces[i].height()) / 2;
