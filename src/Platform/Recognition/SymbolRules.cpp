@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -54,7 +55,10 @@ const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLit
 // How unlike the glyph the mark is, in the fonts whose glyph has the mark's proportions (the
 // comparison itself brings both to one square, so a wide run of letters could pass for a key, two
 // bars for an L).
-double proportionateDifference(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts) {
+// `proportionWeight` adds how far the proportions are apart (as a log ratio) to the difference, for
+// glyphs told apart mostly by their width (0 and O).
+double proportionateDifference(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts,
+                               double proportionWeight = 0) {
     if (mark.ink.isEmpty()) return 1.0;
     const double aspect = double(mark.ink.width()) / mark.ink.height();
     double least = 1.0;
@@ -62,7 +66,8 @@ double proportionateDifference(const GlyphComparison::Mark& mark, const QString&
         const double expected = GlyphComparison::aspectOf(glyph, font);
         constexpr double spread = 1.4;  // small sizes round a few pixels either way
         if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
-        least = std::min(least, GlyphComparison::difference(mark, glyph, font));
+        least = std::min(least, GlyphComparison::difference(mark, glyph, font) +
+                                    proportionWeight * std::abs(std::log(aspect / expected)));
     }
     return least;
 }
@@ -372,7 +377,14 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const QImage& line) {
 
 void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
     // "I" and "l" are one bar in most sans fonts: their case goes by height (settleLetterCase).
-    static const QString groups[] = {QStringLiteral("1lL"), QStringLiteral("0O")};
+    struct Group {
+        QString members;
+        double proportionWeight;
+        double clearlyCloser;
+    };
+    // 0 and O differ mostly in width; in a number a 0 never changes (see below), so less doubt is
+    // needed there.
+    static const Group groups[] = {{QStringLiteral("1lL"), 0.0, 0.7}, {QStringLiteral("0O"), 0.25, 0.85}};
     // Latin text on screens: the desktop's sans and monospaced fonts, and the CJK font's own
     // Latin letters in Chinese text.
     static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
@@ -387,7 +399,8 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
     };
     for (size_t i = 0; i < symbols.size(); ++i) {
         LineSymbol& symbol = symbols[i];
-        const auto group = std::ranges::find_if(groups, [&](const QString& g) { return g.contains(symbol.text); });
+        const auto group =
+            std::ranges::find_if(groups, [&](const Group& g) { return g.members.contains(symbol.text); });
         if (symbol.text.size() != 1 || group == std::end(groups)) continue;
         const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
         if (mark.image.isNull() || joined(mark, symbol.box)) continue;
@@ -399,19 +412,18 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
         const bool besideDigits =
             (i > 0 && !symbol.spaceBefore && digitBeside(i - 1, mark.ink)) ||
             (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digitBeside(i + 1, mark.ink));
-        const double read = proportionateDifference(mark, symbol.text, fonts);
+        const double read = proportionateDifference(mark, symbol.text, fonts, group->proportionWeight);
         QString best = symbol.text;
         double least = read;
-        for (const QChar candidate : *group) {
+        for (const QChar candidate : group->members) {
             if (candidate.isDigit() != besideDigits) continue;
-            const double d = proportionateDifference(mark, QString(candidate), fonts);
+            const double d = proportionateDifference(mark, QString(candidate), fonts, group->proportionWeight);
             if (d < least) {
                 least = d;
                 best = candidate;
             }
         }
-        constexpr double clearlyCloser = 0.7;
-        if (least < clearlyCloser * read) symbol.text = best;
+        if (least < group->clearlyCloser * read) symbol.text = best;
     }
 }
 

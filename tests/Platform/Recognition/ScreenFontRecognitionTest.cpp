@@ -69,6 +69,9 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(18, QColor(225, 225, 225), QColor(30, 32, 36)), Renderer::pangoSubpixel},
         {"ls -l read as 1s -L (a terminal's monospaced l)", QStringLiteral("ls -l /home/user"),
          style(15, Qt::black, Qt::white, QStringLiteral("DejaVu Sans Mono")), Renderer::pangoHinted},
+        {"⌘O read as ⌘0", QStringLiteral("打开… ⌘O"), style(12, menuInk, menuGround), Renderer::magick},
+        {"⌘O read as ⌘0 (sub-pixel)", QStringLiteral("打开… ⌘O"), style(12, menuInk, menuGround),
+         Renderer::pangoSubpixel},
         {"the 。 after 满 read as ⇧ (the engine's box for 满 lay on it)", QStringLiteral("无法保存文件：磁盘已满。"),
          style(13, QColor(46, 52, 54), QColor(246, 245, 244)), Renderer::pangoHinted},
     };
@@ -85,9 +88,9 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
 // come out right.
 TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
-        {QStringLiteral("smallUi"), 0.95},     {QStringLiteral("dark"), 0.98},        {QStringLiteral("window"), 0.98},
+        {QStringLiteral("smallUi"), 0.96},     {QStringLiteral("dark"), 0.98},        {QStringLiteral("window"), 0.98},
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
-        {QStringLiteral("punctuation"), 0.96}, {QStringLiteral("traditional"), 0.98},
+        {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
