@@ -59,10 +59,11 @@ CaptureCoordinator::CaptureCoordinator(KorvaneAppState& appState)
     // Captures free pictures of tens of megabytes; once things are quiet the heap hands them back.
     memoryRelease_.setSingleShot(true);
     memoryRelease_.setInterval(1000);
-    connect(&memoryRelease_, &QTimer::timeout, this, [this] {
-        // The grab's buffer is kept for bursts of captures: a screen's worth (33 MB at 4K) while idle.
+    connect(&memoryRelease_, &QTimer::timeout, this, [] { ProcessMemory::releaseFreeMemory(); });
+    // A screen's worth (33 MB at 4K): not to be kept by an idle program.
+    grabBufferRelease_.setSingleShot(true);
+    connect(&grabBufferRelease_, &QTimer::timeout, this, [this] {
         if (desktop_ && !capturing_) desktop_->screenSource().releaseMemory();
-        ProcessMemory::releaseFreeMemory();
     });
 }
 
@@ -296,6 +297,7 @@ void CaptureCoordinator::handleCaptureFailure(const ScreenCaptureError& error) {
 void CaptureCoordinator::endCapture() {
     capturing_ = false;
     memoryRelease_.start();
+    grabBufferRelease_.start(grabBufferKeptFor);
     emit captureFinished();
 }
 
@@ -533,6 +535,7 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
         done(saved ? std::optional<QString>(*saved) : std::nullopt);
         quit_.saveFinished();
         memoryRelease_.start();
+        grabBufferRelease_.start(grabBufferKeptFor);
     });
 }
 

@@ -66,6 +66,9 @@ public:
     // comes within milliseconds.
     std::chrono::milliseconds hiddenWindowsLimit{500};
     int windowCaptureDelayMs = 70;
+    // How long the grab's screen-sized buffer is kept after the last capture or save: a run of
+    // captures reuses it, an idle program gives it back.
+    std::chrono::milliseconds grabBufferKeptFor{10000};
 
 signals:
     // A capture has ended and the coordinator is ready for the next one.
@@ -112,4 +115,5 @@ private:
     std::unique_ptr<Timer> hidingLimit_;
     int hidingWait_ = 0;
     QTimer memoryRelease_;
+    QTimer grabBufferRelease_;
 };

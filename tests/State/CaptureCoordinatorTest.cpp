@@ -102,6 +102,7 @@ TEST(CaptureCoordinatorTest, FullScreenAutoSaveNumbersEachFileAndKeepsThePixels)
 TEST(CaptureCoordinatorTest, GivesTheGrabBufferBackOnceACaptureIsOver) {
     Rig rig;
     rig.settings().setOpenInEditorAfterCapture(false);
+    rig.coordinator().grabBufferKeptFor = std::chrono::milliseconds(50);
     rig.run(CaptureActionKind::fullscreen);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.source.memoryReleases > 0; }, 10000));
 }
