@@ -35,7 +35,7 @@ protected:
         writeExif(folder("a_turned.jpg"), {}, {}, {{"Exif.Image.Orientation", {6}}});
         writeText(folder("b_text.png"));
         write(folder("c_moving.gif"), animatedGif({10, 10, 10}, 40, 40));
-        write(folder("d_broken.jpg"), QByteArray("\xff\xd8\xff\xe0 not a picture", 20));
+        write(folder("d_broken.jpg"), QByteArray("\xff\xd8\xff\xe0 not a picture"));
         for (int i = 1; i <= 6; ++i) writeImage(folder(QStringLiteral("e%1.png").arg(i)), 40, 40, "PNG", Qt::blue);
         // Three pages of 2:1, 1:3 and 1:1, and a 12 × 8 ETC1 texture.
         std::vector<fixtures::PdfPage> pages(3);
