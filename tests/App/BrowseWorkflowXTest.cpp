@@ -17,6 +17,8 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -148,27 +150,31 @@ protected:
         return bar;
     }
 
-    // Clicks the page bar's up or down button (20 points wide, 8 in from either end) until the bar
-    // shows another page number; a click the window missed is given again, never one that turned
-    // a page. False when no click turned the page in time.
-    bool clickPageButton(bool down) {
+    // The PDF page the viewer copies: its pages are 2:1, 1:3 and 1:1; 0 for anything else.
+    int copiedPage() const {
+        keys({QStringLiteral("ctrl+c")});
+        const QImage copied = clipboardImage();
+        if (copied.height() <= 0) return 0;
+        const double ratio = double(copied.width()) / copied.height();
+        for (const auto& [page, pageRatio] : {std::pair{1, 2.0}, {2, 1.0 / 3}, {3, 1.0}})
+            if (std::abs(ratio - pageRatio) < 0.05) return page;
+        return 0;
+    }
+
+    // Turns pages by the page bar's up or down button (20 points wide, 8 in from either end) until
+    // the viewer copies `page`. Each click's direction comes from the page copied just before, so a
+    // click the busy window took late is undone by the next one, never counted twice.
+    bool turnToPage(int page) {
         return waitUntil(
             [&] {
-            const QImage before = windowShot();
-            const std::optional<QRect> bar = pdfPageBar(before);
-            if (!bar) return false;
+            const int shown = copiedPage();
+            if (shown == page) return true;
+            const std::optional<QRect> bar = pdfPageBar(windowShot());
+            if (shown == 0 || !bar) return false;
             const int middle = bar->center().y();
-            clickInWindow(down ? QPoint(bar->right() - 18, middle) : QPoint(bar->left() + 18, middle));
-            // The page number in the bar's middle; the bar's edges vary by a row with the picture behind.
-            const QRect number(bar->center() - QPoint(20, 7), QSize(40, 14));
-            return waitUntil(
-                [&] {
-                const QImage after = windowShot();
-                const std::optional<QRect> barAfter = pdfPageBar(after);
-                return barAfter && (barAfter->center() - bar->center()).manhattanLength() <= 3 &&
-                       after.copy(number) != before.copy(number);
-                },
-                10000);
+            clickInWindow(shown < page ? QPoint(bar->right() - 18, middle) : QPoint(bar->left() + 18, middle));
+            waitUntil([&] { return copiedPage() != shown; }, 5000);
+            return false;
             },
             60000);
     }
@@ -194,33 +200,15 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
         return clipboardImage().size() == QSize(12, 8);
     }));
     // H and L move the focus; the PDF opens in the viewer on its first page and L steps on to the texture.
-    const auto copiedRatio = [&] {
-        const QImage copied = clipboardImage();
-        return copied.height() > 0 ? double(copied.width()) / copied.height() : 0.0;
-    };
-    const auto copiesPdfPage = [&] {
-        keys({QStringLiteral("ctrl+c")});
-        return std::abs(copiedRatio() - 2.0) < 0.05;
-    };
+    const auto copiesPdfPage = [&] { return copiedPage() == 1; };
     keys({QStringLiteral("h")});
-    EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedRatio();
+    EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedPage();
     keys({QStringLiteral("space")});
 
     // Its page bar turns the pages: down to page 2 (1:3), down to page 3 (1:1), up to page 2 again.
-    const auto copiesPage = [&](double ratio) {
-        return waitUntil(
-            [&] {
-            keys({QStringLiteral("ctrl+c")});
-            return std::abs(copiedRatio() - ratio) < 0.05;
-            },
-            60000);
-    };
-    EXPECT_TRUE(clickPageButton(true));
-    EXPECT_TRUE(copiesPage(1.0 / 3)) << copiedRatio();
-    EXPECT_TRUE(clickPageButton(true));
-    EXPECT_TRUE(copiesPage(1.0)) << copiedRatio();
-    EXPECT_TRUE(clickPageButton(false));
-    EXPECT_TRUE(copiesPage(1.0 / 3)) << copiedRatio();
+    EXPECT_TRUE(turnToPage(2)) << copiedPage();
+    EXPECT_TRUE(turnToPage(3)) << copiedPage();
+    EXPECT_TRUE(turnToPage(2)) << copiedPage();
     // The pointer out of the way of what follows.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
     keys({QStringLiteral("l")});
@@ -231,7 +219,7 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
         },
         60000));
     keys({QStringLiteral("h")});
-    EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedRatio();
+    EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedPage();
     keys({QStringLiteral("Escape")});
 
     // The first picture in the viewer, sent to the editor; the browser's viewer moves on to the
