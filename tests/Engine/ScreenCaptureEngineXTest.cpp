@@ -144,8 +144,9 @@ TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
 TEST(ScreenCaptureEngineXTest, PointerIsDrawnOnlyWhenAsked) {
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#808080"),
                                                  QStringLiteral("-cursor_name"), QStringLiteral("left_ptr")}));
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                                                QStringLiteral("400"), QStringLiteral("300")}));
+    // Without --sync: it never returns when the pointer already stands there; the wait below covers it.
+    ASSERT_TRUE(
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300")}));
     const auto area = [](bool includeCursor) {
         const auto capture =
             ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, includeCursor, false);

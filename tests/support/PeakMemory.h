@@ -8,8 +8,13 @@
 
 // How far the process's resident memory peaked above where it stood when `work` began. The
 // kernel's high-water mark is reset first (clear_refs 5), so earlier tests do not count. None
-// where the kernel does not allow the reset.
+// where the kernel does not allow the reset, or under AddressSanitizer.
 inline std::optional<qint64> peakMemoryGrowth(const std::function<void()>& work) {
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's shadow memory and quarantine would count as the work's own.
+    work();
+    return std::nullopt;
+#else
     const auto statusKilobytes = [](const char* field) -> qint64 {
         QFile status(QStringLiteral("/proc/self/status"));
         if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -25,4 +30,5 @@ inline std::optional<qint64> peakMemoryGrowth(const std::function<void()>& work)
     const qint64 peak = statusKilobytes("VmHWM");
     if (before < 0 || peak < 0) return std::nullopt;
     return (peak - before) * 1024;
+#endif
 }
