@@ -94,7 +94,7 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("ruler"), QStringLiteral("measure")},
         {QStringLiteral("photo.artframe"), QStringLiteral("backgroundtool")},
         {QStringLiteral("trash"), QStringLiteral("edit-delete")},
-        {QStringLiteral("folder"), QStringLiteral("document-open-folder")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("edit-undo")},
         {QStringLiteral("arrow.uturn.forward"), QStringLiteral("edit-redo")},
         {QStringLiteral("eye"), QStringLiteral("view-visible")},
