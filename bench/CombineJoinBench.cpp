@@ -4,8 +4,9 @@
 // with a 12-pixel gap (4000×30108 and 4000×60228) and encoded to PNG and to JPEG (quality 90), in
 // memory.
 //   "/korvane": files in, file out, as libvips does it: the pictures' sizes read from the files'
-//               headers, each picture decoded (Qt's reader) when the first band shows it, the next
-//               one on a thread of its own meanwhile, and let go after the last band showing it;
+//               headers, each picture decoded (FilePictureSource: libjpeg into memory reused from
+//               picture to picture) when the first band shows it, the next one on a thread of its
+//               own meanwhile, and let go after the last band showing it;
 //               the output drawn and encoded band by band (the renderer and encoders of the export
 //               sheet's path for PNG and JPEG; the program itself draws from the decoded list).
 //   "/korvane_list": the same export once the pictures are in the combine list, as in the program:
@@ -29,6 +30,7 @@
 #include "Engine/BandEncoder.h"
 #include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
+#include "Engine/FilePictureSource.h"
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Platform/Images/DecoderBudget.h"
@@ -87,12 +89,9 @@ void joinKorvane(benchmark::State& state, ExportFormat format) {
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
-                       std::vector<QSizeF> sizes;
-                       for (const QString& path : files) sizes.push_back(QSizeF(QImageReader(path).size()));
+                       FilePictureSource pictures(files);
                        const bool made = encodeInBands(
-                           sizes,
-                           [&](int index, QSizeF) { return ImageIOHelper::loadImage(files[index]).value_or(QImage()); },
-                           format);
+                           pictures.uprightSizes(), [&](int index, QSizeF) { return pictures.picture(index); }, format);
                        if (!made) state.SkipWithError("nothing made");
                    }));
     }

@@ -1,11 +1,17 @@
 #include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
+#include "Engine/FilePictureSource.h"
+#include "Engine/ImageIOHelper.h"
+#include "support/BrowseFixtures.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -203,18 +209,12 @@ QImage noisy(int w, int h, int seed) {
 }
 
 // The whole output put together from renderBands' bands; a null image when it failed.
-QImage stackedBands(const std::vector<CombineItem>& items, const CombineSettings& settings) {
-    std::vector<QSizeF> sizes;
-    for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
+QImage stackedBands(const std::vector<QSizeF>& sizes, const CombineSettings& settings,
+                    const CombineRenderer::PictureSource& source) {
     QImage whole;
-    const bool made = CombineRenderer::renderBands(
-        sizes, settings,
-        [&](int index, QSizeF drawn) {
-        return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawn);
-        },
-        [&](QImage& band, int top) {
+    const bool made = CombineRenderer::renderBands(sizes, settings, source, [&](QImage& band, int top) {
         if (whole.isNull()) {
-            const CombineLayoutResult layout = CombineRenderer::computeLayout(items, settings);
+            const CombineLayoutResult layout = CombineRenderer::computeLayout(sizes, settings);
             whole = QImage(layout.canvasWidth, layout.canvasHeight, band.format());
         }
         for (int y = 0; y < band.height(); ++y)
@@ -222,6 +222,22 @@ QImage stackedBands(const std::vector<CombineItem>& items, const CombineSettings
         return true;
     });
     return made ? whole : QImage();
+}
+
+QImage stackedBands(const std::vector<CombineItem>& items, const CombineSettings& settings) {
+    std::vector<QSizeF> sizes;
+    for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
+    return stackedBands(sizes, settings, [&](int index, QSizeF drawn) {
+        return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawn);
+    });
+}
+
+// The first row where two outputs of one size differ, or none.
+std::optional<int> firstDifferentRow(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), std::size_t(a.width()) * 4) != 0) return y;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -256,12 +272,7 @@ TEST(CombineRendererTest, BandsStackedAreTheWholeRender) {
         ASSERT_FALSE(whole.isNull());
         const QImage stacked = stackedBands(items, settings);
         ASSERT_EQ(stacked.size(), whole.size());
-        for (int y = 0; y < whole.height(); ++y) {
-            if (std::memcmp(stacked.constScanLine(y), whole.constScanLine(y), std::size_t(whole.width()) * 4) != 0) {
-                ADD_FAILURE() << "row " << y;
-                break;
-            }
-        }
+        EXPECT_EQ(firstDifferentRow(stacked, whole), std::nullopt);
         // Bands that cut the drawing steps anywhere give the same rows too.
         for (int top = 0; top < whole.height(); top += 333) {
             const std::optional<QImage> band =
@@ -269,6 +280,36 @@ TEST(CombineRendererTest, BandsStackedAreTheWholeRender) {
             ASSERT_TRUE(band.has_value());
             EXPECT_TRUE(*band == whole.copy(0, top, whole.width(), band->height())) << "rows from " << top;
         }
+    }
+}
+
+TEST(CombineRendererTest, BandsFromJpegFilesAreTheWholeRenderOfTheLoadedPictures) {
+    QTemporaryDir dir;
+    const auto jpegFile = [&](const QString& name, const QImage& image, int orientation) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.convertToFormat(QImage::Format_RGB32).save(path, "JPEG", 90));
+        BrowseFixtures::writeExif(path, {}, {}, {{"Exif.Image.Orientation", {uint16_t(orientation)}}});
+        return path;
+    };
+    // Upright 700×500, 500×900 (stored turned) and 400×300 (stored upside down), over several bands.
+    const QStringList paths{jpegFile(QStringLiteral("a.jpg"), noisy(700, 500, 1), 1),
+                            jpegFile(QStringLiteral("b.jpg"), noisy(900, 500, 2), 6),
+                            jpegFile(QStringLiteral("c.jpg"), noisy(400, 300, 3), 3)};
+    std::vector<CombineItem> items;
+    for (const QString& path : paths) items.push_back(item(*ImageIOHelper::loadImage(path)));
+    ASSERT_EQ(items[1].image.size(), QSize(500, 900));
+    CombineSettings settings;
+    settings.spacing = 12;
+    settings.cornerRadius = 20;
+    for (const CombineSizeMode mode : {CombineSizeMode::original, CombineSizeMode::fitSmallest}) {
+        settings.sizeMode = mode;
+        const QImage whole = render(items, settings);
+        FilePictureSource pictures(paths);
+        const QImage stacked =
+            stackedBands(pictures.uprightSizes(), settings, [&](int index, QSizeF) { return pictures.picture(index); });
+        ASSERT_EQ(stacked.size(), whole.size());
+        EXPECT_GT(whole.height(), CombineRenderer::bandRows);
+        EXPECT_EQ(firstDifferentRow(stacked, whole), std::nullopt);
     }
 }
 

@@ -122,7 +122,7 @@ int exifOrientation(QByteArrayView app1) {
     return 1;
 }
 
-std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
+std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge, const Allocate& allocate) {
     if (!bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)) || maxEdge < 1) return std::nullopt;
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.info;
@@ -151,8 +151,12 @@ std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
     info.scale_denom = 8;
     info.out_color_space = JCS_EXT_RGBA;
     if (!guarded(decompressor, [&] { jpeg_start_decompress(&info); })) return std::nullopt;
-    QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGBA8888_Premultiplied);
-    if (image.isNull() || info.output_components != 4) return std::nullopt;
+    constexpr QImage::Format format = QImage::Format_RGBA8888_Premultiplied;
+    const QSize decodedSize(int(info.output_width), int(info.output_height));
+    QImage image = allocate ? allocate(decodedSize) : QImage(decodedSize, format);
+    if (image.isNull() || image.size() != decodedSize || image.format() != format || info.output_components != 4) {
+        return std::nullopt;
+    }
     uchar* const pixels = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const bool decoded = guarded(decompressor, [&] {

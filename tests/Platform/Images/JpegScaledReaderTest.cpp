@@ -139,6 +139,11 @@ TEST(JpegScaledReaderTest, RefusesWhatItDoesNotTake) {
         QByteArray("\x89PNG\r\n\x1a\n", 8) + good,
     };
     for (const QByteArray& bytes : refused) EXPECT_FALSE(JpegScaledReader::decode(bytes, 440)) << bytes.size();
+    // No memory to decode into, or memory of the wrong size.
+    EXPECT_FALSE(JpegScaledReader::decode(good, 440, [](QSize) { return QImage(); }));
+    EXPECT_FALSE(JpegScaledReader::decode(good, 440, [](QSize size) {
+        return QImage(size.width(), size.height() - 1, QImage::Format_RGBA8888_Premultiplied);
+    }));
 
     // Pixel data that stops early still gives the whole picture, the rest filled in.
     const QByteArray cut = jpeg(filled(400, 300, Qt::green));
