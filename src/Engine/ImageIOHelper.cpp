@@ -219,12 +219,6 @@ bool copyToClipboard(Clipboard& clipboard, const QImage& image) {
     return clipboard.setImage(image);
 }
 
-std::optional<QImage> readFromClipboard(const Clipboard& clipboard) {
-    const QMimeData* mimeData = clipboard.mimeData();
-    if (!mimeData) return std::nullopt;
-    return readImage(*mimeData);
-}
-
 std::optional<QImage> readImage(const QMimeData& mimeData) {
     for (const char* type : {"image/png", "image/tiff"}) {
         const QString mimeType = QString::fromLatin1(type);

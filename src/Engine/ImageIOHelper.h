@@ -64,8 +64,7 @@ std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const
 
 // Replaces the clipboard's contents with the image (as an image, PNG data alongside).
 bool copyToClipboard(Clipboard& clipboard, const QImage& image);
-// The first image the clipboard offers: PNG data, TIFF data, local files in order, then an image.
-std::optional<QImage> readFromClipboard(const Clipboard& clipboard);
+// The first image the data offers: PNG data, TIFF data, local files in order, then an image.
 std::optional<QImage> readImage(const QMimeData& mimeData);
 
 }  // namespace ImageIOHelper

@@ -355,14 +355,15 @@ TEST(ImageIOHelperTest, ClipboardSourcesAreTriedInOrder) {
 
     SystemClipboard system;
     ASSERT_TRUE(ImageIOHelper::copyToClipboard(system, red));
-    const auto pasted = ImageIOHelper::readFromClipboard(system);
+    ASSERT_NE(system.mimeData(), nullptr);
+    const auto pasted = ImageIOHelper::readImage(*system.mimeData());
     ASSERT_TRUE(pasted.has_value());
     EXPECT_TRUE(samePixels(*pasted, red));
 }
 
 TEST(ImageIOHelperTest, ClipboardWritesAndReadsThroughTheSeam) {
     FakeClipboard clipboard;
-    EXPECT_FALSE(ImageIOHelper::readFromClipboard(clipboard).has_value()) << "no clipboard";
+    EXPECT_EQ(clipboard.mimeData(), nullptr) << "no clipboard";
     EXPECT_FALSE(ImageIOHelper::copyToClipboard(clipboard, QImage()));
     EXPECT_TRUE(clipboard.written.isEmpty()) << "an empty image never reaches the clipboard";
 
@@ -370,7 +371,8 @@ TEST(ImageIOHelperTest, ClipboardWritesAndReadsThroughTheSeam) {
     image.fill(QColor(10, 20, 30, 128));
     ASSERT_TRUE(ImageIOHelper::copyToClipboard(clipboard, image));
     ASSERT_EQ(clipboard.written.size(), 1);
-    const auto pasted = ImageIOHelper::readFromClipboard(clipboard);
+    ASSERT_NE(clipboard.mimeData(), nullptr);
+    const auto pasted = ImageIOHelper::readImage(*clipboard.mimeData());
     ASSERT_TRUE(pasted.has_value());
     EXPECT_EQ(pasted->size(), QSize(6, 4));
     EXPECT_TRUE(ImageIOHelper::followsConvention(*pasted));
