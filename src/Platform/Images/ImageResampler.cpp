@@ -14,6 +14,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace ImageResampler {
 namespace {
@@ -210,6 +213,187 @@ void lanczosResize(const QImage& source, QImage& result) {
     });
 }
 
+// Bilinear sampling of an axis-aligned mapping, in the integers OpenCV's warpAffine uses: coordinates in 1/1024
+// rounded to 1/32 of a pixel, weights the products of the two axes' 1/32 fractions, edges
+// replicated. An axis-aligned mapping samples each row and column alike, so it runs in two passes (each source
+// row across once, then pairs of rows down) instead of a weighted 2 × 2 gather for every pixel: the same
+// pixels at a fraction of the work, on the calling thread.
+struct LinearTaps {
+    // Each sample mixes pixels `first` and `first + 1` as (32 − weight) : weight; a clamped edge moves `first`
+    // back and the weight to 0 or 32, so both pixels always lie inside the source.
+    std::vector<int> first;
+    // (weight << 16) | (32 − weight): the pair multiplied by the two pixels' channels at once.
+    std::vector<std::int32_t> weights;
+    // The same as bytes, once for each of the four channels.
+    std::vector<std::uint64_t> byteWeights;
+};
+
+// `fixedPosition(i)` is sample i's position in 1/1024 of a source pixel; `size` at least 2.
+LinearTaps linearTaps(int count, int size, const auto& fixedPosition) {
+    LinearTaps taps;
+    taps.first.resize(std::size_t(count));
+    taps.weights.resize(std::size_t(count));
+    taps.byteWeights.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        // In 1/32 of a pixel, rounded half up as OpenCV rounds it.
+        const int position = (fixedPosition(i) + 16) >> 5;
+        int index = position >> 5;
+        int weight = position & 31;
+        if (index < 0) {
+            index = 0;
+            weight = 0;
+        } else if (index >= size - 1) {
+            index = size - 2;
+            weight = 32;
+        }
+        taps.first[std::size_t(i)] = index;
+        taps.weights[std::size_t(i)] = (weight << 16) | (32 - weight);
+        taps.byteWeights[std::size_t(i)] = std::uint64_t((weight << 8) | (32 - weight)) * 0x0001000100010001ULL;
+    }
+    return taps;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// linearRow two pixels at a time: both pairs of pixels in one register, their bytes interleaved (a0 b0 a1 b1 …)
+// and multiplied by the byte weights with the pairs summed, in one instruction.
+__attribute__((target("ssse3"))) std::size_t linearRowPairs(const uchar* source, const LinearTaps& columns,
+                                                            std::uint16_t* out) {
+    const std::size_t count = columns.first.size();
+    const int* first = columns.first.data();
+    const std::uint64_t* weights = columns.byteWeights.data();
+    const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    std::size_t x = 0;
+    for (; x + 2 <= count; x += 2) {
+        const __m128i pixels = _mm_unpacklo_epi64(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + std::size_t(first[x]) * 4)),
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + std::size_t(first[x + 1]) * 4)));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                         _mm_maddubs_epi16(_mm_shuffle_epi8(pixels, order), w));
+    }
+    return x;
+}
+#endif
+
+// One source row across: each output pixel's two taps weighted (values up to 255 × 32).
+void linearRow(const uchar* source, const LinearTaps& columns, std::uint16_t* out) {
+    const std::size_t count = columns.first.size();
+    const int* first = columns.first.data();
+    const std::int32_t* weights = columns.weights.data();
+    std::size_t x = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3) x = linearRowPairs(source, columns, out);
+#endif
+#if defined(__SSE2__)
+    const auto sample = [&](std::size_t i) {
+        // a0 a1 a2 a3 b0 b1 b2 b3, then interleaved as a0 b0 a1 b1 … for the multiply-add.
+        const __m128i both = _mm_unpacklo_epi8(
+            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + std::size_t(first[i]) * 4)), _mm_setzero_si128());
+        return _mm_madd_epi16(_mm_unpacklo_epi16(both, _mm_srli_si128(both, 8)), _mm_set1_epi32(weights[i]));
+    };
+    for (; x + 2 <= count; x += 2) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_packs_epi32(sample(x), sample(x + 1)));
+    }
+#endif
+    for (; x < count; ++x) {
+        const uchar* a = source + std::size_t(first[x]) * 4;
+        const int w = weights[x];
+        for (int c = 0; c < 4; ++c)
+            out[4 * x + std::size_t(c)] = std::uint16_t(a[c] * (w & 0xffff) + a[c + 4] * (w >> 16));
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Sixteen channels of linearColumn. Unpacking and packing stay within each 128-bit lane, so the channels come back
+// in order.
+__attribute__((target("avx2"))) __m256i linearSixteen(const std::uint16_t* upper, const std::uint16_t* lower,
+                                                      __m256i pair) {
+    const __m256i half = _mm256_set1_epi32(512);
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower));
+    const __m256i low =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(a, b), pair), half), 10);
+    const __m256i high =
+        _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(a, b), pair), half), 10);
+    return _mm256_packs_epi32(low, high);
+}
+
+// linearColumn thirty-two channels at a time.
+__attribute__((target("avx2"))) int linearColumnWide(const std::uint16_t* upper, const std::uint16_t* lower,
+                                                     std::int32_t weights, uchar* out, int channels) {
+    const __m256i pair = _mm256_set1_epi32(weights);
+    int i = 0;
+    for (; i + 32 <= channels; i += 32) {
+        const __m256i bytes = _mm256_packus_epi16(linearSixteen(upper + i, lower + i, pair),
+                                                  linearSixteen(upper + i + 16, lower + i + 16, pair));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(bytes, 0xd8));
+    }
+    return i;
+}
+#endif
+
+// Two rows of linearRow down: (upper × (32 − f) + lower × f + 512) / 1024, as OpenCV rounds its 15-bit weights.
+void linearColumn(const std::uint16_t* upper, const std::uint16_t* lower, std::int32_t weights, uchar* out,
+                  int channels) {
+    int i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) i = linearColumnWide(upper, lower, weights, out, channels);
+#endif
+#if defined(__SSE2__)
+    const __m128i pair = _mm_set1_epi32(weights);
+    const __m128i half = _mm_set1_epi32(512);
+    const auto eight = [&](int at) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at));
+        const __m128i low = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(a, b), pair), half), 10);
+        const __m128i high = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(a, b), pair), half), 10);
+        return _mm_packs_epi32(low, high);
+    };
+    for (; i + 16 <= channels; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(eight(i), eight(i + 8)));
+    }
+#endif
+    for (; i < channels; ++i) out[i] = uchar((upper[i] * (weights & 0xffff) + lower[i] * (weights >> 16) + 512) >> 10);
+}
+
+// Output pixel (x, y) samples the source at (ax·x + bx, ay·y + by).
+void linearMap(const cv::Mat& input, QImage& result, double ax, double bx, double ay, double by) {
+    if (input.cols < 2 || input.rows < 2) {
+        // Too narrow to pair pixels: OpenCV's own warp.
+        cv::Mat output = wrap(result);
+        cv::warpAffine(input, output, cv::Matx23d(ax, 0, bx, 0, ay, by), output.size(),
+                       cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+        return;
+    }
+    const LinearTaps columns = linearTaps(
+        result.width(), input.cols, [&](int x) { return int(std::lrint(bx * 1024)) + int(std::lrint(ax * x * 1024)); });
+    const LinearTaps rows =
+        linearTaps(result.height(), input.rows, [&](int y) { return int(std::lrint((ay * y + by) * 1024)); });
+    const int channels = result.width() * 4;
+    // The two source rows last run across, by their index.
+    std::vector<std::uint16_t> buffers[2] = {std::vector<std::uint16_t>(std::size_t(channels)),
+                                             std::vector<std::uint16_t>(std::size_t(channels))};
+    int held[2] = {-1, -1};
+    const auto across = [&](int row, int keep) -> const std::uint16_t* {
+        for (int k = 0; k < 2; ++k) {
+            if (held[k] == row) return buffers[k].data();
+        }
+        // Into the buffer not holding the other row still needed.
+        const int k = held[0] == keep ? 1 : 0;
+        linearRow(input.ptr<uchar>(row), columns, buffers[k].data());
+        held[k] = row;
+        return buffers[k].data();
+    };
+    for (int y = 0; y < result.height(); ++y) {
+        const int top = rows.first[std::size_t(y)];
+        const std::uint16_t* upper = across(top, top + 1);
+        const std::uint16_t* lower = across(top + 1, top);
+        linearColumn(upper, lower, rows.weights[std::size_t(y)], result.scanLine(y), channels);
+    }
+}
+
 }  // namespace
 
 QImage resize(const QImage& image, QSize target, Filter filter) {
@@ -276,11 +460,15 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
     const double ay = sy / factor;
     const double bx = ((area.left() + 0.5 - placement.left()) * sx - span.left()) / factor - 0.5;
     const double by = ((area.top() + 0.5 - placement.top()) * sy - span.top()) / factor - 0.5;
-    const cv::Matx23d inverse(ax, 0, bx, 0, ay, by);
-    const int interpolation = filter == Filter::cubic ? cv::INTER_CUBIC : cv::INTER_LINEAR;
-    cv::Mat output = wrap(result);
-    cv::warpAffine(input, output, inverse, output.size(), interpolation | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
-    if (interpolation == cv::INTER_CUBIC && image.hasAlphaChannel()) clampToAlpha(result);
+    if (filter == Filter::cubic) {
+        const cv::Matx23d inverse(ax, 0, bx, 0, ay, by);
+        cv::Mat output = wrap(result);
+        cv::warpAffine(input, output, inverse, output.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
+                       cv::BORDER_REPLICATE);
+        if (image.hasAlphaChannel()) clampToAlpha(result);
+    } else {
+        linearMap(input, result, ax, bx, ay, by);
+    }
     result.setColorSpace(image.colorSpace());
     return result;
 }

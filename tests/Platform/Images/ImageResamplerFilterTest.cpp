@@ -141,4 +141,64 @@ TEST(ImageResamplerFilterTest, MapOntoPlacesTheStepWhereThePlacementPutsIt) {
     EXPECT_TRUE(ImageResampler::mapOnto(image, QRectF(0, 0, 30, 20), QRect(), ImageResampler::Filter::cubic).isNull());
 }
 
+TEST(ImageResamplerFilterTest, LinearMapOntoIsBilinearOnAThirtySecondGrid) {
+    // Each output pixel samples its centre's source position rounded to 1/32 of a pixel, mixes the 2 × 2 pixels
+    // there (indices clamped to the picture) by the products of the fractions, and rounds: the integers of
+    // OpenCV's bilinear warp. The placements are dyadic, so every position is exact (some halfway between two 32nds);
+    // odd widths and areas past the placement reach the tails and the clamped edges.
+    struct Case {
+        QSize source;
+        QRectF placement;
+        QRect area;
+    };
+    const Case cases[] = {
+        {{48, 40}, QRectF(-3.25, 2.5, 64, 80), QRect(-6, 0, 71, 85)},
+        {{70, 52}, QRectF(1.1875, -0.375, 40, 26), QRect(0, 0, 43, 25)},
+        {{9, 7}, QRectF(0.5, 0.625, 72, 56), QRect(0, 0, 74, 57)},
+        {{203, 3}, QRectF(-10.5, 0, 406, 6), QRect(0, 0, 380, 6)},
+    };
+    std::mt19937 random(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.width());
+        const QImage source = make(c.source.width(), c.source.height(), [&random](int, int) {
+            const int a = random() % 3 == 0 ? int(random() % 256) : 255;
+            return Pixel{int(random() % (a + 1)), int(random() % (a + 1)), int(random() % (a + 1)), a};
+        });
+        const QImage mapped = ImageResampler::mapOnto(source, c.placement, c.area, ImageResampler::Filter::linear);
+        ASSERT_EQ(mapped.size(), c.area.size());
+        const double sx = c.source.width() / c.placement.width();
+        const double sy = c.source.height() / c.placement.height();
+        // The tap below the position and its weight, in 1/32.
+        const auto tap = [](double position) {
+            const int q = int(std::floor(position * 32 + 0.5));
+            return std::pair(q >> 5, q & 31);
+        };
+        int mismatches = 0;
+        for (int y = 0; y < c.area.height(); ++y) {
+            const auto [iy, fy] = tap((c.area.top() + y + 0.5 - c.placement.top()) * sy - 0.5);
+            const int rows[2] = {std::clamp(iy, 0, c.source.height() - 1),
+                                 std::clamp(iy + 1, 0, c.source.height() - 1)};
+            for (int x = 0; x < c.area.width(); ++x) {
+                const auto [ix, fx] = tap((c.area.left() + x + 0.5 - c.placement.left()) * sx - 0.5);
+                const int columns[2] = {std::clamp(ix, 0, c.source.width() - 1),
+                                        std::clamp(ix + 1, 0, c.source.width() - 1)};
+                const int wx[2] = {32 - fx, fx};
+                const int wy[2] = {32 - fy, fy};
+                int sum[4] = {512, 512, 512, 512};
+                for (int j = 0; j < 2; ++j) {
+                    for (int i = 0; i < 2; ++i) {
+                        const Pixel p = pixelAt(source, columns[i], rows[j]);
+                        const int w = wx[i] * wy[j];
+                        sum[0] += w * p.r, sum[1] += w * p.g, sum[2] += w * p.b, sum[3] += w * p.a;
+                    }
+                }
+                const Pixel expected{sum[0] >> 10, sum[1] >> 10, sum[2] >> 10, sum[3] >> 10};
+                if (!(pixelAt(mapped, x, y) == expected) && ++mismatches <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
 }  // namespace
