@@ -375,5 +375,6 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
     EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Settings")).has_value(); }));
     ASSERT_TRUE(pick(7));
     EXPECT_TRUE(instance_->process().waitForFinished(30000));
+    EXPECT_EQ(instance_->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(instance_->process().exitCode(), 0);
 }

@@ -10,7 +10,7 @@ namespace {
 TesseractRecognizer& tesseract() {
     static TesseractRecognizer recognizer;
     static const bool releasedAtExit = [] {
-        qAddPostRoutine([] { tesseract().releaseEngines(); });
+        qAddPostRoutine([] { tesseract().shutDown(); });
         return true;
     }();
     Q_UNUSED(releasedAtExit);

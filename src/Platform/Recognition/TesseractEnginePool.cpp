@@ -56,7 +56,7 @@ void TesseractEnginePool::prepareAll() {
     while (true) {
         {
             const std::scoped_lock lock(mutex_);
-            if (count_ >= config_.limit || failed_) return;
+            if (count_ >= config_.limit || failed_ || closed_) return;
             ++count_;
         }
         auto engine = loadCounted();
@@ -69,7 +69,10 @@ void TesseractEnginePool::giveBack(tesseract::TessBaseAPI* engine) {
     std::unique_ptr<tesseract::TessBaseAPI> owned(engine);
     owned->Clear();
     const std::scoped_lock lock(mutex_);
-    idle_.push_back({std::move(owned), config_.clock()});
+    if (closed_)
+        --count_;  // freed as the lock is let go
+    else
+        idle_.push_back({std::move(owned), config_.clock()});
     changed_.notify_all();
 }
 
@@ -94,6 +97,14 @@ void TesseractEnginePool::releaseAll() {
     all.swap(idle_);
     count_ -= static_cast<int>(all.size());
     changed_.notify_all();
+}
+
+void TesseractEnginePool::close() {
+    {
+        const std::scoped_lock lock(mutex_);
+        closed_ = true;
+    }
+    releaseAll();
 }
 
 int TesseractEnginePool::engineCount() const {

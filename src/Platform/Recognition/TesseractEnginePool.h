@@ -54,6 +54,9 @@ public:
     void releaseIdle();
     // Frees every idle engine (Tesseract's data cache must outlive them).
     void releaseAll();
+    // Frees every idle engine and keeps none from now on: an engine given back is freed at once and
+    // a preparation stops after the engine it is loading.
+    void close();
 
     int engineCount() const;
     bool failed() const;
@@ -74,5 +77,6 @@ private:
     std::vector<Idle> idle_;
     int count_ = 0;  // idle and lent
     bool failed_ = false;
+    bool closed_ = false;
     std::jthread reaper_;
 };

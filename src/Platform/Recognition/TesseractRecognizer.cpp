@@ -450,6 +450,12 @@ void TesseractRecognizer::releaseEngines() {
     traditional_.releaseAll();
 }
 
+void TesseractRecognizer::shutDown() {
+    simplified_.close();
+    traditional_.close();
+    if (warmUp_.joinable()) warmUp_.join();
+}
+
 QString TesseractRecognizer::removeSpacesBetweenCjk(const QString& line) {
     QString result;
     result.reserve(line.size());

@@ -37,6 +37,10 @@ public:
     // Frees every idle engine; for a recogniser that lives until exit, as Tesseract's data cache
     // must outlive its engines.
     void releaseEngines();
+    // Frees every engine and keeps none from now on, once a warm-up under way has stopped. For the
+    // end of the process: Tesseract's data cache goes with its static objects at exit, and an
+    // engine still loading or freed after that reads freed memory.
+    void shutDown();
 
     // Tesseract puts spaces between CJK characters; the text of a line without them.
     static QString removeSpacesBetweenCjk(const QString& line);

@@ -126,3 +126,18 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recognizer.engineCount(), 3);
 }
+
+TEST_F(TesseractRecognizerTest, AfterShutDownNoEngineIsLoadingOrKept) {
+    // At exit Tesseract's data cache goes with its static objects: a warm-up still loading, or an
+    // engine freed after that, reads freed memory.
+    TesseractRecognizer recognizer({.workers = 2, .traditionalEngines = 1});
+    recognizer.warmUp();
+    recognizer.shutDown();
+    EXPECT_EQ(recognizer.engineCount(), 0);
+
+    // Work that runs on meanwhile still gets its text, and leaves no engine behind.
+    const auto text = recognizer.recognize(TextFixtures::mixedLines().image, {});
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->text, TextFixtures::mixedLines().expected);
+    EXPECT_EQ(recognizer.engineCount(), 0);
+}
