@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/X11/XcbConnection.h"
 #include "support/XvfbSession.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,12 @@
 #include <QProcess>
 #include <QThread>
 
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <sys/uio.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
@@ -16,6 +23,39 @@ namespace KorvaneSession {
 
 inline void press(const char* keys) {
     QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)});
+}
+
+// Presses the keys (X keycodes) in turn, then lets them go in reverse, through the server's XTEST
+// extension on `x`: no process starts, so what follows is timed from the moment the keys are sent.
+// False without the extension.
+inline bool pressKeycodes(XcbConnection& x, std::initializer_list<std::uint8_t> keycodes) {
+    static xcb_extension_t xtest = {"XTEST", 0};
+    xcb_connection_t* c = x.raw();
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xtest);
+    if (!extension || !extension->present) return false;
+    // FakeInput, minor opcode 2: type, detail, time, root, then the pointer fields unused for keys.
+    struct FakeInput {
+        std::uint8_t major = 0, minor = 2;
+        std::uint16_t length = 0;
+        std::uint8_t type = 0, detail = 0;
+        std::uint8_t pad0[2]{};
+        std::uint32_t time = 0, root = 0;
+        std::uint8_t pad1[8]{};
+        std::int16_t rootX = 0, rootY = 0;
+        std::uint8_t pad2[7]{};
+        std::uint8_t deviceID = 0;
+    };
+    static_assert(sizeof(FakeInput) == 36);
+    const auto send = [&](std::uint8_t type, std::uint8_t keycode) {
+        static const xcb_protocol_request_t request{.count = 1, .ext = &xtest, .opcode = 2, .isvoid = 1};
+        FakeInput input{.type = type, .detail = keycode, .root = x.root()};
+        iovec parts[3]{{}, {}, {&input, sizeof input}};
+        xcb_send_request(c, 0, parts + 2, &request);
+    };
+    for (const std::uint8_t keycode : keycodes) send(XCB_KEY_PRESS, keycode);
+    for (auto it = std::rbegin(keycodes); it != std::rend(keycodes); ++it) send(XCB_KEY_RELEASE, *it);
+    x.flush();
+    return true;
 }
 
 // Presses `keys` until `done`, a second for each press (a key reaches an overlay only once it holds

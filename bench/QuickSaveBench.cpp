@@ -25,6 +25,7 @@
 // taken in turn ("busy_mib"), and after a minute without work ("after_mib"). Target: after_mib
 // within 30 MiB of idle_mib.
 #include "KorvaneSession.h"
+#include "Platform/Hotkeys/KeyCodeTable.h"
 #include "Platform/X11/XcbConnection.h"
 #include "support/KorvaneInstance.h"
 #include "support/ViewableWindow.h"
@@ -168,6 +169,10 @@ void BM_Maim(benchmark::State& state) {
 }
 
 constexpr std::uint32_t ctrlShift = GlobalHotkeyCombo::commandMask | GlobalHotkeyCombo::shiftMask;
+constexpr std::uint32_t quickSaveKeyCode = 20;  // the 3 key
+// X keycodes of the left Ctrl and Shift keys (evdev codes + 8).
+constexpr std::uint8_t leftCtrl = 37;
+constexpr std::uint8_t leftShift = 50;
 
 // Korvane saving every full-screen capture into `shots`, started and its hot key ready; false when
 // it did not start.
@@ -185,7 +190,8 @@ bool startQuickSaving(KorvaneInstance& configured, const QDir& shots) {
 }
 
 KorvaneInstance::Hotkeys quickSaveKey() {
-    return {{CaptureActionKind::fullscreen, {20, ctrlShift}}, {CaptureActionKind::areaOrWindow, {21, ctrlShift}}};
+    return {{CaptureActionKind::fullscreen, {quickSaveKeyCode, ctrlShift}},
+            {CaptureActionKind::areaOrWindow, {21, ctrlShift}}};
 }
 
 QJsonObject quickSaveSettings(const QDir& shots) {
@@ -205,7 +211,7 @@ double quickSave(XcbConnection& x, const QDir& shots) {
     inotify_add_watch(notices, QFile::encodeName(shots.path()).constData(), IN_MOVED_TO | IN_CREATE);
     QElapsedTimer clock;
     clock.start();
-    QProcess::startDetached(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+3")});
+    KorvaneSession::pressKeycodes(x, {leftCtrl, leftShift, std::uint8_t(*KeyCodeTable::xKeycode(quickSaveKeyCode))});
     while (shots.entryList(QDir::Files).size() == before && clock.elapsed() < 10000) {
         pollfd waiting{notices, POLLIN, 0};
         ::poll(&waiting, 1, 100);

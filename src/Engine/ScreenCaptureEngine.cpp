@@ -101,6 +101,20 @@ QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, const Displa
     return result;
 }
 
+// Every display's pixels, our own windows left out when asked to.
+std::expected<QList<CapturedDisplaySnapshot>, ScreenCaptureError> displaySnapshots(const CaptureSystem& system,
+                                                                                   bool includeCursor,
+                                                                                   bool excludeOwnAppWindows) {
+    if (!system.source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
+    QList<CapturedDisplaySnapshot> displays;
+    {
+        const OwnWindowsOffScreen hidden(system.ownWindows, excludeOwnAppWindows);
+        displays = snapshots(system.source, system.layout, includeCursor);
+    }
+    if (displays.isEmpty()) return std::unexpected(ScreenCaptureError::displayNotFound());
+    return displays;
+}
+
 double scaleOfScreenAt(const DisplayLayout& layout, const QRect& pixelFrame) {
     const double primary = primaryScale(layout);
     const QPoint centre = toPoints(pixelFrame, primary).center().toPoint();
@@ -130,13 +144,9 @@ std::optional<QRectF> windowFrame(ScreenSource& source, const DisplayLayout& lay
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system,
                                                                           bool includeCursor,
                                                                           bool excludeOwnAppWindows) {
-    if (!system.source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
-    FrozenCapture capture;
-    {
-        const OwnWindowsOffScreen hidden(system.ownWindows, excludeOwnAppWindows);
-        capture.displays = snapshots(system.source, system.layout, includeCursor);
-    }
-    if (capture.displays.isEmpty()) return std::unexpected(ScreenCaptureError::displayNotFound());
+    auto displays = displaySnapshots(system, includeCursor, excludeOwnAppWindows);
+    if (!displays) return std::unexpected(displays.error());
+    FrozenCapture capture{.displays = std::move(*displays)};
     capture.windows = capturableWindows(system.source, system.layout, excludeOwnAppWindows);
     return capture;
 }
@@ -170,19 +180,20 @@ std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(const Captur
     if (!screen && !layout.screens.isEmpty()) screen = &layout.screens.first();
     if (!screen) return std::unexpected(ScreenCaptureError::displayNotFound());
     const std::uint32_t wanted = displayID(screen->name);
-    auto frozen = captureAllDisplaysFrozen(system, includeCursor, true);
-    if (!frozen) return std::unexpected(frozen.error());
-    for (const CapturedDisplaySnapshot& snapshot : frozen->displays) {
+    // A direct capture needs no window list: asking every window costs round trips to the server.
+    const auto displays = displaySnapshots(system, includeCursor, true);
+    if (!displays) return std::unexpected(displays.error());
+    for (const CapturedDisplaySnapshot& snapshot : *displays) {
         if (snapshot.displayID == wanted) return snapshot.image;
     }
-    return frozen->displays.first().image;
+    return displays->first().image;
 }
 
 std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureSystem& system, const CaptureRegionRecord& record,
                                                         bool includeCursor) {
-    auto frozen = captureAllDisplaysFrozen(system, includeCursor, true);
+    const auto frozen = displaySnapshots(system, includeCursor, true);
     if (!frozen) return std::unexpected(frozen.error());
-    const auto& displays = frozen->displays;
+    const QList<CapturedDisplaySnapshot>& displays = *frozen;
     const auto match = std::find_if(displays.cbegin(), displays.cend(),
                                     [&](const CapturedDisplaySnapshot& d) { return d.displayID == record.displayID; });
     const CapturedDisplaySnapshot& snapshot = match != displays.cend() ? *match : displays.first();

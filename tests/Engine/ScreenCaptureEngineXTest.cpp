@@ -4,7 +4,6 @@
 #include "support/RealCaptureSystem.h"
 #include "support/XTools.h"
 
-#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRasterWindow>
@@ -23,6 +22,7 @@ namespace {
 
 // xsetroot returns once the server has carried out its requests: the root needs no wait after it.
 using XTools::run;
+using XTools::sharedSegments;
 using XTools::waitUntil;
 
 class SolidWindow : public QRasterWindow {
@@ -72,17 +72,6 @@ bool painted(std::uint32_t id, QColor colour, int pixels) {
                                                                 WindowCaptureShadowStyle::tightNoShadow, false);
         return capture && pixelsOf(capture->image, colour) >= pixels;
     });
-}
-
-// The System V shared memory segments this process has attached, by address range.
-QSet<QByteArray> sharedSegments() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    QSet<QByteArray> segments;
-    if (!maps.open(QIODevice::ReadOnly)) return segments;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        if (line.contains("/SYSV")) segments.insert(line.left(line.indexOf(' ')));
-    }
-    return segments;
 }
 
 }  // namespace

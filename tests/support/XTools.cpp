@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QProcess>
@@ -177,5 +178,15 @@ bool leftButton(bool down) {
 }
 
 bool click() { return leftButton(true) && leftButton(false); }
+
+QSet<QByteArray> sharedSegments() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QSet<QByteArray> segments;
+    if (!maps.open(QIODevice::ReadOnly)) return segments;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        if (line.contains("/SYSV")) segments.insert(line.left(line.indexOf(' ')));
+    }
+    return segments;
+}
 
 }  // namespace XTools

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -52,5 +53,8 @@ bool leftButton(bool down);
 
 // A left click where the pointer is, seen by this process press and release alike.
 bool click();
+
+// The System V shared memory segments this process has attached, by address range.
+QSet<QByteArray> sharedSegments();
 
 }  // namespace XTools

@@ -7,4 +7,10 @@
 // screen-sized picture filled at once otherwise costs one page fault per 4 KiB, which on a busy or
 // virtualised machine is most of the processor time a capture takes. Small or unusual requests get
 // an ordinary image.
-QImage makeHugePageImage(QSize size, QImage::Format format);
+// `keepWhenFreed`: once the last copy of the image is gone its memory is kept (one image's worth)
+// for the next image asked for this way, which then skips the system's clearing of fresh pages,
+// until releaseKeptHugePageImage().
+QImage makeHugePageImage(QSize size, QImage::Format format, bool keepWhenFreed = false);
+
+// Gives the kept memory back to the system.
+void releaseKeptHugePageImage();

@@ -100,7 +100,8 @@ void X11FrameGrabber::releaseSegment() {
 std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
     const std::size_t bytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()) * 4;
     if (!ensureSegment(bytes)) return std::nullopt;
-    QImage image = makeHugePageImage(rect.size(), QImage::Format_RGBA8888_Premultiplied);
+    // Pictures of one screen follow each other: the last one's memory is filled again.
+    QImage image = makeHugePageImage(rect.size(), QImage::Format_RGBA8888_Premultiplied, true);
     if (image.isNull()) return std::nullopt;
     // The area is asked for in bands, all requests sent at once: while we convert one band the
     // server already copies the next.

@@ -1,5 +1,6 @@
 #include "Platform/X11/X11ScreenSource.h"
 
+#include "Platform/Desktop/HugePageImage.h"
 #include "Platform/X11/CompositingManager.h"
 #include "Platform/X11/X11FrameGrabber.h"
 #include "Platform/X11/X11WindowList.h"
@@ -70,7 +71,10 @@ X11ScreenSource::X11ScreenSource(std::unique_ptr<XcbConnection> connection)
 
 X11ScreenSource::~X11ScreenSource() = default;
 
-void X11ScreenSource::releaseMemory() { grabber_->releaseSegment(); }
+void X11ScreenSource::releaseMemory() {
+    grabber_->releaseSegment();
+    releaseKeptHugePageImage();
+}
 
 bool X11ScreenSource::usesSharedMemory() const { return grabber_->usesSharedMemory(); }
 

@@ -46,6 +46,25 @@ private:
     QPointer<ScrollPreviewWindow> window_;
 };
 
+// Frames read through the process's shared capture connection. Its screen buffer is kept only while
+// they come: a paused or finished scrolling capture gives it back.
+class SharedConnectionFrames final : public ScrollFrameSource {
+public:
+    explicit SharedConnectionFrames(ScrollFrameStream::Grab grab)
+        : stream_(std::make_unique<ScrollFrameStream>(std::move(grab))) {}
+    ~SharedConnectionFrames() override {
+        stream_.reset();  // its thread has stopped grabbing
+        X11ScreenSource::shared().source().releaseMemory();
+    }
+    void start(std::function<void()> frameWaiting, std::function<void(ScreenCaptureError)> failed) override {
+        stream_->start(std::move(frameWaiting), std::move(failed));
+    }
+    std::optional<QImage> takeFrame() override { return stream_->takeFrame(); }
+
+private:
+    std::unique_ptr<ScrollFrameStream> stream_;
+};
+
 }  // namespace
 
 ScrollCaptureScreenEnvironment::ScrollCaptureScreenEnvironment(ScreenSource& source, GlobalHotkeyManager& hotkeys)
@@ -95,7 +114,7 @@ std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCapt
             }
         }
     }
-    auto stream = std::make_unique<ScrollFrameStream>([pixels, inWindow]() -> std::optional<QImage> {
+    auto frames = std::make_unique<SharedConnectionFrames>([pixels, inWindow]() -> std::optional<QImage> {
         const X11ScreenSource::Lease lease = X11ScreenSource::shared();
         if (inWindow) {
             if (const auto own = lease.source().windowPixels(inWindow->first, false))
@@ -103,7 +122,7 @@ std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCapt
         }
         return lease.source().grab(pixels, false);
     });
-    return std::unique_ptr<ScrollFrameSource>(std::move(stream));
+    return std::unique_ptr<ScrollFrameSource>(std::move(frames));
 }
 
 void ScrollCaptureScreenEnvironment::armEscape(std::function<void()> pressed) {

@@ -21,6 +21,7 @@
 namespace {
 
 using XTools::samePixels;
+using XTools::sharedSegments;
 using XTools::waitUntil;
 
 // The screen's environment, keeping every frame the session takes from the stream, so a test can
@@ -283,4 +284,27 @@ TEST(ScrollCaptureXTest, APageThatPaintsItsUncoveredStripLateIsStitchedWithoutSt
     ASSERT_EQ(delivered.size(), 2);
     EXPECT_EQ(delivered[1].first, ScrollCaptureSession::Delivery::edit);
     EXPECT_TRUE(samePixels(delivered[1].second, page.whole()));
+}
+
+// Frames come through a connection the whole process shares; its screen-sized buffer must not
+// outlive the frames, or an idle program keeps it for good.
+TEST(ScrollCaptureXTest, FramesGiveTheScreenBufferBackWhenTheyStop) {
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    const ScreenSource::Monitor monitor = source->monitors().constFirst();
+    X11ScreenSource::shared().source().releaseMemory();  // whatever an earlier capture left
+    const QSet<QByteArray> before = sharedSegments();
+    ScrollCaptureScreenEnvironment screen(*source, GlobalHotkeyManager::shared());
+    for (int run = 0; run < 2; ++run) {  // a paused capture resumes with new frames
+        SCOPED_TRACE(run);
+        auto frames = screen.openFrames(regionOf(monitor, QRect(10, 10, 300, 200)), QSize(300, 200), std::nullopt);
+        ASSERT_TRUE(frames.has_value());
+        bool waiting = false;
+        (*frames)->start([&] { waiting = true; }, [](ScreenCaptureError) {});
+        ASSERT_TRUE(waitUntil([&] { return waiting; }));
+        ASSERT_TRUE((*frames)->takeFrame().has_value());
+        EXPECT_EQ((sharedSegments() - before).size(), 1);
+        frames->reset();
+        EXPECT_TRUE((sharedSegments() - before).isEmpty());
+    }
 }
