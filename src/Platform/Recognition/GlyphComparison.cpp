@@ -161,3 +161,25 @@ double GlyphComparison::difference(const Mark& mark, const QString& glyph, const
     for (const QFont& font : fonts) least = std::min(least, difference(mark, glyph, font));
     return least;
 }
+
+double GlyphComparison::proportionateDifference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts,
+                                                double proportionWeight) {
+    if (mark.ink.isEmpty()) return 1.0;
+    const double aspect = double(mark.ink.width()) / mark.ink.height();
+    double least = 1.0;
+    for (const QFont& font : fonts) {
+        const double expected = aspectOf(glyph, font);
+        constexpr double spread = 1.4;  // small sizes round a few pixels either way
+        if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
+        least =
+            std::min(least, difference(mark, glyph, font) + proportionWeight * std::abs(std::log(aspect / expected)));
+    }
+    return least;
+}
+
+const QList<QFont>& GlyphComparison::latinScreenFonts() {
+    static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
+                                    QFont(QStringLiteral("Liberation Sans")),
+                                    QFont(QStringLiteral("Noto Sans CJK SC"))};
+    return fonts;
+}

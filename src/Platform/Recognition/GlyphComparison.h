@@ -49,4 +49,15 @@ double aspectOf(const QString& glyph, const QFont& font);
 // The least difference over several fonts: text drawn by an unknown renderer in an unknown font.
 double difference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts);
 
+// The least difference over the fonts whose glyph has the mark's proportions (the comparison itself
+// brings both to one square, so a wide run of letters could pass for a key, two bars for an L); 1
+// where none has. `proportionWeight` adds how far the proportions are apart (as a log ratio), for
+// glyphs told apart mostly by their width (0 and O).
+double proportionateDifference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts,
+                               double proportionWeight = 0);
+
+// Latin text on screens: the desktop's sans and monospaced fonts, and the CJK font's own Latin
+// letters (and key symbols) in Chinese text.
+const QList<QFont>& latinScreenFonts();
+
 }  // namespace GlyphComparison

@@ -52,28 +52,8 @@ namespace {
 
 const QString keys[] = {QStringLiteral("⌘"), QStringLiteral("⇧"), QStringLiteral("⌥"), QStringLiteral("⌃")};
 
-// How unlike the glyph the mark is, in the fonts whose glyph has the mark's proportions (the
-// comparison itself brings both to one square, so a wide run of letters could pass for a key, two
-// bars for an L).
-// `proportionWeight` adds how far the proportions are apart (as a log ratio) to the difference, for
-// glyphs told apart mostly by their width (0 and O).
-double proportionateDifference(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts,
-                               double proportionWeight = 0) {
-    if (mark.ink.isEmpty()) return 1.0;
-    const double aspect = double(mark.ink.width()) / mark.ink.height();
-    double least = 1.0;
-    for (const QFont& font : fonts) {
-        const double expected = GlyphComparison::aspectOf(glyph, font);
-        constexpr double spread = 1.4;  // small sizes round a few pixels either way
-        if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
-        least = std::min(least, GlyphComparison::difference(mark, glyph, font) +
-                                    proportionWeight * std::abs(std::log(aspect / expected)));
-    }
-    return least;
-}
-
 double keyDifference(const GlyphComparison::Mark& mark, const QString& key) {
-    return proportionateDifference(mark, key, symbolFonts());
+    return GlyphComparison::proportionateDifference(mark, key, symbolFonts());
 }
 
 struct KeyMatch {
@@ -122,15 +102,19 @@ bool lowChinese(const QString& read, const GlyphComparison::Mark& mark, int cjkH
 void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
     const int lineHeight = inkHeight(line);
     const int cjkHeight = chineseHeight(symbols, line);
-    std::vector<std::pair<int, int>> keyRuns;
-    for (const auto& [first, last] : GlyphComparison::inkedColumnRuns(line)) {
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line);
+    std::vector<bool> isKeyRun(runs.size(), false);
+    // Whether the run became a key. `besideKey`: the run touches a key read from the ink (⇧⌘), so
+    // a Chinese character read from it only needs the key to fit it better (a small ⇧ drawn in
+    // the CJK font looks much like 介).
+    const auto readRun = [&](int first, int last, bool besideKey) {
         const GlyphComparison::Mark mark =
             GlyphComparison::inkIn(line, QRect(first, 0, last - first + 1, line.height()));
         // As tall as capitals: not dots and dashes.
-        if (mark.ink.height() * 2 < lineHeight) continue;
+        if (mark.ink.height() * 2 < lineHeight) return false;
         const KeyMatch match = closestKey(mark);
         constexpr double closeEnoughForLow = 0.25;
-        if (!match.key || match.difference >= closeEnoughForLow) continue;
+        if (!match.key || match.difference >= closeEnoughForLow) return false;
         // The symbols read from the run: centred in it or covering half of it. Boxes far wider
         // than the key are the engine's guesses over several marks: see below.
         const int width = last - first + 1;
@@ -141,7 +125,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         };
         auto from = std::ranges::find_if(symbols, inRun);
         auto to = std::find_if(from, symbols.end(), [&](const LineSymbol& s) { return !inRun(s); });
-        if (std::any_of(from, to, isKey)) continue;
+        if (std::any_of(from, to, isKey)) return false;
         // Where none was read: before the first character right of it.
         if (from == to) {
             from = to = std::ranges::find_if(symbols, [&](const LineSymbol& s) { return s.box.center().x() > last; });
@@ -166,21 +150,32 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         }
         QString read;
         for (auto it = from; it != to; ++it) read += it->text;
-        const bool low = lowChinese(read, mark, cjkHeight);
-        if (match.difference >= (low ? closeEnoughForLow : keyCloseEnough)) continue;
+        const bool low = lowChinese(read, mark, cjkHeight) || (besideKey && isChinese(read));
+        if (match.difference >= (low ? closeEnoughForLow : keyCloseEnough)) return false;
         if (!read.isEmpty() && match.difference >= (low ? 1.0 : keyClearlyCloser) *
                                                        GlyphComparison::difference(mark, read, symbolFonts())) {
-            continue;
+            return false;
         }
         const LineSymbol key{*match.key, mark.ink, from != to && from->spaceBefore};
         symbols.insert(symbols.erase(from, to), key);
-        keyRuns.emplace_back(first, last);
+        return true;
+    };
+    for (size_t r = 0; r < runs.size(); ++r) isKeyRun[r] = readRun(runs[r].first, runs[r].second, false);
+    // Keys of one shortcut stand closer than a space.
+    const auto touchesKey = [&](size_t r) {
+        const auto near = [&](size_t a, size_t b) { return (runs[b].first - runs[a].second) * 3 <= lineHeight; };
+        return (r > 0 && isKeyRun[r - 1] && near(r - 1, r)) ||
+               (r + 1 < runs.size() && isKeyRun[r + 1] && near(r, r + 1));
+    };
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (!isKeyRun[r] && touchesKey(r)) isKeyRun[r] = readRun(runs[r].first, runs[r].second, true);
     }
     // A box lying mostly over keys is one more reading of them.
     std::erase_if(symbols, [&](const LineSymbol& s) {
         int covered = 0;
-        for (const auto& [first, last] : keyRuns) {
-            covered += std::max(0, std::min(s.box.right(), last) - std::max(s.box.left(), first) + 1);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            if (!isKeyRun[r]) continue;
+            covered += std::max(0, std::min(s.box.right(), runs[r].second) - std::max(s.box.left(), runs[r].first) + 1);
         }
         return !isKey(s) && covered * 3 >= s.box.width() * 2;
     });
@@ -253,7 +248,11 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line) {
         const auto within = [&](const LineSymbol& s) {
             const int middle = s.box.center().x();
             const bool among = middle >= group.left() - pitch1 / 2 && middle <= group.right() + pitch2 / 2;
-            return among || (isDotted(s) && s.box.left() <= group.right() && s.box.right() >= group.left());
+            // A neighbour's box may reach over the first or last dot: a reading of the dots lies
+            // mostly over them.
+            const int over = std::min(s.box.right(), group.right()) - std::max(s.box.left(), group.left()) + 1;
+            return (among && (isDotted(s) || over * 2 >= s.box.width())) ||
+                   (isDotted(s) && s.box.left() <= group.right() && s.box.right() >= group.left());
         };
         const auto first = std::ranges::find_if(symbols, within);
         const auto last = std::find_if(first, symbols.end(), [&](const LineSymbol& s) { return !within(s); });
@@ -270,35 +269,72 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line) {
     }
 }
 
-void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line) {
-    static const QString stops = QStringLiteral(".。…!！?？");
-    if (symbols.empty() || stops.contains(symbols.back().text)) return;
-    const QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
-    if (marks.size() < 2) return;
+namespace {
+
+// The dots of a line that can be full stops: small, about as wide as high, on the baseline, with
+// nothing above or below them (not part of ":", ";", "i", "!").
+QList<QRect> stopDots(const QList<QRect>& marks) {
+    if (marks.size() < 2) return {};
     const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
     // The baseline: where most letters and characters end (descenders reach below it).
     QList<int> bottoms;
     for (const QRect& m : marks) {
         if (m.height() * 3 > tallest) bottoms.append(m.bottom());
     }
-    if (bottoms.isEmpty()) return;
+    if (bottoms.isEmpty()) return {};
     std::ranges::nth_element(bottoms, bottoms.begin() + bottoms.size() / 2);
     const int bottom = bottoms[bottoms.size() / 2];
-    // The line's last mark, with nothing above or below it (not part of ":", ";", "i", "!").
+    QList<QRect> dots;
+    for (const QRect& dot : marks) {
+        const bool alone = std::ranges::none_of(
+            marks, [&](const QRect& m) { return m != dot && m.left() <= dot.right() && m.right() >= dot.left(); });
+        const int size = std::max(dot.width(), dot.height());
+        const bool small = size * 3 <= tallest + 1 && std::abs(dot.width() - dot.height()) <= std::max(1, size / 2);
+        const bool low = dot.bottom() >= bottom - std::max(2, tallest / 5) && dot.top() > bottom - tallest / 2;
+        if (alone && small && low) dots.append(dot);
+    }
+    return dots;
+}
+
+}  // namespace
+
+void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line) {
+    static const QString stops = QStringLiteral(".。…!！?？");
+    if (symbols.empty() || stops.contains(symbols.back().text)) return;
+    const QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
+    // The line's last mark.
+    if (marks.isEmpty() || !stopDots(marks).contains(std::ranges::max(marks, {}, &QRect::right))) return;
     const QRect dot = std::ranges::max(marks, {}, &QRect::right);
-    const bool alone = std::ranges::none_of(
-        marks, [&](const QRect& m) { return m != dot && m.left() <= dot.right() && m.right() >= dot.left(); });
+    const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
     const int size = std::max(dot.width(), dot.height());
-    const bool small = size * 3 <= tallest + 1 && std::abs(dot.width() - dot.height()) <= std::max(1, size / 2);
-    const bool low = dot.bottom() >= bottom - std::max(2, tallest / 5) && dot.top() > bottom - tallest / 2;
     // Read already when a dotted mark's box is centred on it (the box of the last character
     // may stretch over a mark the engine left out).
     const QRect around = dot.adjusted(-size, -tallest, size, tallest);
-    const bool read = std::ranges::any_of(
-        symbols, [&](const LineSymbol& s) { return isDotted(s) && around.contains(s.box.center()); });
-    if (!alone || !small || !low || read) return;
+    if (std::ranges::any_of(symbols,
+                            [&](const LineSymbol& s) { return isDotted(s) && around.contains(s.box.center()); })) {
+        return;
+    }
     const bool afterChinese = std::ranges::any_of(symbols.back().text, [](QChar c) { return c.unicode() >= 0x2E80; });
     symbols.push_back({afterChinese ? QStringLiteral("。") : QStringLiteral("."), dot, false});
+}
+
+void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const QImage& line) {
+    const QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
+    if (marks.isEmpty()) return;
+    const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
+    QList<QRect> dots = stopDots(marks);
+    // The dots of an ellipsis are its own.
+    dots.removeIf([&](const QRect& dot) {
+        return std::ranges::any_of(symbols,
+                                   [&](const LineSymbol& s) { return s.text == u"…" && s.box.intersects(dot); });
+    });
+    // The boxes may lie a few pixels off their ink.
+    const int reach = std::max(2, tallest / 2);
+    std::erase_if(symbols, [&](const LineSymbol& s) {
+        return s.text == u"." && std::ranges::none_of(dots, [&](const QRect& dot) {
+                   return dot.center().x() >= s.box.left() - reach && dot.center().x() <= s.box.right() + reach;
+               });
+    });
 }
 
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
@@ -384,12 +420,10 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
     };
     // 0 and O differ mostly in width; in a number a 0 never changes (see below), so less doubt is
     // needed there.
-    static const Group groups[] = {{QStringLiteral("1lL"), 0.0, 0.7}, {QStringLiteral("0O"), 0.25, 0.85}};
-    // Latin text on screens: the desktop's sans and monospaced fonts, and the CJK font's own
-    // Latin letters in Chinese text.
-    static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
-                                    QFont(QStringLiteral("Liberation Sans")),
-                                    QFont(QStringLiteral("Noto Sans CJK SC"))};
+    // A terminal's zero carries a dot or bar inside (DejaVu Sans Mono), read as 6, 8 or 9.
+    static const Group groups[] = {
+        {QStringLiteral("1lL"), 0.0, 0.7}, {QStringLiteral("0O"), 0.25, 0.85}, {QStringLiteral("0689"), 0.0, 0.7}};
+    const QList<QFont>& fonts = GlyphComparison::latinScreenFonts();
     // A digit read from the same mark is no evidence: one mark may be read as two symbols ("1L").
     const auto digitBeside = [&](size_t i, const QRect& ink) {
         if (i >= symbols.size() || symbols[i].text.size() != 1 || !symbols[i].text.front().isDigit()) return false;
@@ -412,18 +446,27 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
         const bool besideDigits =
             (i > 0 && !symbol.spaceBefore && digitBeside(i - 1, mark.ink)) ||
             (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digitBeside(i + 1, mark.ink));
-        const double read = proportionateDifference(mark, symbol.text, fonts, group->proportionWeight);
+        const double read = GlyphComparison::proportionateDifference(mark, symbol.text, fonts, group->proportionWeight);
         QString best = symbol.text;
         double least = read;
         for (const QChar candidate : group->members) {
             if (candidate.isDigit() != besideDigits) continue;
-            const double d = proportionateDifference(mark, QString(candidate), fonts, group->proportionWeight);
+            const double d =
+                GlyphComparison::proportionateDifference(mark, QString(candidate), fonts, group->proportionWeight);
             if (d < least) {
                 least = d;
                 best = candidate;
             }
         }
-        if (least < group->clearlyCloser * read) symbol.text = best;
+        // A digit inside a word of letters ("1s") needs no clear lead to become a letter.
+        const auto letterAt = [&](size_t j) {
+            return j < symbols.size() && symbols[j].text.size() == 1 && symbols[j].text.front().isLetter() &&
+                   symbols[j].text.front().unicode() < 0x2E80;
+        };
+        const bool amongLetters = symbol.text.front().isDigit() && !besideDigits &&
+                                  ((i > 0 && !symbol.spaceBefore && letterAt(i - 1)) ||
+                                   (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && letterAt(i + 1)));
+        if (least < (amongLetters ? 1.0 : group->clearlyCloser) * read) symbol.text = best;
     }
 }
 

@@ -24,6 +24,10 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line);
 // "。" after Chinese, "." after anything else.
 void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line);
 
+// A "." read where no dot of its own stands (its box slipped onto a letter, or onto the dots of
+// an ellipsis) is dropped.
+void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const QImage& line);
+
 // Marks read as one of a pair of look-alike punctuation marks ("：" "；", "，" "。") become the one
 // they look more like; so does a comma read where a Chinese full stop stands.
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line);

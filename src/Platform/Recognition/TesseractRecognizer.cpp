@@ -3,6 +3,7 @@
 #include "Models/L10n.h"
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/LineSymbol.h"
+#include "Platform/Recognition/RepeatReadings.h"
 #include "Platform/Recognition/SymbolRules.h"
 #include "Platform/Recognition/TextLineFinder.h"
 
@@ -304,6 +305,10 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     for (qsizetype i = 0; i < images.size(); ++i) {
         SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
         SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
+        SymbolRules::dropStopsWithoutDot(symbols[size_t(i)], images[i]);
+        RepeatReadings::dropReadingsBetweenMarks(symbols[size_t(i)], images[i]);
+        RepeatReadings::dropReadingsInsideSymbols(symbols[size_t(i)], images[i]);
+        RepeatReadings::dropReadingsOfOneMark(symbols[size_t(i)], images[i]);
         SymbolRules::readDroppedEndMarks(symbols[size_t(i)], images[i]);
         SymbolRules::settlePunctuation(symbols[size_t(i)], images[i]);
         SymbolRules::settleLetterCase(symbols[size_t(i)], images[i]);

@@ -74,6 +74,24 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::pangoSubpixel},
         {"the 。 after 满 read as ⇧ (the engine's box for 满 lay on it)", QStringLiteral("无法保存文件：磁盘已满。"),
          style(13, QColor(46, 52, 54), QColor(246, 245, 244)), Renderer::pangoHinted},
+        {"100% read as 1009%6 (digits read again inside the touching %)", QStringLiteral("Zoom 100%"),
+         style(13, menuInk, menuGround, liberation), Renderer::pangoHinted},
+        {"100% read as 1009%", QStringLiteral("Zoom 100%"), style(13, menuInk, menuGround, liberation),
+         Renderer::magick},
+        {"a . read from the t before the ellipsis", QStringLiteral("Open Recent…"),
+         style(13, menuInk, menuGround, liberation), Renderer::pangoSubpixel},
+        {"a . read from the t before the ellipsis (Qt)", QStringLiteral("Open Recent…"),
+         style(13, menuInk, menuGround, liberation), Renderer::qtUnhinted},
+        {"⌘O read as ⌘8O (a box between the key and the O)", QStringLiteral("打开… ⌘O"), style(12, menuInk, menuGround),
+         Renderer::qtUnhinted},
+        {"the ellipsis dropped (为's box reached over its first dot)", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround), Renderer::qtUnhinted},
+        {"⇧ in the CJK font read as 介", QStringLiteral("另存为… ⇧⌘S"), style(12, menuInk, menuGround),
+         Renderer::magick},
+        {"a terminal's dotted zero read as 6 and 9 (2624-98-15)", QStringLiteral("2024-08-15"),
+         style(15, Qt::black, Qt::white, QStringLiteral("DejaVu Sans Mono")), Renderer::pangoHinted},
+        {"a terminal's dotted zero read as 6 (2624-68-15), its l as 1l", QStringLiteral("ls -l /home/user 2024-08-15"),
+         style(15, Qt::black, Qt::white, QStringLiteral("DejaVu Sans Mono")), Renderer::pangoSubpixel},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
@@ -88,7 +106,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
 // come out right.
 TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
-        {QStringLiteral("smallUi"), 0.96},     {QStringLiteral("dark"), 0.98},        {QStringLiteral("window"), 0.98},
+        {QStringLiteral("smallUi"), 0.98},     {QStringLiteral("dark"), 0.99},        {QStringLiteral("window"), 0.98},
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
