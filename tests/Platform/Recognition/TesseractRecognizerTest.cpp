@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -121,8 +123,10 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
     EXPECT_EQ(recognizer.engineCount(), 0);
 
     // Warming up loads every engine the limits allow ahead of the next recognition.
+    // Loading takes seconds, many more on a busy machine or under a sanitizer: the deadline is generous.
     recognizer.warmUp();
-    for (int i = 0; i < 200 && recognizer.engineCount() < 3; ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (recognizer.engineCount() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recognizer.engineCount(), 3);
 }
