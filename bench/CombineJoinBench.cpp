@@ -3,17 +3,17 @@
 // Joining: ten and twenty 12-megapixel JPEG files (4000×3000, quality 90) on disk joined downwards
 // with a 12-pixel gap (4000×30108 and 4000×60228) and encoded to PNG and to JPEG (quality 90), in
 // memory.
+//   "/korvane_program": the program's own way, timed as one: the files added to the combine list
+//               (CombineViewModel::addImages: each decoded by ImageIOHelper::loadImage, its
+//               thumbnail, the preview) and the list exported as the export sheet does it for PNG
+//               and JPEG (CombineViewModel::bandEncoder: drawn and encoded band by band).
+//   "Add_korvane": the adding alone (addImages as above).
+//   "/korvane_list": the export alone, from a list added before the timing starts (neither its
+//               time nor its memory counts).
 //   "/korvane": files in, file out, as libvips does it: the pictures' sizes read from the files'
-//               headers, each picture decoded (FilePictureSource: libjpeg into memory reused from
-//               picture to picture) when the first band shows it, the next one on a thread of its
-//               own meanwhile, and let go after the last band showing it;
-//               the output drawn and encoded band by band (the renderer and encoders of the export
-//               sheet's path for PNG and JPEG; the program itself draws from the decoded list).
-//   "/korvane_list": the same export once the pictures are in the combine list, as in the program:
-//               the list is made (files decoded, thumbnails) before the timing starts, so neither
-//               its time nor its memory counts.
-//   "Add_korvane": making that list from the files (decoding, thumbnails), what adding the pictures
-//               costs in the program before any export; with "/korvane_list" the program's whole way.
+//               headers, each picture decoded (ImageIOHelper::loadImage) when the first band shows
+//               it, the next one on a thread of its own meanwhile, and let go after the last band
+//               showing it; drawn and encoded as in "/korvane_list".
 //   "/korvane_whole": the whole-bitmap path that copy, pin and the other formats take: decoding,
 //               the list, the full-size render and the export encoder. Twenty make 241 megapixels,
 //               past the decode budget: refused with a message before anything is allocated, so
@@ -30,11 +30,11 @@
 #include "Engine/BandEncoder.h"
 #include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
-#include "Engine/FilePictureSource.h"
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Platform/Images/DecoderBudget.h"
 #include "support/PeakMemory.h"
+#include "support/fakes/FakeClipboard.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -42,6 +42,14 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+// The view model's header speaks Qt's keywords, which this file turns off for libvips' GLib.
+#define signals Q_SIGNALS
+#define emit Q_EMIT
+#include "State/CombineViewModel.h"
+#undef signals
+#undef emit
+
 #include <vips/vips.h>
 
 #include <memory>
@@ -89,9 +97,12 @@ void joinKorvane(benchmark::State& state, ExportFormat format) {
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
-                       FilePictureSource pictures(files);
+                       std::vector<QSizeF> sizes;
+                       for (const QString& path : files) sizes.push_back(QSizeF(QImageReader(path).size()));
                        const bool made = encodeInBands(
-                           pictures.uprightSizes(), [&](int index, QSizeF) { return pictures.picture(index); }, format);
+                           sizes,
+                           [&](int index, QSizeF) { return ImageIOHelper::loadImage(files[index]).value_or(QImage()); },
+                           format);
                        if (!made) state.SkipWithError("nothing made");
                    }));
     }
@@ -106,27 +117,59 @@ std::vector<CombineItem> listOf(const QStringList& files) {
     return items;
 }
 
+// The combine mode's state as the program has it, with toasts that never time out.
+struct CombineMode {
+    FakeClipboard clipboard;
+    CombineViewModel vm{clipboard};
+    CombineMode() {
+        vm.scheduler = [](int, QObject*, std::function<void()>) {};
+    }
+
+    void add(const QStringList& files) {
+        QList<QUrl> urls;
+        for (const QString& path : files) urls << QUrl::fromLocalFile(path);
+        vm.addImages(urls);
+    }
+
+    bool exportList(ExportFormat format) const {
+        const auto encoded = vm.bandEncoder()(options(format));
+        benchmark::DoNotOptimize(encoded);
+        return encoded.has_value();
+    }
+};
+
 void BM_Join20Photos_Add_korvane(benchmark::State& state) {
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
-    for (auto _ : state) reportPeak(state, peakMemoryGrowth([&] { benchmark::DoNotOptimize(listOf(files)); }));
+    for (auto _ : state) {
+        reportPeak(state, peakMemoryGrowth([&] {
+                       CombineMode combine;
+                       combine.add(files);
+                       if (combine.vm.items().size() != std::size_t(files.size())) state.SkipWithError("not added");
+                   }));
+    }
 }
 BENCHMARK(BM_Join20Photos_Add_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
-void joinKorvaneList(benchmark::State& state, ExportFormat format) {
+void joinKorvaneProgram(benchmark::State& state, ExportFormat format) {
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
-    const std::vector<CombineItem> items = listOf(jpegFiles().mid(0, int(state.range(0))));
+    const QStringList files = jpegFiles().mid(0, int(state.range(0)));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
-                       std::vector<QSizeF> sizes;
-                       for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
-                       const bool made = encodeInBands(
-                           sizes,
-                           [&](int index, QSizeF drawn) {
-                return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawn);
-                           },
-                           format);
-                       if (!made) state.SkipWithError("nothing made");
+                       CombineMode combine;
+                       combine.add(files);
+                       if (!combine.exportList(format)) state.SkipWithError("nothing made");
+                   }));
+    }
+}
+
+void joinKorvaneList(benchmark::State& state, ExportFormat format) {
+    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    CombineMode combine;
+    combine.add(jpegFiles().mid(0, int(state.range(0))));
+    for (auto _ : state) {
+        reportPeak(state, peakMemoryGrowth([&] {
+                       if (!combine.exportList(format)) state.SkipWithError("nothing made");
                    }));
     }
 }
@@ -199,16 +242,24 @@ void joinImageMagick(benchmark::State& state, const char* extension) {
     }
 }
 
+void BM_Join20Photos_PNG_korvane_program(benchmark::State& state) { joinKorvaneProgram(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_korvane_list(benchmark::State& state) { joinKorvaneList(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_korvane_whole(benchmark::State& state) { joinKorvaneWhole(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_libvips(benchmark::State& state) { joinLibvips(state, true); }
 void BM_Join20Photos_PNG_imagemagick(benchmark::State& state) { joinImageMagick(state, "png"); }
+void BM_Join20Photos_JPEG_korvane_program(benchmark::State& state) { joinKorvaneProgram(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_korvane_list(benchmark::State& state) { joinKorvaneList(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_korvane_whole(benchmark::State& state) { joinKorvaneWhole(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_libvips(benchmark::State& state) { joinLibvips(state, false); }
 void BM_Join20Photos_JPEG_imagemagick(benchmark::State& state) { joinImageMagick(state, "jpg"); }
+BENCHMARK(BM_Join20Photos_PNG_korvane_program)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_korvane_list)
     ->Arg(10)
@@ -224,6 +275,12 @@ BENCHMARK(BM_Join20Photos_PNG_korvane_whole)
     ->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_libvips)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_imagemagick)
+    ->Arg(10)
+    ->Arg(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_Join20Photos_JPEG_korvane_program)
     ->Arg(10)
     ->Arg(20)
     ->Unit(benchmark::kMillisecond)

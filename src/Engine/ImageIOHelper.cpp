@@ -6,6 +6,7 @@
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/Images/HeifCodec.h"
+#include "Platform/Images/JpegScaledReader.h"
 #include "Platform/Images/JxlReader.h"
 #include "Platform/Images/QtImageDecoder.h"
 #include "Platform/Images/RegularFile.h"
@@ -22,6 +23,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <limits>
 
 namespace ImageIOHelper {
 namespace {
@@ -47,9 +49,19 @@ QImage applyOrientation(const QImage& image, int orientation) {
     }
 }
 
+// A colour JPEG libjpeg decodes without a warning, straight into the bitmap format at full size:
+// Qt's reader runs the same library, so the pixels are its own, without its RGB32 pass and the
+// conversion after it. Grey, CMYK and damaged files are left to Qt's reader, as they always were.
+std::optional<QImage> decodeIntactJpeg(const QByteArray& bytes) {
+    auto decoded = JpegScaledReader::decode(bytes, std::numeric_limits<int>::max());
+    if (!decoded || decoded->damaged) return std::nullopt;
+    return normalize(std::move(decoded->image), decoded->orientation);
+}
+
 // HEIC, AVIF and JPEG XL go to their own libraries; everything else to Qt's readers of the formats
 // we accept, which apply the EXIF orientation themselves. Each decoder refuses a size past DecoderBudget before decoding.
 std::optional<QImage> decodeBytes(const QByteArray& bytes) {
+    if (auto jpeg = decodeIntactJpeg(bytes)) return jpeg;
     std::optional<QImage> decoded;
     if (AvifCodec::looksLikeAvif(bytes)) {
         decoded = AvifCodec::decode(bytes);

@@ -1,6 +1,5 @@
 #include "Engine/CombineItems.h"
 #include "Engine/CombineRenderer.h"
-#include "Engine/FilePictureSource.h"
 #include "Engine/ImageIOHelper.h"
 #include "support/BrowseFixtures.h"
 
@@ -304,9 +303,12 @@ TEST(CombineRendererTest, BandsFromJpegFilesAreTheWholeRenderOfTheLoadedPictures
     for (const CombineSizeMode mode : {CombineSizeMode::original, CombineSizeMode::fitSmallest}) {
         settings.sizeMode = mode;
         const QImage whole = render(items, settings);
-        FilePictureSource pictures(paths);
-        const QImage stacked =
-            stackedBands(pictures.uprightSizes(), settings, [&](int index, QSizeF) { return pictures.picture(index); });
+        std::vector<QSizeF> sizes;
+        for (const CombineItem& loaded : items) sizes.push_back(loaded.orientedPixelSize());
+        // Each file decoded again when the bands ask for it, some on other threads.
+        const QImage stacked = stackedBands(sizes, settings, [&](int index, QSizeF) {
+            return ImageIOHelper::loadImage(paths[index]).value_or(QImage());
+        });
         ASSERT_EQ(stacked.size(), whole.size());
         EXPECT_GT(whole.height(), CombineRenderer::bandRows);
         EXPECT_EQ(firstDifferentRow(stacked, whole), std::nullopt);

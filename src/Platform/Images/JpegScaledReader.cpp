@@ -122,7 +122,7 @@ int exifOrientation(QByteArrayView app1) {
     return 1;
 }
 
-std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge, const Allocate& allocate) {
+std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
     if (!bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)) || maxEdge < 1) return std::nullopt;
     Decompressor decompressor;
     jpeg_decompress_struct& info = decompressor.info;
@@ -151,12 +151,8 @@ std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge, const Allocat
     info.scale_denom = 8;
     info.out_color_space = JCS_EXT_RGBA;
     if (!guarded(decompressor, [&] { jpeg_start_decompress(&info); })) return std::nullopt;
-    constexpr QImage::Format format = QImage::Format_RGBA8888_Premultiplied;
-    const QSize decodedSize(int(info.output_width), int(info.output_height));
-    QImage image = allocate ? allocate(decodedSize) : QImage(decodedSize, format);
-    if (image.isNull() || image.size() != decodedSize || image.format() != format || info.output_components != 4) {
-        return std::nullopt;
-    }
+    QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull() || info.output_components != 4) return std::nullopt;
     uchar* const pixels = image.bits();
     const qsizetype stride = image.bytesPerLine();
     const bool decoded = guarded(decompressor, [&] {
@@ -171,9 +167,10 @@ std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge, const Allocat
     });
     if (!decoded) return std::nullopt;
     if (space.isValid()) image.setColorSpace(space);
+    const bool damaged = decompressor.errors.manager.num_warnings > 0;
 
     if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return Scaled{std::move(image), orientation};
+    return Scaled{std::move(image), orientation, damaged};
 }
 
 }  // namespace JpegScaledReader

@@ -1,4 +1,5 @@
 #include "Platform/Images/JpegScaledReader.h"
+#include "support/JpegFixtures.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -6,12 +7,6 @@
 #include <QImageWriter>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -29,33 +24,6 @@ QImage filled(int width, int height, QColor colour) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-// Qt writes no CMYK JPEG: one straight from libjpeg.
-QByteArray cmykJpeg(int width, int height) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(width) * 4, 128);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
-    std::free(out);
-    return bytes;
 }
 
 // An EXIF payload whose first directory holds one entry.
@@ -134,20 +102,19 @@ TEST(JpegScaledReaderTest, RefusesWhatItDoesNotTake) {
         {},
         good.left(40),  // cut inside the header
         huge,
-        cmykJpeg(32, 16),
+        JpegFixtures::cmykJpeg(32, 16),
         jpeg(grey),
         QByteArray("\x89PNG\r\n\x1a\n", 8) + good,
     };
     for (const QByteArray& bytes : refused) EXPECT_FALSE(JpegScaledReader::decode(bytes, 440)) << bytes.size();
-    // No memory to decode into, or memory of the wrong size.
-    EXPECT_FALSE(JpegScaledReader::decode(good, 440, [](QSize) { return QImage(); }));
-    EXPECT_FALSE(JpegScaledReader::decode(good, 440, [](QSize size) {
-        return QImage(size.width(), size.height() - 1, QImage::Format_RGBA8888_Premultiplied);
-    }));
 
     // Pixel data that stops early still gives the whole picture, the rest filled in.
     const QByteArray cut = jpeg(filled(400, 300, Qt::green));
     const auto partial = JpegScaledReader::decode(cut.left(cut.size() * 2 / 3), 440);
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->image.size(), QSize(400, 300));
+    EXPECT_TRUE(partial->damaged);
+    const auto whole = JpegScaledReader::decode(cut, 440);
+    ASSERT_TRUE(whole);
+    EXPECT_FALSE(whole->damaged);
 }
