@@ -32,16 +32,16 @@ void OwnWindowsHider::hideOwnWindows() {
         ids.append(window->winId());
     }
     if (shown.isEmpty()) return;
-    // Watching starts before the first hide, so no unmap goes unseen.
+    // Watching starts before the first hide, so no unmap or drawing goes unseen. Without a
+    // compositor the windows below repaint what we uncover in their own time.
     X11UnmapWatcher watcher(ids);
+    X11RepaintWatcher repaint(watcher.area(), watcher.frames());
     for (QWindow* window : std::as_const(shown)) {
         window->hide();
         hidden_.append(window);
     }
     if (!watcher.wait(longestWait)) qWarning("Korvane: our windows were still on the screen when it was read");
-    // Without a compositor the windows below repaint what we uncovered in their own time.
-    X11RepaintWatcher(watcher.area())
-        .waitSettled(X11RepaintWatcher::usualQuiet, X11RepaintWatcher::usualDeadline, clock_);
+    repaint.waitSettled(X11RepaintWatcher::usualQuiet, X11RepaintWatcher::usualDeadline, clock_);
 }
 
 void OwnWindowsHider::restoreOwnWindows() {

@@ -2,11 +2,13 @@
 
 #include <QList>
 #include <QRect>
+#include <QRegion>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Timer;
 class TimerSource;
@@ -25,12 +27,17 @@ public:
     static constexpr std::chrono::milliseconds usualDeadline{150};
 
     // `area` in root-window pixels. Without an X server or its damage extension nothing is watched.
-    explicit X11RepaintWatcher(QList<QRect> area);
+    // Made before `frames` (our top-level frames, one for each rectangle of `area`) leave the
+    // screen, it also knows which other windows they uncover: settling then waits for each of those
+    // to start drawing (a window may answer the server's expose later than one quiet interval),
+    // still no longer than the deadline.
+    explicit X11RepaintWatcher(QList<QRect> area, const QList<std::uint32_t>& frames = {});
     ~X11RepaintWatcher();
     X11RepaintWatcher(const X11RepaintWatcher&) = delete;
     X11RepaintWatcher& operator=(const X11RepaintWatcher&) = delete;
 
-    // Calls `settled` once a whole `quiet` interval passed with nothing drawn in the area, or at
+    // Calls `settled` once a whole `quiet` interval passed with nothing drawn in the area (and every
+    // uncovered window has drawn), or at
     // `deadline` however busy it stays; at once when nothing is watched. Watching stops before
     // `settled` runs.
     void whenSettled(std::chrono::milliseconds quiet, std::chrono::milliseconds deadline, TimerSource& timers,
@@ -40,6 +47,8 @@ public:
 
 private:
     bool takeDamage();
+    // Drawing in the area since the last look, or an uncovered window yet to draw.
+    bool stillDrawing();
     void finish();
     void stopWatching();
 
@@ -47,6 +56,10 @@ private:
     std::uint32_t damage_ = 0;
     std::uint8_t notifyEvent_ = 0;
     QList<QRect> area_;
+    // What each uncovered window shows of the area, until it draws there once `leaving_` (our
+    // frames still on the screen) is empty.
+    QList<QRegion> awaited_;
+    std::vector<std::uint32_t> leaving_;
     std::unique_ptr<Timer> quietTimer_;
     std::unique_ptr<Timer> deadlineTimer_;
     std::function<void()> settled_;

@@ -58,6 +58,7 @@ X11UnmapWatcher::X11UnmapWatcher(const QList<std::uintptr_t>& windows) : connect
             geometry) {
             const int border = geometry->border_width;
             area_.append(QRect(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border));
+            frames_.append(frame);
         }
     }
 }

@@ -29,9 +29,12 @@ public:
     int socket() const;
     // Where the watched frames were on the screen, in root-window pixels: what they uncover.
     const QList<QRect>& area() const { return area_; }
+    // The watched frames, one for each rectangle of area().
+    const QList<std::uint32_t>& frames() const { return frames_; }
 
 private:
     std::unique_ptr<XcbConnection> connection_;
     std::vector<std::uint32_t> mapped_;
     QList<QRect> area_;
+    QList<std::uint32_t> frames_;
 };

@@ -56,22 +56,24 @@ bool CaptureScreenDesktop::hideTitledWindows() {
         hiddenWindows_.append(widget);
         ids.append(widget->winId());
     }
-    // Watching starts before the first hide, so no unmap goes unseen.
+    // Watching starts before the first hide, so no unmap or drawing goes unseen.
     hiding_ = hiddenWindows_.isEmpty() ? nullptr : std::make_unique<X11UnmapWatcher>(ids);
+    repaint_ = hiding_ ? std::make_unique<X11RepaintWatcher>(hiding_->area(), hiding_->frames()) : nullptr;
     for (const QPointer<QWidget>& widget : std::as_const(hiddenWindows_)) widget->hide();
     return !hiddenWindows_.isEmpty();
 }
 
 void CaptureScreenDesktop::whenTitledWindowsGone(std::function<void()> gone) {
     hidingNotifier_.reset();
-    repaint_.reset();
     if (!hiding_ || hiding_->socket() < 0) {
         hiding_.reset();
+        repaint_.reset();
         gone();
         return;
     }
     if (hiding_->poll()) {
-        whenUncoveredAreaRepainted(std::exchange(hiding_, nullptr)->area(), std::move(gone));
+        hiding_.reset();
+        whenUncoveredAreaRepainted(std::move(gone));
         return;
     }
     hidingNotifier_ = std::make_unique<QSocketNotifier>(hiding_->socket(), QSocketNotifier::Read);
@@ -80,14 +82,18 @@ void CaptureScreenDesktop::whenTitledWindowsGone(std::function<void()> gone) {
         // Off before the watcher closes its socket under it.
         hidingNotifier_->setEnabled(false);
         hidingNotifier_.release()->deleteLater();
-        whenUncoveredAreaRepainted(std::exchange(hiding_, nullptr)->area(), gone);
+        hiding_.reset();
+        whenUncoveredAreaRepainted(gone);
     });
 }
 
 // Without a compositor the windows below paint what we uncovered in their own time: a grab before
 // that would show our windows' last pixels.
-void CaptureScreenDesktop::whenUncoveredAreaRepainted(const QList<QRect>& area, std::function<void()> repainted) {
-    repaint_ = std::make_unique<X11RepaintWatcher>(area);
+void CaptureScreenDesktop::whenUncoveredAreaRepainted(std::function<void()> repainted) {
+    if (!repaint_) {
+        repainted();
+        return;
+    }
     repaint_->whenSettled(X11RepaintWatcher::usualQuiet, X11RepaintWatcher::usualDeadline, timers_,
                           std::move(repainted));
 }

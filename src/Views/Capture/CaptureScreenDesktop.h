@@ -45,7 +45,7 @@ public:
     ScrollCaptureScreenEnvironment& scrollCapture() { return *scroll_; }
 
 private:
-    void whenUncoveredAreaRepainted(const QList<QRect>& area, std::function<void()> repainted);
+    void whenUncoveredAreaRepainted(std::function<void()> repainted);
 
     TimerSource& timers_;
     std::unique_ptr<X11ScreenSource> source_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 namespace {
@@ -26,6 +27,25 @@ std::set<int> everyTenMsUpTo(int last) {
     std::set<int> times;
     for (int t = 0; t <= last; t += 10) times.insert(t);
     return times;
+}
+
+// Shows the pin, then hides it while `below` draws at the times given (ms after the hide) on a
+// test clock; how long hiding waited, or -1 when the pin did not come and go.
+int hidingWait(QWindow& pin, DrawingWindow& below, const std::set<int>& drawnAt) {
+    pin.show();
+    if (!QTest::qWaitForWindowExposed(&pin, 20000)) return -1;
+    ManualWaitClock clock;
+    int drawnUpTo = 0;
+    clock.onSleep = [&](ms now) {
+        for (; drawnUpTo < now.count(); drawnUpTo += 10) {
+            if (drawnAt.contains(drawnUpTo)) below.draw();
+        }
+    };
+    OwnWindowsHider hider(clock);
+    hider.hideOwnWindows();
+    const bool hidden = !pin.isVisible();
+    hider.restoreOwnWindows();
+    return hidden && pin.isVisible() ? int(clock.now().count()) : -1;
 }
 
 }  // namespace
@@ -48,21 +68,38 @@ TEST(OwnWindowsHiderXTest, WaitsForWhatWasBelowToRepaintWithinABound) {
     };
     for (const AnswerCase& c : cases) {
         SCOPED_TRACE(c.name);
-        pin.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&pin, 20000));
-        ManualWaitClock clock;
-        int drawnUpTo = 0;
-        clock.onSleep = [&](ms now) {
-            for (; drawnUpTo < now.count(); drawnUpTo += 10) {
-                if (c.drawnAt.contains(drawnUpTo)) below.draw();
-            }
-        };
-        OwnWindowsHider hider(clock);
-        hider.hideOwnWindows();
-        EXPECT_EQ(clock.now().count(), c.returnedAt);
-        EXPECT_FALSE(pin.isVisible());
-        hider.restoreOwnWindows();
-        EXPECT_TRUE(pin.isVisible());
+        EXPECT_EQ(hidingWait(pin, below, c.drawnAt), c.returnedAt);
+    }
+}
+
+// A program below may answer the server's expose later than one quiet interval: the grab waits
+// until it has started drawing what our pin uncovered, never for one that stays covered by a
+// window above the pin, and for one that never draws only up to the bound.
+TEST(OwnWindowsHiderXTest, WaitsForAWindowBelowToStartDrawingWithinABound) {
+    const auto x = XcbConnection::open();
+    ASSERT_TRUE(x);
+    DrawingWindow below(*x, QRect(650, 450, 100, 100), false);
+    QWindow pin;
+    pin.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    pin.setGeometry(600, 400, 200, 150);
+    pin.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pin, 20000));  // stacked above `below` from now on
+
+    const struct {
+        const char* name;
+        std::set<int> drawnAt;
+        bool coveredAbovePin;
+        int returnedAt;
+    } cases[] = {
+        {"starts drawing after two quiet intervals", {50}, false, 80},
+        {"never draws", {}, false, 150},
+        {"covered by a window above the pin", {}, true, 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<DrawingWindow> cover;
+        if (c.coveredAbovePin) cover.emplace(*x, QRect(640, 440, 120, 120));
+        EXPECT_EQ(hidingWait(pin, below, c.drawnAt), c.returnedAt);
     }
 }
 

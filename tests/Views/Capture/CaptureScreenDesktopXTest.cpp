@@ -86,8 +86,9 @@ struct Fixture {
 
 }  // namespace
 
-// With no compositor, the window below repaints what our main window uncovered in its own time:
-// the screen is read only once that drawing is done, not at the unmap.
+// With no compositor, the window below repaints what our main window uncovered in its own time,
+// here later than a quiet interval: the screen is read only once that drawing is done, not at the
+// unmap nor when nothing was drawn for a while.
 TEST(CaptureScreenDesktopXTest, ReadsTheScreenOnlyOnceWhatWasBelowHasRepainted) {
     Fixture f;
     ASSERT_TRUE(f.x);
@@ -105,6 +106,8 @@ TEST(CaptureScreenDesktopXTest, ReadsTheScreenOnlyOnceWhatWasBelowHasRepainted) 
     // Gone from the screen: now the wait for the repaint runs on the test's clock.
     ASSERT_TRUE(waitUntil([&] { return readAtGone || f.timers.pendingCount() > timersBefore; }, 20000));
     EXPECT_FALSE(readAtGone) << "read before the window below repainted: " << std::hex << *readAtGone;
+    for (int i = 0; i < 5 && !readAtGone; ++i) f.timers.advance(std::chrono::milliseconds(10));
+    EXPECT_FALSE(readAtGone) << "read before the window below started to repaint: " << std::hex << *readAtGone;
 
     below.paint(0x30b030);
     ASSERT_TRUE(waitUntil([&] {
