@@ -28,10 +28,12 @@
 //   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge, with the cache
 //                  (every cell changes size, so every cell is resampled and painted); kept as above.
 //                  "values:10" steps through ten spacings, so every step resamples all nine pieces (on
-//                  OpenCV's workers: compare real times on a quiet machine, the CPU column is this
-//                  thread's); "values:2" goes back and forth between two whose pieces the cache keeps,
-//                  so it measures the painting alone (cells composited by CollageCellFill's loops).
-//                  The "process_time" runs count the CPU time of all threads (OpenCV's and Qt's workers).
+//                  the calling thread: bilinear in two passes, then composited by CollageCellFill's
+//                  loops); "values:2" goes back and forth between two whose pieces the cache keeps,
+//                  so it measures the painting alone. The "process_time" runs count the CPU time of all
+//                  threads. The first drawing (the whole bitmap, pictures turned) is made before timing; the
+//                  runs last two seconds, so the steady state of a drag counts, not its first steps (whose
+//                  new pieces land on fresh memory pages).
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
 #include "BenchFixtures.h"
 #include "Engine/CollageOrientationCache.h"
@@ -253,6 +255,7 @@ void BM_DividerDrag(benchmark::State& state) {
     cells();
     // The canvas keeps one cache across its redraws.
     Preview preview{state.range(0) == 1, {}, {}};
+    preview.draw(layout, settings, 800.0 / 2000);
     int step = 0;
     for (auto _ : state) {
         const double dx = 0.001 * (step++ % 40);
@@ -270,6 +273,7 @@ void BM_SpacingStep(benchmark::State& state) {
     settings.canvasHeight = 4000;
     cells();
     Preview preview{state.range(0) == 1, {}, {}};
+    preview.draw(layout, settings, 2600.0 / 4000);
     int step = 0;
     for (auto _ : state) {
         settings.spacing = 20 + 2 * (step++ % state.range(1));
@@ -282,6 +286,7 @@ BENCHMARK(BM_SpacingStep)
     ->Args({1, 2})
     ->ArgNames({"kept", "values"})
     ->Unit(benchmark::kMillisecond)
+    ->MinTime(2)
     ->UseRealTime();
 // The same with the CPU time of every thread: the work a step costs whatever the machine's load.
 BENCHMARK(BM_SpacingStep)
@@ -290,6 +295,7 @@ BENCHMARK(BM_SpacingStep)
     ->ArgNames({"kept", "values"})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
+    ->MinTime(2)
     ->UseRealTime();
 
 void BM_TemplateThumbnailsCold(benchmark::State& state) {

@@ -12,7 +12,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace CollageCellFill {
 namespace {
@@ -113,6 +118,13 @@ inline quint32 byteMul(quint32 x, quint32 a) {
     return quint32(t) | quint32(t >> 24);
 }
 
+// Qt's source-over at full coverage; `under`, when known, stands for the pixel below.
+inline quint32 overPixel(quint32 p, quint32 below, std::optional<QRgb> under) {
+    if (p >= 0xff000000u) return p;
+    if (under) return p + byteMul(*under, 255 - (p >> 24));
+    return p == 0 ? below : p + byteMul(below, 255 - (p >> 24));
+}
+
 }  // namespace
 
 namespace {
@@ -184,6 +196,11 @@ Coverage coverage(const QPainterPath& outline) {
     std::vector<int> touched;
     QList<QRect> inside;
     QList<QRect> outside;
+    // The rim pixels of nonzero coverage lie within these.
+    int paintedLeft = std::numeric_limits<int>::max();
+    int paintedRight = std::numeric_limits<int>::min();
+    int paintedTop = std::numeric_limits<int>::max();
+    int paintedBottom = 0;
     for (int y = top; y < bottom; ++y) {
         blocked.clear();
         crossings.clear();
@@ -240,19 +257,29 @@ Coverage coverage(const QPainterPath& outline) {
         std::size_t next = 0;
         double sum = 0;
         for (const auto& [first, last] : blocked) {
-            result.rim.append({first, y, last - first + 1, result.rimCoverage.size()});
+            const qsizetype offset = result.rimCoverage.size();
+            result.rim.append({first, y, last - first + 1, offset});
+            result.rimCoverage.resize(offset + (last - first + 1));
+            char* values = result.rimCoverage.data() + offset;
             for (int px = first; px <= last; ++px) {
                 while (next < touched.size() && touched[next] <= px - left) sum += acc[std::size_t(touched[next++])];
                 const double area = std::min(std::abs(sum), 1.0);
                 const auto value = uchar(std::lround(area * 255));
-                if (value != 0) result.painted |= QRect(px, y, 1, 1);
-                result.rimCoverage.append(char(value));
+                if (value != 0) {
+                    paintedLeft = std::min(paintedLeft, px);
+                    paintedRight = std::max(paintedRight, px);
+                    paintedTop = std::min(paintedTop, y);
+                    paintedBottom = y;
+                }
+                values[px - first] = char(value);
             }
         }
         for (const int i : touched) acc[std::size_t(i)] = 0;
         touched.clear();
     }
     result.full = full.region();
+    if (paintedLeft <= paintedRight)
+        result.painted = QRect(QPoint(paintedLeft, paintedTop), QPoint(paintedRight, paintedBottom));
     result.painted |= result.full.boundingRect();
     result.reach = QRegion(left, top, right - left, bottom - top) - clear.region();
     return result;
@@ -268,26 +295,21 @@ void blendOver(QImage& target, const QImage& piece, QPoint origin, const QRegion
             const auto* s =
                 reinterpret_cast<const quint32*>(piece.constScanLine(y - origin.y())) + (part.left() - origin.x());
             const int n = part.width();
-            // An opaque row is a copy.
-            quint32 all = 0xffffffffu;
-            for (int i = 0; i < n; ++i) all &= s[i];
-            if (all >= 0xff000000u) {
-                std::memcpy(d, s, std::size_t(n) * 4);
-            } else if (under) {
-                for (int i = 0; i < n; ++i) {
-                    const quint32 p = s[i];
-                    d[i] = p >= 0xff000000u ? p : p + byteMul(*under, 255 - (p >> 24));
-                }
-            } else {
-                for (int i = 0; i < n; ++i) {
-                    const quint32 p = s[i];
-                    if (p >= 0xff000000u) {
-                        d[i] = p;
-                    } else if (p != 0) {
-                        d[i] = p + byteMul(d[i], 255 - (p >> 24));
-                    }
+            int i = 0;
+#if defined(__SSE2__)
+            // Opaque pixels are copied, four at a time when all four are.
+            const __m128i colours = _mm_set1_epi32(0x00ffffff);
+            const __m128i ones = _mm_set1_epi32(-1);
+            for (; i + 4 <= n; i += 4) {
+                const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(p, colours), ones)) == 0xffff) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), p);
+                } else {
+                    for (int k = i; k < i + 4; ++k) d[k] = overPixel(s[k], d[k], under);
                 }
             }
+#endif
+            for (; i < n; ++i) d[i] = overPixel(s[i], d[i], under);
         }
     }
 }

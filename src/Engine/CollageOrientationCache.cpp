@@ -28,20 +28,6 @@ QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& plac
     return result;
 }
 
-void CollageOrientationCache::prepare(const QList<ImageResampler::Mapping>& mappings) {
-    QList<ImageResampler::Mapping> missing;
-    QList<Placement> keys;
-    for (const ImageResampler::Mapping& m : mappings) {
-        const Placement key{m.image.cacheKey(), m.placement, m.area, m.filter};
-        if (pieces_.contains(key) || keys.contains(key)) continue;
-        missing.append(m);
-        keys.append(key);
-    }
-    if (missing.isEmpty()) return;
-    const QList<QImage> pieces = ImageResampler::mapOntoEach(missing);
-    for (qsizetype i = 0; i < keys.size(); ++i) keep(keys[i], pieces[i].convertToFormat(CollageRenderer::paintFormat));
-}
-
 void CollageOrientationCache::keep(const Placement& key, const QImage& piece) {
     pieces_.insert(key, piece);
     pieceOrder_.append(key);

@@ -18,8 +18,6 @@ public:
     QImage oriented(const QImage& image, int quarterTurns, bool flipH, bool flipV);
     // ImageResampler::mapOnto, kept for the same picture, placement, area and filter.
     QImage mapped(const QImage& picture, const QRectF& placement, const QRect& area, ImageResampler::Filter filter);
-    // Makes the pieces of these mappings not kept yet, side by side, and keeps them.
-    void prepare(const QList<ImageResampler::Mapping>& mappings);
     int size() const { return int(entries_.size()); }
 
 private:

@@ -171,16 +171,6 @@ void drawShapes(QPainter& painter, const QList<Shape>& shapes, const QRectF& can
         const auto it = shape.cellIndex ? cells.constFind(*shape.cellIndex) : cells.constEnd();
         return it == cells.constEnd() ? nullptr : &*it;
     };
-    if (cache) {
-        // The cells' pieces side by side first; the drawing below then finds them kept.
-        QList<ImageResampler::Mapping> mappings;
-        for (const Shape& shape : shapes) {
-            const CollageCellContent* content = contentOf(shape);
-            if (!content || !drawn(shape)) continue;
-            if (auto m = pictureMapping(shape.outline, *content, useThumbnails, cache)) mappings.append(std::move(*m));
-        }
-        cache->prepare(mappings);
-    }
     // Where a cell covers pixels fully and nothing drawn before it reaches them, its picture is composited over
     // the background colour directly and the background is not painted there first: most pixels are written once.
     QList<Ground> grounds(shapes.size());

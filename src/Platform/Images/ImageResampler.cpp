@@ -383,6 +383,14 @@ void linearMap(const cv::Mat& input, QImage& result, double ax, double bx, doubl
         // Into the buffer not holding the other row still needed.
         const int k = held[0] == keep ? 1 : 0;
         linearRow(input.ptr<uchar>(row), columns, buffers[k].data());
+#if defined(__SSE2__)
+        // The gathers wait on memory: ask for the row after next while this one is worked on.
+        if (row + 2 < input.rows) {
+            const char* next = input.ptr<char>(row + 2) + std::size_t(columns.first.front()) * 4;
+            const char* end = input.ptr<char>(row + 2) + std::size_t(columns.first.back() + 2) * 4;
+            for (; next < end; next += 64) _mm_prefetch(next, _MM_HINT_T0);
+        }
+#endif
         held[k] = row;
         return buffers[k].data();
     };
@@ -471,19 +479,6 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
     }
     result.setColorSpace(image.colorSpace());
     return result;
-}
-
-QList<QImage> mapOntoEach(const QList<Mapping>& mappings) {
-    QList<QImage> results(mappings.size());
-    QImage* out = results.data();
-    // OpenCV runs the parallel loops nested in this one on the thread that calls them.
-    cv::parallel_for_(cv::Range(0, int(mappings.size())), [&](const cv::Range& range) {
-        for (int i = range.start; i < range.end; ++i) {
-            const Mapping& m = mappings.at(i);
-            out[i] = mapOnto(m.image, m.placement, m.area, m.filter);
-        }
-    });
-    return results;
 }
 
 QImage sharpenLuminance(const QImage& image, double sharpness, double radius) {

@@ -2,7 +2,6 @@
 
 #include <QColor>
 #include <QImage>
-#include <QList>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -31,9 +30,6 @@ struct Mapping {
     QRect area;
     Filter filter;
 };
-// mapOnto for each mapping, the mappings side by side on the worker threads and each on one thread:
-// small pieces then pay for one hand-over to the workers instead of one per pass of every piece.
-QList<QImage> mapOntoEach(const QList<Mapping>& mappings);
 
 // Unsharp mask on luminance only: each pixel's colour moves by sharpness × (luma − blurred luma).
 QImage sharpenLuminance(const QImage& image, double sharpness, double radius);
