@@ -374,7 +374,7 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
     ASSERT_TRUE(pick(6));
     EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Settings")).has_value(); }));
     ASSERT_TRUE(pick(7));
-    EXPECT_TRUE(instance_->process().waitForFinished(30000));
+    EXPECT_TRUE(instance_->waitForExit(30000));
     EXPECT_EQ(instance_->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(instance_->process().exitCode(), 0);
 }

@@ -95,7 +95,7 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
         15000));
     waitUntil([] { return false; }, 300);
     key("Return");  // "保存后退出", the default answer
-    ASSERT_TRUE(korvane.process().waitForFinished(15000));
+    ASSERT_TRUE(korvane.waitForExit(15000));
 
     const QString saved =
         QDir(shots).filePath(QStringLiteral("long_%1x%2.png").arg(page.body.width()).arg(page.whole().height()));

@@ -47,6 +47,10 @@ bool KorvaneInstance::start(const QStringList& arguments) {
     return process_.waitForStarted();
 }
 
+bool KorvaneInstance::waitForExit(int timeoutMs) {
+    return process_.state() == QProcess::NotRunning || process_.waitForFinished(timeoutMs);
+}
+
 QString KorvaneInstance::settingsPath() const {
     return home_.filePath(QStringLiteral("org.korvane.Korvane/Korvane.json"));
 }

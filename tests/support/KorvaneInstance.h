@@ -28,6 +28,9 @@ public:
     // it could not start.
     bool start(const QStringList& arguments = {QStringLiteral("--autostart")});
     QProcess& process() { return process_; }
+    // Whether it has ended within `timeoutMs`, also when it ended before the call (QProcess's own
+    // wait answers false then).
+    bool waitForExit(int timeoutMs);
     // The settings file it reads and writes.
     QString settingsPath() const;
 
