@@ -34,7 +34,8 @@
 //                  threads. The first drawing (the whole bitmap, pictures turned) is made before timing; the
 //                  runs last two seconds, so the steady state of a drag counts, not its first steps (whose
 //                  new pieces land on fresh memory pages).
-//   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold.
+//   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold: fills, strokes
+//                  (outlines from QPainterPathStroker) and gaps by CollageCellFill's loops on this thread.
 #include "BenchFixtures.h"
 #include "Engine/CollageOrientationCache.h"
 #include "Engine/CollagePreviewBitmap.h"

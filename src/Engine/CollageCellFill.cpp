@@ -350,6 +350,34 @@ void blendRim(QImage& target, const QImage& piece, QPoint origin, const Coverage
     }
 }
 
+void fillSolid(QImage& target, const Coverage& coverage, quint32 colour, bool erase) {
+    const auto paint = [&](quint32& d, quint32 c) {
+        if (erase) {
+            d = c == 255 ? 0 : byteMul(d, 255 - c);
+            return;
+        }
+        const quint32 p = c == 255 ? colour : byteMul(colour, c);
+        d = p + byteMul(d, 255 - (p >> 24));
+    };
+    const QRect bounds = target.rect();
+    for (const QRect& r : coverage.full& bounds) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* d = reinterpret_cast<quint32*>(target.scanLine(y));
+            for (int x = r.left(); x <= r.right(); ++x) paint(d[x], 255);
+        }
+    }
+    const auto* values = reinterpret_cast<const uchar*>(coverage.rimCoverage.constData());
+    for (const RimRun& run : coverage.rim) {
+        if (run.y < bounds.top() || run.y > bounds.bottom()) continue;
+        auto* d = reinterpret_cast<quint32*>(target.scanLine(run.y));
+        const int from = std::max(run.x, bounds.left());
+        const int to = std::min(run.x + run.length - 1, bounds.right());
+        for (int x = from; x <= to; ++x) {
+            if (const quint32 c = values[run.offset + (x - run.x)]) paint(d[x], c);
+        }
+    }
+}
+
 bool pieceCovers(const QImage& piece, QPoint origin, const Coverage& coverage) {
     return QRect(origin, piece.size()).contains(coverage.painted);
 }

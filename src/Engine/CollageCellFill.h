@@ -54,6 +54,11 @@ void blendOver(QImage& target, const QImage& piece, QPoint origin, const QRegion
 // when there is one.
 void blendRim(QImage& target, const QImage& piece, QPoint origin, const Coverage& coverage, const QRegion* clip);
 
+// Source-over of one premultiplied colour (its four bytes as the target stores a pixel) at each pixel's coverage, as
+// QPainter::fillPath with the colour paints it; with `erase`, every pixel loses its coverage's share instead, as a fill
+// in CompositionMode_Clear does. For any 32-bit premultiplied target whose alpha is the top byte of a pixel's word.
+void fillSolid(QImage& target, const Coverage& coverage, quint32 colour, bool erase = false);
+
 // True when the piece placed at `origin` has a pixel for every pixel the coverage paints.
 bool pieceCovers(const QImage& piece, QPoint origin, const Coverage& coverage);
 

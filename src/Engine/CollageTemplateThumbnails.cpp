@@ -1,11 +1,16 @@
 #include "Engine/CollageTemplateThumbnails.h"
 
+#include "Engine/CollageCellFill.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/CollageGeometry.h"
 
 #include <QHash>
 #include <QMutex>
-#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+#include <QPen>
+
+#include <cstring>
 
 namespace CollageTemplateThumbnails {
 namespace {
@@ -22,6 +27,16 @@ Palette paletteFor(bool selected) {
                 QColor::fromRgbF(0.25f, 0.56f, 1, 0.62f)};
     }
     return {QColor::fromRgbF(1, 1, 1, 0.14f), QColor::fromRgbF(1, 1, 1, 0.48f), QColor::fromRgbF(1, 1, 1, 0.24f)};
+}
+
+// The colour premultiplied, its bytes in the bitmap's order (red first).
+quint32 pixelOf(const QColor& colour) {
+    const QRgb premultiplied = qPremultiply(colour.rgba());
+    const uchar bytes[4] = {uchar(qRed(premultiplied)), uchar(qGreen(premultiplied)), uchar(qBlue(premultiplied)),
+                            uchar(qAlpha(premultiplied))};
+    quint32 pixel = 0;
+    std::memcpy(&pixel, bytes, sizeof pixel);
+    return pixel;
 }
 
 QMutex& cacheLock() {
@@ -42,25 +57,31 @@ QImage render(const CollageTemplate& chosen, bool selected) {
     const Palette palette = paletteFor(selected);
     const QRectF r(10, 10, 116, 84);
     const CollageLayoutGraph& layout = chosen.layout;
-    QPainter painter(&*bitmap);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Antialiased fills by plain loops: Qt hands every larger fill to its thread pool, which for pictures this
+    // small costs more than the drawing.
+    const auto fill = [&](const QPainterPath& path, const QColor& colour) {
+        CollageCellFill::fillSolid(*bitmap, CollageCellFill::coverage(path), pixelOf(colour));
+    };
+    const auto stroke = [&](const QPainterPath& path, double width) {
+        QPainterPathStroker stroker(QPen(palette.outline, width));
+        fill(stroker.createStroke(path), palette.outline);
+    };
     for (const CollagePolygonRegion& polygon : layout.polygons) {
         const QList<QPointF> inset = CollageGeometry::insetPolygon(layout.polygonPoints(polygon, r), r, 4);
         const QPainterPath path = CollageGeometry::roundedPolygonPath(inset, 3.5);
-        painter.fillPath(path, palette.cellFill);
-        painter.strokePath(path, QPen(palette.outline, 1.6));
+        fill(path, palette.cellFill);
+        stroke(path, 1.6);
     }
     for (const CollageOverlayRegion& overlay : layout.overlays) {
         const QRectF square = CollageLayoutGraph::overlayRect(overlay, r);
-        painter.save();
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillPath(CollageGeometry::overlayShapePath(overlay.shape, square, 3.5, 3.6), Qt::black);
-        painter.restore();
+        // The gap cuts through whatever lies beneath, down to transparency.
+        CollageCellFill::fillSolid(
+            *bitmap, CollageCellFill::coverage(CollageGeometry::overlayShapePath(overlay.shape, square, 3.5, 3.6)), 0,
+            true);
         const QPainterPath shape = CollageGeometry::overlayShapePath(overlay.shape, square, 3.5, 0);
-        painter.fillPath(shape, palette.overlayFill);
-        painter.strokePath(shape, QPen(palette.outline, 1.8));
+        fill(shape, palette.overlayFill);
+        stroke(shape, 1.8);
     }
-    painter.end();
     return *bitmap;
 }
 
