@@ -5,6 +5,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QProcess>
 #include <QThread>
 
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 // Driving Korvane as a user does, for the benchmarks that run it as its own process.
 namespace KorvaneSession {
@@ -89,6 +94,33 @@ inline int runOncePerScreenSize(const QStringList& arguments, std::initializer_l
         child.waitForFinished(-1);
     }
     return 0;
+}
+
+// A memory figure of a running process from /proc (its "VmRSS:" or "VmHWM:" line), in MiB; 0 when
+// unknown.
+inline double statusMiB(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').front().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// The picture shown as the desktop, below every other window, from the screen's top left corner;
+// shown once this returns.
+inline std::unique_ptr<QLabel> showDesktop(const QImage& picture) {
+    auto desktop = std::make_unique<QLabel>();
+    desktop->setWindowFlags(Qt::FramelessWindowHint);
+    desktop->setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
+    desktop->setPixmap(QPixmap::fromImage(picture));
+    desktop->setGeometry(QRect(QPoint(0, 0), picture.size()));
+    desktop->show();
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(10);
+    }
+    return desktop;
 }
 
 }  // namespace KorvaneSession

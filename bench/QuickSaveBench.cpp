@@ -37,7 +37,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLabel>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -130,14 +129,7 @@ double processCpuSeconds(qint64 pid) {
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
-double residentMiB(qint64 pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return 0;
-}
+double residentMiB(qint64 pid) { return KorvaneSession::statusMiB(pid, "VmRSS:"); }
 
 void timeCommand(benchmark::State& state, const QString& program, const QStringList& arguments) {
     const CpuHog hog(state.range(0) == 1);
@@ -294,16 +286,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // The picture as the desktop, below every other window.
     const QSize size = QGuiApplication::primaryScreen()->size();
-    QLabel desktop;
-    desktop.setWindowFlags(Qt::FramelessWindowHint);
-    desktop.setAttribute(Qt::WA_X11NetWmWindowTypeDesktop);
-    desktop.setPixmap(QPixmap::fromImage(screenPicture(size)));
-    desktop.setGeometry(QRect(QPoint(0, 0), size));
-    desktop.show();
-    for (int i = 0; i < 50; ++i) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(10);
-    }
+    const auto desktop = KorvaneSession::showDesktop(screenPicture(size));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

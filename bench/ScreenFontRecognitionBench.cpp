@@ -4,23 +4,23 @@
 // - BM_Ours: our recogniser in this process, warm (engines loaded before the first row, untimed);
 //   the image is already in memory. Time: recognition only.
 // - BM_TesseractCommand: `tesseract <png> - -l chi_sim+chi_tra+eng` (its default page segmentation,
-//   OpenMP threads as installed) on the same pixels saved as PNG. Time: process start, language
+//   one OpenMP thread) on the same pixels saved as PNG. Time: process start, language
 //   loading, PNG decoding, recognition.
 // Each row reports `accuracy` (1 − edits / characters, spaces ignored). Rows whose text differs
 // from the truth print both texts to standard error.
 // `--save-fixtures DIR` saves the fixtures as PNG; `--read PNG...` prints what ours reads in them, line by
 // line with each line's box.
 #include "Platform/Recognition/TesseractRecognizer.h"
+#include "TesseractCommand.h"
 #include "support/ScreenFontFixtures.h"
 
 #include <QGuiApplication>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -73,22 +73,13 @@ void BM_TesseractCommand(benchmark::State& state) {
     fixture.image.save(png);
     QString read;
     for (auto _ : state) {
-        QProcess process;
-        // One thread: on a busy machine its OpenMP teams spin against the other work (seen: 30–70 s
-        // for a small image) and the comparison would measure the load.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral("tesseract"),
-                      {png, QStringLiteral("-"), QStringLiteral("-l"), QStringLiteral("chi_sim+chi_tra+eng")});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        const std::optional<QString> text = TesseractCommand::read(png);
+        if (!text) {
             state.SkipWithError("the tesseract command failed");
             return;
         }
-        read = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+        read = *text;
     }
-    // Its page layout leaves empty lines between blocks.
-    read.replace(QRegularExpression(QStringLiteral("\n\\s*\n")), QStringLiteral("\n"));
     report(state, "tesseract", fixture, read);
 }
 

@@ -4,6 +4,17 @@
 
 #include <algorithm>
 
+#include <malloc.h>
+
+namespace {
+
+// The freed engines' memory back to the system: glibc keeps what a thread freed in its arena, so
+// the next engines, loaded on other threads, would come on top of it (measured: a second set of
+// engines after the first was freed took the process from 326 to 449 MB).
+void giveMemoryBack() { malloc_trim(0); }
+
+}  // namespace
+
 void TesseractEnginePool::Returner::operator()(tesseract::TessBaseAPI* engine) const {
     if (pool_) pool_->giveBack(engine);
 }
@@ -89,14 +100,22 @@ void TesseractEnginePool::releaseIdle() {
         if (!expired.empty()) changed_.notify_all();
     }
     // Freed outside the lock: it takes a moment.
+    if (expired.empty()) return;
+    expired.clear();
+    giveMemoryBack();
 }
 
 void TesseractEnginePool::releaseAll() {
     std::vector<Idle> all;
-    const std::scoped_lock lock(mutex_);
-    all.swap(idle_);
-    count_ -= static_cast<int>(all.size());
-    changed_.notify_all();
+    {
+        const std::scoped_lock lock(mutex_);
+        all.swap(idle_);
+        count_ -= static_cast<int>(all.size());
+        changed_.notify_all();
+    }
+    if (all.empty()) return;
+    all.clear();
+    giveMemoryBack();
 }
 
 void TesseractEnginePool::close() {

@@ -382,13 +382,14 @@ qint64 availableMemoryMB() {
 
 // Engines and the pieces they read are the bulk of the memory recognition takes (measured on the
 // dense page: a Simplified Chinese worker about 65 MB with its piece, a Traditional engine 49 MB,
-// their shared dictionaries 15 MB; six workers peaked at 390 MB, four at 245–280 MB). Within the
-// budget, as many workers as cores, a Traditional engine for every four of them (a line needs one
-// for one of its pieces, unless it is Traditional).
+// their shared dictionaries 15 MB; six workers peaked at 390 MB, four at 245–280 MB). The whole
+// program stays within 400 MB: the engines get 320 of it, the rest is the program's own (Qt, the
+// screen's grab, the images open). Within the budget, as many workers as cores, a Traditional engine
+// for every four of them (a line needs one for one of its pieces, unless it is Traditional).
 TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
     constexpr qint64 workerMB = 65;
     constexpr qint64 traditionalEngineMB = 49;
-    constexpr qint64 budgetMB = 380;
+    constexpr qint64 budgetMB = 320;
     const qint64 budget = std::min(budgetMB, availableMemoryMB() / 4);
     Config config{.workers = 1, .traditionalEngines = 1};
     const auto cost = [&](int workers) { return workers * workerMB + std::max(1, workers / 4) * traditionalEngineMB; };
