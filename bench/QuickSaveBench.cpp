@@ -3,13 +3,16 @@
 // showing the same colourful picture.
 //
 // Ours, BM_KorvaneQuickSave: Korvane running as a user runs it (its own process, a login launch,
-// automatic saving on, copying to the clipboard off), from starting `xdotool key ctrl+shift+3` until
-// the PNG file is in the save folder (it appears only once complete). Includes xdotool's process
-// start, the key's way to the global grab, the grab, PNG encoding and the atomic write. Each press
-// waits until the last save's toast has gone, as a user's first save of a while finds the screen.
+// automatic saving on, copying to the clipboard off), from sending Ctrl+Shift+3 through the XTEST
+// extension on this program's own X connection until the PNG file is in the save folder (it
+// appears only once complete; the wait sleeps on the folder's change notices). Includes the key's
+// way through the X server to the global grab, the grab, PNG encoding and the atomic write; no
+// process start (a key reaches a running Korvane as a user's does). Each press waits until the last
+// save's toast has gone, as a user's first save of a while finds the screen.
 //
 // Peers, BM_Scrot and BM_Maim: the commands `scrot -o FILE` and `maim FILE`, from process start to
-// exit, the file then complete. Each includes its process start, the grab and its PNG encoding.
+// exit, the file then complete. Each includes its process start (a hot-key daemon starts one for
+// every shot too), the grab and its PNG encoding, but not a key's way to such a daemon.
 // Target: ours at most the faster of the two.
 //
 // "/1" runs ours and scrot with a CPU hog: one busy-looping thread per core (not pinned, at normal
@@ -193,7 +196,8 @@ QJsonObject quickSaveSettings(const QDir& shots) {
             {QStringLiteral("korvane.settings.saveDirectoryPath"), KorvaneInstance::text(shots.path())}};
 }
 
-// One save: the key pressed once the last toast has gone, until the new file is there. The wait
+// One save: the key pressed once the last toast has gone, until the new file is there; returns
+// once the toast of this save is shown. The wait
 // sleeps on the folder's change notices, as waiting for a peer's exit does: polling the folder
 // would take a core from the program measured.
 double quickSave(XcbConnection& x, const QDir& shots) {
@@ -212,6 +216,11 @@ double quickSave(XcbConnection& x, const QDir& shots) {
     }
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     ::close(notices);
+    // The file is there before Korvane has ended the capture (it shows the toast then); a key
+    // pressed before that would be dropped as one during a capture.
+    QElapsedTimer toast;
+    toast.start();
+    while (!viewableWindowOfClass(x, "orvane", 1) && toast.elapsed() < 5000) QThread::msleep(5);
     return seconds;
 }
 
