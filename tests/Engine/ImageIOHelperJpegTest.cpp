@@ -109,6 +109,8 @@ TEST(ImageIOHelperJpegTest, GivesThePixelsQtsReaderGives) {
         {QStringLiteral("p3.jpg"), withProfile(pattern(120, 90, 2), QColorSpace::DisplayP3)},
         {QStringLiteral("adobe.jpg"), withProfile(pattern(120, 90, 4), QColorSpace::AdobeRgb)},
         {QStringLiteral("prophoto.jpg"), withProfile(pattern(120, 90, 5), QColorSpace::ProPhotoRgb)},
+        {QStringLiteral("large-p3.jpg"), withProfile(pattern(2400, 1000, 6), QColorSpace::DisplayP3),
+         8},  // own mapping
         {QStringLiteral("grey.jpg"), jpeg(grey)},
         {QStringLiteral("cmyk.jpg"), JpegFixtures::cmykJpeg(72, 40)},
         {QStringLiteral("cut.jpg"), plain.left(plain.size() * 2 / 3)},
