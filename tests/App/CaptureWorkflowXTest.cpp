@@ -239,8 +239,10 @@ TEST_F(CaptureWorkflowXTest, TextCapturePutsTheRecognisedTextOnTheClipboard) {
 
     ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+5"), [&] { return overlayShown(); }));
     dragSelection(QRect(400, 400, 740, 120));
+    // The selection ends the overlay; reading then loads the engines first, slow on a busy machine.
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
     QString text;
-    ASSERT_TRUE(waitUntil([&] { return (text = clipboardText()).contains(QStringLiteral("Screenshots")); }, 20000))
+    ASSERT_TRUE(waitUntil([&] { return (text = clipboardText()).contains(QStringLiteral("Screenshots")); }, 60000))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("2026"))) << text.toStdString();
 }
