@@ -25,6 +25,12 @@
 //                  "kept:1" draws as the canvas does, into its kept bitmap (CollagePreviewBitmap: only
 //                  the cells the move changes are painted again); "kept:0" draws a fresh bitmap for
 //                  every event with the same renderer, as the canvas did before it kept one.
+//   DividerDragWithChrome
+//                  the same drag as the user makes it: a 700 × 700 canvas view (offscreen) over the
+//                  view model with the nine photos added from the JPEG files, the first divider
+//                  grabbed with the mouse; one event is a mouse move (hit test, edit, validity, the
+//                  800-pixel kept preview) and the view painted into a bitmap (the preview stretched
+//                  to the view, then the chrome: divider highlight, outlines).
 //   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge, with the cache
 //                  (every cell changes size, so every cell is resampled and painted); kept as above.
 //                  "values:10" steps through ten spacings, so every step resamples all nine pieces (on
@@ -44,6 +50,11 @@
 #include "Engine/ImageIOHelper.h"
 #include "Engine/PngEncoder.h"
 #include "Models/CollageTemplateCatalog.h"
+#include "support/TempDir.h"
+#include "support/fakes/FakeClipboard.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <QFile>
 #include <QProcess>
@@ -53,8 +64,17 @@
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
 
+// Built without Qt's keywords for libvips' headers; these two headers use them.
+#define signals Q_SIGNALS
+#define emit Q_EMIT
+#include "State/CollageViewModel.h"
+#include "Views/Collage/CollageCanvasView.h"
+#undef signals
+#undef emit
+
 #include <cmath>
 #include <memory>
+#include <variant>
 
 namespace {
 
@@ -266,6 +286,58 @@ void BM_DividerDrag(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DividerDrag)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "CollageBench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+void BM_DividerDragWithChrome(benchmark::State& state) {
+    application();
+    TempHome home;
+    FakeClipboard clipboard;
+    CollageViewModel vm{clipboard};
+    vm.selectTemplate(templateNamed(QStringLiteral("c9_3x3")));
+    for (int i = 0; i < jpegFiles().size(); ++i) vm.setImage(QUrl::fromLocalFile(jpegFiles()[i]), i);
+    CollageCanvasView canvas{vm};
+    // As the workspace does.
+    QObject::connect(&vm, &CollageViewModel::changed, &canvas, [&canvas](CollageViewModel::Field field) {
+        if (field == CollageViewModel::Field::renderVersion) canvas.syncFromViewModel();
+    });
+    canvas.resize(700, 700);
+    canvas.syncFromViewModel();
+    QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, p, canvas.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    // The first column's divider, found as the pointer finds it.
+    QPointF grip;
+    for (double x = 150; x < 350 && grip.isNull(); x += 1) {
+        send(QEvent::MouseMove, QPointF(x, 350), Qt::NoButton);
+        const auto& target = canvas.hoverTarget();
+        if (target && std::holds_alternative<CollageCanvasHitTesting::EdgeTarget>(*target)) grip = QPointF(x, 350);
+    }
+    if (grip.isNull()) return state.SkipWithError("no divider under the pointer");
+    if (vm.cells().size() != 9) return state.SkipWithError("pictures not added");
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    const int renders = canvas.renderCount();
+    int step = 0;
+    for (auto _ : state) {
+        send(QEvent::MouseMove, grip + QPointF(1 + step++ % 40, 0), Qt::LeftButton);
+        canvas.render(&frame);
+    }
+    send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    if (canvas.renderCount() - renders < step) state.SkipWithError("a move did not redraw the preview");
+}
+BENCHMARK(BM_DividerDragWithChrome)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SpacingStep(benchmark::State& state) {
     const CollageLayoutGraph& layout = templateNamed(QStringLiteral("c9_3x3")).layout;
