@@ -3,6 +3,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/AnnotationItem.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
@@ -52,6 +53,18 @@ inline std::optional<QProcessEnvironment> imageMagickEnvironment(const QString& 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), folder);
     return environment;
+}
+
+// One application for the whole program, on the offscreen platform: widgets are painted without a display.
+inline QApplication& offscreenApplication() {
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *app;
 }
 
 }  // namespace BenchFixtures

@@ -1,5 +1,6 @@
 // Panning and zooming a large image in the zoom-and-pan canvas: each event (a pan delta or a zoom
 // step) plus the repaint of the viewport must fit one 60 Hz frame (16.7 ms).
+#include "BenchFixtures.h"
 #include "Models/CanvasGeometry.h"
 #include "Views/Common/StudioCanvasImageView.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
@@ -11,17 +12,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "CanvasBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 QImage largeImage() {
     QImage image(8000, 6000, QImage::Format_RGBA8888_Premultiplied);
@@ -51,7 +41,7 @@ struct Stage {
 };
 
 void BM_PanLargeImage(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     Stage stage;
     stage.show(state.range(0) / 100.0);
     double direction = 1;
@@ -66,7 +56,7 @@ void BM_PanLargeImage(benchmark::State& state) {
 BENCHMARK(BM_PanLargeImage)->Arg(25)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 
 void BM_ZoomStepLargeImage(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     Stage stage;
     double scale = 0.1;
     stage.show(scale);

@@ -287,19 +287,8 @@ void BM_DividerDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_DividerDrag)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "CollageBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 void BM_DividerDragWithChrome(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     TempHome home;
     FakeClipboard clipboard;
     CollageViewModel vm{clipboard};

@@ -32,17 +32,6 @@ using namespace AnnotationKinds;
 using BenchFixtures::item;
 using BenchFixtures::photo;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "EditorCanvasBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 std::vector<AnnotationItem> mixedAnnotations() {
     std::vector<AnnotationItem> items;
     const RGBAColor red{0.95, 0.2, 0.2, 1};
@@ -119,7 +108,7 @@ struct Editor {
 };
 
 void dragFrames(benchmark::State& state, bool whole) {
-    application();
+    BenchFixtures::offscreenApplication();
     Editor editor(state.range(0) / 100.0);
     EditorCanvasView& canvas = editor.canvas();
     const QPointF centre = canvas.basePixelToView(QPointF(1920, 1080));
