@@ -1,7 +1,7 @@
 #include "Platform/Images/JpegScaledReader.h"
 
 #include "Models/ByteReader.h"
-#include "Platform/Images/BitmapMemory.h"
+#include "Platform/Desktop/HugePageImage.h"
 #include "Platform/Images/DecoderBudget.h"
 
 #include <QColorSpace>
@@ -152,8 +152,8 @@ std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
     info.scale_denom = 8;
     info.out_color_space = JCS_EXT_RGBA;
     if (!guarded(decompressor, [&] { jpeg_start_decompress(&info); })) return std::nullopt;
-    QImage image = BitmapMemory::make(QSize(int(info.output_width), int(info.output_height)),
-                                      QImage::Format_RGBA8888_Premultiplied);
+    QImage image = makeHugePageImage(QSize(int(info.output_width), int(info.output_height)),
+                                     QImage::Format_RGBA8888_Premultiplied);
     if (image.isNull() || info.output_components != 4) return std::nullopt;
     uchar* const pixels = image.bits();
     const qsizetype stride = image.bytesPerLine();

@@ -14,10 +14,11 @@ TEST(HugePageImageTest, BehavesLikeAnImageQtMadeItself) {
     const struct {
         QSize size;
         QImage::Format format;
+        bool ownMapping;  // starts on a 2 MiB boundary
     } cases[] = {
-        {{1920, 1080}, QImage::Format_RGBA8888_Premultiplied},
-        {{2001, 1501}, QImage::Format_RGB888},  // rows that need padding
-        {{64, 64}, QImage::Format_ARGB32},      // small: an ordinary image
+        {{1920, 1080}, QImage::Format_RGBA8888_Premultiplied, true},
+        {{2001, 1501}, QImage::Format_RGB888, true},  // rows that need padding
+        {{64, 64}, QImage::Format_ARGB32, false},     // small: an ordinary image
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height());
@@ -29,6 +30,7 @@ TEST(HugePageImageTest, BehavesLikeAnImageQtMadeItself) {
             EXPECT_EQ(image.size(), c.size);
             EXPECT_EQ(image.format(), c.format);
             EXPECT_EQ(image.bytesPerLine(), reference.bytesPerLine());
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.constBits()) % (2u << 20) == 0, c.ownMapping);
             image.fill(Qt::darkCyan);
             image.setPixelColor(c.size.width() - 1, c.size.height() - 1, Qt::yellow);
             copy = image;
