@@ -72,8 +72,10 @@ XvfbSession::XvfbSession(const Options& options) {
         windowManager_->setStandardErrorFile(QProcess::nullDevice());
         windowManager_->start(QStringLiteral("openbox"), {});
         windowManager_->waitForStarted(5000);
-        // Windows mapped before openbox manages the screen are never managed (no focus, no frame).
-        XTools::waitUntil(windowManagerIsRunning, 15000);
+        // Windows mapped before openbox manages the screen are never managed (no focus, no frame), and
+        // every test that needs focus fails then: wait long on a busy machine, and say so when it never came.
+        if (!XTools::waitUntil(windowManagerIsRunning, 60000))
+            std::fputs("openbox did not manage the screen within 60 s: focus and window tests will fail\n", stderr);
     }
 }
 
