@@ -203,7 +203,13 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
     const auto copiesPdfPage = [&] { return copiedPage() == 1; };
     keys({QStringLiteral("h")});
     EXPECT_TRUE(waitUntil(copiesPdfPage, 60000)) << copiedPage();
-    keys({QStringLiteral("space")});
+    // Space opens it in the viewer, whose page bar shows; pressed again only when the bar never came.
+    EXPECT_TRUE(waitUntil(
+        [&] {
+        keys({QStringLiteral("space")});
+        return waitUntil([&] { return pdfPageBar(windowShot()).has_value(); }, 10000);
+        },
+        60000));
 
     // Its page bar turns the pages: down to page 2 (1:3), down to page 3 (1:1), up to page 2 again.
     EXPECT_TRUE(turnToPage(2)) << copiedPage();
