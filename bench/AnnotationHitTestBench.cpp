@@ -5,24 +5,13 @@
 // measurement, which a freshly typed text pays once.
 #include "Engine/AnnotationGeometry.h"
 
-#include <QGuiApplication>
+#include "BenchFixtures.h"
 
 #include <benchmark/benchmark.h>
 
 using namespace AnnotationKinds;
 
 namespace {
-
-QGuiApplication& application() {
-    static int argc = 1;
-    static char name[] = "AnnotationHitTestBench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
 
 // Ten kinds in turn, spread over a 1440 × 900 image; 50 of the 500 are text boxes.
 std::vector<AnnotationItem> mixedAnnotations() {
@@ -61,7 +50,7 @@ std::vector<AnnotationItem> mixedAnnotations() {
 }
 
 void BM_TopmostHitMiss500(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     const std::vector<AnnotationItem> items = mixedAnnotations();
     const QPointF outside(-500, -500);
     for (auto _ : state) benchmark::DoNotOptimize(AnnotationGeometry::topmostHit(items, outside, 6));
@@ -70,7 +59,7 @@ BENCHMARK(BM_TopmostHitMiss500)->Unit(benchmark::kMicrosecond);
 
 // One two-line mixed-script text box measured for the first time (a new text each round).
 void BM_MeasureNewTextBox(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     int round = 0;
     for (auto _ : state) {
         const QString text = QStringLiteral("标注文字 %1\nsecond line").arg(++round);

@@ -13,23 +13,13 @@
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeTextRecognizer.h"
 
-#include <QApplication>
+#include "BenchFixtures.h"
+
 #include <QSlider>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "AnnotationInspectorBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 struct Scene {
     FakeClipboard clipboard;
@@ -40,7 +30,7 @@ struct Scene {
     std::unique_ptr<AnnotationInspectorView> view;
 
     Scene() {
-        application();
+        BenchFixtures::offscreenApplication();
         QImage image(1920, 1080, QImage::Format_RGBA8888_Premultiplied);
         image.fill(QColor(40, 90, 160));
         editor.loadImage(image, QStringLiteral("bench"), std::nullopt);

@@ -54,6 +54,7 @@
 // libvips' GLib headers name members "signals": they come before Qt's keyword macros exist.
 #include <vips/vips.h>
 
+#include "BenchFixtures.h"
 #include "Engine/BrowseEngine.h"
 #include "Engine/BrowseImageCache.h"
 #include "State/BrowseViewModel.h"
@@ -85,17 +86,6 @@
 #include <vector>
 
 namespace {
-
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "BrowseBench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
 
 const QTemporaryDir& workspace() {
     static const QTemporaryDir dir;
@@ -268,7 +258,7 @@ void BM_Thumbnail440_libvips(benchmark::State& state) {
 BENCHMARK(BM_Thumbnail440_libvips)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->MinTime(2);
 
 void BM_FirstScreen24_korvane(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     const bool warm = state.range(0) == 1;
     const QStringList files = firstScreen();
     std::vector<BrowseFileItem> items;
@@ -311,7 +301,7 @@ void BM_FirstScreen24_libvips(benchmark::State& state) {
 BENCHMARK(BM_FirstScreen24_libvips)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FirstScreen5000(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     const int kind = int(state.range(0));  // 0 warm, 1 cold, 2 cold with the files evicted
     const QUrl folder = QUrl::fromLocalFile(photoFolder5000());
     std::unique_ptr<BrowseViewModel> vm;
@@ -379,7 +369,7 @@ BENCHMARK(BM_FirstScreen5000)
     ->UseRealTime();
 
 void BM_OpenFolder5000(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     const QUrl folder = QUrl::fromLocalFile(bigFolder());
     for (auto _ : state) {
         BrowseViewModel vm{BrowseEnvironment{}};
@@ -390,7 +380,7 @@ void BM_OpenFolder5000(benchmark::State& state) {
 BENCHMARK(BM_OpenFolder5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FilterKeystroke(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     BrowseViewModel vm{BrowseEnvironment{}};
     vm.openDirectory(QUrl::fromLocalFile(bigFolder()), std::nullopt, false);
     bool longer = false;
@@ -411,7 +401,7 @@ void BM_Metadata(benchmark::State& state) {
 BENCHMARK(BM_Metadata)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_NextPicture(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     const bool preloaded = state.range(0) == 1;
     BrowseImageCache::shared().removeAll();
     BrowseViewModel vm{BrowseEnvironment{}};
@@ -462,7 +452,7 @@ const QImage& largePicture() {
 
 // One repaint of the grid's first screen (6 × 4 tiles of 5,000, thumbnails cached): a scroll frame.
 void BM_GridFrame(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     BrowseViewModel vm{BrowseEnvironment{}};
     vm.openDirectory(QUrl::fromLocalFile(photoFolder5000()), std::nullopt, false);
     BrowseGridView grid(vm, BrowseGridActions{});
@@ -515,7 +505,7 @@ struct LargePictureStage {
 };
 
 void BM_PanFrame(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     if (largePicture().isNull()) return state.SkipWithError("the picture did not decode");
     const int zoom = int(state.range(0));
     LargePictureStage viewer(zoom);
@@ -551,7 +541,7 @@ BENCHMARK(BM_PanFrame)
     ->UseRealTime();
 
 void BM_ZoomFrame(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     if (largePicture().isNull()) return state.SkipWithError("the picture did not decode");
     LargePictureStage viewer(30);
     const int copiesBefore = viewer.copiesMade();
@@ -576,7 +566,7 @@ double residentMiB() {
 }
 
 void BM_RssAfterScrolling(benchmark::State& state) {
-    application();
+    BenchFixtures::offscreenApplication();
     bigFolder();
     largePhotos();
     BrowseImageCache::shared().removeAll();
