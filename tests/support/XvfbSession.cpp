@@ -65,18 +65,47 @@ XvfbSession::XvfbSession(const Options& options) {
     server_ = std::move(server);
     display_ = QStringLiteral(":%1").arg(number);
     qputenv("DISPLAY", display_.toLocal8Bit());
-    if (options.withWindowManager) {
-        windowManager_ = std::make_unique<QProcess>();
-        dieWithParent(*windowManager_);
-        windowManager_->setStandardOutputFile(QProcess::nullDevice());
-        windowManager_->setStandardErrorFile(QProcess::nullDevice());
-        windowManager_->start(QStringLiteral("openbox"), {});
-        windowManager_->waitForStarted(5000);
-        // Windows mapped before openbox manages the screen are never managed (no focus, no frame), and
-        // every test that needs focus fails then: wait long on a busy machine, and say so when it never came.
-        if (!XTools::waitUntil(windowManagerIsRunning, 60000))
-            std::fputs("openbox did not manage the screen within 60 s: focus and window tests will fail\n", stderr);
+    if (options.withWindowManager) startWindowManager();
+}
+
+// Windows mapped before openbox manages the screen are never managed (no focus, no frame), and every
+// test that needs focus fails then. openbox has been seen to exit at once on a busy machine: start it
+// again, wait long for it, and show what it said when no try succeeds.
+void XvfbSession::startWindowManager() {
+    QByteArray complaints;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        auto candidate = std::make_unique<QProcess>();
+        dieWithParent(*candidate);
+        QTemporaryFile errors;
+        errors.open();
+        candidate->setStandardOutputFile(QProcess::nullDevice());
+        candidate->setStandardErrorFile(errors.fileName());
+        candidate->start(QStringLiteral("openbox"), {});
+        candidate->waitForStarted(5000);
+        bool exited = false;
+        const bool managing = XTools::waitUntil(
+            [&] {
+            exited = candidate->state() == QProcess::NotRunning || candidate->waitForFinished(0);
+            return exited || windowManagerIsRunning();
+            },
+            60000);
+        if (managing && !exited) {
+            windowManager_ = std::move(candidate);  // its later warnings go to the file unlinked with this scope
+            return;
+        }
+        candidate->kill();
+        candidate->waitForFinished(2000);
+        complaints += QStringLiteral("openbox try %1 (exit code %2): ")
+                          .arg(attempt + 1)
+                          .arg(candidate->exitCode())
+                          .toLocal8Bit() +
+                      errors.readAll() + '\n';
+        // A window manager that died leaves its check window's id on the root window.
+        QProcess::execute(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("-remove"),
+                                                    QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
     }
+    std::fputs(complaints.constData(), stderr);
+    std::fputs("openbox did not manage the screen in 3 tries: focus and window tests will fail\n", stderr);
 }
 
 XvfbSession::~XvfbSession() {

@@ -24,6 +24,8 @@ public:
     QString display() const { return display_; }  // ":123"
 
 private:
+    void startWindowManager();
+
     std::unique_ptr<QProcess> server_;
     std::unique_ptr<QProcess> windowManager_;
     QString display_;
