@@ -12,8 +12,8 @@
 // grab, freezing the display and mapping the overlay; like the peer, its first frame is not waited for.
 // The first argument is the main window's state: "/0" hidden (as after a login launch); "/1" shown
 // (Ctrl+Alt+P before the first press, restored after every Escape): then also hiding it, waiting
-// for the X server to report it gone and for the screen below to stay undrawn for 20 ms (at most
-// 150 ms); "/2" closed by the user (shown, then Ctrl+W): hidden to the tray when there is one,
+// for the X server to report it gone, for each window it uncovered to start drawing and for the
+// screen below to stay undrawn for 20 ms (at most 150 ms in all); "/2" closed by the user (shown, then Ctrl+W): hidden to the tray when there is one,
 // minimised when there is none, and left so by each capture. The second argument is the tray: "/0"
 // none (closing minimises), "/1" a tray (`trayer`, started before Korvane) holding Korvane's icon.
 //
