@@ -104,11 +104,13 @@ std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const 
     QImage image = makeHugePageImage(rect.size(), QImage::Format_RGBA8888_Premultiplied, true);
     if (image.isNull()) return std::nullopt;
     // The area is asked for in bands, all requests sent at once: while we convert one band the
-    // server already copies the next.
+    // server already copies the next. The server is held for the bands alone, or another client's
+    // drawing between two of them would join two moments of the screen in one picture.
     constexpr int bandRows = 64;
     const qsizetype stride = qsizetype(rect.width()) * 4;
     xcb_connection_t* c = connection_.raw();
     std::vector<xcb_shm_get_image_cookie_t> cookies;
+    xcb_grab_server(c);
     for (int top = 0; top < rect.height(); top += bandRows) {
         const int rows = std::min(bandRows, rect.height() - top);
         cookies.push_back(xcb_shm_get_image(c, drawable, static_cast<int16_t>(rect.x()),
@@ -116,6 +118,7 @@ std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const 
                                             static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
                                             static_cast<uint32_t>(top * stride)));
     }
+    xcb_ungrab_server(c);
     xcb_flush(c);
     bool complete = true;
     for (std::size_t band = 0; band < cookies.size(); ++band) {
