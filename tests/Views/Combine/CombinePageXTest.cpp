@@ -98,8 +98,17 @@ protected:
 
     static QPoint centre(const QWidget* widget) { return widget->mapToGlobal(widget->rect().center()); }
 
+    // A control just shown takes its place with a layout pass still to come: the pointer goes to its
+    // centre again until the control itself has seen it enter.
     static bool click(const QWidget* widget) {
-        if (!widget || !movePointer(centre(widget))) return false;
+        if (!widget) return false;
+        const bool over = waitUntil(
+            [&] {
+            return widget->isVisible() && movePointer(centre(widget)) &&
+                   waitUntil([&] { return widget->underMouse(); }, 2000);
+            },
+            20000);
+        if (!over) return false;
         xdotool({QStringLiteral("click"), QStringLiteral("1")});
         return true;
     }
@@ -231,7 +240,8 @@ TEST_F(CombinePageXTest, PicturesFromEverySourceJoinIntoATitledGridThatIsExporte
     ASSERT_TRUE(click(panel->directionTile(CombineDirection::tile)));
     ASSERT_TRUE(waitUntil([&] { return vm.settings().direction == CombineDirection::tile; }));
     ASSERT_TRUE(click(panel->columnsStepUp()));
-    ASSERT_TRUE(waitUntil([&] { return vm.settings().columns == 3; }));
+    // Stepped twice or not at all tells a doubled click from a lost one.
+    ASSERT_TRUE(waitUntil([&] { return vm.settings().columns == 3; })) << "columns " << vm.settings().columns;
     ASSERT_TRUE(click(panel->quickColumnsButton(2)));
     ASSERT_TRUE(waitUntil([&] { return vm.settings().columns == 2; }));
     ASSERT_TRUE(click(panel->titleToggle()));
