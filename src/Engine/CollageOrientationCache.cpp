@@ -23,7 +23,10 @@ QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& plac
         pieceOrder_.append(key);
         return *it;
     }
-    const QImage result = CollageRenderer::drawablePiece(picture, placement, area, filter);
+    QImage result;
+    if (picture.format() == CollageRenderer::paintFormat) result = memory_.image(area.size(), picture.format());
+    if (result.isNull() || !ImageResampler::mapOnto(picture, placement, area, filter, result))
+        result = CollageRenderer::drawablePiece(picture, placement, area, filter);
     keep(key, result);
     return result;
 }

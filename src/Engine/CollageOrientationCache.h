@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/ImageMemoryPool.h"
 #include "Platform/Images/ImageResampler.h"
 
 #include <QHash>
@@ -46,6 +47,8 @@ private:
     void keep(const Placement& key, const QImage& piece);
 
     int capacity_;
+    // Pieces let go hand their memory to the next ones.
+    ImageMemoryPool memory_;
     QHash<Key, QImage> entries_;
     QList<Key> order_;
     QHash<Placement, QImage> pieces_;

@@ -442,7 +442,14 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
     if (image.depth() != 32) return mapOnto(image.convertToFormat(pixelFormat), placement, area, filter);
     if (image.isNull() || area.isEmpty() || !(placement.width() > 0) || !(placement.height() > 0)) return {};
     QImage result(area.size(), image.format());
-    if (result.isNull()) return {};
+    if (result.isNull() || !mapOnto(image, placement, area, filter, result)) return {};
+    return result;
+}
+
+bool mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter, QImage& result) {
+    if (image.depth() != 32 || image.isNull() || area.isEmpty() || !(placement.width() > 0) ||
+        !(placement.height() > 0) || result.size() != area.size() || result.format() != image.format())
+        return false;
     // Source pixels per device pixel along each axis.
     const double sx = image.width() / placement.width();
     const double sy = image.height() / placement.height();
@@ -451,7 +458,7 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
                               area.width() * sx + 4, area.height() * sy + 4)
                            .toAlignedRect()
                            .intersected(image.rect());
-    if (span.isEmpty()) return {};
+    if (span.isEmpty()) return false;
     cv::Mat input = wrap(image)(cv::Rect(span.x(), span.y(), span.width(), span.height()));
     // A whole box factor takes OpenCV's fast averaging path; it leaves at most a halving to the filter,
     // which a linear or cubic kernel takes without aliasing much.
@@ -459,7 +466,7 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
     cv::Mat reduced;
     if (factor >= 2) {
         input = input(cv::Rect(0, 0, input.cols / factor * factor, input.rows / factor * factor));
-        if (input.empty()) return {};
+        if (input.empty()) return false;
         cv::resize(input, reduced, cv::Size(input.cols / factor, input.rows / factor), 0, 0, cv::INTER_AREA);
         input = reduced;
     }
@@ -478,7 +485,7 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
         linearMap(input, result, ax, bx, ay, by);
     }
     result.setColorSpace(image.colorSpace());
-    return result;
+    return true;
 }
 
 QImage sharpenLuminance(const QImage& image, double sharpness, double radius) {

@@ -22,6 +22,10 @@ QImage resize(const QImage& image, QSize target, Filter filter);
 // read in place. Shrinking by more than two is first box-averaged by the whole factor that leaves at
 // most a halving; then the exact mapping is sampled with the filter (cubic, or linear for the others). Empty when the area is empty or the bitmap cannot be made.
 QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter);
+// The same into `into`, a bitmap of the area's size and the image's format whose pixels are all replaced, so a
+// caller drawing often can keep one. False, with `into` untouched, when the image or area is unusable or `into`
+// does not fit.
+bool mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter, QImage& into);
 
 // One mapOnto call.
 struct Mapping {

@@ -2,6 +2,7 @@
 
 #include "Engine/CollageRenderer.h"
 #include "Engine/ImageIOHelper.h"
+#include "Platform/Images/ImageResampler.h"
 #include "State/CollageViewModel.h"
 #include "Views/Collage/CollageCanvasChrome.h"
 #include "Views/Common/DropURLHelper.h"
@@ -77,14 +78,14 @@ void CollageCanvasView::rebuildCollageBitmap(double maxEdge) {
     const CollageSettings& settings = vm_->settings();
     const double s = maxEdge / std::max({settings.canvasWidth, settings.canvasHeight, 1});
     if (!preview_.render(vm_->activeLayout(), vm_->cells(), settings, s, orientationCache_)) return;
-    scaledPreview_ = QPixmap();
+    stretchedCurrent_ = false;
     ++renderCount_;
 }
 
 void CollageCanvasView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A resize only stretches the bitmap until the collage next changes.
-    scaledPreview_ = QPixmap();
+    stretchedCurrent_ = false;
     if (preview_.image().isNull() && width() > 2) rebuildCollageBitmap(standardEdge());
 }
 
@@ -93,12 +94,24 @@ void CollageCanvasView::paintEvent(QPaintEvent*) {
     if (!preview_.image().isNull()) {
         const qreal dpr = devicePixelRatioF();
         const QSize target(std::max(1, int(std::lround(width() * dpr))), std::max(1, int(std::lround(height() * dpr))));
-        if (scaledPreview_.isNull() || scaledPreview_.size() != target) {
-            scaledPreview_ =
-                QPixmap::fromImage(preview_.image().scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            scaledPreview_.setDevicePixelRatio(dpr);
+        const QImage& preview = preview_.image();
+        if (preview.size() == target) {
+            painter.save();
+            painter.scale(1 / dpr, 1 / dpr);
+            painter.drawImage(0, 0, preview);
+            painter.restore();
+        } else {
+            if (!stretchedCurrent_ || stretched_.size() != target) {
+                // Bilinear into the bitmap kept from the last event: a drag redraws on every move.
+                if (stretched_.size() != target || stretched_.format() != preview.format())
+                    stretched_ = QImage(target, preview.format());
+                stretchedCurrent_ = ImageResampler::mapOnto(preview, QRectF(QPointF(0, 0), QSizeF(target)),
+                                                            QRect(QPoint(0, 0), target),
+                                                            ImageResampler::Filter::linear, stretched_);
+                stretched_.setDevicePixelRatio(dpr);
+            }
+            if (stretchedCurrent_) painter.drawImage(0, 0, stretched_);
         }
-        painter.drawPixmap(0, 0, scaledPreview_);
     }
     if (vm_ && width() > 2 && height() > 2) {
         painter.setRenderHint(QPainter::Antialiasing);

@@ -5,7 +5,6 @@
 #include "Models/CollageCanvasHitTesting.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -83,7 +82,9 @@ private:
     QPointer<CollageViewModel> vm_;
     CollageOrientationCache orientationCache_;
     CollagePreviewBitmap preview_;
-    QPixmap scaledPreview_;
+    // The preview stretched to the view's pixels, redrawn into the same bitmap when the preview changes.
+    QImage stretched_;
+    bool stretchedCurrent_ = false;
     int lastContentVersion_ = -1;
     std::optional<int> lastSelectedCell_;
     std::optional<int> lastSwapSource_;

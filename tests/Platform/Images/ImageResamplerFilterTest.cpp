@@ -139,6 +139,12 @@ TEST(ImageResamplerFilterTest, MapOntoPlacesTheStepWhereThePlacementPutsIt) {
         ImageResampler::mapOnto(image, QRectF(5, 7, 30, 20), QRect(5, 7, 30, 20), ImageResampler::Filter::cubic),
         image));
     EXPECT_TRUE(ImageResampler::mapOnto(image, QRectF(0, 0, 30, 20), QRect(), ImageResampler::Filter::cubic).isNull());
+    // A kept bitmap of another size is refused and left as it was.
+    QImage other(31, 20, image.format());
+    other.fill(Qt::magenta);
+    EXPECT_FALSE(ImageResampler::mapOnto(image, QRectF(5, 7, 30, 20), QRect(5, 7, 30, 20),
+                                         ImageResampler::Filter::cubic, other));
+    EXPECT_EQ(other.pixel(30, 19), QColor(Qt::magenta).rgba());
 }
 
 TEST(ImageResamplerFilterTest, LinearMapOntoIsBilinearOnAThirtySecondGrid) {
@@ -166,6 +172,11 @@ TEST(ImageResamplerFilterTest, LinearMapOntoIsBilinearOnAThirtySecondGrid) {
         });
         const QImage mapped = ImageResampler::mapOnto(source, c.placement, c.area, ImageResampler::Filter::linear);
         ASSERT_EQ(mapped.size(), c.area.size());
+        // Into a kept bitmap: every pixel replaced by the same.
+        QImage into(c.area.size(), source.format());
+        into.fill(Qt::magenta);
+        ASSERT_TRUE(ImageResampler::mapOnto(source, c.placement, c.area, ImageResampler::Filter::linear, into));
+        EXPECT_TRUE(samePixels(into, mapped));
         const double sx = c.source.width() / c.placement.width();
         const double sy = c.source.height() / c.placement.height();
         // The tap below the position and its weight, in 1/32.
