@@ -378,9 +378,7 @@ void fillSolid(QImage& target, const Coverage& coverage, quint32 colour, bool er
     }
 }
 
-bool pieceCovers(const QImage& piece, QPoint origin, const Coverage& coverage) {
-    return QRect(origin, piece.size()).contains(coverage.painted);
-}
+bool pieceCovers(const QRect& area, const Coverage& coverage) { return area.contains(coverage.painted); }
 
 QImage* directTarget(QPainter& painter) {
     QPaintDevice* device = painter.device();
@@ -397,7 +395,7 @@ void fill(QPainter& painter, const QPainterPath& outline, const QImage& piece, Q
     QImage* image = piece.format() == QImage::Format_ARGB32_Premultiplied ? directTarget(painter) : nullptr;
     if (image) {
         const Coverage c = coverage(outline);
-        if (pieceCovers(piece, origin, c)) {
+        if (pieceCovers(QRect(origin, piece.size()), c)) {
             blendOver(*image, piece, origin, clip ? c.full & *clip : c.full);
             blendRim(*image, piece, origin, c, clip);
             return;

@@ -59,8 +59,8 @@ void blendRim(QImage& target, const QImage& piece, QPoint origin, const Coverage
 // in CompositionMode_Clear does. For any 32-bit premultiplied target whose alpha is the top byte of a pixel's word.
 void fillSolid(QImage& target, const Coverage& coverage, quint32 colour, bool erase = false);
 
-// True when the piece placed at `origin` has a pixel for every pixel the coverage paints.
-bool pieceCovers(const QImage& piece, QPoint origin, const Coverage& coverage);
+// True when a piece over `area` has a pixel for every pixel the coverage paints.
+bool pieceCovers(const QRect& area, const Coverage& coverage);
 
 // Fills the outline with the piece as QPainter::fillPath(outline, brush of the piece at `origin`) does, under the
 // painter's clip `clip` (none: the whole device); by the loops above when the painter has a direct target and the

@@ -15,18 +15,24 @@ QImage CollageOrientationCache::oriented(const QImage& image, int quarterTurns, 
 }
 
 QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& placement, const QRect& area,
-                                       ImageResampler::Filter filter) {
+                                       ImageResampler::Filter filter, const RowsReady& rowsReady) {
+    const auto allReady = [&rowsReady](const QImage& piece) {
+        if (rowsReady && !piece.isNull()) rowsReady(piece, 0, piece.height());
+        return piece;
+    };
     const Placement key{picture.cacheKey(), placement, area, filter};
     if (const auto it = pieces_.constFind(key); it != pieces_.constEnd()) {
         // Cells a drag leaves alone stay: the least recently drawn piece goes first.
         pieceOrder_.removeOne(key);
         pieceOrder_.append(key);
-        return *it;
+        return allReady(*it);
     }
     QImage result;
     if (picture.format() == CollageRenderer::paintFormat) result = memory_.image(area.size(), picture.format());
-    if (result.isNull() || !ImageResampler::mapOnto(picture, placement, area, filter, result))
-        result = CollageRenderer::drawablePiece(picture, placement, area, filter);
+    ImageResampler::RowsDone rowsDone;
+    if (rowsReady) rowsDone = [&](int first, int end) { rowsReady(result, first, end); };
+    if (result.isNull() || !ImageResampler::mapOnto(picture, placement, area, filter, result, rowsDone))
+        result = allReady(CollageRenderer::drawablePiece(picture, placement, area, filter));
     keep(key, result);
     return result;
 }

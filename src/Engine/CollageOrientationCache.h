@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include <functional>
+
 // Turned and mirrored copies of cell pictures (in the painter's format), and their pixels as last placed in a cell, kept
 // between redraws so a drag re-renders from ready pixels and resamples only the cells it changes.
 // Keyed by the picture's pixels and the orientation or placement; the oldest entries go first.
@@ -17,8 +19,13 @@ public:
     explicit CollageOrientationCache(int capacity = 24) : capacity_(capacity) {}
 
     QImage oriented(const QImage& image, int quarterTurns, bool flipH, bool flipV);
-    // ImageResampler::mapOnto, kept for the same picture, placement, area and filter.
-    QImage mapped(const QImage& picture, const QRectF& placement, const QRect& area, ImageResampler::Filter filter);
+    // Rows first…end − 1 of the piece are ready to be drawn.
+    using RowsReady = std::function<void(const QImage& piece, int first, int end)>;
+    // ImageResampler::mapOnto, kept for the same picture, placement, area and filter. `rowsReady`, when given, hears
+    // of the piece's rows as they are made (all at once for a kept piece), so they can be drawn while still in the
+    // processor's cache; not at all when there is no piece.
+    QImage mapped(const QImage& picture, const QRectF& placement, const QRect& area, ImageResampler::Filter filter,
+                  const RowsReady& rowsReady = {});
     int size() const { return int(entries_.size()); }
 
 private:

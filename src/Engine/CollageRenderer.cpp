@@ -99,21 +99,33 @@ void drawCell(QPainter& painter, const QPainterPath& outline, const CollageCellC
               const QColor& background) {
     if (content) {
         const std::optional<ImageResampler::Mapping> m = pictureMapping(outline, *content, useThumbnails, cache);
-        const QImage piece = !m      ? QImage()
-                             : cache ? cache->mapped(m->image, m->placement, m->area, m->filter)
-                                     : drawablePiece(m->image, m->placement, m->area, m->filter);
-        if (ground.coverage) {
-            const QPoint origin = m ? m->area.topLeft() : QPoint();
-            if (!piece.isNull() && CollageCellFill::pieceCovers(piece, origin, *ground.coverage)) {
-                const QRegion full = ground.only ? ground.coverage->full & *ground.only : ground.coverage->full;
-                CollageCellFill::blendOver(*ground.target, piece, origin, ground.inside, ground.under);
-                CollageCellFill::blendOver(*ground.target, piece, origin, full - ground.inside);
+        if (m && ground.coverage && CollageCellFill::pieceCovers(m->area, *ground.coverage)) {
+            const QPoint origin = m->area.topLeft();
+            const QRegion full = ground.only ? ground.coverage->full & *ground.only : ground.coverage->full;
+            const QRegion reached = full - ground.inside;
+            // Each band of rows composited as soon as it is made, while its pixels are still in the cache.
+            const auto composite = [&](const QImage& piece, int first, int end) {
+                const QRect rows(origin.x(), origin.y() + first, piece.width(), end - first);
+                CollageCellFill::blendOver(*ground.target, piece, origin, ground.inside & rows, ground.under);
+                CollageCellFill::blendOver(*ground.target, piece, origin, reached & rows);
+            };
+            QImage piece;
+            if (cache) {
+                piece = cache->mapped(m->image, m->placement, m->area, m->filter, composite);
+            } else {
+                piece = drawablePiece(m->image, m->placement, m->area, m->filter);
+                if (!piece.isNull()) composite(piece, 0, piece.height());
+            }
+            if (!piece.isNull()) {
                 CollageCellFill::blendRim(*ground.target, piece, origin, *ground.coverage, ground.only);
                 return;
             }
-            // Not the piece planned for (its bitmap could not be made): the background after all.
-            fillBackground(painter, ground.inside, background);
         }
+        const QImage piece = !m      ? QImage()
+                             : cache ? cache->mapped(m->image, m->placement, m->area, m->filter)
+                                     : drawablePiece(m->image, m->placement, m->area, m->filter);
+        // Not the piece planned for (none, or its bitmap could not be made): the background after all.
+        if (ground.coverage) fillBackground(painter, ground.inside, background);
         if (!piece.isNull()) CollageCellFill::fill(painter, outline, piece, m->area.topLeft(), ground.only);
     } else if (drawEmptyPlaceholders) {
         if (tooSmall(outline.boundingRect())) return;

@@ -359,12 +359,14 @@ void linearColumn(const std::uint16_t* upper, const std::uint16_t* lower, std::i
 }
 
 // Output pixel (x, y) samples the source at (ax·x + bx, ay·y + by).
-void linearMap(const cv::Mat& input, QImage& result, double ax, double bx, double ay, double by) {
+void linearMap(const cv::Mat& input, QImage& result, double ax, double bx, double ay, double by,
+               const RowsDone& rowsDone) {
     if (input.cols < 2 || input.rows < 2) {
         // Too narrow to pair pixels: OpenCV's own warp.
         cv::Mat output = wrap(result);
         cv::warpAffine(input, output, cv::Matx23d(ax, 0, bx, 0, ay, by), output.size(),
                        cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+        if (rowsDone) rowsDone(0, result.height());
         return;
     }
     const LinearTaps columns = linearTaps(
@@ -394,11 +396,18 @@ void linearMap(const cv::Mat& input, QImage& result, double ax, double bx, doubl
         held[k] = row;
         return buffers[k].data();
     };
+    // Bands of about 64 KiB, handed over while they are still in the processor's cache.
+    const int band = std::max(1, int((qsizetype(64) << 10) / result.bytesPerLine()));
+    int bandStart = 0;
     for (int y = 0; y < result.height(); ++y) {
         const int top = rows.first[std::size_t(y)];
         const std::uint16_t* upper = across(top, top + 1);
         const std::uint16_t* lower = across(top + 1, top);
         linearColumn(upper, lower, rows.weights[std::size_t(y)], result.scanLine(y), channels);
+        if (rowsDone && (y + 1 - bandStart == band || y + 1 == result.height())) {
+            rowsDone(bandStart, y + 1);
+            bandStart = y + 1;
+        }
     }
 }
 
@@ -446,7 +455,8 @@ QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, 
     return result;
 }
 
-bool mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter, QImage& result) {
+bool mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter, QImage& result,
+             const RowsDone& rowsDone) {
     if (image.depth() != 32 || image.isNull() || area.isEmpty() || !(placement.width() > 0) ||
         !(placement.height() > 0) || result.size() != area.size() || result.format() != image.format())
         return false;
@@ -481,8 +491,9 @@ bool mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Fi
         cv::warpAffine(input, output, inverse, output.size(), cv::INTER_CUBIC | cv::WARP_INVERSE_MAP,
                        cv::BORDER_REPLICATE);
         if (image.hasAlphaChannel()) clampToAlpha(result);
+        if (rowsDone) rowsDone(0, result.height());
     } else {
-        linearMap(input, result, ax, bx, ay, by);
+        linearMap(input, result, ax, bx, ay, by, rowsDone);
     }
     result.setColorSpace(image.colorSpace());
     return true;

@@ -7,6 +7,8 @@
 #include <QRectF>
 #include <QSize>
 
+#include <functional>
+
 // Pixel kernels over OpenCV for premultiplied RGBA bitmaps (Format_RGBA8888_Premultiplied). Every
 // result is a new bitmap of that format with the input's colour-space tag.
 namespace ImageResampler {
@@ -22,10 +24,14 @@ QImage resize(const QImage& image, QSize target, Filter filter);
 // read in place. Shrinking by more than two is first box-averaged by the whole factor that leaves at
 // most a halving; then the exact mapping is sampled with the filter (cubic, or linear for the others). Empty when the area is empty or the bitmap cannot be made.
 QImage mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter);
+// Rows first…end − 1 of the bitmap being drawn are finished.
+using RowsDone = std::function<void(int first, int end)>;
 // The same into `into`, a bitmap of the area's size and the image's format whose pixels are all replaced, so a
-// caller drawing often can keep one. False, with `into` untouched, when the image or area is unusable or `into`
-// does not fit.
-bool mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter, QImage& into);
+// caller drawing often can keep one. `rowsDone`, when given, hears of the rows in order as they are finished (the
+// linear filter in bands small enough to be used while still in the processor's cache). False, with `into`
+// untouched, when the image or area is unusable or `into` does not fit.
+bool mapOnto(const QImage& image, const QRectF& placement, const QRect& area, Filter filter, QImage& into,
+             const RowsDone& rowsDone = {});
 
 // One mapOnto call.
 struct Mapping {
