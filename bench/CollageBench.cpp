@@ -39,7 +39,7 @@
 //                  so it measures the painting alone. The "process_time" runs count the CPU time of all
 //                  threads. The first drawing (the whole bitmap, pictures turned) is made before timing; the
 //                  runs last two seconds, so the steady state of a drag counts, not its first steps (whose
-//                  new pieces land on fresh memory pages).
+//                  new pieces land on fresh memory pages). "faults" counts this thread's page faults per step.
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold: fills, strokes
 //                  (outlines from QPainterPathStroker) and gaps by CollageCellFill's loops on this thread.
 #include "BenchFixtures.h"
@@ -71,6 +71,8 @@
 #include "Views/Collage/CollageCanvasView.h"
 #undef signals
 #undef emit
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -287,6 +289,14 @@ void BM_DividerDrag(benchmark::State& state) {
 }
 BENCHMARK(BM_DividerDrag)->Arg(0)->Arg(1)->ArgNames({"kept"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Page faults of this thread so far: a fresh page costs a fault, which on a busy virtual machine costs more than
+// the pixels written to it.
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void BM_DividerDragWithChrome(benchmark::State& state) {
     BenchFixtures::offscreenApplication();
     TempHome home;
@@ -319,10 +329,12 @@ void BM_DividerDragWithChrome(benchmark::State& state) {
     send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
     const int renders = canvas.renderCount();
     int step = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         send(QEvent::MouseMove, grip + QPointF(1 + step++ % 40, 0), Qt::LeftButton);
         canvas.render(&frame);
     }
+    state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
     send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
     if (canvas.renderCount() - renders < step) state.SkipWithError("a move did not redraw the preview");
 }
@@ -337,10 +349,12 @@ void BM_SpacingStep(benchmark::State& state) {
     Preview preview{state.range(0) == 1, {}, {}};
     preview.draw(layout, settings, 2600.0 / 4000);
     int step = 0;
+    const long faults = pageFaults();
     for (auto _ : state) {
         settings.spacing = 20 + 2 * (step++ % state.range(1));
         preview.draw(layout, settings, 2600.0 / 4000);
     }
+    state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SpacingStep)
     ->Args({0, 10})
