@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 // The canvas at 400 × 400 points over a 400 × 400 pixel collage without margin.
@@ -43,9 +45,9 @@ struct CanvasFixture : ::testing::Test {
         send(QEvent::MouseMove, to, Qt::LeftButton, modifiers);
         send(QEvent::MouseButtonRelease, to, Qt::NoButton, modifiers);
     }
-    QUrl picture(const QString& name, QSize size = {80, 40}) {
+    QUrl picture(const QString& name, QSize size = {80, 40}, QColor colour = Qt::darkCyan) {
         QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
+        image.fill(colour);
         const QString path = home.file(name + ".png");
         image.save(path);
         return QUrl::fromLocalFile(path);
@@ -74,6 +76,34 @@ TEST_F(CanvasFixture, DraggingDividersAndJunctions) {
     drag({180, 260}, {390, 260});
     EXPECT_LE(vertexX(2), 0.92);
     EXPECT_TRUE(vm.activeLayout().isGeometricallyValid());
+}
+
+TEST_F(CanvasFixture, PaintsThePreviewStretchedToTheView) {
+    // A colour per cell: a stretch that misplaces or smears the preview shows at the cells' middles and in the gaps.
+    const QColor colours[] = {QColor(200, 30, 40), QColor(20, 150, 60), QColor(30, 60, 210), QColor(180, 170, 20)};
+    for (int i = 0; i < 4; ++i) vm.setImage(picture(QString::number(i), {80, 80}, colours[i]), i);
+    ASSERT_EQ(vm.cells().size(), 4);
+    canvas.syncFromViewModel();
+    // The view as large as the preview, smaller and larger.
+    for (const int side : {400, 300, 560}) {
+        SCOPED_TRACE(side);
+        canvas.resize(side, side);
+        QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::black);
+        canvas.render(&frame);
+        const auto near = [&](QPointF at, QColor expected) -> testing::AssertionResult {
+            const QColor c = frame.pixelColor((at * side / 400).toPoint());
+            if (std::abs(c.red() - expected.red()) <= 2 && std::abs(c.green() - expected.green()) <= 2 &&
+                std::abs(c.blue() - expected.blue()) <= 2)
+                return testing::AssertionSuccess();
+            return testing::AssertionFailure() << c.name().toStdString() << " at " << at.x() << "," << at.y();
+        };
+        const QPointF middles[] = {{95, 95}, {305, 95}, {95, 305}, {305, 305}};
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(near(middles[i], colours[i])) << i;
+        // The gaps between the cells: the white background.
+        EXPECT_TRUE(near({200, 95}, Qt::white));
+        EXPECT_TRUE(near({95, 200}, Qt::white));
+    }
 }
 
 TEST_F(CanvasFixture, PanSelectAndSwapCells) {
