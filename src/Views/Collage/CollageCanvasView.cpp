@@ -102,12 +102,19 @@ void CollageCanvasView::paintEvent(QPaintEvent*) {
             painter.restore();
         } else {
             if (!stretchedCurrent_ || stretched_.size() != target) {
-                // Bilinear into the bitmap kept from the last event: a drag redraws on every move.
-                if (stretched_.size() != target || stretched_.format() != preview.format())
-                    stretched_ = QImage(target, preview.format());
-                stretchedCurrent_ = ImageResampler::mapOnto(preview, QRectF(QPointF(0, 0), QSizeF(target)),
-                                                            QRect(QPoint(0, 0), target),
-                                                            ImageResampler::Filter::linear, stretched_);
+                if (dragMode_) {
+                    // A drag redraws on every move: bilinear into the bitmap kept from the last event (the drag's
+                    // preview is about the view's size, so it loses nothing to a smoother filter).
+                    if (stretched_.size() != target || stretched_.format() != preview.format())
+                        stretched_ = QImage(target, preview.format());
+                    stretchedCurrent_ = ImageResampler::mapOnto(preview, QRectF(QPointF(0, 0), QSizeF(target)),
+                                                                QRect(QPoint(0, 0), target),
+                                                                ImageResampler::Filter::linear, stretched_);
+                } else {
+                    // At rest the larger preview is averaged down, without the aliasing of fine lines.
+                    stretched_ = preview.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    stretchedCurrent_ = !stretched_.isNull();
+                }
                 stretched_.setDevicePixelRatio(dpr);
             }
             if (stretchedCurrent_) painter.drawImage(0, 0, stretched_);

@@ -84,13 +84,19 @@ TEST_F(CanvasFixture, PaintsThePreviewStretchedToTheView) {
     for (int i = 0; i < 4; ++i) vm.setImage(picture(QString::number(i), {80, 80}, colours[i]), i);
     ASSERT_EQ(vm.cells().size(), 4);
     canvas.syncFromViewModel();
-    // The view as large as the preview, smaller and larger.
-    for (const int side : {400, 300, 560}) {
+    // The view as large as the preview, smaller and larger; at rest and while a press on a cell drags it.
+    const std::pair<int, bool> cases[] = {{400, false}, {300, false}, {560, false}, {300, true}, {560, true}};
+    for (const auto& [side, dragging] : cases) {
         SCOPED_TRACE(side);
+        SCOPED_TRACE(dragging);
         canvas.resize(side, side);
+        const QPointF grip = QPointF(95, 95) * side / 400;
+        if (dragging) send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        ASSERT_EQ(canvas.dragMode().has_value(), dragging);
         QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
         frame.fill(Qt::black);
         canvas.render(&frame);
+        if (dragging) send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
         const auto near = [&](QPointF at, QColor expected) -> testing::AssertionResult {
             const QColor c = frame.pixelColor((at * side / 400).toPoint());
             if (std::abs(c.red() - expected.red()) <= 2 && std::abs(c.green() - expected.green()) <= 2 &&
