@@ -201,7 +201,41 @@ Coverage coverage(const QPainterPath& outline) {
     int paintedRight = std::numeric_limits<int>::min();
     int paintedTop = std::numeric_limits<int>::max();
     int paintedBottom = 0;
+    // A row whose nearby edges are the previous row's, all upright and reaching past both rows' neighbourhoods (the
+    // long sides of a cell), comes out as that row did: its runs and coverage are copied instead of worked out again.
+    const auto repeatsAbove = [&](int y) {
+        if (y == top) return false;
+        const std::vector<int>& here = near[std::size_t(y - top)];
+        if (here.empty() || here != near[std::size_t(y - 1 - top)]) return false;
+        return std::all_of(here.begin(), here.end(), [&](int i) {
+            const Edge& e = edges[std::size_t(i)];
+            return e.a.x() == e.b.x() && std::min(e.a.y(), e.b.y()) <= y - 2.0 && std::max(e.a.y(), e.b.y()) >= y + 2.0;
+        });
+    };
+    // The previous row's rim runs, and whether any of them has a pixel of nonzero coverage.
+    qsizetype previousRim = 0;
+    bool previousPainted = false;
     for (int y = top; y < bottom; ++y) {
+        if (repeatsAbove(y)) {
+            full.add(y, inside);
+            clear.add(y, outside);
+            const qsizetype end = result.rim.size();
+            for (qsizetype k = previousRim; k < end; ++k) {
+                RimRun run = result.rim[k];
+                const qsizetype from = run.offset;
+                run.y = y;
+                run.offset = result.rimCoverage.size();
+                result.rim.append(run);
+                result.rimCoverage.resize(run.offset + run.length);
+                std::memcpy(result.rimCoverage.data() + run.offset, result.rimCoverage.constData() + from,
+                            std::size_t(run.length));
+            }
+            previousRim = end;
+            if (previousPainted) paintedBottom = y;
+            continue;
+        }
+        previousRim = result.rim.size();
+        previousPainted = false;
         blocked.clear();
         crossings.clear();
         const double centre = y + 0.5;
@@ -266,6 +300,7 @@ Coverage coverage(const QPainterPath& outline) {
                 const double area = std::min(std::abs(sum), 1.0);
                 const auto value = uchar(std::lround(area * 255));
                 if (value != 0) {
+                    previousPainted = true;
                     paintedLeft = std::min(paintedLeft, px);
                     paintedRight = std::max(paintedRight, px);
                     paintedTop = std::min(paintedTop, y);
