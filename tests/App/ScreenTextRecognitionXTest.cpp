@@ -1,4 +1,5 @@
 #include "Platform/Recognition/TesseractRecognizer.h"
+#include "support/BrowseFixtures.h"
 #include "support/KorvaneInstance.h"
 #include "support/TextFixtures.h"
 #include "support/XTools.h"
@@ -111,13 +112,17 @@ protected:
         expectReadIn(area, truth, title);
     }
 
-    void expectReadIn(const QRect& area, const QString& truth, const QString& what) {
+    // `lineBreaks`: whether the lines must break where the truth does (a message's wrap depends on
+    // the widths of the fonts installed).
+    void expectReadIn(const QRect& area, const QString& truth, const QString& what, bool lineBreaks = true) {
         const QImage shown = settled(area);
         ASSERT_FALSE(shown.isNull());
         const QString text = read(shown);
         // The share of characters that must come out right.
         constexpr double floor = 0.98;
-        EXPECT_GE(TextFixtures::accuracy(text, truth), floor) << what.toStdString() << ":\n" << text.toStdString();
+        const auto joined = [&](QString lines) { return lineBreaks ? lines : lines.remove(u'\n'); };
+        EXPECT_GE(TextFixtures::accuracy(joined(text), joined(truth)), floor) << what.toStdString() << ":\n"
+                                                                              << text.toStdString();
     }
 
     QTemporaryDir scratch_;
@@ -153,13 +158,21 @@ TEST_F(ScreenTextRecognitionXTest, ReadsGtkDialog) {
     expectRead(QStringLiteral("korvane-ocr-dialog"), message + QStringLiteral("\nOK"));
 }
 
-// Korvane's own menu, in Chinese: items, their key texts, the greyed ones.
-TEST_F(ScreenTextRecognitionXTest, ReadsKorvaneMenu) {
-    const QJsonObject chinese{
+namespace {
+
+const QJsonObject& inChinese() {
+    static const QJsonObject settings{
         {QStringLiteral("AppleLanguages"),
          QJsonObject{{QStringLiteral("type"), QStringLiteral("list")},
                      {QStringLiteral("value"), QJsonArray{KorvaneInstance::text(QStringLiteral("zh-Hans"))}}}}};
-    KorvaneInstance korvane({}, chinese);
+    return settings;
+}
+
+}  // namespace
+
+// Korvane's own menu, in Chinese: items, their key texts, the greyed ones.
+TEST_F(ScreenTextRecognitionXTest, ReadsKorvaneMenu) {
+    KorvaneInstance korvane({}, inChinese());
     ASSERT_TRUE(korvane.start({}));
     std::optional<KorvaneInstance::Window> main;
     ASSERT_TRUE(waitUntil(
@@ -181,4 +194,39 @@ TEST_F(ScreenTextRecognitionXTest, ReadsKorvaneMenu) {
     // Two columns, titles and keys, read one after the other.
     expectReadIn(menu->geometry, QStringLiteral("打开图片…\n原图保存\n导出…\n关闭窗口\nCtrl+O\nCtrl+S\nCtrl+E\nCtrl+W"),
                  QStringLiteral("Korvane's File menu"));
+}
+
+// Korvane's own message box, in Chinese: its warning icon, title, a wrapped question and two framed
+// buttons; "篓" is a character the recognition model has no output for.
+TEST_F(ScreenTextRecognitionXTest, ReadsKorvaneMessageBox) {
+    // Eight pictures, the last one of its own size: copied from the grid, it shows the folder listed.
+    for (int i = 1; i <= 8; ++i) {
+        BrowseFixtures::writeImage(scratch_.filePath(QStringLiteral("p%1.png").arg(i)), i == 8 ? 33 : 40, 40);
+    }
+    KorvaneInstance korvane({}, inChinese());
+    ASSERT_TRUE(korvane.start({scratch_.path()}));
+    std::optional<KorvaneInstance::Window> main;
+    ASSERT_TRUE(waitUntil([&] { return (main = korvane.windowNamed(QStringLiteral("Korvane"))).has_value(); }, 30000));
+    const auto keys = [&](const QStringList& names) {
+        XTools::xdotool(QStringList{QStringLiteral("windowactivate"), QStringLiteral("--sync"), main->id,
+                                    QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} +
+                        names);
+    };
+    const auto lastCopied = [&] {
+        keys({QStringLiteral("ctrl+c")});
+        const QByteArray png = XTools::output(
+            QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                      QStringLiteral("image/png"), QStringLiteral("-o")});
+        return QImage::fromData(png, "PNG").width() == 33;
+    };
+    ASSERT_TRUE(XTools::pressUntil(QStringLiteral("End"), lastCopied));
+    // All eight to the Trash ask first.
+    const QString title = QStringLiteral("移到废纸篓");
+    std::optional<KorvaneInstance::Window> box;
+    keys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
+    ASSERT_TRUE(waitUntil([&] { return (box = korvane.windowNamed(title)).has_value(); }, 30000));
+    expectReadIn(
+        box->geometry,
+        QStringLiteral("移到废纸篓\n确定将选中的 8 张图片移到系统废纸篓吗？可在废纸篓中随时还原。\n移到废纸篓 取消"),
+        QStringLiteral("Korvane's message box"), false);
 }

@@ -135,9 +135,11 @@ QImage reference(const QString& glyph, const QFont& font, int height) {
 
 }  // namespace
 
-double difference(const Mark& mark, const QString& glyph, const QFont& font) {
+namespace {
+
+double differenceAtHeight(const Mark& mark, const QString& glyph, const QFont& font, int height) {
     if (mark.image.isNull()) return 1.0;
-    const QImage reference = GlyphComparison::reference(glyph, font, mark.ink.height());
+    const QImage reference = GlyphComparison::reference(glyph, font, height);
     if (reference.isNull()) return 1.0;
     qint64 sum = 0;
     for (int y = 0; y < side; ++y) {
@@ -146,6 +148,20 @@ double difference(const Mark& mark, const QString& glyph, const QFont& font) {
         for (int x = 0; x < side; ++x) sum += std::abs(a[x] - b[x]);
     }
     return double(sum) / (255.0 * side * side);
+}
+
+}  // namespace
+
+double difference(const Mark& mark, const QString& glyph, const QFont& font) {
+    return differenceAtHeight(mark, glyph, font, mark.ink.height());
+}
+
+double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& font) {
+    double least = 1.0;
+    for (const int by : {-1, 0, 1}) {
+        least = std::min(least, differenceAtHeight(mark, glyph, font, mark.ink.height() + by));
+    }
+    return least;
 }
 
 double aspectOf(const QString& glyph, const QFont& font) {

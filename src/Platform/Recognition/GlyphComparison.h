@@ -43,6 +43,10 @@ QRect cellAround(const QImage& line, int x, int em);
 // thickened as much as the screen's text; the screen's renderer still differs.
 double difference(const Mark& mark, const QString& glyph, const QFont& font);
 
+// As `difference`, the glyph also drawn a pixel taller and shorter: hinting places a complex
+// glyph's strokes apart at each size, and the screen's size may give its ink another height.
+double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& font);
+
 // Width over height of the glyph's ink in the font; 0 without ink.
 double aspectOf(const QString& glyph, const QFont& font);
 

@@ -3,12 +3,14 @@
 #include "Models/L10n.h"
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/LineSymbol.h"
+#include "Platform/Recognition/ChineseCharacters.h"
 #include "Platform/Recognition/RepeatReadings.h"
 #include "Platform/Recognition/SymbolRules.h"
 #include "Platform/Recognition/TextLineFinder.h"
 
 #include <QFile>
 #include <QList>
+#include <QPoint>
 #include <QThread>
 
 #include <tesseract/baseapi.h>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <dlfcn.h>
 
@@ -40,6 +43,45 @@ void withoutOpenMpTeams() {
     using SetLevels = void (*)(int);
     static const auto setLevels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
     if (setLevels) setLevels(0);
+}
+
+// The pixels of the box (row by row) that belong to something crossing the line rather than to its
+// text (a button's frame around its label, the next line's descenders): ink reaching two rows or
+// more past the box, and the ink joined to it. `map` takes the image's grey to dark ink on white.
+std::vector<bool> crossingInk(const QImage& grey, const QRect& box, const uchar (&map)[256]) {
+    constexpr int reach = 3;
+    // Frames are often lighter than text.
+    constexpr int faintInk = 200;
+    const QRect around = box.adjusted(0, -reach, 0, reach) & grey.rect();
+    const int w = around.width();
+    std::vector<bool> seen(size_t(w * around.height()), false);
+    std::vector<QPoint> stack;
+    const auto ink = [&](int x, int y) { return map[grey.constScanLine(y)[x]] < faintInk; };
+    const auto visit = [&](int x, int y) {
+        if (!around.contains(x, y)) return;
+        const size_t at = size_t((y - around.top()) * w + x - around.left());
+        if (seen[at] || !ink(x, y)) return;
+        seen[at] = true;
+        stack.emplace_back(x, y);
+    };
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        if (y > box.top() - 2 && y < box.bottom() + 2) continue;
+        for (int x = around.left(); x <= around.right(); ++x) visit(x, y);
+    }
+    while (!stack.empty()) {
+        const QPoint p = stack.back();
+        stack.pop_back();
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) visit(p.x() + dx, p.y() + dy);
+        }
+    }
+    std::vector<bool> crossing(size_t(box.width() * box.height()), false);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            crossing[size_t(y * box.width() + x)] = seen[size_t((box.top() + y - around.top()) * w + x)];
+        }
+    }
+    return crossing;
 }
 
 // The line cut out on a white margin as dark text on white, its contrast stretched: what the LSTM
@@ -77,13 +119,14 @@ QImage lineImage(const QImage& grey, const QRect& box) {
         const double share = double(v - ink) / double(ground - ink);  // 0 at the ink, 1 at the ground
         map[v] = uchar(std::clamp(int(std::lround(share * 255)), 0, 255));
     }
+    const std::vector<bool> crossing = crossingInk(grey, box, map);
     const int margin = std::max(4, box.height() / 4);
     QImage line(box.width() + 2 * margin, box.height() + 2 * margin, QImage::Format_Grayscale8);
     line.fill(255);
     for (int y = 0; y < box.height(); ++y) {
         const uchar* from = grey.constScanLine(box.top() + y) + box.left();
         uchar* to = line.scanLine(margin + y) + margin;
-        for (int x = 0; x < box.width(); ++x) to[x] = map[from[x]];
+        for (int x = 0; x < box.width(); ++x) to[x] = crossing[size_t(y * box.width() + x)] ? 255 : map[from[x]];
     }
     return line;
 }
@@ -94,8 +137,12 @@ struct Failure {
 
 using Symbol = LineSymbol;
 
-// The line's characters as one engine reads them.
-std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& line) {
+// The line's characters as one engine reads them, the image scaled by `scale` for it (the boxes
+// stay in the image's own pixels).
+std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& original, double scale = 1.0) {
+    const QImage line = scale == 1.0 ? original
+                                     : original.scaled(int(original.width() * scale), int(original.height() * scale),
+                                                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     engine.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     engine.SetImage(line.constBits(), line.width(), line.height(), 1, static_cast<int>(line.bytesPerLine()));
     engine.SetSourceResolution(96);
@@ -116,8 +163,10 @@ std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& line
                 qsizetype next = at;
                 while (next < lineText.size() && lineText[next].isSpace()) ++next;
                 const bool found = QStringView(lineText).mid(next).startsWith(text);
-                symbols.push_back({text, QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), found && next > at,
-                                   it->Confidence(tesseract::RIL_SYMBOL)});
+                const auto unscale = [&](int v) { return int(std::lround(v / scale)); };
+                symbols.push_back(
+                    {text, QRect(QPoint(unscale(left), unscale(top)), QPoint(unscale(right) - 1, unscale(bottom) - 1)),
+                     found && next > at, it->Confidence(tesseract::RIL_SYMBOL)});
                 if (found) at = next + text.size();
             } while (it->Next(tesseract::RIL_SYMBOL));
         }
@@ -285,6 +334,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         return std::ranges::count_if(read, [](const Symbol& s) { return isCjk(s.text); });
     };
     const auto probe = std::ranges::max_element(symbols, {}, chinese);
+    bool traditionalLine = false;
     if (probe != symbols.end() && chinese(*probe) > 0) {
         auto engine = traditional.take(stop);
         if (!engine) {
@@ -294,16 +344,33 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         const auto index = probe - symbols.begin();
         std::vector<Symbol> probed = symbolsOf(*engine, images[index]);
         if (looksTraditional(*probe, probed, images[index])) {
+            traditionalLine = true;
             *probe = std::move(probed);
             for (qsizetype i = 0; i < images.size(); ++i) {
                 if (i != index && chinese(symbols[size_t(i)]) > 0) symbols[size_t(i)] = symbolsOf(*engine, images[i]);
             }
         }
     }
+    // A second opinion on characters the engine was unsure of: the piece enlarged, which the model
+    // sees at another scale (its own scaling to its input height blurs small text differently).
+    if (!traditionalLine) {
+        constexpr double enlarged = 1.5;
+        for (qsizetype i = 0; i < images.size(); ++i) {
+            std::vector<Symbol>& read = symbols[size_t(i)];
+            if (std::ranges::any_of(read, ChineseCharacters::unsure)) {
+                ChineseCharacters::settleUnsureCharacters(read, symbolsOf(simplifiedEngine, images[i], enlarged),
+                                                          images[i]);
+            }
+        }
+    }
     QStringList texts;
     QList<QPoint> origins;
+    // The model's characters are the same for every engine.
+    static const QString missing = ChineseCharacters::commonCharactersMissing(
+        [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
     for (qsizetype i = 0; i < images.size(); ++i) {
         SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
+        ChineseCharacters::readMissingCharacters(symbols[size_t(i)], images[i], missing);
         SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
         SymbolRules::dropStopsWithoutDot(symbols[size_t(i)], images[i]);
         RepeatReadings::dropReadingsBetweenMarks(symbols[size_t(i)], images[i]);

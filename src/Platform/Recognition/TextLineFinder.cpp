@@ -209,6 +209,24 @@ bool shaded(const QImage& grey, const QRect& box) {
     return differing >= fewest && ink * 100 < differing * 15;
 }
 
+// Whether the mark is a button's frame (or a field's): far wider than tall, its edges all along its
+// sides. A small frame's outline fills too much of its box to pass for empty, and it may be the
+// tallest thing about, as in a row of buttons alone.
+bool buttonFrame(const Mark& mark) {
+    const QRect& box = mark.box;
+    constexpr int lowest = 8;  // a bar or a dash
+    if (box.width() < 2 * box.height() || box.height() < lowest) return false;
+    constexpr int side = 3;
+    const QRect inner = box.adjusted(side, side, -side, -side);
+    int within = 0;
+    for (const Run& run : mark.runs) {
+        if (run.y < inner.top() || run.y > inner.bottom()) continue;
+        within += std::max(0, std::min(run.x1, inner.right() + 1) - std::max(run.x0, inner.left()));
+    }
+    constexpr double stray = 0.05;
+    return within < stray * mark.pixels;
+}
+
 // Rules (thin long lines) and frames (large outlines, empty or around other marks: bubbles, panels,
 // fields) are not text.
 QList<QRect> textMarks(std::vector<Mark> marks, int m) {
@@ -216,8 +234,11 @@ QList<QRect> textMarks(std::vector<Mark> marks, int m) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& box = marks[i].box;
         const bool rule = (box.height() <= 3 && box.width() > 3 * m) || (box.width() <= 3 && box.height() > 3 * m);
-        if (rule) text[i] = false;
-        if (rule || box.height() <= 2 * m) continue;
+        if (rule || buttonFrame(marks[i])) {
+            text[i] = false;
+            continue;
+        }
+        if (box.height() <= 2 * m) continue;
         std::vector<std::size_t> inside;
         for (std::size_t j = 0; j < marks.size(); ++j) {
             const QRect& other = marks[j].box;

@@ -92,6 +92,16 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(15, Qt::black, Qt::white, QStringLiteral("DejaVu Sans Mono")), Renderer::pangoHinted},
         {"a terminal's dotted zero read as 6 (2624-68-15), its l as 1l", QStringLiteral("ls -l /home/user 2024-08-15"),
          style(15, Qt::black, Qt::white, QStringLiteral("DejaVu Sans Mono")), Renderer::pangoSubpixel},
+        {"篓 read as 签 (a character the model has no output for)", QStringLiteral("移到废纸篓"),
+         style(13, menuInk, menuGround), Renderer::qtUnhinted},
+        {"篓 read as 签 (Pango)", QStringLiteral("可在废纸篓中随时还原。"), style(12, menuInk, menuGround),
+         Renderer::pangoHinted},
+        {"篓 read as 签 (Pango sub-pixel)", QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？"),
+         style(12, menuInk, menuGround), Renderer::pangoSubpixel},
+        {"篓 read as 签 (ImageMagick)", QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？"),
+         style(12, menuInk, menuGround), Renderer::magick},
+        {"篓 read as 签 (Qt)", QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？"),
+         style(12, menuInk, menuGround), Renderer::qtUnhinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);

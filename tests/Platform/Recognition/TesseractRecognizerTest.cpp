@@ -1,6 +1,8 @@
 #include "Platform/Recognition/TesseractRecognizer.h"
 #include "support/TextFixtures.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -71,6 +73,56 @@ TEST_F(TesseractRecognizerTest, ReadsScreensOfEveryKindInReadingOrder) {
         // Every line comes out whole and in its place: one recognised line per true line.
         EXPECT_EQ(text->lines.size(), fixture.expected.count(u'\n') + 1) << fixture.name.toStdString();
     }
+}
+
+// A dialog's message as Qt draws it (hinted) in small sizes, each once misread.
+TEST_F(TesseractRecognizerTest, ReadsSmallDialogTextDrawnByQt) {
+    const QString message = QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？可在废纸篓中随时还");
+    const struct {
+        const char* fault;
+        int pixelSize;
+        QString family;
+    } cases[] = {
+        {"篓, which the model has no output for, read as 笑", 11, TextFixtures::dejaVu},
+        {"将 read as 兰 (the engine unsure); 篓 read as 签", 12, TextFixtures::dejaVu},
+        {"篓 read as 嗎 and 自 (shapes far from it: no guide to its place)", 13, TextFixtures::sans},
+        {"篓 read as 签", 13, TextFixtures::dejaVu},
+        {"篓 read as 竹 and 签 (hinted at another size than the glyphs compared)", 14, TextFixtures::dejaVu},
+    };
+    for (const auto& c : cases) {
+        QImage image = TextFixtures::blank({40 * c.pixelSize, 3 * c.pixelSize}, QColor(243, 244, 247));
+        TextFixtures::drawLines(image, {message}, {10, c.pixelSize / 2}, TextFixtures::font(c.pixelSize, c.family), 0,
+                                QColor(30, 30, 30));
+        const auto text = sharedRecognizer().recognize(image, {});
+        ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
+        EXPECT_EQ(QString(text->text).remove(u' '), QString(message).remove(u' '))
+            << c.fault << " (" << c.pixelSize << " px): " << text->text.toStdString();
+    }
+}
+
+// Dialog buttons side by side: their frames (thin outlines about twice as tall as their labels,
+// reaching above and below the labels' line) are no text.
+TEST_F(TesseractRecognizerTest, ReadsButtonLabelsWithoutTheirFrames) {
+    QImage image = TextFixtures::blank({260, 60}, QColor(243, 244, 247));
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect buttons[] = {{20, 16, 90, 27}, {114, 16, 82, 27}};
+        const QString labels[] = {QStringLiteral("删除图片"), QStringLiteral("取消")};
+        painter.setFont(TextFixtures::font(12, TextFixtures::dejaVu));
+        // The second is the default button, framed in the accent colour.
+        const QColor frames[] = {QColor(173, 174, 176), QColor(81, 144, 239)};
+        for (int i = 0; i < 2; ++i) {
+            painter.setPen(frames[i]);
+            painter.setBrush(QColor(252, 252, 252));
+            painter.drawRoundedRect(QRectF(buttons[i]).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+            painter.setPen(QColor(30, 30, 30));
+            painter.drawText(buttons[i], Qt::AlignCenter, labels[i]);
+        }
+    }
+    const auto text = sharedRecognizer().recognize(image, {});
+    ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
+    EXPECT_EQ(QString(text->text).remove(u' '), QStringLiteral("删除图片取消"));
 }
 
 TEST_F(TesseractRecognizerTest, BlankImagesGiveNoText) {

@@ -1,0 +1,224 @@
+#include "Platform/Recognition/ChineseCharacters.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+
+#include <QByteArray>
+#include <QFont>
+#include <QList>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include <iconv.h>
+
+namespace ChineseCharacters {
+namespace {
+
+bool isIdeograph(const QString& text) {
+    return text.size() == 1 && text.front().unicode() >= 0x4E00 && text.front().unicode() <= 0x9FFF;
+}
+
+// GB2312's first level: rows 0xB0–0xD7, cells 0xA1–0xFE, the last row ending at 0xF9.
+QString commonCharacters() {
+    QByteArray encoded;
+    for (int row = 0xB0; row <= 0xD7; ++row) {
+        for (int cell = 0xA1; cell <= (row == 0xD7 ? 0xF9 : 0xFE); ++cell) {
+            encoded.append(char(row));
+            encoded.append(char(cell));
+        }
+    }
+    const iconv_t convert = iconv_open("UTF-8", "GB2312");
+    if (convert == iconv_t(-1)) return {};
+    QByteArray utf8(encoded.size() * 2, '\0');
+    char* in = encoded.data();
+    char* out = utf8.data();
+    size_t inLeft = size_t(encoded.size()), outLeft = size_t(utf8.size());
+    const size_t done = iconv(convert, &in, &inLeft, &out, &outLeft);
+    iconv_close(convert);
+    if (done == size_t(-1)) return {};
+    utf8.truncate(utf8.size() - qsizetype(outLeft));
+    return QString::fromUtf8(utf8);
+}
+
+const QFont& chineseFont() {
+    static const QFont font(QStringLiteral("Noto Sans CJK SC"));
+    return font;
+}
+
+// How unlike the glyph the ink is; 1 where their proportions differ (a neighbour's part in the
+// cell, or a part of the mark).
+double unlike(const GlyphComparison::Mark& mark, const QString& glyph) {
+    if (mark.ink.isEmpty()) return 1.0;
+    const double aspect = double(mark.ink.width()) / mark.ink.height();
+    const double expected = GlyphComparison::aspectOf(glyph, chineseFont());
+    constexpr double spread = 1.4;
+    if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) return 1.0;
+    return GlyphComparison::differenceNearSize(mark, glyph, chineseFont());
+}
+
+struct Fit {
+    double difference = 1.0;
+    QRect cell;
+};
+
+// Cells of about a character's width to try: characters of small text touch their neighbours, and
+// the engine's boxes lie a few pixels off, so a character's cell is the one its glyph fits best.
+struct Cells {
+    int fromLeft, toLeft;
+    int fromWidth, toWidth;
+};
+
+// The cells holding x, and those reaching `slack` pixels past it either way.
+Cells cellsAround(int x, int em, int slack = 0) { return {x - em + 2 - slack, x - 1 + slack, em - 3, em + 1}; }
+
+Fit bestFit(const QImage& line, const Cells& cells, const QString& glyph) {
+    Fit best;
+    for (int width = cells.fromWidth; width <= cells.toWidth; ++width) {
+        for (int left = cells.fromLeft; left <= cells.toLeft; ++left) {
+            const QRect cell(left, 0, width, line.height());
+            const double d = unlike(GlyphComparison::inkIn(line, cell), glyph);
+            if (d < best.difference) best = {d, cell};
+        }
+    }
+    return best;
+}
+
+// The height of the line's Chinese characters: the line's ink (the engines' boxes may be too low).
+int emOf(const QImage& line) {
+    int top = line.height(), bottom = -1;
+    for (int y = 0; y < line.height(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        if (std::any_of(row, row + line.width(), [](uchar v) { return v < GlyphComparison::inkLevel; })) {
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    return bottom - top + 1;
+}
+
+// A box far wider than a character is stretched over the next ones; its left side still stands
+// where the character begins.
+int middleOf(const LineSymbol& s, int em) {
+    return s.box.width() > em * 3 / 2 ? s.box.left() + em / 2 : s.box.center().x();
+}
+
+// Another character takes the reading's place when it fits the mark clearly better.
+constexpr double clearlyBetter = 0.75;
+
+}  // namespace
+
+QString commonCharactersMissing(const std::function<bool(const QString&)>& known) {
+    QString missing;
+    for (const QChar c : commonCharacters()) {
+        if (!known(QString(c))) missing.append(c);
+    }
+    return missing;
+}
+
+bool unsure(const LineSymbol& symbol) {
+    // The model reads the characters of its own script at 95–100.
+    constexpr double sure = 90;
+    return isIdeograph(symbol.text) && symbol.confidence < sure;
+}
+
+void settleUnsureCharacters(std::vector<LineSymbol>& symbols, const std::vector<LineSymbol>& other,
+                            const QImage& line) {
+    const int em = emOf(line);
+    for (LineSymbol& s : symbols) {
+        if (!unsure(s)) continue;
+        const int x = middleOf(s, em);
+        const auto distance = [&](const LineSymbol& t) { return std::abs(middleOf(t, em) - x); };
+        const auto match = std::ranges::min_element(other, {}, distance);
+        if (match == other.end() || distance(*match) > em / 2 || match->text == s.text || !isIdeograph(match->text)) {
+            continue;
+        }
+        const double read = bestFit(line, cellsAround(x, em), s.text).difference;
+        const double alternative = bestFit(line, cellsAround(x, em), match->text).difference;
+        if (alternative < clearlyBetter * read) s.text = match->text;
+    }
+}
+
+void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line, const QString& missing) {
+    if (missing.isEmpty()) return;
+    const int em = emOf(line);
+    // The engine's box may lie half a character off.
+    std::vector<Fit> fits(symbols.size());
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (isIdeograph(symbols[i].text))
+            fits[i] = bestFit(line, cellsAround(middleOf(symbols[i], em), em, em / 2), symbols[i].text);
+    }
+    // A mark the reading fits about as well as screens' characters fit their own glyphs is no
+    // other character.
+    constexpr double fitsPoorly = 0.2;
+    // Two readings fitting best on one mark: the one whose box lies farther from it was read from
+    // the ink beside it ("纸篓中" read "纸中中").
+    std::vector<bool> displaced(symbols.size(), false);
+    for (size_t i = 0; i + 1 < symbols.size(); ++i) {
+        const QRect shared = fits[i].cell & fits[i + 1].cell;
+        if (!isIdeograph(symbols[i].text) || !isIdeograph(symbols[i + 1].text) ||
+            shared.width() * 2 < fits[i].cell.width()) {
+            continue;
+        }
+        const int middle = fits[i].cell.center().x();
+        const bool first =
+            std::abs(middleOf(symbols[i], em) - middle) > std::abs(middleOf(symbols[i + 1], em) - middle);
+        displaced[first ? i : i + 1] = true;
+    }
+    const auto placed = [&](size_t i) {
+        return isIdeograph(symbols[i].text) && fits[i].difference < fitsPoorly && !displaced[i];
+    };
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        LineSymbol& s = symbols[i];
+        if (!isIdeograph(s.text) || placed(i)) continue;
+        Fit read = fits[i];
+        // Where the reading fits best is no guide when it is another shape: the character lies
+        // between the neighbours read right.
+        Cells cells{read.cell.left() - 2, read.cell.left() + 2, em - 3, em + 1};
+        const int left = i > 0 && placed(i - 1) ? GlyphComparison::inkIn(line, fits[i - 1].cell).ink.right() + 1 : -1;
+        const int right = i + 1 < symbols.size() && placed(i + 1)
+                              ? GlyphComparison::inkIn(line, fits[i + 1].cell).ink.left() - 1
+                              : -1;
+        if (left >= 0 && right >= 0 && right - left + 1 >= em - 3 && right - left + 1 <= em + 3) {
+            // Within them, leaving out a faint column of either.
+            cells = {left, left + 1, right - left - 1, right - left + 1};
+        } else if (left >= 0) {
+            cells.fromLeft = left;
+            cells.toLeft = left + 2;
+        } else if (right >= 0) {
+            cells.fromLeft = right - em - 2;
+            cells.toLeft = right - em + 3;
+        }
+        // Compared where the missing characters are: a displaced reading's best place is another's.
+        const Fit here = bestFit(line, cells, s.text);
+        if (displaced[i] || here.difference < read.difference) read = here;
+        const GlyphComparison::Mark mark = GlyphComparison::inkIn(
+            line, QRect(cells.fromLeft, 0, (cells.fromWidth + cells.toWidth) / 2, line.height()));
+        std::vector<std::pair<double, QChar>> ranked;
+        ranked.reserve(size_t(missing.size()));
+        for (const QChar c : missing) {
+            ranked.emplace_back(GlyphComparison::difference(mark, QString(c), chineseFont()), c);
+        }
+        constexpr int refined = 3;
+        const auto top = ranked.begin() + std::min<std::ptrdiff_t>(refined, std::ssize(ranked));
+        std::ranges::partial_sort(ranked, top);
+        Fit best;
+        QChar found;
+        for (auto it = ranked.begin(); it != top; ++it) {
+            const Fit fit = bestFit(line, cells, QString(it->second));
+            if (fit.difference < best.difference) {
+                best = fit;
+                found = it->second;
+            }
+        }
+        // Compared at a few pixels, any complex glyph looks like a part of one.
+        const bool fullSize = GlyphComparison::inkIn(line, best.cell).ink.height() * 4 >= em * 3;
+        // As well as screens' characters fit their own glyphs.
+        constexpr double fitsWell = 0.18;
+        if (fullSize && best.difference < fitsWell && best.difference < clearlyBetter * read.difference) {
+            s.text = QString(found);
+        }
+    }
+}
+
+}  // namespace ChineseCharacters
