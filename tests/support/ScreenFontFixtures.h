@@ -52,6 +52,12 @@ struct Style {
     QColor ground = Qt::white;
 };
 
+// ImageMagick draws a run in one font, the CJK one when it holds Chinese, without falling back to
+// another for characters that font lacks (⌥).
+inline bool holdsChinese(const QString& text) {
+    return std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x2E80; });
+}
+
 // One line's text drawn by the renderer on its own ground, cut close; null when the renderer is
 // missing or failed.
 inline QImage drawLine(Renderer renderer, const QString& text, const Style& style) {
@@ -81,8 +87,7 @@ inline QImage drawLine(Renderer renderer, const QString& text, const Style& styl
     QStringList arguments;
     QString program;
     if (renderer == Renderer::magick) {
-        const bool chinese = std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x2E80; });
-        const QString font = chinese ? style.chinese : style.latin;
+        const QString font = holdsChinese(text) ? style.chinese : style.latin;
         program = QStringLiteral("convert");
         arguments = {QStringLiteral("-background"),
                      style.ground.name(),
@@ -306,11 +311,15 @@ inline std::optional<TextFixtures::Fixture> render(const Kind& kind, Renderer re
         painter.drawRoundedRect(rect, 10, 10);
     }
     // Lines of one style are drawn by one run of the renderer (each run is a process), a blank
-    // line between them, and cut apart.
+    // line between them, and cut apart; for ImageMagick, Latin lines apart from Chinese ones, each
+    // in a font that has its characters.
+    const auto oneRun = [&](const Placed& a, const Placed& b) {
+        return a.style == b.style && (renderer != Renderer::magick || holdsChinese(a.text) == holdsChinese(b.text));
+    };
     QList<QImage> drawnLines;
     for (qsizetype first = 0; first < kind.lines.size();) {
         qsizetype end = first + 1;
-        while (end < kind.lines.size() && kind.lines[end].style == kind.lines[first].style) ++end;
+        while (end < kind.lines.size() && oneRun(kind.lines[end], kind.lines[first])) ++end;
         QStringList texts;
         for (qsizetype i = first; i < end; ++i) texts.append(kind.lines[i].text);
         QList<QImage> cut = drawLines(renderer, texts, kind.lines[first].style);

@@ -337,6 +337,18 @@ void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const QImage& line) {
     });
 }
 
+namespace {
+
+// Whether the ink of the box is two marks or more one above the other.
+bool stacked(const QImage& line, const QRect& ink) {
+    const QList<QRect> parts = inkComponents(line.copy(ink), GlyphComparison::inkLevel);
+    return std::ranges::any_of(parts, [&](const QRect& upper) {
+        return std::ranges::any_of(parts, [&](const QRect& lower) { return lower.top() > upper.bottom(); });
+    });
+}
+
+}  // namespace
+
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
     // What was read, and what it may be instead. A comma is never taken for the Chinese full stop
     // the other way round: its tail would have to vanish.
@@ -367,6 +379,9 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
             // Commas and full stops are low marks: a box holding more holds part of a neighbour.
             const bool low = !QStringLiteral("，。,").contains(read) || mark.ink.height() * 2 <= inkHeight(line);
             if (!low) continue;
+            // A colon and a semicolon are told apart by their lower part: a box holding only one
+            // part of the mark (a slim box over a small colon) shows none to tell by.
+            if (QStringLiteral(":;：；").contains(read) && !stacked(line, mark.ink)) continue;
             constexpr double clearlyCloser = 0.8;
             if (GlyphComparison::difference(mark, other, symbolFonts()) <
                 clearlyCloser * GlyphComparison::difference(mark, symbol.text, symbolFonts())) {
