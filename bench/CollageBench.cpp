@@ -30,7 +30,8 @@
 //                  view model with the nine photos added from the JPEG files, the first divider
 //                  grabbed with the mouse; one event is a mouse move (hit test, edit, validity, the
 //                  800-pixel kept preview) and the view painted into a bitmap (the preview stretched
-//                  to the view, then the chrome: divider highlight, outlines).
+//                  to the view, bilinear into the bitmap kept between events, then the chrome: divider
+//                  highlight, outlines).
 //   SpacingStep    one spacing slider step with the preview at the 2600-pixel edge, with the cache
 //                  (every cell changes size, so every cell is resampled and painted); kept as above.
 //                  "values:10" steps through ten spacings, so every step resamples all nine pieces (on
@@ -39,7 +40,9 @@
 //                  so it measures the painting alone. The "process_time" runs count the CPU time of all
 //                  threads. The first drawing (the whole bitmap, pictures turned) is made before timing; the
 //                  runs last two seconds, so the steady state of a drag counts, not its first steps (whose
-//                  new pieces land on fresh memory pages). "faults" counts this thread's page faults per step.
+//                  new pieces land on fresh memory pages). "faults" counts this thread's page faults per step,
+//                  the first steps included: until the cache lets go of the first drawing's pieces, whose
+//                  memory the later ones reuse, the new pieces take fresh pages (about 700 faults each).
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold: fills, strokes
 //                  (outlines from QPainterPathStroker) and gaps by CollageCellFill's loops on this thread.
 #include "BenchFixtures.h"
