@@ -186,6 +186,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
 void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
     readSeparateKeys(symbols, line);
     const int lineHeight = inkHeight(line);
+    const int cjkHeight = chineseHeight(symbols, line);
     // Keys touching a neighbour: the engine's boxes, single marks first, so a pair never swallows
     // a neighbour of a symbol.
     for (const size_t span : {1, 2}) {
@@ -203,6 +204,9 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
             // A box whose marks reach far past it is the engine's guess, not one symbol's place;
             // one over a low mark holds a dot or a stop beside the character read.
             if (joined(mark, box) || mark.ink.height() * 2 < lineHeight) continue;
+            // A key among Chinese characters is lower than they are; a box over part of one (吗 at
+            // 12 px) holds a mark of a key's height.
+            if (isChinese(read) && !lowChinese(read, mark, cjkHeight)) continue;
             const KeyMatch match = closestKey(mark);
             if (match.key && match.difference < keyCloseEnough &&
                 match.difference < GlyphComparison::difference(mark, read, symbolFonts()) * keyClearlyCloser) {

@@ -86,6 +86,7 @@ TEST_F(TesseractRecognizerTest, ReadsSmallDialogTextDrawnByQt) {
     } cases[] = {
         {"篓, which the model has no output for, read as 笑", message, 11, TextFixtures::dejaVu},
         {"将 read as 兰 (the engine unsure); 篓 read as 签", message, 12, TextFixtures::dejaVu},
+        {"吗 read as ⇧ (the box over part of it held a mark of a key's height)", message, 12, TextFixtures::sans},
         {"篓 read as 嗎 and 自 (shapes far from it: no guide to its place)", message, 13, TextFixtures::sans},
         {"篓 read as 签", message, 13, TextFixtures::dejaVu},
         {"篓 read as 竹 and 签 (hinted at another size than the glyphs compared)", message, 14, TextFixtures::dejaVu},
