@@ -40,5 +40,7 @@ QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& plac
 void CollageOrientationCache::keep(const Placement& key, const QImage& piece) {
     pieces_.insert(key, piece);
     pieceOrder_.append(key);
-    while (pieceOrder_.size() > capacity_) pieces_.remove(pieceOrder_.takeFirst());
+    keptPieceBytes_ += piece.sizeInBytes();
+    while (pieceOrder_.size() > 1 && (pieceOrder_.size() > capacity_ || keptPieceBytes_ > pieceBytes_))
+        keptPieceBytes_ -= pieces_.take(pieceOrder_.takeFirst()).sizeInBytes();
 }

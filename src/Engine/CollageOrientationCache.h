@@ -13,10 +13,13 @@
 
 // Turned and mirrored copies of cell pictures (in the painter's format), and their pixels as last placed in a cell, kept
 // between redraws so a drag re-renders from ready pixels and resamples only the cells it changes.
-// Keyed by the picture's pixels and the orientation or placement; the oldest entries go first.
+// Keyed by the picture's pixels and the orientation or placement; the oldest entries go first. Pieces also go once
+// they hold more than `pieceBytes` together (at least the newest stays): a large preview's redraw resamples every
+// cell anyway, and the memory of the pieces let go serves the next ones instead of fresh pages.
 class CollageOrientationCache {
 public:
-    explicit CollageOrientationCache(int capacity = 24) : capacity_(capacity) {}
+    explicit CollageOrientationCache(int capacity = 24, qsizetype pieceBytes = qsizetype(32) << 20)
+        : capacity_(capacity), pieceBytes_(pieceBytes) {}
 
     QImage oriented(const QImage& image, int quarterTurns, bool flipH, bool flipV);
     // Rows first…end − 1 of the piece are ready to be drawn.
@@ -54,6 +57,8 @@ private:
     void keep(const Placement& key, const QImage& piece);
 
     int capacity_;
+    qsizetype pieceBytes_;
+    qsizetype keptPieceBytes_ = 0;
     // Pieces let go hand their memory to the next ones.
     ImageMemoryPool memory_;
     QHash<Key, QImage> entries_;

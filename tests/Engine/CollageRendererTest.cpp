@@ -240,4 +240,17 @@ TEST(CollageRendererTest, RenderScaleAndOrientationCache) {
     CollageRenderer::Cells cells{{0, content}};
     EXPECT_EQ(*CollageRenderer::render(layout, cells, settings, true, 0.25, &cache),
               *CollageRenderer::render(layout, cells, settings, true, 0.25));
+
+    // Pieces go, least recently used first, once they hold more than the byte budget (here three pieces); the newest
+    // stays even alone over it.
+    for (const auto& [budget, kept] : {std::pair(qsizetype(3 * 40 * 40 * 4), 3), std::pair(qsizetype(100), 1)}) {
+        CollageOrientationCache pieces(24, budget);
+        const auto piece = [&](int x) {
+            return pieces.mapped(first, QRectF(x, 0, 60, 40), QRect(x, 0, 40, 40), ImageResampler::Filter::linear)
+                .cacheKey();
+        };
+        qint64 keys[4];
+        for (int x = 0; x < 4; ++x) keys[x] = piece(x);
+        for (int x = 3; x >= 0; --x) EXPECT_EQ(piece(x) == keys[x], x >= 4 - kept) << budget << " " << x;
+    }
 }
