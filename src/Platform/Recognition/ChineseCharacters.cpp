@@ -151,9 +151,14 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
     // A mark the reading fits about as well as screens' characters fit their own glyphs is no
     // other character.
     constexpr double fitsPoorly = 0.2;
-    // Two readings fitting best on one mark: the one whose box lies farther from it was read from
-    // the ink beside it ("纸篓中" read "纸中中").
+    // Two readings fitting best on one mark: one of them was read from the ink beside it ("纸篓中"
+    // read "纸中中"), the side with room for a character between the mark and the next one read;
+    // else the one whose box lies farther from the mark.
     std::vector<bool> displaced(symbols.size(), false);
+    const auto roomBetween = [&](size_t a, size_t b) {
+        return a < symbols.size() && b < symbols.size() && isIdeograph(symbols[a].text) &&
+               isIdeograph(symbols[b].text) && fits[b].cell.left() - fits[a].cell.right() - 1 >= em - 3;
+    };
     for (size_t i = 0; i + 1 < symbols.size(); ++i) {
         const QRect shared = fits[i].cell & fits[i + 1].cell;
         if (!isIdeograph(symbols[i].text) || !isIdeograph(symbols[i + 1].text) ||
@@ -161,8 +166,9 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
             continue;
         }
         const int middle = fits[i].cell.center().x();
-        const bool first =
-            std::abs(middleOf(symbols[i], em) - middle) > std::abs(middleOf(symbols[i + 1], em) - middle);
+        const bool first = (i > 0 && roomBetween(i - 1, i)) ||
+                           (!roomBetween(i + 1, i + 2) && std::abs(middleOf(symbols[i], em) - middle) >
+                                                              std::abs(middleOf(symbols[i + 1], em) - middle));
         displaced[first ? i : i + 1] = true;
     }
     const auto placed = [&](size_t i) {

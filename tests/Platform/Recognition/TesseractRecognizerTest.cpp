@@ -90,6 +90,7 @@ TEST_F(TesseractRecognizerTest, ReadsSmallDialogTextDrawnByQt) {
         {"篓 read as 嗎 and 自 (shapes far from it: no guide to its place)", message, 13, TextFixtures::sans},
         {"篓 read as 签", message, 13, TextFixtures::dejaVu},
         {"篓 read as 竹 and 签 (hinted at another size than the glyphs compared)", message, 14, TextFixtures::dejaVu},
+        {"篓 read as 签 and as 中 again (two readings of the 中 after it)", message, 14, TextFixtures::sans},
         {"the colon read as ; (the engine's box held one of its dots)",
          QStringLiteral("Could not save the file: the disk is full."), 13, TextFixtures::dejaVu},
     };
