@@ -28,12 +28,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDrag>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +85,7 @@ protected:
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+        QObject::connect(&panelWatch_, &QTimer::timeout, [this] { checkPanel(); });
     }
     void TearDown() override {
         for (QProcess* helper : helpers_) {
@@ -114,17 +119,54 @@ protected:
     }
 
     // A modal panel blocks this thread while it runs: a helper waits for it by its title and
-    // types `lines`, each followed by Return.
+    // types `lines`, each followed by Return. Typed keys can be lost or garbled on a busy machine, and
+    // a panel left open would block this thread for good: one still open a while after an answer is
+    // focused and answered again (a message box it raised, such as a file not found, dismissed first),
+    // and one still open after three answers is closed, so that the test fails instead of hanging.
     void answerPanel(const QString& title, const QStringList& lines) {
-        QString script =
-            QStringLiteral("xdotool search --sync --onlyvisible --name '^%1$' >/dev/null && sleep 0.5").arg(title);
-        for (const QString& line : lines) {
+        panelTitle_ = title;
+        panelLines_ = lines;
+        answers_ = 0;
+        panelSeen_.invalidate();
+        typeAnswer();
+        panelWatch_.start(1000);
+    }
+
+    void typeAnswer() {
+        QString script = QStringLiteral("xdotool search --sync --onlyvisible --name '^%1$' >/dev/null && sleep 0.5")
+                             .arg(panelTitle_);
+        for (const QString& line : std::as_const(panelLines_)) {
             script += QStringLiteral(" && xdotool key ctrl+a type --delay 15 '%1' && xdotool key Return && sleep 0.5")
                           .arg(line);
         }
         auto* helper = new QProcess;
         helper->start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
         helpers_.append(helper);
+        answering_ = helper;
+        ++answers_;
+    }
+
+    void checkPanel() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && panelSeen_.isValid()) {
+            box->reject();
+            return;
+        }
+        auto* panel = qobject_cast<QFileDialog*>(modal);
+        if (!panel || panel->windowTitle() != panelTitle_) {
+            if (panelSeen_.isValid()) panelWatch_.stop();  // answered
+            return;
+        }
+        if (!panelSeen_.isValid()) panelSeen_.start();
+        if (panelSeen_.elapsed() < 20000 * answers_ || answering_->state() != QProcess::NotRunning) return;
+        if (answers_ == 3) {
+            panel->reject();
+            panelWatch_.stop();
+            return;
+        }
+        panel->activateWindow();
+        if (auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name->setFocus();
+        typeAnswer();
     }
 
     // Through the sheet and its save panel; the saved file read back.
@@ -157,6 +199,12 @@ protected:
     MainWindow window{state};
     QTemporaryDir dir;
     QList<QProcess*> helpers_;
+    QTimer panelWatch_;
+    QString panelTitle_;
+    QStringList panelLines_;
+    int answers_ = 0;
+    QProcess* answering_ = nullptr;
+    QElapsedTimer panelSeen_;
 };
 
 }  // namespace
