@@ -92,8 +92,9 @@ using Pixel4 = float __attribute__((vector_size(16)));
 using Floats8 = float __attribute__((vector_size(32)));
 
 // The hot loops are built twice, for AVX2 with FMA and for the plain x86-64 baseline; the loader
-// picks one for the machine.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// picks one for the machine. Not under ThreadSanitizer: the loader runs the instrumented picker
+// before the sanitizer has started, and the program crashes before main.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define KORVANE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define KORVANE_VECTOR_CLONES
