@@ -84,19 +84,6 @@ Fit bestFit(const QImage& line, const Cells& cells, const QString& glyph) {
     return best;
 }
 
-// The height of the line's Chinese characters: the line's ink (the engines' boxes may be too low).
-int emOf(const QImage& line) {
-    int top = line.height(), bottom = -1;
-    for (int y = 0; y < line.height(); ++y) {
-        const uchar* row = line.constScanLine(y);
-        if (std::any_of(row, row + line.width(), [](uchar v) { return v < GlyphComparison::inkLevel; })) {
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
-    return bottom - top + 1;
-}
-
 // A box far wider than a character is stretched over the next ones; its left side still stands
 // where the character begins.
 int middleOf(const LineSymbol& s, int em) {
@@ -124,7 +111,7 @@ bool unsure(const LineSymbol& symbol) {
 
 void settleUnsureCharacters(std::vector<LineSymbol>& symbols, const std::vector<LineSymbol>& other,
                             const QImage& line) {
-    const int em = emOf(line);
+    const int em = GlyphComparison::inkHeight(line);
     for (LineSymbol& s : symbols) {
         if (!unsure(s)) continue;
         const int x = middleOf(s, em);
@@ -141,7 +128,7 @@ void settleUnsureCharacters(std::vector<LineSymbol>& symbols, const std::vector<
 
 void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line, const QString& missing) {
     if (missing.isEmpty()) return;
-    const int em = emOf(line);
+    const int em = GlyphComparison::inkHeight(line);
     // The engine's box may lie half a character off.
     std::vector<Fit> fits(symbols.size());
     for (size_t i = 0; i < symbols.size(); ++i) {

@@ -82,6 +82,18 @@ QRect cellAround(const QImage& line, int x, int em) {
     return best;
 }
 
+int inkHeight(const QImage& line) {
+    int top = line.height(), bottom = -1;
+    for (int y = 0; y < line.height(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        if (std::any_of(row, row + line.width(), [](uchar v) { return v < inkLevel; })) {
+            top = std::min(top, y);
+            bottom = y;
+        }
+    }
+    return std::max(0, bottom - top + 1);
+}
+
 Mark inkIn(const QImage& line, const QRect& cell) {
     const QRect within = cell & line.rect();
     const QImage grey = line.copy(within);

@@ -30,6 +30,10 @@ Mark markIn(const QImage& line, const QRect& box);
 // marks touch their neighbours (small Chinese text).
 Mark inkIn(const QImage& line, const QRect& cell);
 
+// The height from the line's topmost inked row to its lowest: about the height of its Chinese
+// characters (the engines' boxes may be too low). 0 for a line without ink.
+int inkHeight(const QImage& line);
+
 // The runs of inked columns of the line, [first, last], left to right: marks apart from their
 // neighbours by at least one empty column.
 std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line);

@@ -36,16 +36,6 @@ bool isDotted(const LineSymbol& symbol) {
     return std::ranges::all_of(symbol.text, [](QChar c) { return dotted.contains(c); });
 }
 
-// The height of the line's ink.
-int inkHeight(const QImage& line) {
-    int top = line.height(), bottom = -1;
-    for (const QRect& m : inkComponents(line, GlyphComparison::inkLevel)) {
-        top = std::min(top, m.top());
-        bottom = std::max(bottom, m.bottom());
-    }
-    return std::max(0, bottom - top + 1);
-}
-
 }  // namespace
 
 namespace {
@@ -100,7 +90,7 @@ bool lowChinese(const QString& read, const GlyphComparison::Mark& mark, int cjkH
 // Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
 // read as other characters, split in two, taken into the next letter's box or dropped.
 void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
-    const int lineHeight = inkHeight(line);
+    const int lineHeight = GlyphComparison::inkHeight(line);
     const int cjkHeight = chineseHeight(symbols, line);
     const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line);
     std::vector<bool> isKeyRun(runs.size(), false);
@@ -185,7 +175,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
 
 void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
     readSeparateKeys(symbols, line);
-    const int lineHeight = inkHeight(line);
+    const int lineHeight = GlyphComparison::inkHeight(line);
     const int cjkHeight = chineseHeight(symbols, line);
     // Keys touching a neighbour: the engine's boxes, single marks first, so a pair never swallows
     // a neighbour of a symbol.
@@ -381,7 +371,8 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
                 mark = GlyphComparison::markIn(line, symbol.box.adjusted(-w, 0, w, 0));
             }
             // Commas and full stops are low marks: a box holding more holds part of a neighbour.
-            const bool low = !QStringLiteral("，。,").contains(read) || mark.ink.height() * 2 <= inkHeight(line);
+            const bool low =
+                !QStringLiteral("，。,").contains(read) || mark.ink.height() * 2 <= GlyphComparison::inkHeight(line);
             if (!low) continue;
             // A colon and a semicolon are told apart by their lower part: a box holding only one
             // part of the mark (a slim box over a small colon) shows none to tell by.

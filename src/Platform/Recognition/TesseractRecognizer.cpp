@@ -204,15 +204,7 @@ bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>
     if (sizes.isEmpty()) return false;
     std::ranges::nth_element(sizes, sizes.begin() + sizes.size() / 2);
     // The engines' boxes may be too low: a Chinese character is about as tall as the line's ink.
-    int top = line.height(), bottom = -1;
-    for (int y = 0; y < line.height(); ++y) {
-        const uchar* row = line.constScanLine(y);
-        if (std::any_of(row, row + line.width(), [](uchar v) { return v < GlyphComparison::inkLevel; })) {
-            top = std::min(top, y);
-            bottom = y;
-        }
-    }
-    const int em = std::max(sizes[sizes.size() / 2], bottom - top + 1);
+    const int em = std::max(sizes[sizes.size() / 2], GlyphComparison::inkHeight(line));
     // By how much, summed: one vote a character let rendering noise decide on near ties.
     double lead = 0;
     int compared = 0;
