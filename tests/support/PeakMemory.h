@@ -8,9 +8,9 @@
 
 // How far the process's resident memory peaked above where it stood when `work` began. The
 // kernel's high-water mark is reset first (clear_refs 5), so earlier tests do not count. None
-// where the kernel does not allow the reset, or under AddressSanitizer.
+// where the kernel does not allow the reset, or under Address- or ThreadSanitizer.
 inline std::optional<qint64> peakMemoryGrowth(const std::function<void()>& work) {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizer's shadow memory and quarantine would count as the work's own.
     work();
     return std::nullopt;
