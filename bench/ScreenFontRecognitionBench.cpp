@@ -1,6 +1,6 @@
 // Text recognition of screenshots whose glyphs other renderers drew (tests/support/ScreenFontFixtures.h:
 // Pango hinted grey, Pango unhinted sub-pixel, ImageMagick, Qt unhinted), ours against the tesseract
-// command in the same run, one row per kind and renderer:
+// command in the same run, one row per kind, Chinese font and renderer:
 // - BM_Ours: our recogniser in this process, warm (engines loaded before the first row, untimed);
 //   the image is already in memory. Time: recognition only.
 // - BM_TesseractCommand: `tesseract <png> - -l chi_sim+chi_tra+eng` (its default page segmentation,
@@ -28,8 +28,12 @@ const QList<TextFixtures::Fixture>& fixtures() {
     static const QList<TextFixtures::Fixture> list = [] {
         QList<TextFixtures::Fixture> drawn;
         for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
-            for (const ScreenFontFixtures::Renderer renderer : ScreenFontFixtures::renderers()) {
-                if (auto fixture = ScreenFontFixtures::render(kind, renderer)) drawn.append(*fixture);
+            for (const ScreenFontFixtures::ChineseFont& font : ScreenFontFixtures::chineseFonts()) {
+                for (const ScreenFontFixtures::Renderer renderer : ScreenFontFixtures::renderers()) {
+                    if (auto fixture = ScreenFontFixtures::render(ScreenFontFixtures::inFont(kind, font), renderer)) {
+                        drawn.append(*fixture);
+                    }
+                }
             }
         }
         return drawn;
@@ -117,7 +121,7 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (fixtures().isEmpty()) {
-        std::cerr << "No renderer found (pango-view, convert)\n";
+        std::cerr << "No renderer or font found (pango-view, convert, the fonts of scripts/packages.txt)\n";
         return 1;
     }
     (void)recognizer().recognize(fixtures().front().image, {});

@@ -5,27 +5,32 @@
 #include <QColor>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QProcess>
+#include <QRawFont>
 #include <QRect>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <utility>
 
-// Screenshots with known text whose glyphs were drawn by renderers other than the recogniser's own
-// reference drawing (Qt with hinting on): Pango/Cairo with full hinting and grey anti-aliasing,
-// Pango without hinting and with sub-pixel (coloured) anti-aliasing, ImageMagick's own FreeType
-// text, and Qt without hinting. The layout (grounds, bubbles, places) is drawn here; each line's
-// pixels come from the renderer. Pango falls back per character (DejaVu has the key symbols),
-// ImageMagick draws every line in one font.
+// Screenshots with known text drawn by several renderers: Pango/Cairo with full hinting and grey
+// anti-aliasing, Pango without hinting and with sub-pixel (coloured) anti-aliasing, ImageMagick's
+// own FreeType text, and Qt without and with hinting (as Korvane's own windows draw). The layout
+// (grounds, bubbles, places) is drawn here; each line's pixels come from the renderer. Each kind is
+// drawn in each of the Chinese fonts Debian has (Noto CJK, WenQuanYi, AR PL); Latin lines name
+// DejaVu or Liberation.
 namespace ScreenFontFixtures {
 
-enum class Renderer { pangoHinted, pangoSubpixel, magick, qtUnhinted };
+enum class Renderer { pangoHinted, pangoSubpixel, magick, qtUnhinted, qtHinted };
 
 inline QString nameOf(Renderer renderer) {
     switch (renderer) {
@@ -33,13 +38,14 @@ inline QString nameOf(Renderer renderer) {
     case Renderer::pangoSubpixel: return QStringLiteral("pango-unhinted-subpixel");
     case Renderer::magick: return QStringLiteral("imagemagick");
     case Renderer::qtUnhinted: return QStringLiteral("qt-unhinted");
+    case Renderer::qtHinted: return QStringLiteral("qt-hinted");
     }
     return {};
 }
 
 inline const QList<Renderer>& renderers() {
     static const QList<Renderer> all{Renderer::pangoHinted, Renderer::pangoSubpixel, Renderer::magick,
-                                     Renderer::qtUnhinted};
+                                     Renderer::qtUnhinted, Renderer::qtHinted};
     return all;
 }
 
@@ -52,60 +58,103 @@ struct Style {
     QColor ground = Qt::white;
 };
 
-// ImageMagick draws a run in one font, the CJK one when it holds Chinese, without falling back to
-// another for characters that font lacks (⌥).
 inline bool holdsChinese(const QString& text) {
     return std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x2E80; });
 }
 
+inline QFont fontOf(const QString& family, int pixelSize, bool hinted = false) {
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    if (!hinted) font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+// A line's text in runs of one font each: characters the first font lacks are drawn in the other.
+// Qt keeps the fallback it found for a script under a family list's first family alone, so a list
+// would draw every Chinese font's text in the first one found; ImageMagick draws a text in one font
+// without falling back at all.
+inline QList<std::pair<QString, QFont>> runsOf(const QString& text, const QFont& first, const QFont& other) {
+    // The font's own characters: its metrics count the fallbacks' too.
+    const QRawFont glyphs = QRawFont::fromFont(first);
+    QList<std::pair<QString, QFont>> runs;
+    for (const QChar c : text) {
+        const QFont& font = glyphs.supportsCharacter(c) ? first : other;
+        if (runs.isEmpty() || runs.back().second != font) runs.append({QString(), font});
+        runs.back().first += c;
+    }
+    return runs;
+}
+
 // One line's text drawn by the renderer on its own ground, cut close; null when the renderer is
-// missing or failed.
+// missing or failed. Qt and Pango draw a character in the Latin font when it has it, else in the
+// Chinese one; ImageMagick draws a line holding Chinese in the Chinese font (its Latin letters too)
+// and a Latin line in the Latin font, the characters that font lacks (⌥) in the other one.
 inline QImage drawLine(Renderer renderer, const QString& text, const Style& style) {
-    if (renderer == Renderer::qtUnhinted) {
-        QFont font(QStringList{style.latin, style.chinese});
-        font.setPixelSize(style.pixelSize);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        const QFontMetrics metrics(font);
-        const int pad = style.pixelSize / 2;
-        QImage image(metrics.horizontalAdvance(text) + 2 * pad, metrics.height() + 2 * pad, QImage::Format_RGB32);
+    const bool qtHinted = renderer == Renderer::qtHinted;
+    const QFont latin = fontOf(style.latin, style.pixelSize, qtHinted),
+                chinese = fontOf(style.chinese, style.pixelSize, qtHinted);
+    const int pad = style.pixelSize / 2;
+    if (renderer == Renderer::qtUnhinted || qtHinted) {
+        const auto runs = runsOf(text, latin, chinese);
+        qreal width = 0;
+        for (const auto& [run, font] : runs) width += QFontMetricsF(font).horizontalAdvance(run);
+        const QFontMetrics latinMetrics(latin), chineseMetrics(chinese);
+        const int ascent = std::max(latinMetrics.ascent(), chineseMetrics.ascent());
+        const int descent = std::max(latinMetrics.descent(), chineseMetrics.descent());
+        QImage image(int(std::ceil(width)) + 2 * pad, ascent + descent + 1 + 2 * pad, QImage::Format_RGB32);
         image.fill(style.ground);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(font);
         painter.setPen(style.ink);
-        painter.drawText(QPoint(pad, pad + metrics.ascent()), text);
+        QPointF at(pad, pad + ascent);
+        for (const auto& [run, font] : runs) {
+            painter.setFont(font);
+            painter.drawText(at, run);
+            at.rx() += QFontMetricsF(font).horizontalAdvance(run);
+        }
         return image;
     }
     const QTemporaryDir dir;
-    const QString textPath = dir.filePath(QStringLiteral("line.txt"));
     const QString out = dir.filePath(QStringLiteral("line.png"));
-    {
-        QFile file(textPath);
-        if (!file.open(QIODevice::WriteOnly)) return {};
-        file.write(text.toUtf8());
-    }
     QStringList arguments;
     QString program;
     if (renderer == Renderer::magick) {
-        const QString font = holdsChinese(text) ? style.chinese : style.latin;
+        // Each run drawn at its place on the line (by Qt's measure of the same font), lines a line and
+        // a half apart.
+        const QStringList lines = text.split(u'\n');
+        const int step = style.pixelSize * 3 / 2;
+        QStringList annotations;
+        qreal width = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const bool inChinese = holdsChinese(lines[i]);
+            qreal x = pad;
+            for (const auto& [run, font] : runsOf(lines[i], inChinese ? chinese : latin, inChinese ? latin : chinese)) {
+                annotations += {QStringLiteral("-font"), font.family().replace(u' ', u'-'), QStringLiteral("-annotate"),
+                                QStringLiteral("+%1+%2").arg(qRound(x)).arg(pad + style.pixelSize + i * step),
+                                QString(run).replace(u'%', QStringLiteral("%%"))};
+                x += QFontMetricsF(font).horizontalAdvance(run);
+            }
+            width = std::max(width, x);
+        }
         program = QStringLiteral("convert");
-        arguments = {QStringLiteral("-background"),
-                     style.ground.name(),
-                     QStringLiteral("-fill"),
-                     style.ink.name(),
-                     QStringLiteral("-font"),
-                     QString(font).replace(u' ', u'-'),
-                     QStringLiteral("-density"),
-                     QStringLiteral("72"),
-                     QStringLiteral("-pointsize"),
-                     QString::number(style.pixelSize),
-                     QStringLiteral("-bordercolor"),
-                     style.ground.name(),
-                     QStringLiteral("-border"),
-                     QString::number(style.pixelSize / 2),
-                     QStringLiteral("label:") + QString(text).replace(u'%', QStringLiteral("%%")),
-                     out};
+        arguments = QStringList{QStringLiteral("-size"),
+                                QStringLiteral("%1x%2")
+                                    .arg(int(std::ceil(width)) + pad + style.pixelSize)
+                                    .arg(lines.size() * step + 2 * pad),
+                                QStringLiteral("xc:") + style.ground.name(),
+                                QStringLiteral("-fill"),
+                                style.ink.name(),
+                                QStringLiteral("-density"),
+                                QStringLiteral("72"),
+                                QStringLiteral("-pointsize"),
+                                QString::number(style.pixelSize)} +
+                    annotations + QStringList{out};
     } else {
+        const QString textPath = dir.filePath(QStringLiteral("line.txt"));
+        QFile file(textPath);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(text.toUtf8());
+        file.close();
         const bool hinted = renderer == Renderer::pangoHinted;
         program = QStringLiteral("pango-view");
         arguments = {QStringLiteral("--no-display"),
@@ -299,8 +348,41 @@ inline const QList<Kind>& kinds() {
     return all;
 }
 
-// The kind drawn with the renderer; nullopt when the renderer is not installed.
+// A Chinese font family for Simplified and for Traditional text.
+struct ChineseFont {
+    QString name;
+    QString simplified;
+    QString traditional;
+};
+
+inline const QList<ChineseFont>& chineseFonts() {
+    static const QList<ChineseFont> all{
+        {QStringLiteral("noto"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC")},
+        {QStringLiteral("wqy-zenhei"), QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Zen Hei")},
+        {QStringLiteral("wqy-microhei"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Micro Hei")},
+        {QStringLiteral("ar-pl-uming"), QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")},
+        {QStringLiteral("ar-pl-ukai"), QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")},
+    };
+    return all;
+}
+
+// The kind with its Chinese text in another font, named after it.
+inline Kind inFont(Kind kind, const ChineseFont& font) {
+    const ChineseFont& noto = chineseFonts().front();
+    for (Placed& line : kind.lines) {
+        line.style.chinese = line.style.chinese == noto.traditional ? font.traditional : font.simplified;
+    }
+    kind.name += u'/' + font.name;
+    return kind;
+}
+
+// The kind drawn with the renderer; nullopt when the renderer or a font is not installed (each would
+// quietly draw in another font).
 inline std::optional<TextFixtures::Fixture> render(const Kind& kind, Renderer renderer) {
+    const QStringList families = QFontDatabase::families();
+    for (const Placed& line : kind.lines) {
+        if (!families.contains(line.style.latin) || !families.contains(line.style.chinese)) return std::nullopt;
+    }
     QImage image(kind.size, QImage::Format_RGB32);
     image.fill(kind.ground);
     QPainter painter(&image);

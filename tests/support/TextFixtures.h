@@ -22,7 +22,7 @@ struct Fixture {
 
 inline const QString sans = QStringLiteral("Noto Sans CJK SC");
 inline const QString traditionalSans = QStringLiteral("Noto Sans CJK TC");
-inline const QString dejaVu = QStringLiteral("DejaVu Sans");  // Chinese falls back to Noto
+inline const QString dejaVu = QStringLiteral("DejaVu Sans");  // Chinese in the system's fallback font
 
 inline QFont font(int pixelSize, const QString& family = sans) {
     QFont f(family);

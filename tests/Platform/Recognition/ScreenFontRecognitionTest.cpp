@@ -23,9 +23,14 @@ private:
     static inline std::unique_ptr<TesseractRecognizer> s_recognizer;
 };
 
-const char* const missingRenderer = "pango-view (pango1.0-tools) or convert (imagemagick) is missing";
+const char* const missingRenderer =
+    "pango-view (pango1.0-tools), convert (imagemagick) or a font of scripts/packages.txt is missing";
 
 }  // namespace
+
+namespace ScreenFontFixtures {
+void PrintTo(const ChineseFont& font, std::ostream* out) { *out << font.name.toStdString(); }
+}  // namespace ScreenFontFixtures
 
 // Lines that other renderers' glyphs once made the recogniser misread, each with what went wrong.
 TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
@@ -112,9 +117,12 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     }
 }
 
-// Every kind of screen text from every renderer, each with the share of characters that must
-// come out right.
-TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
+// Every kind of screen text from every renderer in each Chinese font, each with the share of
+// characters that must come out right.
+class EveryKindInFont : public ScreenFontRecognitionTest,
+                        public testing::WithParamInterface<ScreenFontFixtures::ChineseFont> {};
+
+TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> floors{
         {QStringLiteral("smallUi"), 0.98},     {QStringLiteral("dark"), 0.99},        {QStringLiteral("window"), 0.98},
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
@@ -122,7 +130,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
-            const auto fixture = ScreenFontFixtures::render(kind, renderer);
+            const auto fixture = ScreenFontFixtures::render(ScreenFontFixtures::inFont(kind, GetParam()), renderer);
             ASSERT_TRUE(fixture) << missingRenderer;
             const QString text = read(fixture->image);
             EXPECT_GE(TextFixtures::accuracy(text, fixture->expected), floors.value(kind.name))
@@ -131,3 +139,6 @@ TEST_F(ScreenFontRecognitionTest, ReadsEveryKindFromEveryRenderer) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ChineseFonts, EveryKindInFont, testing::ValuesIn(ScreenFontFixtures::chineseFonts()),
+                         [](const auto& info) { return QString(info.param.name).remove(u'-').toStdString(); });

@@ -1,4 +1,5 @@
 #include "Platform/Recognition/TesseractRecognizer.h"
+#include "support/ScreenFontFixtures.h"
 #include "support/TextFixtures.h"
 
 #include <QPainter>
@@ -78,27 +79,29 @@ TEST_F(TesseractRecognizerTest, ReadsScreensOfEveryKindInReadingOrder) {
 // A dialog's message as Qt draws it (hinted) in small sizes, each once misread.
 TEST_F(TesseractRecognizerTest, ReadsSmallDialogTextDrawnByQt) {
     const QString message = QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？可在废纸篓中随时还");
+    const QString noto = TextFixtures::sans, dejaVu = TextFixtures::dejaVu;
     const struct {
         const char* fault;
         QString text;
         int pixelSize;
-        QString family;
+        QString latin;  // Chinese in Noto Sans CJK
     } cases[] = {
-        {"篓, which the model has no output for, read as 笑", message, 11, TextFixtures::dejaVu},
-        {"将 read as 兰 (the engine unsure); 篓 read as 签", message, 12, TextFixtures::dejaVu},
-        {"吗 read as ⇧ (the box over part of it held a mark of a key's height)", message, 12, TextFixtures::sans},
-        {"篓 read as 嗎 and 自 (shapes far from it: no guide to its place)", message, 13, TextFixtures::sans},
-        {"篓 read as 签", message, 13, TextFixtures::dejaVu},
-        {"篓 read as 竹 and 签 (hinted at another size than the glyphs compared)", message, 14, TextFixtures::dejaVu},
-        {"篓 read as 签 and as 中 again (two readings of the 中 after it)", message, 14, TextFixtures::sans},
+        {"篓, which the model has no output for, read as 笑", message, 11, dejaVu},
+        {"将 read as 兰 (the engine unsure); 篓 read as 签", message, 12, dejaVu},
+        {"吗 read as ⇧ (the box over part of it held a mark of a key's height)", message, 12, noto},
+        {"篓 read as 嗎 and 自 (shapes far from it: no guide to its place)", message, 13, noto},
+        {"篓 read as 签", message, 13, dejaVu},
+        {"篓 read as 竹 and 签 (hinted at another size than the glyphs compared)", message, 14, dejaVu},
+        {"篓 read as 签 and as 中 again (two readings of the 中 after it)", message, 14, noto},
         {"the colon read as ; (the engine's box held one of its dots)",
-         QStringLiteral("Could not save the file: the disk is full."), 13, TextFixtures::dejaVu},
+         QStringLiteral("Could not save the file: the disk is full."), 13, dejaVu},
     };
     for (const auto& c : cases) {
-        QImage image = TextFixtures::blank({40 * c.pixelSize, 3 * c.pixelSize}, QColor(243, 244, 247));
-        TextFixtures::drawLines(image, {c.text}, {10, c.pixelSize / 2}, TextFixtures::font(c.pixelSize, c.family), 0,
-                                QColor(30, 30, 30));
-        const auto text = sharedRecognizer().recognize(image, {});
+        const auto fixture = ScreenFontFixtures::renderLine(
+            c.text, ScreenFontFixtures::style(c.pixelSize, QColor(30, 30, 30), QColor(243, 244, 247), c.latin, noto),
+            ScreenFontFixtures::Renderer::qtHinted);
+        ASSERT_TRUE(fixture);
+        const auto text = sharedRecognizer().recognize(fixture->image, {});
         ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
         EXPECT_EQ(QString(text->text).remove(u' '), QString(c.text).remove(u' '))
             << c.fault << " (" << c.pixelSize << " px): " << text->text.toStdString();
