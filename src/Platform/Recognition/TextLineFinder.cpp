@@ -175,8 +175,9 @@ QList<QRect> withoutPictures(std::vector<Mark> marks, int m) {
 }
 
 // Whether the mark is shaded like a picture (an icon's body): most of what differs from the ground
-// around it lies far from its darkest or lightest tone, where glyphs are mostly ink with a thin
-// fringe of anti-aliasing.
+// around it lies far from its darkest or lightest tone, and that tone only in a spot (a bulb's
+// foot, a shadow). Glyphs are mostly ink with a thin fringe of anti-aliasing; thin strokes (a Ming
+// face, sub-pixel colour taken to grey) may hardly reach their ink, but reach it all over the mark.
 bool shaded(const QImage& grey, const QRect& box) {
     const QRect ring = box.adjusted(-1, -1, 1, 1) & grey.rect();
     std::vector<uchar> edge;
@@ -197,16 +198,24 @@ bool shaded(const QImage& grey, const QRect& box) {
     }
     const int contrast = std::abs(extreme - ground);
     int differing = 0, ink = 0;
+    QRect inkBox;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
         for (int x = box.left(); x <= box.right(); ++x) {
             differing += std::abs(row[x] - ground) * 8 > contrast;
-            ink += std::abs(row[x] - extreme) * 3 < contrast;
+            if (std::abs(row[x] - extreme) * 3 < contrast) {
+                ++ink;
+                inkBox |= QRect(x, y, 1, 1);
+            }
         }
     }
     // Too few pixels to tell.
     constexpr int fewest = 40;
-    return differing >= fewest && ink * 100 < differing * 15;
+    // Measured: the ink of words in thin strokes spans a third of their box or more, an icon's spot
+    // a twentieth.
+    constexpr int spot = 6;
+    return differing >= fewest && ink * 100 < differing * 15 &&
+           spot * inkBox.width() * inkBox.height() < box.width() * box.height();
 }
 
 // Whether the mark is a button's frame (or a field's): far wider than tall, its edges all along its

@@ -107,6 +107,12 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(12, menuInk, menuGround), Renderer::magick},
         {"篓 read as 签 (Qt)", QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？"),
          style(12, menuInk, menuGround), Renderer::qtUnhinted},
+        {"正在上 lost: thin Ming strokes taken for a shaded picture", QStringLiteral("正在上传…"),
+         style(16, QColor(20, 20, 20), Qt::white, QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")),
+         Renderer::pangoSubpixel},
+        {"的报告 lost: thin Ming strokes taken for a shaded picture", QStringLiteral("记得带上周的报告"),
+         style(16, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")),
+         Renderer::qtUnhinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);

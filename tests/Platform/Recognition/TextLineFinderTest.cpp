@@ -1,4 +1,5 @@
 #include "Platform/Recognition/TextLineFinder.h"
+#include "support/ScreenFontFixtures.h"
 #include "support/TextFixtures.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +167,39 @@ TEST(TextLineFinderTest, AShadedIconBesideADialogsMessageIsNoText) {
     const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
     ASSERT_EQ(lines.size(), 2);
     for (const QRect& line : lines) EXPECT_GT(line.left(), icon.right());
+}
+
+// Thin strokes that hardly reach their ink (AR PL's Ming and Kai faces; sub-pixel colour taken to
+// grey): their tones are those of shading, but they stay strokes. Taken for a shaded icon, words
+// went missing from the line.
+TEST(TextLineFinderTest, ThinFaintStrokesAreTextNotShading) {
+    using namespace ScreenFontFixtures;
+    const QString ming = QStringLiteral("AR PL UMing CN"), kai = QStringLiteral("AR PL UKai CN");
+    const QColor menuInk(40, 40, 40), menuGround(246, 246, 246);
+    const struct {
+        QString text;
+        Style style;
+        Renderer renderer;
+    } cases[] = {
+        {QStringLiteral("截屏工具测试文本"),
+         style(16, QColor(30, 30, 30), Qt::white, QStringLiteral("Liberation Sans"), ming), Renderer::pangoSubpixel},
+        {QStringLiteral("正在上传…"), style(16, QColor(20, 20, 20), Qt::white, QStringLiteral("DejaVu Sans"), ming),
+         Renderer::qtUnhinted},
+        {QStringLiteral("我订好位置了"), style(16, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), ming),
+         Renderer::pangoSubpixel},
+        {QStringLiteral("新建窗口 ⌘N"), style(12, menuInk, menuGround, QStringLiteral("DejaVu Sans"), kai),
+         Renderer::qtUnhinted},
+    };
+    for (const auto& c : cases) {
+        const auto fixture = renderLine(c.text, c.style, c.renderer);
+        ASSERT_TRUE(fixture) << "pango-view (pango1.0-tools) or the AR PL fonts are missing";
+        const QRect ink = inkOf(fixture->image, c.style.ground);
+        const QList<QRect> lines = TextLineFinder::findLines(fixture->image.convertToFormat(QImage::Format_Grayscale8));
+        ASSERT_EQ(lines.size(), 1) << c.text.toStdString();
+        // Within the faintest fringe of the ink.
+        EXPECT_LE(lines[0].left(), ink.left() + 2) << c.text.toStdString();
+        EXPECT_GE(lines[0].right(), ink.right() - 2) << c.text.toStdString();
+    }
 }
 
 // Lines set close: the capitals of one reach a row or two into the rows of the descenders of the
