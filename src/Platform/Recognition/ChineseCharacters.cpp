@@ -13,11 +13,12 @@
 #include <iconv.h>
 
 namespace ChineseCharacters {
-namespace {
 
 bool isIdeograph(const QString& text) {
     return text.size() == 1 && text.front().unicode() >= 0x4E00 && text.front().unicode() <= 0x9FFF;
 }
+
+namespace {
 
 // GB2312's first level: rows 0xB0–0xD7, cells 0xA1–0xFE, the last row ending at 0xF9.
 QString commonCharacters() {

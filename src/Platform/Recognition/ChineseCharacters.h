@@ -13,6 +13,9 @@
 // marks read as Chinese are compared with the missing characters drawn in the screen's CJK font.
 namespace ChineseCharacters {
 
+// One character of the common ideographs' block.
+bool isIdeograph(const QString& text);
+
 // The characters in most common use (GB2312's first level, 3,755) that `known` says the model lacks.
 QString commonCharactersMissing(const std::function<bool(const QString&)>& known);
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Recognition/InkComponents.h"
 
+#include <QFontDatabase>
 #include <QHash>
 #include <QList>
 #include <QPainter>
@@ -68,14 +69,16 @@ std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line) {
 QRect cellAround(const QImage& line, int x, int em) {
     const std::vector<std::pair<int, int>> groups = inkedColumnRuns(line);
     QRect best(x - em / 2, 0, em, line.height());
-    int bestWidth = 0;
+    int bestDistance = em / 2 + 1;
     for (size_t i = 0; i < groups.size(); ++i) {
         for (size_t j = i; j < groups.size(); ++j) {
             const int width = groups[j].second - groups[i].first + 1;
             if (width * 10 > em * 12) break;
-            const int middle = (groups[i].first + groups[j].second) / 2;
-            if (std::abs(middle - x) * 3 > em || width <= bestWidth) continue;
-            bestWidth = width;
+            // Chinese characters fill most of their square: a narrower run is a part of one.
+            if (width * 10 < em * 6) continue;
+            const int distance = std::abs((groups[i].first + groups[j].second) / 2 - x);
+            if (distance >= bestDistance) continue;
+            bestDistance = distance;
             best = QRect(groups[i].first, 0, width, line.height());
         }
     }
@@ -209,5 +212,24 @@ const QList<QFont>& GlyphComparison::latinScreenFonts() {
     static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
                                     QFont(QStringLiteral("Liberation Sans")),
                                     QFont(QStringLiteral("Noto Sans CJK SC"))};
+    return fonts;
+}
+
+const QList<GlyphComparison::ChineseFont>& GlyphComparison::chineseScreenFonts() {
+    static const QList<ChineseFont> fonts = [] {
+        const std::pair<QString, QString> families[] = {
+            {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC")},
+            {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Zen Hei")},
+            {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Micro Hei")},
+            {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")},
+            {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")}};
+        QList<ChineseFont> installed;
+        for (const auto& [simplified, traditional] : families) {
+            if (QFontDatabase::hasFamily(simplified) && QFontDatabase::hasFamily(traditional)) {
+                installed.append({QFont(simplified), QFont(traditional)});
+            }
+        }
+        return installed;
+    }();
     return fonts;
 }

@@ -38,9 +38,10 @@ int inkHeight(const QImage& line);
 // neighbours by at least one empty column.
 std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line);
 
-// The columns a character of one square's width centred near x takes: the widest run of inked
-// column groups (split by empty columns) up to about `em` wide, centred near x. The engines' boxes
-// are too rough for comparing glyphs: they may hold half a character or stretch over the next.
+// The columns a character of one square's width centred near x takes: the run of inked column
+// groups (split by empty columns) from over half to about `em` wide whose middle is nearest x,
+// within half a square. The engines' boxes are too rough for comparing glyphs: they may hold half
+// a character, stand a few pixels aside or stretch over the next.
 QRect cellAround(const QImage& line, int x, int em);
 
 // The glyph is drawn at the size that gives it the mark's height, so that it is blurred and
@@ -63,6 +64,17 @@ double difference(const Mark& mark, const QString& glyph, const QList<QFont>& fo
 // glyphs told apart mostly by their width (0 and O).
 double proportionateDifference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts,
                                double proportionWeight = 0);
+
+// A Chinese font screens' text is drawn in, in its forms of either script (Noto's regional
+// variants, AR PL's mainland and Taiwan fonts).
+struct ChineseFont {
+    QFont simplified;
+    QFont traditional;
+};
+
+// The installed ones of the CJK fonts desktops draw Chinese in. Hei, Ming and Kai strokes differ
+// from each other more than many a Simplified character from its Traditional form.
+const QList<ChineseFont>& chineseScreenFonts();
 
 // Latin text on screens: the desktop's sans and monospaced fonts, and the CJK font's own Latin
 // letters (and key symbols) in Chinese text.

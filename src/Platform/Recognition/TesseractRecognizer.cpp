@@ -179,32 +179,34 @@ bool isCjk(const QString& text) {
     return std::ranges::any_of(text, [](QChar c) { return isCjk(c); });
 }
 
-const QFont& simplifiedFont() {
-    static const QFont font(QStringLiteral("Noto Sans CJK SC"));
-    return font;
-}
-
-const QFont& traditionalFont() {
-    static const QFont font(QStringLiteral("Noto Sans CJK TC"));
-    return font;
+// How much better the mark fits the Traditional character than the Simplified one, both drawn in
+// the font most like the screen's: the one either fits best.
+double traditionalFits(const GlyphComparison::Mark& mark, const QString& simplified, const QString& traditional) {
+    double closest = 1.0;
+    double fits = 0;
+    for (const GlyphComparison::ChineseFont& font : GlyphComparison::chineseScreenFonts()) {
+        const double s = GlyphComparison::difference(mark, simplified, font.simplified);
+        const double t = GlyphComparison::difference(mark, traditional, font.traditional);
+        if (std::min(s, t) < closest) {
+            closest = std::min(s, t);
+            fits = s - t;
+        }
+    }
+    return fits;
 }
 
 // Whether the Traditional reading fits the image better: counted over the characters the two
-// readings differ in, each drawn in its script's font and compared with its mark. A character the
-// Simplified model was unsure of is a misreading rather than the other script (small text): where
+// readings differ in by script, each drawn in its script's forms of the screens' Chinese fonts and
+// compared with its mark. Where the Simplified model has the Traditional model's character too, or
+// was unsure of its own (small text), the two differ by a misreading rather than the script: where
 // the Traditional model's character fits its mark clearly better, the Simplified reading takes it.
-bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line) {
+bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line,
+                      const tesseract::TessBaseAPI& simplifiedEngine) {
     // Chinese characters are one square wide: each is compared in its cell, its middle where the
     // reading put it, as small text runs the marks of neighbours together.
-    QList<int> sizes;
-    for (const Symbol& s : simplified) {
-        const char16_t u = s.text.isEmpty() ? 0 : s.text.front().unicode();
-        if (u >= 0x4E00 && u <= 0x9FFF) sizes.append(s.box.height());
-    }
-    if (sizes.isEmpty()) return false;
-    std::ranges::nth_element(sizes, sizes.begin() + sizes.size() / 2);
-    // The engines' boxes may be too low: a Chinese character is about as tall as the line's ink.
-    const int em = std::max(sizes[sizes.size() / 2], GlyphComparison::inkHeight(line));
+    // A Chinese character is about as tall as the line's ink (the engines' boxes may be too low, or
+    // reach to the top and bottom of the line image).
+    const int em = GlyphComparison::inkHeight(line);
     // By how much, summed: one vote a character let rendering noise decide on near ties.
     double lead = 0;
     int compared = 0;
@@ -215,12 +217,13 @@ bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>
         return s.box.width() > em * 3 / 2 ? QPoint(s.box.left() + em / 2, s.box.center().y()) : s.box.center();
     };
     for (Symbol& s : simplified) {
-        if (!isCjk(s.text)) continue;
+        if (!ChineseCharacters::isIdeograph(s.text)) continue;
         // The same mark in both readings: the nearest one, its middle within the mark (the engines'
         // boxes of one character differ in width).
         const auto distance = [&](const Symbol& t) { return (middle(t) - middle(s)).manhattanLength(); };
         const auto match = std::ranges::min_element(traditional, {}, distance);
-        if (match == traditional.end() || distance(*match) > em / 2 || match->text == s.text || !isCjk(match->text)) {
+        if (match == traditional.end() || distance(*match) > em / 2 || match->text == s.text ||
+            !ChineseCharacters::isIdeograph(match->text)) {
             continue;
         }
         // A character both readings hold elsewhere is no script variant: the pairing slipped.
@@ -230,12 +233,12 @@ bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>
         if (holds(traditional, s.text) || holds(simplified, match->text)) continue;
         const QRect cell = GlyphComparison::cellAround(line, middle(s).x(), em);
         const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
-        const double fits = GlyphComparison::difference(mark, s.text, simplifiedFont()) -
-                            GlyphComparison::difference(mark, match->text, traditionalFont());
+        const double fits = traditionalFits(mark, s.text, match->text);
         constexpr double sure = 90;  // each model reads its own script's characters at 95–100
-        if (s.confidence < sure && match->confidence > s.confidence) {
+        const bool surer = match->confidence > s.confidence;
+        if (simplifiedEngine.IsValidCharacter(match->text.toUtf8().constData()) || (s.confidence < sure && surer)) {
             constexpr double clearlyBetter = 0.05;
-            if (fits > clearlyBetter) misread.emplace_back(&s, match->text);
+            if (surer && fits > clearlyBetter) misread.emplace_back(&s, match->text);
             continue;
         }
         lead += fits;
@@ -335,7 +338,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         }
         const auto index = probe - symbols.begin();
         std::vector<Symbol> probed = symbolsOf(*engine, images[index]);
-        if (looksTraditional(*probe, probed, images[index])) {
+        if (looksTraditional(*probe, probed, images[index], simplifiedEngine)) {
             traditionalLine = true;
             *probe = std::move(probed);
             for (qsizetype i = 0; i < images.size(); ++i) {
