@@ -38,6 +38,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     const QColor menuInk(40, 40, 40), menuGround(246, 246, 246);
     const QString liberation = QStringLiteral("Liberation Sans");
     const QString traditionalSans = QStringLiteral("Noto Sans CJK TC");
+    const QString dejaVu = QStringLiteral("DejaVu Sans");
     const struct {
         const char* fault;
         QString text;
@@ -113,6 +114,27 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"的报告 lost: thin Ming strokes taken for a shaded picture", QStringLiteral("记得带上周的报告"),
          style(16, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")),
          Renderer::qtUnhinted},
+        {"Simplified chosen: Zen Hei's glyphs fit neither Noto form, each compared in a cell one and a half "
+         "characters wide (the boxes reach the image's edges)",
+         QStringLiteral("設定：一般，進階。"),
+         style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("WenQuanYi Zen Hei")), Renderer::qtHinted},
+        {"Simplified chosen: Kai glyphs fit neither Noto form", QStringLiteral("請確認繁體中文的內容是否正確顯示"),
+         style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("AR PL UKai TW")), Renderer::magick},
+        {"Simplified chosen (Kai, Pango)", QStringLiteral("檔案總管與視窗"),
+         style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("AR PL UKai TW")), Renderer::pangoHinted},
+        {"Simplified chosen (Ming)", QStringLiteral("設定：一般，進階。"),
+         style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("AR PL UMing TW")), Renderer::qtUnhinted},
+        {"Simplified chosen (Micro Hei, ImageMagick)", QStringLiteral("設定：一般，進階。"),
+         style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("WenQuanYi Micro Hei")), Renderer::magick},
+        {"左 read as 堪: the Traditional model's 左 taken for the other script (Kai)", QStringLiteral("粘贴到左栏"),
+         style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("AR PL UKai CN")), Renderer::pangoHinted},
+        {"为 taken for Traditional (Micro Hei)", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround, dejaVu, QStringLiteral("WenQuanYi Micro Hei")), Renderer::pangoHinted},
+        {"设 taken for Traditional (Micro Hei)", QStringLiteral("偏好设置…"),
+         style(12, menuInk, menuGround, dejaVu, QStringLiteral("WenQuanYi Micro Hei")), Renderer::qtHinted},
+        {"传 taken for Traditional: compared with a dot of the ellipsis beside the engine's box",
+         QStringLiteral("正在上传…"),
+         style(16, QColor(20, 20, 20), Qt::white, dejaVu, QStringLiteral("WenQuanYi Zen Hei")), Renderer::pangoHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
