@@ -80,11 +80,16 @@ int chineseHeight(const std::vector<LineSymbol>& symbols, const QImage& line) {
     return heights[heights.size() / 2];
 }
 
+// Keys drawn in the Latin font stand clearly lower than Chinese characters.
+bool lowerThanChinese(const GlyphComparison::Mark& mark, int cjkHeight) {
+    return mark.ink.height() * 5 <= cjkHeight * 4;
+}
+
 // A Chinese character read from a mark clearly lower than the line's other Chinese characters: a
 // key among Chinese menu text. Small keys differ from their references almost as much as from any
 // character, so for these it is enough that the key is the closer.
 bool lowChinese(const QString& read, const GlyphComparison::Mark& mark, int cjkHeight) {
-    return isChinese(read) && mark.ink.height() * 5 <= cjkHeight * 4;
+    return isChinese(read) && lowerThanChinese(mark, cjkHeight);
 }
 
 // Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
@@ -116,8 +121,18 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         auto from = std::ranges::find_if(symbols, inRun);
         auto to = std::find_if(from, symbols.end(), [&](const LineSymbol& s) { return !inRun(s); });
         if (std::any_of(from, to, isKey)) return false;
-        // Where none was read: before the first character right of it.
+        // Where none was read: before the first character right of it. Ink as tall as the Chinese
+        // characters within one's box may be a part of it standing apart (亻 of 你 in a Kai font),
+        // which fits a key only roughly.
         if (from == to) {
+            const auto holds = [&](const LineSymbol& s) {
+                return isChinese(s.text) && s.box.left() <= first && s.box.right() >= last;
+            };
+            constexpr double keyFitsClosely = 0.155;
+            if (match.difference >= keyFitsClosely && !lowerThanChinese(mark, cjkHeight) &&
+                std::ranges::any_of(symbols, holds)) {
+                return false;
+            }
             from = to = std::ranges::find_if(symbols, [&](const LineSymbol& s) { return s.box.center().x() > last; });
         }
         // A box stretched over the key and a neighbour stays the neighbour's reading when the ink

@@ -39,6 +39,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     const QString liberation = QStringLiteral("Liberation Sans");
     const QString traditionalSans = QStringLiteral("Noto Sans CJK TC");
     const QString dejaVu = QStringLiteral("DejaVu Sans");
+    const QString kai = QStringLiteral("AR PL UKai CN");
     const struct {
         const char* fault;
         QString text;
@@ -135,6 +136,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"传 taken for Traditional: compared with a dot of the ellipsis beside the engine's box",
          QStringLiteral("正在上传…"),
          style(16, QColor(20, 20, 20), Qt::white, dejaVu, QStringLiteral("WenQuanYi Zen Hei")), Renderer::pangoHinted},
+        {"亻 of 你 standing apart in a Kai font read as ⇧ before it", QStringLiteral("你好，世界！"),
+         style(16, QColor(20, 20, 20), Qt::white, dejaVu, kai), Renderer::pangoHinted},
+        {"the left part of 存 in a Kai font read as ⇧", QStringLiteral("错误：无法保存文件"),
+         style(18, QColor(225, 225, 225), QColor(30, 32, 36), dejaVu, kai), Renderer::magick},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
