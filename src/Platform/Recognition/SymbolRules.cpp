@@ -307,6 +307,58 @@ QList<QRect> stopDots(const QList<QRect>& marks) {
 
 }  // namespace
 
+namespace {
+
+// Whether the mark is a ring: ink all round its middle, which is clearly lighter (not a solid dot,
+// nor "=" or a quote).
+bool ring(const QImage& line, const QRect& mark) {
+    const int mx = mark.left() + mark.width() / 2, my = mark.top() + mark.height() / 2;
+    const auto at = [&](int x, int y) { return int(line.constScanLine(y)[x]); };
+    const auto inkBetween = [&](QPoint from, QPoint step, int count) {
+        for (QPoint p = from; count-- > 0; p += step) {
+            if (at(p.x(), p.y()) < GlyphComparison::inkLevel) return true;
+        }
+        return false;
+    };
+    return at(mx, my) >= GlyphComparison::inkLevel && inkBetween({mark.left(), my}, {1, 0}, mx - mark.left()) &&
+           inkBetween({mx + 1, my}, {1, 0}, mark.right() - mx) &&
+           inkBetween({mx, mark.top()}, {0, 1}, my - mark.top()) &&
+           inkBetween({mx, my + 1}, {0, 1}, mark.bottom() - my);
+}
+
+}  // namespace
+
+void readChineseFullStops(std::vector<LineSymbol>& symbols, const QImage& line) {
+    const QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
+    if (marks.size() < 2) return;
+    const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
+    const int top = std::ranges::min(marks, {}, &QRect::top).top();
+    const QRect mark = std::ranges::max(marks, {}, &QRect::right);
+    const int size = std::max(mark.width(), mark.height());
+    // Small, about as wide as high, alone in its columns (not the lower dot of "：") and not high
+    // up (a degree sign, a quote).
+    const bool alone = std::ranges::none_of(
+        marks, [&](const QRect& m) { return m != mark && m.left() <= mark.right() && m.right() >= mark.left(); });
+    if (size < 3 || size * 5 > tallest * 2 || std::abs(mark.width() - mark.height()) > std::max(2, size / 2) ||
+        !alone || mark.top() < top + tallest / 3 || !ring(line, mark)) {
+        return;
+    }
+    // The readings of the ring: marks after the last character, none of them a letter or digit.
+    auto from = symbols.end();
+    while (from != symbols.begin() && !isChinese(std::prev(from)->text) &&
+           std::prev(from)->box.right() >= mark.left() - 1) {
+        --from;
+    }
+    if (from == symbols.begin() || !isChinese(std::prev(from)->text) ||
+        std::any_of(from, symbols.end(), [](const LineSymbol& s) {
+            return std::ranges::any_of(s.text, [](QChar c) { return c.isLetterOrNumber(); });
+        })) {
+        return;
+    }
+    symbols.erase(from, symbols.end());
+    symbols.push_back({QStringLiteral("。"), mark, false});
+}
+
 void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line) {
     static const QString stops = QStringLiteral(".。…!！?？");
     if (symbols.empty() || stops.contains(symbols.back().text)) return;

@@ -20,6 +20,11 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line);
 // "，", "：") or if they were dropped.
 void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line);
 
+// A small ring ending a line after a Chinese character is the full stop "。", however the engine
+// read it ("." "-." "=" "*") or if it dropped it: fonts draw it at the baseline or in the middle
+// of its square.
+void readChineseFullStops(std::vector<LineSymbol>& symbols, const QImage& line);
+
 // A dot on the baseline after the last character that the engine left out is the full stop:
 // "。" after Chinese, "." after anything else.
 void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line);

@@ -373,6 +373,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         RepeatReadings::dropReadingsOfOneMark(symbols[size_t(i)], images[i]);
         SymbolRules::readDroppedEndMarks(symbols[size_t(i)], images[i]);
         SymbolRules::settlePunctuation(symbols[size_t(i)], images[i]);
+        SymbolRules::readChineseFullStops(symbols[size_t(i)], images[i]);
         SymbolRules::settleLetterCase(symbols[size_t(i)], images[i]);
         SymbolRules::settleLookAlikes(symbols[size_t(i)], images[i]);
         texts.append(textOf(symbols[size_t(i)]));

@@ -40,6 +40,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     const QString traditionalSans = QStringLiteral("Noto Sans CJK TC");
     const QString dejaVu = QStringLiteral("DejaVu Sans");
     const QString kai = QStringLiteral("AR PL UKai CN");
+    const QString microHei = QStringLiteral("WenQuanYi Micro Hei");
     const struct {
         const char* fault;
         QString text;
@@ -140,6 +141,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(16, QColor(20, 20, 20), Qt::white, dejaVu, kai), Renderer::pangoHinted},
         {"the left part of 存 in a Kai font read as ⇧", QStringLiteral("错误：无法保存文件"),
          style(18, QColor(225, 225, 225), QColor(30, 32, 36), dejaVu, kai), Renderer::magick},
+        {"。 in the middle of its square (Kai) read as =", QStringLiteral("包含中文与 English words 12352 混排。"),
+         style(16, QColor(30, 30, 30), Qt::white, liberation, kai), Renderer::pangoSubpixel},
+        {"。 at the baseline close to the character before it read as -", QStringLiteral("设置：通用，高级。"),
+         style(16, QColor(20, 20, 20), Qt::white, dejaVu, microHei), Renderer::magick},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
