@@ -110,13 +110,17 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         const KeyMatch match = closestKey(mark);
         constexpr double closeEnoughForLow = 0.25;
         if (!match.key || match.difference >= closeEnoughForLow) return false;
-        // The symbols read from the run: centred in it or covering half of it. Boxes far wider
+        // The symbols read from the run: centred in it, or where none is, covering half of it (a
+        // neighbour's box reaching over half of a narrow mark is no reading of it). Boxes far wider
         // than the key are the engine's guesses over several marks: see below.
         const int width = last - first + 1;
+        const auto centred = [&](const LineSymbol& s) {
+            return s.box.width() <= 2 * width && s.box.center().x() >= first && s.box.center().x() <= last;
+        };
+        const bool anyCentred = std::ranges::any_of(symbols, centred);
         const auto inRun = [&](const LineSymbol& s) {
             const int overlap = std::min(s.box.right(), last) - std::max(s.box.left(), first) + 1;
-            return s.box.width() <= 2 * width &&
-                   ((s.box.center().x() >= first && s.box.center().x() <= last) || overlap * 2 >= width);
+            return centred(s) || (!anyCentred && s.box.width() <= 2 * width && overlap * 2 >= width);
         };
         auto from = std::ranges::find_if(symbols, inRun);
         auto to = std::find_if(from, symbols.end(), [&](const LineSymbol& s) { return !inRun(s); });

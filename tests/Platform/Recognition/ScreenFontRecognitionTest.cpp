@@ -145,6 +145,9 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(16, QColor(30, 30, 30), Qt::white, liberation, kai), Renderer::pangoSubpixel},
         {"。 at the baseline close to the character before it read as -", QStringLiteral("设置：通用，高级。"),
          style(16, QColor(20, 20, 20), Qt::white, dejaVu, microHei), Renderer::magick},
+        {"吗？ read as ⇧ (吗's box reached over half of the ？, which the engine read too)",
+         QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？"),
+         style(14, QColor(30, 30, 30), QColor(243, 244, 247)), Renderer::qtHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
