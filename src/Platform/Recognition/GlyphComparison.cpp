@@ -123,13 +123,26 @@ QImage drawn(const QString& glyph, const QFont& font, int pixelSize) {
 
 std::mutex cacheMutex;
 
-// The size of the glyph's ink in a font of the largest size, kept. Called with the cache locked.
+// The value kept under the key, made and kept when missing. The lock is not held while it is made
+// (drawing a glyph takes long, the first time a font is used far longer): lines are read in parallel.
+template <typename T, typename Make>
+T kept(QHash<QString, T>& cache, const QString& key, Make make) {
+    {
+        const std::scoped_lock lock(cacheMutex);
+        if (const auto found = cache.constFind(key); found != cache.cend()) return *found;
+    }
+    const T value = make();
+    const std::scoped_lock lock(cacheMutex);
+    // A bounded cache: the characters of a few screens.
+    if (cache.size() > 20000) cache.clear();
+    cache.insert(key, value);
+    return value;
+}
+
+// The size of the glyph's ink in a font of the largest size, kept.
 QSize largeInkSize(const QString& key, const QString& glyph, const QFont& font) {
     static QHash<QString, QSize> sizes;
-    if (sizes.size() > 20000) sizes.clear();
-    auto found = sizes.constFind(key);
-    if (found == sizes.cend()) found = sizes.insert(key, inkBox(drawn(glyph, font, largest)).size());
-    return *found;
+    return kept(sizes, key, [&] { return inkBox(drawn(glyph, font, largest)).size(); });
 }
 
 // The glyph drawn with the given height of ink and brought to the compared size, kept: the same
@@ -137,15 +150,11 @@ QSize largeInkSize(const QString& key, const QString& glyph, const QFont& font) 
 QImage reference(const QString& glyph, const QFont& font, int height) {
     static QHash<QString, QImage> cache;
     const QString key = font.family() + u'\n' + glyph;
-    const std::scoped_lock lock(cacheMutex);
-    // A bounded cache: the characters of a few screens.
-    if (cache.size() > 20000) cache.clear();
     const int large = largeInkSize(key, glyph, font).height();
     if (large == 0) return {};
     const int pixelSize = std::clamp(int(std::lround(double(height) * largest / large)), 6, largest);
-    const QString sizedKey = key + u'\n' + QString::number(pixelSize);
-    if (const auto found = cache.constFind(sizedKey); found != cache.cend()) return *found;
-    return *cache.insert(sizedKey, inkAtSide(drawn(glyph, font, pixelSize)));
+    return kept(cache, key + u'\n' + QString::number(pixelSize),
+                [&] { return inkAtSide(drawn(glyph, font, pixelSize)); });
 }
 
 }  // namespace
@@ -180,7 +189,6 @@ double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& f
 }
 
 double aspectOf(const QString& glyph, const QFont& font) {
-    const std::scoped_lock lock(cacheMutex);
     const QSize size = largeInkSize(font.family() + u'\n' + glyph, glyph, font);
     return size.isEmpty() ? 0.0 : double(size.width()) / size.height();
 }
