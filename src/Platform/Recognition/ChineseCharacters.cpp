@@ -20,6 +20,14 @@ bool isIdeograph(const QString& text) {
 
 namespace {
 
+// Whether the engine was unsure of the Chinese character it read (a misreading at small sizes
+// rather than the other script or a rare character).
+bool unsure(const LineSymbol& symbol) {
+    // The model reads the characters of its own script at 95–100.
+    constexpr double sure = 90;
+    return isIdeograph(symbol.text) && symbol.confidence < sure;
+}
+
 // GB2312's first level: rows 0xB0–0xD7, cells 0xA1–0xFE, the last row ending at 0xF9.
 QString commonCharacters() {
     QByteArray encoded;
@@ -42,20 +50,19 @@ QString commonCharacters() {
     return QString::fromUtf8(utf8);
 }
 
-const QFont& chineseFont() {
-    static const QFont font(QStringLiteral("Noto Sans CJK SC"));
-    return font;
-}
-
-// How unlike the glyph the ink is; 1 where their proportions differ (a neighbour's part in the
-// cell, or a part of the mark).
-double unlike(const GlyphComparison::Mark& mark, const QString& glyph) {
+// How unlike the glyph the ink is, in whichever of the fonts it fits best; 1 where their
+// proportions differ (a neighbour's part in the cell, or a part of the mark).
+double unlike(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts) {
     if (mark.ink.isEmpty()) return 1.0;
     const double aspect = double(mark.ink.width()) / mark.ink.height();
-    const double expected = GlyphComparison::aspectOf(glyph, chineseFont());
-    constexpr double spread = 1.4;
-    if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) return 1.0;
-    return GlyphComparison::differenceNearSize(mark, glyph, chineseFont());
+    double least = 1.0;
+    for (const QFont& font : fonts) {
+        const double expected = GlyphComparison::aspectOf(glyph, font);
+        constexpr double spread = 1.4;
+        if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
+        least = std::min(least, GlyphComparison::differenceNearSize(mark, glyph, font));
+    }
+    return least;
 }
 
 struct Fit {
@@ -73,12 +80,12 @@ struct Cells {
 // The cells holding x, and those reaching `slack` pixels past it either way.
 Cells cellsAround(int x, int em, int slack = 0) { return {x - em + 2 - slack, x - 1 + slack, em - 3, em + 1}; }
 
-Fit bestFit(const QImage& line, const Cells& cells, const QString& glyph) {
+Fit bestFit(const QImage& line, const Cells& cells, const QString& glyph, const QList<QFont>& fonts) {
     Fit best;
     for (int width = cells.fromWidth; width <= cells.toWidth; ++width) {
         for (int left = cells.fromLeft; left <= cells.toLeft; ++left) {
             const QRect cell(left, 0, width, line.height());
-            const double d = unlike(GlyphComparison::inkIn(line, cell), glyph);
+            const double d = unlike(GlyphComparison::inkIn(line, cell), glyph, fonts);
             if (d < best.difference) best = {d, cell};
         }
     }
@@ -91,8 +98,32 @@ int middleOf(const LineSymbol& s, int em) {
     return s.box.width() > em * 3 / 2 ? s.box.left() + em / 2 : s.box.center().x();
 }
 
-// Another character takes the reading's place when it fits the mark clearly better.
-constexpr double clearlyBetter = 0.75;
+// A mark the reading fits about as well as screens' characters fit their own glyphs is no other
+// character.
+constexpr double fitsPoorly = 0.2;
+
+// Another character takes the reading's place when it fits the mark clearly better; much better
+// where the reading is as likely as can be: the model sure of it, and it fitting the mark as well
+// as screens' characters fit their own glyphs.
+double betterBy(const LineSymbol& reading, double difference) {
+    return !unsure(reading) && difference < fitsPoorly ? 0.65 : 0.75;
+}
+
+// How unlike its glyph a mark is when its reading is no better a guess than another character's:
+// drawn as the references are (the same font and hinting), a line's characters fit them far better
+// than screens' characters usually do, so a reading unlike its mark by much more than the line's
+// other characters are is another character too. `differences` are the ideographs' ones.
+double poorFit(const std::vector<LineSymbol>& symbols, const std::vector<double>& differences) {
+    std::vector<double> ideographs;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (isIdeograph(symbols[i].text)) ideographs.push_back(differences[i]);
+    }
+    if (ideographs.size() < 3) return fitsPoorly;
+    const auto middle = ideographs.begin() + std::ssize(ideographs) / 2;
+    std::ranges::nth_element(ideographs, middle);
+    constexpr double beyondUsual = 0.06;
+    return std::min(fitsPoorly, *middle + beyondUsual);
+}
 
 }  // namespace
 
@@ -104,41 +135,92 @@ QString commonCharactersMissing(const std::function<bool(const QString&)>& known
     return missing;
 }
 
-bool unsure(const LineSymbol& symbol) {
-    // The model reads the characters of its own script at 95–100.
-    constexpr double sure = 90;
-    return isIdeograph(symbol.text) && symbol.confidence < sure;
+QList<QFont> fontsOf(const std::vector<LineSymbol>& symbols, const QImage& line) {
+    static const QList<QFont> fonts = [] {
+        QList<QFont> simplified;
+        for (const GlyphComparison::ChineseFont& font : GlyphComparison::chineseScreenFonts()) {
+            simplified.append(font.simplified);
+        }
+        return simplified;
+    }();
+    const int em = GlyphComparison::inkHeight(line);
+    std::vector<double> unlikeness(size_t(fonts.size()), 0.0);
+    bool compared = false;
+    for (const LineSymbol& s : symbols) {
+        if (!isIdeograph(s.text) || unsure(s)) continue;
+        const GlyphComparison::Mark mark =
+            GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, middleOf(s, em), em));
+        std::vector<double> differences;
+        for (const QFont& font : fonts) differences.push_back(GlyphComparison::differenceNearSize(mark, s.text, font));
+        // A cell holding part of the mark or of its neighbours is unlike the glyph in every font.
+        if (std::ranges::min(differences) >= fitsPoorly) continue;
+        for (size_t f = 0; f < differences.size(); ++f) unlikeness[f] += differences[f];
+        compared = true;
+    }
+    if (!compared) return fonts;
+    return {fonts[std::ranges::min_element(unlikeness) - unlikeness.begin()]};
 }
 
-void settleUnsureCharacters(std::vector<LineSymbol>& symbols, const std::vector<LineSymbol>& other,
-                            const QImage& line) {
+std::vector<bool> doubtful(const std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts) {
     const int em = GlyphComparison::inkHeight(line);
-    for (LineSymbol& s : symbols) {
-        if (!unsure(s)) continue;
+    std::vector<double> differences(symbols.size(), 0.0);
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (!isIdeograph(symbols[i].text)) continue;
+        differences[i] = bestFit(line, cellsAround(middleOf(symbols[i], em), em), symbols[i].text, fonts).difference;
+    }
+    const double poorly = poorFit(symbols, differences);
+    std::vector<bool> doubts(symbols.size(), false);
+    for (size_t i = 0; i < symbols.size(); ++i) doubts[i] = unsure(symbols[i]) || differences[i] >= poorly;
+    return doubts;
+}
+
+void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vector<bool>& doubts,
+                              const std::vector<std::vector<LineSymbol>>& others, const QImage& line,
+                              const QList<QFont>& fonts) {
+    const int em = GlyphComparison::inkHeight(line);
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        LineSymbol& s = symbols[i];
+        if (!doubts[i]) continue;
+        // A neighbour's character (a mark of punctuation may lie between): the other reading's boxes
+        // slipped.
+        const auto neighbour = [&](const QString& text) {
+            constexpr size_t near = 2;
+            for (size_t j = i > near ? i - near : 0; j <= std::min(i + near, symbols.size() - 1); ++j) {
+                if (j != i && symbols[j].text == text) return true;
+            }
+            return false;
+        };
         const int x = middleOf(s, em);
-        const auto distance = [&](const LineSymbol& t) { return std::abs(middleOf(t, em) - x); };
-        const auto match = std::ranges::min_element(other, {}, distance);
-        if (match == other.end() || distance(*match) > em / 2 || match->text == s.text || !isIdeograph(match->text)) {
-            continue;
+        const double read = bestFit(line, cellsAround(x, em), s.text, fonts).difference;
+        double best = betterBy(s, read) * read;
+        QString chosen = s.text;
+        for (const std::vector<LineSymbol>& other : others) {
+            const auto distance = [&](const LineSymbol& t) { return std::abs(middleOf(t, em) - x); };
+            const auto match = std::ranges::min_element(other, {}, distance);
+            if (match == other.end() || distance(*match) > em / 2 || match->text == s.text ||
+                !isIdeograph(match->text) || neighbour(match->text)) {
+                continue;
+            }
+            const double alternative = bestFit(line, cellsAround(x, em), match->text, fonts).difference;
+            if (alternative < best) {
+                best = alternative;
+                chosen = match->text;
+            }
         }
-        const double read = bestFit(line, cellsAround(x, em), s.text).difference;
-        const double alternative = bestFit(line, cellsAround(x, em), match->text).difference;
-        if (alternative < clearlyBetter * read) s.text = match->text;
+        s.text = chosen;
     }
 }
 
-void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line, const QString& missing) {
+void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line, const QString& missing,
+                           const QList<QFont>& fonts) {
     if (missing.isEmpty()) return;
     const int em = GlyphComparison::inkHeight(line);
     // The engine's box may lie half a character off.
     std::vector<Fit> fits(symbols.size());
     for (size_t i = 0; i < symbols.size(); ++i) {
         if (isIdeograph(symbols[i].text))
-            fits[i] = bestFit(line, cellsAround(middleOf(symbols[i], em), em, em / 2), symbols[i].text);
+            fits[i] = bestFit(line, cellsAround(middleOf(symbols[i], em), em, em / 2), symbols[i].text, fonts);
     }
-    // A mark the reading fits about as well as screens' characters fit their own glyphs is no
-    // other character.
-    constexpr double fitsPoorly = 0.2;
     // Two readings fitting best on one mark: one of them was read from the ink beside it ("纸篓中"
     // read "纸中中"), the side with room for a character between the mark and the next one read;
     // else the one whose box lies farther from the mark.
@@ -159,8 +241,11 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
                                                               std::abs(middleOf(symbols[i + 1], em) - middle));
         displaced[first ? i : i + 1] = true;
     }
+    std::vector<double> differences;
+    for (const Fit& fit : fits) differences.push_back(fit.difference);
+    const double poorly = poorFit(symbols, differences);
     const auto placed = [&](size_t i) {
-        return isIdeograph(symbols[i].text) && fits[i].difference < fitsPoorly && !displaced[i];
+        return isIdeograph(symbols[i].text) && fits[i].difference < poorly && !displaced[i];
     };
     for (size_t i = 0; i < symbols.size(); ++i) {
         LineSymbol& s = symbols[i];
@@ -184,14 +269,14 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
             cells.toLeft = right - em + 3;
         }
         // Compared where the missing characters are: a displaced reading's best place is another's.
-        const Fit here = bestFit(line, cells, s.text);
+        const Fit here = bestFit(line, cells, s.text, fonts);
         if (displaced[i] || here.difference < read.difference) read = here;
         const GlyphComparison::Mark mark = GlyphComparison::inkIn(
             line, QRect(cells.fromLeft, 0, (cells.fromWidth + cells.toWidth) / 2, line.height()));
         std::vector<std::pair<double, QChar>> ranked;
         ranked.reserve(size_t(missing.size()));
         for (const QChar c : missing) {
-            ranked.emplace_back(GlyphComparison::difference(mark, QString(c), chineseFont()), c);
+            ranked.emplace_back(GlyphComparison::difference(mark, QString(c), fonts), c);
         }
         constexpr int refined = 3;
         const auto top = ranked.begin() + std::min<std::ptrdiff_t>(refined, std::ssize(ranked));
@@ -199,7 +284,7 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
         Fit best;
         QChar found;
         for (auto it = ranked.begin(); it != top; ++it) {
-            const Fit fit = bestFit(line, cells, QString(it->second));
+            const Fit fit = bestFit(line, cells, QString(it->second), fonts);
             if (fit.difference < best.difference) {
                 best = fit;
                 found = it->second;
@@ -209,7 +294,8 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
         const bool fullSize = GlyphComparison::inkIn(line, best.cell).ink.height() * 4 >= em * 3;
         // As well as screens' characters fit their own glyphs.
         constexpr double fitsWell = 0.18;
-        if (fullSize && best.difference < fitsWell && best.difference < clearlyBetter * read.difference) {
+        if (fullSize && best.difference < fitsWell &&
+            best.difference < betterBy(s, read.difference) * read.difference) {
             s.text = QString(found);
         }
     }

@@ -2,7 +2,9 @@
 
 #include "Platform/Recognition/LineSymbol.h"
 
+#include <QFont>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -10,7 +12,7 @@
 
 // Common Chinese characters the recognition model has no output for: it reads each as the
 // character of its set that looks most alike ("篓" of 废纸篓 as "签"), as sure of it as of any. The
-// marks read as Chinese are compared with the missing characters drawn in the screen's CJK font.
+// marks read as Chinese are compared with the missing characters drawn in the line's font.
 namespace ChineseCharacters {
 
 // One character of the common ideographs' block.
@@ -19,15 +21,24 @@ bool isIdeograph(const QString& text);
 // The characters in most common use (GB2312's first level, 3,755) that `known` says the model lacks.
 QString commonCharactersMissing(const std::function<bool(const QString&)>& known);
 
+// The fonts to compare the line's marks with: of the screens' Chinese fonts (their Simplified forms),
+// the one whose glyphs fit the characters the engine was sure of best; all of them where it was
+// sure of none.
+QList<QFont> fontsOf(const std::vector<LineSymbol>& symbols, const QImage& line);
+
 // Chinese characters read from a mark that one of `missing` fits clearly better become that one.
-void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line, const QString& missing);
+void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line, const QString& missing,
+                           const QList<QFont>& fonts);
 
-// Whether the engine was unsure of the Chinese character it read (a misreading at small sizes
-// rather than the other script or a rare character).
-bool unsure(const LineSymbol& symbol);
+// Which of the line's symbols are Chinese characters to read again: those the engine was unsure of
+// ("将" read "兰" at 12 px), and those whose glyph in `fonts` fits their mark much worse than the
+// line's other characters fit theirs ("废" read "刻", sure of it, in another font than the model's).
+std::vector<bool> doubtful(const std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts);
 
-// Chinese characters the engine was unsure of ("将" read "兰" at 12 px) take the character a second
-// reading (`other`, of the line enlarged) found at their place when it fits the mark clearly better.
-void settleUnsureCharacters(std::vector<LineSymbol>& symbols, const std::vector<LineSymbol>& other, const QImage& line);
+// The doubtful characters (`doubts`, by `doubtful`) take the character another reading (`others`, of the line at other scales)
+// found at their place that fits the mark best, when it fits clearly better.
+void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vector<bool>& doubts,
+                              const std::vector<std::vector<LineSymbol>>& others, const QImage& line,
+                              const QList<QFont>& fonts);
 
 }  // namespace ChineseCharacters

@@ -175,6 +175,33 @@ std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& orig
     return symbols;
 }
 
+// The stretches of the line around the doubtful symbols read again, the image scaled by `scale`: a
+// character and a half either side of them is context enough for the model, and reading costs by
+// the width read.
+std::vector<Symbol> symbolsAround(tesseract::TessBaseAPI& engine, const QImage& line, const std::vector<Symbol>& read,
+                                  const std::vector<bool>& doubts, double scale) {
+    const int em = GlyphComparison::inkHeight(line);
+    std::vector<std::pair<int, int>> stretches;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (!doubts[i]) continue;
+        const int from = std::max(0, read[i].box.left() - em * 3 / 2);
+        const int to = std::min(line.width() - 1, read[i].box.right() + em * 3 / 2);
+        if (!stretches.empty() && from <= stretches.back().second) {
+            stretches.back().second = std::max(stretches.back().second, to);
+        } else {
+            stretches.emplace_back(from, to);
+        }
+    }
+    std::vector<Symbol> symbols;
+    for (const auto& [from, to] : stretches) {
+        for (Symbol s : symbolsOf(engine, line.copy(from, 0, to - from + 1, line.height()), scale)) {
+            s.box.translate(from, 0);
+            symbols.push_back(std::move(s));
+        }
+    }
+    return symbols;
+}
+
 bool isCjk(const QString& text) {
     return std::ranges::any_of(text, [](QChar c) { return isCjk(c); });
 }
@@ -346,16 +373,21 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
             }
         }
     }
-    // A second opinion on characters the engine was unsure of: the piece enlarged, which the model
-    // sees at another scale (its own scaling to its input height blurs small text differently).
+    // Second opinions on doubtful characters: the line around them enlarged, which the model sees
+    // at other scales (its own scaling to its input height blurs small text differently).
+    QList<QList<QFont>> fonts;
+    for (qsizetype i = 0; i < images.size(); ++i)
+        fonts.append(ChineseCharacters::fontsOf(symbols[size_t(i)], images[i]));
     if (!traditionalLine) {
-        constexpr double enlarged = 1.5;
         for (qsizetype i = 0; i < images.size(); ++i) {
             std::vector<Symbol>& read = symbols[size_t(i)];
-            if (std::ranges::any_of(read, ChineseCharacters::unsure)) {
-                ChineseCharacters::settleUnsureCharacters(read, symbolsOf(simplifiedEngine, images[i], enlarged),
-                                                          images[i]);
+            const std::vector<bool> doubts = ChineseCharacters::doubtful(read, images[i], fonts[i]);
+            if (std::ranges::none_of(doubts, std::identity{})) continue;
+            std::vector<std::vector<Symbol>> others;
+            for (const double enlarged : {1.5, 2.0}) {
+                others.push_back(symbolsAround(simplifiedEngine, images[i], read, doubts, enlarged));
             }
+            ChineseCharacters::settleDoubtfulCharacters(read, doubts, others, images[i], fonts[i]);
         }
     }
     QStringList texts;
@@ -365,7 +397,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
     for (qsizetype i = 0; i < images.size(); ++i) {
         SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
-        ChineseCharacters::readMissingCharacters(symbols[size_t(i)], images[i], missing);
+        ChineseCharacters::readMissingCharacters(symbols[size_t(i)], images[i], missing, fonts[i]);
         SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
         SymbolRules::dropStopsWithoutDot(symbols[size_t(i)], images[i]);
         RepeatReadings::dropReadingsBetweenMarks(symbols[size_t(i)], images[i]);

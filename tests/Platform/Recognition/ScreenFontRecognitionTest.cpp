@@ -41,6 +41,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     const QString dejaVu = QStringLiteral("DejaVu Sans");
     const QString kai = QStringLiteral("AR PL UKai CN");
     const QString microHei = QStringLiteral("WenQuanYi Micro Hei");
+    const QString zenHei = QStringLiteral("WenQuanYi Zen Hei"), uming = QStringLiteral("AR PL UMing CN");
     const struct {
         const char* fault;
         QString text;
@@ -148,6 +149,14 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"吗？ read as ⇧ (吗's box reached over half of the ？, which the engine read too)",
          QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？"),
          style(14, QColor(30, 30, 30), QColor(243, 244, 247)), Renderer::qtHinted},
+        {"粘 in AR PL UKai read as 车 (compared with Noto's glyphs only)", QStringLiteral("粘贴 ⌘V"),
+         style(12, menuInk, menuGround, dejaVu, kai), Renderer::pangoHinted},
+        {"剪 in AR PL UKai read as 苗 at 11 px (right only when enlarged)", QStringLiteral("剪"),
+         style(11, menuInk, menuGround, dejaVu, kai), Renderer::pangoSubpixel},
+        {"置 in AR PL UMing read as 署", QStringLiteral("常规设置"), style(16, Qt::black, Qt::white, dejaVu, uming),
+         Renderer::pangoSubpixel},
+        {"篓 in WenQuanYi Zen Hei read as 签, 废 as 刻 (sure of it)", QStringLiteral("可在废纸篓中随时还原"),
+         style(13, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);

@@ -80,11 +80,13 @@ TEST_F(TesseractRecognizerTest, ReadsScreensOfEveryKindInReadingOrder) {
 TEST_F(TesseractRecognizerTest, ReadsSmallDialogTextDrawnByQt) {
     const QString message = QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？可在废纸篓中随时还");
     const QString noto = TextFixtures::sans, dejaVu = TextFixtures::dejaVu;
+    const QString zenHei = QStringLiteral("WenQuanYi Zen Hei");
     const struct {
         const char* fault;
         QString text;
         int pixelSize;
-        QString latin;  // Chinese in Noto Sans CJK
+        QString latin;
+        QString chinese = TextFixtures::sans;
     } cases[] = {
         {"篓, which the model has no output for, read as 笑", message, 11, dejaVu},
         {"将 read as 兰 (the engine unsure); 篓 read as 签", message, 12, dejaVu},
@@ -95,10 +97,14 @@ TEST_F(TesseractRecognizerTest, ReadsSmallDialogTextDrawnByQt) {
         {"篓 read as 签 and as 中 again (two readings of the 中 after it)", message, 14, noto},
         {"the colon read as ; (the engine's box held one of its dots)",
          QStringLiteral("Could not save the file: the disk is full."), 13, dejaVu},
+        {"篓 in WenQuanYi Zen Hei read as 每 (compared with Noto's glyphs only), 废 as 刻 and 庆, 到 as 剁", message,
+         12, dejaVu, zenHei},
+        {"篓 in WenQuanYi Zen Hei read as 签, 到 as 剁", message, 13, dejaVu, zenHei},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(
-            c.text, ScreenFontFixtures::style(c.pixelSize, QColor(30, 30, 30), QColor(243, 244, 247), c.latin, noto),
+            c.text,
+            ScreenFontFixtures::style(c.pixelSize, QColor(30, 30, 30), QColor(243, 244, 247), c.latin, c.chinese),
             ScreenFontFixtures::Renderer::qtHinted);
         ASSERT_TRUE(fixture);
         const auto text = sharedRecognizer().recognize(fixture->image, {});
