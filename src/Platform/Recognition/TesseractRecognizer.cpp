@@ -351,6 +351,10 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     for (const QRect& piece : pieces) {
         images.append(lineImage(grey, piece));
         symbols.push_back(symbolsOf(simplifiedEngine, images.back()));
+        // A lone character far smaller than the model's input (one of 11 px) may come out as nothing;
+        // twice as large it is found.
+        constexpr double lone = 2.0;
+        if (symbols.back().empty()) symbols.back() = symbolsOf(simplifiedEngine, images.back(), lone);
     }
     const auto chinese = [](const std::vector<Symbol>& read) {
         return std::ranges::count_if(read, [](const Symbol& s) { return isCjk(s.text); });

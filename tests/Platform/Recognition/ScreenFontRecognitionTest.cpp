@@ -117,6 +117,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"的报告 lost: thin Ming strokes taken for a shaded picture", QStringLiteral("记得带上周的报告"),
          style(16, Qt::black, Qt::white, QStringLiteral("DejaVu Sans"), QStringLiteral("AR PL UMing CN")),
          Renderer::qtUnhinted},
+        {"剪 alone at 11 px read as nothing", QStringLiteral("剪"), style(11, menuInk, menuGround, dejaVu, microHei),
+         Renderer::magick},
         {"Simplified chosen: Zen Hei's glyphs fit neither Noto form, each compared in a cell one and a half "
          "characters wide (the boxes reach the image's edges)",
          QStringLiteral("設定：一般，進階。"),
