@@ -223,16 +223,15 @@ double traditionalFits(const GlyphComparison::Mark& mark, const QString& simplif
 }
 
 // Whether the Traditional reading fits the image better: counted over the characters the two
-// readings differ in by script, each drawn in its script's forms of the screens' Chinese fonts and
-// compared with its mark. Where the Simplified model has the Traditional model's character too, or
-// was unsure of its own (small text), the two differ by a misreading rather than the script: where
-// the Traditional model's character fits its mark clearly better, the Simplified reading takes it.
+// readings differ in by script, both compared with their mark (traditionalFits). Where the
+// Simplified model has the Traditional model's character too, or was unsure of its own (small
+// text), the two differ by a misreading rather than the script: where the Traditional model's
+// character fits its mark clearly better, the Simplified reading takes it.
 bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line,
                       const tesseract::TessBaseAPI& simplifiedEngine) {
     // Chinese characters are one square wide: each is compared in its cell, its middle where the
-    // reading put it, as small text runs the marks of neighbours together.
-    // A Chinese character is about as tall as the line's ink (the engines' boxes may be too low, or
-    // reach to the top and bottom of the line image).
+    // reading put it, as small text runs the marks of neighbours together. The square is about as
+    // tall as the line's ink (the engines' boxes may be too low, or reach the image's edges).
     const int em = GlyphComparison::inkHeight(line);
     // By how much, summed: one vote a character let rendering noise decide on near ties.
     double lead = 0;
