@@ -313,21 +313,27 @@ QList<QRect> stopDots(const QList<QRect>& marks) {
 
 namespace {
 
-// Whether the mark is a ring: ink all round its middle, which is clearly lighter (not a solid dot,
-// nor "=" or a quote).
+// Whether the mark is a ring: its middle lighter than ink, with darker ink all round it (not a solid
+// dot, nor "=" or a quote). Small hinted rings are fainter on one side, which may lie just outside
+// the mark's ink.
 bool ring(const QImage& line, const QRect& mark) {
     const int mx = mark.left() + mark.width() / 2, my = mark.top() + mark.height() / 2;
-    const auto at = [&](int x, int y) { return int(line.constScanLine(y)[x]); };
-    const auto inkBetween = [&](QPoint from, QPoint step, int count) {
+    const auto at = [&](int x, int y) { return line.rect().contains(x, y) ? int(line.constScanLine(y)[x]) : 255; };
+    int darkest = 255;
+    for (int y = mark.top(); y <= mark.bottom(); ++y) {
+        for (int x = mark.left(); x <= mark.right(); ++x) darkest = std::min(darkest, at(x, y));
+    }
+    const int middle = at(mx, my), outline = (middle + darkest) / 2;
+    const auto outlineBetween = [&](QPoint from, QPoint step, int count) {
         for (QPoint p = from; count-- > 0; p += step) {
-            if (at(p.x(), p.y()) < GlyphComparison::inkLevel) return true;
+            if (at(p.x(), p.y()) < outline) return true;
         }
         return false;
     };
-    return at(mx, my) >= GlyphComparison::inkLevel && inkBetween({mark.left(), my}, {1, 0}, mx - mark.left()) &&
-           inkBetween({mx + 1, my}, {1, 0}, mark.right() - mx) &&
-           inkBetween({mx, mark.top()}, {0, 1}, my - mark.top()) &&
-           inkBetween({mx, my + 1}, {0, 1}, mark.bottom() - my);
+    return middle >= GlyphComparison::inkLevel && outlineBetween({mark.left() - 1, my}, {1, 0}, mx - mark.left() + 1) &&
+           outlineBetween({mx + 1, my}, {1, 0}, mark.right() - mx + 1) &&
+           outlineBetween({mx, mark.top() - 1}, {0, 1}, my - mark.top() + 1) &&
+           outlineBetween({mx, my + 1}, {0, 1}, mark.bottom() - my + 1);
 }
 
 }  // namespace
