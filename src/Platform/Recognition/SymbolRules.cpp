@@ -422,12 +422,13 @@ bool stacked(const QImage& line, const QRect& ink) {
 
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
     // What was read, and what it may be instead. A comma is never taken for the Chinese full stop
-    // the other way round: its tail would have to vanish.
+    // the other way round: its tail would have to vanish. Fonts that centre "：" in its square (AR
+    // PL) draw two small dots that the engine reads as a comma.
     static const std::pair<QString, QString> alike[] = {
         {QStringLiteral("："), QStringLiteral("；")}, {QStringLiteral("；"), QStringLiteral("：")},
         {QStringLiteral(":"), QStringLiteral(";")},   {QStringLiteral(";"), QStringLiteral(":")},
         {QStringLiteral("，"), QStringLiteral("。")}, {QStringLiteral("。"), QStringLiteral("，")},
-        {QStringLiteral(","), QStringLiteral("。")}};
+        {QStringLiteral(","), QStringLiteral("。")},  {QStringLiteral("，"), QStringLiteral("：")}};
     // A colon's upper dot read once more as a quote before it ("Error':").
     static const QString quotes = QStringLiteral("'`’‘\"");
     for (size_t i = 0; i + 1 < symbols.size(); ++i) {
@@ -452,8 +453,9 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
                 !QStringLiteral("，。,").contains(read) || mark.ink.height() * 2 <= GlyphComparison::inkHeight(line);
             if (!low) continue;
             // A colon and a semicolon are told apart by their lower part: a box holding only one
-            // part of the mark (a slim box over a small colon) shows none to tell by.
-            if (QStringLiteral(":;：；").contains(read) && !stacked(line, mark.ink)) continue;
+            // part of the mark (a slim box over a small colon) shows none to tell by. A colon is
+            // never one mark.
+            if ((QStringLiteral(":;：；").contains(read) || other == u"：") && !stacked(line, mark.ink)) continue;
             constexpr double clearlyCloser = 0.8;
             if (GlyphComparison::difference(mark, other, symbolFonts()) <
                 clearlyCloser * GlyphComparison::difference(mark, symbol.text, symbolFonts())) {
