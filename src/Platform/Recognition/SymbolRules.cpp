@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <ranges>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -256,6 +257,12 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line) {
                    std::abs(marks[j].left() - (j < i ? a.left() : c.left())) <= pitchLimit;
         };
         if (extends(i - 1) || extends(i + 3)) continue;
+        // Nothing stands above or below an ellipsis: dots under other strokes are a character's own
+        // (灬 in a Kai face).
+        const bool underStrokes = std::ranges::any_of(std::views::iota(qsizetype(0), marks.size()), [&](qsizetype j) {
+            return (j < i || j > i + 2) && marks[j].left() <= b.right() && marks[j].right() >= b.left();
+        });
+        if (underStrokes) continue;
         const QRect group = a | b | c;
         // The symbols read from the dots: their middles among the dots, or dotted marks over them.
         const auto within = [&](const LineSymbol& s) {

@@ -162,6 +162,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(11, menuInk, menuGround, dejaVu, kai), Renderer::pangoSubpixel},
         {"置 in AR PL UMing read as 署", QStringLiteral("常规设置"), style(16, Qt::black, Qt::white, dejaVu, uming),
          Renderer::pangoSubpixel},
+        {"an ellipsis read from the dots of 灬 inside 顯 (Kai)", QStringLiteral("請確認繁體中文的內容是否正確顯示"),
+         style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("AR PL UKai TW")), Renderer::qtUnhinted},
         {"篓 in WenQuanYi Zen Hei read as 签, 废 as 刻 (sure of it)", QStringLiteral("可在废纸篓中随时还原"),
          style(13, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoHinted},
     };
