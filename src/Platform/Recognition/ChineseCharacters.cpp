@@ -109,6 +109,21 @@ double betterBy(const LineSymbol& reading, double difference) {
     return !unsure(reading) && difference < fitsPoorly ? 0.65 : 0.75;
 }
 
+// Whether the ink in the cell fits the second glyph better by `by` than the first where the two
+// differ (characters alike but for a part: 偏 and 编), in the font either fits best there.
+bool fitsBetterWhereUnlike(const QImage& line, const QRect& cell, const QString& first, const QString& second,
+                           const QList<QFont>& fonts, double by) {
+    const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
+    std::pair<double, double> closest{1.0, 1.0};
+    for (const QFont& font : fonts) {
+        const auto differences = GlyphComparison::differencesWhereUnlike(mark, first, second, font);
+        if (std::min(differences.first, differences.second) < std::min(closest.first, closest.second)) {
+            closest = differences;
+        }
+    }
+    return closest.second < by * closest.first;
+}
+
 // How unlike its glyph a mark is when its reading is no better a guess than another character's:
 // drawn as the references are (the same font and hinting), a line's characters fit them far better
 // than screens' characters usually do, so a reading unlike its mark by much more than the line's
@@ -192,8 +207,9 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
         };
         const int x = middleOf(s, em);
         const double read = bestFit(line, cellsAround(x, em), s.text, fonts).difference;
-        double best = betterBy(s, read) * read;
-        QString chosen = s.text;
+        // The other readings' character that fits the mark best.
+        Fit alternative;
+        QString found;
         for (const std::vector<LineSymbol>& other : others) {
             const auto distance = [&](const LineSymbol& t) { return std::abs(middleOf(t, em) - x); };
             const auto match = std::ranges::min_element(other, {}, distance);
@@ -201,13 +217,18 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
                 !isIdeograph(match->text) || neighbour(match->text)) {
                 continue;
             }
-            const double alternative = bestFit(line, cellsAround(x, em), match->text, fonts).difference;
-            if (alternative < best) {
-                best = alternative;
-                chosen = match->text;
+            const Fit fit = bestFit(line, cellsAround(x, em), match->text, fonts);
+            if (fit.difference < alternative.difference) {
+                alternative = fit;
+                found = match->text;
             }
         }
-        s.text = chosen;
+        if (found.isEmpty() || alternative.difference > read) continue;
+        const double by = betterBy(s, read);
+        if (alternative.difference < by * read ||
+            fitsBetterWhereUnlike(line, alternative.cell, s.text, found, fonts, by)) {
+            s.text = found;
+        }
     }
 }
 

@@ -35,8 +35,9 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
 // line's other characters fit theirs ("废" read "刻", sure of it, in another font than the model's).
 std::vector<bool> doubtful(const std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts);
 
-// The doubtful characters (`doubts`, by `doubtful`) take the character another reading (`others`, of the line at other scales)
-// found at their place that fits the mark best, when it fits clearly better.
+// The doubtful characters (`doubts`, by `doubtful`) take the character of another reading
+// (`others`, of the line at other scales) at their place that fits the mark best, when it fits
+// clearly better: as a whole, or, fitting no worse, where the two glyphs differ (偏 read 编).
 void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vector<bool>& doubts,
                               const std::vector<std::vector<LineSymbol>>& others, const QImage& line,
                               const QList<QFont>& fonts);

@@ -180,6 +180,30 @@ double difference(const Mark& mark, const QString& glyph, const QFont& font) {
     return differenceAtHeight(mark, glyph, font, mark.ink.height());
 }
 
+std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString& first, const QString& second,
+                                                 const QFont& font) {
+    if (mark.image.isNull()) return {1.0, 1.0};
+    const QImage a = reference(first, font, mark.ink.height());
+    const QImage b = reference(second, font, mark.ink.height());
+    if (a.isNull() || b.isNull()) return {1.0, 1.0};
+    // Where one glyph has ink the other lacks (a quarter of the way between ground and ink apart).
+    constexpr int apart = 64;
+    qint64 fromFirst = 0, fromSecond = 0, count = 0;
+    for (int y = 0; y < side; ++y) {
+        const uchar* m = mark.image.constScanLine(y);
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        for (int x = 0; x < side; ++x) {
+            if (std::abs(p[x] - q[x]) < apart) continue;
+            fromFirst += std::abs(m[x] - p[x]);
+            fromSecond += std::abs(m[x] - q[x]);
+            ++count;
+        }
+    }
+    if (count == 0) return {0.0, 0.0};
+    return {double(fromFirst) / (255.0 * double(count)), double(fromSecond) / (255.0 * double(count))};
+}
+
 double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& font) {
     double least = 1.0;
     for (const int by : {-1, 0, 1}) {

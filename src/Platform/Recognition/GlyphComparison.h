@@ -52,6 +52,12 @@ double difference(const Mark& mark, const QString& glyph, const QFont& font);
 // glyph's strokes apart at each size, and the screen's size may give its ink another height.
 double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& font);
 
+// How unlike each of two glyphs the mark is where the glyphs differ from each other: characters
+// alike but for one part (偏 and 编) are told apart by that part, which the whole glyph's difference
+// dilutes. Both 0 where the glyphs do not differ.
+std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString& first, const QString& second,
+                                                 const QFont& font);
+
 // Width over height of the glyph's ink in the font; 0 without ink.
 double aspectOf(const QString& glyph, const QFont& font);
 

@@ -164,6 +164,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::pangoSubpixel},
         {"an ellipsis read from the dots of 灬 inside 顯 (Kai)", QStringLiteral("請確認繁體中文的內容是否正確顯示"),
          style(18, Qt::black, Qt::white, dejaVu, QStringLiteral("AR PL UKai TW")), Renderer::qtUnhinted},
+        {"偏 in a Kai font read as 编 (alike but for the left part)", QStringLiteral("偏好设置…"),
+         style(12, menuInk, menuGround, dejaVu, kai), Renderer::pangoSubpixel},
         {"篓 in WenQuanYi Zen Hei read as 签, 废 as 刻 (sure of it)", QStringLiteral("可在废纸篓中随时还原"),
          style(13, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoHinted},
     };
