@@ -562,7 +562,10 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
         const bool amongLetters = symbol.text.front().isDigit() && !besideDigits &&
                                   ((i > 0 && !symbol.spaceBefore && letterAt(i - 1)) ||
                                    (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && letterAt(i + 1)));
-        if (least < (amongLetters ? 1.0 : group->clearlyCloser) * read) symbol.text = best;
+        // The other must fit the mark itself: where no look-alike has the mark's proportions (a
+        // bar blurred wide), none is evidence.
+        constexpr double fitsWell = 0.25;
+        if (least < fitsWell && least < (amongLetters ? 1.0 : group->clearlyCloser) * read) symbol.text = best;
     }
 }
 

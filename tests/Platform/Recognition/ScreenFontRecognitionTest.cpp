@@ -153,6 +153,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(16, QColor(30, 30, 30), Qt::white, liberation, QStringLiteral("WenQuanYi Zen Hei")), Renderer::qtHinted},
         {"： centred in its square (Ming) read as ，", QStringLiteral("第1行：截屏工具测试文本"),
          style(16, QColor(30, 30, 30), Qt::white, liberation, QStringLiteral("AR PL UMing CN")), Renderer::qtUnhinted},
+        {"l blurred wide taken for L, which fits it badly too", QStringLiteral("包含中文与 English words 12352 混排。"),
+         style(16, QColor(30, 30, 30), Qt::white, liberation, kai), Renderer::magick},
         {"吗？ read as ⇧ (吗's box reached over half of the ？, which the engine read too)",
          QStringLiteral("确定将选中的 8 张图片移到系统废纸篓吗？"),
          style(14, QColor(30, 30, 30), QColor(243, 244, 247)), Renderer::qtHinted},
