@@ -126,18 +126,8 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         auto from = std::ranges::find_if(symbols, inRun);
         auto to = std::find_if(from, symbols.end(), [&](const LineSymbol& s) { return !inRun(s); });
         if (std::any_of(from, to, isKey)) return false;
-        // Where none was read: before the first character right of it. Ink as tall as the Chinese
-        // characters within one's box may be a part of it standing apart (亻 of 你 in a Kai font),
-        // which fits a key only roughly.
+        // Where none was read: before the first character right of it.
         if (from == to) {
-            const auto holds = [&](const LineSymbol& s) {
-                return isChinese(s.text) && s.box.left() <= first && s.box.right() >= last;
-            };
-            constexpr double keyFitsClosely = 0.155;
-            if (match.difference >= keyFitsClosely && !lowerThanChinese(mark, cjkHeight) &&
-                std::ranges::any_of(symbols, holds)) {
-                return false;
-            }
             from = to = std::ranges::find_if(symbols, [&](const LineSymbol& s) { return s.box.center().x() > last; });
         }
         // A box stretched over the key and a neighbour stays the neighbour's reading when the ink
@@ -157,6 +147,17 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
             readsBeyond(*std::prev(to),
                         QRect(QPoint(last + 1, 0), QPoint(std::prev(to)->box.right(), line.height() - 1)))) {
             --to;
+        }
+        // Read by no box of its own: ink as tall as the Chinese characters within one's box may be
+        // a part of it standing apart (亻 of 你, 亲 of 新 in a Kai or Ming font), which fits a key
+        // only roughly.
+        const auto holds = [&](const LineSymbol& s) {
+            return isChinese(s.text) && s.box.left() <= first && s.box.right() >= last;
+        };
+        constexpr double keyFitsClosely = 0.155;
+        if (from == to && match.difference >= keyFitsClosely && !lowerThanChinese(mark, cjkHeight) &&
+            std::ranges::any_of(symbols, holds)) {
+            return false;
         }
         QString read;
         for (auto it = from; it != to; ++it) read += it->text;
