@@ -338,10 +338,12 @@ bool ring(const QImage& line, const QRect& mark) {
         }
         return false;
     };
+    // A ring a few pixels tall blurs its top and bottom into its middle; its sides still show.
+    constexpr int blurredHeight = 4;
     return middle >= GlyphComparison::inkLevel && outlineBetween({mark.left() - 1, my}, {1, 0}, mx - mark.left() + 1) &&
            outlineBetween({mx + 1, my}, {1, 0}, mark.right() - mx + 1) &&
-           outlineBetween({mx, mark.top() - 1}, {0, 1}, my - mark.top() + 1) &&
-           outlineBetween({mx, my + 1}, {0, 1}, mark.bottom() - my + 1);
+           (mark.height() <= blurredHeight || (outlineBetween({mx, mark.top() - 1}, {0, 1}, my - mark.top() + 1) &&
+                                               outlineBetween({mx, my + 1}, {0, 1}, mark.bottom() - my + 1)));
 }
 
 }  // namespace
@@ -351,12 +353,21 @@ void readChineseFullStops(std::vector<LineSymbol>& symbols, const QImage& line) 
     if (marks.size() < 2) return;
     const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
     const int top = std::ranges::min(marks, {}, &QRect::top).top();
-    const QRect mark = std::ranges::max(marks, {}, &QRect::right);
+    // The last mark, with the parts a pixel apart from it: a small ring's sides may be all of it
+    // that is as dark as ink.
+    QRect mark = std::ranges::max(marks, {}, &QRect::right);
+    for (const QRect& part : marks) {
+        if (part.right() >= mark.left() - 2 && part.top() <= mark.bottom() && part.bottom() >= mark.top() &&
+            std::max(part.width(), part.height()) <= std::max(mark.width(), mark.height())) {
+            mark |= part;
+        }
+    }
     const int size = std::max(mark.width(), mark.height());
     // Small, about as wide as high, alone in its columns (not the lower dot of "：") and not high
     // up (a degree sign, a quote).
-    const bool alone = std::ranges::none_of(
-        marks, [&](const QRect& m) { return m != mark && m.left() <= mark.right() && m.right() >= mark.left(); });
+    const bool alone = std::ranges::none_of(marks, [&](const QRect& m) {
+        return !mark.contains(m) && m.left() <= mark.right() && m.right() >= mark.left();
+    });
     if (size < 3 || size * 5 > tallest * 2 || std::abs(mark.width() - mark.height()) > std::max(2, size / 2) ||
         !alone || mark.top() < top + tallest / 3 || !ring(line, mark)) {
         return;
