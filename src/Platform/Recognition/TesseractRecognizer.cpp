@@ -206,6 +206,52 @@ bool isCjk(const QString& text) {
     return std::ranges::any_of(text, [](QChar c) { return isCjk(c); });
 }
 
+// The Chinese model reads a Latin word that ends its image as Chinese at its end ("Shift" as "Shi代");
+// with the next piece's first characters after it, as it is. So a piece ending in Latin letters with
+// a Chinese reading stuck to them has that word read again with a character and a half of context
+// either side, the next piece's included.
+void readEndingWordsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, const QList<QRect>& pieces,
+                              const QList<QImage>& images, std::vector<std::vector<Symbol>>& symbols) {
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+        std::vector<Symbol>& read = symbols[size_t(i)];
+        if (read.empty()) continue;
+        // The word: back to a space, or to Chinese text (two characters; one alone between letters
+        // is a misreading of them).
+        const auto chineseBefore = [&](auto at) {
+            const auto ideograph = [](auto s) { return ChineseCharacters::isIdeograph(s->text); };
+            return ideograph(at - 1) && (at - 1 == read.begin() || ideograph(at - 2));
+        };
+        auto word = read.end() - 1;
+        while (word != read.begin() && !word->spaceBefore && !chineseBefore(word)) --word;
+        // Two letters at least (a lone one may be a symbol the model took for a letter) with Chinese
+        // read among them or after them; Latin words read as Latin are mostly right as they are.
+        const auto letters = std::count_if(word, read.end(), [](const Symbol& s) {
+            return s.text.size() == 1 && s.text.front().isLetter() && s.text.front().unicode() < 0x80;
+        });
+        const bool chinese =
+            std::any_of(word, read.end(), [](const Symbol& s) { return ChineseCharacters::isIdeograph(s.text); });
+        if (letters < 2 || !chinese) continue;
+        const int em = GlyphComparison::inkHeight(images[i]);
+        const QRect& piece = pieces[i];
+        const QRect& next = pieces[i + 1];
+        const QImage joined = lineImage(
+            grey, piece.united(QRect(next.topLeft(), QSize(std::min(next.width(), em * 3 / 2), next.height()))));
+        const int from = std::max(0, word->box.left() - em * 3 / 2);
+        // The piece ends here in both images (they share the left edge and the margin).
+        const int end = images[i].width() - (images[i].height() - piece.height()) / 2;
+        std::vector<Symbol> replacement;
+        for (Symbol s : symbolsOf(engine, joined.copy(from, 0, joined.width() - from, joined.height()))) {
+            s.box.translate(from, 0);
+            const int middle = s.box.center().x();
+            if (middle >= word->box.left() && middle < end) replacement.push_back(std::move(s));
+        }
+        if (replacement.empty()) continue;
+        replacement.front().spaceBefore = word->spaceBefore;
+        read.erase(word, read.end());
+        read.insert(read.end(), replacement.begin(), replacement.end());
+    }
+}
+
 // How much better the mark fits the Traditional character than the Simplified one, both drawn in
 // the font most like the screen's: the one either fits best.
 double traditionalFits(const GlyphComparison::Mark& mark, const QString& simplified, const QString& traditional) {
@@ -355,6 +401,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         constexpr double lone = 2.0;
         if (symbols.back().empty()) symbols.back() = symbolsOf(simplifiedEngine, images.back(), lone);
     }
+    readEndingWordsInContext(simplifiedEngine, grey, pieces, images, symbols);
     const auto chinese = [](const std::vector<Symbol>& read) {
         return std::ranges::count_if(read, [](const Symbol& s) { return isCjk(s.text); });
     };
