@@ -181,14 +181,25 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
     for (size_t r = 0; r < runs.size(); ++r) {
         if (!isKeyRun[r] && touchesKey(r)) isKeyRun[r] = readRun(runs[r].first, runs[r].second, true);
     }
-    // A box lying mostly over keys is one more reading of them.
+    // A box lying mostly over keys, and over marks that narrower boxes read, is one more reading of
+    // them (⌘O read as 0 over both, and as O).
+    const std::vector<LineSymbol> read = symbols;
     std::erase_if(symbols, [&](const LineSymbol& s) {
-        int covered = 0;
+        int overKeys = 0, overRead = 0;
         for (size_t r = 0; r < runs.size(); ++r) {
-            if (!isKeyRun[r]) continue;
-            covered += std::max(0, std::min(s.box.right(), runs[r].second) - std::max(s.box.left(), runs[r].first) + 1);
+            const int shared =
+                std::max(0, std::min(s.box.right(), runs[r].second) - std::max(s.box.left(), runs[r].first) + 1);
+            if (shared == 0) continue;
+            if (isKeyRun[r]) {
+                overKeys += shared;
+            } else if (std::ranges::any_of(read, [&](const LineSymbol& o) {
+                           return o.box.width() < s.box.width() && o.box.center().x() >= runs[r].first &&
+                                  o.box.center().x() <= runs[r].second;
+                       })) {
+                overRead += shared;
+            }
         }
-        return !isKey(s) && covered * 3 >= s.box.width() * 2;
+        return !isKey(s) && overKeys > 0 && (overKeys + overRead) * 3 >= s.box.width() * 2;
     });
 }
 
