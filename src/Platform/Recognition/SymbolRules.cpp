@@ -540,8 +540,10 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
     // 0 and O differ mostly in width; in a number a 0 never changes (see below), so less doubt is
     // needed there.
     // A terminal's zero carries a dot or bar inside (DejaVu Sans Mono), read as 6, 8 or 9.
-    static const Group groups[] = {
-        {QStringLiteral("1lL"), 0.0, 0.7}, {QStringLiteral("0O"), 0.25, 0.85}, {QStringLiteral("0689"), 0.0, 0.7}};
+    static const Group groups[] = {{QStringLiteral("1lL"), 0.0, 0.7},
+                                   {QStringLiteral("0O"), 0.25, 0.85},
+                                   {QStringLiteral("0689"), 0.0, 0.7},
+                                   {QStringLiteral("5S"), 0.0, 0.7}};
     const QList<QFont>& fonts = GlyphComparison::latinScreenFonts();
     // A digit read from the same mark is no evidence: one mark may be read as two symbols ("1L").
     const auto digitBeside = [&](size_t i, const QRect& ink) {

@@ -154,6 +154,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(12, menuInk, menuGround, dejaVu, QStringLiteral("AR PL UMing CN")), Renderer::qtUnhinted},
         {"⌘O read as ⌘0O (a box over both, and one over the O)", QStringLiteral("打开… ⌘O"),
          style(12, menuInk, menuGround, dejaVu, QStringLiteral("WenQuanYi Zen Hei")), Renderer::qtHinted},
+        {"⌘S read as ⌘5", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround, dejaVu, QStringLiteral("WenQuanYi Micro Hei")), Renderer::magick},
         {"the left part of 存 in a Kai font read as ⇧", QStringLiteral("错误：无法保存文件"),
          style(18, QColor(225, 225, 225), QColor(30, 32, 36), dejaVu, kai), Renderer::magick},
         {"。 in the middle of its square (Kai) read as =", QStringLiteral("包含中文与 English words 12352 混排。"),
