@@ -104,7 +104,21 @@ void dropReadingsOfOneMark(std::vector<LineSymbol>& symbols, const QImage& line)
         const double first = runDifference(line, runs[run], a.text);
         const double second = runDifference(line, runs[run], b.text);
         if (!plainlyOne(std::min(first, second), runDifference(line, runs[run], a.text + b.text))) continue;
-        if (first <= second) {
+        // The reading to drop may be no repeat but a letter run together with its other neighbour, its
+        // box misplaced ("ft" touching, f's box on the i): the two fit that neighbour's run clearly
+        // better than the neighbour alone.
+        const bool dropsSecond = first <= second;
+        const size_t other = dropsSecond ? i + 2 : i - 1;
+        if ((dropsSecond ? i + 2 < symbols.size() : i > 0) && isLetterOrDigit(symbols[other]) &&
+            !(dropsSecond ? symbols[other].spaceBefore : a.spaceBefore)) {
+            const size_t otherRun = nearestRun(runs, middle(symbols[other].box));
+            const QString pair = dropsSecond ? b.text + symbols[other].text : symbols[other].text + a.text;
+            if (otherRun != run && plainlyOne(runDifference(line, runs[otherRun], pair),
+                                              runDifference(line, runs[otherRun], symbols[other].text))) {
+                continue;
+            }
+        }
+        if (dropsSecond) {
             symbols.erase(symbols.begin() + long(i) + 1);
         } else {
             symbols[i + 1].spaceBefore = a.spaceBefore;
