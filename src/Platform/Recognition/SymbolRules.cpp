@@ -7,10 +7,10 @@
 #include <QList>
 
 #include <algorithm>
-#include <ranges>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <ranges>
 
 namespace SymbolRules {
 namespace {
@@ -327,10 +327,6 @@ QList<QRect> stopDots(const QList<QRect>& marks) {
     }
     return dots;
 }
-
-}  // namespace
-
-namespace {
 
 // Whether the mark is a ring: its middle lighter than ink, with darker ink all round it (not a solid
 // dot, nor "=" or a quote). Small hinted rings are fainter on one side, which may lie just outside
