@@ -206,10 +206,19 @@ bool isCjk(const QString& text) {
     return std::ranges::any_of(text, [](QChar c) { return isCjk(c); });
 }
 
-// The Chinese model reads a Latin word that ends its image as Chinese at its end ("Shift" as "Shi代");
-// with the next piece's first characters after it, as it is. So a piece ending in Latin letters with
-// a Chinese reading stuck to them has that word read again with a character and a half of context
-// either side, the next piece's included.
+// The right edge of the piece's last mark where it lies past every reading, or -1: the engine
+// leaves out a mark that ends its image (a comma centred in its square, before a cut).
+int unreadLastMark(const std::vector<Symbol>& read, const QImage& image) {
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(image);
+    const int right = std::ranges::max(read, {}, [](const Symbol& s) { return s.box.right(); }).box.right();
+    return !runs.empty() && runs.back().first > right ? right : -1;
+}
+
+// The Chinese model reads the end of its image worse than the rest: a Latin word there as Chinese
+// ("Shift" as "Shi代"), a mark there not at all; with the next piece's first characters after it, as
+// it is. So a piece ending in Latin letters with a Chinese reading stuck to them has that word read
+// again with a character and a half of context either side, the next piece's included; so does the
+// end of one whose last mark went unread, what is read past its readings added.
 void readEndingWordsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, const QList<QRect>& pieces,
                               const QList<QImage>& images, std::vector<std::vector<Symbol>>& symbols) {
     for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
@@ -230,24 +239,30 @@ void readEndingWordsInContext(tesseract::TessBaseAPI& engine, const QImage& grey
         });
         const bool chinese =
             std::any_of(word, read.end(), [](const Symbol& s) { return ChineseCharacters::isIdeograph(s.text); });
-        if (letters < 2 || !chinese) continue;
+        const int unread = unreadLastMark(read, images[i]);
+        if (unread < 0 && (letters < 2 || !chinese)) continue;
+        // The word is read again and replaced; an unread mark from the last reading on, what is read
+        // past the readings added.
+        const auto replaced = unread < 0 ? word : read.end();
+        const int left = unread < 0 ? word->box.left() : read.back().box.left();
+        const int keepFrom = unread < 0 ? left : unread + 1;
         const int em = GlyphComparison::inkHeight(images[i]);
         const QRect& piece = pieces[i];
         const QRect& next = pieces[i + 1];
         const QImage joined = lineImage(
             grey, piece.united(QRect(next.topLeft(), QSize(std::min(next.width(), em * 3 / 2), next.height()))));
-        const int from = std::max(0, word->box.left() - em * 3 / 2);
+        const int from = std::max(0, left - em * 3 / 2);
         // The piece ends here in both images (they share the left edge and the margin).
         const int end = images[i].width() - (images[i].height() - piece.height()) / 2;
         std::vector<Symbol> replacement;
         for (Symbol s : symbolsOf(engine, joined.copy(from, 0, joined.width() - from, joined.height()))) {
             s.box.translate(from, 0);
             const int middle = s.box.center().x();
-            if (middle >= word->box.left() && middle < end) replacement.push_back(std::move(s));
+            if (middle >= keepFrom && middle < end) replacement.push_back(std::move(s));
         }
         if (replacement.empty()) continue;
-        replacement.front().spaceBefore = word->spaceBefore;
-        read.erase(word, read.end());
+        if (replaced != read.end()) replacement.front().spaceBefore = replaced->spaceBefore;
+        read.erase(replaced, read.end());
         read.insert(read.end(), replacement.begin(), replacement.end());
     }
 }

@@ -191,6 +191,9 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(12, menuInk, menuGround, dejaVu, kai), Renderer::pangoSubpixel},
         {"篓 in WenQuanYi Zen Hei read as 签, 废 as 刻 (sure of it)", QStringLiteral("可在废纸篓中随时还原"),
          style(13, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoHinted},
+        {"， centred in its square (Ming) left out at the end of a piece",
+         QStringLiteral("第1行：截屏工具测试文本，包含中文与 English words 12352 混排。"),
+         style(16, QColor(30, 30, 30), Qt::white, liberation, uming), Renderer::pangoHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
@@ -213,8 +216,8 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
     // Not yet at their kind's floor, held where they are: key symbols and lone characters at 11–12 px,
-    // most of them in the AR PL faces (⌘ read as a Chinese character, 剪 and 粘 alone misread), a
-    // comma falling between two pieces of a Ming line, UMing's own ⇧ read as 个.
+    // most of them in the AR PL faces (⌘ read as a Chinese character, 剪 and 粘 alone misread),
+    // UMing's own ⇧ read as 个.
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
         {QStringLiteral("smallUi/wqy-zenhei/qt-hinted"), 0.97},
@@ -227,7 +230,6 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("smallUi/ar-pl-ukai/imagemagick"), 0.92},
         {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.94},
         {QStringLiteral("smallUi/ar-pl-ukai/qt-hinted"), 0.94},
-        {QStringLiteral("dense/ar-pl-uming/pango-hinted-grey"), 0.97},
         {QStringLiteral("punctuation/ar-pl-uming/imagemagick"), 0.96},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
