@@ -286,14 +286,30 @@ void readEllipses(std::vector<LineSymbol>& symbols, const QImage& line) {
             return (among && (isDotted(s) || over * 2 >= s.box.width())) ||
                    (isDotted(s) && s.box.left() <= group.right() && s.box.right() >= group.left());
         };
-        const auto first = std::ranges::find_if(symbols, within);
-        const auto last = std::find_if(first, symbols.end(), [&](const LineSymbol& s) { return !within(s); });
-        if (std::any_of(first, last, [&](const LineSymbol& s) { return !isDotted(s); })) continue;
-        const bool replaced = first != last;
-        const LineSymbol ellipsis{QStringLiteral("…"), group, replaced && first->spaceBefore};
+        const auto reading = std::ranges::find_if(symbols, within);
+        const auto last = std::find_if(reading, symbols.end(), [&](const LineSymbol& s) { return !within(s); });
+        // Punctuation over the dots reads them ("-" for a dot blurred wide). A letter or character
+        // there whose box lies on the dots' rows alone slipped off its own mark left of them, and one
+        // whose box reaches left onto ink of its own is stretched over them (small text): either
+        // stays, before the ellipsis. Any other reads a character the dots are part of.
+        const auto letters = [](const LineSymbol& s) {
+            return std::ranges::any_of(s.text, [](QChar c) { return c.isLetterOrNumber(); });
+        };
+        const auto ownInkLeft = [&](const LineSymbol& s) {
+            return std::ranges::any_of(marks, [&](const QRect& m) {
+                return m.right() < group.left() && m.right() >= s.box.left() && m.height() > b.height();
+            });
+        };
+        const auto stays = [&](const LineSymbol& s) {
+            return letters(s) &&
+                   ((s.box.top() >= group.top() - 1 && s.box.bottom() <= group.bottom() + 1) || ownInkLeft(s));
+        };
+        const auto first = std::find_if_not(reading, last, stays);
+        if (std::any_of(first, last, letters)) continue;
+        const LineSymbol ellipsis{QStringLiteral("…"), group, first != last && first->spaceBefore};
         const auto at = symbols.erase(first, last);
         // Where the dots were dropped, after the last character left of them.
-        const auto place = replaced ? at : std::ranges::find_if(symbols, [&](const LineSymbol& s) {
+        const auto place = reading != last ? at : std::ranges::find_if(symbols, [&](const LineSymbol& s) {
             return s.box.center().x() > group.center().x();
         });
         symbols.insert(place, ellipsis);

@@ -194,6 +194,14 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"， centred in its square (Ming) left out at the end of a piece",
          QStringLiteral("第1行：截屏工具测试文本，包含中文与 English words 12352 混排。"),
          style(16, QColor(30, 30, 30), Qt::white, liberation, uming), Renderer::pangoHinted},
+        {"the ellipsis dropped (为's box slipped onto the dots, Zen Hei)", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround, dejaVu, zenHei), Renderer::qtHinted},
+        {"the ellipsis dropped (为's box stretched over the dots, Zen Hei)", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround, dejaVu, zenHei), Renderer::qtUnhinted},
+        {"the ellipsis read as 。 (置's box slipped onto the dots, Kai)", QStringLiteral("偏好设置…"),
+         style(12, menuInk, menuGround, dejaVu, kai), Renderer::qtHinted},
+        {"the ellipsis read as -… (a dot blurred wide, Ming)", QStringLiteral("打开… ⌘O"),
+         style(12, menuInk, menuGround, dejaVu, uming), Renderer::magick},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
@@ -220,16 +228,15 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
     // UMing's own ⇧ read as 个.
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
-        {QStringLiteral("smallUi/wqy-zenhei/qt-hinted"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/pango-hinted-grey"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/pango-unhinted-subpixel"), 0.97},
-        {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.90},
-        {QStringLiteral("smallUi/ar-pl-uming/qt-hinted"), 0.95},
+        {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.92},
+        {QStringLiteral("smallUi/ar-pl-uming/qt-hinted"), 0.96},
         {QStringLiteral("smallUi/ar-pl-ukai/pango-hinted-grey"), 0.97},
         {QStringLiteral("smallUi/ar-pl-ukai/pango-unhinted-subpixel"), 0.97},
         {QStringLiteral("smallUi/ar-pl-ukai/imagemagick"), 0.92},
-        {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.94},
-        {QStringLiteral("smallUi/ar-pl-ukai/qt-hinted"), 0.94},
+        {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.95},
+        {QStringLiteral("smallUi/ar-pl-ukai/qt-hinted"), 0.95},
         {QStringLiteral("punctuation/ar-pl-uming/imagemagick"), 0.96},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
