@@ -16,6 +16,8 @@ bool isLetterOrDigit(const LineSymbol& symbol) {
     return symbol.text.size() == 1 && symbol.text.front().isLetterOrNumber() && symbol.text.front().unicode() < 0x2E80;
 }
 
+bool isPunctuation(const LineSymbol& symbol) { return symbol.text.size() == 1 && symbol.text.front().isPunct(); }
+
 bool isCjk(const LineSymbol& symbol) {
     return std::ranges::any_of(symbol.text, [](QChar c) { return c.unicode() >= 0x2E80; });
 }
@@ -96,6 +98,20 @@ void dropReadingsBetweenMarks(std::vector<LineSymbol>& symbols, const QImage& li
 void dropReadingsOfOneMark(std::vector<LineSymbol>& symbols, const QImage& line) {
     const Runs runs = GlyphComparison::inkedColumnRuns(line);
     if (runs.empty()) return;
+    // A punctuation mark is one small mark: two read one after the other from the same one (a comma
+    // read "，,") are one reading.
+    const int lineHeight = GlyphComparison::inkHeight(line);
+    const auto small = [&](size_t run) {
+        const GlyphComparison::Mark mark = GlyphComparison::inkIn(
+            line, QRect(runs[run].first, 0, runs[run].second - runs[run].first + 1, line.height()));
+        return mark.ink.height() * 2 <= lineHeight;
+    };
+    for (size_t i = 0; i + 1 < symbols.size(); ++i) {
+        const LineSymbol &a = symbols[i], &b = symbols[i + 1];
+        if (!isPunctuation(a) || !isPunctuation(b) || b.spaceBefore) continue;
+        const size_t run = nearestRun(runs, middle(a.box));
+        if (nearestRun(runs, middle(b.box)) == run && small(run)) symbols.erase(symbols.begin() + long(i) + 1);
+    }
     for (size_t i = 0; i + 1 < symbols.size(); ++i) {
         const LineSymbol &a = symbols[i], &b = symbols[i + 1];
         if (!isLetterOrDigit(a) || !isLetterOrDigit(b) || b.spaceBefore) continue;

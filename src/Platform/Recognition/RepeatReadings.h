@@ -16,7 +16,8 @@ namespace RepeatReadings {
 void dropReadingsBetweenMarks(std::vector<LineSymbol>& symbols, const QImage& line);
 
 // Two letters or digits read from one run of ink that plainly is one of them ("l" read "1L", a dotted
-// zero "09") keep the one it is.
+// zero "09") keep the one it is; two punctuation marks read from one small mark ("，," from a comma)
+// keep the first.
 void dropReadingsOfOneMark(std::vector<LineSymbol>& symbols, const QImage& line);
 
 // Symbols unlike any letter or digit (% & @ #) are found where their glyph fits the ink best;

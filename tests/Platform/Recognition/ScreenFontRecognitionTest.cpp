@@ -202,6 +202,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(12, menuInk, menuGround, dejaVu, kai), Renderer::qtHinted},
         {"the ellipsis read as -… (a dot blurred wide, Ming)", QStringLiteral("打开… ⌘O"),
          style(12, menuInk, menuGround, dejaVu, uming), Renderer::magick},
+        {"， read twice as ，,", QStringLiteral("第1行：截屏工具测试文本，包含中文与 English words 12352 混排。"),
+         style(16, QColor(30, 30, 30), Qt::white, liberation, microHei), Renderer::qtHinted},
+        {"， read twice as ，, then taken for ，。 (Ming)", QStringLiteral("我订好位置了，就在公司楼下"),
+         style(16, Qt::black, Qt::white, dejaVu, uming), Renderer::qtUnhinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
