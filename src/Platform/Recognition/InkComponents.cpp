@@ -4,7 +4,7 @@
 
 #include <vector>
 
-QList<QRect> inkComponents(const QImage& grey, int level) {
+QList<QRect> inkComponents(const QImage& grey, int level, Neighbours neighbours) {
     const int w = grey.width(), h = grey.height();
     std::vector<bool> seen(size_t(w) * h, false);
     std::vector<QPoint> stack;
@@ -22,6 +22,7 @@ QList<QRect> inkComponents(const QImage& grey, int level) {
                 component |= QRect(p, QSize(1, 1));
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
+                        if (neighbours == Neighbours::four && dx != 0 && dy != 0) continue;
                         const int x = p.x() + dx, y = p.y() + dy;
                         if (x < 0 || y < 0 || x >= w || y >= h || seen[size_t(y) * w + x] || !ink(x, y)) continue;
                         seen[size_t(y) * w + x] = true;

@@ -2,6 +2,7 @@
 
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/InkComponents.h"
+#include "Platform/Recognition/MarkShape.h"
 
 #include <QFont>
 #include <QList>
@@ -93,6 +94,26 @@ bool lowChinese(const QString& read, const GlyphComparison::Mark& mark, int cjkH
     return isChinese(read) && lowerThanChinese(mark, cjkHeight);
 }
 
+// ⌘ told by its shape, which at a few pixels fits its references hardly better than Chinese
+// characters do: symmetric both ways, a loop at each corner round an open middle (器 and 田 are
+// symmetric too, with their middles full).
+bool commandShaped(const QImage& line, const QRect& ink) {
+    constexpr double symmetric = 0.25;
+    if (MarkShape::asymmetry(line, ink, Qt::Horizontal) > symmetric ||
+        MarkShape::asymmetry(line, ink, Qt::Vertical) > symmetric) {
+        return false;
+    }
+    const QList<QRect> holes = MarkShape::holes(line, ink);
+    const QPoint middle = ink.center();
+    const auto holeAt = [&](int sideX, int sideY) {
+        return std::ranges::any_of(holes, [&](const QRect& hole) {
+            return (sideX < 0 ? hole.right() < middle.x() : hole.left() > middle.x()) &&
+                   (sideY < 0 ? hole.bottom() < middle.y() : hole.top() > middle.y());
+        });
+    };
+    return MarkShape::openMiddle(line, ink) && holeAt(-1, -1) && holeAt(1, -1) && holeAt(-1, 1) && holeAt(1, 1);
+}
+
 // Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
 // read as other characters, split in two, taken into the next letter's box or dropped.
 void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
@@ -111,6 +132,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         const KeyMatch match = closestKey(mark);
         constexpr double closeEnoughForLow = 0.25;
         if (!match.key || match.difference >= closeEnoughForLow) return false;
+        const bool shaped = match.key == &keys[0] && commandShaped(line, mark.ink);
         // The symbols read from the run: centred in it, or where none is, covering half of it (a
         // neighbour's box reaching over half of a narrow mark is no reading of it). Boxes far wider
         // than the key are the engine's guesses over several marks: see below.
@@ -155,16 +177,18 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
             return isChinese(s.text) && s.box.left() <= first && s.box.right() >= last;
         };
         constexpr double keyFitsClosely = 0.155;
-        if (from == to && match.difference >= keyFitsClosely && !lowerThanChinese(mark, cjkHeight) &&
+        if (from == to && !shaped && match.difference >= keyFitsClosely && !lowerThanChinese(mark, cjkHeight) &&
             std::ranges::any_of(symbols, holds)) {
             return false;
         }
         QString read;
         for (auto it = from; it != to; ++it) read += it->text;
         const bool low = lowChinese(read, mark, cjkHeight) || (besideKey && isChinese(read));
-        if (match.difference >= (low ? closeEnoughForLow : keyCloseEnough)) return false;
-        if (!read.isEmpty() && match.difference >= (low ? 1.0 : keyClearlyCloser) *
-                                                       GlyphComparison::difference(mark, read, symbolFonts())) {
+        // ⌘'s shape decides where the glyphs fit about alike.
+        if (!shaped && match.difference >= (low ? closeEnoughForLow : keyCloseEnough)) return false;
+        if (!shaped && !read.isEmpty() &&
+            match.difference >=
+                (low ? 1.0 : keyClearlyCloser) * GlyphComparison::difference(mark, read, symbolFonts())) {
             return false;
         }
         const LineSymbol key{*match.key, mark.ink, from != to && from->spaceBefore};

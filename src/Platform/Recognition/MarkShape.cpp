@@ -1,0 +1,79 @@
+#include "Platform/Recognition/MarkShape.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/InkComponents.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace MarkShape {
+
+double asymmetry(const QImage& line, const QRect& ink, Qt::Orientation flip) {
+    const auto darkness = [&](int x, int y) { return ink.contains(x, y) ? 255 - int(line.constScanLine(y)[x]) : 0; };
+    double least = 1.0;
+    for (const int shift : {-1, 0, 1}) {
+        qint64 differing = 0, total = 0;
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+            for (int x = ink.left(); x <= ink.right(); ++x) {
+                const int a = darkness(x, y);
+                const int b = flip == Qt::Horizontal ? darkness(ink.left() + ink.right() + shift - x, y)
+                                                     : darkness(x, ink.top() + ink.bottom() + shift - y);
+                differing += std::abs(a - b);
+                total += a + b;
+            }
+        }
+        if (total > 0) least = std::min(least, double(differing) / double(total));
+    }
+    return least;
+}
+
+namespace {
+
+int darkest(const QImage& line, const QRect& ink) {
+    int least = 255;
+    for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        least = std::min(least, int(*std::min_element(row + ink.left(), row + ink.right() + 1)));
+    }
+    return least;
+}
+
+}  // namespace
+
+bool openMiddle(const QImage& line, const QRect& ink) {
+    // One pixel, or the two of an even side.
+    const QRect middle(ink.left() + (ink.width() - 1) / 2, ink.top() + (ink.height() - 1) / 2, 2 - ink.width() % 2,
+                       2 - ink.height() % 2);
+    int sum = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        for (int x = middle.left(); x <= middle.right(); ++x) sum += line.constScanLine(y)[x];
+    }
+    const int count = middle.width() * middle.height();
+    return sum >= count * (darkest(line, ink) + 255) / 2;
+}
+
+QList<QRect> holes(const QImage& line, const QRect& ink) {
+    // A pixel around the box: thin faint strokes (a small ⌘ blurred) close their loops lighter than
+    // the ink level.
+    const QRect around = ink.adjusted(-1, -1, 1, 1) & line.rect();
+    // Light: nearer the ground than a quarter of the way to the darkest ink.
+    const int dark = darkest(line, ink), light = dark + (255 - dark) * 3 / 4;
+    // Light and dark swapped, on a margin of ground: the light regions become the components, and
+    // those not reaching the margin are closed in.
+    QImage inverted(around.size() + QSize(2, 2), QImage::Format_Grayscale8);
+    inverted.fill(0);
+    for (int y = 0; y < around.height(); ++y) {
+        const uchar* from = line.constScanLine(around.top() + y) + around.left();
+        uchar* to = inverted.scanLine(y + 1) + 1;
+        for (int x = 0; x < around.width(); ++x) to[x] = uchar(255 - from[x]);
+    }
+    QList<QRect> enclosed = inkComponents(inverted, 256 - light, Neighbours::four);
+    enclosed.removeIf([&](const QRect& r) {
+        return r.left() == 0 || r.top() == 0 || r.right() == inverted.width() - 1 ||
+               r.bottom() == inverted.height() - 1;
+    });
+    for (QRect& r : enclosed) r.translate(around.topLeft() - QPoint(1, 1));
+    return enclosed;
+}
+
+}  // namespace MarkShape
