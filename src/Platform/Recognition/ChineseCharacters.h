@@ -42,4 +42,9 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
                               const std::vector<std::vector<LineSymbol>>& others, const QImage& line,
                               const QList<QFont>& fonts);
 
+// A Chinese character read where no ink of its own stands is a ghost: the engine read a part of its
+// neighbour as one more character (了 from the 日 of 晚 in a Kai face), and is dropped. It shows
+// where three readings crowd into a square and a half.
+void dropGhostCharacters(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts);
+
 }  // namespace ChineseCharacters

@@ -463,6 +463,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     for (qsizetype i = 0; i < images.size(); ++i) {
         SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
         ChineseCharacters::readMissingCharacters(symbols[size_t(i)], images[i], missing, fonts[i]);
+        ChineseCharacters::dropGhostCharacters(symbols[size_t(i)], images[i], fonts[i]);
         SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
         SymbolRules::dropStopsWithoutDot(symbols[size_t(i)], images[i]);
         RepeatReadings::dropReadingsBetweenMarks(symbols[size_t(i)], images[i]);

@@ -216,6 +216,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(16, QColor(30, 30, 30), Qt::white, liberation, microHei), Renderer::qtHinted},
         {"， read twice as ，, then taken for ，。 (Ming)", QStringLiteral("我订好位置了，就在公司楼下"),
          style(16, Qt::black, Qt::white, dejaVu, uming), Renderer::qtUnhinted},
+        {"a ghost 了 read from the left part of 晚 (Kai)", QStringLiteral("晚上一起吃饭吗？"),
+         style(16, Qt::black, Qt::white, dejaVu, kai), Renderer::qtHinted},
+        {"a ghost 了 read from the left part of 晚 (Kai, ImageMagick)", QStringLiteral("晚上一起吃饭吗？"),
+         style(16, Qt::black, Qt::white, dejaVu, kai), Renderer::magick},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
