@@ -400,11 +400,11 @@ void readChineseFullStops(std::vector<LineSymbol>& symbols, const QImage& line) 
     if (marks.size() < 2) return;
     const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
     const int top = std::ranges::min(marks, {}, &QRect::top).top();
-    // The last mark, with the parts a pixel apart from it: a small ring's sides may be all of it
-    // that is as dark as ink.
+    // The last mark, with the parts a pixel apart from it: a small ring's sides, or its top and
+    // bottom, may be all of it that is as dark as ink.
     QRect mark = std::ranges::max(marks, {}, &QRect::right);
     for (const QRect& part : marks) {
-        if (part.right() >= mark.left() - 2 && part.top() <= mark.bottom() && part.bottom() >= mark.top() &&
+        if (part.right() >= mark.left() - 2 && part.top() <= mark.bottom() + 2 && part.bottom() >= mark.top() - 2 &&
             std::max(part.width(), part.height()) <= std::max(mark.width(), mark.height())) {
             mark |= part;
         }

@@ -220,6 +220,9 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(16, Qt::black, Qt::white, dejaVu, kai), Renderer::qtHinted},
         {"a ghost 了 read from the left part of 晚 (Kai, ImageMagick)", QStringLiteral("晚上一起吃饭吗？"),
          style(16, Qt::black, Qt::white, dejaVu, kai), Renderer::magick},
+        {"a faint 。 (Kai), its top and bottom apart from its sides at the ink's level, read as =",
+         QStringLiteral("提示：按住 ⇧ 可以等比缩放。"), style(16, QColor(20, 20, 20), Qt::white, dejaVu, kai),
+         Renderer::qtHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
