@@ -457,7 +457,9 @@ QList<QRect> pieces(const QImage& grey, const QRect& line, int longest) {
             if (x - emptyFrom >= wordGap && emptyFrom > start) cut = (emptyFrom + x) / 2;
             emptyFrom = -1;
         }
-        if (x - start > widest && cut > start) {
+        // A cut leaves more than two squares of the line: a mark alone in its image is read as
+        // anything (a 。 as 虽).
+        if (x - start > widest && cut > start && line.width() - cut > 2 * h) {
             result.append(QRect(line.left() + start, line.top(), cut - start, h));
             start = cut;
             cut = -1;

@@ -223,6 +223,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"a faint 。 (Kai), its top and bottom apart from its sides at the ink's level, read as =",
          QStringLiteral("提示：按住 ⇧ 可以等比缩放。"), style(16, QColor(20, 20, 20), Qt::white, dejaVu, kai),
          Renderer::qtHinted},
+        {"。 alone in the line's last piece read as 虽 (Ming)", QStringLiteral("提示：按住 ⇧ 可以等比缩放。"),
+         style(16, QColor(20, 20, 20), Qt::white, dejaVu, uming), Renderer::qtHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
