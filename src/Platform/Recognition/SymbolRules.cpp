@@ -94,24 +94,39 @@ bool lowChinese(const QString& read, const GlyphComparison::Mark& mark, int cjkH
     return isChinese(read) && lowerThanChinese(mark, cjkHeight);
 }
 
-// ⌘ told by its shape, which at a few pixels fits its references hardly better than Chinese
-// characters do: symmetric both ways, a loop at each corner round an open middle (器 and 田 are
-// symmetric too, with their middles full).
-bool commandShaped(const QImage& line, const QRect& ink) {
+// Keys told by their shapes, where at a few pixels their references fit them hardly better than
+// Chinese characters do (⌘ read as 器, ⇧ drawn in a Ming or Kai face as 个 or 全).
+bool keyShaped(const QImage& line, const QRect& ink, const QString& key) {
     constexpr double symmetric = 0.25;
-    if (MarkShape::asymmetry(line, ink, Qt::Horizontal) > symmetric ||
-        MarkShape::asymmetry(line, ink, Qt::Vertical) > symmetric) {
-        return false;
-    }
+    if (MarkShape::asymmetry(line, ink, Qt::Horizontal) > symmetric) return false;
     const QList<QRect> holes = MarkShape::holes(line, ink);
-    const QPoint middle = ink.center();
-    const auto holeAt = [&](int sideX, int sideY) {
-        return std::ranges::any_of(holes, [&](const QRect& hole) {
-            return (sideX < 0 ? hole.right() < middle.x() : hole.left() > middle.x()) &&
-                   (sideY < 0 ? hole.bottom() < middle.y() : hole.top() > middle.y());
-        });
-    };
-    return MarkShape::openMiddle(line, ink) && holeAt(-1, -1) && holeAt(1, -1) && holeAt(-1, 1) && holeAt(1, 1);
+    // ⌘: symmetric top to bottom too, a loop at each corner round an open middle (器 and 田 are
+    // symmetric both ways, with their middles full).
+    if (key == keys[0]) {
+        const QPoint middle = ink.center();
+        const auto holeAt = [&](int sideX, int sideY) {
+            return std::ranges::any_of(holes, [&](const QRect& hole) {
+                return (sideX < 0 ? hole.right() < middle.x() : hole.left() > middle.x()) &&
+                       (sideY < 0 ? hole.bottom() < middle.y() : hole.top() > middle.y());
+            });
+        };
+        return MarkShape::asymmetry(line, ink, Qt::Vertical) <= symmetric && MarkShape::openMiddle(line, ink) &&
+               holeAt(-1, -1) && holeAt(1, -1) && holeAt(-1, 1) && holeAt(1, 1);
+    }
+    // ⇧: an outlined arrow, one hole through most of its height (合 closes only its 口 below), pointed
+    // at the top and flat at its foot, unlike the rings O and 0 (as wide at the top as at the foot).
+    if (key == keys[1]) {
+        const auto inkAcross = [&](int y) {
+            const uchar* row = line.constScanLine(y);
+            return std::count_if(row + ink.left(), row + ink.right() + 1,
+                                 [](uchar v) { return v < GlyphComparison::inkLevel; });
+        };
+        constexpr double arrow = 0.2;
+        const auto top = inkAcross(ink.top());
+        return MarkShape::asymmetry(line, ink, Qt::Vertical) > arrow && holes.size() == 1 &&
+               holes.front().height() * 5 >= ink.height() * 3 && top * 2 < ink.width() && top < inkAcross(ink.bottom());
+    }
+    return false;
 }
 
 // Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
@@ -132,7 +147,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         const KeyMatch match = closestKey(mark);
         constexpr double closeEnoughForLow = 0.25;
         if (!match.key || match.difference >= closeEnoughForLow) return false;
-        const bool shaped = match.key == &keys[0] && commandShaped(line, mark.ink);
+        const bool shaped = keyShaped(line, mark.ink, *match.key);
         // The symbols read from the run: centred in it, or where none is, covering half of it (a
         // neighbour's box reaching over half of a narrow mark is no reading of it). Boxes far wider
         // than the key are the engine's guesses over several marks: see below.
@@ -184,7 +199,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         QString read;
         for (auto it = from; it != to; ++it) read += it->text;
         const bool low = lowChinese(read, mark, cjkHeight) || (besideKey && isChinese(read));
-        // ⌘'s shape decides where the glyphs fit about alike.
+        // The key's shape decides where the glyphs fit about alike.
         if (!shaped && match.difference >= (low ? closeEnoughForLow : keyCloseEnough)) return false;
         if (!shaped && !read.isEmpty() &&
             match.difference >=

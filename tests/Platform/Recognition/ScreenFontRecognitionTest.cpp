@@ -199,6 +199,12 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::qtHinted},
         {"a thin faint ⌘ (ImageMagick) read as 江", QStringLiteral("复制 ⌘C"), style(11, menuInk, menuGround),
          Renderer::magick},
+        {"UMing's own ⇧ read as 个", QStringLiteral("提示：按住 ⇧ 可以等比缩放。"),
+         style(16, QColor(20, 20, 20), Qt::white, dejaVu, uming), Renderer::magick},
+        {"UKai's own ⇧ read as 个", QStringLiteral("全选 ⇧⌘A"), style(16, QColor(20, 20, 20), Qt::white, dejaVu, kai),
+         Renderer::magick},
+        {"⇧ at 12 px in a Kai face read as 全", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround, dejaVu, kai), Renderer::magick},
         {"篓 in WenQuanYi Zen Hei read as 签, 废 as 刻 (sure of it)", QStringLiteral("可在废纸篓中随时还原"),
          style(13, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoHinted},
         {"， centred in its square (Ming) left out at the end of a piece",
@@ -247,18 +253,16 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
     // Not yet at their kind's floor, held where they are: key symbols and lone characters at 11–12 px,
-    // most of them in the AR PL faces (a key read as a Chinese character, 剪 and 粘 alone misread),
-    // UMing's own ⇧ read as 个.
+    // most of them in the AR PL faces (剪 and 粘 alone misread).
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
         {QStringLiteral("smallUi/ar-pl-uming/pango-hinted-grey"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/pango-unhinted-subpixel"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.95},
         {QStringLiteral("smallUi/ar-pl-uming/qt-hinted"), 0.97},
-        {QStringLiteral("smallUi/ar-pl-ukai/imagemagick"), 0.94},
+        {QStringLiteral("smallUi/ar-pl-ukai/imagemagick"), 0.95},
         {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.96},
         {QStringLiteral("smallUi/ar-pl-ukai/qt-hinted"), 0.97},
-        {QStringLiteral("punctuation/ar-pl-uming/imagemagick"), 0.96},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
