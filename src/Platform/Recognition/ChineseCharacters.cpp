@@ -125,6 +125,16 @@ bool fitsBetterWhereUnlike(const QImage& line, const QRect& cell, const QString&
     return closest.second < by * closest.first;
 }
 
+// Whether a symbol near the i-th (a mark of punctuation may lie between) reads `text`: where an
+// alternative for the i-th is that, it was found on the neighbour's mark.
+bool neighbours(const std::vector<LineSymbol>& symbols, size_t i, const QString& text) {
+    constexpr size_t near = 2;
+    for (size_t j = i > near ? i - near : 0; j <= std::min(i + near, symbols.size() - 1); ++j) {
+        if (j != i && symbols[j].text == text) return true;
+    }
+    return false;
+}
+
 // How unlike its glyph a mark is when its reading is no better a guess than another character's:
 // drawn as the references are (the same font and hinting), a line's characters fit them far better
 // than screens' characters usually do, so a reading unlike its mark by much more than the line's
@@ -197,15 +207,6 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
     for (size_t i = 0; i < symbols.size(); ++i) {
         LineSymbol& s = symbols[i];
         if (!doubts[i]) continue;
-        // A neighbour's character (a mark of punctuation may lie between): the other reading's boxes
-        // slipped.
-        const auto neighbour = [&](const QString& text) {
-            constexpr size_t near = 2;
-            for (size_t j = i > near ? i - near : 0; j <= std::min(i + near, symbols.size() - 1); ++j) {
-                if (j != i && symbols[j].text == text) return true;
-            }
-            return false;
-        };
         const int x = middleOf(s, em);
         const double read = bestFit(line, cellsAround(x, em), s.text, fonts).difference;
         // The other readings' character that fits the mark best.
@@ -215,7 +216,7 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
             const auto distance = [&](const LineSymbol& t) { return std::abs(middleOf(t, em) - x); };
             const auto match = std::ranges::min_element(other, {}, distance);
             if (match == other.end() || distance(*match) > em / 2 || match->text == s.text ||
-                !isIdeograph(match->text) || neighbour(match->text)) {
+                !isIdeograph(match->text) || neighbours(symbols, i, match->text)) {
                 continue;
             }
             const Fit fit = bestFit(line, cellsAround(x, em), match->text, fonts);
@@ -229,6 +230,53 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
         if (alternative.difference < by * read ||
             fitsBetterWhereUnlike(line, alternative.cell, s.text, found, fonts, by)) {
             s.text = found;
+        }
+    }
+}
+
+void searchDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vector<bool>& doubts, const QImage& line,
+                              const QList<QFont>& fonts) {
+    static const QString common = commonCharacters();
+    const int em = GlyphComparison::inkHeight(line);
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        LineSymbol& s = symbols[i];
+        if (!doubts[i] || !unsure(s)) continue;
+        const int x = middleOf(s, em);
+        const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, x, em));
+        // In each font, the glyphs whose coarse shape is like the mark's are fitted to it; the few
+        // fitting best are then fitted closely, each in its own best cell.
+        constexpr int alike = 6;
+        std::vector<std::pair<double, QChar>> ranked;
+        for (const QFont& font : fonts) {
+            for (const QChar c : GlyphComparison::nearestGlyphs(mark, common, font, alike)) {
+                ranked.emplace_back(unlike(mark, QString(c), {font}), c);
+            }
+        }
+        std::ranges::sort(ranked);
+        // The best of thousands of glyphs fits any mark somewhat: it must fit closer than one
+        // character compared alone needs to (readMissingCharacters).
+        constexpr double fitsWell = 0.16;
+        // Fitted in other cells, a glyph fits its mark at most about twice as well.
+        if (ranked.empty() || ranked.front().first > 2 * fitsWell) continue;
+        constexpr int refined = 3;
+        QString closest;
+        for (const auto& [difference, c] : ranked) {
+            if (closest.size() == refined) break;
+            if (!closest.contains(c)) closest.append(c);
+        }
+        Fit best;
+        QChar found;
+        for (const QChar c : closest) {
+            const Fit fit = bestFit(line, cellsAround(x, em), QString(c), fonts);
+            if (fit.difference < best.difference) {
+                best = fit;
+                found = c;
+            }
+        }
+        if (found.isNull() || neighbours(symbols, i, QString(found))) continue;
+        const double read = bestFit(line, cellsAround(x, em), s.text, fonts).difference;
+        if (best.difference < fitsWell && best.difference < betterBy(s, read) * read) {
+            s.text = QString(found);
         }
     }
 }

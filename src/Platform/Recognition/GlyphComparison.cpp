@@ -6,8 +6,11 @@
 #include <QHash>
 #include <QList>
 #include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <cmath>
 #include <mutex>
 #include <utility>
@@ -210,6 +213,102 @@ double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& f
         least = std::min(least, differenceAtHeight(mark, glyph, font, mark.ink.height() + by));
     }
     return least;
+}
+
+namespace {
+
+constexpr int coarse = 8;  // squares a side of a coarse shape
+
+// Mean ink density over coarse x coarse squares of the ink's box, and its width over height.
+struct Shape {
+    std::array<int, coarse * coarse> density{};
+    double aspect = 0;
+};
+
+// The shape of ink of the given size, `darkness(x, y)` (0 to 255) giving its pixels in the box.
+template <typename Darkness>
+Shape shapeOf(const QRect& ink, const QSize& size, Darkness darkness) {
+    Shape shape;
+    for (int row = 0; row < coarse; ++row) {
+        const int top = ink.top() + row * ink.height() / coarse;
+        const int bottom = std::max(top + 1, ink.top() + (row + 1) * ink.height() / coarse);
+        for (int column = 0; column < coarse; ++column) {
+            const int left = ink.left() + column * ink.width() / coarse;
+            const int right = std::max(left + 1, ink.left() + (column + 1) * ink.width() / coarse);
+            int sum = 0;
+            for (int y = top; y < bottom; ++y) {
+                for (int x = left; x < right; ++x) sum += darkness(x, y);
+            }
+            shape.density[size_t(row * coarse + column)] = sum / ((bottom - top) * (right - left));
+        }
+    }
+    shape.aspect = double(size.width()) / size.height();
+    return shape;
+}
+
+// The glyphs' coarse shapes in the font, made once (large enough for every stroke to show) and
+// kept; lines read in parallel wait for the one making them.
+const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font) {
+    struct Kept {
+        std::once_flag made;
+        std::vector<Shape> shapes;
+    };
+    static std::mutex mutex;
+    static QHash<QString, std::shared_ptr<Kept>> kept;
+    std::shared_ptr<Kept> entry;
+    {
+        const std::scoped_lock lock(mutex);
+        auto& slot = kept[font.family() + u'\n' + glyphs];
+        if (!slot) slot = std::make_shared<Kept>();
+        entry = slot;
+    }
+    std::call_once(entry->made, [&] {
+        QFont sized = font;
+        sized.setPixelSize(32);
+        const QRawFont raw = QRawFont::fromFont(sized);
+        entry->shapes.reserve(size_t(glyphs.size()));
+        for (const quint32 index : raw.glyphIndexesForString(glyphs)) {
+            // The font's coverage of each pixel, as darkness.
+            const QImage coverage = raw.alphaMapForGlyph(index, QRawFont::PixelAntialiasing);
+            QRect ink;
+            for (int y = 0; y < coverage.height(); ++y) {
+                const uchar* row = coverage.constScanLine(y);
+                for (int x = 0; x < coverage.width(); ++x) {
+                    if (row[x] > 255 - inkLevel) ink |= QRect(x, y, 1, 1);
+                }
+            }
+            // A glyph the font lacks has no shape.
+            entry->shapes.push_back(index == 0 || ink.isEmpty() ? Shape{} : shapeOf(ink, ink.size(), [&](int x, int y) {
+                return int(coverage.constScanLine(y)[x]);
+            }));
+        }
+    });
+    return entry->shapes;
+}
+
+}  // namespace
+
+QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count) {
+    if (mark.image.isNull()) return {};
+    const Shape shape = shapeOf(mark.image.rect(), mark.ink.size(),
+                                [&](int x, int y) { return 255 - int(mark.image.constScanLine(y)[x]); });
+    const std::vector<Shape>& shapes = shapesOf(glyphs, font);
+    std::vector<std::pair<double, QChar>> ranked;
+    ranked.reserve(shapes.size());
+    for (size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].aspect <= 0) continue;
+        int sum = 0;
+        for (size_t s = 0; s < shape.density.size(); ++s) sum += std::abs(shape.density[s] - shapes[i].density[s]);
+        // Proportions weigh as much as a tenth of the ink moved.
+        const double apart =
+            double(sum) / (255.0 * coarse * coarse) + 0.1 * std::abs(std::log(shape.aspect / shapes[i].aspect));
+        ranked.emplace_back(apart, glyphs[qsizetype(i)]);
+    }
+    const auto top = ranked.begin() + std::min<std::ptrdiff_t>(count, std::ssize(ranked));
+    std::ranges::partial_sort(ranked, top);
+    QString nearest;
+    for (auto it = ranked.begin(); it != top; ++it) nearest.append(it->second);
+    return nearest;
 }
 
 double aspectOf(const QString& glyph, const QFont& font) {

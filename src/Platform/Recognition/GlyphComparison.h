@@ -58,6 +58,11 @@ double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& f
 std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString& first, const QString& second,
                                                  const QFont& font);
 
+// The `count` glyphs of `glyphs` whose coarse shape in the font (ink densities over a few squares,
+// and proportions) is nearest the mark's, nearest first: a cheap first pass over many glyphs,
+// the few found then compared closely.
+QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count);
+
 // Width over height of the glyph's ink in the font; 0 without ink.
 double aspectOf(const QString& glyph, const QFont& font);
 

@@ -453,6 +453,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
                 others.push_back(symbolsAround(simplifiedEngine, images[i], read, doubts, enlarged));
             }
             ChineseCharacters::settleDoubtfulCharacters(read, doubts, others, images[i], fonts[i]);
+            ChineseCharacters::searchDoubtfulCharacters(read, doubts, images[i], fonts[i]);
         }
     }
     QStringList texts;

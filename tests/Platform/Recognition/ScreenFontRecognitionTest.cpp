@@ -231,6 +231,18 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::qtHinted},
         {"。 alone in the line's last piece read as 虽 (Ming)", QStringLiteral("提示：按住 ⇧ 可以等比缩放。"),
          style(16, QColor(20, 20, 20), Qt::white, dejaVu, uming), Renderer::qtHinted},
+        {"剪 alone at 11 px read as 葛, offered at no scale (Zen Hei)", QStringLiteral("剪"),
+         style(11, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoSubpixel},
+        {"剪 alone at 11 px read as 前 (Micro Hei)", QStringLiteral("剪"),
+         style(11, menuInk, menuGround, dejaVu, microHei), Renderer::pangoHinted},
+        {"剪 alone at 11 px read as 聘 (Ming, Qt)", QStringLiteral("剪"), style(11, menuInk, menuGround, dejaVu, uming),
+         Renderer::qtUnhinted},
+        {"粘 alone at 13 px read as 苛 (Kai)", QStringLiteral("粘"), style(13, menuInk, menuGround, liberation, kai),
+         Renderer::magick},
+        {"粘 alone at 13 px read as 起 (Kai, sub-pixel)", QStringLiteral("粘"),
+         style(13, menuInk, menuGround, liberation, kai), Renderer::pangoSubpixel},
+        {"偏 in a Ming font read as 愧, offered at no scale", QStringLiteral("偏好设置…"),
+         style(12, menuInk, menuGround, dejaVu, uming), Renderer::pangoHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
@@ -253,16 +265,14 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
     // Not yet at their kind's floor, held where they are: key symbols and lone characters at 11–12 px,
-    // most of them in the AR PL faces (剪 and 粘 alone misread).
+    // most of them in the AR PL faces (剪 alone misread).
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
-        {QStringLiteral("smallUi/ar-pl-uming/pango-hinted-grey"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/pango-unhinted-subpixel"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.95},
         {QStringLiteral("smallUi/ar-pl-uming/qt-hinted"), 0.97},
-        {QStringLiteral("smallUi/ar-pl-ukai/imagemagick"), 0.95},
-        {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.96},
-        {QStringLiteral("smallUi/ar-pl-ukai/qt-hinted"), 0.97},
+        {QStringLiteral("smallUi/ar-pl-ukai/imagemagick"), 0.97},
+        {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.97},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
