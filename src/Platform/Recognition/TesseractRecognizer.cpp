@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <dlfcn.h>
@@ -206,24 +207,37 @@ bool isCjk(const QString& text) {
     return std::ranges::any_of(text, [](QChar c) { return isCjk(c); });
 }
 
-// The right edge of the piece's last mark where it lies past every reading, or -1: the engine
-// leaves out a mark that ends its image (a comma centred in its square, before a cut).
-int unreadLastMark(const std::vector<Symbol>& read, const QImage& image) {
+// The columns of the piece's last mark where no reading's middle lies on it or past it, and no reading
+// of punctuation just before it (whose box may lie a few pixels off its dot): the engine leaves out a
+// mark that ends its image (a comma centred in its square before a cut, a ？ standing apart). At the
+// line's end only a mark half as tall as the line or more: the dots and rings left out there are read
+// by their shapes (SymbolRules).
+std::optional<std::pair<int, int>> unreadLastMark(const std::vector<Symbol>& read, const QImage& image, bool lineEnd) {
     const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(image);
-    const int right = std::ranges::max(read, {}, [](const Symbol& s) { return s.box.right(); }).box.right();
-    return !runs.empty() && runs.back().first > right ? right : -1;
+    if (runs.empty()) return std::nullopt;
+    const auto [first, last] = runs.back();
+    const int em = GlyphComparison::inkHeight(image);
+    const bool readOn = std::ranges::any_of(read, [&](const Symbol& s) {
+        const bool punctuation = s.text.size() == 1 && s.text.front().isPunct();
+        return s.box.center().x() >= first || (punctuation && s.box.right() >= first - em / 2);
+    });
+    const bool small =
+        GlyphComparison::inkIn(image, QRect(first, 0, last - first + 1, image.height())).ink.height() * 2 < em;
+    return readOn || (lineEnd && small) ? std::nullopt : std::optional(runs.back());
 }
 
 // The Chinese model reads the end of its image worse than the rest: a Latin word there as Chinese
 // ("Shift" as "Shi代"), a mark there not at all; with the next piece's first characters after it, as
 // it is. So a piece ending in Latin letters with a Chinese reading stuck to them has that word read
 // again with a character and a half of context either side, the next piece's included; so does the
-// end of one whose last mark went unread, what is read past its readings added.
-void readEndingWordsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, const QList<QRect>& pieces,
-                              const QList<QImage>& images, std::vector<std::vector<Symbol>>& symbols) {
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
+// end of one whose last mark went unread, what is read on that mark added. The line's last piece has
+// no next one: its end is read enlarged, which the model sees small marks in better.
+void readPieceEndsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, const QList<QRect>& pieces,
+                            const QList<QImage>& images, std::vector<std::vector<Symbol>>& symbols) {
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
         std::vector<Symbol>& read = symbols[size_t(i)];
         if (read.empty()) continue;
+        const bool lastPiece = i + 1 == pieces.size();
         // The word: back to a space, or to Chinese text (two characters; one alone between letters
         // is a misreading of them).
         const auto chineseBefore = [&](auto at) {
@@ -239,26 +253,37 @@ void readEndingWordsInContext(tesseract::TessBaseAPI& engine, const QImage& grey
         });
         const bool chinese =
             std::any_of(word, read.end(), [](const Symbol& s) { return ChineseCharacters::isIdeograph(s.text); });
-        const int unread = unreadLastMark(read, images[i]);
-        if (unread < 0 && (letters < 2 || !chinese)) continue;
+        const auto unread = unreadLastMark(read, images[i], lastPiece);
+        if (!unread && (lastPiece || letters < 2 || !chinese)) continue;
         // The word is read again and replaced; an unread mark from the last reading on, what is read
-        // past the readings added.
-        const auto replaced = unread < 0 ? word : read.end();
-        const int left = unread < 0 ? word->box.left() : read.back().box.left();
-        const int keepFrom = unread < 0 ? left : unread + 1;
+        // on it added.
+        const auto replaced = unread ? read.end() : word;
+        const int left = unread ? read.back().box.left() : word->box.left();
         const int em = GlyphComparison::inkHeight(images[i]);
         const QRect& piece = pieces[i];
-        const QRect& next = pieces[i + 1];
-        const QImage joined = lineImage(
-            grey, piece.united(QRect(next.topLeft(), QSize(std::min(next.width(), em * 3 / 2), next.height()))));
-        const int from = std::max(0, left - em * 3 / 2);
         // The piece ends here in both images (they share the left edge and the margin).
         const int end = images[i].width() - (images[i].height() - piece.height()) / 2;
-        std::vector<Symbol> replacement;
-        for (Symbol s : symbolsOf(engine, joined.copy(from, 0, joined.width() - from, joined.height()))) {
-            s.box.translate(from, 0);
+        // What the engine leaves out there is a mark ending a phrase; a character read on the last
+        // part of one standing apart (刂 of 则) is a repeat.
+        static const QString endings = QStringLiteral("，。、？！：；…,.?!:;");
+        const auto kept = [&](const Symbol& s) {
             const int middle = s.box.center().x();
-            if (middle >= keepFrom && middle < end) replacement.push_back(std::move(s));
+            return unread ? endings.contains(s.text) && middle >= unread->first - 1 && middle <= unread->second + 1
+                          : middle >= left && middle < end;
+        };
+        constexpr double enlarged = 1.5;
+        const QImage context =
+            lastPiece
+                ? images[i]
+                : lineImage(grey,
+                            piece.united(QRect(pieces[i + 1].topLeft(),
+                                               QSize(std::min(pieces[i + 1].width(), em * 3 / 2), piece.height()))));
+        const int from = std::max(0, left - em * 3 / 2);
+        std::vector<Symbol> replacement;
+        for (Symbol s : symbolsOf(engine, context.copy(from, 0, context.width() - from, context.height()),
+                                  lastPiece ? enlarged : 1.0)) {
+            s.box.translate(from, 0);
+            if (kept(s)) replacement.push_back(std::move(s));
         }
         if (replacement.empty()) continue;
         if (replaced != read.end()) replacement.front().spaceBefore = replaced->spaceBefore;
@@ -416,7 +441,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         constexpr double lone = 2.0;
         if (symbols.back().empty()) symbols.back() = symbolsOf(simplifiedEngine, images.back(), lone);
     }
-    readEndingWordsInContext(simplifiedEngine, grey, pieces, images, symbols);
+    readPieceEndsInContext(simplifiedEngine, grey, pieces, images, symbols);
     const auto chinese = [](const std::vector<Symbol>& read) {
         return std::ranges::count_if(read, [](const Symbol& s) { return isCjk(s.text); });
     };

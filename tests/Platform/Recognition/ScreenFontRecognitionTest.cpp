@@ -243,6 +243,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(13, menuInk, menuGround, liberation, kai), Renderer::pangoSubpixel},
         {"偏 in a Ming font read as 愧, offered at no scale", QStringLiteral("偏好设置…"),
          style(12, menuInk, menuGround, dejaVu, uming), Renderer::pangoHinted},
+        {"the ？ standing apart at the line's end left out (Micro Hei)", QStringLiteral("晚上一起吃饭吗？"),
+         style(16, Qt::black, Qt::white, dejaVu, microHei), Renderer::qtHinted},
+        {"the ？ standing apart at the line's end left out (Micro Hei, ImageMagick)",
+         QStringLiteral("晚上一起吃饭吗？"), style(16, Qt::black, Qt::white, dejaVu, microHei), Renderer::magick},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
