@@ -129,6 +129,14 @@ bool keyShaped(const QImage& line, const QRect& ink, const QString& key) {
     return false;
 }
 
+// Whether the ink may be the key at all: ⌘ only with its own shape, ⇧ only round a hole (an outlined
+// arrow). At 11 px 切, a W or the left bar of a C cut off by a faint column fit them about as well.
+bool mayBeKey(const QImage& line, const QRect& ink, const QString& key) {
+    if (key == keys[0]) return keyShaped(line, ink, key);
+    if (key == keys[1]) return !MarkShape::holes(line, ink).isEmpty();
+    return true;
+}
+
 // Keys standing apart from their neighbours, found from the ink whatever the engine made of them:
 // read as other characters, split in two, taken into the next letter's box or dropped.
 void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
@@ -147,6 +155,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         const KeyMatch match = closestKey(mark);
         constexpr double closeEnoughForLow = 0.25;
         if (!match.key || match.difference >= closeEnoughForLow) return false;
+        if (!mayBeKey(line, mark.ink, *match.key)) return false;
         const bool shaped = keyShaped(line, mark.ink, *match.key);
         // The symbols read from the run: centred in it, or where none is, covering half of it (a
         // neighbour's box reaching over half of a narrow mark is no reading of it). Boxes far wider
@@ -269,12 +278,20 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
             // 12 px) holds a mark of a key's height.
             if (isChinese(read) && !lowChinese(read, mark, cjkHeight)) continue;
             const KeyMatch match = closestKey(mark);
-            if (match.key && match.difference < keyCloseEnough &&
+            if (match.key && mayBeKey(line, mark.ink, *match.key) && match.difference < keyCloseEnough &&
                 match.difference < GlyphComparison::difference(mark, read, symbolFonts()) * keyClearlyCloser) {
                 symbols[i].text = *match.key;
                 symbols[i].box = box;
                 if (span == 2) symbols.erase(symbols.begin() + long(i) + 1);
             }
+        }
+    }
+    // A shortcut's letter is the capital its key cap shows (⌘C), however small the font draws it.
+    for (size_t i = 1; i < symbols.size(); ++i) {
+        const bool ends = i + 1 == symbols.size() || symbols[i + 1].spaceBefore;
+        if (isKey(symbols[i - 1]) && !symbols[i].spaceBefore && ends && symbols[i].text.size() == 1 &&
+            symbols[i].text.front().isLower() && symbols[i].text.front().unicode() < 0x80) {
+            symbols[i].text = symbols[i].text.toUpper();
         }
     }
 }

@@ -205,6 +205,12 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::magick},
         {"⇧ at 12 px in a Kai face read as 全", QStringLiteral("另存为… ⇧⌘S"),
          style(12, menuInk, menuGround, dejaVu, kai), Renderer::magick},
+        {"切 at 11 px read as ⌘", QStringLiteral("剪切 ⌘X"), style(11, menuInk, menuGround, dejaVu, kai),
+         Renderer::magick},
+        {"a ⌘ read from part of 为 (Ming)", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround, dejaVu, uming), Renderer::qtHinted},
+        {"the left bar of a C, cut off by a faint column, read as ⇧; the C read as c", QStringLiteral("文件 ⌘C"),
+         style(11, menuInk, menuGround, dejaVu, kai), Renderer::magick},
         {"篓 in WenQuanYi Zen Hei read as 签, 废 as 刻 (sure of it)", QStringLiteral("可在废纸篓中随时还原"),
          style(13, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoHinted},
         {"， centred in its square (Ming) left out at the end of a piece",
@@ -274,8 +280,6 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
         {QStringLiteral("smallUi/ar-pl-uming/pango-unhinted-subpixel"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.95},
-        {QStringLiteral("smallUi/ar-pl-uming/qt-hinted"), 0.97},
-        {QStringLiteral("smallUi/ar-pl-ukai/imagemagick"), 0.97},
         {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.97},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
