@@ -125,6 +125,16 @@ bool fitsBetterWhereUnlike(const QImage& line, const QRect& cell, const QString&
     return closest.second < by * closest.first;
 }
 
+// Whether another character, fitting the mark as `alternative` does, replaces the reading fitting
+// it by `read`: clearly better as a whole, or, no worse, clearly better where the two glyphs differ.
+bool replaces(const QImage& line, const LineSymbol& reading, double read, const QString& other, const Fit& alternative,
+              const QList<QFont>& fonts) {
+    if (alternative.difference > read) return false;
+    const double by = betterBy(reading, read);
+    return alternative.difference < by * read ||
+           fitsBetterWhereUnlike(line, alternative.cell, reading.text, other, fonts, by);
+}
+
 // Whether a symbol near the i-th (a mark of punctuation may lie between) reads `text`: where an
 // alternative for the i-th is that, it was found on the neighbour's mark.
 bool neighbours(const std::vector<LineSymbol>& symbols, size_t i, const QString& text) {
@@ -225,12 +235,7 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
                 found = match->text;
             }
         }
-        if (found.isEmpty() || alternative.difference > read) continue;
-        const double by = betterBy(s, read);
-        if (alternative.difference < by * read ||
-            fitsBetterWhereUnlike(line, alternative.cell, s.text, found, fonts, by)) {
-            s.text = found;
-        }
+        if (!found.isEmpty() && replaces(line, s, read, found, alternative, fonts)) s.text = found;
     }
 }
 
@@ -275,9 +280,7 @@ void searchDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
         }
         if (found.isNull() || neighbours(symbols, i, QString(found))) continue;
         const double read = bestFit(line, cellsAround(x, em), s.text, fonts).difference;
-        if (best.difference < fitsWell && best.difference < betterBy(s, read) * read) {
-            s.text = QString(found);
-        }
+        if (best.difference < fitsWell && replaces(line, s, read, QString(found), best, fonts)) s.text = QString(found);
     }
 }
 

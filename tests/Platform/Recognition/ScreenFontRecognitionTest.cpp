@@ -253,6 +253,10 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(16, Qt::black, Qt::white, dejaVu, microHei), Renderer::qtHinted},
         {"the ？ standing apart at the line's end left out (Micro Hei, ImageMagick)",
          QStringLiteral("晚上一起吃饭吗？"), style(16, Qt::black, Qt::white, dejaVu, microHei), Renderer::magick},
+        {"偏 in a Ming font read as 慵, better only where 偏 and 慵 differ", QStringLiteral("偏好设置…"),
+         style(12, menuInk, menuGround, dejaVu, uming), Renderer::magick},
+        {"剪 alone at 11 px read as 前, better only where 剪 and 前 differ (Ming, Qt hinted)", QStringLiteral("剪"),
+         style(11, menuInk, menuGround, dejaVu, uming), Renderer::qtHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
@@ -279,7 +283,7 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
         {QStringLiteral("smallUi/ar-pl-uming/pango-unhinted-subpixel"), 0.97},
-        {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.95},
+        {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.96},
         {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.97},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
