@@ -21,12 +21,14 @@ bool isIdeograph(const QString& text) {
 
 namespace {
 
-// Whether the engine was unsure of the Chinese character it read (a misreading at small sizes
-// rather than the other script or a rare character).
-bool unsure(const LineSymbol& symbol) {
+// Whether the engine was unsure of the i-th symbol, a Chinese character it read (a misreading at
+// small sizes rather than the other script or a rare character). One alone in its piece counts as
+// unsure: the model's confidence comes from the characters around it too (a lone 剪 of 11 px read
+// 前 at 97).
+bool unsure(const std::vector<LineSymbol>& symbols, size_t i) {
     // The model reads the characters of its own script at 95–100.
     constexpr double sure = 90;
-    return isIdeograph(symbol.text) && symbol.confidence < sure;
+    return isIdeograph(symbols[i].text) && (symbols[i].confidence < sure || symbols.size() == 1);
 }
 
 // GB2312's first level: rows 0xB0–0xD7, cells 0xA1–0xFE, the last row ending at 0xF9.
@@ -106,9 +108,7 @@ constexpr double fitsPoorly = 0.2;
 // Another character takes the reading's place when it fits the mark clearly better; much better
 // where the reading is as likely as can be: the model sure of it, and it fitting the mark as well
 // as screens' characters fit their own glyphs.
-double betterBy(const LineSymbol& reading, double difference) {
-    return !unsure(reading) && difference < fitsPoorly ? 0.65 : 0.75;
-}
+double betterBy(bool unsure, double difference) { return !unsure && difference < fitsPoorly ? 0.65 : 0.75; }
 
 // Whether the ink in the cell fits the second glyph better by `by` than the first where the two
 // differ (characters alike but for a part: 偏 and 编), in the font either fits best there.
@@ -127,12 +127,12 @@ bool fitsBetterWhereUnlike(const QImage& line, const QRect& cell, const QString&
 
 // Whether another character, fitting the mark as `alternative` does, replaces the reading fitting
 // it by `read`: clearly better as a whole, or, no worse, clearly better where the two glyphs differ.
-bool replaces(const QImage& line, const LineSymbol& reading, double read, const QString& other, const Fit& alternative,
-              const QList<QFont>& fonts) {
+bool replaces(const QImage& line, const std::vector<LineSymbol>& symbols, size_t i, double read, const QString& other,
+              const Fit& alternative, const QList<QFont>& fonts) {
     if (alternative.difference > read) return false;
-    const double by = betterBy(reading, read);
+    const double by = betterBy(unsure(symbols, i), read);
     return alternative.difference < by * read ||
-           fitsBetterWhereUnlike(line, alternative.cell, reading.text, other, fonts, by);
+           fitsBetterWhereUnlike(line, alternative.cell, symbols[i].text, other, fonts, by);
 }
 
 // Whether a symbol near the i-th (a mark of punctuation may lie between) reads `text`: where an
@@ -182,8 +182,9 @@ QList<QFont> fontsOf(const std::vector<LineSymbol>& symbols, const QImage& line)
     const int em = GlyphComparison::inkHeight(line);
     std::vector<double> unlikeness(size_t(fonts.size()), 0.0);
     bool compared = false;
-    for (const LineSymbol& s : symbols) {
-        if (!isIdeograph(s.text) || unsure(s)) continue;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        const LineSymbol& s = symbols[i];
+        if (!isIdeograph(s.text) || unsure(symbols, i)) continue;
         const GlyphComparison::Mark mark =
             GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, middleOf(s, em), em));
         std::vector<double> differences;
@@ -206,7 +207,7 @@ std::vector<bool> doubtful(const std::vector<LineSymbol>& symbols, const QImage&
     }
     const double poorly = poorFit(symbols, differences);
     std::vector<bool> doubts(symbols.size(), false);
-    for (size_t i = 0; i < symbols.size(); ++i) doubts[i] = unsure(symbols[i]) || differences[i] >= poorly;
+    for (size_t i = 0; i < symbols.size(); ++i) doubts[i] = unsure(symbols, i) || differences[i] >= poorly;
     return doubts;
 }
 
@@ -235,7 +236,7 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
                 found = match->text;
             }
         }
-        if (!found.isEmpty() && replaces(line, s, read, found, alternative, fonts)) s.text = found;
+        if (!found.isEmpty() && replaces(line, symbols, i, read, found, alternative, fonts)) s.text = found;
     }
 }
 
@@ -245,7 +246,7 @@ void searchDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
     const int em = GlyphComparison::inkHeight(line);
     for (size_t i = 0; i < symbols.size(); ++i) {
         LineSymbol& s = symbols[i];
-        if (!doubts[i] || !unsure(s)) continue;
+        if (!doubts[i] || !unsure(symbols, i)) continue;
         const int x = middleOf(s, em);
         const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, x, em));
         // In each font, the glyphs whose coarse shape is like the mark's are fitted to it; the few
@@ -280,7 +281,8 @@ void searchDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
         }
         if (found.isNull() || neighbours(symbols, i, QString(found))) continue;
         const double read = bestFit(line, cellsAround(x, em), s.text, fonts).difference;
-        if (best.difference < fitsWell && replaces(line, s, read, QString(found), best, fonts)) s.text = QString(found);
+        if (best.difference < fitsWell && replaces(line, symbols, i, read, QString(found), best, fonts))
+            s.text = QString(found);
     }
 }
 
@@ -368,7 +370,7 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const QImage& line,
         // As well as screens' characters fit their own glyphs.
         constexpr double fitsWell = 0.18;
         if (fullSize && best.difference < fitsWell &&
-            best.difference < betterBy(s, read.difference) * read.difference) {
+            best.difference < betterBy(unsure(symbols, i), read.difference) * read.difference) {
             s.text = QString(found);
         }
     }

@@ -23,7 +23,8 @@ QString commonCharactersMissing(const std::function<bool(const QString&)>& known
 
 // The fonts to compare the line's marks with: of the screens' Chinese fonts (their Simplified forms),
 // the one whose glyphs fit the characters the engine was sure of best; all of them where it was
-// sure of none.
+// sure of none (a character alone in its piece never counts as sure: misread, it would pick the
+// font its misreading fits).
 QList<QFont> fontsOf(const std::vector<LineSymbol>& symbols, const QImage& line);
 
 // Chinese characters read from a mark that one of `missing` fits clearly better become that one.

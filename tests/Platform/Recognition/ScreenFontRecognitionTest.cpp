@@ -257,6 +257,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(12, menuInk, menuGround, dejaVu, uming), Renderer::magick},
         {"剪 alone at 11 px read as 前, better only where 剪 and 前 differ (Ming, Qt hinted)", QStringLiteral("剪"),
          style(11, menuInk, menuGround, dejaVu, uming), Renderer::qtHinted},
+        {"剪 alone at 11 px read as 前, sure of it with no characters around (Kai)", QStringLiteral("剪"),
+         style(11, menuInk, menuGround, dejaVu, kai), Renderer::pangoHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
