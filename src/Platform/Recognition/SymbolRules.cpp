@@ -94,6 +94,11 @@ bool lowChinese(const QString& read, const GlyphComparison::Mark& mark, int cjkH
     return isChinese(read) && lowerThanChinese(mark, cjkHeight);
 }
 
+// ⇧ is drawn as an outline round one hole through most of its height (合 closes only its 口 below).
+bool outlinedArrow(const QList<QRect>& holes, const QRect& ink) {
+    return holes.size() == 1 && holes.front().height() * 5 >= ink.height() * 3;
+}
+
 // Keys told by their shapes, where at a few pixels their references fit them hardly better than
 // Chinese characters do (⌘ read as 器, ⇧ drawn in a Ming or Kai face as 个 or 全).
 bool keyShaped(const QImage& line, const QRect& ink, const QString& key) {
@@ -113,8 +118,8 @@ bool keyShaped(const QImage& line, const QRect& ink, const QString& key) {
         return MarkShape::asymmetry(line, ink, Qt::Vertical) <= symmetric && MarkShape::openMiddle(line, ink) &&
                holeAt(-1, -1) && holeAt(1, -1) && holeAt(-1, 1) && holeAt(1, 1);
     }
-    // ⇧: an outlined arrow, one hole through most of its height (合 closes only its 口 below), pointed
-    // at the top and flat at its foot, unlike the rings O and 0 (as wide at the top as at the foot).
+    // ⇧: an outlined arrow pointed at the top and flat at its foot, unlike the rings O and 0 (as wide
+    // at the top as at the foot).
     if (key == keys[1]) {
         const auto inkAcross = [&](int y) {
             const uchar* row = line.constScanLine(y);
@@ -123,17 +128,18 @@ bool keyShaped(const QImage& line, const QRect& ink, const QString& key) {
         };
         constexpr double arrow = 0.2;
         const auto top = inkAcross(ink.top());
-        return MarkShape::asymmetry(line, ink, Qt::Vertical) > arrow && holes.size() == 1 &&
-               holes.front().height() * 5 >= ink.height() * 3 && top * 2 < ink.width() && top < inkAcross(ink.bottom());
+        return MarkShape::asymmetry(line, ink, Qt::Vertical) > arrow && outlinedArrow(holes, ink) &&
+               top * 2 < ink.width() && top < inkAcross(ink.bottom());
     }
     return false;
 }
 
-// Whether the ink may be the key at all: ⌘ only with its own shape, ⇧ only round a hole (an outlined
-// arrow). At 11 px 切, a W or the left bar of a C cut off by a faint column fit them about as well.
+// Whether the ink may be the key at all: ⌘ only with its own shape, ⇧ only as an outline. At 11 px
+// 切, a W or the left bar of a C cut off by a faint column fit them about as well; so does 全 in Ming
+// at 16 px, closing a small hole.
 bool mayBeKey(const QImage& line, const QRect& ink, const QString& key) {
     if (key == keys[0]) return keyShaped(line, ink, key);
-    if (key == keys[1]) return !MarkShape::holes(line, ink).isEmpty();
+    if (key == keys[1]) return outlinedArrow(MarkShape::holes(line, ink), ink);
     return true;
 }
 
