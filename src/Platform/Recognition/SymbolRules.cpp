@@ -522,6 +522,15 @@ bool stacked(const QImage& line, const QRect& ink) {
     });
 }
 
+// Whether the mark has a tail: with its pixels fainter than ink (a comma's thin tail may be all
+// anti-aliasing), it reaches below its ink and stands clearly taller than wide.
+bool tailed(const QImage& line, const QRect& ink) {
+    constexpr int faintInk = (GlyphComparison::inkLevel + 255) / 2;
+    const QList<QRect> marks = inkComponents(line, faintInk);
+    const auto whole = std::ranges::find_if(marks, [&](const QRect& m) { return m.contains(ink.center()); });
+    return whole != marks.end() && whole->bottom() > ink.bottom() && whole->height() * 2 >= whole->width() * 3;
+}
+
 }  // namespace
 
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
@@ -560,6 +569,8 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
             // part of the mark (a slim box over a small colon) shows none to tell by. A colon is
             // never one mark.
             if ((QStringLiteral(":;：；").contains(read) || other == u"：") && !stacked(line, mark.ink)) continue;
+            // A comma whose tail is fainter than ink is still a comma.
+            if (other == u"。" && tailed(line, mark.ink)) continue;
             constexpr double clearlyCloser = 0.8;
             if (GlyphComparison::difference(mark, other, symbolFonts()) <
                 clearlyCloser * GlyphComparison::difference(mark, symbol.text, symbolFonts())) {

@@ -261,6 +261,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(11, menuInk, menuGround, dejaVu, uming), Renderer::qtHinted},
         {"剪 alone at 11 px read as 前, sure of it with no characters around (Kai)", QStringLiteral("剪"),
          style(11, menuInk, menuGround, dejaVu, kai), Renderer::pangoHinted},
+        {"， read as 。: its tail fainter than ink (Ming, sub-pixel)", QStringLiteral("我订好位置了，就在公司楼下"),
+         style(16, Qt::black, Qt::white, dejaVu, uming), Renderer::pangoSubpixel},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
