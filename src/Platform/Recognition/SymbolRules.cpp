@@ -552,6 +552,23 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
             symbols.erase(symbols.begin() + long(i));
         }
     }
+    const int lineHeight = GlyphComparison::inkHeight(line);
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line);
+    // The ink of a run of columns holding only low marks (punctuation), nearest to x within a square.
+    const auto lowRunNear = [&](int x) {
+        GlyphComparison::Mark nearest;
+        int distance = lineHeight + 1;
+        for (const auto& [first, last] : runs) {
+            const int d = x < first ? first - x : (x > last ? x - last : 0);
+            if (d >= distance) continue;
+            const GlyphComparison::Mark mark =
+                GlyphComparison::inkIn(line, QRect(first, 0, last - first + 1, line.height()));
+            if (mark.ink.height() * 2 > lineHeight) continue;
+            nearest = mark;
+            distance = d;
+        }
+        return nearest;
+    };
     for (LineSymbol& symbol : symbols) {
         for (const auto& [read, other] : alike) {
             if (symbol.text != read) continue;
@@ -561,10 +578,13 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
                 const int w = symbol.box.width();
                 mark = GlyphComparison::markIn(line, symbol.box.adjusted(-w, 0, w, 0));
             }
-            // Commas and full stops are low marks: a box holding more holds part of a neighbour.
-            const bool low =
-                !QStringLiteral("，。,").contains(read) || mark.ink.height() * 2 <= GlyphComparison::inkHeight(line);
-            if (!low) continue;
+            // Commas and full stops are low marks: a box holding more holds part of a neighbour, and
+            // one holding nothing lies farther off its mark (a slim box several pixels past a colon):
+            // theirs is the low mark nearest.
+            if (mark.image.isNull() || (QStringLiteral("，。,").contains(read) && mark.ink.height() * 2 > lineHeight)) {
+                mark = lowRunNear(symbol.box.center().x());
+            }
+            if (mark.image.isNull()) continue;
             // A colon and a semicolon are told apart by their lower part: a box holding only one
             // part of the mark (a slim box over a small colon) shows none to tell by. A colon is
             // never one mark.

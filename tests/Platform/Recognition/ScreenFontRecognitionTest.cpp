@@ -263,6 +263,12 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(11, menuInk, menuGround, dejaVu, kai), Renderer::pangoHinted},
         {"， read as 。: its tail fainter than ink (Ming, sub-pixel)", QStringLiteral("我订好位置了，就在公司楼下"),
          style(16, Qt::black, Qt::white, dejaVu, uming), Renderer::pangoSubpixel},
+        {"： (Ming) read as ，, its box a slim one several pixels past the colon",
+         QStringLiteral("第6行：截屏工具测试文本，包含中文与 English words 12387 混排。"),
+         style(16, QColor(30, 30, 30), Qt::white, liberation, uming), Renderer::qtUnhinted},
+        {"： (Ming) read as ，, its box over the next character",
+         QStringLiteral("第5行：截屏工具测试文本，包含中文与 English words 12380 混排。"),
+         style(16, QColor(30, 30, 30), Qt::white, liberation, uming), Renderer::qtHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
