@@ -255,21 +255,25 @@ const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font) {
     };
     static std::mutex mutex;
     static QHash<QString, std::shared_ptr<Kept>> kept;
+    QFont sized = font;
+    sized.setPixelSize(32);
+    // Coverage of each pixel, even where the font is set to be drawn sharp.
+    sized.setStyleStrategy(QFont::PreferAntialias);
     std::shared_ptr<Kept> entry;
     {
         const std::scoped_lock lock(mutex);
-        auto& slot = kept[font.family() + u'\n' + glyphs];
+        auto& slot = kept[sized.key() + u'\n' + glyphs];
         if (!slot) slot = std::make_shared<Kept>();
         entry = slot;
     }
     std::call_once(entry->made, [&] {
-        QFont sized = font;
-        sized.setPixelSize(32);
         const QRawFont raw = QRawFont::fromFont(sized);
         entry->shapes.reserve(size_t(glyphs.size()));
         for (const quint32 index : raw.glyphIndexesForString(glyphs)) {
-            // The font's coverage of each pixel, as darkness.
-            const QImage coverage = raw.alphaMapForGlyph(index, QRawFont::PixelAntialiasing);
+            // The font's coverage of each pixel, as darkness (one bit a pixel where it is drawn sharp
+            // all the same).
+            const QImage coverage =
+                raw.alphaMapForGlyph(index, QRawFont::PixelAntialiasing).convertToFormat(QImage::Format_Alpha8);
             QRect ink;
             for (int y = 0; y < coverage.height(); ++y) {
                 const uchar* row = coverage.constScanLine(y);
