@@ -64,6 +64,9 @@ KeyMatch closestKey(const GlyphComparison::Mark& mark) {
 
 constexpr double keyCloseEnough = 0.2;
 constexpr double keyClearlyCloser = 0.6;
+// Real keys, in DejaVu or a CJK font, fit their references at 0.00-0.15; parts of characters and
+// letters that pass for keys about 0.16-0.25.
+constexpr double keyFitsClosely = 0.155;
 
 bool isChinese(const QString& text) {
     return std::ranges::any_of(text, [](QChar c) { return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF; });
@@ -134,12 +137,13 @@ bool keyShaped(const QImage& line, const QRect& ink, const QString& key) {
     return false;
 }
 
-// Whether the ink may be the key at all: ⌘ only with its own shape, ⇧ only as an outline. At 11 px
-// 切, a W or the left bar of a C cut off by a faint column fit them about as well; so does 全 in Ming
-// at 16 px, closing a small hole.
-bool mayBeKey(const QImage& line, const QRect& ink, const QString& key) {
-    if (key == keys[0]) return keyShaped(line, ink, key);
-    if (key == keys[1]) return outlinedArrow(MarkShape::holes(line, ink), ink);
+// Whether the ink may be the key: one fitting it only roughly, ⌘ only with its own shape and ⇧ only
+// as an outline. At 11 px 切, a W or the left bar of a C cut off by a faint column fit them about as
+// well; so does 全 in Ming at 16 px, closing a small hole. A faint ⇧ blurs its hole away.
+bool mayBeKey(const QImage& line, const GlyphComparison::Mark& mark, const KeyMatch& match) {
+    if (match.difference < keyFitsClosely) return true;
+    if (*match.key == keys[0]) return keyShaped(line, mark.ink, keys[0]);
+    if (*match.key == keys[1]) return outlinedArrow(MarkShape::holes(line, mark.ink), mark.ink);
     return true;
 }
 
@@ -161,7 +165,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         const KeyMatch match = closestKey(mark);
         constexpr double closeEnoughForLow = 0.25;
         if (!match.key || match.difference >= closeEnoughForLow) return false;
-        if (!mayBeKey(line, mark.ink, *match.key)) return false;
+        if (!mayBeKey(line, mark, match)) return false;
         const bool shaped = keyShaped(line, mark.ink, *match.key);
         // The symbols read from the run: centred in it, or where none is, covering half of it (a
         // neighbour's box reaching over half of a narrow mark is no reading of it). Boxes far wider
@@ -206,7 +210,6 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         const auto holds = [&](const LineSymbol& s) {
             return isChinese(s.text) && s.box.left() <= first && s.box.right() >= last;
         };
-        constexpr double keyFitsClosely = 0.155;
         if (from == to && !shaped && match.difference >= keyFitsClosely && !lowerThanChinese(mark, cjkHeight) &&
             std::ranges::any_of(symbols, holds)) {
             return false;
@@ -284,7 +287,7 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
             // 12 px) holds a mark of a key's height.
             if (isChinese(read) && !lowChinese(read, mark, cjkHeight)) continue;
             const KeyMatch match = closestKey(mark);
-            if (match.key && mayBeKey(line, mark.ink, *match.key) && match.difference < keyCloseEnough &&
+            if (match.key && mayBeKey(line, mark, match) && match.difference < keyCloseEnough &&
                 match.difference < GlyphComparison::difference(mark, read, symbolFonts()) * keyClearlyCloser) {
                 symbols[i].text = *match.key;
                 symbols[i].box = box;

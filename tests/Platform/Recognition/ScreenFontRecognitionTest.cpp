@@ -213,6 +213,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(11, menuInk, menuGround, dejaVu, kai), Renderer::magick},
         {"全 in Ming read as a ⇧ before it (closing a small hole)", QStringLiteral("全选 ⇧⌘A"),
          style(16, QColor(20, 20, 20), Qt::white, dejaVu, uming), Renderer::pangoSubpixel},
+        {"a faint Ming ⇧, its hole blurred away, read as 太", QStringLiteral("按住 ⇧ 可以"),
+         style(12, menuInk, menuGround, dejaVu, uming), Renderer::pangoSubpixel},
         {"篓 in WenQuanYi Zen Hei read as 签, 废 as 刻 (sure of it)", QStringLiteral("可在废纸篓中随时还原"),
          style(13, menuInk, menuGround, dejaVu, zenHei), Renderer::pangoHinted},
         {"， centred in its square (Ming) left out at the end of a piece",
