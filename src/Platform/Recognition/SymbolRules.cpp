@@ -239,13 +239,15 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
         if (!isKeyRun[r] && touchesKey(r)) isKeyRun[r] = readRun(runs[r].first, runs[r].second, true);
     }
     // A box lying mostly over keys, and over marks that narrower boxes read, is one more reading of
-    // them (⌘O read as 0 over both, and as O).
+    // them (⌘O read as 0 over both, and as O); so is one whose only ink is keys' (a ⇧ read as T by a
+    // box reaching from it into the gap after it).
     const std::vector<LineSymbol> read = symbols;
     std::erase_if(symbols, [&](const LineSymbol& s) {
-        int overKeys = 0, overRead = 0;
+        int overKeys = 0, overRead = 0, overInk = 0;
         for (size_t r = 0; r < runs.size(); ++r) {
             const int shared =
                 std::max(0, std::min(s.box.right(), runs[r].second) - std::max(s.box.left(), runs[r].first) + 1);
+            overInk += shared;
             if (shared == 0) continue;
             if (isKeyRun[r]) {
                 overKeys += shared;
@@ -256,7 +258,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
                 overRead += shared;
             }
         }
-        return !isKey(s) && overKeys > 0 && (overKeys + overRead) * 3 >= s.box.width() * 2;
+        return !isKey(s) && overKeys > 0 && ((overKeys + overRead) * 3 >= s.box.width() * 2 || overKeys == overInk);
     });
 }
 
