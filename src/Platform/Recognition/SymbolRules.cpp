@@ -697,10 +697,14 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
         const bool amongLetters = symbol.text.front().isDigit() && !besideDigits &&
                                   ((i > 0 && !symbol.spaceBefore && letterAt(i - 1)) ||
                                    (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && letterAt(i + 1)));
+        // After a key a letter is as likely as a digit (⌘S, ⌘5): the closer one wins.
+        const bool afterKey = i > 0 && !symbol.spaceBefore && isKey(symbols[i - 1]);
         // The other must fit the mark itself: where no look-alike has the mark's proportions (a
         // bar blurred wide), none is evidence.
         constexpr double fitsWell = 0.25;
-        if (least < fitsWell && least < (amongLetters ? 1.0 : group->clearlyCloser) * read) symbol.text = best;
+        if (least < fitsWell && least < (amongLetters || afterKey ? 1.0 : group->clearlyCloser) * read) {
+            symbol.text = best;
+        }
     }
 }
 
