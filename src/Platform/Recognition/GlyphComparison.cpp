@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
