@@ -300,8 +300,9 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
-    // Not yet at their kind's floor, held where they are: key symbols and lone characters at 11–12 px,
-    // most of them in the AR PL faces (剪 alone misread).
+    // Not yet at their kind's floor, held where they are: Chinese characters at 11–12 px the engine
+    // misreads while sure of them (粘, 制, 偏, 复) or alone (剪), and Latin letters drawn from AR PL
+    // UMing's own bitmaps (S read 3, V read W).
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
         {QStringLiteral("smallUi/ar-pl-uming/pango-unhinted-subpixel"), 0.97},
