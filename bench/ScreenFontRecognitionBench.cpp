@@ -1,5 +1,5 @@
 // Text recognition of screenshots whose glyphs other renderers drew (tests/support/ScreenFontFixtures.h:
-// Pango hinted grey, Pango unhinted sub-pixel, ImageMagick, Qt unhinted), ours against the tesseract
+// Pango hinted grey, Pango unhinted sub-pixel, ImageMagick, Qt unhinted and hinted), ours against the tesseract
 // command in the same run, one row per kind, Chinese font and renderer:
 // - BM_Ours: our recogniser in this process, warm (engines loaded before the first row, untimed);
 //   the image is already in memory. Time: recognition only.
