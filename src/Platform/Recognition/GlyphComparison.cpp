@@ -88,6 +88,10 @@ QRect cellAround(const QImage& line, int x, int em) {
     return best;
 }
 
+Mark inkInColumns(const QImage& line, const std::pair<int, int>& run) {
+    return inkIn(line, QRect(run.first, 0, run.second - run.first + 1, line.height()));
+}
+
 int inkHeight(const QImage& line) {
     int top = line.height(), bottom = -1;
     for (int y = 0; y < line.height(); ++y) {

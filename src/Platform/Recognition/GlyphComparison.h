@@ -38,6 +38,9 @@ int inkHeight(const QImage& line);
 // neighbours by at least one empty column.
 std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line);
 
+// The ink in a run of columns [first, last] of the line, all rows.
+Mark inkInColumns(const QImage& line, const std::pair<int, int>& run);
+
 // The columns a character of one square's width centred near x takes: the run of inked column
 // groups (split by empty columns) from over half to about `em` wide whose middle is nearest x,
 // within half a square. The engines' boxes are too rough for comparing glyphs: they may hold half

@@ -42,9 +42,8 @@ bool crowded(const std::vector<LineSymbol>& symbols, size_t i, const Runs& runs)
 
 // How unlike the text the ink of the run is.
 double runDifference(const QImage& line, const std::pair<int, int>& run, const QString& text) {
-    const GlyphComparison::Mark mark =
-        GlyphComparison::inkIn(line, QRect(run.first, 0, run.second - run.first + 1, line.height()));
-    return GlyphComparison::proportionateDifference(mark, text, GlyphComparison::latinScreenFonts());
+    return GlyphComparison::proportionateDifference(GlyphComparison::inkInColumns(line, run), text,
+                                                    GlyphComparison::latinScreenFonts());
 }
 
 // Whether a run is plainly one reading rather than the pair it is part of, by their differences:
@@ -102,9 +101,7 @@ void dropReadingsOfOneMark(std::vector<LineSymbol>& symbols, const QImage& line)
     // read "，,") are one reading.
     const int lineHeight = GlyphComparison::inkHeight(line);
     const auto small = [&](size_t run) {
-        const GlyphComparison::Mark mark = GlyphComparison::inkIn(
-            line, QRect(runs[run].first, 0, runs[run].second - runs[run].first + 1, line.height()));
-        return mark.ink.height() * 2 <= lineHeight;
+        return GlyphComparison::inkInColumns(line, runs[run]).ink.height() * 2 <= lineHeight;
     };
     for (size_t i = 0; i + 1 < symbols.size(); ++i) {
         const LineSymbol &a = symbols[i], &b = symbols[i + 1];

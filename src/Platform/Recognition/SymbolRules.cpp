@@ -158,8 +158,7 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
     // a Chinese character read from it only needs the key to fit it better (a small ⇧ drawn in
     // the CJK font looks much like 介).
     const auto readRun = [&](int first, int last, bool besideKey) {
-        const GlyphComparison::Mark mark =
-            GlyphComparison::inkIn(line, QRect(first, 0, last - first + 1, line.height()));
+        const GlyphComparison::Mark mark = GlyphComparison::inkInColumns(line, {first, last});
         // As tall as capitals: not dots and dashes.
         if (mark.ink.height() * 2 < lineHeight) return false;
         const KeyMatch match = closestKey(mark);
@@ -563,11 +562,11 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line) {
     const auto lowRunNear = [&](int x) {
         GlyphComparison::Mark nearest;
         int distance = lineHeight + 1;
-        for (const auto& [first, last] : runs) {
+        for (const auto& run : runs) {
+            const auto [first, last] = run;
             const int d = x < first ? first - x : (x > last ? x - last : 0);
             if (d >= distance) continue;
-            const GlyphComparison::Mark mark =
-                GlyphComparison::inkIn(line, QRect(first, 0, last - first + 1, line.height()));
+            const GlyphComparison::Mark mark = GlyphComparison::inkInColumns(line, run);
             if (mark.ink.height() * 2 > lineHeight) continue;
             nearest = mark;
             distance = d;

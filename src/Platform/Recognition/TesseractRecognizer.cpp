@@ -215,14 +215,13 @@ bool isCjk(const QString& text) {
 std::optional<std::pair<int, int>> unreadLastMark(const std::vector<Symbol>& read, const QImage& image, bool lineEnd) {
     const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(image);
     if (runs.empty()) return std::nullopt;
-    const auto [first, last] = runs.back();
+    const int first = runs.back().first;
     const int em = GlyphComparison::inkHeight(image);
     const bool readOn = std::ranges::any_of(read, [&](const Symbol& s) {
         const bool punctuation = s.text.size() == 1 && s.text.front().isPunct();
         return s.box.center().x() >= first || (punctuation && s.box.right() >= first - em / 2);
     });
-    const bool small =
-        GlyphComparison::inkIn(image, QRect(first, 0, last - first + 1, image.height())).ink.height() * 2 < em;
+    const bool small = GlyphComparison::inkInColumns(image, runs.back()).ink.height() * 2 < em;
     return readOn || (lineEnd && small) ? std::nullopt : std::optional(runs.back());
 }
 
