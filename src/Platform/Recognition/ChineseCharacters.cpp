@@ -240,48 +240,113 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
     }
 }
 
+namespace {
+
+// The best of thousands of glyphs fits any mark somewhat: it must fit closer than one character
+// compared alone needs to (readMissingCharacters).
+constexpr double fitsWell = 0.16;
+
+// Of the common characters `accepted` takes, the one whose glyph fits the mark about x best: in each
+// font, the glyphs whose coarse shape is like the mark's are fitted to it; the few fitting best are
+// then fitted closely, each in its own best cell.
+std::pair<Fit, QChar> closestCommonCharacter(const QImage& line, int x, const QList<QFont>& fonts, int alike,
+                                             const std::function<bool(QChar)>& accepted) {
+    static const QString common = commonCharacters();
+    const int em = GlyphComparison::inkHeight(line);
+    const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, x, em));
+    std::vector<std::pair<double, QChar>> ranked;
+    for (const QFont& font : fonts) {
+        for (const QChar c : GlyphComparison::nearestGlyphs(mark, common, font, alike)) {
+            if (accepted(c)) ranked.emplace_back(unlike(mark, QString(c), {font}), c);
+        }
+    }
+    std::ranges::sort(ranked);
+    // Fitted in other cells, a glyph fits its mark at most about twice as well.
+    if (ranked.empty() || ranked.front().first > 2 * fitsWell) return {};
+    constexpr int refined = 3;
+    QString closest;
+    for (const auto& [difference, c] : ranked) {
+        if (closest.size() == refined) break;
+        if (!closest.contains(c)) closest.append(c);
+    }
+    std::pair<Fit, QChar> best;
+    for (const QChar c : closest) {
+        const Fit fit = bestFit(line, cellsAround(x, em), QString(c), fonts);
+        if (fit.difference < best.first.difference) best = {fit, c};
+    }
+    return best;
+}
+
+}  // namespace
+
 void searchDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vector<bool>& doubts, const QImage& line,
                               const QList<QFont>& fonts) {
-    static const QString common = commonCharacters();
     const int em = GlyphComparison::inkHeight(line);
     for (size_t i = 0; i < symbols.size(); ++i) {
         LineSymbol& s = symbols[i];
         if (!doubts[i] || !unsure(symbols, i)) continue;
         const int x = middleOf(s, em);
-        const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, x, em));
-        // In each font, the glyphs whose coarse shape is like the mark's are fitted to it; the few
-        // fitting best are then fitted closely, each in its own best cell.
-        constexpr int alike = 6;
-        std::vector<std::pair<double, QChar>> ranked;
-        for (const QFont& font : fonts) {
-            for (const QChar c : GlyphComparison::nearestGlyphs(mark, common, font, alike)) {
-                ranked.emplace_back(unlike(mark, QString(c), {font}), c);
-            }
-        }
-        std::ranges::sort(ranked);
-        // The best of thousands of glyphs fits any mark somewhat: it must fit closer than one
-        // character compared alone needs to (readMissingCharacters).
-        constexpr double fitsWell = 0.16;
-        // Fitted in other cells, a glyph fits its mark at most about twice as well.
-        if (ranked.empty() || ranked.front().first > 2 * fitsWell) continue;
-        constexpr int refined = 3;
-        QString closest;
-        for (const auto& [difference, c] : ranked) {
-            if (closest.size() == refined) break;
-            if (!closest.contains(c)) closest.append(c);
-        }
-        Fit best;
-        QChar found;
-        for (const QChar c : closest) {
-            const Fit fit = bestFit(line, cellsAround(x, em), QString(c), fonts);
-            if (fit.difference < best.difference) {
-                best = fit;
-                found = c;
-            }
-        }
+        const auto [best, found] = closestCommonCharacter(line, x, fonts, 6, [](QChar) { return true; });
         if (found.isNull() || neighbours(symbols, i, QString(found))) continue;
         const double read = bestFit(line, cellsAround(x, em), s.text, fonts).difference;
         if (best.difference < fitsWell && replaces(line, symbols, i, read, QString(found), best, fonts))
+            s.text = QString(found);
+    }
+}
+
+void settleByWords(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts,
+                   const std::function<bool(const QString&)>& isWord) {
+    const auto ideograph = [&](qsizetype j) {
+        return j >= 0 && j < std::ssize(symbols) && isIdeograph(symbols[size_t(j)].text);
+    };
+    // The runs of two or three characters holding the i-th, [from, to].
+    const auto runsAround = [&](qsizetype i) {
+        std::vector<std::pair<qsizetype, qsizetype>> runs;
+        for (qsizetype from = i - 2; from <= i; ++from) {
+            for (qsizetype to = std::max(from + 1, i); to <= from + 2; ++to) {
+                bool whole = true;
+                for (qsizetype j = from; j <= to; ++j) whole = whole && ideograph(j);
+                if (whole) runs.emplace_back(from, to);
+            }
+        }
+        return runs;
+    };
+    // Whether the run reads a word with `text` in the i-th place.
+    const auto word = [&](const std::pair<qsizetype, qsizetype>& run, qsizetype i, const QString& text) {
+        QString read;
+        for (qsizetype j = run.first; j <= run.second; ++j) read += j == i ? text : symbols[size_t(j)].text;
+        return isWord(read);
+    };
+    const auto inWord = [&](qsizetype i) {
+        return std::ranges::any_of(runsAround(i),
+                                   [&](const auto& run) { return word(run, i, symbols[size_t(i)].text); });
+    };
+    // Two characters side by side in no word are likely one misread: a character that makes a word of
+    // them both is taken where it fits the mark about as well (复制 read 夏制); a word with a neighbour
+    // that already stands in one says little (带上周 is read 主上周 as well).
+    const auto joins = [&](qsizetype i, QChar c) {
+        return std::ranges::any_of(runsAround(i), [&](const auto& run) {
+            bool lone = false;
+            for (qsizetype j = run.first; j <= run.second; ++j) lone = lone || (j != i && !inWord(j));
+            return lone && word(run, i, QString(c));
+        });
+    };
+    const int em = GlyphComparison::inkHeight(line);
+    for (qsizetype i = 0; i < std::ssize(symbols); ++i) {
+        LineSymbol& s = symbols[size_t(i)];
+        if (!ideograph(i) || runsAround(i).empty() || inWord(i)) continue;
+        const int x = middleOf(s, em);
+        // With the words to narrow it, the first pass can offer more glyphs than the search's.
+        constexpr int alike = 20;
+        const auto [best, found] = closestCommonCharacter(line, x, fonts, alike, [&](QChar c) { return joins(i, c); });
+        // The reading gives way only to a glyph fitting the mark as closely as a screen's characters
+        // fit their own glyphs: the word list lacks many words (混排, 上周), and among the glyphs
+        // making one, some fit a mark somewhat (混排 read 混入).
+        constexpr double fitsClosely = 0.12;
+        if (found.isNull() || best.difference >= fitsClosely || neighbours(symbols, size_t(i), QString(found)))
+            continue;
+        constexpr double aboutAsWell = 1.2;
+        if (best.difference < aboutAsWell * bestFit(line, cellsAround(x, em), s.text, fonts).difference)
             s.text = QString(found);
     }
 }

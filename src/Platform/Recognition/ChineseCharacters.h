@@ -51,6 +51,13 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
 void searchDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vector<bool>& doubts, const QImage& line,
                               const QList<QFont>& fonts);
 
+// A character the engine was sure of may still be a look-alike of the right one (粘 read 箱 at 12 px
+// in a face drawn from its bitmaps): where it and a neighbour stand in no word (`isWord`, the
+// engine's word list) and a common character whose glyph fits the mark closely makes one of them,
+// that one is taken.
+void settleByWords(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts,
+                   const std::function<bool(const QString&)>& isWord);
+
 // A Chinese character read where no ink of its own stands is a ghost: the engine read a part of its
 // neighbour as one more character (了 from the 日 of 晚 in a Kai face), and is dropped. It shows
 // where three readings crowd into a square and a half.

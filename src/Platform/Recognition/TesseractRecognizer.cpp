@@ -485,10 +485,15 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     // The model's characters are the same for every engine.
     static const QString missing = ChineseCharacters::commonCharactersMissing(
         [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
+    const auto isWord = [&](const QString& word) {
+        return simplifiedEngine.IsValidWord(word.toUtf8().constData()) != 0;
+    };
     for (qsizetype i = 0; i < images.size(); ++i) {
         SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
         ChineseCharacters::readMissingCharacters(symbols[size_t(i)], images[i], missing, fonts[i]);
         ChineseCharacters::dropGhostCharacters(symbols[size_t(i)], images[i], fonts[i]);
+        // The engine's word list is the Simplified model's.
+        if (!traditionalLine) ChineseCharacters::settleByWords(symbols[size_t(i)], images[i], fonts[i], isWord);
         SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
         SymbolRules::dropStopsWithoutDot(symbols[size_t(i)], images[i]);
         RepeatReadings::dropReadingsBetweenMarks(symbols[size_t(i)], images[i]);

@@ -279,6 +279,16 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
         {"： (Ming) read as ，, its box over the next character",
          QStringLiteral("第5行：截屏工具测试文本，包含中文与 English words 12380 混排。"),
          style(16, QColor(30, 30, 30), Qt::white, liberation, uming), Renderer::qtHinted},
+        {"粘 read as 箱, sure of it: 箱贴 is no word (Ming, sub-pixel)", QStringLiteral("粘贴 ⌘V"),
+         style(12, menuInk, menuGround, dejaVu, uming), Renderer::pangoSubpixel},
+        {"制 read as 割, sure of it: 复割 is no word (Ming, sub-pixel)", QStringLiteral("复制 ⌘C"),
+         style(11, menuInk, menuGround, dejaVu, uming), Renderer::pangoSubpixel},
+        {"复 read as 夏, which fits it better: 夏制 is no word (Kai, Qt)", QStringLiteral("复制 ⌘C"),
+         style(11, menuInk, menuGround, dejaVu, kai), Renderer::qtUnhinted},
+        {"复 read as 和: 和制 is no word (Kai, ImageMagick)", QStringLiteral("复制 ⌘C"),
+         style(11, menuInk, menuGround, dejaVu, kai), Renderer::magick},
+        {"带 before 上周 (a word) taken for 主, as 主上 is one", QStringLiteral("记得带上周的报告"),
+         style(16, Qt::black, Qt::white, dejaVu, kai), Renderer::pangoHinted},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
@@ -301,13 +311,11 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
     // Not yet at their kind's floor, held where they are: Chinese characters at 11–12 px the engine
-    // misreads while sure of them (粘, 制, 偏, 复) or alone (剪), and Latin letters drawn from AR PL
-    // UMing's own bitmaps (S read 3, V read W).
+    // misreads while sure of them (偏 read 修, which makes a word too) or alone (剪), and Latin letters
+    // drawn from AR PL UMing's own bitmaps (S read 3, V read W).
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
-        {QStringLiteral("smallUi/ar-pl-uming/pango-unhinted-subpixel"), 0.97},
         {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.96},
-        {QStringLiteral("smallUi/ar-pl-ukai/qt-unhinted"), 0.97},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
