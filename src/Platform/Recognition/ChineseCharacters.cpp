@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <utility>
 
 #include <iconv.h>
@@ -300,8 +301,9 @@ void settleByWords(std::vector<LineSymbol>& symbols, const QImage& line, const Q
         return j >= 0 && j < std::ssize(symbols) && isIdeograph(symbols[size_t(j)].text);
     };
     // The runs of two or three characters holding the i-th, [from, to].
+    using Run = std::pair<qsizetype, qsizetype>;
     const auto runsAround = [&](qsizetype i) {
-        std::vector<std::pair<qsizetype, qsizetype>> runs;
+        std::vector<Run> runs;
         for (qsizetype from = i - 2; from <= i; ++from) {
             for (qsizetype to = std::max(from + 1, i); to <= from + 2; ++to) {
                 bool whole = true;
@@ -312,7 +314,7 @@ void settleByWords(std::vector<LineSymbol>& symbols, const QImage& line, const Q
         return runs;
     };
     // Whether the run reads a word with `text` in the i-th place.
-    const auto word = [&](const std::pair<qsizetype, qsizetype>& run, qsizetype i, const QString& text) {
+    const auto word = [&](const Run& run, qsizetype i, const QString& text) {
         QString read;
         for (qsizetype j = run.first; j <= run.second; ++j) read += j == i ? text : symbols[size_t(j)].text;
         return isWord(read);
@@ -321,24 +323,28 @@ void settleByWords(std::vector<LineSymbol>& symbols, const QImage& line, const Q
         return std::ranges::any_of(runsAround(i),
                                    [&](const auto& run) { return word(run, i, symbols[size_t(i)].text); });
     };
-    // Two characters side by side in no word are likely one misread: a character that makes a word of
-    // them both is taken where it fits the mark about as well (复制 read 夏制); a word with a neighbour
-    // that already stands in one says little (带上周 is read 主上周 as well).
-    const auto joins = [&](qsizetype i, QChar c) {
-        return std::ranges::any_of(runsAround(i), [&](const auto& run) {
-            bool lone = false;
-            for (qsizetype j = run.first; j <= run.second; ++j) lone = lone || (j != i && !inWord(j));
-            return lone && word(run, i, QString(c));
-        });
-    };
     const int em = GlyphComparison::inkHeight(line);
     for (qsizetype i = 0; i < std::ssize(symbols); ++i) {
         LineSymbol& s = symbols[size_t(i)];
-        if (!ideograph(i) || runsAround(i).empty() || inWord(i)) continue;
+        if (!ideograph(i) || inWord(i)) continue;
+        // Two characters side by side in no word are likely one misread: a character that makes a word
+        // of them both is taken where it fits the mark closely (复制 read 夏制); a word with a neighbour
+        // that already stands in one says little (带上周 is read 主上周 as well).
+        std::vector<Run> runs;
+        std::ranges::copy_if(runsAround(i), std::back_inserter(runs), [&](const Run& run) {
+            for (qsizetype j = run.first; j <= run.second; ++j) {
+                if (j != i && !inWord(j)) return true;
+            }
+            return false;
+        });
+        if (runs.empty()) continue;
+        const auto joins = [&](QChar c) {
+            return std::ranges::any_of(runs, [&](const auto& run) { return word(run, i, QString(c)); });
+        };
         const int x = middleOf(s, em);
         // With the words to narrow it, the first pass can offer more glyphs than the search's.
         constexpr int alike = 20;
-        const auto [best, found] = closestCommonCharacter(line, x, fonts, alike, [&](QChar c) { return joins(i, c); });
+        const auto [best, found] = closestCommonCharacter(line, x, fonts, alike, joins);
         // The reading gives way only to a glyph fitting the mark as closely as a screen's characters
         // fit their own glyphs: the word list lacks many words (混排, 上周), and among the glyphs
         // making one, some fit a mark somewhat (混排 read 混入).
