@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPainter>
 #include <QRawFont>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -168,23 +169,74 @@ QImage reference(const QString& glyph, const QFont& font, int height) {
 
 namespace {
 
+// Two images of the compared size pixel by pixel: 0 the same, 1 the opposite.
+double unlikeness(const QImage& a, const QImage& b) {
+    qint64 sum = 0;
+    for (int y = 0; y < side; ++y) {
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        for (int x = 0; x < side; ++x) sum += std::abs(p[x] - q[x]);
+    }
+    return double(sum) / (255.0 * side * side);
+}
+
 double differenceAtHeight(const Mark& mark, const QString& glyph, const QFont& font, int height) {
     if (mark.image.isNull()) return 1.0;
     const QImage reference = GlyphComparison::reference(glyph, font, height);
-    if (reference.isNull()) return 1.0;
-    qint64 sum = 0;
-    for (int y = 0; y < side; ++y) {
-        const uchar* a = mark.image.constScanLine(y);
-        const uchar* b = reference.constScanLine(y);
-        for (int x = 0; x < side; ++x) sum += std::abs(a[x] - b[x]);
-    }
-    return double(sum) / (255.0 * side * side);
+    return reference.isNull() ? 1.0 : unlikeness(mark.image, reference);
 }
 
 }  // namespace
 
 double difference(const Mark& mark, const QString& glyph, const QFont& font) {
     return differenceAtHeight(mark, glyph, font, mark.ink.height());
+}
+
+namespace {
+
+// The pixel sizes the font carries bitmaps for (the sbit strikes of its EBLC table), kept.
+QList<int> strikeSizes(const QFont& font) {
+    static QHash<QString, QList<int>> sizes;
+    return kept(sizes, font.family(), [&] {
+        const QByteArray table = QRawFont::fromFont(font).fontTable("EBLC");
+        // A header of 8 bytes, then a record of 48 bytes for each strike, its height in pixels at 45.
+        constexpr int header = 8, record = 48, height = 45;
+        QList<int> strikes;
+        if (table.size() < header) return strikes;
+        const auto count = qFromBigEndian<quint32>(table.constData() + 4);
+        for (quint32 i = 0; i < count && header + (i + 1) * record <= quint32(table.size()); ++i) {
+            strikes.append(quint8(table[header + i * record + height]));
+        }
+        return strikes;
+    });
+}
+
+// The glyph as the font's bitmap of that size draws it (Qt draws the bitmap where it draws the font
+// sharp), cut to its ink, kept.
+Mark fromStrike(const QString& glyph, const QFont& font, int pixelSize) {
+    static QHash<QString, Mark> cache;
+    return kept(cache, font.family() + u'\n' + glyph + u'\n' + QString::number(pixelSize), [&] {
+        QFont sharp = font;
+        sharp.setStyleStrategy(QFont::NoAntialias);
+        const QImage image = drawn(glyph, sharp, pixelSize);
+        const QRect ink = inkBox(image);
+        return ink.isEmpty() ? Mark{} : Mark{atSide(image.copy(ink)), ink};
+    });
+}
+
+}  // namespace
+
+double bitmapDifference(const Mark& mark, const QString& glyph, const QFont& font) {
+    double least = 1.0;
+    if (mark.image.isNull()) return least;
+    for (const int size : strikeSizes(font)) {
+        const Mark strike = fromStrike(glyph, font, size);
+        // A bitmap is drawn at its own size: the one giving the mark's height, give or take the pixel
+        // the mark's ink level may cut off.
+        if (strike.image.isNull() || std::abs(strike.ink.height() - mark.ink.height()) > 1) continue;
+        least = std::min(least, unlikeness(mark.image, strike.image));
+    }
+    return least;
 }
 
 std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString& first, const QString& second,

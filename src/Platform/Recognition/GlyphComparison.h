@@ -51,6 +51,11 @@ QRect cellAround(const QImage& line, int x, int em);
 // thickened as much as the screen's text; the screen's renderer still differs.
 double difference(const Mark& mark, const QString& glyph, const QFont& font);
 
+// As `difference`, the glyph drawn from the font's own bitmaps for small sizes, the one of the mark's
+// height (AR PL UMing carries 5 px wide Latin letters for 11-16 px, which ImageMagick and Pango draw
+// crisp, unlike its outlines); 1 where the font carries none.
+double bitmapDifference(const Mark& mark, const QString& glyph, const QFont& font);
+
 // As `difference`, the glyph also drawn a pixel taller and shorter: hinting places a complex
 // glyph's strokes apart at each size, and the screen's size may give its ink another height.
 double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& font);

@@ -261,6 +261,27 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
     });
 }
 
+// A shortcut's capital or digit drawn crisp from a font's bitmaps (AR PL UMing's at 11-16 px, by
+// ImageMagick or Pango) is the bitmap it matches pixel for pixel: the engine reads such an S as 3 or
+// 8, a V as W or Y, a Q as 9. Smooth text fits no bitmap that closely (measured 0.04 at best).
+void readFromBitmaps(LineSymbol& symbol, const QImage& line) {
+    static const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+    if (!capitals.contains(symbol.text)) return;
+    const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
+    if (mark.image.isNull() || joined(mark, symbol.box)) return;
+    const auto fromBitmaps = [&](QChar glyph) {
+        double least = 1.0;
+        for (const GlyphComparison::ChineseFont& font : GlyphComparison::chineseScreenFonts()) {
+            least = std::min(least, GlyphComparison::bitmapDifference(mark, QString(glyph), font.simplified));
+        }
+        return least;
+    };
+    const auto best = std::ranges::min(capitals, {}, fromBitmaps);
+    constexpr double matches = 0.03, clearlyCloser = 0.7;
+    const double fits = fromBitmaps(best);
+    if (fits < matches && fits < clearlyCloser * fromBitmaps(symbol.text.front())) symbol.text = best;
+}
+
 }  // namespace
 
 void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
@@ -296,13 +317,14 @@ void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line) {
             }
         }
     }
-    // A shortcut's letter is the capital its key cap shows (⌘C), however small the font draws it.
+    // A shortcut's letter: one symbol right after a key, ending its piece.
     for (size_t i = 1; i < symbols.size(); ++i) {
         const bool ends = i + 1 == symbols.size() || symbols[i + 1].spaceBefore;
-        if (isKey(symbols[i - 1]) && !symbols[i].spaceBefore && ends && symbols[i].text.size() == 1 &&
-            symbols[i].text.front().isLower() && symbols[i].text.front().unicode() < 0x80) {
-            symbols[i].text = symbols[i].text.toUpper();
-        }
+        QString& text = symbols[i].text;
+        if (!isKey(symbols[i - 1]) || symbols[i].spaceBefore || !ends || text.size() != 1) continue;
+        // The capital its key cap shows (⌘C), however small the font draws it.
+        if (text.front().isLower() && text.front().unicode() < 0x80) text = text.toUpper();
+        readFromBitmaps(symbols[i], line);
     }
 }
 

@@ -13,7 +13,8 @@ namespace SymbolRules {
 
 // Key symbols of menus and shortcuts (⌘⇧⌥⌃), which the models have no characters for: each mark
 // (or pair of marks read as two characters) that looks far more like one of them than like what
-// was read becomes that symbol.
+// was read becomes that symbol. A shortcut's letter after them is the capital its key cap shows,
+// or the glyph of a font's bitmaps it matches.
 void readKeySymbols(std::vector<LineSymbol>& symbols, const QImage& line);
 
 // Three small dots in a row on one height are an ellipsis "…", however they were read (".", "...",

@@ -289,6 +289,14 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(11, menuInk, menuGround, dejaVu, kai), Renderer::magick},
         {"带 before 上周 (a word) taken for 主, as 主上 is one", QStringLiteral("记得带上周的报告"),
          style(16, Qt::black, Qt::white, dejaVu, kai), Renderer::pangoHinted},
+        {"a shortcut's S drawn crisp from AR PL UMing's bitmaps read as 3", QStringLiteral("另存为… ⇧⌘S"),
+         style(12, menuInk, menuGround, dejaVu, uming), Renderer::magick},
+        {"a bitmap V read as W", QStringLiteral("粘贴 ⌘V"), style(12, menuInk, menuGround, dejaVu, uming),
+         Renderer::magick},
+        {"a bitmap Z read as 2", QStringLiteral("撤销 ⌘Z"), style(13, menuInk, menuGround, dejaVu, uming),
+         Renderer::magick},
+        {"a bitmap C read as 5", QStringLiteral("复制 ⌘C"), style(16, menuInk, menuGround, dejaVu, uming),
+         Renderer::magick},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
@@ -310,12 +318,10 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
-    // Not yet at their kind's floor, held where they are: Chinese characters at 11–12 px the engine
-    // misreads while sure of them (偏 read 修, which makes a word too) or alone (剪), and Latin letters
-    // drawn from AR PL UMing's own bitmaps (S read 3, V read W).
+    // Not yet at its kind's floor, held where it is: Chinese characters at 11–12 px the engine misreads
+    // while sure of them (偏 read 修, which makes a word too) or alone (剪).
     const QHash<QString, double> notYet{
         {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
-        {QStringLiteral("smallUi/ar-pl-uming/imagemagick"), 0.96},
     };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
