@@ -347,8 +347,8 @@ void settleByWords(std::vector<LineSymbol>& symbols, const QImage& line, const Q
         const auto [best, found] = closestCommonCharacter(line, x, fonts, alike, joins);
         // The reading gives way only to a glyph fitting the mark as closely as a screen's characters
         // fit their own glyphs: the word list lacks many words (混排, 上周), and among the glyphs
-        // making one, some fit a mark somewhat (混排 read 混入).
-        constexpr double fitsClosely = 0.12;
+        // making one, some fit a mark somewhat (混排 read 混入, 全选 read 全速).
+        constexpr double fitsClosely = 0.115;
         if (found.isNull() || best.difference >= fitsClosely || neighbours(symbols, size_t(i), QString(found)))
             continue;
         constexpr double aboutAsWell = 1.2;

@@ -297,6 +297,11 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::magick},
         {"a bitmap C read as 5", QStringLiteral("复制 ⌘C"), style(16, menuInk, menuGround, dejaVu, uming),
          Renderer::magick},
+        {"早 read as 旱: 旱上 is no word (Zen Hei)", QStringLiteral("我们明天早上八点出发去机场接朋友"),
+         style(12, QColor(30, 30, 30), Qt::white, dejaVu, zenHei), Renderer::qtHinted},
+        {"选 taken for 速, which fits it nearly as well and makes 全速 (Kai)",
+         QStringLiteral("编辑 视图 窗口 帮助 撤销 重做 全选 查找"),
+         style(14, QColor(30, 30, 30), Qt::white, dejaVu, kai), Renderer::pangoSubpixel},
     };
     for (const auto& c : cases) {
         const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
