@@ -58,6 +58,11 @@ void searchDoubtfulCharacters(std::vector<LineSymbol>& symbols, const std::vecto
 void settleByWords(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts,
                    const std::function<bool(const QString&)>& isWord);
 
+// A piece read as Latin letters, digits or marks whose ink is one square mark, as a Chinese
+// character's is, becomes the common character whose glyph fits it well and clearly better than the
+// reading's glyphs and any other Latin one fit it (a lone 剪 of 11 px read ":2", sure of it).
+void readSquareMarks(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts);
+
 // A Chinese character read where no ink of its own stands is a ghost: the engine read a part of its
 // neighbour as one more character (了 from the 日 of 晚 in a Kai face), and is dropped. It shows
 // where three readings crowd into a square and a half.

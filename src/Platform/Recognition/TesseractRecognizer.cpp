@@ -470,6 +470,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     if (!traditionalLine) {
         for (qsizetype i = 0; i < images.size(); ++i) {
             std::vector<Symbol>& read = symbols[size_t(i)];
+            ChineseCharacters::readSquareMarks(read, images[i], fonts[i]);
             const std::vector<bool> doubts = ChineseCharacters::doubtful(read, images[i], fonts[i]);
             if (std::ranges::none_of(doubts, std::identity{})) continue;
             std::vector<std::vector<Symbol>> others;

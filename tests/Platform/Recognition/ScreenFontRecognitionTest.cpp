@@ -23,6 +23,14 @@ private:
     static inline std::unique_ptr<TesseractRecognizer> s_recognizer;
 };
 
+// A line of screen text drawn by a renderer, with what the recogniser once made of it.
+struct ScreenFontLine {
+    const char* fault;
+    QString text;
+    ScreenFontFixtures::Style style;
+    Renderer renderer;
+};
+
 const char* const missingRenderer =
     "pango-view (pango1.0-tools), convert (imagemagick) or a font of scripts/packages.txt is missing";
 
@@ -42,12 +50,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     const QString kai = QStringLiteral("AR PL UKai CN");
     const QString microHei = QStringLiteral("WenQuanYi Micro Hei");
     const QString zenHei = QStringLiteral("WenQuanYi Zen Hei"), uming = QStringLiteral("AR PL UMing CN");
-    const struct {
-        const char* fault;
-        QString text;
-        ScreenFontFixtures::Style style;
-        Renderer renderer;
-    } cases[] = {
+    const ScreenFontLine cases[] = {
         {"⌘ read as 8", QStringLiteral("新建窗口 ⌘N"), style(12, menuInk, menuGround), Renderer::pangoHinted},
         {"⇧⌘ read as T, B", QStringLiteral("全选 ⇧⌘A"), style(16), Renderer::pangoHinted},
         {"⌘ taken into the box of the S after it", QStringLiteral("另存为… ⇧⌘S"), style(12, menuInk, menuGround),
@@ -271,6 +274,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(11, menuInk, menuGround, dejaVu, uming), Renderer::qtHinted},
         {"剪 alone at 11 px read as 前, sure of it with no characters around (Kai)", QStringLiteral("剪"),
          style(11, menuInk, menuGround, dejaVu, kai), Renderer::pangoHinted},
+        {"剪 alone at 11 px read as :2, sure of it (Qt hinted)", QStringLiteral("剪"), style(11, menuInk, menuGround),
+         Renderer::qtHinted},
         {"， read as 。: its tail fainter than ink (Ming, sub-pixel)", QStringLiteral("我订好位置了，就在公司楼下"),
          style(16, Qt::black, Qt::white, dejaVu, uming), Renderer::pangoSubpixel},
         {"： (Ming) read as ，, its box a slim one several pixels past the colon",
@@ -312,6 +317,30 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
     }
 }
 
+// Latin letters and signs alone in their line, one square mark each as a Chinese character is, whose
+// ink a dense Chinese glyph fits about as well as a Latin one: each stays Latin, read right or not.
+TEST_F(ScreenFontRecognitionTest, ReadsLoneLatinMarksAsLatin) {
+    using ScreenFontFixtures::style;
+    const QColor menuInk(40, 40, 40), menuGround(246, 246, 246);
+    const ScreenFontLine cases[] = {
+        {"8 of 9 px read as 器, a dense glyph squeezed to the digit's width", QStringLiteral("8"),
+         style(12, menuInk, menuGround, QStringLiteral("Liberation Sans")), Renderer::magick},
+        {"% of a serif face (no Latin reference's) read as 尧", QStringLiteral("%"),
+         style(18, Qt::black, Qt::white, QStringLiteral("Liberation Serif")), Renderer::qtUnhinted},
+        {"Œ, read as C, then as 王", QStringLiteral("Œ"),
+         style(18, Qt::black, Qt::white, QStringLiteral("Liberation Sans")), Renderer::magick},
+        {"m of 7 px, read as [, then as 圃", QStringLiteral("m"),
+         style(10, Qt::black, Qt::white, QStringLiteral("DejaVu Sans Mono")), Renderer::qtUnhinted},
+    };
+    for (const auto& c : cases) {
+        const auto fixture = ScreenFontFixtures::renderLine(c.text, c.style, c.renderer);
+        ASSERT_TRUE(fixture) << missingRenderer;
+        const QString text = read(fixture->image);
+        EXPECT_FALSE(ScreenFontFixtures::holdsChinese(text))
+            << c.fault << " (" << ScreenFontFixtures::nameOf(c.renderer).toStdString() << "): " << text.toStdString();
+    }
+}
+
 // Every kind of screen text from every renderer in each Chinese font, each with the share of
 // characters that must come out right.
 class EveryKindInFont : public ScreenFontRecognitionTest,
@@ -323,18 +352,12 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
         {QStringLiteral("dense"), 0.98},       {QStringLiteral("columns"), 0.98},     {QStringLiteral("chat"), 0.98},
         {QStringLiteral("punctuation"), 0.98}, {QStringLiteral("traditional"), 0.98},
     };
-    // Not yet at its kind's floor, held where it is: Chinese characters at 11–12 px the engine misreads
-    // while sure of them (偏 read 修, which makes a word too) or alone (剪).
-    const QHash<QString, double> notYet{
-        {QStringLiteral("smallUi/noto/qt-hinted"), 0.96},
-    };
     for (const ScreenFontFixtures::Kind& kind : ScreenFontFixtures::kinds()) {
         for (const Renderer renderer : ScreenFontFixtures::renderers()) {
             const auto fixture = ScreenFontFixtures::render(ScreenFontFixtures::inFont(kind, GetParam()), renderer);
             ASSERT_TRUE(fixture) << missingRenderer;
             const QString text = read(fixture->image);
-            EXPECT_GE(TextFixtures::accuracy(text, fixture->expected),
-                      notYet.value(fixture->name, floors.value(kind.name)))
+            EXPECT_GE(TextFixtures::accuracy(text, fixture->expected), floors.value(kind.name))
                 << fixture->name.toStdString() << ":\n"
                 << text.toStdString();
         }
