@@ -54,8 +54,10 @@ QString commonCharacters() {
     return QString::fromUtf8(utf8);
 }
 
-// How unlike the glyph the ink is, in whichever of the fonts it fits best; 1 where their
-// proportions differ (a neighbour's part in the cell, or a part of the mark).
+// How unlike the glyph the ink is, in whichever of the fonts it fits best, drawn from its outline
+// or from the font's own bitmap for the size (AR PL UMing's at 11–16 px, which Pango and ImageMagick
+// draw: its 剪 of 11 px looks like 前 smoothed); 1 where their proportions differ (a neighbour's part
+// in the cell, or a part of the mark).
 double unlike(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts) {
     if (mark.ink.isEmpty()) return 1.0;
     const double aspect = double(mark.ink.width()) / mark.ink.height();
@@ -64,7 +66,8 @@ double unlike(const GlyphComparison::Mark& mark, const QString& glyph, const QLi
         const double expected = GlyphComparison::aspectOf(glyph, font);
         constexpr double spread = 1.4;
         if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
-        least = std::min(least, GlyphComparison::differenceNearSize(mark, glyph, font));
+        least = std::min({least, GlyphComparison::differenceNearSize(mark, glyph, font),
+                          GlyphComparison::bitmapDifference(mark, glyph, font)});
     }
     return least;
 }
