@@ -242,6 +242,35 @@ double bitmapDifference(const Mark& mark, const QString& glyph, const QFont& fon
     return least;
 }
 
+QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyphs) {
+    if (mark.image.isNull()) return {};
+    // A bitmap is drawn in ink and ground alone: a mark with grey between them is anti-aliased.
+    int dark = 0, grey = 0;
+    for (int y = mark.ink.top(); y <= mark.ink.bottom(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        for (int x = mark.ink.left(); x <= mark.ink.right(); ++x) {
+            if (row[x] < 64) {
+                ++dark;
+            } else if (row[x] < 192) {
+                ++grey;
+            }
+        }
+    }
+    if (grey * 10 > dark) return {};
+    // A bitmap's own marks fit it at 0.00; smooth text fits the same glyph's bitmap at 0.04 at best.
+    constexpr double matches = 0.03;
+    QChar found;
+    for (const QChar glyph : glyphs) {
+        const bool match = std::ranges::any_of(chineseScreenFonts(), [&](const ChineseFont& font) {
+            return bitmapDifference(mark, QString(glyph), font.simplified) < matches;
+        });
+        if (!match || glyph == found) continue;
+        if (!found.isNull()) return {};
+        found = glyph;
+    }
+    return found;
+}
+
 std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString& first, const QString& second,
                                                  const QFont& font) {
     if (mark.image.isNull()) return {1.0, 1.0};

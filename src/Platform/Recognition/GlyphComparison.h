@@ -56,6 +56,10 @@ double difference(const Mark& mark, const QString& glyph, const QFont& font);
 // crisp, unlike its outlines); 1 where the font carries none.
 double bitmapDifference(const Mark& mark, const QString& glyph, const QFont& font);
 
+// Of the glyphs, the one that a Chinese screen font's bitmaps draw as the mark, pixel for pixel; null
+// where none or several do (or the mark is anti-aliased). The engine misreads text drawn from them.
+QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyphs);
+
 // As `difference`, the glyph also drawn a pixel taller and shorter: hinting places a complex
 // glyph's strokes apart at each size, and the screen's size may give its ink another height.
 double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& font);

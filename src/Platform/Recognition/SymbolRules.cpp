@@ -261,25 +261,16 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
     });
 }
 
-// A shortcut's capital or digit drawn crisp from a font's bitmaps (AR PL UMing's at 11-16 px, by
-// ImageMagick or Pango) is the bitmap it matches pixel for pixel: the engine reads such an S as 3 or
-// 8, a V as W or Y, a Q as 9. Smooth text fits no bitmap that closely (measured 0.04 at best).
+// A shortcut's letter is a capital or digit: drawn from a font's bitmaps (AR PL UMing's at 11-16 px, by
+// ImageMagick or Pango), one the engine misreads (an S as 3 or 8, a V as W or Y, a Q as 9, an A as
+// 上) is the glyph whose bitmap it matches.
 void readFromBitmaps(LineSymbol& symbol, const QImage& line) {
     static const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
-    if (!capitals.contains(symbol.text)) return;
     const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
-    if (mark.image.isNull() || joined(mark, symbol.box)) return;
-    const auto fromBitmaps = [&](QChar glyph) {
-        double least = 1.0;
-        for (const GlyphComparison::ChineseFont& font : GlyphComparison::chineseScreenFonts()) {
-            least = std::min(least, GlyphComparison::bitmapDifference(mark, QString(glyph), font.simplified));
-        }
-        return least;
-    };
-    const auto best = std::ranges::min(capitals, {}, fromBitmaps);
-    constexpr double matches = 0.03, clearlyCloser = 0.7;
-    const double fits = fromBitmaps(best);
-    if (fits < matches && fits < clearlyCloser * fromBitmaps(symbol.text.front())) symbol.text = best;
+    if (joined(mark, symbol.box)) return;
+    if (const QChar drawn = GlyphComparison::drawnFromBitmaps(line, mark, symbol.text + capitals); !drawn.isNull()) {
+        symbol.text = drawn;
+    }
 }
 
 }  // namespace
@@ -698,11 +689,20 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const QImage& line) {
         const bool besideDigits =
             (i > 0 && !symbol.spaceBefore && digitBeside(i - 1, mark.ink)) ||
             (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digitBeside(i + 1, mark.ink));
+        QString candidates;
+        for (const QChar candidate : group->members) {
+            if (candidate.isDigit() == besideDigits) candidates.append(candidate);
+        }
+        // Drawn from a font's bitmaps: the glyph whose bitmap it matches (a digit 1 read as l).
+        if (const QChar drawn = GlyphComparison::drawnFromBitmaps(line, mark, symbol.text + candidates);
+            !drawn.isNull()) {
+            symbol.text = drawn;
+            continue;
+        }
         const double read = GlyphComparison::proportionateDifference(mark, symbol.text, fonts, group->proportionWeight);
         QString best = symbol.text;
         double least = read;
-        for (const QChar candidate : group->members) {
-            if (candidate.isDigit() != besideDigits) continue;
+        for (const QChar candidate : candidates) {
             const double d =
                 GlyphComparison::proportionateDifference(mark, QString(candidate), fonts, group->proportionWeight);
             if (d < least) {
