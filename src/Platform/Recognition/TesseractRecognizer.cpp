@@ -88,10 +88,14 @@ std::vector<bool> crossingInk(const QImage& grey, const QRect& box, const uchar 
 // The line cut out on a white margin as dark text on white, its contrast stretched: what the LSTM
 // models were trained on, whatever the colours of the screen.
 QImage lineImage(const QImage& grey, const QRect& box) {
+    // Counted with the pixels around the box, which are ground: a lone character may fill its box
+    // with as much of its ink as of the ground (回 of 12 px).
+    constexpr int around = 2;
+    const QRect counted = box.adjusted(-around, -around, around, around) & grey.rect();
     int histogram[256] = {};
-    for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int y = counted.top(); y <= counted.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
-        for (int x = box.left(); x <= box.right(); ++x) ++histogram[row[x]];
+        for (int x = counted.left(); x <= counted.right(); ++x) ++histogram[row[x]];
     }
     const int ground = int(std::max_element(std::begin(histogram), std::end(histogram)) - std::begin(histogram));
     // Ink is what stands out from the ground; the side it stands out on says light or dark text.

@@ -276,6 +276,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          style(11, menuInk, menuGround, dejaVu, kai), Renderer::pangoHinted},
         {"剪 alone at 11 px read as :2, sure of it (Qt hinted)", QStringLiteral("剪"), style(11, menuInk, menuGround),
          Renderer::qtHinted},
+        {"回 alone at 12 px read as |: as much of its ink in its box as of the ground, taken for the ground",
+         QStringLiteral("回"), style(12, menuInk, menuGround), Renderer::qtUnhinted},
         {"， read as 。: its tail fainter than ink (Ming, sub-pixel)", QStringLiteral("我订好位置了，就在公司楼下"),
          style(16, Qt::black, Qt::white, dejaVu, uming), Renderer::pangoSubpixel},
         {"： (Ming) read as ，, its box a slim one several pixels past the colon",
