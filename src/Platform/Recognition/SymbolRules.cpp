@@ -1,5 +1,6 @@
 #include "Platform/Recognition/SymbolRules.h"
 
+#include "Platform/Recognition/ChineseCharacters.h"
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/InkComponents.h"
 #include "Platform/Recognition/MarkShape.h"
@@ -527,6 +528,20 @@ void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const QImage& line) {
                    return dot.center().x() >= s.box.left() - reach && dot.center().x() <= s.box.right() + reach;
                });
     });
+}
+
+void dropEndMarksWithoutInk(std::vector<LineSymbol>& symbols, const QImage& line) {
+    if (symbols.size() < 2 || symbols.back().text.size() != 1 || !symbols.back().text.front().isPunct()) return;
+    const LineSymbol& before = symbols[symbols.size() - 2];
+    if (!ChineseCharacters::isIdeograph(before.text)) return;
+    // Ink of its own: apart from the character's (the engine's box of that may reach over it), or
+    // touching it (吗？ at 13 px) and reaching past the character's box.
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line);
+    constexpr int blur = 1;
+    if (!runs.empty() && runs.back().first <= before.box.center().x() &&
+        runs.back().second <= before.box.right() + blur) {
+        symbols.pop_back();
+    }
 }
 
 namespace {

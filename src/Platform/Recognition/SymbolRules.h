@@ -34,6 +34,11 @@ void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const QImage& line);
 // an ellipsis) is dropped.
 void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const QImage& line);
 
+// A mark of punctuation read last after a Chinese character, where no ink reaches past that
+// character's (the engine reads a comma past a line's last character, on the blank margin), is
+// dropped.
+void dropEndMarksWithoutInk(std::vector<LineSymbol>& symbols, const QImage& line);
+
 // Marks read as one of a pair of look-alike punctuation marks ("：" "；", "，" "。") become the one
 // they look more like; so does a comma read where a Chinese full stop stands.
 void settlePunctuation(std::vector<LineSymbol>& symbols, const QImage& line);

@@ -501,6 +501,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         if (!traditionalLine) ChineseCharacters::settleByWords(symbols[size_t(i)], images[i], fonts[i], isWord);
         SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
         SymbolRules::dropStopsWithoutDot(symbols[size_t(i)], images[i]);
+        SymbolRules::dropEndMarksWithoutInk(symbols[size_t(i)], images[i]);
         RepeatReadings::dropReadingsBetweenMarks(symbols[size_t(i)], images[i]);
         RepeatReadings::dropReadingsInsideSymbols(symbols[size_t(i)], images[i]);
         RepeatReadings::dropReadingsOfOneMark(symbols[size_t(i)], images[i]);
