@@ -257,13 +257,20 @@ QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyp
         }
     }
     if (grey * 10 > dark) return {};
-    // A bitmap's own marks fit it at 0.00; smooth text fits the same glyph's bitmap at 0.04 at best.
+    // The bitmap's own size, and its pixels: a bitmap's own marks fit it at 0.00; smooth text fits the
+    // same glyph's bitmap at 0.04 at best, and text drawn sharp from outlines (antialiasing off) fits
+    // a look-alike's bitmap of another width (0 and O, 1 and l) closely too.
     constexpr double matches = 0.03;
+    const auto drawnFrom = [&](QChar glyph, const QFont& font) {
+        return std::ranges::any_of(strikeSizes(font), [&](int size) {
+            const Mark strike = fromStrike(QString(glyph), font, size);
+            return strike.ink.size() == mark.ink.size() && unlikeness(mark.image, strike.image) < matches;
+        });
+    };
     QChar found;
     for (const QChar glyph : glyphs) {
-        const bool match = std::ranges::any_of(chineseScreenFonts(), [&](const ChineseFont& font) {
-            return bitmapDifference(mark, QString(glyph), font.simplified) < matches;
-        });
+        const bool match = std::ranges::any_of(
+            chineseScreenFonts(), [&](const ChineseFont& font) { return drawnFrom(glyph, font.simplified); });
         if (!match || glyph == found) continue;
         if (!found.isNull()) return {};
         found = glyph;
