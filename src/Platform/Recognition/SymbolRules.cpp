@@ -214,6 +214,15 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const QImage& line) {
             std::ranges::any_of(symbols, holds)) {
             return false;
         }
+        // Nor is the part standing apart before a character whose box begins right after it, when the
+        // two together are that character (亻 of 们 in a Kai face, read as ⇧).
+        const auto partBefore = [&](const LineSymbol& s) {
+            constexpr double fits = 0.2;
+            return isChinese(s.text) && s.box.left() > last && s.box.left() <= last + lineHeight / 2 &&
+                   GlyphComparison::difference(GlyphComparison::inkInColumns(line, {first, first + cjkHeight - 1}),
+                                               s.text, symbolFonts()) < fits;
+        };
+        if (from == to && std::ranges::any_of(symbols, partBefore)) return false;
         QString read;
         for (auto it = from; it != to; ++it) read += it->text;
         const bool low = lowChinese(read, mark, cjkHeight) || (besideKey && isChinese(read));

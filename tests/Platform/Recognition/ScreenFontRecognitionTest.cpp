@@ -318,6 +318,8 @@ TEST_F(ScreenFontRecognitionTest, ReadsLinesOnceMisreadFromOtherRenderers) {
          Renderer::qtHinted},
         {"， read past the line's last character (Ming)", QStringLiteral("请把这份文件发送给所有部门的负责人"),
          style(12, QColor(30, 30, 30), Qt::white, dejaVu, uming), Renderer::qtHinted},
+        {"亻 of 们 standing apart read as ⇧ (Kai)", QStringLiteral("我们明天早上八点出发去机场接朋友"),
+         style(12, QColor(30, 30, 30), Qt::white, dejaVu, kai), Renderer::qtHinted},
         {"早 read as 旱: 旱上 is no word (Zen Hei)", QStringLiteral("我们明天早上八点出发去机场接朋友"),
          style(12, QColor(30, 30, 30), Qt::white, dejaVu, zenHei), Renderer::qtHinted},
         {"选 taken for 速, which fits it nearly as well and makes 全速 (Kai)",
