@@ -3,7 +3,7 @@
 // the list for a point that hits nothing (the worst case, every item tested), in the steady state of
 // pointer moves (text boxes already measured once). The second benchmark gives the cost of a first
 // measurement, which a freshly typed text pays once.
-#include "Engine/AnnotationGeometry.h"
+#include "Engine/Editor/AnnotationGeometry.h"
 
 #include "BenchFixtures.h"
 

@@ -6,7 +6,7 @@
 //   repaint is included. Target: 2 ms.
 // - BM_SelectionChangeSwapsPanel: the selection moves between an arrow and a text bubble, so the
 //   panel is built anew each time (old panel deleted, new one laid out and painted). Target: 16.7 ms.
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Editor/AnnotationInspectorView.h"
 #include "Views/Editor/AnnotationPropertyEditor.h"

@@ -7,7 +7,7 @@
 //   regions of 480×270 at full strength (radius 34) (≤ 150 ms);
 // - the Gaussian blur kernel alone on 2000×1000 at radius 34 (≤ 60 ms).
 #include "BenchFixtures.h"
-#include "Engine/AnnotationCompositor.h"
+#include "Engine/Editor/AnnotationCompositor.h"
 #include "Platform/Images/ImageResampler.h"
 
 #include <QGuiApplication>

@@ -55,9 +55,9 @@
 #include <vips/vips.h>
 
 #include "BenchFixtures.h"
-#include "Engine/BrowseEngine.h"
-#include "Engine/BrowseImageCache.h"
-#include "State/BrowseViewModel.h"
+#include "Engine/Browse/BrowseEngine.h"
+#include "Engine/Browse/BrowseImageCache.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Browse/BrowseGridView.h"
 #include "Views/Browse/BrowseStageImageView.h"
 #include "Views/Browse/BrowseThumbnailLoader.h"

@@ -14,9 +14,9 @@
 // - BM_SimilarAvatars/side: the similar-avatar search over the tall image with a noise seed of
 //   18, 40 and 150 px (steps 1, 2 and 6), three copies pasted into it.
 // The process's peak resident memory is printed at the end.
-#include "Engine/ChatRedactionEngine.h"
+#include "Engine/Editor/ChatRedactionEngine.h"
 #include "Engine/ImageIOHelper.h"
-#include "Engine/TextRedactionEngine.h"
+#include "Engine/Editor/TextRedactionEngine.h"
 #include "Platform/Recognition/TesseractRecognizer.h"
 #include "Platform/Recognition/TextLineFinder.h"
 #include "support/ChatScreenshots.h"

@@ -46,10 +46,10 @@
 //   Thumbnails     the 156 template pictures (78 templates, selected and not), drawn cold: fills, strokes
 //                  (outlines from QPainterPathStroker) and gaps by CollageCellFill's loops on this thread.
 #include "BenchFixtures.h"
-#include "Engine/CollageOrientationCache.h"
-#include "Engine/CollagePreviewBitmap.h"
-#include "Engine/CollageRenderer.h"
-#include "Engine/CollageTemplateThumbnails.h"
+#include "Engine/Collage/CollageOrientationCache.h"
+#include "Engine/Collage/CollagePreviewBitmap.h"
+#include "Engine/Collage/CollageRenderer.h"
+#include "Engine/Collage/CollageTemplateThumbnails.h"
 #include "Engine/ImageIOHelper.h"
 #include "Engine/PngEncoder.h"
 #include "Models/CollageTemplateCatalog.h"
@@ -70,7 +70,7 @@
 // Built without Qt's keywords for libvips' headers; these two headers use them.
 #define signals Q_SIGNALS
 #define emit Q_EMIT
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageCanvasView.h"
 #undef signals
 #undef emit

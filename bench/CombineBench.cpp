@@ -1,9 +1,9 @@
 // A settings change in the combine mode as a slider writes it (spacing ± 2), with 20 and with 100
 // pictures laid out at 4000×3000: the layout and the 1800-pixel preview from the thumbnails.
 #include "BenchFixtures.h"
-#include "Engine/CombineItems.h"
+#include "Engine/Combine/CombineItems.h"
 #include "Engine/ImageIOHelper.h"
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QTemporaryDir>

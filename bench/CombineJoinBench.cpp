@@ -28,8 +28,8 @@
 // Peak memory is reported as the counter "peak_MB" (growth of resident memory over the run).
 #include "BenchFixtures.h"
 #include "Engine/BandEncoder.h"
-#include "Engine/CombineItems.h"
-#include "Engine/CombineRenderer.h"
+#include "Engine/Combine/CombineItems.h"
+#include "Engine/Combine/CombineRenderer.h"
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Platform/Images/DecoderBudget.h"
@@ -46,7 +46,7 @@
 // The view model's header speaks Qt's keywords, which this file turns off for libvips' GLib.
 #define signals Q_SIGNALS
 #define emit Q_EMIT
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #undef signals
 #undef emit
 

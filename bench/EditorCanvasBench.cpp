@@ -9,11 +9,10 @@
 // area the shape left and entered is repainted, the fit-zoom raster comes from a scaled cache);
 // "whole" also marks the whole canvas dirty at every event, as a repaint of everything would.
 #include "BenchFixtures.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
 #include "Views/Editor/EditorCanvasArea.h"
 #include "Views/Editor/EditorCanvasView.h"
-#include "Views/Editor/EditorVectorOverlayView.h"
 #include "Views/Editor/EditorWorkspacePage.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeTextRecognizer.h"

@@ -12,9 +12,9 @@
 //   BM_TesseractCommand: the tesseract command with the same languages on the same image as a PNG
 //   (process start, language loading, PNG decoding, recognition).
 #include "Engine/EditorProcessor.h"
-#include "Engine/TextRedactionEngine.h"
+#include "Engine/Editor/TextRedactionEngine.h"
 #include "Platform/Recognition/TesseractRecognizer.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "support/PeakMemory.h"
 #include "support/TextFixtures.h"
 #include "support/fakes/FakeClipboard.h"

@@ -11,7 +11,7 @@
 // BM_Estimate/AVIF in the same run: a step must cost a tiny fraction of it, that is, never wait.
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "State/ExportSheetState.h"
 #include "support/fakes/FakeClipboard.h"
 

@@ -1,6 +1,6 @@
 // Freezing a display: one grab of its area of the root window, converted to RGBA, against copying
 // the same number of bytes with memcpy in the same run (target: at most 3×).
-#include "Engine/ScreenCaptureEngine.h"
+#include "Engine/Capture/ScreenCaptureEngine.h"
 #include "Platform/X11/X11ScreenSource.h"
 #include "support/RealCaptureSystem.h"
 #include "support/XvfbSession.h"

@@ -7,7 +7,7 @@
 //                   the stitcher lost: a frame found nowhere is matched against every candidate, and
 //                   a frame from the middle is placed after the same full search.
 #include "Engine/ImageIOHelper.h"
-#include "Engine/ScrollStitching.h"
+#include "Engine/Capture/ScrollStitching.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "App/KorvaneAppDelegate.h"
 
 #include "App/KorvaneLauncher.h"
-#include "State/CaptureCoordinator.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Capture/CaptureCoordinator.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 #include "State/MainWindowPresenter.h"
 

@@ -153,7 +153,10 @@ QImage normalize(QImage image, int orientation) {
 
 std::expected<QImage, ImageIOError> loadImage(const QString& path) {
     const QString extension = QFileInfo(path).suffix().toLower();
-    if (auto special = SpecialFormatLoader::load(path, extension)) return std::move(*special);
+    if (auto special = SpecialFormatLoader::load(path, extension)) {
+        if (!*special) return std::unexpected(special->error());
+        return normalize(std::move(**special));
+    }
 
     if (!mayHoldAcceptedPicture(path)) return std::unexpected(ImageIOError::unreadableFile(path));
     const auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);

@@ -1,6 +1,6 @@
 #include "Engine/MagnifierRenderer.h"
 
-#include "Engine/AnnotationPaths.h"
+#include "Engine/Editor/AnnotationPaths.h"
 #include "Engine/DropShadow.h"
 
 #include <QPainter>

@@ -1,5 +1,3 @@
-#include "Engine/PngEncoder.h"
-
 #include "Engine/PngBandWriter.h"
 
 #include <QBuffer>

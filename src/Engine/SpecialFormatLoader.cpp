@@ -1,7 +1,6 @@
 #include "Engine/SpecialFormatLoader.h"
 
 #include "Engine/ByteSource.h"
-#include "Engine/ImageIOHelper.h"
 #include "Engine/MobileTexturePreview.h"
 #include "Engine/PhotoshopPreview.h"
 #include "Engine/VectorPreview.h"
@@ -11,7 +10,7 @@ namespace {
 
 std::expected<QImage, ImageIOError> decodedOrUnreadable(std::optional<QImage> image, const QString& path) {
     if (!image || image->isNull()) return std::unexpected(ImageIOError::unreadableFile(path));
-    return ImageIOHelper::normalize(std::move(*image));
+    return std::move(*image);
 }
 
 }  // namespace
@@ -26,8 +25,7 @@ std::optional<std::expected<QImage, ImageIOError>> load(const QString& path, con
         if (PhotoshopPreview::declaresMissingCompositeInData(source->bytes()))
             return std::unexpected(ImageIOError::unreadableFile(path));
         // Qt has no PSD decoder of its own; what ours cannot read goes on to the ordinary decoders.
-        if (auto image = PhotoshopPreview::compositeFromData(source->bytes()))
-            return ImageIOHelper::normalize(std::move(*image));
+        if (auto image = PhotoshopPreview::compositeFromData(source->bytes())) return std::move(*image);
         return std::nullopt;
     }
     if (lowerExtension == QLatin1String("pdf")) {

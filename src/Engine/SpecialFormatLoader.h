@@ -9,7 +9,8 @@
 #include <optional>
 
 // The readers that go before the ordinary decoders when a file is loaded (textures, Photoshop
-// check, PDF, SVG). No value means "not ours": the ordinary decoders take the file.
+// check, PDF, SVG), as decoded: the caller brings them to the bitmap convention. No value means
+// "not ours": the ordinary decoders take the file.
 namespace SpecialFormatLoader {
 
 std::optional<std::expected<QImage, ImageIOError>> load(const QString& path, const QString& lowerExtension);

@@ -6,8 +6,8 @@
 #include "Models/ByteCountText.h"
 #include "Models/ExportFormatLimits.h"
 #include "Models/L10n.h"
-#include "State/CaptureSettingsStore.h"
-#include "State/ExportPreferencesStore.h"
+#include "State/Settings/CaptureSettingsStore.h"
+#include "State/Settings/ExportPreferencesStore.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QCoreApplication>

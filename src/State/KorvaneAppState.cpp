@@ -1,15 +1,15 @@
 #include "State/KorvaneAppState.h"
 
-#include "State/CaptureCoordinator.h"
+#include "State/Capture/CaptureCoordinator.h"
 #include "Engine/ImageIOHelper.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Desktop/SystemClipboard.h"
-#include "State/CollageViewModel.h"
-#include "State/CombineViewModel.h"
+#include "State/Collage/CollageViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "Platform/Settings/TypedSettings.h"
-#include "State/BrowseViewModel.h"
-#include "State/EditorViewModel.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Browse/BrowseViewModel.h"
+#include "State/Editor/EditorViewModel.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "State/KeyWindowKind.h"
 
 #include <QElapsedTimer>
@@ -91,7 +91,10 @@ QString KorvaneAppState::defaultExportDirectoryForCurrentMode() const {
 }
 
 CaptureCoordinator& KorvaneAppState::captureCoordinator() {
-    if (!captureCoordinator_) captureCoordinator_ = std::make_unique<CaptureCoordinator>(*this);
+    if (!captureCoordinator_) {
+        captureCoordinator_ = std::make_unique<CaptureCoordinator>(*settings_, *clipboard_, *editorVM_,
+                                                                   [this] { setMode(AppMode::editor); });
+    }
     return *captureCoordinator_;
 }
 

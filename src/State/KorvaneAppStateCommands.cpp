@@ -3,12 +3,12 @@
 
 #include "Models/BrowseFolderURL.h"
 #include "Models/L10n.h"
-#include "State/BrowseViewModel.h"
-#include "State/CaptureCoordinator.h"
-#include "State/CaptureSettingsStore.h"
-#include "State/CollageViewModel.h"
-#include "State/CombineViewModel.h"
-#include "State/EditorViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
+#include "State/Capture/CaptureCoordinator.h"
+#include "State/Settings/CaptureSettingsStore.h"
+#include "State/Collage/CollageViewModel.h"
+#include "State/Combine/CombineViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/ActiveEditorTool.h"
 

@@ -1,13 +1,12 @@
 #include "State/MainWindowControl.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "State/CaptureSettingsStore.h"
-#include "State/KorvaneAppState.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "State/MainWindowPresenter.h"
 #include "State/QuitProtocol.h"
 
-MainWindowControl::MainWindowControl(KorvaneAppState& appState, QuitProtocol& quit)
-    : appState_(appState), quit_(quit) {}
+MainWindowControl::MainWindowControl(CaptureSettingsStore& settings, Clipboard& clipboard, QuitProtocol& quit)
+    : settings_(settings), clipboard_(clipboard), quit_(quit) {}
 
 void MainWindowControl::showMainWindow() {
     if (mainWindow_)
@@ -21,7 +20,7 @@ void MainWindowControl::hideMainWindowToMenuBar() {
 }
 
 void MainWindowControl::toggleMainWindowVisibility() {
-    if (appState_.settings().keepRunningInMenuBar() && mainWindow_ && mainWindow_->isActiveAndVisible()) {
+    if (settings_.keepRunningInMenuBar() && mainWindow_ && mainWindow_->isActiveAndVisible()) {
         hideMainWindowToMenuBar();
     } else {
         showMainWindow();
@@ -29,22 +28,21 @@ void MainWindowControl::toggleMainWindowVisibility() {
 }
 
 void MainWindowControl::openSettings(std::optional<SettingsTab> tab) {
-    CaptureSettingsStore& settings = appState_.settings();
     if (tab)
-        settings.setSelectedSettingsTab(*tab);
-    else if (settings.selectedSettingsTab() == SettingsTab::about)
-        settings.setSelectedSettingsTab(SettingsTab::general);
+        settings_.setSelectedSettingsTab(*tab);
+    else if (settings_.selectedSettingsTab() == SettingsTab::about)
+        settings_.setSelectedSettingsTab(SettingsTab::general);
     if (openSettingsWindowHook) openSettingsWindowHook();
 }
 
 void MainWindowControl::handleMainWindowCloseOrQuitShortcut(bool isQuitCommand) {
     if (!isQuitCommand && mainWindow_) {
         if (const auto image = mainWindow_->renderOutputForClose(); image && !image->isNull()) {
-            ImageIOHelper::copyToClipboard(appState_.clipboard(), *image);
+            ImageIOHelper::copyToClipboard(clipboard_, *image);
         }
     }
     // The quit shortcut hides too: quitting from the tray stays one menu item away (or Ctrl+Alt+Q).
-    if (appState_.settings().keepRunningInMenuBar()) {
+    if (settings_.keepRunningInMenuBar()) {
         hideMainWindowToMenuBar();
     } else if (!isQuitCommand) {
         if (mainWindow_) mainWindow_->close();

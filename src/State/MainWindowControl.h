@@ -6,7 +6,8 @@
 #include <functional>
 #include <optional>
 
-class KorvaneAppState;
+class CaptureSettingsStore;
+class Clipboard;
 class MainWindowPresenter;
 class QuitProtocol;
 
@@ -14,7 +15,7 @@ class QuitProtocol;
 // quit shortcuts as the tray setting says. Main thread only.
 class MainWindowControl {
 public:
-    MainWindowControl(KorvaneAppState& appState, QuitProtocol& quit);
+    MainWindowControl(CaptureSettingsStore& settings, Clipboard& clipboard, QuitProtocol& quit);
 
     // Fronts and activates the main window, or asks the hook to open it when there is none.
     void showMainWindow();
@@ -43,7 +44,8 @@ public:
     std::function<void()> openSettingsWindowHook;
 
 private:
-    KorvaneAppState& appState_;
+    CaptureSettingsStore& settings_;
+    Clipboard& clipboard_;
     QuitProtocol& quit_;
     MainWindowPresenter* mainWindow_ = nullptr;
 };

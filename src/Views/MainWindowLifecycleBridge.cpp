@@ -1,8 +1,8 @@
 #include "Views/MainWindowLifecycleBridge.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "State/CaptureCoordinator.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Capture/CaptureCoordinator.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
 // Combine mode end to end: Korvane started as a user starts it, with files on the command line,
 // driven by keys through the X server; what it copies and exports is compared with the layout.
-#include "Engine/CombineItems.h"
-#include "Engine/CombineRenderer.h"
+#include "Engine/Combine/CombineItems.h"
+#include "Engine/Combine/CombineRenderer.h"
 #include "Models/CombineSettings.h"
 #include "support/KorvaneInstance.h"
 #include "support/XTools.h"

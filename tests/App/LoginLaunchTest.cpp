@@ -1,7 +1,7 @@
 #include "App/KorvaneLauncher.h"
 #include "Platform/Settings/TypedSettings.h"
 #include "Platform/Desktop/XdgAutostartStore.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Settings/CaptureSettingsStore.h"
 
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "Engine/ScrollTestFrames.h"
+#include "Engine/Capture/ScrollTestFrames.h"
 #include "support/KorvaneInstance.h"
 #include "support/ScrollPageWindow.h"
 #include "support/XTools.h"

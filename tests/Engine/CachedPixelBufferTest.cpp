@@ -1,6 +1,6 @@
 #include "Engine/CachedPixelBuffer.h"
 #include "Engine/ColorSampler.h"
-#include "Engine/SmartRulerEngine.h"
+#include "Engine/Editor/SmartRulerEngine.h"
 
 #include "EngineTestImages.h"
 

@@ -1,6 +1,6 @@
 #include "Engine/CropAspectPreset.h"
 #include "Engine/EditorProcessor.h"
-#include "EngineTestImages.h"
+#include "Engine/EngineTestImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Engine/MagnifierRenderer.h"
 
-#include "AnnotationDrawingTestKit.h"
+#include "Engine/Editor/AnnotationDrawingTestKit.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Models/ByteCountText.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/ManualTimerSource.h"

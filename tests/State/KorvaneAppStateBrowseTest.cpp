@@ -1,5 +1,5 @@
-#include "State/BrowseViewModel.h"
-#include "State/EditorViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 
 #include "support/BrowseFixtures.h"

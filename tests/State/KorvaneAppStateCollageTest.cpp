@@ -1,5 +1,5 @@
-#include "State/CollageViewModel.h"
-#include "State/EditorViewModel.h"
+#include "State/Collage/CollageViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "support/fakes/FakeClipboard.h"
 

@@ -1,9 +1,9 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
-#include "State/CaptureCoordinator.h"
-#include "State/CaptureSettingsStore.h"
-#include "State/CombineViewModel.h"
-#include "State/EditorViewModel.h"
+#include "State/Capture/CaptureCoordinator.h"
+#include "State/Settings/CaptureSettingsStore.h"
+#include "State/Combine/CombineViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 
 #include <QDir>

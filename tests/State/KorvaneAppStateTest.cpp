@@ -1,4 +1,4 @@
-#include "State/CaptureCoordinator.h"
+#include "State/Capture/CaptureCoordinator.h"
 #include "State/KorvaneAppState.h"
 
 #include "support/fakes/FakeMainWindowPresenter.h"

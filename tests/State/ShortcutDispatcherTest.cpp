@@ -1,16 +1,16 @@
 #include "State/ShortcutDispatcher.h"
 
 #include "Models/AppIdentity.h"
-#include "State/CaptureCoordinator.h"
-#include "State/CaptureSettingsStore.h"
-#include "State/ChatReview.h"
-#include "State/EditorViewModel.h"
-#include "State/HoverReadoutState.h"
+#include "State/Capture/CaptureCoordinator.h"
+#include "State/Settings/CaptureSettingsStore.h"
+#include "State/Editor/ChatReview.h"
+#include "State/Editor/EditorViewModel.h"
+#include "State/Editor/HoverReadoutState.h"
 #include "State/KorvaneAppState.h"
 #include "State/FocusedTextField.h"
 #include "State/ShortcutEnvironment.h"
 
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeMainWindowPresenter.h"
 

@@ -3,9 +3,9 @@
 #include "Models/AppBuildInfo.h"
 #include "Models/CaptureRegionRecord.h"
 #include "Models/L10n.h"
-#include "State/CaptureCoordinator.h"
-#include "State/CaptureSettingsStore.h"
-#include "State/EditorViewModel.h"
+#include "State/Capture/CaptureCoordinator.h"
+#include "State/Settings/CaptureSettingsStore.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindow.h"
 

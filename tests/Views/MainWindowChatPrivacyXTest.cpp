@@ -4,8 +4,8 @@
 // messages still readable.
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Recognition/TextRecognizer.h"
-#include "State/ChatReview.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/ChatReview.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Common/ExportSheetView.h"
 #include "Views/Common/StudioBorderedButton.h"

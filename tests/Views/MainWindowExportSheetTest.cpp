@@ -1,5 +1,5 @@
 #include "Models/L10n.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Common/ExportSheetView.h"
 #include "Views/Common/StudioBorderedButton.h"

@@ -1,6 +1,6 @@
 #include "Views/MainWindowLifecycleBridge.h"
 
-#include "State/CaptureCoordinator.h"
+#include "State/Capture/CaptureCoordinator.h"
 #include "State/KorvaneAppState.h"
 
 #include "support/fakes/FakeClipboard.h"

@@ -1,5 +1,5 @@
-#include "State/CaptureSettingsStore.h"
-#include "State/EditorViewModel.h"
+#include "State/Settings/CaptureSettingsStore.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindow.h"
 #include "Views/MainWindowLifecycleBridge.h"

@@ -1,5 +1,5 @@
 #include "Models/ShortcutText.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioInstantTooltipController.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Engine/ScreenCaptureEngine.h"
+#include "Engine/Capture/ScreenCaptureEngine.h"
 #include "Platform/X11/SystemDisplayLayout.h"
-#include "State/CaptureOverlayController.h"
+#include "State/Capture/CaptureOverlayController.h"
 
 #include <expected>
 

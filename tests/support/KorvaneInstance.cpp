@@ -1,6 +1,6 @@
 #include "support/KorvaneInstance.h"
 
-#include "State/HotkeySettings.h"
+#include "State/Settings/HotkeySettings.h"
 #include "support/XTools.h"
 
 #include <QDir>

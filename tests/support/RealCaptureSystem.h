@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/ScreenCaptureEngine.h"
+#include "Engine/Capture/ScreenCaptureEngine.h"
 #include "Platform/X11/OwnWindowsHider.h"
 #include "Platform/X11/SystemDisplayLayout.h"
 #include "Platform/X11/X11ScreenSource.h"

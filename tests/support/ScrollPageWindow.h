@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/ScrollTestFrames.h"
+#include "Engine/Capture/ScrollTestFrames.h"
 
 #include <QPainter>
 #include <QWidget>

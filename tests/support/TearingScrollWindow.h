@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/ScrollTestFrames.h"
+#include "Engine/Capture/ScrollTestFrames.h"
 #include "Platform/X11/XcbConnection.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "Models/L10n.h"
 #include "Models/ToolbarOverflowLayout.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Common/ImageOCRButton.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBarDivider.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/FullscreenHoverBand.h"
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Common/ToastBannerView.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseFullscreenController.h"
 
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Browse/BrowseFullscreenContentView.h"
 #include "Views/Browse/FullscreenBorderlessWindow.h"
 

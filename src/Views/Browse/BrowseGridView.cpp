@@ -3,7 +3,7 @@
 #include "Models/BrowseBarTexts.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Browse/BrowseThumbnailLoader.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioCanvasGestureOverlay.h"

@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseOpenPanel.h"
 
-#include "Engine/BrowseEngine.h"
+#include "Engine/Browse/BrowseEngine.h"
 #include "Models/L10n.h"
 
 #include <QFileDialog>

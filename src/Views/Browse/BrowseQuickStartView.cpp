@@ -2,7 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioFonts.h"

@@ -3,7 +3,7 @@
 #include "Models/BrowseFolderURL.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioDivider.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 
 #include <QImage>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "Views/Browse/BrowseThumbnailLoader.h"
 
-#include "Engine/BrowseEngine.h"
-#include "Engine/BrowseImageCache.h"
+#include "Engine/Browse/BrowseEngine.h"
+#include "Engine/Browse/BrowseImageCache.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -4,7 +4,7 @@
 #include "Models/EnumTraits.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFixedBarContainer.h"

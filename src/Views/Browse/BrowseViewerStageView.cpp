@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseViewerStageView.h"
 
-#include "Engine/TextRedactionEngine.h"
+#include "Engine/Editor/TextRedactionEngine.h"
 #include "Models/BrowseBarTexts.h"
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/DetectedTextLayout.h"
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 
 #include <QHash>
 #include <QWidget>

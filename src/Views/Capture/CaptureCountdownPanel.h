@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/CaptureCountdownSurface.h"
+#include "State/Capture/CaptureCountdownSurface.h"
 
 #include <QWidget>
 

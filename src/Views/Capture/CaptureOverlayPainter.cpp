@@ -2,8 +2,8 @@
 
 #include "Engine/DropShadow.h"
 #include "Models/CaptureOverlayLayout.h"
-#include "State/CaptureOverlaySharedState.h"
-#include "State/CaptureOverlayViewState.h"
+#include "State/Capture/CaptureOverlaySharedState.h"
+#include "State/Capture/CaptureOverlayViewState.h"
 #include "Views/Common/StudioFonts.h"
 
 #include <QDataStream>

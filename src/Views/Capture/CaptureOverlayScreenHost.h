@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/CaptureOverlayHost.h"
+#include "State/Capture/CaptureOverlayHost.h"
 #include "Views/Capture/CaptureOverlaySystemPointer.h"
 
 class Clipboard;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/CaptureOverlayPointer.h"
+#include "State/Capture/CaptureOverlayPointer.h"
 
 // The real pointer and keyboard through Qt.
 class CaptureOverlaySystemPointer final : public CaptureOverlayPointer {

@@ -3,7 +3,7 @@
 #include "Platform/Hotkeys/KeyCodeTable.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Platform/X11/X11InputGrab.h"
-#include "State/CaptureOverlayViewState.h"
+#include "State/Capture/CaptureOverlayViewState.h"
 #include "Views/Capture/CaptureFloatingActionBar.h"
 #include "Views/Capture/CaptureOverlayPainter.h"
 

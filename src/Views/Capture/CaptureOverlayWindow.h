@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/CaptureOverlaySurface.h"
+#include "State/Capture/CaptureOverlaySurface.h"
 #include "Views/Capture/CaptureOverlayPainter.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "Views/Capture/CaptureScreenDesktop.h"
 
-#include "Engine/ScreenCaptureEngine.h"
+#include "Engine/Capture/ScreenCaptureEngine.h"
 #include "Models/L10n.h"
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"

@@ -5,7 +5,7 @@
 #include "Platform/X11/X11RepaintWatcher.h"
 #include "Platform/X11/X11ScreenSource.h"
 #include "Platform/X11/X11UnmapWatcher.h"
-#include "State/CaptureDesktop.h"
+#include "State/Capture/CaptureDesktop.h"
 #include "Views/Capture/CaptureOverlayScreenHost.h"
 #include "Views/Capture/PinnedImageManager.h"
 #include "Views/Capture/ScrollCaptureScreenEnvironment.h"

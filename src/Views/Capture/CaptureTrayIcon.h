@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/StatusTray.h"
+#include "State/Capture/StatusTray.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>

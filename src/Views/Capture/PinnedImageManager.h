@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/PinBoard.h"
+#include "State/Capture/PinBoard.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Models/ScrollPanelLayout.h"
-#include "State/ScrollPreview.h"
+#include "State/Capture/ScrollPreview.h"
 #include "Views/Capture/PinHoverIconButton.h"
 #include "Views/Common/StudioTheme.h"
 

@@ -1,7 +1,7 @@
 #include "Views/Capture/ScrollCaptureScreenEnvironment.h"
 
-#include "Engine/ScreenCaptureEngine.h"
-#include "Engine/ScrollAccumulator.h"
+#include "Engine/Capture/ScreenCaptureEngine.h"
+#include "Engine/Capture/ScrollAccumulator.h"
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/Desktop/MemoryPressureWatcher.h"
 #include "Platform/X11/ScrollFrameStream.h"

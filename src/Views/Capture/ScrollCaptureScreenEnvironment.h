@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/ScrollCaptureEnvironment.h"
+#include "State/Capture/ScrollCaptureEnvironment.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/ScrollPanelAction.h"
-#include "State/ScrollPanelSurface.h"
+#include "State/Capture/ScrollPanelSurface.h"
 
 #include <QPoint>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Models/ToolbarOverflowLayout.h"
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBarDivider.h"
 #include "Views/Common/StudioFixedBarContainer.h"

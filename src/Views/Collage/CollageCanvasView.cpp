@@ -1,10 +1,9 @@
 #include "Views/Collage/CollageCanvasView.h"
 
-#include "Engine/CollageRenderer.h"
+#include "Engine/Collage/CollageRenderer.h"
 #include "Engine/ImageIOHelper.h"
 #include "Platform/Images/ImageResampler.h"
-#include "State/CollageViewModel.h"
-#include "Views/Collage/CollageCanvasChrome.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Common/DropURLHelper.h"
 
 #include <QApplication>
@@ -122,7 +121,7 @@ void CollageCanvasView::paintEvent(QPaintEvent*) {
     }
     if (vm_ && width() > 2 && height() > 2) {
         painter.setRenderHint(QPainter::Antialiasing);
-        CollageCanvasChrome::draw(painter, *this, *vm_, detachHeld(QApplication::queryKeyboardModifiers()));
+        drawChrome(painter, detachHeld(QApplication::queryKeyboardModifiers()));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Engine/CollageOrientationCache.h"
-#include "Engine/CollagePreviewBitmap.h"
+#include "Engine/Collage/CollageOrientationCache.h"
+#include "Engine/Collage/CollagePreviewBitmap.h"
 #include "Models/CollageCanvasHitTesting.h"
 
 #include <QImage>
@@ -13,6 +13,7 @@
 #include <variant>
 
 class CollageViewModel;
+class QPainter;
 
 // The interactive collage: a cached preview bitmap (re-rendered only for a new renderVersion),
 // the chrome over it, and the pointer handling for junctions, dividers, overlay sizes, panning
@@ -75,6 +76,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // The decorations over the preview (CollageCanvasViewChrome.cpp).
+    void drawChrome(QPainter& painter, bool detachHeld) const;
     void updateCursor();
     void dragTo(QPointF p, Qt::KeyboardModifiers modifiers);
     void updateDropTarget(QPointF p);

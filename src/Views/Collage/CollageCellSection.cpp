@@ -1,7 +1,7 @@
 #include "Views/Collage/CollageCellSection.h"
 
 #include "Models/L10n.h"
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"

@@ -1,7 +1,7 @@
 #include "Views/Collage/CollageInspectorView.h"
 
 #include "Models/L10n.h"
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageCellSection.h"
 #include "Views/Collage/CollageTemplatePane.h"
 #include "Views/Common/BackgroundColorPickerRow.h"

@@ -2,7 +2,7 @@
 
 #include "Models/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageTemplateTile.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioButton.h"

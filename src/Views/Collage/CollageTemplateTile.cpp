@@ -1,6 +1,6 @@
 #include "Views/Collage/CollageTemplateTile.h"
 
-#include "Engine/CollageTemplateThumbnails.h"
+#include "Engine/Collage/CollageTemplateThumbnails.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 

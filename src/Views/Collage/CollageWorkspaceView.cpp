@@ -2,9 +2,10 @@
 
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageBottomBar.h"
 #include "Views/Collage/CollageCanvasView.h"
+#include "Views/Common/PaintedLayer.h"
 #include "Views/Common/CheckerboardBackground.h"
 #include "Views/Common/DropURLHelper.h"
 #include "Views/Common/StudioBorderedButton.h"
@@ -27,25 +28,6 @@
 namespace {
 
 constexpr double shadowRadius = 14;
-
-// A layer that paints with a function and lets the pointer through.
-class PaintedLayer : public QWidget {
-public:
-    PaintedLayer(std::function<void(QPainter&, QWidget*)> paint, QWidget* parent)
-        : QWidget(parent), paint_(std::move(paint)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint_(painter, this);
-    }
-
-private:
-    std::function<void(QPainter&, QWidget*)> paint_;
-};
 
 // The accent capsule at the top of the stage while swap mode is on.
 class SwapBanner : public QWidget {
@@ -89,12 +71,12 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
       canvas_(new CollageCanvasView(vm, card_)),
       banner_(new SwapBanner([this] { setSwapSourceCell(std::nullopt); }, stageArea_)),
       dropHighlight_(new PaintedLayer(
-          [](QPainter& painter, QWidget* w) {
-    const QRectF frame = QRectF(w->rect()).adjusted(10, 10, -10, -10);
+          [](QPainter& painter, QWidget& layer, const QRect&) {
+    const QRectF frame = QRectF(layer.rect()).adjusted(10, 10, -10, -10);
     QPainterPath outline;
     outline.addRoundedRect(frame, 12, 12);
-    painter.fillPath(outline, StudioTheme::withOpacity(StudioTheme::accent(w), 0.08));
-    painter.strokePath(outline, QPen(StudioTheme::accent(w), 3));
+    painter.fillPath(outline, StudioTheme::withOpacity(StudioTheme::accent(&layer), 0.08));
+    painter.strokePath(outline, QPen(StudioTheme::accent(&layer), 3));
           },
           stageArea_)) {
     setAcceptDrops(true);

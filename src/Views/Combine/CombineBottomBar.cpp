@@ -3,7 +3,7 @@
 #include "Models/L10n.h"
 #include "Models/ToolbarOverflowLayout.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBarDivider.h"
 #include "Views/Common/StudioFixedBarContainer.h"

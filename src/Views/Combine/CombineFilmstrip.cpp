@@ -3,7 +3,7 @@
 #include "Models/CombineFilmstripGeometry.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "Views/Combine/CombineFilmstripCard.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioShadow.h"

@@ -1,6 +1,6 @@
 #include "Views/Combine/CombineFilmstripCard.h"
 
-#include "Engine/CombineRenderer.h"
+#include "Engine/Combine/CombineRenderer.h"
 #include "Models/CombineFilmstripGeometry.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"

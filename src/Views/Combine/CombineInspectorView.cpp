@@ -2,7 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioDivider.h"

@@ -2,7 +2,7 @@
 
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "Views/Common/CheckerboardBackground.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioCanvasImageView.h"

@@ -1,6 +1,6 @@
 #include "Views/Combine/CombineWorkspaceView.h"
 
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "Views/Combine/CombineBottomBar.h"
 #include "Views/Combine/CombineFilmstrip.h"
 #include "Views/Combine/CombinePreviewStage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/FolderChooser.h"
+#include "State/Settings/FolderChooser.h"
 
 // The folder chooser of the settings store: the desktop's folder dialog.
 class FileDialogFolderChooser final : public FolderChooser {

@@ -1,7 +1,7 @@
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
 
-#include "Engine/EditorCanvasMapping.h"
-#include "State/EditorViewModel.h"
+#include "Engine/Editor/EditorCanvasMapping.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Editor/EditorCanvasView.h"
 #include "Views/Editor/InlineTextEditorBox.h"
 

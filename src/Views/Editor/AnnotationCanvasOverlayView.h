@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Editor/InlineTextEditorBox.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "Views/Editor/AnnotationPropertyEditor.h"
 
 #include "Models/L10n.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"

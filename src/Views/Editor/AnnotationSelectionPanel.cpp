@@ -1,7 +1,7 @@
 #include "Views/Editor/AnnotationSelectionPanel.h"
 
 #include "Models/L10n.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioButton.h"

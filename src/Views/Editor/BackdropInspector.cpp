@@ -1,7 +1,7 @@
 #include "Views/Editor/BackdropInspector.h"
 
 #include "Models/L10n.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/ImageFilePanels.h"
 #include "Views/Common/InstantTooltip.h"

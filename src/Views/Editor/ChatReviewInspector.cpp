@@ -1,8 +1,8 @@
 #include "Views/Editor/ChatReviewInspector.h"
 
 #include "Models/L10n.h"
-#include "State/ChatReview.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/ChatReview.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"

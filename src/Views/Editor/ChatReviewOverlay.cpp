@@ -4,7 +4,7 @@
 #include "Models/L10n.h"
 #include "Models/RectMath.h"
 #include "State/BackgroundWork.h"
-#include "State/ChatReview.h"
+#include "State/Editor/ChatReview.h"
 #include "Views/Common/RemoveBadge.h"
 #include "Views/Common/StudioTheme.h"
 

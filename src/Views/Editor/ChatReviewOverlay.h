@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/AnnotationCompositor.h"
+#include "Engine/Editor/AnnotationCompositor.h"
 
 #include <QHash>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "Engine/CropAspectPreset.h"
 #include "Models/InspectorGeometry.h"
 #include "Models/L10n.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBorderedButton.h"

@@ -1,7 +1,7 @@
 #include "Views/Editor/CropOverlayView.h"
 
 #include "Models/RectMath.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Editor/CapsuleLabel.h"
 

@@ -2,8 +2,9 @@
 
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
-#include "State/EditorViewModel.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorViewModel.h"
+#include "State/Editor/HoverReadoutState.h"
+#include "Views/Common/PaintedLayer.h"
 #include "Views/Common/CheckerboardBackground.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/ImageFilePanels.h"
@@ -27,25 +28,6 @@ namespace {
 
 constexpr double fitPadding = 36;
 constexpr double shadowRadius = 14;
-
-// A pointer-transparent layer drawn by a function.
-class PaintedLayer : public QWidget {
-public:
-    PaintedLayer(std::function<void(QPainter&, QWidget*)> paint, QWidget* parent)
-        : QWidget(parent), paint_(std::move(paint)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint_(painter, this);
-    }
-
-private:
-    std::function<void(QPainter&, QWidget*)> paint_;
-};
 
 QString compareBadgeText() { return L10n::text(QStringLiteral("正在对比原图")); }
 
@@ -78,22 +60,22 @@ stage_(new StudioZoomPanCanvas(this)), shadow_(new StudioCanvasShadowBackdrop(sh
 card_(new QWidget), checkerboard_(new CheckerboardBackground(10, card_)),
 stack_(new AnnotationCanvasOverlayView(vm, card_)), preview_(new EditorGeometryPreview(card_)),
 badge_(new PaintedLayer(
-    [](QPainter& painter, QWidget* w) {
+    [](QPainter& painter, QWidget& layer, const QRect&) {
     QPainterPath capsule;
-    capsule.addRoundedRect(QRectF(w->rect()), w->height() / 2.0, w->height() / 2.0);
-    painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(w), 0.9));
+    capsule.addRoundedRect(QRectF(layer.rect()), layer.height() / 2.0, layer.height() / 2.0);
+    painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(&layer), 0.9));
     painter.setPen(Qt::white);
     painter.setFont(compareBadgeFont());
-    painter.drawText(w->rect(), Qt::AlignCenter, compareBadgeText());
+    painter.drawText(layer.rect(), Qt::AlignCenter, compareBadgeText());
     },
     this)),
 dropHighlight_(new PaintedLayer(
-    [](QPainter& painter, QWidget* w) {
-    const QRectF frame = QRectF(w->rect()).adjusted(10, 10, -10, -10);
-    painter.fillRect(frame, StudioTheme::withOpacity(StudioTheme::accent(w), 0.08));
+    [](QPainter& painter, QWidget& layer, const QRect&) {
+    const QRectF frame = QRectF(layer.rect()).adjusted(10, 10, -10, -10);
+    painter.fillRect(frame, StudioTheme::withOpacity(StudioTheme::accent(&layer), 0.08));
     QPainterPath outline;
     outline.addRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
-    painter.strokePath(outline, QPen(StudioTheme::accent(w), 3));
+    painter.strokePath(outline, QPen(StudioTheme::accent(&layer), 3));
     },
     this)) {
     card_->setObjectName(QStringLiteral("editorCard"));

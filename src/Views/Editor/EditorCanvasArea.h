@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Models/EditorTool.h"
-#include "State/ChatReview.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/ChatReview.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/ImageMarqueeOverlayView.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"

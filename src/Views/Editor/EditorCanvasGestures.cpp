@@ -1,13 +1,13 @@
 // The pointer gestures of the editor canvas: press, drag and release for every annotation tool.
 #include "Views/Editor/EditorCanvasView.h"
 
-#include "Engine/AnnotationGeometry.h"
-#include "Engine/CanvasDraftRules.h"
-#include "Engine/EditorCanvasMapping.h"
+#include "Engine/Editor/AnnotationGeometry.h"
+#include "Engine/Editor/CanvasDraftRules.h"
+#include "Engine/Editor/EditorCanvasMapping.h"
 #include "Models/L10n.h"
 #include "Models/Overloaded.h"
 #include "Models/RectMath.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 
 #include <QMouseEvent>
 

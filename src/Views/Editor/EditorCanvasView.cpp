@@ -1,10 +1,10 @@
 #include "Views/Editor/EditorCanvasView.h"
 
-#include "Engine/AnnotationGeometry.h"
-#include "Engine/EditorCanvasMapping.h"
-#include "State/EditorViewModel.h"
-#include "State/HoverReadoutState.h"
-#include "Views/Editor/EditorVectorOverlayView.h"
+#include "Engine/Editor/AnnotationGeometry.h"
+#include "Engine/Editor/EditorCanvasMapping.h"
+#include "State/Editor/EditorViewModel.h"
+#include "State/Editor/HoverReadoutState.h"
+#include "Views/Common/PaintedLayer.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -22,7 +22,10 @@ bool holdsHighlighter(const AnnotationItem& item) {
 }  // namespace
 
 EditorCanvasView::EditorCanvasView(EditorViewModel& vm, QWidget* parent)
-    : QWidget(parent), vm_(&vm), overlay_(new EditorVectorOverlayView(this)) {
+    : QWidget(parent),
+      vm_(&vm),
+      overlay_(new PaintedLayer(
+          [this](QPainter& painter, QWidget&, const QRect& dirty) { paintOverlay(painter, dirty); }, this)) {
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     overlay_->setGeometry(rect());

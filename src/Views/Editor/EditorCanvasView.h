@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Engine/AnnotationCompositor.h"
+#include "Engine/Editor/AnnotationCompositor.h"
 #include "Models/AnnotationHandle.h"
 #include "Models/AnnotationItem.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 
 #include <QHash>
 #include <QImage>
@@ -14,7 +14,6 @@
 #include <optional>
 #include <variant>
 
-class EditorVectorOverlayView;
 class QPainter;
 
 // The editor's annotation canvas: it lies exactly over the displayed canvas (backdrop margin
@@ -62,7 +61,7 @@ public:
     const std::vector<QRectF>& dragMatchedTextRects() const { return dragMatchedTextRects_; }
     const std::optional<std::pair<QPointF, QPointF>>& connectionPreview() const { return connectionPreview_; }
     bool isGestureInProgress() const { return interaction_.has_value(); }
-    EditorVectorOverlayView* overlay() const { return overlay_; }
+    QWidget* overlay() const { return overlay_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -137,10 +136,13 @@ private:
     // Repaints only the area a moved or reshaped item covered before and covers now.
     void repaintAround(const AnnotationItem& before, const AnnotationItem& after);
     const QPixmap& scaledBase(const QImage& image);
+    // The overlay layer's drawing (EditorCanvasViewOverlay.cpp).
+    void paintOverlay(QPainter& painter, const QRect& dirty);
+    void drawSelectionOverlays(QPainter& painter, const EditorViewModel& vm);
 
     QPointer<EditorViewModel> vm_;
     AnnotationCompositor::CanvasLayout canvasLayout_;
-    EditorVectorOverlayView* overlay_;
+    QWidget* overlay_;
     int lastSyncedVersion_ = -1;
     qint64 lastBaseImageKey_ = 0;
     bool baseHidden_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/GeometryPreview.h"
+#include "Engine/Editor/GeometryPreview.h"
 
 #include <QImage>
 #include <QWidget>

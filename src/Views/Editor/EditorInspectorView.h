@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/ActiveEditorTool.h"
-#include "State/ChatReview.h"
+#include "State/Editor/ChatReview.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "Views/Editor/EditorOverlayLayers.h"
 
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
 #include "Views/Editor/CropOverlayView.h"
 #include "Views/Editor/EditorCanvasArea.h"

@@ -1,6 +1,6 @@
 #include "Views/Editor/EditorWorkspacePage.h"
 
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/DropURLHelper.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/ChatDiscardAlert.h"

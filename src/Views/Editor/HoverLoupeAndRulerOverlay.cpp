@@ -2,7 +2,7 @@
 
 #include "Engine/DropShadow.h"
 #include "Models/HoverLoupeGeometry.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/HoverReadoutState.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Editor/CapsuleLabel.h"
 

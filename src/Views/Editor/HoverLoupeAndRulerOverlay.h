@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/AnnotationCompositor.h"
+#include "Engine/Editor/AnnotationCompositor.h"
 #include "Models/AnnotationStyles.h"
 #include "Models/ColorFormat.h"
 #include "Models/RGBAColor.h"

@@ -1,6 +1,6 @@
 #include "Views/Editor/InlineAnnotationTextView.h"
 
-#include "Engine/AnnotationFonts.h"
+#include "Engine/Editor/AnnotationFonts.h"
 #include "Models/RGBAColor.h"
 
 #include <QInputMethodEvent>

@@ -1,7 +1,7 @@
 #include "Views/Editor/InlineTextEditorBox.h"
 
-#include "Engine/TextBoxLayout.h"
-#include "State/EditorViewModel.h"
+#include "Engine/Editor/TextBoxLayout.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/InlineAnnotationTextView.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/RGBAColor.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "Models/InspectorGeometry.h"
 #include "Models/L10n.h"
 #include "Models/ResampleMethod.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioFonts.h"

@@ -4,7 +4,7 @@
 #include "Models/L10n.h"
 #include "Models/ToolbarOverflowLayout.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBarDivider.h"
 #include "Views/Common/StudioFixedBarContainer.h"

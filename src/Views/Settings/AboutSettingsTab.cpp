@@ -3,7 +3,7 @@
 #include "Models/L10n.h"
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "State/SettingsWindowState.h"
+#include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioFonts.h"

@@ -2,8 +2,8 @@
 
 #include "Models/AppIdentity.h"
 #include "Models/L10n.h"
-#include "State/CaptureSettingsStore.h"
-#include "State/SettingsWindowState.h"
+#include "State/Settings/CaptureSettingsStore.h"
+#include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Settings/AboutSettingsTab.h"

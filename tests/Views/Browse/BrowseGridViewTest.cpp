@@ -2,7 +2,7 @@
 
 #include "Views/Browse/BrowseViewFixture.h"
 
-#include "Engine/BrowseImageCache.h"
+#include "Engine/Browse/BrowseImageCache.h"
 #include "Views/Browse/BrowseThumbnailLoader.h"
 
 #include <QApplication>

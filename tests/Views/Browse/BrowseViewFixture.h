@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeTextRecognizer.h"
 #include "support/fakes/ManualTimerSource.h"

@@ -1,6 +1,6 @@
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-#include "State/ScrollPreview.h"
+#include "State/Capture/ScrollPreview.h"
 #include "Views/Capture/FloatingTapButton.h"
 #include "Views/Capture/ScrollCapturePanel.h"
 #include "Views/Capture/ScrollPreviewWindow.h"

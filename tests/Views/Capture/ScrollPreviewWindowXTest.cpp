@@ -2,7 +2,7 @@
 #include "Models/L10n.h"
 #include "Platform/X11/CompositingManager.h"
 #include "Platform/X11/X11ScreenSource.h"
-#include "State/ScrollPreview.h"
+#include "State/Capture/ScrollPreview.h"
 #include "Views/Capture/ScrollPreviewWindow.h"
 #include "support/XTools.h"
 

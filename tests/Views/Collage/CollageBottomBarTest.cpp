@@ -1,4 +1,4 @@
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageBottomBar.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "support/TempDir.h"

@@ -1,5 +1,5 @@
 #include "Models/CollageTemplateCatalog.h"
-#include "State/CollageViewModel.h"
+#include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageCanvasView.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"

@@ -1,5 +1,5 @@
 #include "Models/L10n.h"
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "State/ExportSheetState.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Common/ExportSheetView.h"

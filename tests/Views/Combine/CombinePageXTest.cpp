@@ -1,9 +1,9 @@
 // The combine page driven through the X server as a person would: the band's tab, the open panel,
 // a drop from another window, a paste, a drag in the filmstrip, a card's turn button, the
 // inspector, the export sheet with its save panel, copy and send to the editor.
-#include "Engine/CombineRenderer.h"
-#include "State/CombineViewModel.h"
-#include "State/EditorViewModel.h"
+#include "Engine/Combine/CombineRenderer.h"
+#include "State/Combine/CombineViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Combine/CombineBottomBar.h"
 #include "Views/Combine/CombineFilmstrip.h"

@@ -1,6 +1,6 @@
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-#include "State/CombineViewModel.h"
+#include "State/Combine/CombineViewModel.h"
 #include "Views/Combine/CombineBottomBar.h"
 #include "Views/Combine/CombineFilmstrip.h"
 #include "Views/Combine/CombineFilmstripCard.h"

@@ -1,4 +1,4 @@
-#include "State/CaptureSettingsStore.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "Views/Capture/CaptureTrayIcon.h"
 #include "Views/Common/AppAppearanceApplier.h"
 #include "Views/Common/FileDialogFolderChooser.h"

@@ -1,7 +1,7 @@
 #include "Views/Common/ExportSheetView.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/XTools.h"
 #include "support/fakes/FakeClipboard.h"

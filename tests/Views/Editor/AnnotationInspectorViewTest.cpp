@@ -2,8 +2,8 @@
 
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-#include "State/EditorTestSupport.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorTestSupport.h"
+#include "State/Editor/HoverReadoutState.h"
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioColorPanelButton.h"

@@ -1,7 +1,7 @@
 #include "Views/Editor/AnnotationInspectorView.h"
 
 #include "Models/L10n.h"
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Editor/AnnotationPropertyEditor.h"
 #include "support/XTools.h"

@@ -1,5 +1,5 @@
 #include "Models/L10n.h"
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioColorPanelButton.h"

@@ -1,6 +1,6 @@
 #include "Models/L10n.h"
-#include "State/ChatReview.h"
-#include "State/EditorTestSupport.h"
+#include "State/Editor/ChatReview.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "Views/Common/RemoveBadge.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioLabel.h"

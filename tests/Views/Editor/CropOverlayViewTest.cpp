@@ -1,7 +1,7 @@
 #include "Views/Editor/CropOverlayView.h"
 
 #include "PointerEvents.h"
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 
 #include <QTest>
 

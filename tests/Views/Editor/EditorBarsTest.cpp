@@ -8,10 +8,10 @@
 #include "Views/Editor/VorlixToolButton.h"
 #include "Views/Editor/VorlixToolbarView.h"
 
-#include "State/EditorViewModel.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorViewModel.h"
+#include "State/Editor/HoverReadoutState.h"
 
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>

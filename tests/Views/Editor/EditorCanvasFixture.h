@@ -1,7 +1,7 @@
 #pragma once
 
-#include "State/EditorTestSupport.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorTestSupport.h"
+#include "State/Editor/HoverReadoutState.h"
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
 #include "Views/Editor/EditorCanvasView.h"
 

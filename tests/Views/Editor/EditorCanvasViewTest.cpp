@@ -1,6 +1,6 @@
 #include "Views/Editor/EditorCanvasFixture.h"
 
-#include "Engine/AnnotationGeometry.h"
+#include "Engine/Editor/AnnotationGeometry.h"
 #include "Models/L10n.h"
 #include "Models/DetectedTextLayout.h"
 

@@ -1,5 +1,5 @@
-#include "Engine/AnnotationGeometry.h"
-#include "State/EditorTestSupport.h"
+#include "Engine/Editor/AnnotationGeometry.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Editor/CropOverlayView.h"
 #include "Views/Editor/EditorCanvasView.h"

@@ -1,6 +1,6 @@
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Editor/BackdropInspector.h"

@@ -1,11 +1,11 @@
 #include "Views/Editor/EditorKeyMonitorView.h"
 #include "Views/FocusedWidgetTextField.h"
 
-#include "State/EditorViewModel.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorViewModel.h"
+#include "State/Editor/HoverReadoutState.h"
 #include "State/KorvaneAppState.h"
 
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAction>

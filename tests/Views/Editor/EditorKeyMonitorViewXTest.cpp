@@ -1,8 +1,8 @@
-#include "State/EditorViewModel.h"
+#include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindowView.h"
 
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "support/XTools.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "Views/Editor/EditorOverlayLayers.h"
 
 #include "PointerEvents.h"
-#include "State/EditorTestSupport.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorTestSupport.h"
+#include "State/Editor/HoverReadoutState.h"
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
 #include "Views/Editor/CropOverlayView.h"
 #include "Views/Editor/EditorCanvasArea.h"

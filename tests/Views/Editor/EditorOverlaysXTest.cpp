@@ -1,5 +1,5 @@
-#include "State/EditorTestSupport.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorTestSupport.h"
+#include "State/Editor/HoverReadoutState.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Editor/CropOverlayView.h"
 #include "Views/Editor/EditorCanvasView.h"

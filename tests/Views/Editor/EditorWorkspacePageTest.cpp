@@ -1,6 +1,6 @@
 #include "Views/Editor/EditorWorkspacePage.h"
 
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Editor/AnnotationCanvasOverlayView.h"

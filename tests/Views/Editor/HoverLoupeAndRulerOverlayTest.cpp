@@ -1,7 +1,7 @@
 #include "Views/Editor/HoverLoupeAndRulerOverlay.h"
 
-#include "State/EditorTestSupport.h"
-#include "State/HoverReadoutState.h"
+#include "State/Editor/EditorTestSupport.h"
+#include "State/Editor/HoverReadoutState.h"
 
 #include <QPaintEvent>
 #include <QTest>

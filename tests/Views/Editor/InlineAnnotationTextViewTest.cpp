@@ -2,7 +2,7 @@
 
 #include "Views/Editor/EditorCanvasFixture.h"
 #include "Views/Editor/InlineTextEditorBox.h"
-#include "Engine/AnnotationGeometry.h"
+#include "Engine/Editor/AnnotationGeometry.h"
 #include "Models/L10n.h"
 
 #include <QInputMethodEvent>

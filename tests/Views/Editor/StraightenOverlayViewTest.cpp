@@ -1,7 +1,7 @@
 #include "Views/Editor/StraightenOverlayView.h"
 
 #include "PointerEvents.h"
-#include "State/EditorTestSupport.h"
+#include "State/Editor/EditorTestSupport.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "Views/Settings/SettingsWindowFixture.h"
 
-#include "State/SettingsWindowState.h"
+#include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Settings/AboutSettingsTab.h"
 

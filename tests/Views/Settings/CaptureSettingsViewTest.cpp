@@ -3,7 +3,7 @@
 #include "Models/AppIdentity.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
-#include "State/SettingsWindowState.h"
+#include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Settings/AboutSettingsTab.h"

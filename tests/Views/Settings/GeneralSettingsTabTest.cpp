@@ -1,6 +1,6 @@
 #include "Views/Settings/SettingsWindowFixture.h"
 
-#include "State/SettingsWindowState.h"
+#include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/Settings/GeneralSettingsTab.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/Settings/TypedSettings.h"
-#include "State/CaptureSettingsStore.h"
+#include "State/Settings/CaptureSettingsStore.h"
 #include "Views/Settings/CaptureSettingsView.h"
 #include "Views/Settings/SettingsTitlebarTabButton.h"
 #include "support/TempDir.h"

@@ -2,7 +2,7 @@
 
 #include "Models/OverlayCheatItem.h"
 #include "Platform/Hotkeys/KeyCodeTable.h"
-#include "State/SettingsWindowState.h"
+#include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioLabel.h"

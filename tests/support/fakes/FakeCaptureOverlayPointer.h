@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/CaptureOverlayPointer.h"
+#include "State/Capture/CaptureOverlayPointer.h"
 
 #include <QList>
 

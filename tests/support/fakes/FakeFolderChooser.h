@@ -1,6 +1,6 @@
 #pragma once
 
-#include "State/FolderChooser.h"
+#include "State/Settings/FolderChooser.h"
 
 // A folder chooser that gives a set answer (none: cancelled) and remembers how it was opened.
 class FakeFolderChooser final : public FolderChooser {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "State/ScrollCaptureEnvironment.h"
-#include "State/ScrollPreview.h"
+#include "State/Capture/ScrollCaptureEnvironment.h"
+#include "State/Capture/ScrollPreview.h"
 #include "support/fakes/ManualTimerSource.h"
 
 #include <QList>

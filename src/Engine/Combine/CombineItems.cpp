@@ -1,0 +1,40 @@
+#include "Engine/Combine/CombineItems.h"
+
+#include "Engine/ImageIOHelper.h"
+#include "Models/L10n.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace CombineItems {
+
+CombineItem make(const QUuid& id, const std::optional<QUrl>& sourceURL, const std::optional<QString>& name,
+                 const QImage& image, const std::optional<QImage>& thumbnail) {
+    CombineItem item;
+    item.id = id;
+    item.sourceURL = sourceURL;
+    if (name) {
+        item.name = *name;
+    } else if (sourceURL) {
+        item.name = sourceURL->isLocalFile() ? QFileInfo(sourceURL->toLocalFile()).fileName() : sourceURL->fileName();
+    } else {
+        item.name = L10n::text(QStringLiteral("image.generic"));
+    }
+    item.image = image;
+    item.thumbnail = thumbnail ? *thumbnail : ImageIOHelper::makeThumbnail(image, thumbnailMaxEdge);
+    return item;
+}
+
+QImage previewPixels(const QImage& oriented, const QImage& current, QSizeF drawnSize) {
+    const int longEdge = std::max(oriented.width(), oriented.height());
+    const double wanted = std::ceil(std::max(drawnSize.width(), drawnSize.height()));
+    if (!(wanted > 0) || wanted >= longEdge) return oriented;
+    const int have = std::max(current.width(), current.height());
+    if (have >= wanted && have <= 2 * wanted) return current;
+    // Some room above the drawn size, so growing a little does not scale again.
+    return ImageIOHelper::makeThumbnail(oriented, std::min(double(longEdge), std::ceil(wanted * 1.25)));
+}
+
+}  // namespace CombineItems

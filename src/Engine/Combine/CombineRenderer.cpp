@@ -1,0 +1,305 @@
+// The drawing half of the combine renderer.
+#include "Engine/Combine/CombineRenderer.h"
+
+#include "Engine/Collage/CollageCellPixels.h"
+#include "Engine/ImageIOHelper.h"
+#include "Platform/Images/DecoderBudget.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <future>
+#include <limits>
+
+namespace CombineRenderer {
+
+namespace {
+
+// The title's face: the CJK sans in bold.
+QFont titleFont(double pixelSize, const QPaintDevice& device) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setWeight(QFont::Bold);
+    // One point is one pixel of the bitmap.
+    font.setPointSizeF(pixelSize * 72.0 / device.logicalDpiY());
+    return font;
+}
+
+// Rows [top, bottom) of a bitmap as a bitmap of their own over the same memory, so every drawing
+// happens at small coordinates however tall the canvas is.
+QImage rows(QImage& canvas, int top, int bottom) {
+    QImage band(canvas.scanLine(top), canvas.width(), bottom - top, canvas.bytesPerLine(), canvas.format());
+    band.setDotsPerMeterX(canvas.dotsPerMeterX());
+    band.setDotsPerMeterY(canvas.dotsPerMeterY());
+    return band;
+}
+
+// What every drawing step of one output needs to know.
+struct Frame {
+    CombineLayoutResult layout;
+    QSize size;
+    double k = 1;
+    bool preview = false;
+    bool natural = false;
+    QColor background;
+    double radius = 0;
+};
+
+Frame frameOf(CombineLayoutResult layout, const CombineSettings& settings, std::optional<double> maxPreviewEdge) {
+    Frame frame;
+    frame.size = bitmapSize(layout, maxPreviewEdge);
+    frame.k = previewScale(layout, maxPreviewEdge);
+    frame.layout = std::move(layout);
+    frame.preview = maxPreviewEdge.has_value();
+    frame.natural = settings.direction == CombineDirection::tile && settings.sizeMode == CombineSizeMode::original;
+    // Alpha 0 leaves the canvas transparent; anything else fills it, translucent or not.
+    frame.background = settings.background.alpha > 0 ? settings.background.toQColor() : QColor(Qt::transparent);
+    frame.radius = std::max(frame.k * settings.cornerRadius, 0.0);
+    return frame;
+}
+
+QRectF targetOf(const Frame& frame, const CombineItemPlacement& placement) {
+    const double k = frame.k;
+    return {placement.rect.x() * k, placement.rect.y() * k, placement.rect.width() * k, placement.rect.height() * k};
+}
+
+// The size a picture of `source` size is drawn at in its placement; empty when nothing visible is drawn.
+QSizeF drawSizeOf(const Frame& frame, const CombineItemPlacement& placement, QSizeF itemSize, QSizeF source) {
+    const QRectF target = targetOf(frame, placement);
+    if (placement.aspectFill) {
+        if (source.width() <= 0 || source.height() <= 0 || target.width() <= 0 || target.height() <= 0) return {};
+        const double f = std::max(target.width() / source.width(), target.height() / source.height());
+        return {source.width() * f, source.height() * f};
+    }
+    // Natural size, centred in its cell; the preview draws the thumbnail at the same size.
+    if (frame.natural) return itemSize * frame.k;
+    return target.size();
+}
+
+// The canvas rows [first, last) cut where the grid of bandRows rows cuts them: every drawing step
+// lies inside one stretch of the grid, whether the whole canvas or a band of it is drawn.
+template <typename Step>
+void forEachStretch(int first, int last, const Step& step) {
+    for (int top = first; top < last;) {
+        const int bottom = std::min((top / bandRows + 1) * bandRows, last);
+        step(top, bottom);
+        top = bottom;
+    }
+}
+
+// Runs a drawing step over the canvas rows [top, bottom) with `band` holding rows [bandTop, …):
+// over the band's own memory when the step lies inside it, else over a copy of the step's rows of
+// the same size, so the step draws exactly what it draws on the whole canvas.
+template <typename Draw>
+void runStep(QImage& band, int bandTop, int top, int bottom, const Draw& draw) {
+    const int bandBottom = bandTop + band.height();
+    const int from = std::max(top, bandTop);
+    const int to = std::min(bottom, bandBottom);
+    if (from >= to) return;
+    if (top >= bandTop && bottom <= bandBottom) {
+        QImage own = rows(band, top - bandTop, bottom - bandTop);
+        draw(own);
+        return;
+    }
+    QImage scratch(band.width(), bottom - top, band.format());
+    if (scratch.isNull()) return;
+    scratch.fill(Qt::transparent);
+    scratch.setDotsPerMeterX(band.dotsPerMeterX());
+    scratch.setDotsPerMeterY(band.dotsPerMeterY());
+    const qsizetype lineBytes = qsizetype(band.width()) * band.depth() / 8;
+    for (int y = from; y < to; ++y) std::memcpy(scratch.scanLine(y - top), band.constScanLine(y - bandTop), lineBytes);
+    draw(scratch);
+    for (int y = from; y < to; ++y) std::memcpy(band.scanLine(y - bandTop), scratch.constScanLine(y - top), lineBytes);
+}
+
+// The picture stretched over drawRect, of which only the part inside target shows; drawn a grid
+// stretch at a time, each from its own part of the source. Each part reaches a little past its
+// stretch (cut off by the stretch's edge), so the smooth scaling finds its neighbours there and
+// the cuts leave no seam.
+void drawClipped(QImage& band, int bandTop, const QSize& canvas, const QImage& image, const QRectF& target,
+                 const QRectF& drawRect) {
+    const QRectF visible = target.intersected(drawRect).intersected(QRectF(QPointF(), QSizeF(canvas)));
+    if (visible.isEmpty()) return;
+    const double sx = image.width() / drawRect.width();
+    const double sy = image.height() / drawRect.height();
+    const double reach = std::min(std::ceil(2 / sy) + 2, double(bandRows));
+    const int bandBottom = bandTop + band.height();
+    const int last = std::min(int(std::ceil(visible.bottom())), canvas.height());
+    forEachStretch(std::max(int(std::floor(visible.top())), 0), last, [&](int top, int bottom) {
+        if (bottom <= bandTop || top >= bandBottom) return;
+        const QRectF piece = visible.intersected(QRectF(0, top - reach, canvas.width(), bottom - top + 2 * reach));
+        if (piece.isEmpty()) return;
+        const QRectF source((piece.left() - drawRect.left()) * sx, (piece.top() - drawRect.top()) * sy,
+                            piece.width() * sx, piece.height() * sy);
+        runStep(band, bandTop, top, bottom, [&](QImage& rows) {
+            QPainter painter(&rows);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(piece.translated(0, -top), image, source);
+        });
+    });
+}
+
+// Rounds the target's corners off by putting the background back outside the rounded outline;
+// with antialiasing the edge pixels blend the two.
+void roundCorners(QImage& band, int bandTop, const QSize& canvas, const QRectF& target, double radius,
+                  const QColor& background) {
+    QPainterPath square;
+    square.addRect(target);
+    QPainterPath rounded;
+    rounded.setFillRule(Qt::WindingFill);
+    rounded.addRoundedRect(target, radius, radius);
+    const QPainterPath corners = square.subtracted(rounded);
+    const int reach = int(std::ceil(radius)) + 1;
+    const int top = std::clamp(int(std::floor(target.top())), 0, canvas.height());
+    const int bottom = std::clamp(int(std::ceil(target.bottom())), 0, canvas.height());
+    for (const auto& [from, to] :
+         {std::pair{top, std::min(top + reach, bottom)}, std::pair{std::max(bottom - reach, top), bottom}}) {
+        forEachStretch(from, to, [&](int stretchTop, int stretchBottom) {
+            runStep(band, bandTop, stretchTop, stretchBottom, [&](QImage& rows) {
+                QPainter painter(&rows);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setCompositionMode(QPainter::CompositionMode_Source);
+                painter.fillPath(corners.translated(0, -stretchTop), background);
+            });
+        });
+    }
+}
+
+// The title in the first grid stretch (the band is far shorter).
+void drawTitle(QImage& band, int bandTop, const Frame& frame, const CombineSettings& settings) {
+    runStep(band, bandTop, 0, std::min(frame.size.height(), bandRows), [&](QImage& rows) {
+        QPainter painter(&rows);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QFont font = titleFont(std::max(frame.k * settings.titleTextSize, 10.0), rows);
+        // One line always: a stored line break does not break it.
+        QString line = settings.titleText;
+        line.replace(u'\n', u' ').replace(u'\r', u' ');
+        const QFontMetricsF metrics(font, &rows);
+        const double width = metrics.horizontalAdvance(line);
+        const double x = std::max((frame.size.width() - width) * 0.5, 8.0);
+        // The box from descent to ascent centred on the band's middle line.
+        const double baseline =
+            frame.layout.titleBandHeight * frame.k * 0.5 + (metrics.ascent() - metrics.descent()) * 0.5;
+        painter.setFont(font);
+        painter.setPen(settings.titleTextColor.toQColor());
+        painter.drawText(QPointF(x, baseline), line);
+    });
+}
+
+// Canvas rows [bandTop, bandTop + band.height()) drawn into `band`, already filled with the
+// background. `picture(i)` gives placement i's picture; it is asked only for placements this
+// band shows.
+template <typename Picture>
+void drawRows(QImage& band, int bandTop, const Frame& frame, const CombineSettings& settings,
+              std::span<const QSizeF> itemSizes, const Picture& picture) {
+    const int bandBottom = bandTop + band.height();
+    const auto& placements = frame.layout.placements;
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        const CombineItemPlacement& placement = placements[i];
+        if (placement.itemIndex < 0 || std::size_t(placement.itemIndex) >= itemSizes.size()) continue;
+        const QRectF target = targetOf(frame, placement);
+        if (std::ceil(target.bottom()) <= bandTop || std::floor(target.top()) >= bandBottom) continue;
+        const QImage& image = picture(i);
+        const QSizeF drawSize =
+            drawSizeOf(frame, placement, itemSizes[std::size_t(placement.itemIndex)], QSizeF(image.size()));
+        if (image.isNull() || drawSize.width() <= 0 || drawSize.height() <= 0) continue;
+        QRectF drawRect(QPointF(), drawSize);
+        drawRect.moveCenter(target.center());
+        drawClipped(band, bandTop, frame.size, image, target, drawRect);
+        const double radius = std::min(std::min(target.width(), target.height()) * 0.5, frame.radius);
+        if (radius > 0.5) roundCorners(band, bandTop, frame.size, target, radius, frame.background);
+    }
+    if (frame.layout.titleBandHeight > 0) drawTitle(band, bandTop, frame, settings);
+}
+
+std::vector<QSizeF> orientedSizes(std::span<const CombineItem> items) {
+    std::vector<QSizeF> sizes;
+    sizes.reserve(items.size());
+    for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
+    return sizes;
+}
+
+}  // namespace
+
+QImage orientedSource(const CombineItem& item, bool preview, QSizeF) {
+    return CollageCellPixels::applyCellOrientation(preview ? item.thumbnail : item.image, item.quarterTurns,
+                                                   item.flipHorizontal, item.flipVertical);
+}
+
+bool fitsOutputBudget(QSize size) { return DecoderBudget::allows(size.width(), size.height()); }
+
+std::optional<QImage> render(std::span<const CombineItem> items, const CombineSettings& settings,
+                             std::optional<double> maxPreviewEdge, const Orienter& orient) {
+    return renderRows(items, settings, maxPreviewEdge, 0, std::numeric_limits<int>::max(), orient);
+}
+
+std::optional<QImage> renderRows(std::span<const CombineItem> items, const CombineSettings& settings,
+                                 std::optional<double> maxPreviewEdge, int top, int bottom, const Orienter& orient) {
+    const Frame frame = frameOf(computeLayout(items, settings), settings, maxPreviewEdge);
+    if (frame.layout.canvasWidth < 1 || frame.layout.canvasHeight < 1) return std::nullopt;
+    top = std::max(top, 0);
+    bottom = std::min(bottom, frame.size.height());
+    if (top >= bottom || !fitsOutputBudget(QSize(frame.size.width(), bottom - top))) return std::nullopt;
+    std::optional<QImage> band = ImageIOHelper::makeImage(frame.size.width(), bottom - top, frame.background);
+    if (!band) return std::nullopt;
+    const std::vector<QSizeF> sizes = orientedSizes(items);
+    // Each picture oriented once, however many steps draw it.
+    std::vector<std::optional<QImage>> pictures(frame.layout.placements.size());
+    drawRows(*band, top, frame, settings, sizes, [&](std::size_t i) -> const QImage& {
+        if (!pictures[i]) {
+            const CombineItemPlacement& placement = frame.layout.placements[i];
+            const QSizeF size = sizes[std::size_t(placement.itemIndex)];
+            pictures[i] = orient(items[std::size_t(placement.itemIndex)], frame.preview,
+                                 drawSizeOf(frame, placement, size, size));
+        }
+        return *pictures[i];
+    });
+    return band;
+}
+
+bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings, const PictureSource& source,
+                 const BandSink& sink) {
+    const Frame frame = frameOf(computeLayout(sizes, settings), settings, std::nullopt);
+    if (frame.layout.canvasWidth < 1 || frame.layout.canvasHeight < 1) return false;
+    const int height = frame.size.height();
+    std::optional<QImage> band =
+        ImageIOHelper::makeImage(frame.size.width(), std::min(height, bandRows), frame.background);
+    if (!band) return false;
+    const auto& placements = frame.layout.placements;
+    const auto fetch = [&](std::size_t i) {
+        const int item = placements[i].itemIndex;
+        const QSizeF size = sizes[std::size_t(item)];
+        return source(item, drawSizeOf(frame, placements[i], size, size));
+    };
+    std::vector<std::optional<QImage>> pictures(placements.size());
+    // Declared last, so a picture still being made is waited for before what it reads goes.
+    std::vector<std::future<QImage>> ahead(placements.size());
+    for (int top = 0; top < height; top += bandRows) {
+        QImage rowsOfBand = rows(*band, 0, std::min(bandRows, height - top));
+        // The band's memory is used again for every band: only refilled.
+        if (top > 0) rowsOfBand.fill(frame.background);
+        drawRows(rowsOfBand, top, frame, settings, sizes, [&](std::size_t i) -> const QImage& {
+            if (!pictures[i]) {
+                pictures[i] = ahead[i].valid() ? ahead[i].get() : fetch(i);
+                // The next picture is made (decoded, turned) on a thread of its own meanwhile.
+                if (i + 1 < placements.size() && !pictures[i + 1] && !ahead[i + 1].valid()) {
+                    ahead[i + 1] = std::async(std::launch::async, fetch, i + 1);
+                }
+            }
+            return *pictures[i];
+        });
+        // A picture goes as soon as no later band shows it.
+        const int bottom = top + rowsOfBand.height();
+        for (std::size_t i = 0; i < placements.size(); ++i) {
+            if (pictures[i] && std::ceil(targetOf(frame, placements[i]).bottom()) <= bottom) pictures[i].reset();
+        }
+        if (!sink(rowsOfBand, top)) return false;
+    }
+    return true;
+}
+
+}  // namespace CombineRenderer

@@ -1,0 +1,272 @@
+// Which squares and lines of a chat screenshot are avatars, nicknames and the conversation title.
+#include "Engine/Editor/ChatRedactionEngine.h"
+
+#include "Engine/Editor/ChatTextAppearance.h"
+#include "Engine/ImageIOHelper.h"
+#include "Models/RectMath.h"
+
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace {
+
+qsizetype characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0) ++count;
+    return count;
+}
+
+bool hasLetter(const QString& text) {
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::isLetter(c) || QChar::isMark(c)) return true;
+    }
+    return false;
+}
+
+double gapBetween(const QRectF& a, const QRectF& b) { return std::max(a.left() - b.right(), b.left() - a.right()); }
+
+double intersectionArea(const QRectF& a, const QRectF& b) {
+    const std::optional<QRectF> overlap = RectMath::intersection(a, b);
+    return overlap ? RectMath::area(*overlap) : 0;
+}
+
+bool overlapsAny(const QRectF& rect, const std::vector<ChatRegion>& regions) {
+    return std::ranges::any_of(regions, [&](const ChatRegion& r) { return ChatRegions::repeats(rect, r.rect); });
+}
+
+ChatRegion makeRegion(ChatIdentity kind, const QRectF& rect, std::optional<QString> text, bool selected) {
+    return {QUuid::createUuid(), kind, rect, std::move(text), false, selected, !selected};
+}
+
+using Appearances = std::map<QUuid, ChatTextAppearance>;
+
+const ChatTextAppearance* appearanceOf(const Appearances& appearances, const DetectedTextLine& line) {
+    const auto found = appearances.find(line.id);
+    return found == appearances.end() ? nullptr : &found->second;
+}
+
+bool isRefusedTitle(const QString& text) {
+    static const QStringList refused{QStringLiteral("搜索"), QStringLiteral("Search"), QStringLiteral("消息"),
+                                     QStringLiteral("Chats"), QStringLiteral("•••")};
+    return std::ranges::any_of(
+        refused, [&](const QString& word) { return text == word || text.endsWith(QLatin1Char(' ') + word); });
+}
+
+// Avatars from the squares and the nickname beside each.
+void classifySquares(const QImage& image, const QRectF& scope, const std::vector<QRectF>& squares,
+                     const std::vector<DetectedTextLine>& lines, const Appearances& appearances,
+                     std::vector<ChatRegion>& result) {
+    std::vector<QRectF> sorted;
+    for (const QRectF& square : squares) {
+        const bool covered = std::ranges::any_of(lines, [&](const DetectedTextLine& line) {
+            return intersectionArea(line.rect, square) > 0.55 * RectMath::area(square);
+        });
+        if (!covered) sorted.push_back(square);
+    }
+    std::ranges::stable_sort(sorted, std::greater<>(), &QRectF::width);
+
+    for (std::size_t index = 0; index < sorted.size(); ++index) {
+        const QRectF& square = sorted[index];
+        const double sw = square.width();
+        const QPointF centre = square.center();
+        if (std::ranges::any_of(result, [&](const ChatRegion& r) {
+                return r.kind == ChatIdentity::avatar && RectMath::contains(r.rect, centre);
+            })) {
+            continue;
+        }
+        std::vector<const DetectedTextLine*> near;
+        for (const DetectedTextLine& line : lines) {
+            const double gap = gapBetween(line.rect, square);
+            if (gap >= -2 && gap <= 1.5 * sw && std::abs(line.rect.center().y() - centre.y()) < 0.95 * sw) {
+                near.push_back(&line);
+            }
+        }
+        bool partner = false;
+        for (std::size_t other = 0; other < sorted.size() && !partner; ++other) {
+            const QRectF& o = sorted[other];
+            partner = other != index && std::abs(o.center().x() - centre.x()) < 0.15 * sw &&
+                      std::abs(o.width() - sw) < 0.18 * sw && std::abs(o.center().y() - centre.y()) > sw;
+        }
+        if (near.empty() && !partner) continue;
+        const bool twin =
+            !near.empty() && square.right() > scope.right() - 0.12 * scope.width() &&
+            std::ranges::any_of(sorted, [&](const QRectF& o) {
+                return o.left() < scope.left() + 0.12 * scope.width() && std::abs(o.width() - sw) < 0.12 * sw;
+            });
+        const bool side =
+            centre.x() < scope.left() + 0.15 * scope.width() || centre.x() > scope.right() - 0.15 * scope.width();
+        double V = 0.6 * sw;
+        if (!near.empty()) {
+            V = (*std::ranges::min_element(near, {}, [](const DetectedTextLine* l) {
+                    return l->rect.height();
+                }))->rect.height();
+        }
+        bool selected = twin;
+        if (partner && !selected) {
+            if (!near.empty() && sw >= 1.18 * V) selected = true;
+            if (!selected && side) selected = sw > 0.04 * scope.width();
+        }
+        const QRectF avatarSquare = RectMath::integral(
+            RectMath::outset(RectMath::square(centre, std::max(square.width(), square.height())), 2));
+        result.push_back(makeRegion(ChatIdentity::avatar,
+                                    RectMath::intersection(avatarSquare, scope).value_or(QRectF()), std::nullopt,
+                                    selected));
+
+        const bool textRight =
+            square.left() > scope.left() + 0.7 * scope.width() && !near.empty() && partner &&
+            std::ranges::any_of(near, [&](const DetectedTextLine* l) { return l->rect.left() >= square.right(); });
+        const DetectedTextLine* best = nullptr;
+        for (const DetectedTextLine* line : near) {
+            const QRectF& r = line->rect;
+            if (!textRight && r.center().y() > centre.y()) continue;
+            if (r.center().y() < square.top() - 0.25 * sw) continue;
+            if (r.height() > (textRight ? 1.15 : 0.67) * sw) continue;
+            if (characterCount(line->text) > 64 || !hasLetter(line->text)) continue;
+            if (!best || std::abs(r.top() - square.top()) < std::abs(best->rect.top() - square.top())) best = line;
+        }
+        if (!best || overlapsAny(best->rect, result)) continue;
+        const ChatTextAppearance* appearance = appearanceOf(appearances, *best);
+        if (!textRight && appearance && !appearance->hasColoredInk) {
+            const double stripLeft = best->rect.center().x() > centre.x() ? square.right() + 2 : square.left() - 5;
+            const auto strip =
+                ChatTextAppearance::sample(QRectF(stripLeft, best->rect.top(), 3, best->rect.height()), image);
+            // A line on another background than the avatar's sits in a bubble: message text.
+            if (strip && ChatTextAppearance::distance(strip->background, appearance->background) > 2) continue;
+        }
+        const bool messageBelow = std::ranges::any_of(lines, [&](const DetectedTextLine& line) {
+            return line.rect.top() >= best->rect.bottom() - 2 && line.rect.top() < square.bottom() + 0.65 * sw &&
+                   std::abs(line.rect.left() - best->rect.left()) < 0.8 * sw;
+        });
+        result.push_back(
+            makeRegion(ChatIdentity::name, best->rect, best->text, selected && (textRight || messageBelow)));
+    }
+}
+
+// Names written in coloured ink inside bubbles, without a detected avatar.
+void classifyColoredNames(const QImage& image, const QRectF& scope, const std::vector<DetectedTextLine>& lines,
+                          const Appearances& appearances, std::vector<ChatRegion>& result) {
+    std::vector<const DetectedTextLine*> colored;
+    for (const DetectedTextLine& line : lines) {
+        const ChatTextAppearance* appearance = appearanceOf(appearances, line);
+        if (appearance && appearance->hasColoredInk && characterCount(line.text) <= 36 &&
+            line.rect.width() < 0.38 * scope.width() && hasLetter(line.text)) {
+            colored.push_back(&line);
+        }
+    }
+    for (const DetectedTextLine* l : colored) {
+        const QRectF& r = l->rect;
+        const double h = r.height();
+        if (overlapsAny(r, result)) continue;
+        const bool companion = std::ranges::any_of(colored, [&](const DetectedTextLine* o) {
+            return o->id != l->id && std::abs(o->rect.left() - r.left()) < 0.45 * h &&
+                   std::abs(o->rect.top() - r.top()) > 2 * h;
+        });
+        if (!companion) continue;
+        const auto above = ChatTextAppearance::sample(r.translated(0, -h), image);
+        if (!above) continue;
+        const int d = ChatTextAppearance::distance(appearanceOf(appearances, *l)->background, above->background);
+        const bool alignedName = std::ranges::any_of(result, [&](const ChatRegion& region) {
+            return region.kind == ChatIdentity::name && std::abs(region.rect.left() - r.left()) < 0.4 * h;
+        });
+        if (!alignedName && d < 3) continue;
+        const DetectedTextLine* below = nullptr;
+        for (const DetectedTextLine& line : lines) {
+            const QRectF& b = line.rect;
+            if (b.top() >= r.center().y() && b.top() < r.bottom() + 0.6 * h &&
+                std::abs(b.left() - r.left()) < 0.5 * h && (!below || b.top() < below->rect.top())) {
+                below = &line;
+            }
+        }
+        const double height =
+            below ? std::min(std::max(below->rect.top() + 0.1 * below->rect.height() - r.top(), 0.8 * h), h) : h;
+        result.push_back(makeRegion(ChatIdentity::name,
+                                    RectMath::integral(QRectF(r.left(), r.top(), r.width(), height)), l->text,
+                                    d > 2 && below));
+    }
+}
+
+}  // namespace
+
+namespace ChatRedactionEngine {
+
+std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vector<DetectedTextLine>& lines,
+                                            const std::vector<ChatRegion>& avatars) {
+    const DetectedTextLine* best = nullptr;
+    double bestScore = 0;
+    const bool portrait = scope.height() > scope.width();
+    for (const DetectedTextLine& line : lines) {
+        const QRectF& r = line.rect;
+        const qsizetype length = characterCount(line.text);
+        if (r.center().y() >= scope.top() + std::min(0.15 * scope.height(), 150.0)) continue;
+        if (length <= 1 || length > 64 || !hasLetter(line.text) || isRefusedTitle(line.text)) continue;
+        if (r.left() >= scope.left() + 0.77 * scope.width()) continue;
+        const bool centred = std::abs(r.center().x() - scope.center().x()) < 0.15 * scope.width();
+        const double position = (r.left() - scope.left()) / scope.width();
+        const bool middleBand = position >= 0.23 && position <= 0.75;
+        const bool avatarBelow = std::ranges::any_of(avatars, [&](const ChatRegion& a) {
+            return std::abs(a.rect.left() - r.left()) < 0.75 * a.rect.width() && a.rect.top() >= r.bottom();
+        });
+        const bool lineAbove = std::ranges::any_of(lines, [&](const DetectedTextLine& o) {
+            return o.rect.center().y() < r.top() && std::abs(o.rect.left() - r.left()) < r.height() &&
+                   hasLetter(o.text);
+        });
+        double base = 0;
+        if (portrait) {
+            base = (centred ? 3 : 0) + (r.left() < scope.left() + 0.23 * scope.width() ? 2 : 0);
+        } else if (middleBand) {
+            base = avatarBelow ? (centred ? 8 : 5) : (centred ? 3 : 0);
+        } else {
+            base = centred ? 0 : -3;
+        }
+        const double score =
+            base - (lineAbove ? 4 : 0) + std::min(r.height() / 30, 1.0) - (r.center().y() - scope.top()) / 65;
+        if ((!best && score > 0) || (best && score > bestScore)) {
+            best = &line;
+            bestScore = score;
+        }
+    }
+    if (!best) return std::nullopt;
+    const QRectF& b = best->rect;
+    std::vector<const DetectedTextLine*> row;
+    for (const DetectedTextLine& line : lines) {
+        if (std::abs(line.rect.center().y() - b.center().y()) < 0.3 * b.height() &&
+            gapBetween(line.rect, b) < 0.4 * b.height()) {
+            row.push_back(&line);
+        }
+    }
+    std::ranges::stable_sort(row, {}, [](const DetectedTextLine* l) { return l->rect.left(); });
+    QRectF rect = row.front()->rect;
+    QStringList texts;
+    for (const DetectedTextLine* line : row) {
+        rect = RectMath::united(rect, line->rect);
+        texts.append(line->text);
+    }
+    return makeRegion(ChatIdentity::title, rect, texts.join(QLatin1Char(' ')), bestScore >= 1.6 && !avatars.empty());
+}
+
+std::vector<ChatRegion> classify(const QImage& source, const QRectF& scope, const std::vector<QRectF>& squares,
+                                 const std::vector<DetectedTextLine>& lines) {
+    const QImage image = ImageIOHelper::normalize(source);
+    Appearances appearances;
+    for (const DetectedTextLine& line : lines) {
+        if (const auto appearance = ChatTextAppearance::sample(line.rect, image)) appearances[line.id] = *appearance;
+    }
+    std::vector<ChatRegion> result;
+    classifySquares(image, scope, squares, lines, appearances, result);
+    std::vector<ChatRegion> avatars;
+    std::ranges::copy_if(result, std::back_inserter(avatars),
+                         [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; });
+    classifyColoredNames(image, scope, lines, appearances, result);
+    if (std::optional<ChatRegion> title = conversationTitle(scope, lines, avatars)) {
+        std::erase_if(
+            result, [&](const ChatRegion& r) { return r.kind == ChatIdentity::name && title->rect.contains(r.rect); });
+        result.push_back(*title);
+    }
+    return result;
+}
+
+}  // namespace ChatRedactionEngine

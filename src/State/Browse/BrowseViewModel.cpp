@@ -1,0 +1,213 @@
+#include "State/Browse/BrowseViewModel.h"
+
+#include "Engine/Browse/BrowseEngine.h"
+#include "Engine/Browse/BrowseImageCache.h"
+#include "Models/ExactEquality.h"
+#include "Platform/Desktop/DirectoryWatcher.h"
+#include "Platform/Desktop/MemoryPressureWatcher.h"
+#include "Platform/Desktop/TimerSource.h"
+#include "State/Browse/BrowsePreferencesStore.h"
+#include "State/Browse/BrowseViewModelTasks.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int toastMilliseconds = 2400;
+
+template <typename T>
+bool same(const T& a, const T& b) {
+    return ExactEquality::same(a, b);
+}
+
+// Two bitmaps are the same object when they share their pixels.
+bool same(const std::optional<QImage>& a, const std::optional<QImage>& b) {
+    return a.has_value() == b.has_value() && (!a || a->cacheKey() == b->cacheKey());
+}
+
+// The animation and the pixel size have no equality: every store notifies.
+bool same(const BrowseAnimation&, const BrowseAnimation&) { return false; }
+
+}  // namespace
+
+#define BROWSE_FIELD_SETTER(type, name, setter, initial)                                             \
+    void BrowseViewModel::setter(type value) {                                                       \
+        const bool differs = (Field::name == Field::focusedItemDimensions) || !same(name##_, value); \
+        name##_ = std::move(value);                                                                  \
+        if (differs) notify(Field::name);                                                            \
+        observe(Field::name, differs);                                                               \
+    }
+BROWSE_FIELDS(BROWSE_FIELD_SETTER)
+#undef BROWSE_FIELD_SETTER
+
+BrowseViewModel::BrowseViewModel(BrowseEnvironment environment, QObject* parent)
+    : QObject(parent),
+      environment_(std::move(environment)),
+      timers_(environment_.timers ? *environment_.timers : TimerSource::system()),
+      directoryWatcher_(std::make_unique<DirectoryWatcher>(timers_)),
+      tasks_(std::make_unique<Tasks>()),
+      slideshowTimer_(timers_.makeTimer(true, [this] { slideshowTick(); })) {
+    // Stored values are read without running their observers.
+    if (const SettingsFile* settings = environment_.settings.get()) {
+        showFilmstripInViewer_ = BrowsePreferencesStore::loadShowFilmstrip(*settings);
+        sortField_ = BrowsePreferencesStore::loadSortField(*settings);
+        sortOrder_ = BrowsePreferencesStore::loadSortOrder(*settings);
+        thumbnailSize_ = BrowsePreferencesStore::loadThumbnailSize(*settings);
+        slideshowInterval_ = BrowsePreferencesStore::loadSlideshowInterval(*settings);
+    }
+    setFavoriteFolders(BrowseEngine::defaultFavoriteFolders(
+        environment_.screenshotsFolder ? environment_.screenshotsFolder() : QString()));
+    if (const SettingsFile* settings = environment_.settings.get()) {
+        setRecentDirectories(BrowsePreferencesStore::loadRecentFolders(*settings));
+    }
+    // Decoded pictures are the first memory to give back when the system runs short.
+    auto* memory = new MemoryPressureWatcher(this);
+    connect(memory, &MemoryPressureWatcher::pressure, this, [] { BrowseImageCache::shared().removeAll(); });
+}
+
+BrowseViewModel::~BrowseViewModel() {
+    // Background work may still run; its results find no one (the flags say cancelled).
+    tasks_->cancelAll();
+    directoryWatcher_->stop();
+}
+
+bool BrowseViewModel::isSidebarVisible() const {
+    return displayMode_ == BrowseDisplayMode::viewer ? isSidebarVisibleInViewer_ : isSidebarVisibleInGrid_;
+}
+
+void BrowseViewModel::setIsSidebarVisible(bool visible) {
+    if (displayMode_ == BrowseDisplayMode::viewer) {
+        setIsSidebarVisibleInViewer(visible);
+    } else {
+        setIsSidebarVisibleInGrid(visible);
+    }
+}
+
+void BrowseViewModel::showToast(const QString& message) {
+    setToastMessage(message);
+    // Never cancelled: only a still-equal message is cleared, so a newer text outlives this timer.
+    timers_.singleShot(std::chrono::milliseconds(toastMilliseconds), this, [this, message] {
+        if (toastMessage_ == message) setToastMessage(std::nullopt);
+    });
+}
+
+void BrowseViewModel::observe(Field field, bool changed) {
+    SettingsFile* settings = persistPreferences_ ? environment_.settings.get() : nullptr;
+    switch (field) {
+    case Field::displayMode:
+        if (changed && displayMode_ == BrowseDisplayMode::grid) {
+            stopSlideshow();
+            setViewerQuarterTurns(0);
+            setViewerSelectionRect(std::nullopt);
+        }
+        return;
+    case Field::isShowingInfoHUD:
+        if (isShowingInfoHUD_ && !viewerMetadata_) refreshMetadataForFocusedItem();
+        return;
+    case Field::showFilmstripInViewer:
+        if (changed && settings) BrowsePreferencesStore::saveShowFilmstrip(*settings, showFilmstripInViewer_);
+        return;
+    case Field::sortField:
+        if (!changed) return;
+        if (settings) BrowsePreferencesStore::saveSortField(*settings, sortField_);
+        rebuildFilteredItems(std::nullopt, std::nullopt);
+        return;
+    case Field::sortOrder:
+        if (!changed) return;
+        if (settings) BrowsePreferencesStore::saveSortOrder(*settings, sortOrder_);
+        rebuildFilteredItems(std::nullopt, std::nullopt);
+        return;
+    case Field::thumbnailSize: onThumbnailSizeStored(); return;
+    case Field::searchQuery:
+        if (changed) rebuildFilteredItems(std::nullopt, std::nullopt);
+        return;
+    case Field::focusedURL:
+        if (changed) refreshFocusedDimensionsIfNeeded();
+        return;
+    case Field::slideshowInterval:
+        if (!changed) return;
+        if (settings) BrowsePreferencesStore::saveSlideshowInterval(*settings, slideshowInterval_);
+        if (isSlideshowPlaying_) restartSlideshowTimer();
+        return;
+    default: return;
+    }
+}
+
+void BrowseViewModel::onThumbnailSizeStored() {
+    const double clamped =
+        BrowsePreferencesStore::clampPreferringNumber(thumbnailSize_, minThumbnailSize, maxThumbnailSize);
+    // NaN fails the comparison too, so it is pulled back to the lower bound.
+    if (!(std::abs(clamped - thumbnailSize_) <= 0.01)) {
+        setThumbnailSize(clamped);  // runs this observer again
+        return;
+    }
+    if (persistPreferences_ && environment_.settings) {
+        BrowsePreferencesStore::saveThumbnailSize(*environment_.settings, clamped);
+    }
+}
+
+void BrowseViewModel::rebuildFilteredItems(const std::optional<QUrl>& preferredFocusURL,
+                                           const std::optional<QSet<QUrl>>& preservedSelection) {
+    setFilteredItems(
+        BrowseEngine::sortItems(BrowseEngine::filterItems(allItems_, searchQuery_), sortField_, sortOrder_));
+    QSet<QUrl> visible;
+    visible.reserve(qsizetype(filteredItems_.size()));
+    for (const BrowseFileItem& item : filteredItems_) visible.insert(item.url);
+
+    QSet<QUrl> kept;
+    for (const QUrl& url : preservedSelection ? *preservedSelection : selectedURLs_) {
+        if (visible.contains(url)) kept.insert(url);
+    }
+    setSelectedURLs(kept);
+
+    if (subsetURLs_) {
+        QList<QUrl> subset;
+        for (const QUrl& url : *subsetURLs_) {
+            if (visible.contains(url)) subset.append(url);
+        }
+        setSubsetURLs(subset.size() < 2 ? std::nullopt : std::optional<QList<QUrl>>(subset));
+    }
+
+    if (preferredFocusURL && visible.contains(*preferredFocusURL)) {
+        setFocusedURL(*preferredFocusURL);
+        seedSelection(*preferredFocusURL);
+    } else if (focusedURL_ && visible.contains(*focusedURL_)) {
+        seedSelection(*focusedURL_);
+    } else if (!filteredItems_.empty()) {
+        const QUrl first = filteredItems_.front().url;
+        setFocusedURL(first);
+        seedSelection(first);
+    } else {
+        setFocusedURL(std::nullopt);
+        selectedURLs_.clear();
+        notify(Field::selectedURLs);
+    }
+}
+
+void BrowseViewModel::seedSelection(const QUrl& url) {
+    if (!selectedURLs_.isEmpty() || isFullscreenPresented_ || displayMode_ == BrowseDisplayMode::viewer) return;
+    setSelectedURLs({url});
+}
+
+void BrowseViewModel::selectAlone(const QUrl& url) {
+    setSelectedURLs({url});
+    setSelectionAnchorURL(url);
+}
+
+void BrowseViewModel::insertSelected(const QUrl& url) {
+    selectedURLs_.insert(url);
+    notify(Field::selectedURLs);
+}
+
+void BrowseViewModel::removeSelected(const QUrl& url) {
+    selectedURLs_.remove(url);
+    notify(Field::selectedURLs);
+}
+
+void BrowseViewModel::toggleSidebar() { setIsSidebarVisible(!isSidebarVisible()); }
+
+void BrowseViewModel::toggleInfoHUD() { setIsShowingInfoHUD(!isShowingInfoHUD_); }
+
+void BrowseViewModel::toggleFilmstrip() { setShowFilmstripInViewer(!showFilmstripInViewer_); }
+
+void BrowseViewModel::requestFocusSearchField() { setSearchFocusToken(searchFocusToken_ + 1); }

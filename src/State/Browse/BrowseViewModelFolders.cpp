@@ -1,0 +1,191 @@
+// Folder opening, refresh, recent folders and breadcrumbs of BrowseViewModel.
+#include "Engine/Browse/BrowseEngine.h"
+#include "Models/BrowseFolderURL.h"
+#include "Models/L10n.h"
+#include "Platform/Desktop/DirectoryWatcher.h"
+#include "State/Browse/BrowsePreferencesStore.h"
+#include "State/Browse/BrowseViewModel.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+bool folderExists(const QUrl& url) {
+    const QFileInfo info(url.toLocalFile());
+    return info.exists() && info.isDir();
+}
+
+}  // namespace
+
+void BrowseViewModel::restoreInitialDirectoryIfNeeded() {
+    if (didAttemptInitialRestore_) return;
+    setDidAttemptInitialRestore(true);
+    if (currentDirectoryURL_ || !environment_.settings) return;
+    if (const std::optional<QUrl> last = BrowsePreferencesStore::loadLastFolder(*environment_.settings)) {
+        openDirectory(*last, std::nullopt, false);
+    }
+}
+
+void BrowseViewModel::openDirectory(const QUrl& url, const std::optional<QUrl>& enterViewerOn, bool recordRecent) {
+    const QUrl folder = BrowseFolderURL::standardized(url);
+    if (!folderExists(folder)) {
+        showToast(L10n::text(QStringLiteral("无法打开文件夹：%1$@"), BrowseFolderURL::lastComponent(folder)));
+        return;
+    }
+    setIsFullscreenPresented(false);
+    setSubsetURLs(std::nullopt);
+    setHasExplicitViewerPicks(false);
+    setIsGridMultiSelectActive(false);
+
+    const bool differs = !currentDirectoryURL_ || *currentDirectoryURL_ != folder;
+    setCurrentDirectoryURL(folder);
+    if (differs) setSearchQuery(QString());
+
+    if (persistPreferences_ && environment_.settings) {
+        BrowsePreferencesStore::saveLastFolder(*environment_.settings, folder);
+        if (recordRecent) pushRecentDirectory(folder);
+    }
+
+    BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(folder);
+    setAllItems(std::move(scan.images));
+    setSubfolders(std::move(scan.subfolders));
+
+    const std::optional<QUrl> target =
+        enterViewerOn ? std::optional(BrowseFolderURL::standardized(*enterViewerOn)) : std::nullopt;
+    rebuildFilteredItems(target, std::nullopt);
+
+    if (target) {
+        const auto found = std::find_if(filteredItems_.begin(), filteredItems_.end(),
+                                        [&](const BrowseFileItem& item) { return item.url == *target; });
+        if (found != filteredItems_.end()) {
+            const BrowseFileItem item = *found;
+            setSelectedURLs({item.url});
+            setFocusedURL(item.url);
+            setSelectionAnchorURL(item.url);
+            enterViewer(item);
+            startWatchingCurrentDirectory();
+            return;
+        }
+    }
+    setDisplayMode(BrowseDisplayMode::grid);
+    setIsSidebarVisibleInViewer(false);
+    setViewerImage(std::nullopt);
+    setViewerAnimatedImage(nullptr);
+    setViewerQuarterTurns(0);
+    setViewerSelectionRect(std::nullopt);
+    if (isShowingInfoHUD_) refreshMetadataForFocusedItem();
+    startWatchingCurrentDirectory();
+}
+
+void BrowseViewModel::openURL(const QUrl& url) {
+    const QUrl path = BrowseFolderURL::standardized(url);
+    const QFileInfo info(path.toLocalFile());
+    if (info.exists() && info.isDir()) {
+        openDirectory(path, std::nullopt, true);
+        return;
+    }
+    if (info.exists()) {
+        if (BrowseEngine::isSupportedImageFile(path)) {
+            openDirectory(BrowseFolderURL::parent(path), path, true);
+        } else {
+            showToast(L10n::text(QStringLiteral("不支持的文件格式：%1$@"), BrowseFolderURL::lastComponent(path)));
+        }
+        return;
+    }
+    showToast(L10n::text(QStringLiteral("路径不存在：%1$@"), BrowseFolderURL::lastComponent(path)));
+}
+
+void BrowseViewModel::openImageFile(const QUrl& url) {
+    const QUrl file = BrowseFolderURL::standardized(url);
+    openDirectory(BrowseFolderURL::parent(file), file, true);
+}
+
+void BrowseViewModel::openFolderOrImageDialog() {
+    if (!openPanel) return;
+    if (const std::optional<QUrl> chosen = openPanel(currentDirectoryURL_)) openURL(*chosen);
+}
+
+bool BrowseViewModel::canNavigateToParent() const {
+    if (!currentDirectoryURL_) return false;
+    return BrowseFolderURL::parent(*currentDirectoryURL_) != BrowseFolderURL::standardized(*currentDirectoryURL_);
+}
+
+void BrowseViewModel::navigateUpToParent() {
+    if (!canNavigateToParent()) return;
+    openDirectory(BrowseFolderURL::parent(*currentDirectoryURL_), std::nullopt, true);
+}
+
+std::vector<BrowseViewModel::Breadcrumb> BrowseViewModel::breadcrumbComponents() const {
+    std::vector<Breadcrumb> crumbs;
+    if (!currentDirectoryURL_) return crumbs;
+    QUrl cursor = BrowseFolderURL::standardized(*currentDirectoryURL_);
+    for (int i = 0; i < 4; ++i) {
+        const bool isRoot = cursor.toLocalFile() == QLatin1String("/");
+        crumbs.push_back(
+            {isRoot ? L10n::text(QStringLiteral("文件系统")) : BrowseFolderURL::lastComponent(cursor), cursor});
+        const QUrl parent = BrowseFolderURL::parent(cursor);
+        if (parent == cursor) break;
+        cursor = parent;
+    }
+    std::reverse(crumbs.begin(), crumbs.end());
+    return crumbs;
+}
+
+void BrowseViewModel::refreshCurrentDirectory() {
+    if (!currentDirectoryURL_) return;
+    const std::optional<QUrl> rememberedFocus = focusedURL_;
+    const std::optional<BrowseFileItem> focused = focusedItem();
+    const std::optional<QString> rememberedKey = focused ? std::optional(focused->cacheKey()) : std::nullopt;
+    const QSet<QUrl> rememberedSelection = selectedURLs_;
+
+    BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(*currentDirectoryURL_);
+    setAllItems(std::move(scan.images));
+    setSubfolders(std::move(scan.subfolders));
+    rebuildFilteredItems(rememberedFocus, rememberedSelection);
+
+    if (isViewingSingleImage()) {
+        const std::optional<BrowseFileItem> now = focusedItem();
+        if (!now) {
+            setIsFullscreenPresented(false);
+            setDisplayMode(BrowseDisplayMode::grid);
+            setSubsetURLs(std::nullopt);
+            setViewerImage(std::nullopt);
+            setViewerAnimatedImage(nullptr);
+            return;
+        }
+        const bool changedOnDisk = !rememberedKey || *rememberedKey != now->cacheKey();
+        if (changedOnDisk || (!viewerImage_ && !isLoadingViewerImage_)) loadViewerContent(*now, std::nullopt);
+        return;
+    }
+    if (isShowingInfoHUD_) refreshMetadataForFocusedItem();
+}
+
+void BrowseViewModel::pushRecentDirectory(const QUrl& folder) {
+    QList<QUrl> recents{folder};
+    for (const QUrl& url : recentDirectories_) {
+        if (url != folder) recents.append(url);
+    }
+    if (recents.size() > maxRecentFolders) recents.resize(maxRecentFolders);
+    setRecentDirectories(recents);
+    if (environment_.settings) BrowsePreferencesStore::saveRecentFolders(*environment_.settings, recentDirectories_);
+}
+
+void BrowseViewModel::removeRecentDirectory(const QUrl& url) {
+    recentDirectories_.removeAll(url);
+    notify(Field::recentDirectories);
+    if (persistPreferences_ && environment_.settings) {
+        BrowsePreferencesStore::saveRecentFolders(*environment_.settings, recentDirectories_);
+    }
+}
+
+void BrowseViewModel::startWatchingCurrentDirectory() {
+    if (!currentDirectoryURL_) {
+        directoryWatcher_->stop();
+        return;
+    }
+    // The watcher calls on the main thread and never after it is stopped or destroyed with us.
+    directoryWatcher_->watch(currentDirectoryURL_->toLocalFile(), [this] { refreshCurrentDirectory(); });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "State/Browse/BrowseViewModel.h"
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
+#include <memory>
+
+// A handle of one background task: cancelling it drops its result (the work itself runs to its end).
+using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
+
+// The browser's background work: two bounded pools (what the stage waits for, and preloading and
+// size reads at low priority) and the handles of the four kinds of load.
+struct BrowseViewModel::Tasks {
+    Tasks() {
+        normal.setMaxThreadCount(2);
+        low.setMaxThreadCount(1);
+    }
+    ~Tasks() {
+        // The pools wait for running work; the flags make sure nothing of it is applied.
+        cancelAll();
+        normal.waitForDone();
+        low.waitForDone();
+    }
+
+    static BrowseTaskFlag fresh() { return std::make_shared<std::atomic_bool>(false); }
+    static void cancel(const BrowseTaskFlag& flag) {
+        if (flag) flag->store(true);
+    }
+    void cancelAll() {
+        for (const BrowseTaskFlag& flag : {viewerLoad, preload, metadata, dimensions}) cancel(flag);
+    }
+
+    // Runs `work` on `pool` and hands its result to `apply` on `context`'s thread, unless `flag` was
+    // cancelled meanwhile or the context is gone.
+    template <typename Work, typename Apply>
+    static void run(QObject* context, QThreadPool& pool, BrowseTaskFlag flag, Work work, Apply apply) {
+        using Result = std::invoke_result_t<Work>;
+        auto* watcher = new QFutureWatcher<Result>(context);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, flag, apply] {
+            watcher->deleteLater();
+            if (flag->load()) return;
+            apply(watcher->result());
+        });
+        watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
+    }
+
+    QThreadPool normal;
+    QThreadPool low;
+    BrowseTaskFlag viewerLoad;
+    BrowseTaskFlag preload;
+    BrowseTaskFlag metadata;
+    BrowseTaskFlag dimensions;
+};

@@ -1,0 +1,188 @@
+// Zoom, rotation, selection nudge and the slideshow of BrowseViewModel.
+#include "Engine/Browse/BrowseImageCache.h"
+#include "Models/CanvasGeometry.h"
+#include "Models/L10n.h"
+#include "Models/SelectionNudge.h"
+#include "Platform/Desktop/TimerSource.h"
+#include "State/Browse/BrowseViewModel.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double gridZoomStep = 24;
+constexpr double actualSizeTolerance = 0.005;
+constexpr double gridDefaultTolerance = 1.5;
+
+}  // namespace
+
+bool BrowseViewModel::isGridDefaultZoom() const {
+    return std::abs(thumbnailSize_ - defaultThumbnailSize) < gridDefaultTolerance;
+}
+
+double BrowseViewModel::effectiveZoomScale() const {
+    if (!isViewingSingleImage()) return gridZoomScale();
+    return isFitToWindow_ ? fittedScale_ : zoomScale_;
+}
+
+bool BrowseViewModel::isActualSizeMode() const {
+    if (!isViewingSingleImage()) return isGridDefaultZoom();
+    return !isFitToWindow_ && std::abs(zoomScale_ - 1) < actualSizeTolerance;
+}
+
+bool BrowseViewModel::titlebarIsFitToWindow() const { return isViewingSingleImage() && isFitToWindow_; }
+
+void BrowseViewModel::zoomIn() {
+    if (!isViewingSingleImage()) {
+        if (currentDirectoryURL_) setThumbnailSize(std::min(thumbnailSize_ + gridZoomStep, maxThumbnailSize));
+        return;
+    }
+    if (!focusedItem()) return;
+    const double scale = CanvasGeometry::nextZoomIn(effectiveZoomScale());
+    setIsFitToWindow(false);
+    setZoomScale(scale);
+    if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
+}
+
+void BrowseViewModel::zoomOut() {
+    if (!isViewingSingleImage()) {
+        if (currentDirectoryURL_) setThumbnailSize(std::max(thumbnailSize_ - gridZoomStep, minThumbnailSize));
+        return;
+    }
+    if (!focusedItem()) return;
+    const double scale = CanvasGeometry::nextZoomOut(effectiveZoomScale());
+    setIsFitToWindow(false);
+    setZoomScale(scale);
+    if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
+}
+
+void BrowseViewModel::applySmoothZoom(double factor) {
+    if (!(factor > 0)) return;
+    if (!isViewingSingleImage()) {
+        if (currentDirectoryURL_)
+            setThumbnailSize(std::clamp(thumbnailSize_ * factor, minThumbnailSize, maxThumbnailSize));
+        return;
+    }
+    if (!focusedItem()) return;
+    const double scale =
+        std::clamp(effectiveZoomScale() * factor, CanvasGeometry::minZoomScale, CanvasGeometry::maxZoomScale);
+    setIsFitToWindow(false);
+    setZoomScale(scale);
+    if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
+}
+
+void BrowseViewModel::toggleActualSizeOrFit() {
+    if (!isViewingSingleImage()) {
+        if (currentDirectoryURL_) setThumbnailSize(defaultThumbnailSize);
+        return;
+    }
+    if (!focusedItem()) return;
+    if (isFitToWindow_) {
+        setIsFitToWindow(false);
+        setZoomScale(1);
+    } else if (isActualSizeMode()) {
+        setIsFitToWindow(true);
+    } else {
+        setZoomScale(1);
+    }
+    if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
+}
+
+void BrowseViewModel::rotateViewerRight90() {
+    if (!isViewingSingleImage() || !focusedItem()) return;
+    setViewerQuarterTurns((viewerQuarterTurns_ + 1) % 4);
+    setViewerSelectionRect(std::nullopt);
+}
+
+void BrowseViewModel::rotateViewerLeft90() {
+    if (!isViewingSingleImage() || !focusedItem()) return;
+    setViewerQuarterTurns((viewerQuarterTurns_ + 3) % 4);
+    setViewerSelectionRect(std::nullopt);
+}
+
+void BrowseViewModel::toggleViewerInteractionMode() {
+    if (!isViewingSingleImage()) return;
+    const BrowseViewerInteractionMode next = viewerInteractionMode_ == BrowseViewerInteractionMode::marqueeSelection
+                                                 ? BrowseViewerInteractionMode::panDrag
+                                                 : BrowseViewerInteractionMode::marqueeSelection;
+    setViewerInteractionMode(next);
+    if (next == BrowseViewerInteractionMode::panDrag) setViewerSelectionRect(std::nullopt);
+    showToast(L10n::text(QStringLiteral("已切换：%1$@ (V)"), L10n::text(rawValue(next))));
+}
+
+void BrowseViewModel::clearViewerSelection() { setViewerSelectionRect(std::nullopt); }
+
+void BrowseViewModel::nudgeViewerSelection(double unitDX, double unitDY, BrowseSelectionAdjustMode mode, bool shiftHeld,
+                                           bool optionHeld, std::optional<double> stepPixelsOverride) {
+    if (!isViewingSingleImage() || !viewerSelectionRect_) return;
+    const std::optional<QSize> size = orientedBaseDimensionsNoIO();
+    if (!size || size->width() < 1 || size->height() < 1) return;
+    double step = 0;
+    if (stepPixelsOverride) {
+        step = std::isnan(*stepPixelsOverride) ? 1 : std::max(*stepPixelsOverride, 1.0);
+    } else {
+        step = SelectionNudges::stepPixels(ShortcutModifiers{.shift = shiftHeld, .option = optionHeld},
+                                           effectiveZoomScale());
+    }
+    // Whole-key directions scale the step; the shared nudge rule works in pixels of the picture.
+    const QRectF& r = *viewerSelectionRect_;
+    const double W = size->width();
+    const double H = size->height();
+    const QRectF pixels(r.x() * W, r.y() * H, r.width() * W, r.height() * H);
+    const QRectF moved = SelectionNudges::applyPixels(pixels, QSizeF(W, H), mode, unitDX * step, unitDY * step);
+    setViewerSelectionRect(QRectF(moved.x() / W, moved.y() / H, moved.width() / W, moved.height() / H));
+}
+
+std::optional<QSize> BrowseViewModel::orientedBaseDimensionsNoIO() const {
+    std::optional<QSize> size;
+    if (focusedItemDimensions_ && focusedItemDimensions_->width() >= 1 && focusedItemDimensions_->height() >= 1) {
+        size = focusedItemDimensions_;
+    } else if (viewerMetadata_ && viewerMetadata_->pixelWidth >= 1 && viewerMetadata_->pixelHeight >= 1) {
+        size = QSize(viewerMetadata_->pixelWidth, viewerMetadata_->pixelHeight);
+    } else if (viewerImage_ && !isLoadingViewerImage_) {
+        // While loading, the stage shows the grid thumbnail: its size is not the picture's.
+        size = viewerImage_->size();
+    } else if (const std::optional<BrowseFileItem> focused = focusedItem()) {
+        if (const std::optional<QImage> cached = BrowseImageCache::shared().viewerImage(focused->cacheKey())) {
+            size = cached->size();
+        }
+    }
+    if (size && isViewingSingleImage() && viewerQuarterTurns_ % 2 == 1) size->transpose();
+    return size;
+}
+
+// MARK: - Slideshow
+
+void BrowseViewModel::toggleSlideshow() {
+    if (isSlideshowPlaying_) {
+        stopSlideshow();
+        showToast(L10n::text(QStringLiteral("已暂停幻灯片播放")));
+        return;
+    }
+    if (filteredItems_.empty()) return;
+    if (!isViewingSingleImage()) enterViewer();
+    setIsSlideshowPlaying(true);
+    restartSlideshowTimer();
+    showToast(L10n::text(QStringLiteral("幻灯片播放中（每 %1$@ 秒切换）"),
+                         QString::number(static_cast<long long>(std::trunc(slideshowInterval_)))));
+}
+
+void BrowseViewModel::stopSlideshow() {
+    setIsSlideshowPlaying(false);
+    slideshowTimer_->stop();
+}
+
+void BrowseViewModel::restartSlideshowTimer() {
+    // The interval is read now; a later change reaches the show only through another restart.
+    slideshowTimer_->start(std::chrono::milliseconds(std::llround(std::max(slideshowInterval_, 0.0) * 1000)));
+}
+
+void BrowseViewModel::slideshowTick() {
+    if (!isSlideshowPlaying_) {
+        slideshowTimer_->stop();
+        return;
+    }
+    // The repeating timer is armed again before the step: a step that stops the show (leaving the
+    // viewer) cancels it.
+    if (activeViewerItems().size() > 1) navigateByOffset(1, true);
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "Engine/Collage/CollageRenderer.h"
+#include "Models/CollageAspectPreset.h"
+#include "Models/CollageLayoutGraph.h"
+#include "Models/CollageSettings.h"
+#include "Models/CollageTemplate.h"
+#include "Models/CollageTemplateCategory.h"
+#include "State/OpenPanelRequest.h"
+
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class Clipboard;
+
+// The collage mode's one state object: template, edited layout, cell images, canvas settings,
+// stage zoom and the transient message. renderVersion grows by one for every change the canvas
+// draws. Main thread only; nothing is persisted.
+class CollageViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Field {
+        selectedCountFilter,
+        selectedCategoryFilter,
+        selectedTemplate,
+        activeLayout,
+        cells,
+        selectedCellIndex,
+        settings,
+        selectedAspectPreset,
+        zoomScale,
+        isFitToWindow,
+        fittedScale,
+        toastMessage,
+        renderVersion
+    };
+    using Cells = CollageRenderer::Cells;
+    // Decoded files: path and image, in the order given.
+    using ReadImages = QList<std::pair<QString, QImage>>;
+
+    explicit CollageViewModel(Clipboard& clipboard, QObject* parent = nullptr);
+
+    // Runs a modal open panel; the chosen files, none when cancelled.
+    std::function<QList<QUrl>(const OpenPanelRequest&)> runOpenPanel;
+    // Runs the action after the delay on the main thread; tests drive their own clock.
+    std::function<void(int milliseconds, std::function<void()>)> schedule;
+    // Called around synchronous decoding, so the views can show they are busy.
+    std::function<void(bool busy)> onBusy;
+
+    static constexpr int toastMilliseconds = 2400;
+    static constexpr double thumbnailMaxEdge = 1200;
+
+    // Fields.
+    const std::optional<int>& selectedCountFilter() const { return selectedCountFilter_; }
+    void setSelectedCountFilter(std::optional<int> filter);
+    const std::optional<CollageTemplateCategory>& selectedCategoryFilter() const { return selectedCategoryFilter_; }
+    void setSelectedCategoryFilter(std::optional<CollageTemplateCategory> filter);
+    const CollageTemplate& selectedTemplate() const { return selectedTemplate_; }
+    const CollageLayoutGraph& activeLayout() const { return activeLayout_; }
+    const Cells& cells() const { return cells_; }
+    const std::optional<int>& selectedCellIndex() const { return selectedCellIndex_; }
+    void setSelectedCellIndex(std::optional<int> index);
+    const CollageSettings& settings() const { return settings_; }
+    // For the inspector's fields and sliders: writes and counts a redraw when the value changed.
+    void editSettings(const std::function<void(CollageSettings&)>& edit);
+    CollageAspectPreset selectedAspectPreset() const { return selectedAspectPreset_; }
+    void setSelectedAspectPreset(CollageAspectPreset preset);
+    double zoomScale() const { return zoomScale_; }
+    void setZoomScale(double scale);
+    bool isFitToWindow() const { return isFitToWindow_; }
+    void setIsFitToWindow(bool fit);
+    double fittedScale() const { return fittedScale_; }
+    void setFittedScale(double scale);
+    const std::optional<QString>& toastMessage() const { return toastMessage_; }
+    int renderVersion() const { return renderVersion_; }
+
+    // Templates and layout.
+    QList<CollageTemplate> filteredTemplates() const;
+    int filledCellCount() const;
+    std::optional<CollageCellContent> selectedCell() const;
+    void selectTemplate(const CollageTemplate& chosen);
+    void applyLayout(const CollageLayoutGraph& layout);
+    void resetLayoutDividers();
+    void showToast(const QString& message);
+
+    // Images and cells.
+    void addImagesDialog();
+    void addImages(const QList<QUrl>& urls);
+    void replaceImages(const QList<QUrl>& urls);
+    void pickImage(int cellIndex);
+    void setImage(const QUrl& url, int cellIndex);
+    // Reads the clipboard off the interface thread; the image lands when it has arrived.
+    void pasteIntoSelectedCell();
+    // True while a paste waits for the clipboard or decodes what it brought.
+    bool isPasting() const { return pastes_ > 0; }
+    void swapCells(int a, int b);
+    void clearCell(int cellIndex);
+    void clearAllCells();
+    void updateCell(int cellIndex, const std::function<void(CollageCellContent&)>& mutate);
+    void zoomSelectedCell(double factor);
+    void rotateSelectedCell(int deltaTurns);
+    void flipSelectedCellHorizontal();
+    void flipSelectedCellVertical();
+    void resetSelectedCellTransform();
+
+    // Size, export and zoom.
+    void applyAspectPreset(CollageAspectPreset preset);
+    void swapCanvasDimensions();
+    // The finished picture at full size; none when its bitmap cannot be made.
+    std::optional<QImage> renderExportImage() const;
+    void copyToClipboard();
+    // The source files of the cells in ascending cell order (pasted images have none).
+    QStringList cellSourcePaths() const;
+    double effectiveZoomScale() const { return isFitToWindow_ ? fittedScale_ : zoomScale_; }
+    bool isActualSizeMode() const;
+    void zoomIn();
+    void zoomOut();
+    void applySmoothZoom(double factor);
+    void toggleActualSizeOrFit();
+
+signals:
+    void changed(CollageViewModel::Field field);
+
+private:
+    void notify(Field field) { emit changed(field); }
+    void bumpRenderVersion();
+    void setCells(Cells cells);
+    void setActiveLayout(CollageLayoutGraph layout);
+    void setSelectedTemplate(const CollageTemplate& chosen);
+    void setToastMessage(std::optional<QString> message);
+    void updateSelectedCell(const std::function<void(CollageCellContent&)>& mutate);
+    void placeImages(const ReadImages& images, qsizetype unreadable);
+    // Made from the image when no thumbnail is given.
+    CollageCellContent freshContent(const QString& sourcePath, const QImage& image, const QImage& thumbnail = {}) const;
+    void placePasted(const QImage& image, const QImage& thumbnail, std::optional<int> chosenCell);
+
+    Clipboard& clipboard_;
+    std::optional<int> selectedCountFilter_;
+    std::optional<CollageTemplateCategory> selectedCategoryFilter_;
+    CollageTemplate selectedTemplate_;
+    CollageLayoutGraph activeLayout_;
+    Cells cells_;
+    std::optional<int> selectedCellIndex_;
+    CollageSettings settings_;
+    CollageAspectPreset selectedAspectPreset_ = CollageAspectPreset::square;
+    double zoomScale_ = 1;
+    bool isFitToWindow_ = true;
+    double fittedScale_ = 1;
+    std::optional<QString> toastMessage_;
+    int renderVersion_ = 0;
+    int pastes_ = 0;  // the newest paste's number while it runs
+};

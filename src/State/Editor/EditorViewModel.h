@@ -1,0 +1,397 @@
+#pragma once
+
+#include "Engine/Editor/AnnotationCompositor.h"
+#include "Engine/CachedPixelBuffer.h"
+#include "Engine/Editor/GeometryPreview.h"
+#include "Models/ActiveEditorTool.h"
+#include "Models/AnnotationItem.h"
+#include "Models/AnnotationStyles.h"
+#include "Models/ColorFormat.h"
+#include "Engine/CropAspectPreset.h"
+#include "Models/DetectedTextLayout.h"
+#include "Models/ImageDocument.h"
+#include "Models/RGBAColor.h"
+#include "Models/ResampleMethod.h"
+#include "Models/ResizeMode.h"
+#include "Platform/Desktop/TimerSource.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <QSet>
+#include <QSize>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+
+class ChatReview;
+class Clipboard;
+class HoverReadoutState;
+class TextRecognizer;
+enum class FlipAxis;
+enum class QuarterTurn;
+
+// Fields a view writes directly; each notifies only when the stored value really changes.
+#define EDITOR_VIEW_SETTINGS(X)                                                                      \
+    X(QRectF, cropRect, setCropRect, QRectF(0, 0, 1, 1))                                             \
+    X(CropAspectPreset, cropPreset, setCropPreset, CropAspectPreset::free)                           \
+    X(double, customRatioX, setCustomRatioX, 16)                                                     \
+    X(double, customRatioY, setCustomRatioY, 9)                                                      \
+    X(bool, cropCircular, setCropCircular, false)                                                    \
+    X(RGBAColor, cropCircularBackground, setCropCircularBackground, RGBAColor::transparent())        \
+    X(bool, cropShowThirdsGrid, setCropShowThirdsGrid, true)                                         \
+    X(double, rotateAngle, setRotateAngle, 0)                                                        \
+    X(bool, rotateKeepOriginalSize, setRotateKeepOriginalSize, false)                                \
+    X(RGBAColor, rotateBackground, setRotateBackground, RGBAColor::transparent())                    \
+    X(double, straightenAngle, setStraightenAngle, 0)                                                \
+    X(bool, straightenAutoCrop, setStraightenAutoCrop, true)                                         \
+    X(RGBAColor, straightenBackground, setStraightenBackground, RGBAColor::transparent())            \
+    X(bool, straightenShowGrid, setStraightenShowGrid, true)                                         \
+    X(ResizeMode, resizeMode, setResizeMode, ResizeMode::pixels)                                     \
+    X(int, resizeWidth, setResizeWidth, 1000)                                                        \
+    X(int, resizeHeight, setResizeHeight, 1000)                                                      \
+    X(double, resizePercent, setResizePercent, 100)                                                  \
+    X(int, resizeEdgePixels, setResizeEdgePixels, 1920)                                              \
+    X(bool, resizePreserveAspect, setResizePreserveAspect, true)                                     \
+    X(bool, resizeNoEnlargement, setResizeNoEnlargement, false)                                      \
+    X(ResampleMethod, resizeMethod, setResizeMethod, ResampleMethod::lanczos)                        \
+    X(ArrowBodyStyle, arrowBodyStyle, setArrowBodyStyle, ArrowBodyStyle::tapered)                    \
+    X(ArrowHeadStyle, arrowHeadStyle, setArrowHeadStyle, ArrowHeadStyle::single)                     \
+    X(LineDashStyle, lineDashStyle, setLineDashStyle, LineDashStyle::solid)                          \
+    X(RGBAColor, strokeColor, setStrokeColor, (RGBAColor{0.96, 0.24, 0.24, 1}))                      \
+    X(double, strokeWidth, setStrokeWidth, 4)                                                        \
+    X(ShapeKind, shapeKind, setShapeKind, ShapeKind::roundedRectangle)                               \
+    X(double, shapeCornerRadius, setShapeCornerRadius, 0)                                            \
+    X(RGBAColor, shapeFillColor, setShapeFillColor, RGBAColor::transparent())                        \
+    X(double, textFontSize, setTextFontSize, 24)                                                     \
+    X(bool, textBold, setTextBold, true)                                                             \
+    X(RGBAColor, textColor, setTextColor, RGBAColor::white())                                        \
+    X(RGBAColor, textBackgroundColor, setTextBackgroundColor, (RGBAColor{0.96, 0.24, 0.24, 1}))      \
+    X(bool, textShowBackground, setTextShowBackground, true)                                         \
+    X(bool, textShowBorder, setTextShowBorder, true)                                                 \
+    X(bool, textHasOutline, setTextHasOutline, true)                                                 \
+    X(CounterShape, counterShape, setCounterShape, CounterShape::circle)                             \
+    X(double, counterRadius, setCounterRadius, 18)                                                   \
+    X(RGBAColor, counterFillColor, setCounterFillColor, (RGBAColor{0.96, 0.24, 0.24, 1}))            \
+    X(RGBAColor, counterTextColor, setCounterTextColor, RGBAColor::white())                          \
+    X(bool, counterShowBorder, setCounterShowBorder, true)                                           \
+    X(double, freehandOpacity, setFreehandOpacity, 1)                                                \
+    X(RGBAColor, highlighterColor, setHighlighterColor, (RGBAColor{1, 0.92, 0.23, 1}))               \
+    X(double, highlighterWidth, setHighlighterWidth, 24)                                             \
+    X(double, highlighterOpacity, setHighlighterOpacity, 0.55)                                       \
+    X(BlurEraseMode, blurEraseMode, setBlurEraseMode, BlurEraseMode::pixelate)                       \
+    X(double, blurEraseStrength, setBlurEraseStrength, 0.45)                                         \
+    X(BlurEraseDragScope, blurEraseDragScope, setBlurEraseDragScope, BlurEraseDragScope::freeRegion) \
+    X(double, magnifierZoom, setMagnifierZoom, 2)                                                    \
+    X(double, magnifierRadius, setMagnifierRadius, 85)                                               \
+    X(bool, magnifierRoundedRect, setMagnifierRoundedRect, false)                                    \
+    X(RGBAColor, magnifierBorderColor, setMagnifierBorderColor, RGBAColor::white())                  \
+    X(double, magnifierBorderWidth, setMagnifierBorderWidth, 4)                                      \
+    X(bool, magnifierHasShadow, setMagnifierHasShadow, true)                                         \
+    X(SpotlightShape, spotlightShape, setSpotlightShape, SpotlightShape::rectangle)                  \
+    X(RulerSubMode, rulerSubMode, setRulerSubMode, RulerSubMode::manual)                             \
+    X(RGBAColor, rulerColor, setRulerColor, (RGBAColor{0.96, 0.24, 0.46, 1}))                        \
+    X(double, rulerSensitivity, setRulerSensitivity, 0.95)                                           \
+    X(RulerScaleFactor, rulerScaleFactor, setRulerScaleFactor, RulerScaleFactor::x1)                 \
+    X(ColorFormat, colorFormat, setColorFormat, ColorFormat::hexHash)                                \
+    X(bool, isComparingOriginal, setIsComparingOriginal, false)                                      \
+    X(double, zoomScale, setZoomScale, 1)                                                            \
+    X(bool, isFitToWindow, setIsFitToWindow, true)                                                   \
+    X(double, fittedScale, setFittedScale, 1)                                                        \
+    X(bool, spaceHandVisible, setSpaceHandVisible, false)                                            \
+    X(bool, imageMarqueeActive, setImageMarqueeActive, false)                                        \
+    X(std::optional<QRectF>, imageSelection, setImageSelection, std::nullopt)                        \
+    X(QPointF, editingTextOrigin, setEditingTextOrigin, QPointF())                                   \
+    X(QString, editingTextDraft, setEditingTextDraft, QString())
+
+// Fields only the editor itself writes; read by the views.
+#define EDITOR_OWN_FIELDS(X)                                                                          \
+    X(std::optional<QUuid>, editingTextID, setEditingTextID, std::nullopt)                            \
+    X(std::optional<double>, editingTextMaxWidth, setEditingTextMaxWidth, std::nullopt)               \
+    X(std::optional<QPointF>, editingTextPointerTip, setEditingTextPointerTip, std::nullopt)          \
+    X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                            \
+    X(std::optional<QUrl>, preferredExportDirectoryURL, setPreferredExportDirectoryURL, std::nullopt) \
+    X(DetectedTextLayout, detectedTextLayout, setDetectedTextLayout, DetectedTextLayout())            \
+    X(bool, isDetectingTextRegions, setIsDetectingTextRegions, false)                                 \
+    X(std::optional<QRectF>, chatSelectionPixels, setChatSelectionPixels, std::nullopt)
+
+// The image editor's one state object: the open document, the tools and their settings, the
+// selection, zoom, text editing, text recognition, render caches and toasts. Every editor command is
+// one of its operations, so the editor runs without a window. Main thread only.
+class EditorViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+#define EDITOR_FIELD_ENUM(type, name, setter, initial) name,
+    // What changed, for views that re-read one field.
+    enum class Field {
+        EDITOR_VIEW_SETTINGS(EDITOR_FIELD_ENUM) EDITOR_OWN_FIELDS(EDITOR_FIELD_ENUM) document,
+        currentTool,
+        selectedAnnotationIDs,
+        isEditingText,
+        annotationRenderVersion,
+        backdropBaseImage,
+        geometryBaseImage,
+        cachedCanvasPixelBuffer,
+        cachedBasePixelBuffer,
+        ocrTask,
+        chatReview
+    };
+#undef EDITOR_FIELD_ENUM
+
+    EditorViewModel(Clipboard& clipboard, TextRecognizer& recognizer, QObject* parent = nullptr);
+    ~EditorViewModel() override;
+
+#define EDITOR_FIELD_ACCESS(type, name, setter, initial) \
+    const type& name() const { return name##_; }         \
+    void setter(type value);
+    EDITOR_VIEW_SETTINGS(EDITOR_FIELD_ACCESS)
+    EDITOR_OWN_FIELDS(EDITOR_FIELD_ACCESS)
+#undef EDITOR_FIELD_ACCESS
+
+    // Document and its forwarders.
+    const std::optional<ImageDocument>& document() const { return document_; }
+    const std::vector<AnnotationItem>& annotations() const;
+    BackdropConfig backdrop() const;
+    double spotlightDimOpacity() const;
+    int nextCounterNumber() const;
+    HoverReadoutState& hoverState() const { return *hoverState_; }
+    int annotationRenderVersion() const { return annotationRenderVersion_; }
+    void showToast(const QString& message);
+    // The timers that end toasts (tests drive their own).
+    void setTimerSource(TimerSource& timers) { timers_ = &timers; }
+
+    // Loading and history.
+    void loadImage(const QUrl& url);
+    void loadImage(const QImage& image, const std::optional<QString>& name,
+                   const std::optional<QUrl>& preferredExportDirectory);
+    void pasteFromClipboard();
+    // True while a paste waits for the clipboard or decodes what it brought.
+    bool isPasting() const { return pastes_ > 0; }
+    // The open panel's answer, or none when it was cancelled.
+    void openImage(const std::optional<QUrl>& chosen);
+    void syncStateFromCurrentImage();
+    void recordUndoBeforeMutation(const QString& label);
+    void undo();
+    void redo();
+    void revertToOriginal();
+
+    // Render caches.
+    const QImage& backdropBaseImage() const { return backdropBaseImage_; }
+    const QImage& geometryBaseImage() const { return geometryBaseImage_; }
+    const std::optional<CachedPixelBuffer>& cachedCanvasPixelBuffer() const { return cachedCanvasPixelBuffer_; }
+    const std::optional<CachedPixelBuffer>& cachedBasePixelBuffer() const { return cachedBasePixelBuffer_; }
+    void refreshBackdropAndPixelEffects();
+    QImage displayedImage() const;
+
+    // Zoom.
+    double effectiveZoomScale() const;
+    bool isActualSizeMode() const;
+    void zoomIn();
+    void zoomOut();
+    void applySmoothZoom(double factor);
+    void toggleActualSizeOrFit();
+
+    // Chat screenshot privacy review: open while chatReview() is set.
+    ChatReview* chatReview() const { return chatReview_; }
+    void startChatReview(bool wholeImage);
+    void finishChatReview(bool apply);
+    // True when no review is open afterwards; asks before discarding a review's manual edits.
+    bool leaveChatReviewIfAllowed();
+    // Asks whether a review's manual edits may be discarded (true: discard). The window installs the
+    // alert; without one, edits are kept.
+    std::function<bool()> confirmDiscardChatEdits = [] { return false; };
+
+    // Output.
+    bool allowChatReviewOutput();
+    std::optional<QImage> renderExportImage(bool fullCanvas);
+    QSize exportDimensions() const;
+    void copyToClipboard();
+    bool canSaveOverwriteOriginal() const;
+    bool saveOverwriteOriginal();
+    // True while an overwrite save encodes and writes in the background.
+    bool isSavingOverwrite() const { return overwriteSaves_ > 0; }
+
+    // Marquee and canvas geometry.
+    AnnotationCompositor::CanvasLayout currentCanvasLayout() const;
+    // The geometry stage's preview of a picture of `baseSize` pixels: the pending turn of the
+    // rotate or straighten tool, none while comparing or for the other tools.
+    GeometryPreview::Metrics geometryPreviewMetrics(QSizeF baseSize) const;
+    std::optional<QRect> selectionPixels() const;
+
+    // Tools.
+    const ActiveEditorTool& activeTool() const { return currentTool_; }
+    void setActiveTool(const ActiveEditorTool& tool);
+    std::optional<EditorTool> selectedTool() const { return currentTool_.geometryTool(); }
+    void setSelectedTool(std::optional<EditorTool> tool);
+    void activateSelectionTool();
+    void activateArrowMode();
+    void activateLineMode();
+    void activateRulerManual();
+    void activateRulerHorizontal();
+    void activateRulerVertical();
+    void activateBackdropTool();
+
+    // In-place text editing.
+    bool isEditingText() const { return isEditingText_; }
+    void beginNewText(QPointF origin);
+    void beginEditingExistingText(const AnnotationItem& item);
+    void commitTextEditingIfNeeded();
+    void cancelTextEditing();
+
+    // Annotation editing.
+    const QSet<QUuid>& selectedAnnotationIDs() const { return selectedAnnotationIDs_; }
+    void setSelectedAnnotationIDs(const QSet<QUuid>& ids);
+    std::optional<AnnotationItem> singleSelectedAnnotation() const;
+    void addAnnotation(const AnnotationItem& item, bool selectAfter);
+    void updateAnnotation(const AnnotationItem& item, bool recordUndo, bool deferPixelEffectRefresh);
+    void updateSelectedAnnotation(bool recordUndo, const std::function<void(AnnotationItem&)>& mutate);
+    void deleteSelectedAnnotations();
+    void duplicateSelectedAnnotations();
+    void clearAllAnnotations();
+    void clearAllRulers();
+    void bringSelectedToFront();
+    void sendSelectedToBack();
+    void bringSelectedForward();
+    void sendSelectedBackward();
+
+    // Tool defaults, counters, spotlight dimming.
+    std::optional<AnnotationItem> defaultParameters(AnnotationTool tool) const;
+    void syncToolDefaults(const AnnotationItem& item);
+    void updateSelectionOrToolDefaults(AnnotationTool tool, const std::function<void(AnnotationItem&)>& mutate);
+    void setNextCounterNumber(qint64 number);
+    void setSpotlightDimOpacity(double value);
+
+    // Backdrop.
+    void updateBackdrop(bool recordUndo, const std::function<void(BackdropConfig&)>& mutate);
+    // The picture the backdrop panel chose (none: the panel was cancelled).
+    void pickBackdropImage(const std::optional<QUrl>& chosen);
+    void randomizeBackdropGradient();
+
+    // Crop.
+    std::optional<double> activeCropAspectRatio() const;
+    QRect cropPixelRect() const;
+    void selectCropPreset(CropAspectPreset preset);
+    void applyAspectRatioToCropRect();
+    void swapCustomRatio();
+    void setCropPixelValues(int x, int y, int w, int h);
+    void autoTrimSelection();
+    void applyCrop();
+    void resetCropDraft();
+    std::optional<QImage> renderCroppedImage();
+
+    // Flip, rotate, straighten, resize.
+    void flipHorizontal();
+    void flipVertical();
+    void rotateLeft90();
+    void rotateRight90();
+    void rotate180();
+    void applyFreeRotate();
+    void resetRotateDraft();
+    void applyStraightenFromLine(QPointF start, QPointF end);
+    void applyStraighten();
+    void resetStraightenDraft();
+    void updateResizeWidth(int width);
+    void updateResizeHeight(int height);
+    void swapResizeDimensions();
+    void applyQuickResizePercent(double percent);
+    void applyQuickResizeLongEdge(int edge);
+    QSize resolvedResizeDimensions() const;
+    void applyResize();
+    void syncResizeFromCurrentImage();
+
+    // Text recognition and redaction.
+    bool isPerformingOCR() const { return ocrStop_.has_value(); }
+    void performOCR();
+    void copyRecognizedText(const QString& text);
+    std::optional<QImage> baseImageForOCR() const;
+    void ensureTextRegionsDetectedIfNeeded();
+    int redactText(const QRectF& rect, bool preferWholeLine);
+    void redactAllDetectedText(std::optional<BlurEraseMode> modeOverride);
+    int addBlurEraseRegions(const std::vector<QRectF>& rects, std::optional<BlurEraseMode> modeOverride,
+                            const QString& label, bool selectAfter);
+
+    // Magnifier links.
+    std::optional<AnnotationItem> linkedMagnifier(const QUuid& id) const;
+    void connectMagnifiers(const QUuid& from, const QUuid& to);
+    void disconnectMagnifier(const QUuid& id);
+
+    // Hover readouts.
+    void updateHover(std::optional<QPointF> canvasPoint, std::optional<QPointF> viewPoint);
+    void refreshLoupeIfHovering();
+    void refreshSmartRulerPreviewIfHovering();
+    void copyHoveredColorToClipboard();
+    void commitSmartRulerPreview();
+
+signals:
+    void changed(EditorViewModel::Field field);
+
+private:
+    void openPasted(const QImage& image);
+    void notify(Field field) { emit changed(field); }
+    // An in-place change of the document: one notification for the whole change.
+    void documentChanged() { notify(Field::document); }
+    void replaceDocument(ImageDocument document);
+    void runOpeningResets();
+    void stepHistory(bool (ImageDocument::*step)(), const QString& toastKey);
+    void keepOnlyExistingSelection();
+    void replaceSelection(const QSet<QUuid>& ids);  // notifies even when equal
+    void bumpRenderVersion();
+    void setGeometryCacheDirty() { geometryCacheDirty_ = true; }
+    void finishAnnotationChange(bool rebuildPixelEffects);
+    void rebuildBasePixelCache();
+    void ensureGeometryBaseCacheFresh();
+    std::optional<QImage> flattenedBaseForGeometry();
+    void setBackdropBaseImage(const QImage& image);
+    void setGeometryBaseImage(const QImage& image);
+    // Replaces the current image by a transform of the flattened base as one undo step.
+    void applyGeometry(const QString& label, const std::function<std::optional<QImage>(const QImage&)>& transform,
+                       const std::function<QString(const QImage&)>& toast);
+    void onActiveToolChanged();
+    void closeChatReview();
+    bool startActivation();
+    int indexOf(const QUuid& id) const;
+    void moveSelectedLayer(const QString& label, bool towardsTop, bool allTheWay);
+    void cancelOCR();
+    void invalidateTextDetectionIfBaseImageChanged();
+    void cancelTextDetection();
+    void applyRedactAllLines(BlurEraseMode mode, const QString& verb);
+    const std::optional<CachedPixelBuffer>& hoverBuffer() const;
+    std::optional<SmartRulerMeasurement> smartRulerAt(QPointF canvasPoint) const;
+    // The pixel of the sampled buffer under a hovered canvas point.
+    QPointF samplingPoint(QPointF canvasPoint) const;
+    bool writeText(const QString& text);
+
+#define EDITOR_FIELD_STORAGE(type, name, setter, initial) type name##_ = initial;
+    EDITOR_VIEW_SETTINGS(EDITOR_FIELD_STORAGE)
+    EDITOR_OWN_FIELDS(EDITOR_FIELD_STORAGE)
+#undef EDITOR_FIELD_STORAGE
+
+    Clipboard& clipboard_;
+    TextRecognizer& recognizer_;
+    TimerSource* timers_ = &TimerSource::system();
+    std::optional<ImageDocument> document_;
+    HoverReadoutState* hoverState_;  // child of this object
+    ActiveEditorTool currentTool_ = ActiveEditorTool::annotation(AnnotationTool::select);
+    QSet<QUuid> selectedAnnotationIDs_;
+    bool isEditingText_ = false;
+    int annotationRenderVersion_ = 0;
+    QImage backdropBaseImage_;
+    QImage geometryBaseImage_;
+    bool geometryCacheDirty_ = true;
+    std::optional<CachedPixelBuffer> cachedCanvasPixelBuffer_;
+    std::optional<CachedPixelBuffer> cachedBasePixelBuffer_;
+    // Running work: a stop source per task; a task that finds its source replaced drops its result.
+    std::optional<std::stop_source> ocrStop_;
+    int overwriteSaves_ = 0;
+    int pastes_ = 0;  // the newest paste's number while it runs
+    std::optional<qint64> textDetectionImageKey_;
+    std::optional<std::stop_source> textDetectionStop_;
+    std::vector<std::function<void()>> afterDetection_;
+    ChatReview* chatReview_ = nullptr;  // child of this object
+};

@@ -1,0 +1,205 @@
+#include "Engine/Editor/ChatRedactionEngine.h"
+
+#include "support/ChatTestImages.h"
+
+#include <gtest/gtest.h>
+
+using namespace ChatTestImages;
+
+namespace {
+
+DetectedTextLine line(const QString& text, QRectF rect) { return {QUuid::createUuid(), text, rect}; }
+
+struct Found {
+    ChatIdentity kind;
+    bool selected;
+    QString text;
+
+    friend bool operator==(const Found&, const Found&) = default;
+};
+
+std::vector<Found> summary(const std::vector<ChatRegion>& regions) {
+    std::vector<Found> result;
+    for (const ChatRegion& r : regions) {
+        EXPECT_EQ(r.pending, !r.selected);
+        EXPECT_FALSE(r.isManual);
+        result.push_back({r.kind, r.selected, r.text.value_or(QString())});
+    }
+    return result;
+}
+
+// A white 750 × 1334 chat: three avatars down the left, each with a name and a message beside it,
+// and a centred title.
+struct Chat {
+    QImage image = filled(750, 1334);
+    QRectF scope{0, 0, 750, 1334};
+    std::vector<QRectF> squares;
+    std::vector<DetectedTextLine> lines;
+
+    explicit Chat(bool withMessages) {
+        const QString names[] = {QStringLiteral("Alice"), QStringLiteral("Bob"), QStringLiteral("Carol")};
+        for (int i = 0; i < 3; ++i) {
+            const QRectF square(20, 200 + 250 * i, 80, 80);
+            fillRect(image, square, QColor(200, 80, 40));
+            squares.push_back(square);
+            lines.push_back(line(names[i], QRectF(115, square.top(), 120, 30)));
+            if (withMessages)
+                lines.push_back(line(QStringLiteral("see you at ten"), QRectF(115, square.top() + 40, 300, 36)));
+        }
+        lines.push_back(line(QStringLiteral("Weekend plans"), QRectF(300, 40, 150, 30)));
+    }
+};
+
+}  // namespace
+
+TEST(ChatRedactionEngineClassifyTest, ChatWithAvatarsNamesMessagesAndTitle) {
+    const Chat chat(true);
+    const auto regions = ChatRedactionEngine::classify(chat.image, chat.scope, chat.squares, chat.lines);
+    const std::vector<Found> expected{
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, true, QStringLiteral("Alice")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, true, QStringLiteral("Bob")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, true, QStringLiteral("Carol")},
+        {ChatIdentity::title, true, QStringLiteral("Weekend plans")},
+    };
+    EXPECT_EQ(summary(regions), expected);
+    // The avatar box is the square grown by 2 and kept inside the scope.
+    EXPECT_EQ(regions[0].rect, QRectF(18, 198, 84, 84));
+}
+
+TEST(ChatRedactionEngineClassifyTest, NamesWithoutMessagesBelowArePending) {
+    const Chat chat(false);
+    const auto regions = ChatRedactionEngine::classify(chat.image, chat.scope, chat.squares, chat.lines);
+    const std::vector<Found> expected{
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, false, QStringLiteral("Alice")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, false, QStringLiteral("Bob")},
+        {ChatIdentity::avatar, true, {}},
+        {ChatIdentity::name, false, QStringLiteral("Carol")},
+        {ChatIdentity::title, true, QStringLiteral("Weekend plans")},
+    };
+    EXPECT_EQ(summary(regions), expected);
+}
+
+TEST(ChatRedactionEngineClassifyTest, SquaresThatAreNoAvatars) {
+    const QImage image = filled(750, 1334);
+    const QRectF scope(0, 0, 750, 1334);
+    struct Case {
+        const char* what;
+        std::vector<QRectF> squares;
+        std::vector<DetectedTextLine> lines;
+        std::vector<Found> expected;
+    };
+    const Case cases[] = {
+        {"nothing", {}, {}, {}},
+        {"a lone square", {QRectF(300, 600, 60, 60)}, {}, {}},
+        {"a square under a text line",
+         {QRectF(300, 600, 60, 60)},
+         {line(QStringLiteral("long text"), QRectF(280, 590, 200, 70))},
+         {}},
+        {"two squares in a column, outer edge",
+         {QRectF(10, 600, 60, 60), QRectF(10, 780, 60, 60)},
+         {},
+         {{ChatIdentity::avatar, true, {}}, {ChatIdentity::avatar, true, {}}}},
+        {"two squares in a column, middle",
+         {QRectF(340, 600, 60, 60), QRectF(340, 780, 60, 60)},
+         {},
+         {{ChatIdentity::avatar, false, {}}, {ChatIdentity::avatar, false, {}}}},
+        {"two small squares in a column, outer edge",
+         {QRectF(10, 600, 28, 28), QRectF(10, 780, 28, 28)},
+         {},
+         {{ChatIdentity::avatar, false, {}}, {ChatIdentity::avatar, false, {}}}},
+        {"a square inside a wider avatar",
+         {QRectF(10, 600, 60, 60), QRectF(10, 780, 60, 60), QRectF(30, 620, 20, 20)},
+         {},
+         {{ChatIdentity::avatar, true, {}}, {ChatIdentity::avatar, true, {}}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(summary(ChatRedactionEngine::classify(image, scope, c.squares, c.lines)), c.expected) << c.what;
+}
+
+TEST(ChatRedactionEngineClassifyTest, NameOnAnotherBackgroundIsMessageText) {
+    Chat chat(true);
+    // Alice's line now sits in a green bubble: it is a message, not a name.
+    fillRect(chat.image, QRectF(105, 195, 400, 40), QColor(150, 230, 120));
+    const auto regions = ChatRedactionEngine::classify(chat.image, chat.scope, chat.squares, chat.lines);
+    EXPECT_FALSE(std::ranges::any_of(regions, [](const ChatRegion& r) { return r.text == QStringLiteral("Alice"); }));
+    EXPECT_TRUE(std::ranges::any_of(regions, [](const ChatRegion& r) { return r.text == QStringLiteral("Bob"); }));
+}
+
+TEST(ChatRedactionEngineClassifyTest, TitleCandidates) {
+    const QRectF portrait(0, 0, 750, 1334);
+    const QRectF landscape(0, 0, 1920, 1080);
+    struct Case {
+        const char* what;
+        QRectF scope;
+        std::vector<DetectedTextLine> lines;
+        std::vector<ChatRegion> avatars;
+        std::optional<QString> title;
+        bool selected;
+    };
+    const ChatRegion avatar{
+        QUuid::createUuid(), ChatIdentity::avatar, QRectF(10, 300, 60, 60), std::nullopt, false, true, false};
+    const Case cases[] = {
+        {"refused word",
+         portrait,
+         {line(QStringLiteral("Chats"), QRectF(330, 40, 90, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"ends with a refused word",
+         portrait,
+         {line(QStringLiteral("Team Chats"), QRectF(300, 40, 150, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"begins with a refused word",
+         portrait,
+         {line(QStringLiteral("Chatsworth"), QRectF(300, 40, 150, 30))},
+         {avatar},
+         QStringLiteral("Chatsworth"),
+         true},
+        {"without avatars it is pending",
+         portrait,
+         {line(QStringLiteral("Weekend"), QRectF(300, 40, 150, 30))},
+         {},
+         QStringLiteral("Weekend"),
+         false},
+        {"too low",
+         portrait,
+         {line(QStringLiteral("Weekend"), QRectF(300, 160, 150, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"one character",
+         portrait,
+         {line(QStringLiteral("A"), QRectF(360, 40, 30, 30))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"row joined",
+         portrait,
+         {line(QStringLiteral("Weekend"), QRectF(300, 40, 100, 30)),
+          line(QStringLiteral("(3)"), QRectF(405, 42, 30, 28))},
+         {avatar},
+         QStringLiteral("Weekend (3)"),
+         true},
+        {"landscape, middle band, no avatar below",
+         landscape,
+         {line(QStringLiteral("Project"), QRectF(900, 20, 120, 30))},
+         {avatar},
+         QStringLiteral("Project"),
+         true},
+    };
+    for (const Case& c : cases) {
+        const auto title = ChatRedactionEngine::conversationTitle(c.scope, c.lines, c.avatars);
+        ASSERT_EQ(title.has_value(), c.title.has_value()) << c.what;
+        if (!title) continue;
+        EXPECT_EQ(title->text, c.title) << c.what;
+        EXPECT_EQ(title->selected, c.selected) << c.what;
+        EXPECT_EQ(title->kind, ChatIdentity::title);
+    }
+}
