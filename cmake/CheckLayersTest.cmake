@@ -19,7 +19,11 @@ function(legal_tree tree)
   file(WRITE ${tree}/Models/Size.h "#pragma once\n#include <QSizeF>\n")
   file(WRITE ${tree}/Platform/Screen.cpp "#include \"Models/Size.h\"\n#include <QGuiApplication>\n")
   file(WRITE ${tree}/Engine/Capture.cpp "#include \"Platform/Screen.h\"\n#include \"Models/Size.h\"\n")
-  file(WRITE ${tree}/State/Coordinator.cpp "#include \"Engine/Capture.h\"\n#include \"State/Presenter.h\"\n")
+  file(WRITE ${tree}/State/Coordinator.cpp
+       "#include \"Engine/Capture.h\"\n#include \"State/Presenter.h\"\n#include \"State/CoordinatorTasks.h\"\n")
+  file(WRITE ${tree}/State/Coordinator.h "#pragma once\n")
+  # A type's private part may include the type: no circle.
+  file(WRITE ${tree}/State/CoordinatorTasks.h "#include \"State/Coordinator.h\"\n")
   file(WRITE ${tree}/Views/Window.cpp "#include \"State/Coordinator.h\"\n#include <QWidget>\n")
   file(WRITE ${tree}/App/main.cpp "#include \"Views/Window.h\"\n#include <QApplication>\n")
 endfunction()
@@ -36,7 +40,10 @@ set(violations
     "Views/Window.cpp|#include \"App/KorvaneLauncher.h\""
     "State/Coordinator.cpp|#include <QSystemTrayIcon>"
     "Engine/Capture.cpp|#include <QtWidgets/QFileDialog>"
-    "Platform/Screen.cpp|#include <QSvgWidget>")
+    "Platform/Screen.cpp|#include <QSvgWidget>"
+    # include circles: directly, and through the coordinator's private part
+    "State/Presenter.cpp|#include \"State/Coordinator.h\""
+    "State/Presenter.cpp|#include \"State/CoordinatorTasks.h\"")
 foreach(case ${violations})
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 file)
