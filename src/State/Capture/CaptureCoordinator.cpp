@@ -17,6 +17,7 @@
 #include "State/Editor/EditorViewModel.h"
 #include "State/Capture/PinBoard.h"
 #include "State/Capture/ScrollCaptureSession.h"
+#include "Platform/Desktop/Clipboard.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QCoreApplication>
