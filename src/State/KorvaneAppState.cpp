@@ -23,12 +23,13 @@ KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard
       editorVM_(std::make_unique<EditorViewModel>(*clipboard_, SharedTextRecognizer::instance())),
       collageVM_(std::make_unique<CollageViewModel>(*clipboard_)),
       combineVM_(std::make_unique<CombineViewModel>(*clipboard_)) {
-    collageVM_->runOpenPanel = [this](const OpenPanelRequest& request) {
+    // The modes' open panels are the window's, installed later.
+    const auto openPanel = [this](const OpenPanelRequest& request) {
         return runOpenPanel ? runOpenPanel(request) : QList<QUrl>();
     };
-    combineVM_->runOpenPanel = [this](const OpenPanelRequest& request) {
-        return runOpenPanel ? runOpenPanel(request) : QList<QUrl>();
-    };
+    editorVM_->runOpenPanel = openPanel;
+    collageVM_->runOpenPanel = openPanel;
+    combineVM_->runOpenPanel = openPanel;
     BrowseEnvironment browse;
     // The same file as the capture settings: each writer changes only its own keys.
     if (persistSettings) browse.settings = TypedSettings::openUserSettings();
@@ -72,22 +73,25 @@ void KorvaneAppState::setCustomExportPayload(std::optional<CustomExportPayload> 
     emit exportSheetChanged();
 }
 
-QString KorvaneAppState::defaultExportDirectoryForCurrentMode() const {
-    if (mode_ == AppMode::editor) {
-        if (const auto& document = editorVM_->document()) {
-            if (const std::optional<QUrl> folder = document->sourceDirectoryURL()) return folder->toLocalFile();
-        }
-        if (const std::optional<QUrl>& preferred = editorVM_->preferredExportDirectoryURL()) {
-            const QFileInfo folder(preferred->toLocalFile());
-            if (folder.exists() && folder.isDir()) return folder.filePath();
-        }
+Mode& KorvaneAppState::modeState(AppMode mode) const {
+    switch (mode) {
+    case AppMode::browse: return *browseVM_;
+    case AppMode::editor: return *editorVM_;
+    case AppMode::combine: return *combineVM_;
+    case AppMode::collage: return *collageVM_;
     }
-    if (mode_ == AppMode::collage) return ImageIOHelper::resolveDefaultExportDirectory(collageVM_->cellSourcePaths());
-    if (mode_ == AppMode::combine) return combineVM_->defaultExportDirectory();
-    if (mode_ == AppMode::browse) {
-        if (const std::optional<QUrl>& folder = browseVM_->currentDirectoryURL()) return folder->toLocalFile();
-    }
-    return ImageIOHelper::picturesDirectory();
+    return *browseVM_;
+}
+
+ExportSheetRequest KorvaneAppState::exportSheetRequest() const {
+    if (!customExportPayload_) return currentMode().exportRequest();
+    const CustomExportPayload& payload = *customExportPayload_;
+    return ExportSheetRequest{.title = payload.title,
+                              .defaultFileName = payload.defaultFileName,
+                              .defaultDirectory = defaultExportDirectoryForCurrentMode(),
+                              .imageDimensions = payload.image.size(),
+                              .renderImage = [image = payload.image]() -> std::optional<QImage> { return image; },
+                              .onExported = payload.onExported};
 }
 
 CaptureCoordinator& KorvaneAppState::captureCoordinator() {

@@ -5,6 +5,7 @@
 #include "State/CustomExportPayload.h"
 #include "State/FocusedTextField.h"
 #include "State/KeyWindowKind.h"
+#include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
 
 #include <QImage>
@@ -41,6 +42,9 @@ public:
 
     AppMode mode() const { return mode_; }
     void setMode(AppMode mode);
+    // The state object of a mode, and of the current one: what the commands ask.
+    Mode& modeState(AppMode mode) const;
+    Mode& currentMode() const { return modeState(mode_); }
 
     bool isShowingExportSheet() const { return isShowingExportSheet_; }
     void setShowingExportSheet(bool showing);
@@ -49,7 +53,9 @@ public:
     void setCustomExportPayload(std::optional<CustomExportPayload> payload);
 
     // The folder the export sheet's save panel opens in for the current mode.
-    QString defaultExportDirectoryForCurrentMode() const;
+    QString defaultExportDirectoryForCurrentMode() const { return currentMode().defaultExportDirectory(); }
+    // What the export sheet shows: a custom request, else the current mode's output.
+    ExportSheetRequest exportSheetRequest() const;
 
     // Created on first use and kept for the rest of the run.
     CaptureCoordinator& captureCoordinator();
@@ -82,6 +88,8 @@ public:
 
     // Edit commands: a focused text field gets its own editing first, else the current mode acts.
     bool isTextResponderFocused() const;
+    bool canPerformEditUndo() const { return isTextResponderFocused() || currentMode().canUndo(); }
+    bool canPerformEditRedo() const { return isTextResponderFocused() || currentMode().canRedo(); }
     void performEditUndo();
     void performEditRedo();
     void performEditCut();
@@ -95,17 +103,17 @@ public:
 
     // Zoom as the band shows it and the view commands change it.
     bool canZoomCurrentMode() const;
-    std::optional<QSize> currentModeDimensions() const;
-    double currentModeEffectiveZoomScale() const;
-    bool currentModeIsFitToWindow() const;
-    bool currentModeIsActualSize() const;
-    std::pair<double, double> currentModeZoomBounds() const;
-    void zoomInCurrentMode();
-    void zoomOutCurrentMode();
-    void toggleActualSizeOrFitCurrentMode();
+    std::optional<QSize> currentModeDimensions() const { return currentMode().dimensions(); }
+    double currentModeEffectiveZoomScale() const { return currentMode().effectiveZoomScale(); }
+    bool currentModeIsFitToWindow() const { return currentMode().showsFitToWindow(); }
+    bool currentModeIsActualSize() const { return currentMode().isActualSizeMode(); }
+    std::pair<double, double> currentModeZoomBounds() const { return currentMode().zoomBounds(); }
+    void zoomInCurrentMode() { currentMode().zoomIn(); }
+    void zoomOutCurrentMode() { currentMode().zoomOut(); }
+    void toggleActualSizeOrFitCurrentMode() { currentMode().toggleActualSizeOrFit(); }
 
     // The current output and where it goes.
-    std::optional<std::pair<QImage, QString>> renderCurrentOutputForPinOrDrag();
+    std::optional<ModeOutput> renderCurrentOutputForPinOrDrag();
     bool pinCurrentImage(bool bypassDebounce);
     void presentStandardExport();
     void presentCustomExport(CustomExportPayload payload);

@@ -14,14 +14,6 @@
 
 #include <QFileInfo>
 
-namespace {
-
-bool hasSteps(const std::optional<ImageDocument>& document, bool redo) {
-    return document && (redo ? !document->redoStack.empty() : !document->undoStack.empty());
-}
-
-}  // namespace
-
 bool KorvaneAppState::isTextResponderFocused() const {
     if (editorVM_->isEditingText()) return true;
     return focusedTextField && focusedTextField->isFocused();
@@ -32,7 +24,7 @@ void KorvaneAppState::performEditUndo() {
         if (focusedTextField) focusedTextField->perform(StandardEditAction::undo);
         return;
     }
-    if (mode_ == AppMode::editor && hasSteps(editorVM_->document(), false)) editorVM_->undo();
+    if (currentMode().canUndo()) currentMode().undo();
 }
 
 void KorvaneAppState::performEditRedo() {
@@ -40,7 +32,7 @@ void KorvaneAppState::performEditRedo() {
         if (focusedTextField) focusedTextField->perform(StandardEditAction::redo);
         return;
     }
-    if (mode_ == AppMode::editor && hasSteps(editorVM_->document(), true)) editorVM_->redo();
+    if (currentMode().canRedo()) currentMode().redo();
 }
 
 void KorvaneAppState::performEditCut() {
@@ -69,158 +61,22 @@ void KorvaneAppState::performEditSelectAll() {
         if (focusedTextField) focusedTextField->perform(StandardEditAction::selectAll);
         return;
     }
-    if (mode_ == AppMode::browse && !browseVM_->isFullscreenPresented()) browseVM_->selectAll();
+    if (currentMode().canSelectAll()) currentMode().selectAll();
 }
 
 void KorvaneAppState::pasteIntoCurrentMode() {
-    switch (mode_) {
-    case AppMode::browse:
-        // The switch comes first, so an empty clipboard still lands in the editor with its notice.
-        setMode(AppMode::editor);
-        editorVM_->pasteFromClipboard();
-        return;
-    case AppMode::editor: editorVM_->pasteFromClipboard(); return;
-    case AppMode::combine: combineVM_->pasteFromClipboard(); return;
-    case AppMode::collage: collageVM_->pasteIntoSelectedCell(); return;
-    }
+    // The switch comes first, so an empty clipboard still lands in the target with its notice.
+    if (const std::optional<AppMode> target = currentMode().pasteTarget()) setMode(*target);
+    currentMode().paste();
 }
 
-bool KorvaneAppState::canExportCurrentMode() const {
-    switch (mode_) {
-    case AppMode::editor: return editorVM_->document().has_value();
-    case AppMode::collage: return !collageVM_->cells().isEmpty();
-    case AppMode::combine: return !combineVM_->items().empty();
-    case AppMode::browse: return browseVM_->focusedItem().has_value();
-    }
-    return false;
-}
+bool KorvaneAppState::canExportCurrentMode() const { return currentMode().hasOutput(); }
 
-void KorvaneAppState::copyCurrentOutput() {
-    switch (mode_) {
-    case AppMode::editor: editorVM_->copyToClipboard(); return;
-    case AppMode::collage: collageVM_->copyToClipboard(); return;
-    case AppMode::combine: combineVM_->copyToClipboard(); return;
-    case AppMode::browse: browseVM_->copyFocusedToClipboard(); return;
-    }
-}
+void KorvaneAppState::copyCurrentOutput() { currentMode().copyOutput(); }
 
-bool KorvaneAppState::canZoomCurrentMode() const {
-    switch (mode_) {
-    case AppMode::editor: return editorVM_->document().has_value();
-    case AppMode::collage: return true;
-    case AppMode::combine: return !combineVM_->items().empty();
-    case AppMode::browse: return browseVM_->currentDirectoryURL().has_value() && !browseVM_->filteredItems().empty();
-    }
-    return false;
-}
+bool KorvaneAppState::canZoomCurrentMode() const { return currentMode().canZoom(); }
 
-std::optional<QSize> KorvaneAppState::currentModeDimensions() const {
-    switch (mode_) {
-    case AppMode::editor: {
-        if (!editorVM_->document()) return std::nullopt;
-        const QSize size = editorVM_->exportDimensions();
-        if (size.width() <= 0 || size.height() <= 0) return std::nullopt;
-        return size;
-    }
-    case AppMode::collage: return QSize(collageVM_->settings().canvasWidth, collageVM_->settings().canvasHeight);
-    case AppMode::combine: {
-        const QSize size(combineVM_->layoutResult().canvasWidth, combineVM_->layoutResult().canvasHeight);
-        if (combineVM_->items().empty() || size.width() <= 0 || size.height() <= 0) return std::nullopt;
-        return size;
-    }
-    case AppMode::browse: {
-        if (!browseVM_->focusedItem()) return std::nullopt;
-        const std::optional<QSize> size = browseVM_->liveDisplayDimensions();
-        if (!size || size->width() <= 0 || size->height() <= 0) return std::nullopt;
-        return size;
-    }
-    }
-    return std::nullopt;
-}
-
-double KorvaneAppState::currentModeEffectiveZoomScale() const {
-    if (mode_ == AppMode::collage) return collageVM_->effectiveZoomScale();
-    if (mode_ == AppMode::combine) return combineVM_->effectiveZoomScale();
-    if (mode_ == AppMode::browse) return browseVM_->effectiveZoomScale();
-    return mode_ == AppMode::editor ? editorVM_->effectiveZoomScale() : 1;
-}
-
-bool KorvaneAppState::currentModeIsFitToWindow() const {
-    if (mode_ == AppMode::collage) return collageVM_->isFitToWindow();
-    if (mode_ == AppMode::combine) return combineVM_->isFitToWindow();
-    if (mode_ == AppMode::browse) return browseVM_->titlebarIsFitToWindow();
-    return mode_ == AppMode::editor ? editorVM_->isFitToWindow() : true;
-}
-
-bool KorvaneAppState::currentModeIsActualSize() const {
-    if (mode_ == AppMode::collage) return collageVM_->isActualSizeMode();
-    if (mode_ == AppMode::combine) return combineVM_->isActualSize();
-    if (mode_ == AppMode::browse) return browseVM_->isActualSizeMode();
-    return mode_ == AppMode::editor && editorVM_->isActualSizeMode();
-}
-
-std::pair<double, double> KorvaneAppState::currentModeZoomBounds() const {
-    // The grid zooms its thumbnail edge between 100 and 300 points over 168.
-    if (mode_ == AppMode::browse && !browseVM_->isViewingSingleImage()) {
-        return {BrowseViewModel::gridMinZoomScale(), BrowseViewModel::gridMaxZoomScale()};
-    }
-    return {0.1, 6};
-}
-
-void KorvaneAppState::zoomInCurrentMode() {
-    if (mode_ == AppMode::editor) editorVM_->zoomIn();
-    if (mode_ == AppMode::collage) collageVM_->zoomIn();
-    if (mode_ == AppMode::combine) combineVM_->zoomIn();
-    if (mode_ == AppMode::browse) browseVM_->zoomIn();
-}
-
-void KorvaneAppState::zoomOutCurrentMode() {
-    if (mode_ == AppMode::editor) editorVM_->zoomOut();
-    if (mode_ == AppMode::collage) collageVM_->zoomOut();
-    if (mode_ == AppMode::combine) combineVM_->zoomOut();
-    if (mode_ == AppMode::browse) browseVM_->zoomOut();
-}
-
-void KorvaneAppState::toggleActualSizeOrFitCurrentMode() {
-    if (mode_ == AppMode::editor) editorVM_->toggleActualSizeOrFit();
-    if (mode_ == AppMode::collage) collageVM_->toggleActualSizeOrFit();
-    if (mode_ == AppMode::combine) combineVM_->toggleActualSizeOrFit();
-    if (mode_ == AppMode::browse) browseVM_->toggleActualSizeOrFit();
-}
-
-std::optional<std::pair<QImage, QString>> KorvaneAppState::renderCurrentOutputForPinOrDrag() {
-    switch (mode_) {
-    case AppMode::editor: {
-        const std::optional<QImage> image = editorVM_->renderExportImage(false);
-        if (!image || image->isNull()) return std::nullopt;
-        const auto& document = editorVM_->document();
-        return std::pair{*image, document ? document->displayName() : QStringLiteral("Korvane")};
-    }
-    case AppMode::collage: {
-        if (collageVM_->cells().isEmpty()) return std::nullopt;
-        const std::optional<QImage> image = collageVM_->renderExportImage();
-        if (!image) return std::nullopt;
-        return std::pair{*image, QStringLiteral("korvane_collage")};
-    }
-    case AppMode::combine: {
-        std::optional<QImage> image = combineVM_->renderExportImage();
-        if (!image) return std::nullopt;
-        return std::pair{*image, QStringLiteral("korvane_combine.png")};
-    }
-    case AppMode::browse: {
-        const std::optional<QImage> image = browseVM_->currentOutputImage();
-        if (!image || image->isNull()) return std::nullopt;
-        const std::optional<BrowseFileItem> item = browseVM_->focusedItem();
-        QString name = item ? item->name : QStringLiteral("Korvane");
-        if (item && browseVM_->isViewingSingleImage() && browseVM_->viewerSelectionRect()) {
-            const QString base = QFileInfo(item->name).completeBaseName();
-            name = (base.isEmpty() ? QStringLiteral("Korvane") : base) + QStringLiteral("_crop.png");
-        }
-        return std::pair{*image, name};
-    }
-    }
-    return std::nullopt;
-}
+std::optional<ModeOutput> KorvaneAppState::renderCurrentOutputForPinOrDrag() { return currentMode().renderOutput(); }
 
 bool KorvaneAppState::pinCurrentImage(bool bypassDebounce) {
     CaptureCoordinator& coordinator = captureCoordinator();
@@ -232,16 +88,13 @@ bool KorvaneAppState::pinCurrentImage(bool bypassDebounce) {
     if (!output) return false;
     lastPinTriggerUptime = now;
     if (browseVM_->isFullscreenPresented()) browseVM_->exitFullscreen();
-    coordinator.pinImage(output->first, std::nullopt);
+    coordinator.pinImage(output->image, std::nullopt);
     if (settings_->keepRunningInMenuBar()) coordinator.windows().hideMainWindowToMenuBar();
     return true;
 }
 
 void KorvaneAppState::presentStandardExport() {
-    if (mode_ == AppMode::editor && !editorVM_->allowChatReviewOutput()) return;
-    if (mode_ == AppMode::browse && browseVM_->isFullscreenPresented()) {
-        browseVM_->exitFullscreenIntoViewerPreservingSelection();
-    }
+    if (!currentMode().prepareExport()) return;
     customExportPayload_.reset();
     setShowingExportSheet(true);
 }
@@ -252,35 +105,16 @@ void KorvaneAppState::presentCustomExport(CustomExportPayload payload) {
 }
 
 void KorvaneAppState::saveOverwriteOrExport() {
-    if (mode_ == AppMode::editor && editorVM_->saveOverwriteOriginal()) return;
+    if (currentMode().saveOverwriteOriginal()) return;
     if (canExportCurrentMode()) presentStandardExport();
 }
 
 std::optional<QImage> KorvaneAppState::renderOutputForClose() {
     if (!settings_->copyOnClose() || !canExportCurrentMode()) return std::nullopt;
-    switch (mode_) {
-    case AppMode::editor: return editorVM_->renderExportImage(true);
-    case AppMode::collage: return collageVM_->renderExportImage();
-    case AppMode::combine: return combineVM_->renderExportImage();
-    case AppMode::browse: return std::nullopt;  // closing never copies the browser's image
-    }
-    return std::nullopt;
+    return currentMode().renderOutputForClose();
 }
 
-void KorvaneAppState::openFilesForCurrentMode() {
-    switch (mode_) {
-    case AppMode::editor: {
-        if (!runOpenPanel) return;
-        const QList<QUrl> chosen =
-            runOpenPanel(OpenPanelRequest{.title = L10n::text(QStringLiteral("打开图片")), .allowsMultiple = false});
-        editorVM_->openImage(chosen.isEmpty() ? std::nullopt : std::optional<QUrl>(chosen.first()));
-        return;
-    }
-    case AppMode::collage: collageVM_->addImagesDialog(); return;
-    case AppMode::combine: combineVM_->addImagesDialog(); return;
-    case AppMode::browse: browseVM_->openFolderOrImageDialog(); return;
-    }
-}
+void KorvaneAppState::openFilesForCurrentMode() { currentMode().openFiles(); }
 
 void KorvaneAppState::sendCombineToEditor() {
     const std::optional<QImage> image = combineVM_->renderExportImage();
@@ -293,26 +127,14 @@ void KorvaneAppState::sendCombineToEditor() {
 
 void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
     if (urls.isEmpty()) return;
+    // One folder or file opens in the browser; several go to the collage when it is showing, else
+    // to combine.
     if (urls.size() == 1) {
-        // One folder opens in the browser; one file (or a path that is gone) opens its folder in the
-        // viewer on it, and the browser decides what it can show.
-        const QUrl url = BrowseFolderURL::standardized(urls.first());
-        const QFileInfo info(url.toLocalFile());
         setMode(AppMode::browse);
-        if (info.exists() && info.isDir()) {
-            browseVM_->openDirectory(url, std::nullopt, true);
-        } else {
-            browseVM_->openDirectory(BrowseFolderURL::parent(url), url, true);
-        }
-        return;
+    } else if (mode_ != AppMode::collage) {
+        setMode(AppMode::combine);
     }
-    // Several go to the collage when it is showing, else to combine.
-    if (mode_ == AppMode::collage) {
-        collageVM_->addImages(urls);
-        return;
-    }
-    setMode(AppMode::combine);
-    combineVM_->addImages(urls);
+    currentMode().addImages(urls);
 }
 
 void KorvaneAppState::sendCollageToEditor() {

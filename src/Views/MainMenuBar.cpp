@@ -152,9 +152,14 @@ void MainMenuBar::buildFileMenu() {
 void MainMenuBar::buildEditMenu() {
     QMenu* menu = addMenuTitled(L10n::text(QStringLiteral("编辑")), Qt::Key_E);
     KorvaneAppState& state = state_;
-    // Never disabled: the routing decides what each does in each mode.
-    addItem(menu, "撤销", QStringLiteral("⌘Z"), {}, [&state] { state.performEditUndo(); });
-    addItem(menu, "重做", QStringLiteral("⇧⌘Z"), {}, [&state] { state.performEditRedo(); });
+    // Undo and redo act only where there is a step (or a text field decides); the rest are never
+    // disabled: the routing decides what each does in each mode.
+    addItem(
+        menu, "撤销", QStringLiteral("⌘Z"), [&state] { return state.canPerformEditUndo(); },
+        [&state] { state.performEditUndo(); });
+    addItem(
+        menu, "重做", QStringLiteral("⇧⌘Z"), [&state] { return state.canPerformEditRedo(); },
+        [&state] { state.performEditRedo(); });
     menu->addSeparator();
     addItem(menu, "剪切", QStringLiteral("⌘X"), {}, [&state] { state.performEditCut(); });
     addItem(menu, "复制", QStringLiteral("⌘C"), {}, [&state] { state.performEditCopy(); });

@@ -87,7 +87,11 @@ void MainWindow::wireToolbar() {
     KorvaneAppState& state = state_;
     WindowToolbarActions actions;
     actions.pin = [&state] { state.pinCurrentImage(false); };
-    actions.dragOutPayload = [&state] { return state.renderCurrentOutputForPinOrDrag(); };
+    actions.dragOutPayload = [&state]() -> StudioTitlebarDragOutButton::Payload {
+        std::optional<ModeOutput> output = state.renderCurrentOutputForPinOrDrag();
+        if (!output) return std::nullopt;
+        return std::pair{std::move(output->image), std::move(output->name)};
+    };
     actions.zoomOut = [&state] { state.zoomOutCurrentMode(); };
     actions.toggleActualOrFit = [&state] { state.toggleActualSizeOrFitCurrentMode(); };
     actions.zoomIn = [&state] { state.zoomInCurrentMode(); };

@@ -189,71 +189,14 @@ void MainWindowView::refreshToolbar() {
     toolbar_->setReadout(readout);
 }
 
-ExportSheetRequest MainWindowView::exportSheet() const {
-    ExportSheetRequest request;
-    request.defaultDirectory = appState_.defaultExportDirectoryForCurrentMode();
-    if (const std::optional<CustomExportPayload>& payload = appState_.customExportPayload()) {
-        request.title = payload->title;
-        request.defaultFileName = payload->defaultFileName;
-        request.imageDimensions = payload->image.size();
-        request.renderImage = [image = payload->image]() -> std::optional<QImage> { return image; };
-        request.onExported = payload->onExported;
-        return request;
-    }
-    switch (appState_.mode()) {
-    // A save finishes on a worker: the message finds the mode's state only while it lives.
-    case AppMode::editor: {
-        EditorViewModel& editor = appState_.editorVM();
-        request.title = L10n::text(QStringLiteral("导出编辑图片"));
-        request.defaultFileName = editor.document() ? editor.document()->displayName() : QStringLiteral("korvane_edit");
-        request.imageDimensions = editor.exportDimensions();
-        request.renderImage = [&editor] { return editor.renderExportImage(false); };
-        request.onExported = [editor = QPointer(&editor)](const QString& message) {
-            if (editor) editor->showToast(message);
-        };
-        break;
-    }
-    // Until these modes have their state objects there is nothing to render: the sheet says so.
-    case AppMode::browse:
-        request.title = L10n::text(QStringLiteral("导出浏览图片"));
-        request.defaultFileName = QStringLiteral("korvane_browse");
-        break;
-    case AppMode::combine: {
-        CombineViewModel& combine = appState_.combineVM();
-        request.title = L10n::text(QStringLiteral("导出拼图图片"));
-        request.defaultFileName = QStringLiteral("korvane_combine");
-        request.imageDimensions = QSize(combine.layoutResult().canvasWidth, combine.layoutResult().canvasHeight);
-        request.renderImage = [&combine] { return combine.renderExportImage(); };
-        // PNG and JPEG are drawn and written a band at a time: no output is too large for memory.
-        request.encodeInBands = combine.bandEncoder();
-        request.mayBeTranslucent = combine.outputMayBeTranslucent();
-        request.onExported = [combine = QPointer(&combine)](const QString& message) {
-            if (combine) combine->showToast(message);
-        };
-        break;
-    }
-    case AppMode::collage: {
-        CollageViewModel& collage = appState_.collageVM();
-        request.title = L10n::text(QStringLiteral("导出拼贴图片"));
-        request.defaultFileName = QStringLiteral("korvane_collage");
-        request.imageDimensions = QSize(collage.settings().canvasWidth, collage.settings().canvasHeight);
-        request.renderImage = [&collage] { return collage.renderExportImage(); };
-        request.onExported = [collage = QPointer(&collage)](const QString& message) {
-            if (collage) collage->showToast(message);
-        };
-        break;
-    }
-    }
-    return request;
-}
-
 void MainWindowView::syncExportSheet() {
     if (!appState_.isShowingExportSheet()) {
         if (exportSheetView_) exportSheetView_->reject();
         return;
     }
     if (exportSheetView_) return;
-    exportSheetView_ = new ExportSheetView(exportSheet(), &appState_.settings(), appState_.clipboard(), this);
+    exportSheetView_ =
+        new ExportSheetView(appState_.exportSheetRequest(), &appState_.settings(), appState_.clipboard(), this);
     exportSheetView_->setAttribute(Qt::WA_DeleteOnClose);
     connect(exportSheetView_, &QDialog::finished, this, [this] {
         exportSheetView_ = nullptr;

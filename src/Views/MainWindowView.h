@@ -38,7 +38,6 @@ public:
 
     // What the export sheet shows and does now: the custom request when one is set, otherwise the
     // current mode's output. The callbacks read the mode's state when the sheet calls them.
-    ExportSheetRequest exportSheet() const;
     // The sheet on screen while the application state asks for it, else none.
     ExportSheetView* exportSheetView() const { return exportSheetView_; }
 

@@ -79,7 +79,7 @@ TEST(KorvaneAppStateBrowseTest, CommandsReachTheBrowser) {
 
     const auto output = app.state.renderCurrentOutputForPinOrDrag();
     ASSERT_TRUE(output);
-    EXPECT_EQ(output->second, "holiday.png");
+    EXPECT_EQ(output->name, "holiday.png");
 
     app.browse.enterViewer(app.browse.focusedItem());
     app.waitLoaded();
@@ -87,7 +87,7 @@ TEST(KorvaneAppStateBrowseTest, CommandsReachTheBrowser) {
     EXPECT_EQ(app.state.currentModeDimensions(), QSize(30, 20));
     app.browse.setViewerSelectionRect(QRectF(0, 0, 0.5, 0.5));
     EXPECT_EQ(app.state.currentModeDimensions(), QSize(15, 10));
-    EXPECT_EQ(app.state.renderCurrentOutputForPinOrDrag()->second, "holiday_crop.png");
+    EXPECT_EQ(app.state.renderCurrentOutputForPinOrDrag()->name, "holiday_crop.png");
 
     app.browse.enterFullscreen();
     app.state.presentStandardExport();

@@ -50,8 +50,8 @@ TEST(KorvaneAppStateCollageTest, CommandsReachTheCollage) {
 
     const auto output = rig.state->renderCurrentOutputForPinOrDrag();
     ASSERT_TRUE(output);
-    EXPECT_EQ(output->second, "korvane_collage");
-    EXPECT_EQ(output->first.size(), QSize(2000, 2000));
+    EXPECT_EQ(output->name, "korvane_collage");
+    EXPECT_EQ(output->image.size(), QSize(2000, 2000));
 
     rig.state->copyCurrentOutput();
     EXPECT_EQ(rig.clipboard->written.size(), 1);

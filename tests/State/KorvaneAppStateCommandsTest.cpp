@@ -263,7 +263,7 @@ TEST(KorvaneAppStateCommandsTest, OutputForCloseOnlyWhenAskedAndNeverForTheBrows
         if (c.selection) {
             rig.editor().setImageMarqueeActive(true);
             rig.editor().setImageSelection(QRectF(0, 0, 0.5, 0.5));
-            ASSERT_EQ(rig.state->renderCurrentOutputForPinOrDrag()->first.size(), QSize(20, 15));
+            ASSERT_EQ(rig.state->renderCurrentOutputForPinOrDrag()->image.size(), QSize(20, 15));
         }
         rig.state->setMode(c.mode);
         const std::optional<QImage> image = rig.state->renderOutputForClose();
@@ -369,15 +369,15 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
 
     const auto pinned = rig.state->renderCurrentOutputForPinOrDrag();
     ASSERT_TRUE(pinned);
-    EXPECT_EQ(pinned->second, QStringLiteral("korvane_combine.png"));
+    EXPECT_EQ(pinned->name, QStringLiteral("korvane_combine.png"));
 
     rig.state->settings().setCopyOnClose(true);
-    EXPECT_EQ(rig.state->renderOutputForClose()->size(), pinned->first.size());
+    EXPECT_EQ(rig.state->renderOutputForClose()->size(), pinned->image.size());
 
     rig.state->sendCombineToEditor();
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
     ASSERT_TRUE(rig.editor().document());
     EXPECT_EQ(rig.editor().document()->displayName(), QStringLiteral("korvane_combine.png"));
-    EXPECT_EQ(rig.editor().document()->originalImage.size(), pinned->first.size());
+    EXPECT_EQ(rig.editor().document()->originalImage.size(), pinned->image.size());
     EXPECT_TRUE(rig.editor().toastMessage().has_value());
 }

@@ -35,7 +35,7 @@ TEST_F(MainWindowExportSheetTest, TitlesAndNamesFollowTheModeAndTheDocument) {
                           Case{AppMode::combine, "导出拼图图片", "korvane_combine"},
                           Case{AppMode::collage, "导出拼贴图片", "korvane_collage"}}) {
         state.setMode(c.mode);
-        const ExportSheetRequest request = view.exportSheet();
+        const ExportSheetRequest request = state.exportSheetRequest();
         EXPECT_EQ(request.title, L10n::text(QString::fromUtf8(c.title)));
         EXPECT_EQ(request.defaultFileName, QString::fromUtf8(c.name));
         EXPECT_FALSE(request.defaultDirectory.isEmpty());
@@ -44,14 +44,14 @@ TEST_F(MainWindowExportSheetTest, TitlesAndNamesFollowTheModeAndTheDocument) {
     QImage picture(50, 20, QImage::Format_RGBA8888_Premultiplied);
     picture.fill(Qt::blue);
     state.editorVM().loadImage(picture, std::nullopt, std::nullopt);
-    ExportSheetRequest unnamed = view.exportSheet();
+    ExportSheetRequest unnamed = state.exportSheetRequest();
     EXPECT_EQ(unnamed.defaultFileName, L10n::text(QStringLiteral("未命名图片")));
     EXPECT_EQ(unnamed.imageDimensions, QSize(50, 20));
     // The render callback reads the editor when the sheet calls it.
     state.editorVM().loadImage(picture.scaled(60, 30), QStringLiteral("later.png"), std::nullopt);
     ASSERT_TRUE(unnamed.renderImage());
     EXPECT_EQ(unnamed.renderImage()->size(), QSize(60, 30));
-    EXPECT_EQ(view.exportSheet().defaultFileName, "later.png");
+    EXPECT_EQ(state.exportSheetRequest().defaultFileName, "later.png");
 }
 
 TEST_F(MainWindowExportSheetTest, ACustomRequestServesOneShowing) {
@@ -72,7 +72,7 @@ TEST_F(MainWindowExportSheetTest, ACustomRequestServesOneShowing) {
     EXPECT_FALSE(state.isShowingExportSheet());
     EXPECT_FALSE(state.customExportPayload());
     EXPECT_EQ(view.exportSheetView(), nullptr);
-    EXPECT_EQ(view.exportSheet().title, L10n::text(QStringLiteral("导出拼贴图片")));
+    EXPECT_EQ(state.exportSheetRequest().title, L10n::text(QStringLiteral("导出拼贴图片")));
 
     // Cancelling closes the sheet the same way.
     state.setShowingExportSheet(true);

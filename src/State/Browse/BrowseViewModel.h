@@ -11,6 +11,7 @@
 #include "Models/BrowseSubfolderItem.h"
 #include "Models/BrowseTrashFailure.h"
 #include "Models/BrowseViewerInteractionMode.h"
+#include "State/Mode.h"
 
 #include <QImage>
 #include <QList>
@@ -109,7 +110,7 @@ struct BrowseEnvironment {
 // screen, selection, viewer loading, zoom, rotation, slideshow, Trash, text recognition and copy.
 // Main thread only. Every whole-value store notifies (changed) only when the value differs; in-place
 // changes always notify; viewerAnimatedImage and focusedItemDimensions notify on every store.
-class BrowseViewModel final : public QObject {
+class BrowseViewModel final : public QObject, public Mode {
     Q_OBJECT
 
 public:
@@ -174,7 +175,8 @@ public:
     void applyMarqueeSelection(const QSet<QUrl>& hitURLs, bool additive, const QSet<QUrl>& baseline);
     void extendSelectionByOffset(int offset);
     void togglePickFocusedItem();
-    void selectAll();
+    bool canSelectAll() const override { return !isFullscreenPresented_; }
+    void selectAll() override;
     void clearSelection();
 
     // MARK: Viewer and full screen
@@ -201,13 +203,17 @@ public:
     static constexpr double gridMinZoomScale() { return minThumbnailSize / defaultThumbnailSize; }
     static constexpr double gridMaxZoomScale() { return maxThumbnailSize / defaultThumbnailSize; }
     bool isGridDefaultZoom() const;
-    double effectiveZoomScale() const;
-    bool isActualSizeMode() const;
-    bool titlebarIsFitToWindow() const;
-    void zoomIn();
-    void zoomOut();
-    void applySmoothZoom(double factor);
-    void toggleActualSizeOrFit();
+    // The grid zooms its thumbnails (scale 1 = the default edge), the viewer its picture.
+    bool canZoom() const override;
+    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    double effectiveZoomScale() const override;
+    bool isActualSizeMode() const override;
+    bool showsFitToWindow() const override { return isViewingSingleImage() && isFitToWindow_; }
+    std::pair<double, double> zoomBounds() const override;
+    void zoomIn() override;
+    void zoomOut() override;
+    void applySmoothZoom(double factor) override;
+    void toggleActualSizeOrFit() override;
     void rotateViewerLeft90();
     void rotateViewerRight90();
     void toggleViewerInteractionMode();
@@ -246,8 +252,28 @@ public:
     // least 1; the zero rectangle when a side of the picture is below 1.
     static QRect selectionPixelRect(int imageWidth, int imageHeight, const QRectF& normalized);
 
+    // MARK: As a mode of the main window
+    // A paste goes to the editor.
+    void paste() override {}
+    std::optional<AppMode> pasteTarget() const override { return AppMode::editor; }
+    bool hasOutput() const override { return focusedItem().has_value(); }
+    void copyOutput() override { copyFocusedToClipboard(); }
+    std::optional<ModeOutput> renderOutput() override;
+    // Closing the window never copies the browser's picture.
+    std::optional<QImage> renderOutputForClose() override { return std::nullopt; }
+    bool prepareExport() override;
+    ExportSheetRequest exportRequest() override;
+    QString defaultExportDirectory() const override;
+    std::optional<QSize> dimensions() const override;
+    void openFiles() override { openFolderOrImageDialog(); }
+    // The folder of the first, or its folder with the viewer on it.
+    void addImages(const QList<QUrl>& urls) override;
+
 signals:
     void changed(BrowseViewModel::Field field);
+
+protected:
+    void setZoomState(const ZoomState& zoom) override;
 
 private:
     struct Tasks;

@@ -1,6 +1,5 @@
 // Zoom, rotation, selection nudge and the slideshow of BrowseViewModel.
 #include "Engine/Browse/BrowseImageCache.h"
-#include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 #include "Models/SelectionNudge.h"
 #include "Platform/Desktop/TimerSource.h"
@@ -11,7 +10,6 @@
 namespace {
 
 constexpr double gridZoomStep = 24;
-constexpr double actualSizeTolerance = 0.005;
 constexpr double gridDefaultTolerance = 1.5;
 
 }  // namespace
@@ -20,28 +18,29 @@ bool BrowseViewModel::isGridDefaultZoom() const {
     return std::abs(thumbnailSize_ - defaultThumbnailSize) < gridDefaultTolerance;
 }
 
+bool BrowseViewModel::canZoom() const { return currentDirectoryURL_.has_value() && !filteredItems_.empty(); }
+
 double BrowseViewModel::effectiveZoomScale() const {
     if (!isViewingSingleImage()) return gridZoomScale();
-    return isFitToWindow_ ? fittedScale_ : zoomScale_;
+    return Mode::effectiveZoomScale();
 }
 
 bool BrowseViewModel::isActualSizeMode() const {
     if (!isViewingSingleImage()) return isGridDefaultZoom();
-    return !isFitToWindow_ && std::abs(zoomScale_ - 1) < actualSizeTolerance;
+    return Mode::isActualSizeMode();
 }
 
-bool BrowseViewModel::titlebarIsFitToWindow() const { return isViewingSingleImage() && isFitToWindow_; }
+std::pair<double, double> BrowseViewModel::zoomBounds() const {
+    if (!isViewingSingleImage()) return {gridMinZoomScale(), gridMaxZoomScale()};
+    return Mode::zoomBounds();
+}
 
 void BrowseViewModel::zoomIn() {
     if (!isViewingSingleImage()) {
         if (currentDirectoryURL_) setThumbnailSize(std::min(thumbnailSize_ + gridZoomStep, maxThumbnailSize));
         return;
     }
-    if (!focusedItem()) return;
-    const double scale = CanvasGeometry::nextZoomIn(effectiveZoomScale());
-    setIsFitToWindow(false);
-    setZoomScale(scale);
-    if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
+    if (focusedItem()) setZoomState(zoomState().zoomedIn());
 }
 
 void BrowseViewModel::zoomOut() {
@@ -49,11 +48,7 @@ void BrowseViewModel::zoomOut() {
         if (currentDirectoryURL_) setThumbnailSize(std::max(thumbnailSize_ - gridZoomStep, minThumbnailSize));
         return;
     }
-    if (!focusedItem()) return;
-    const double scale = CanvasGeometry::nextZoomOut(effectiveZoomScale());
-    setIsFitToWindow(false);
-    setZoomScale(scale);
-    if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
+    if (focusedItem()) setZoomState(zoomState().zoomedOut());
 }
 
 void BrowseViewModel::applySmoothZoom(double factor) {
@@ -63,12 +58,7 @@ void BrowseViewModel::applySmoothZoom(double factor) {
             setThumbnailSize(std::clamp(thumbnailSize_ * factor, minThumbnailSize, maxThumbnailSize));
         return;
     }
-    if (!focusedItem()) return;
-    const double scale =
-        std::clamp(effectiveZoomScale() * factor, CanvasGeometry::minZoomScale, CanvasGeometry::maxZoomScale);
-    setIsFitToWindow(false);
-    setZoomScale(scale);
-    if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
+    if (focusedItem()) setZoomState(zoomState().smoothlyZoomed(factor));
 }
 
 void BrowseViewModel::toggleActualSizeOrFit() {
@@ -76,15 +66,12 @@ void BrowseViewModel::toggleActualSizeOrFit() {
         if (currentDirectoryURL_) setThumbnailSize(defaultThumbnailSize);
         return;
     }
-    if (!focusedItem()) return;
-    if (isFitToWindow_) {
-        setIsFitToWindow(false);
-        setZoomScale(1);
-    } else if (isActualSizeMode()) {
-        setIsFitToWindow(true);
-    } else {
-        setZoomScale(1);
-    }
+    if (focusedItem()) setZoomState(zoomState().toggledActualSizeOrFit());
+}
+
+void BrowseViewModel::setZoomState(const ZoomState& zoom) {
+    setIsFitToWindow(zoom.fitToWindow);
+    setZoomScale(zoom.scale);
     if (isFullscreenPresented_) setFullscreenZoomActivityToken(fullscreenZoomActivityToken_ + 1);
 }
 

@@ -6,6 +6,7 @@
 #include "Models/CollageSettings.h"
 #include "Models/CollageTemplate.h"
 #include "Models/CollageTemplateCategory.h"
+#include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
 
 #include <QImage>
@@ -22,7 +23,7 @@ class Clipboard;
 // The collage mode's one state object: template, edited layout, cell images, canvas settings,
 // stage zoom and the transient message. renderVersion grows by one for every change the canvas
 // draws. Main thread only; nothing is persisted.
-class CollageViewModel final : public QObject {
+class CollageViewModel final : public QObject, public Mode {
     Q_OBJECT
 
 public:
@@ -92,7 +93,7 @@ public:
 
     // Images and cells.
     void addImagesDialog();
-    void addImages(const QList<QUrl>& urls);
+    void addImages(const QList<QUrl>& urls) override;
     void replaceImages(const QList<QUrl>& urls);
     void pickImage(int cellIndex);
     void setImage(const QUrl& url, int cellIndex);
@@ -118,15 +119,24 @@ public:
     void copyToClipboard();
     // The source files of the cells in ascending cell order (pasted images have none).
     QStringList cellSourcePaths() const;
-    double effectiveZoomScale() const { return isFitToWindow_ ? fittedScale_ : zoomScale_; }
-    bool isActualSizeMode() const;
-    void zoomIn();
-    void zoomOut();
-    void applySmoothZoom(double factor);
-    void toggleActualSizeOrFit();
+
+    // As a mode of the main window.
+    void paste() override { pasteIntoSelectedCell(); }
+    bool hasOutput() const override { return !cells_.isEmpty(); }
+    void copyOutput() override { copyToClipboard(); }
+    std::optional<ModeOutput> renderOutput() override;
+    ExportSheetRequest exportRequest() override;
+    QString defaultExportDirectory() const override;
+    bool canZoom() const override { return true; }
+    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    std::optional<QSize> dimensions() const override { return QSize(settings_.canvasWidth, settings_.canvasHeight); }
+    void openFiles() override { addImagesDialog(); }
 
 signals:
     void changed(CollageViewModel::Field field);
+
+protected:
+    void setZoomState(const ZoomState& zoom) override;
 
 private:
     void notify(Field field) { emit changed(field); }

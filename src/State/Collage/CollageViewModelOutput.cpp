@@ -2,7 +2,6 @@
 #include "State/Collage/CollageViewModel.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 
 #include <algorithm>
@@ -45,36 +44,4 @@ QStringList CollageViewModel::cellSourcePaths() const {
     QStringList paths;
     for (auto it = cells_.cbegin(); it != cells_.cend(); ++it) paths.append(it->sourcePath);
     return paths;
-}
-
-bool CollageViewModel::isActualSizeMode() const { return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005; }
-
-void CollageViewModel::zoomIn() {
-    const double target = CanvasGeometry::nextZoomIn(effectiveZoomScale());
-    setIsFitToWindow(false);
-    setZoomScale(target);
-}
-
-void CollageViewModel::zoomOut() {
-    const double target = CanvasGeometry::nextZoomOut(effectiveZoomScale());
-    setIsFitToWindow(false);
-    setZoomScale(target);
-}
-
-void CollageViewModel::applySmoothZoom(double factor) {
-    if (!(factor > 0)) return;
-    const double target = std::min(std::max(factor * effectiveZoomScale(), 0.1), 6.0);
-    setIsFitToWindow(false);
-    setZoomScale(target);
-}
-
-void CollageViewModel::toggleActualSizeOrFit() {
-    if (isFitToWindow_) {
-        setIsFitToWindow(false);
-        setZoomScale(1);
-    } else if (std::abs(zoomScale_ - 1) < 0.005) {
-        setIsFitToWindow(true);
-    } else {
-        setZoomScale(1);
-    }
 }

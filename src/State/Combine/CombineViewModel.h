@@ -6,6 +6,7 @@
 #include "Models/CombineSettings.h"
 #include "Models/EncodedImageResult.h"
 #include "Models/ExportOptions.h"
+#include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
 
 #include <QImage>
@@ -25,7 +26,7 @@ class Clipboard;
 // The combine mode's one state object: the picture list, the settings, the layout and preview
 // they give, the stage's zoom and the transient message. Every operation runs synchronously on
 // the main thread, except a paste (read and decoded on a worker) and the message's clearing.
-class CombineViewModel final : public QObject {
+class CombineViewModel final : public QObject, public Mode {
     Q_OBJECT
 
 public:
@@ -59,12 +60,10 @@ public:
     double fittedScale() const { return fittedScale_; }
     void setFittedScale(double scale);
     const std::optional<QString>& toastMessage() const { return toastMessage_; }
-    double effectiveZoomScale() const { return isFitToWindow_ ? fittedScale_ : zoomScale_; }
-    bool isActualSize() const;
 
     // The list.
     void addImagesDialog();
-    void addImages(const QList<QUrl>& urls);
+    void addImages(const QList<QUrl>& urls) override;
     void replaceImages(const QList<QUrl>& urls);
     void pasteFromClipboard();
     // True while a paste waits for the clipboard or decodes what it brought.
@@ -80,14 +79,10 @@ public:
 
     // Preview, zoom and output.
     void refreshPreview();
-    void zoomIn();
-    void zoomOut();
-    void applySmoothZoom(double factor);
-    void toggleActualSizeOrFit();
     // The full-size output; a failure with pictures in the list says why in a message.
     std::optional<QImage> renderExportImage();
     // The same, with the reason of a failure for callers that show it themselves.
-    std::expected<QImage, QString> renderOutput() const;
+    std::expected<QImage, QString> renderWithReason() const;
     void copyToClipboard();
     // The full-size output encoded band by band (PNG, JPEG) from a copy of the list and settings as
     // they are now, so a large one needs no whole bitmap; safe to run on another thread.
@@ -95,7 +90,18 @@ public:
     // Whether that output may have see-through pixels: a background that is not opaque.
     bool outputMayBeTranslucent() const;
     // The folder of the first picture whose folder still exists, else Pictures.
-    QString defaultExportDirectory() const;
+    QString defaultExportDirectory() const override;
+
+    // As a mode of the main window.
+    void paste() override { pasteFromClipboard(); }
+    bool hasOutput() const override { return !items_.empty(); }
+    void copyOutput() override { copyToClipboard(); }
+    std::optional<ModeOutput> renderOutput() override;
+    ExportSheetRequest exportRequest() override;
+    bool canZoom() const override { return !items_.empty(); }
+    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    std::optional<QSize> dimensions() const override;
+    void openFiles() override { addImagesDialog(); }
 
     // The open panel (none: no panel, nothing chosen).
     std::function<QList<QUrl>(const OpenPanelRequest&)> runOpenPanel;
@@ -107,6 +113,9 @@ public:
 
 signals:
     void changed(CombineViewModel::Field field);
+
+protected:
+    void setZoomState(const ZoomState& zoom) override;
 
 private:
     void notify(Field field) { emit changed(field); }

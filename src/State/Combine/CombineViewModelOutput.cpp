@@ -5,7 +5,6 @@
 #include "Engine/Combine/CombineItems.h"
 #include "Engine/Combine/CombineRenderer.h"
 #include "Engine/ImageIOHelper.h"
-#include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 
 #include <QFileInfo>
@@ -51,41 +50,7 @@ void CombineViewModel::refreshPreview() {
     notify(Field::previewImage);
 }
 
-bool CombineViewModel::isActualSize() const { return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005; }
-
-void CombineViewModel::zoomIn() {
-    if (items_.empty()) return;
-    const double scale = CanvasGeometry::nextZoomIn(effectiveZoomScale());
-    setIsFitToWindow(false);
-    setZoomScale(scale);
-}
-
-void CombineViewModel::zoomOut() {
-    if (items_.empty()) return;
-    const double scale = CanvasGeometry::nextZoomOut(effectiveZoomScale());
-    setIsFitToWindow(false);
-    setZoomScale(scale);
-}
-
-void CombineViewModel::applySmoothZoom(double factor) {
-    if (items_.empty() || factor <= 0) return;
-    setZoomScale(std::clamp(factor * effectiveZoomScale(), CanvasGeometry::minZoomScale, CanvasGeometry::maxZoomScale));
-    setIsFitToWindow(false);
-}
-
-void CombineViewModel::toggleActualSizeOrFit() {
-    if (items_.empty()) return;
-    if (isFitToWindow_) {
-        setIsFitToWindow(false);
-        setZoomScale(1);
-    } else if (std::abs(zoomScale_ - 1) < 0.005) {
-        setIsFitToWindow(true);
-    } else {
-        setZoomScale(1);
-    }
-}
-
-std::expected<QImage, QString> CombineViewModel::renderOutput() const {
+std::expected<QImage, QString> CombineViewModel::renderWithReason() const {
     if (items_.empty()) return std::unexpected(L10n::text(QStringLiteral("当前没有可导出的图像")));
     const CombineLayoutResult layout = CombineRenderer::computeLayout(items_, settings_);
     const QSize size(layout.canvasWidth, layout.canvasHeight);
@@ -101,7 +66,7 @@ std::expected<QImage, QString> CombineViewModel::renderOutput() const {
 
 std::optional<QImage> CombineViewModel::renderExportImage() {
     if (items_.empty()) return std::nullopt;
-    std::expected<QImage, QString> output = renderOutput();
+    std::expected<QImage, QString> output = renderWithReason();
     if (!output) {
         showToast(output.error());
         return std::nullopt;

@@ -29,9 +29,6 @@ EDITOR_OWN_FIELDS(EDITOR_FIELD_SETTER)
 
 namespace {
 
-constexpr std::array zoomLadder{0.1, 0.15, 0.25, 0.33, 0.5, 0.67, 0.75, 0.8, 0.9, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0, 6.0};
-constexpr double minimumZoom = 0.1;
-constexpr double maximumZoom = 6;
 constexpr std::chrono::milliseconds toastDuration(2400);
 
 const std::vector<AnnotationItem> noAnnotations;
@@ -262,51 +259,6 @@ QImage EditorViewModel::displayedImage() const {
     if (isComparingOriginal_) return document_->originalImage;
     const QImage& cache = currentTool_.geometryTool() ? geometryBaseImage_ : backdropBaseImage_;
     return cache.isNull() ? document_->currentImage : cache;
-}
-
-// MARK: - Zoom
-
-double EditorViewModel::effectiveZoomScale() const { return isFitToWindow_ ? fittedScale_ : zoomScale_; }
-
-bool EditorViewModel::isActualSizeMode() const { return !isFitToWindow_ && std::abs(zoomScale_ - 1) < 0.005; }
-
-void EditorViewModel::zoomIn() {
-    if (!document_) return;
-    const double c = effectiveZoomScale() + 0.005;
-    const auto* step = std::ranges::find_if(zoomLadder, [c](double s) { return s > c; });
-    setIsFitToWindow(false);
-    setZoomScale(step == zoomLadder.end() ? maximumZoom : *step);
-}
-
-void EditorViewModel::zoomOut() {
-    if (!document_) return;
-    const double c = effectiveZoomScale() - 0.005;
-    double target = minimumZoom;
-    for (double s : zoomLadder) {
-        if (s < c) target = s;
-    }
-    setIsFitToWindow(false);
-    setZoomScale(target);
-}
-
-void EditorViewModel::applySmoothZoom(double factor) {
-    // Also refuses NaN.
-    if (!document_ || !(factor > 0)) return;
-    const double target = std::min(std::max(factor * effectiveZoomScale(), minimumZoom), maximumZoom);
-    setIsFitToWindow(false);
-    setZoomScale(target);
-}
-
-void EditorViewModel::toggleActualSizeOrFit() {
-    if (!document_) return;
-    if (isFitToWindow_) {
-        setIsFitToWindow(false);
-        setZoomScale(1);
-    } else if (isActualSizeMode()) {
-        setIsFitToWindow(true);
-    } else {
-        setZoomScale(1);
-    }
 }
 
 // MARK: - Marquee geometry

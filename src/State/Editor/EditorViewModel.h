@@ -14,6 +14,8 @@
 #include "Models/ResampleMethod.h"
 #include "Models/ResizeMode.h"
 #include "Platform/Desktop/TimerSource.h"
+#include "State/Mode.h"
+#include "State/OpenPanelRequest.h"
 
 #include <QImage>
 #include <QObject>
@@ -123,7 +125,7 @@ enum class QuarterTurn;
 // The image editor's one state object: the open document, the tools and their settings, the
 // selection, zoom, text editing, text recognition, render caches and toasts. Every editor command is
 // one of its operations, so the editor runs without a window. Main thread only.
-class EditorViewModel final : public QObject {
+class EditorViewModel final : public QObject, public Mode {
     Q_OBJECT
 
 public:
@@ -175,10 +177,14 @@ public:
     bool isPasting() const { return pastes_ > 0; }
     // The open panel's answer, or none when it was cancelled.
     void openImage(const std::optional<QUrl>& chosen);
+    // Runs a modal open panel; the chosen files, none when cancelled.
+    std::function<QList<QUrl>(const OpenPanelRequest&)> runOpenPanel;
     void syncStateFromCurrentImage();
     void recordUndoBeforeMutation(const QString& label);
-    void undo();
-    void redo();
+    bool canUndo() const override;
+    void undo() override;
+    bool canRedo() const override;
+    void redo() override;
     void revertToOriginal();
 
     // Render caches.
@@ -189,13 +195,21 @@ public:
     void refreshBackdropAndPixelEffects();
     QImage displayedImage() const;
 
-    // Zoom.
-    double effectiveZoomScale() const;
-    bool isActualSizeMode() const;
-    void zoomIn();
-    void zoomOut();
-    void applySmoothZoom(double factor);
-    void toggleActualSizeOrFit();
+    // As a mode of the main window.
+    void paste() override { pasteFromClipboard(); }
+    bool hasOutput() const override { return document_.has_value(); }
+    void copyOutput() override { copyToClipboard(); }
+    std::optional<ModeOutput> renderOutput() override;
+    std::optional<QImage> renderOutputForClose() override { return renderExportImage(true); }
+    bool prepareExport() override { return allowChatReviewOutput(); }
+    ExportSheetRequest exportRequest() override;
+    QString defaultExportDirectory() const override;
+    bool saveOverwriteOriginal() override;
+    bool canZoom() const override { return document_.has_value(); }
+    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    std::optional<QSize> dimensions() const override;
+    void openFiles() override;
+    void addImages(const QList<QUrl>& urls) override;
 
     // Chat screenshot privacy review: open while chatReview() is set.
     ChatReview* chatReview() const { return chatReview_; }
@@ -213,7 +227,6 @@ public:
     QSize exportDimensions() const;
     void copyToClipboard();
     bool canSaveOverwriteOriginal() const;
-    bool saveOverwriteOriginal();
     // True while an overwrite save encodes and writes in the background.
     bool isSavingOverwrite() const { return overwriteSaves_ > 0; }
 
@@ -330,6 +343,9 @@ public:
 
 signals:
     void changed(EditorViewModel::Field field);
+
+protected:
+    void setZoomState(const ZoomState& zoom) override;
 
 private:
     void openPasted(const QImage& image);

@@ -238,7 +238,7 @@ TEST(BrowseViewModelViewerTest, GridZoom) {
     EXPECT_EQ(h.vm->thumbnailSize(), 300);
     h.vm->zoomIn();
     EXPECT_EQ(h.vm->thumbnailSize(), 300);
-    EXPECT_FALSE(h.vm->titlebarIsFitToWindow());
+    EXPECT_FALSE(h.vm->showsFitToWindow());
     h.vm->toggleActualSizeOrFit();
     EXPECT_TRUE(h.vm->isGridDefaultZoom());
     EXPECT_DOUBLE_EQ(h.vm->effectiveZoomScale(), 1);

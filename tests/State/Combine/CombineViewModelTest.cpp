@@ -312,7 +312,7 @@ TEST_F(CombineViewModelTest, ZoomLadder) {
     vm.toggleActualSizeOrFit();
     EXPECT_TRUE(vm.isFitToWindow());
     vm.toggleActualSizeOrFit();
-    EXPECT_TRUE(vm.isActualSize());
+    EXPECT_TRUE(vm.isActualSizeMode());
 }
 
 TEST_F(CombineViewModelTest, PreviewIsScaledDownAndTheExportIsFullSize) {
@@ -371,7 +371,7 @@ TEST_F(CombineViewModelTest, PngAndJpegWrittenBandByBandAreTheWholePicture) {
     ExportOptions jpeg = png;
     jpeg.format = ExportFormat::jpeg;
 
-    const QImage whole = vm.renderOutput().value();
+    const QImage whole = vm.renderWithReason().value();
     ASSERT_GT(whole.height(), 2000);
     const auto pngFile = vm.bandEncoder()(png);
     ASSERT_TRUE(pngFile.has_value());
@@ -384,14 +384,14 @@ TEST_F(CombineViewModelTest, PngAndJpegWrittenBandByBandAreTheWholePicture) {
     // A translucent background keeps its alpha in a PNG.
     settings.background = {0.2, 0.5, 0.9, 0.5};
     vm.setSettings(settings);
-    const QImage translucent = vm.renderOutput().value();
+    const QImage translucent = vm.renderWithReason().value();
     const QImage withAlpha = QImage::fromData(vm.bandEncoder()(png)->data, "PNG");
     EXPECT_EQ(withAlpha.convertToFormat(QImage::Format_RGBA8888), translucent.convertToFormat(QImage::Format_RGBA8888));
 
     // Past the budget for a whole bitmap the bands still make the file.
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(1);
-    EXPECT_FALSE(vm.renderOutput().has_value());
+    EXPECT_FALSE(vm.renderWithReason().has_value());
     const auto large = vm.bandEncoder()(png);
     QImageReader::setAllocationLimit(limit);
     ASSERT_TRUE(large.has_value());

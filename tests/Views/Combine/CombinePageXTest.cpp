@@ -300,7 +300,7 @@ TEST_F(CombinePageXTest, PicturesFromEverySourceJoinIntoATitledGridThatIsExporte
 
     // The layout: a band of 84 over two rows of two 200-pixel cells, 12 apart; the turned picture's
     // halves lie side by side.
-    const std::expected<QImage, QString> expected = vm.renderOutput();
+    const std::expected<QImage, QString> expected = vm.renderWithReason();
     ASSERT_TRUE(expected.has_value());
     ASSERT_EQ(expected->size(), QSize(412, 84 + 200 + 12 + 200));
     EXPECT_EQ(expected->pixelColor(100, 184), green);

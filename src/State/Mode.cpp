@@ -1,0 +1,29 @@
+#include "State/Mode.h"
+
+#include "Models/CanvasGeometry.h"
+
+std::optional<QImage> Mode::renderOutputForClose() {
+    std::optional<ModeOutput> output = renderOutput();
+    if (!output) return std::nullopt;
+    return std::move(output->image);
+}
+
+std::pair<double, double> Mode::zoomBounds() const {
+    return {CanvasGeometry::minZoomScale, CanvasGeometry::maxZoomScale};
+}
+
+void Mode::zoomIn() {
+    if (canZoom()) setZoomState(zoomState().zoomedIn());
+}
+
+void Mode::zoomOut() {
+    if (canZoom()) setZoomState(zoomState().zoomedOut());
+}
+
+void Mode::applySmoothZoom(double factor) {
+    if (canZoom()) setZoomState(zoomState().smoothlyZoomed(factor));
+}
+
+void Mode::toggleActualSizeOrFit() {
+    if (canZoom()) setZoomState(zoomState().toggledActualSizeOrFit());
+}
