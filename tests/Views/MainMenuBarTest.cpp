@@ -147,12 +147,12 @@ TEST(MainMenuBarTest, MenusItemsAndKeysInOrder) {
 }
 
 TEST(MainMenuBarTest, EnabledItemsFollowTheState) {
-    const std::vector<QString> alwaysOn{
-        QStringLiteral("关于 Korvane"), QStringLiteral("设置…"),      QStringLiteral("退出 Korvane"),
-        QStringLiteral("打开图片…"),    QStringLiteral("关闭窗口"),   QStringLiteral("撤销"),
-        QStringLiteral("剪切"),         QStringLiteral("粘贴"),       QStringLiteral("区域 / 窗口截屏"),
-        QStringLiteral("延时截屏"),     QStringLiteral("打开主窗口"), QStringLiteral("浏览"),
-        QStringLiteral("拼贴")};
+    const std::vector<QString> alwaysOn{QStringLiteral("关于 Korvane"), QStringLiteral("设置…"),
+                                        QStringLiteral("退出 Korvane"), QStringLiteral("打开图片…"),
+                                        QStringLiteral("关闭窗口"),     QStringLiteral("剪切"),
+                                        QStringLiteral("粘贴"),         QStringLiteral("区域 / 窗口截屏"),
+                                        QStringLiteral("延时截屏"),     QStringLiteral("打开主窗口"),
+                                        QStringLiteral("浏览"),         QStringLiteral("拼贴")};
     struct Case {
         const char* name;
         std::function<void(Rig&)> arrange;
@@ -167,6 +167,7 @@ TEST(MainMenuBarTest, EnabledItemsFollowTheState) {
             {"browse at start",
              [](Rig&) {},
              {{QStringLiteral("原图保存"), false},
+              {QStringLiteral("撤销"), false},  // nothing to undo in the browser
               {QStringLiteral("导出…"), false},
               {QStringLiteral("放大"), false},
               {QStringLiteral("贴图置顶当前图片"), false},
@@ -203,6 +204,7 @@ TEST(MainMenuBarTest, EnabledItemsFollowTheState) {
         rig.desktop.fakePins.pin(solidImage(2, 2), std::nullopt);
                 },
                 {{QStringLiteral("复制选中标注"), true},
+                 {QStringLiteral("撤销"), true},
                  {QStringLiteral("重复上次区域"), true},
                  {QStringLiteral("关闭全部贴图"), true}},
                 {}},
@@ -212,7 +214,7 @@ TEST(MainMenuBarTest, EnabledItemsFollowTheState) {
         rig.annotate();
         rig.state->setMode(AppMode::combine);
          },
-         {{QStringLiteral("复制选中标注"), false}, {QStringLiteral("导出…"), false}},
+         {{QStringLiteral("复制选中标注"), false}, {QStringLiteral("导出…"), false}, {QStringLiteral("撤销"), false}},
          {QStringLiteral("水平反转")}},
         };
     for (const Case& c : cases) {
