@@ -30,7 +30,9 @@
 // DejaVu or Liberation.
 namespace ScreenFontFixtures {
 
-enum class Renderer { pangoHinted, pangoSubpixel, magick, qtUnhinted, qtHinted };
+// `pillowSmooth` and `pillowAliased` (FreeType through Pillow) draw the fixtures the recognition rules
+// were not tuned on: they are in no list of renderers below.
+enum class Renderer { pangoHinted, pangoSubpixel, magick, qtUnhinted, qtHinted, pillowSmooth, pillowAliased };
 
 inline QString nameOf(Renderer renderer) {
     switch (renderer) {
@@ -39,6 +41,8 @@ inline QString nameOf(Renderer renderer) {
     case Renderer::magick: return QStringLiteral("imagemagick");
     case Renderer::qtUnhinted: return QStringLiteral("qt-unhinted");
     case Renderer::qtHinted: return QStringLiteral("qt-hinted");
+    case Renderer::pillowSmooth: return QStringLiteral("pillow-smooth");
+    case Renderer::pillowAliased: return QStringLiteral("pillow-aliased");
     }
     return {};
 }
@@ -118,7 +122,18 @@ inline QImage drawLine(Renderer renderer, const QString& text, const Style& styl
     const QString out = dir.filePath(QStringLiteral("line.png"));
     QStringList arguments;
     QString program;
-    if (renderer == Renderer::magick) {
+    if (renderer == Renderer::pillowSmooth || renderer == Renderer::pillowAliased) {
+        program = QStringLiteral("/usr/bin/python3");
+        arguments = {QStringLiteral(KORVANE_PILLOW_LINE),
+                     text,
+                     style.latin,
+                     style.chinese,
+                     QString::number(style.pixelSize),
+                     style.ink.name(),
+                     style.ground.name(),
+                     QLatin1String(renderer == Renderer::pillowSmooth ? "smooth" : "aliased"),
+                     out};
+    } else if (renderer == Renderer::magick) {
         // Each run drawn at its place on the line (by Qt's measure of the same font), lines a line and
         // a half apart.
         const QStringList lines = text.split(u'\n');
@@ -374,6 +389,50 @@ inline Kind inFont(Kind kind, const ChineseFont& font) {
     }
     kind.name += u'/' + font.name;
     return kind;
+}
+
+// Fresh texts of the kinds people read from screens (menus, dialogs, chat lines, settings rows), none
+// of them among the texts the recognition rules were tuned on, in two halves: one to tune on, one
+// held out to measure on.
+inline QStringList freshTexts(bool heldOut) {
+    static const QStringList tuning{QStringLiteral("新建标签页 Ctrl+T"),
+                                    QStringLiteral("打开文件… Ctrl+O"),
+                                    QStringLiteral("关闭窗口 Ctrl+W"),
+                                    QStringLiteral("是否保存对文档的修改？"),
+                                    QStringLiteral("文件 report_2024.pdf 已存在。"),
+                                    QStringLiteral("无法连接到服务器，请稍后再试。"),
+                                    QStringLiteral("明天上午十点开会，别迟到"),
+                                    QStringLiteral("好的，我会准时到"),
+                                    QStringLiteral("文件发你邮箱了"),
+                                    QStringLiteral("自动检查更新"),
+                                    QStringLiteral("界面语言：简体中文"),
+                                    QStringLiteral("字体大小：14 像素")};
+    static const QStringList held{QStringLiteral("另存为… Ctrl+Shift+S"),
+                                  QStringLiteral("查找下一个 F3"),
+                                  QStringLiteral("全部关闭 Ctrl+Shift+W"),
+                                  QStringLiteral("如果不保存，你的更改将会丢失。"),
+                                  QStringLiteral("磁盘空间不足：还剩 512 MB"),
+                                  QStringLiteral("确定要删除 3 个项目吗？"),
+                                  QStringLiteral("今晚八点一起看电影吧？"),
+                                  QStringLiteral("收到，谢谢！"),
+                                  QStringLiteral("照片在 photos_0612.zip 里"),
+                                  QStringLiteral("启动时打开上次的会话"),
+                                  QStringLiteral("显示隐藏文件"),
+                                  QStringLiteral("缩放比例：125%")};
+    return heldOut ? held : tuning;
+}
+
+// The texts as one screen in a Chinese font (DejaVu Sans for Latin) at a size, light or dark.
+inline Kind freshScreen(const QStringList& texts, const ChineseFont& font, int pixelSize, bool dark) {
+    const QColor ground = dark ? QColor(30, 32, 36) : QColor(246, 246, 246);
+    const QColor ink = dark ? QColor(225, 225, 225) : QColor(30, 30, 30);
+    const int step = pixelSize * 2;
+    return {QStringLiteral("fresh/%1/%2px/%3").arg(font.name).arg(pixelSize).arg(dark ? u"dark" : u"light"),
+            {pixelSize * 24, int(texts.size()) * step + 2 * pixelSize},
+            ground,
+            {},
+            stacked(texts, {pixelSize, pixelSize}, step,
+                    style(pixelSize, ink, ground, QStringLiteral("DejaVu Sans"), font.simplified))};
 }
 
 // The kind drawn with the renderer; nullopt when the renderer or a font is not installed (each would

@@ -1,8 +1,8 @@
 #include "Platform/Recognition/GlyphComparison.h"
 
 #include "Platform/Recognition/InkComponents.h"
+#include "Platform/Recognition/ScreenFonts.h"
 
-#include <QFontDatabase>
 #include <QHash>
 #include <QList>
 #include <QPainter>
@@ -269,8 +269,9 @@ QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyp
     };
     QChar found;
     for (const QChar glyph : glyphs) {
-        const bool match = std::ranges::any_of(
-            chineseScreenFonts(), [&](const ChineseFont& font) { return drawnFrom(glyph, font.simplified); });
+        const bool match = std::ranges::any_of(ScreenFonts::chinese(), [&](const ScreenFonts::ChineseFont& font) {
+            return drawnFrom(glyph, font.simplified);
+        });
         if (!match || glyph == found) continue;
         if (!found.isNull()) return {};
         found = glyph;
@@ -436,30 +437,4 @@ double GlyphComparison::proportionateDifference(const Mark& mark, const QString&
             std::min(least, difference(mark, glyph, font) + proportionWeight * std::abs(std::log(aspect / expected)));
     }
     return least;
-}
-
-const QList<QFont>& GlyphComparison::latinScreenFonts() {
-    static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
-                                    QFont(QStringLiteral("Liberation Sans")),
-                                    QFont(QStringLiteral("Noto Sans CJK SC"))};
-    return fonts;
-}
-
-const QList<GlyphComparison::ChineseFont>& GlyphComparison::chineseScreenFonts() {
-    static const QList<ChineseFont> fonts = [] {
-        const std::pair<QString, QString> families[] = {
-            {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC")},
-            {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Zen Hei")},
-            {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Micro Hei")},
-            {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")},
-            {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")}};
-        QList<ChineseFont> installed;
-        for (const auto& [simplified, traditional] : families) {
-            if (QFontDatabase::hasFamily(simplified) && QFontDatabase::hasFamily(traditional)) {
-                installed.append({QFont(simplified), QFont(traditional)});
-            }
-        }
-        return installed;
-    }();
-    return fonts;
 }

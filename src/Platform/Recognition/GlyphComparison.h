@@ -88,19 +88,4 @@ double difference(const Mark& mark, const QString& glyph, const QList<QFont>& fo
 double proportionateDifference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts,
                                double proportionWeight = 0);
 
-// A Chinese font screens' text is drawn in, in its forms of either script (Noto's regional
-// variants, AR PL's mainland and Taiwan fonts).
-struct ChineseFont {
-    QFont simplified;
-    QFont traditional;
-};
-
-// The installed ones of the CJK fonts desktops draw Chinese in. Hei, Ming and Kai strokes differ
-// from each other more than many a Simplified character from its Traditional form.
-const QList<ChineseFont>& chineseScreenFonts();
-
-// Latin text on screens: the desktop's sans and monospaced fonts, and the CJK font's own Latin
-// letters (and key symbols) in Chinese text.
-const QList<QFont>& latinScreenFonts();
-
 }  // namespace GlyphComparison

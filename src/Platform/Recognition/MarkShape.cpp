@@ -76,4 +76,27 @@ QList<QRect> holes(const QImage& line, const QRect& ink) {
     return enclosed;
 }
 
+QList<QRect> stopDots(const QList<QRect>& marks) {
+    if (marks.size() < 2) return {};
+    const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
+    // The baseline: where most letters and characters end (descenders reach below it).
+    QList<int> bottoms;
+    for (const QRect& m : marks) {
+        if (m.height() * 3 > tallest) bottoms.append(m.bottom());
+    }
+    if (bottoms.isEmpty()) return {};
+    std::ranges::nth_element(bottoms, bottoms.begin() + bottoms.size() / 2);
+    const int bottom = bottoms[bottoms.size() / 2];
+    QList<QRect> dots;
+    for (const QRect& dot : marks) {
+        const bool alone = std::ranges::none_of(
+            marks, [&](const QRect& m) { return m != dot && m.left() <= dot.right() && m.right() >= dot.left(); });
+        const int size = std::max(dot.width(), dot.height());
+        const bool small = size * 3 <= tallest + 1 && std::abs(dot.width() - dot.height()) <= std::max(1, size / 2);
+        const bool low = dot.bottom() >= bottom - std::max(2, tallest / 5) && dot.top() > bottom - tallest / 2;
+        if (alone && small && low) dots.append(dot);
+    }
+    return dots;
+}
+
 }  // namespace MarkShape

@@ -3,25 +3,34 @@
 #include "Platform/Recognition/LineSymbol.h"
 
 #include <QImage>
+#include <QRect>
+#include <QString>
 
+#include <utility>
 #include <vector>
 
 // The language models read one mark twice when their boxes slip off the ink ("100%" read "1009%6",
-// "full." read "fullL.", "⌘O" read "⌘8O"). These rules find such repeat readings from the ink of the
-// line image (dark text on white) and drop them.
+// "full." read "fullL.", "⌘O" read "⌘8O"). What the steps dropping such repeat readings measure of
+// the ink of the line image (dark text on white).
 namespace RepeatReadings {
 
-// A letter or digit whose box lies between two marks that the readings before and after it stand
-// on: it has no mark of its own.
-void dropReadingsBetweenMarks(std::vector<LineSymbol>& symbols, const QImage& line);
+// Runs of inked columns, [first, last] (GlyphComparison::inkedColumnRuns).
+using Runs = std::vector<std::pair<int, int>>;
 
-// Two letters or digits read from one run of ink that plainly is one of them ("l" read "1L", a dotted
-// zero "09") keep the one it is; two punctuation marks read from one small mark ("，," from a comma)
-// keep the first.
-void dropReadingsOfOneMark(std::vector<LineSymbol>& symbols, const QImage& line);
+inline double middle(const QRect& box) { return (box.left() + box.right()) / 2.0; }
 
-// Symbols unlike any letter or digit (% & @ #) are found where their glyph fits the ink best;
-// letters and digits read inside that ink are repeat readings of them.
-void dropReadingsInsideSymbols(std::vector<LineSymbol>& symbols, const QImage& line);
+// Whether the word around a reading (no space, no Chinese between) holds more readings than runs of
+// ink: the boxes of a word may all lie a few pixels off, so their places alone are no sign.
+bool crowded(const std::vector<LineSymbol>& symbols, size_t i, const Runs& runs);
+
+// How unlike the text the ink of the run is.
+double runDifference(const QImage& line, const std::pair<int, int>& run, const QString& text);
+
+// Whether a run is plainly one reading rather than the pair it is part of, by their differences:
+// letters run together fit as a pair.
+bool plainlyOne(double one, double pair);
+
+// The run of inked columns nearest to x.
+size_t nearestRun(const Runs& runs, double x);
 
 }  // namespace RepeatReadings

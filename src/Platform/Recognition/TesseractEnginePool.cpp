@@ -3,6 +3,8 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include <malloc.h>
 
@@ -40,7 +42,11 @@ TesseractEnginePool::~TesseractEnginePool() {
 
 std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::loadCounted() {
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    if (engine->Init(nullptr, config_.languages, tesseract::OEM_LSTM_ONLY) == 0) return engine;
+    // Tesseract writes its notes ("Empty page!!", what it estimated) to standard error unless given
+    // a file for them: recognition has nothing to say there.
+    const std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
+    if (engine->Init(nullptr, config_.languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) == 0)
+        return engine;
     const std::scoped_lock lock(mutex_);
     --count_;
     failed_ = true;

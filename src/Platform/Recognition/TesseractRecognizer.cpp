@@ -4,8 +4,9 @@
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/LineSymbol.h"
 #include "Platform/Recognition/ChineseCharacters.h"
-#include "Platform/Recognition/RepeatReadings.h"
-#include "Platform/Recognition/SymbolRules.h"
+#include "Platform/Recognition/LineCorrections.h"
+#include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/SymbolKinds.h"
 #include "Platform/Recognition/TextLineFinder.h"
 
 #include <QFile>
@@ -215,7 +216,7 @@ bool isCjk(const QString& text) {
 // of punctuation just before it (whose box may lie a few pixels off its dot): the engine leaves out a
 // mark that ends its image (a comma centred in its square before a cut, a ？ standing apart). At the
 // line's end only a mark half as tall as the line or more: the dots and rings left out there are read
-// by their shapes (SymbolRules).
+// by their shapes (the steps reading dropped end marks and Chinese full stops).
 std::optional<std::pair<int, int>> unreadLastMark(const std::vector<Symbol>& read, const QImage& image, bool lineEnd) {
     const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(image);
     if (runs.empty()) return std::nullopt;
@@ -244,7 +245,7 @@ void readPieceEndsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, 
         // The word: back to a space, or to Chinese text (two characters; one alone between letters
         // is a misreading of them).
         const auto chineseBefore = [&](auto at) {
-            const auto ideograph = [](auto s) { return ChineseCharacters::isIdeograph(s->text); };
+            const auto ideograph = [](auto s) { return SymbolKinds::isIdeograph(s->text); };
             return ideograph(at - 1) && (at - 1 == read.begin() || ideograph(at - 2));
         };
         auto word = read.end() - 1;
@@ -255,7 +256,7 @@ void readPieceEndsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, 
             return s.text.size() == 1 && s.text.front().isLetter() && s.text.front().unicode() < 0x80;
         });
         const bool chinese =
-            std::any_of(word, read.end(), [](const Symbol& s) { return ChineseCharacters::isIdeograph(s.text); });
+            std::any_of(word, read.end(), [](const Symbol& s) { return SymbolKinds::isIdeograph(s.text); });
         const auto unread = unreadLastMark(read, images[i], lastPiece);
         if (!unread && (lastPiece || letters < 2 || !chinese)) continue;
         // The word is read again and replaced; an unread mark from the last reading on, what is read
@@ -300,7 +301,7 @@ void readPieceEndsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, 
 double traditionalFits(const GlyphComparison::Mark& mark, const QString& simplified, const QString& traditional) {
     double closest = 1.0;
     double fits = 0;
-    for (const GlyphComparison::ChineseFont& font : GlyphComparison::chineseScreenFonts()) {
+    for (const ScreenFonts::ChineseFont& font : ScreenFonts::chinese()) {
         const double s = GlyphComparison::difference(mark, simplified, font.simplified);
         const double t = GlyphComparison::difference(mark, traditional, font.traditional);
         if (std::min(s, t) < closest) {
@@ -332,13 +333,13 @@ bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>
         return s.box.width() > em * 3 / 2 ? QPoint(s.box.left() + em / 2, s.box.center().y()) : s.box.center();
     };
     for (Symbol& s : simplified) {
-        if (!ChineseCharacters::isIdeograph(s.text)) continue;
+        if (!SymbolKinds::isIdeograph(s.text)) continue;
         // The same mark in both readings: the nearest one, its middle within the mark (the engines'
         // boxes of one character differ in width).
         const auto distance = [&](const Symbol& t) { return (middle(t) - middle(s)).manhattanLength(); };
         const auto match = std::ranges::min_element(traditional, {}, distance);
         if (match == traditional.end() || distance(*match) > em / 2 || match->text == s.text ||
-            !ChineseCharacters::isIdeograph(match->text)) {
+            !SymbolKinds::isIdeograph(match->text)) {
             continue;
         }
         // A character both readings hold elsewhere is no script variant: the pairing slipped.
@@ -466,51 +467,26 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
             }
         }
     }
-    // Second opinions on doubtful characters: the line around them enlarged, which the model sees
-    // at other scales (its own scaling to its input height blurs small text differently).
-    QList<QList<QFont>> fonts;
-    for (qsizetype i = 0; i < images.size(); ++i)
-        fonts.append(ChineseCharacters::fontsOf(symbols[size_t(i)], images[i]));
-    if (!traditionalLine) {
-        for (qsizetype i = 0; i < images.size(); ++i) {
-            std::vector<Symbol>& read = symbols[size_t(i)];
-            ChineseCharacters::readSquareMarks(read, images[i], fonts[i]);
-            const std::vector<bool> doubts = ChineseCharacters::doubtful(read, images[i], fonts[i]);
-            if (std::ranges::none_of(doubts, std::identity{})) continue;
-            std::vector<std::vector<Symbol>> others;
-            for (const double enlarged : {1.5, 2.0}) {
-                others.push_back(symbolsAround(simplifiedEngine, images[i], read, doubts, enlarged));
-            }
-            ChineseCharacters::settleDoubtfulCharacters(read, doubts, others, images[i], fonts[i]);
-            ChineseCharacters::searchDoubtfulCharacters(read, doubts, images[i], fonts[i]);
-        }
-    }
     QStringList texts;
     QList<QPoint> origins;
     // The model's characters are the same for every engine.
     static const QString missing = ChineseCharacters::commonCharactersMissing(
         [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
-    const auto isWord = [&](const QString& word) {
-        return simplifiedEngine.IsValidWord(word.toUtf8().constData()) != 0;
-    };
     for (qsizetype i = 0; i < images.size(); ++i) {
-        SymbolRules::readKeySymbols(symbols[size_t(i)], images[i]);
-        ChineseCharacters::readMissingCharacters(symbols[size_t(i)], images[i], missing, fonts[i]);
-        ChineseCharacters::dropGhostCharacters(symbols[size_t(i)], images[i], fonts[i]);
-        // The engine's word list is the Simplified model's.
-        if (!traditionalLine) ChineseCharacters::settleByWords(symbols[size_t(i)], images[i], fonts[i], isWord);
-        SymbolRules::readEllipses(symbols[size_t(i)], images[i]);
-        SymbolRules::dropStopsWithoutDot(symbols[size_t(i)], images[i]);
-        SymbolRules::dropEndMarksWithoutInk(symbols[size_t(i)], images[i]);
-        RepeatReadings::dropReadingsBetweenMarks(symbols[size_t(i)], images[i]);
-        RepeatReadings::dropReadingsInsideSymbols(symbols[size_t(i)], images[i]);
-        RepeatReadings::dropReadingsOfOneMark(symbols[size_t(i)], images[i]);
-        SymbolRules::readDroppedEndMarks(symbols[size_t(i)], images[i]);
-        SymbolRules::settlePunctuation(symbols[size_t(i)], images[i]);
-        SymbolRules::readChineseFullStops(symbols[size_t(i)], images[i]);
-        SymbolRules::settleLetterCase(symbols[size_t(i)], images[i]);
-        SymbolRules::settleLookAlikes(symbols[size_t(i)], images[i]);
-        texts.append(textOf(symbols[size_t(i)]));
+        std::vector<Symbol>& read = symbols[size_t(i)];
+        LinePiece piece{
+            .image = images[i],
+            .fonts = ChineseCharacters::fontsOf(read, images[i]),
+            .traditional = traditionalLine,
+            .missing = missing,
+            .isWord = [&](const QString& word) { return simplifiedEngine.IsValidWord(word.toUtf8().constData()) != 0; },
+            .readAround =
+                [&](const std::vector<Symbol>& around, const std::vector<bool>& marked, double scale) {
+            return symbolsAround(simplifiedEngine, images[i], around, marked, scale);
+            },
+            };
+        LineCorrections::correct(read, piece);
+        texts.append(textOf(read));
         // The piece lies on a margin in its image (see lineImage).
         const int margin = (images[i].height() - pieces[i].height()) / 2;
         origins.append(pieces[i].topLeft() - QPoint(margin, margin));

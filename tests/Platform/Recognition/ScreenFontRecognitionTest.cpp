@@ -384,3 +384,41 @@ TEST_P(EveryKindInFont, ReadsEveryKindFromEveryRenderer) {
 
 INSTANTIATE_TEST_SUITE_P(ChineseFonts, EveryKindInFont, testing::ValuesIn(ScreenFontFixtures::chineseFonts()),
                          [](const auto& info) { return QString(info.param.name).remove(u'-').toStdString(); });
+
+// Fresh texts drawn by a renderer the rules were not tuned on (FreeType through Pillow), in every
+// Chinese font at 11–16 px, light and dark, smooth and aliased: the texts' first half is the one to
+// tune on, the second is held out. The floors are what recognition reads now (below the 0.98 a font
+// and 0.95 an image wanted): they catch a change reading these worse. Zen Hei drawn aliased at 11
+// px, its strokes broken without smoothing or hinting, the model reads worst.
+TEST_F(ScreenFontRecognitionTest, ReadsFreshTextsFromARendererNotTunedOn) {
+    const QHash<QString, double> fontFloors{{QStringLiteral("noto"), 0.95},
+                                            {QStringLiteral("wqy-zenhei"), 0.87},
+                                            {QStringLiteral("wqy-microhei"), 0.94},
+                                            {QStringLiteral("ar-pl-uming"), 0.93},
+                                            {QStringLiteral("ar-pl-ukai"), 0.91}};
+    for (const bool heldOut : {false, true}) {
+        for (const ScreenFontFixtures::ChineseFont& font : ScreenFontFixtures::chineseFonts()) {
+            double sum = 0;
+            int count = 0;
+            for (int pixelSize = 11; pixelSize <= 16; ++pixelSize) {
+                // Each of light and dark, smooth and aliased, among the sizes.
+                const bool dark = pixelSize % 2 == 1;
+                const Renderer renderer = pixelSize / 2 % 2 == 0 ? Renderer::pillowSmooth : Renderer::pillowAliased;
+                const auto fixture = ScreenFontFixtures::render(
+                    ScreenFontFixtures::freshScreen(ScreenFontFixtures::freshTexts(heldOut), font, pixelSize, dark),
+                    renderer);
+                ASSERT_TRUE(fixture) << "python3-pil or a font of scripts/packages.txt is missing";
+                const QString text = read(fixture->image);
+                const double accuracy = TextFixtures::accuracy(text, fixture->expected);
+                const double imageFloor = font.name == u"wqy-zenhei" && pixelSize == 11 ? 0.55 : 0.75;
+                EXPECT_GE(accuracy, imageFloor)
+                    << (heldOut ? "held out " : "tuned on ") << fixture->name.toStdString() << ":\n"
+                    << text.toStdString();
+                sum += accuracy;
+                ++count;
+            }
+            EXPECT_GE(sum / count, fontFloors.value(font.name))
+                << (heldOut ? "held out, " : "tuned on, ") << font.name.toStdString();
+        }
+    }
+}

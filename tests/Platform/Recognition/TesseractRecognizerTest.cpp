@@ -4,11 +4,18 @@
 
 #include <QPainter>
 
+#include <tesseract/baseapi.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +41,37 @@ struct ManualClock {
         return [now = now] { return std::chrono::steady_clock::time_point(now->load()); };
     }
     void advance(std::chrono::seconds by) const { *now = now->load() + by; }
+};
+
+// What the process writes to standard error (the descriptor, as libraries write there) while it
+// lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        file_ = std::tmpfile();
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StandardErrorCapture() { restore(); }
+    std::string written() {
+        restore();
+        std::string text;
+        std::rewind(file_);
+        for (int c = std::fgetc(file_); c != EOF; c = std::fgetc(file_)) text += char(c);
+        return text;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
 };
 
 }  // namespace
@@ -137,6 +175,30 @@ TEST_F(TesseractRecognizerTest, ReadsButtonLabelsWithoutTheirFrames) {
     const auto text = sharedRecognizer().recognize(image, {});
     ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
     EXPECT_EQ(QString(text->text).remove(u' '), QStringLiteral("删除图片取消"));
+}
+
+// Recognition says nothing on standard error: not on text, nor on a blank or tiny image, nor from
+// engines loaded for it.
+TEST_F(TesseractRecognizerTest, WritesNothingToStandardError) {
+    TesseractRecognizer recognizer({.workers = 2, .traditionalEngines = 1});
+    StandardErrorCapture capture;
+    for (const QImage& image : {TextFixtures::traditional().image, TextFixtures::smallUiText().image,
+                                TextFixtures::blank({400, 200}, Qt::white), TextFixtures::blank({3, 2}, Qt::black)}) {
+        EXPECT_TRUE(recognizer.recognize(image, {}).has_value());
+    }
+    recognizer.shutDown();
+    // An engine of the pool given an image without ink (Tesseract reports on it otherwise).
+    TesseractEnginePool pool({.languages = "chi_sim", .limit = 1});
+    auto engine = pool.take({});
+    ASSERT_TRUE(engine);
+    const QImage blank = TextFixtures::blank({400, 200}, Qt::white).convertToFormat(QImage::Format_Grayscale8);
+    engine->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    engine->SetImage(blank.constBits(), blank.width(), blank.height(), 1, int(blank.bytesPerLine()));
+    engine->SetSourceResolution(96);
+    engine->Recognize(nullptr);
+    engine.reset();
+    pool.close();
+    EXPECT_EQ(capture.written(), "");
 }
 
 TEST_F(TesseractRecognizerTest, BlankImagesGiveNoText) {

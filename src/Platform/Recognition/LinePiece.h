@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Platform/Recognition/LineSymbol.h"
+
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+// What the correction steps know of one piece of a line besides its readings: its image, and what
+// the engine that read it can tell.
+struct LinePiece {
+    // The piece as dark text on white, its contrast stretched, on a margin: the symbols' boxes lie in it.
+    QImage image;
+    // The Chinese fonts its characters are compared in (ChineseCharacters::fontsOf).
+    QList<QFont> fonts;
+    // The line reads as Traditional Chinese: the Simplified model's word list and second readings
+    // do not apply.
+    bool traditional = false;
+    // Common characters the model has no output for.
+    QString missing;
+    // Whether the model's word list holds the text.
+    std::function<bool(const QString&)> isWord = [](const QString&) { return false; };
+    // The symbols marked read again with the stretch of the image around them, enlarged by the scale.
+    std::function<std::vector<LineSymbol>(const std::vector<LineSymbol>& symbols, const std::vector<bool>& marked,
+                                          double scale)>
+        readAround =
+            [](const std::vector<LineSymbol>&, const std::vector<bool>&, double) { return std::vector<LineSymbol>{}; };
+};

@@ -1,0 +1,57 @@
+#include "Platform/Recognition/Steps/DropRepeatedLetters.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/RepeatReadings.h"
+#include "Platform/Recognition/SymbolKinds.h"
+
+#include <algorithm>
+
+namespace CorrectionSteps {
+namespace {
+
+using RepeatReadings::Runs;
+using RepeatReadings::crowded;
+using RepeatReadings::middle;
+using RepeatReadings::nearestRun;
+using RepeatReadings::plainlyOne;
+using RepeatReadings::runDifference;
+using SymbolKinds::isLetterOrDigit;
+
+}  // namespace
+
+void dropRepeatedLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
+    const QImage& line = piece.image;
+    const Runs runs = GlyphComparison::inkedColumnRuns(line);
+    if (runs.empty()) return;
+    for (size_t i = 0; i + 1 < symbols.size(); ++i) {
+        const LineSymbol &a = symbols[i], &b = symbols[i + 1];
+        if (!isLetterOrDigit(a) || !isLetterOrDigit(b) || b.spaceBefore) continue;
+        const size_t run = nearestRun(runs, middle(a.box));
+        if (nearestRun(runs, middle(b.box)) != run || !crowded(symbols, i, runs)) continue;
+        const double first = runDifference(line, runs[run], a.text);
+        const double second = runDifference(line, runs[run], b.text);
+        if (!plainlyOne(std::min(first, second), runDifference(line, runs[run], a.text + b.text))) continue;
+        // The reading to drop may be no repeat but a letter run together with its other neighbour, its
+        // box misplaced ("ft" touching, f's box on the i): the two fit that neighbour's run clearly
+        // better than the neighbour alone.
+        const bool dropsSecond = first <= second;
+        const size_t other = dropsSecond ? i + 2 : i - 1;
+        if ((dropsSecond ? i + 2 < symbols.size() : i > 0) && isLetterOrDigit(symbols[other]) &&
+            !(dropsSecond ? symbols[other].spaceBefore : a.spaceBefore)) {
+            const size_t otherRun = nearestRun(runs, middle(symbols[other].box));
+            const QString pair = dropsSecond ? b.text + symbols[other].text : symbols[other].text + a.text;
+            if (otherRun != run && plainlyOne(runDifference(line, runs[otherRun], pair),
+                                              runDifference(line, runs[otherRun], symbols[other].text))) {
+                continue;
+            }
+        }
+        if (dropsSecond) {
+            symbols.erase(symbols.begin() + long(i) + 1);
+        } else {
+            symbols[i + 1].spaceBefore = a.spaceBefore;
+            symbols.erase(symbols.begin() + long(i));
+        }
+    }
+}
+
+}  // namespace CorrectionSteps

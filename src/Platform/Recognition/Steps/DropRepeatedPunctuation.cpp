@@ -1,0 +1,35 @@
+#include "Platform/Recognition/Steps/DropRepeatedPunctuation.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/RepeatReadings.h"
+#include "Platform/Recognition/SymbolKinds.h"
+
+namespace CorrectionSteps {
+namespace {
+
+using RepeatReadings::Runs;
+using RepeatReadings::middle;
+using RepeatReadings::nearestRun;
+using SymbolKinds::isPunctuation;
+
+}  // namespace
+
+void dropRepeatedPunctuation(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
+    const QImage& line = piece.image;
+    const Runs runs = GlyphComparison::inkedColumnRuns(line);
+    if (runs.empty()) return;
+    // A punctuation mark is one small mark: two read one after the other from the same one (a comma
+    // read "，,") are one reading.
+    const int lineHeight = GlyphComparison::inkHeight(line);
+    const auto small = [&](size_t run) {
+        return GlyphComparison::inkInColumns(line, runs[run]).ink.height() * 2 <= lineHeight;
+    };
+    for (size_t i = 0; i + 1 < symbols.size(); ++i) {
+        const LineSymbol &a = symbols[i], &b = symbols[i + 1];
+        if (!isPunctuation(a) || !isPunctuation(b) || b.spaceBefore) continue;
+        const size_t run = nearestRun(runs, middle(a.box));
+        if (nearestRun(runs, middle(b.box)) == run && small(run)) symbols.erase(symbols.begin() + long(i) + 1);
+    }
+}
+
+}  // namespace CorrectionSteps

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Platform/Recognition/LinePiece.h"
+
+namespace CorrectionSteps {
+
+// A "." read where no dot of its own stands (its box slipped onto a letter, or onto the dots of an ellipsis)
+// is dropped.
+void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const LinePiece& piece);
+
+}  // namespace CorrectionSteps

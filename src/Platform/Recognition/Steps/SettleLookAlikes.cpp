@@ -1,0 +1,102 @@
+#include "Platform/Recognition/Steps/SettleLookAlikes.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/InkComponents.h"
+#include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/SymbolKinds.h"
+
+#include <QFont>
+#include <QList>
+
+#include <algorithm>
+#include <iterator>
+
+namespace CorrectionSteps {
+namespace {
+
+// Thresholds, each with the reason for its value.
+// The other must fit the mark itself: where no look-alike has the mark's proportions (a
+// bar blurred wide), none is evidence.
+constexpr double fitsWell = 0.25;
+
+using SymbolKinds::isKey;
+using SymbolKinds::joined;
+
+}  // namespace
+
+void settleLookAlikes(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
+    const QImage& line = piece.image;
+    // "I" and "l" are one bar in most sans fonts: their case goes by height (settleLetterCase).
+    struct Group {
+        QString members;
+        double proportionWeight;
+        double clearlyCloser;
+    };
+    // 0 and O differ mostly in width; in a number a 0 never changes (see below), so less doubt is
+    // needed there.
+    // A terminal's zero carries a dot or bar inside (DejaVu Sans Mono), read as 6, 8 or 9.
+    static const Group groups[] = {{QStringLiteral("1lL"), 0.0, 0.7},
+                                   {QStringLiteral("0O"), 0.25, 0.85},
+                                   {QStringLiteral("0689"), 0.0, 0.7},
+                                   {QStringLiteral("5S"), 0.0, 0.7}};
+    const QList<QFont>& fonts = ScreenFonts::latin();
+    // A digit read from the same mark is no evidence: one mark may be read as two symbols ("1L").
+    const auto digitBeside = [&](size_t i, const QRect& ink) {
+        if (i >= symbols.size() || symbols[i].text.size() != 1 || !symbols[i].text.front().isDigit()) return false;
+        const QRect& box = symbols[i].box;
+        const int shared = std::min(box.right(), ink.right()) - std::max(box.left(), ink.left()) + 1;
+        return shared * 2 < box.width();
+    };
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        LineSymbol& symbol = symbols[i];
+        const auto group =
+            std::ranges::find_if(groups, [&](const Group& g) { return g.members.contains(symbol.text); });
+        if (symbol.text.size() != 1 || group == std::end(groups)) continue;
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
+        if (mark.image.isNull() || joined(mark, symbol.box)) continue;
+        // One stroke or ring: a box over two letters ("ll") holds no look-alike of its own.
+        const QList<QRect> parts = inkComponents(line.copy(mark.ink), GlyphComparison::inkLevel);
+        if (std::ranges::count_if(parts, [&](const QRect& p) { return p.height() * 2 >= mark.ink.height(); }) != 1) {
+            continue;
+        }
+        const bool besideDigits =
+            (i > 0 && !symbol.spaceBefore && digitBeside(i - 1, mark.ink)) ||
+            (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digitBeside(i + 1, mark.ink));
+        QString candidates;
+        for (const QChar candidate : group->members) {
+            if (candidate.isDigit() == besideDigits) candidates.append(candidate);
+        }
+        // Drawn from a font's bitmaps: the glyph whose bitmap it matches (a digit 1 read as l).
+        if (const QChar drawn = GlyphComparison::drawnFromBitmaps(line, mark, symbol.text + candidates);
+            !drawn.isNull()) {
+            symbol.text = drawn;
+            continue;
+        }
+        const double read = GlyphComparison::proportionateDifference(mark, symbol.text, fonts, group->proportionWeight);
+        QString best = symbol.text;
+        double least = read;
+        for (const QChar candidate : candidates) {
+            const double d =
+                GlyphComparison::proportionateDifference(mark, QString(candidate), fonts, group->proportionWeight);
+            if (d < least) {
+                least = d;
+                best = candidate;
+            }
+        }
+        // A digit inside a word of letters ("1s") needs no clear lead to become a letter.
+        const auto letterAt = [&](size_t j) {
+            return j < symbols.size() && symbols[j].text.size() == 1 && symbols[j].text.front().isLetter() &&
+                   symbols[j].text.front().unicode() < 0x2E80;
+        };
+        const bool amongLetters = symbol.text.front().isDigit() && !besideDigits &&
+                                  ((i > 0 && !symbol.spaceBefore && letterAt(i - 1)) ||
+                                   (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && letterAt(i + 1)));
+        // After a key a letter is as likely as a digit (⌘S, ⌘5): the closer one wins.
+        const bool afterKey = i > 0 && !symbol.spaceBefore && isKey(symbols[i - 1]);
+        if (least < fitsWell && least < (amongLetters || afterKey ? 1.0 : group->clearlyCloser) * read) {
+            symbol.text = best;
+        }
+    }
+}
+
+}  // namespace CorrectionSteps

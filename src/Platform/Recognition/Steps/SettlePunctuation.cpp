@@ -1,0 +1,96 @@
+#include "Platform/Recognition/Steps/SettlePunctuation.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/InkComponents.h"
+#include "Platform/Recognition/ScreenFonts.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace CorrectionSteps {
+namespace {
+
+// Thresholds, each with the reason for its value.
+// Look-alike marks differ by a few pixels: the other must fit a fifth better, more than the
+// renderers differ by.
+constexpr double clearlyCloser = 0.8;
+
+// Whether the ink of the box is two marks or more one above the other.
+bool stacked(const QImage& line, const QRect& ink) {
+    const QList<QRect> parts = inkComponents(line.copy(ink), GlyphComparison::inkLevel);
+    return std::ranges::any_of(parts, [&](const QRect& upper) {
+        return std::ranges::any_of(parts, [&](const QRect& lower) { return lower.top() > upper.bottom(); });
+    });
+}
+
+// Whether the mark has a tail: with its pixels fainter than ink (a comma's thin tail may be all
+// anti-aliasing), it reaches below its ink and stands clearly taller than wide.
+bool tailed(const QImage& line, const QRect& ink) {
+    constexpr int faintInk = (GlyphComparison::inkLevel + 255) / 2;
+    const QList<QRect> marks = inkComponents(line, faintInk);
+    const auto whole = std::ranges::find_if(marks, [&](const QRect& m) { return m.contains(ink.center()); });
+    return whole != marks.end() && whole->bottom() > ink.bottom() && whole->height() * 2 >= whole->width() * 3;
+}
+
+}  // namespace
+
+void settlePunctuation(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
+    const QImage& line = piece.image;
+    // What was read, and what it may be instead. A comma is never taken for the Chinese full stop
+    // the other way round: its tail would have to vanish. Fonts that centre "：" in its square (AR
+    // PL) draw two small dots that the engine reads as a comma.
+    static const std::pair<QString, QString> alike[] = {
+        {QStringLiteral("："), QStringLiteral("；")}, {QStringLiteral("；"), QStringLiteral("：")},
+        {QStringLiteral(":"), QStringLiteral(";")},   {QStringLiteral(";"), QStringLiteral(":")},
+        {QStringLiteral("，"), QStringLiteral("。")}, {QStringLiteral("。"), QStringLiteral("，")},
+        {QStringLiteral(","), QStringLiteral("。")},  {QStringLiteral("，"), QStringLiteral("：")}};
+    const int lineHeight = GlyphComparison::inkHeight(line);
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line);
+    // The ink of a run of columns holding only low marks (punctuation), nearest to x within a square.
+    const auto lowRunNear = [&](int x) {
+        GlyphComparison::Mark nearest;
+        int distance = lineHeight + 1;
+        for (const auto& run : runs) {
+            const auto [first, last] = run;
+            const int d = x < first ? first - x : (x > last ? x - last : 0);
+            if (d >= distance) continue;
+            const GlyphComparison::Mark mark = GlyphComparison::inkInColumns(line, run);
+            if (mark.ink.height() * 2 > lineHeight) continue;
+            nearest = mark;
+            distance = d;
+        }
+        return nearest;
+    };
+    for (LineSymbol& symbol : symbols) {
+        for (const auto& [read, other] : alike) {
+            if (symbol.text != read) continue;
+            GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
+            // A box beside its mark (seen at the end of lines): the mark next to it.
+            if (mark.image.isNull()) {
+                const int w = symbol.box.width();
+                mark = GlyphComparison::markIn(line, symbol.box.adjusted(-w, 0, w, 0));
+            }
+            // Commas and full stops are low marks: a box holding more holds part of a neighbour, and
+            // one holding nothing lies farther off its mark (a slim box several pixels past a colon):
+            // theirs is the low mark nearest.
+            if (mark.image.isNull() || (QStringLiteral("，。,").contains(read) && mark.ink.height() * 2 > lineHeight)) {
+                mark = lowRunNear(symbol.box.center().x());
+            }
+            if (mark.image.isNull()) continue;
+            // A colon and a semicolon are told apart by their lower part: a box holding only one
+            // part of the mark (a slim box over a small colon) shows none to tell by. A colon is
+            // never one mark.
+            if ((QStringLiteral(":;：；").contains(read) || other == u"：") && !stacked(line, mark.ink)) continue;
+            // A comma whose tail is fainter than ink is still a comma.
+            if (other == u"。" && tailed(line, mark.ink)) continue;
+            if (GlyphComparison::difference(mark, other, ScreenFonts::symbols()) <
+                clearlyCloser * GlyphComparison::difference(mark, symbol.text, ScreenFonts::symbols())) {
+                symbol.text = other;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace CorrectionSteps

@@ -1,0 +1,106 @@
+#include "Platform/Recognition/Steps/DropGhostCharacters.h"
+#include "Platform/Recognition/Steps/ReadMissingCharacters.h"
+#include "Platform/Recognition/Steps/ReadSquareMarks.h"
+#include "Platform/Recognition/Steps/SearchDoubtfulCharacters.h"
+#include "Platform/Recognition/Steps/SettleByWords.h"
+#include "Platform/Recognition/Steps/SettleDoubtfulCharacters.h"
+#include "StepFixture.h"
+
+using StepFixture::expectRows;
+using StepFixture::Style;
+
+namespace {
+
+const Style small{.pixelSize = 11};
+const Style menu{.pixelSize = 12};
+const Style text{.pixelSize = 16};
+const Style kai{.pixelSize = 16, .chinese = QStringLiteral("AR PL UKai CN")};
+const Style kaiText{.pixelSize = 13, .chinese = QStringLiteral("AR PL UKai CN")};
+const Style microHei{.pixelSize = 11, .chinese = QStringLiteral("WenQuanYi Micro Hei")};
+const Style kaiMenu{.pixelSize = 12, .chinese = QStringLiteral("AR PL UKai CN")};
+const Style zenHei{.pixelSize = 12, .chinese = QStringLiteral("WenQuanYi Zen Hei")};
+constexpr float unsure = 60;
+
+}  // namespace
+
+TEST(CharacterStepsTest, ReadSquareMarksAsChineseCharacters) {
+    expectRows(CorrectionSteps::readSquareMarks, {
+                                                     {"剪 alone read as Latin marks", "剪", "[:2]", "剪", small},
+                                                     {"剪 alone read as a letter", "剪", "B", "剪", text},
+                                                     {"8 read right", "8", "8", "8", menu},
+                                                     {"% read right", "%", "%", "%", text},
+                                                     {"a word", "Hello", "Hello", "Hello", text},
+                                                 });
+}
+
+TEST(CharacterStepsTest, SettleDoubtfulCharactersByReadingAgain) {
+    // The second readings, of the line enlarged, read it right.
+    const struct {
+        StepFixture::Row row;
+    } cases[] = {
+        {{"将 read as 兰, unsure", "确定将选中的图片", "确定兰选中的图片", "确定将选中的图片", menu, unsure}},
+        {{"偏 read as 编 (Kai)", "偏好设置", "编好设置", "偏好设置", kai, unsure}},
+        {{"read right", "偏好设置", "偏好设置", "偏好设置", kai}},
+    };
+    for (const auto& c : cases) {
+        const StepFixture::Drawn line = StepFixture::draw(c.row.drawn, c.row.style);
+        std::vector<LineSymbol> symbols = StepFixture::reading(line, c.row.read, c.row.misreadConfidence);
+        LinePiece piece = StepFixture::pieceOf(line, symbols);
+        piece.readAround = [&](const std::vector<LineSymbol>&, const std::vector<bool>&, double) {
+            return line.symbols;
+        };
+        CorrectionSteps::settleDoubtfulCharacters(symbols, piece);
+        EXPECT_EQ(StepFixture::textOf(symbols).toStdString(), c.row.mended.toStdString()) << c.row;
+        // On a Traditional line the Simplified model's second readings do not apply.
+        std::vector<LineSymbol> traditional = StepFixture::reading(line, c.row.read, c.row.misreadConfidence);
+        piece.traditional = true;
+        CorrectionSteps::settleDoubtfulCharacters(traditional, piece);
+        EXPECT_EQ(StepFixture::textOf(traditional).toStdString(), c.row.read.toStdString()) << c.row;
+    }
+}
+
+TEST(CharacterStepsTest, SearchDoubtfulCharactersAmongCommonOnes) {
+    expectRows(CorrectionSteps::searchDoubtfulCharacters,
+               {
+                   {"剪 alone read as 前", "剪", "前", "剪", small},
+                   {"剪 alone read as 苗 (Kai)", "剪", "苗", "剪", kaiText},
+                   {"剪 alone read as 前 (Micro Hei)", "剪", "前", "剪", microHei},
+                   {"a sure reading", "常规设置", "常规设置", "常规设置", text},
+                   {"用 read right, unsure", "用户", "用户", "用户", text, unsure},
+               });
+}
+
+TEST(CharacterStepsTest, ReadMissingCharactersTheModelLacks) {
+    expectRows(
+        CorrectionSteps::readMissingCharacters,
+        {
+            {"篓 read as 签", "移到废纸篓", "移到废纸签", "移到废纸篓", text},
+            {"篓 read as 签 at 12 px", "可在废纸篓中随时还原", "可在废纸签中随时还原", "可在废纸篓中随时还原", menu},
+            {"签 read right", "签名", "签名", "签名", text},
+            {"a line of other characters", "常规设置", "常规设置", "常规设置", text},
+        },
+        QStringLiteral("篓"));
+}
+
+TEST(CharacterStepsTest, DropGhostCharactersReadOnANeighboursInk) {
+    expectRows(CorrectionSteps::dropGhostCharacters,
+               {
+                   {"了 read on the 日 of 晚 (Kai)", "晚上一起", "[了晚]上一起", "晚上一起", kai},
+                   {"read right (Kai)", "晚上一起", "晚上一起", "晚上一起", kai},
+                   {"narrow characters read right", "川川川", "川川川", "川川川", text},
+               });
+}
+
+TEST(CharacterStepsTest, SettleByWordsWhereAReadingMakesNone) {
+    expectRows(CorrectionSteps::settleByWords,
+               {
+                   {"早 read as 旱: 旱上 is no word (Zen Hei)", "我们明天早上八点", "我们明天旱上八点",
+                    "我们明天早上八点", zenHei},
+                   {"复 read as 夏: 夏制 is no word (Kai)", "复制", "夏制", "复制", kaiMenu},
+                   {"带 before 上周, a word", "带上周的报告", "带上周的报告", "带上周的报告", kai},
+                   {"混排, not in the list", "混排", "混排", "混排", text},
+               },
+               {},
+               {QStringLiteral("我们"), QStringLiteral("明天"), QStringLiteral("早上"), QStringLiteral("复制"),
+                QStringLiteral("上周"), QStringLiteral("主上"), QStringLiteral("报告"), QStringLiteral("混入")});
+}
