@@ -140,6 +140,9 @@ std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& ma
     }
     // Each of them would grow the same group.
     for (const std::size_t i : picture) seen[i] = true;
+    // Glyphs touching in bold type: a row of them is far wider than a picture.
+    constexpr int widest = 3;
+    if (whole.width() > widest * whole.height()) return {};
     bool textBeside = false;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& other = marks[i].box;
@@ -279,7 +282,9 @@ QList<QRect> textMarks(std::vector<Mark> marks, int m, QList<QRect>& frames) {
             return other.box != box && box.contains(other.box) && other.box.height() >= close * box.height() &&
                    other.box.width() >= close * box.width();
         });
-        const bool glyphShaped = box.width() <= 2 * box.height() && box.height() <= 2 * box.width();
+        // Glyphs touching in bold type make one wide mark of a line's height.
+        const bool glyphShaped =
+            (box.width() <= 2 * box.height() && box.height() <= 2 * box.width()) || box.height() <= 3 * m;
         if (!hollow && (inside.empty() || (glyphShaped && (nested || strokesThroughMiddle(marks[i]))))) continue;
         text[i] = false;
         frames.append(box);
