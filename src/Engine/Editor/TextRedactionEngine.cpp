@@ -1,11 +1,13 @@
 #include "Engine/Editor/TextRedactionEngine.h"
 
+#include "Platform/Recognition/TextLineFinder.h"
 #include "Platform/Recognition/TextRecognizer.h"
 
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -113,7 +115,7 @@ double weightOf(const QString& text, Grapheme g) { return isCJK(text, g) ? 2 : 1
 
 // The union of the boxes of the token's characters, over the line's full height; none when the
 // recogniser gave no boxes for them.
-std::optional<QRectF> inkOf(const RecognizedLine& line, const DetectedTextRange& token) {
+std::optional<QRectF> symbolsOf(const RecognizedLine& line, const DetectedTextRange& token) {
     QRect ink;
     for (const RecognizedSymbol& symbol : line.symbols) {
         const qsizetype end = symbol.position + symbol.text.size();
@@ -122,6 +124,67 @@ std::optional<QRectF> inkOf(const RecognizedLine& line, const DetectedTextRange&
     if (ink.isEmpty()) return std::nullopt;
     const QRectF ofLine(ink.x(), line.box.y(), ink.width(), line.box.height());
     return ofLine.united(QRectF(ink));
+}
+
+int horizontalGap(const QRectF& a, const QRectF& b) {
+    return int(std::max({a.left() - b.right(), b.left() - a.right(), 0.0}));
+}
+
+// Of the boxes, the one a mark belongs to: the one overlapping it most across, else the nearest.
+template <typename Box>
+std::size_t ownerOf(const QRect& mark, const std::vector<Box>& boxes) {
+    std::size_t best = 0;
+    double bestScore = -std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const QRectF box(boxes[i]);
+        const double across =
+            std::min(box.right(), double(mark.right() + 1)) - std::max(box.left(), double(mark.left()));
+        const double score = across > 0 ? across : -double(horizontalGap(box, QRectF(mark)));
+        if (score > bestScore) {
+            bestScore = score;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Rows two boxes share, at least half those of the lower: one line, not a neighbour it touches.
+bool sameRows(const QRect& a, const QRect& b) {
+    const int rows = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    return 2 * rows >= std::min(a.height(), b.height());
+}
+
+// The ink of each recognised line: every mark of the lines of ink it reads, each mark given to one
+// reading (the one overlapping it most across when a line of ink is read in pieces). A piece of a
+// row that reads as nothing (a column of a row read apart) goes with the nearest reading in the
+// same rows; ink far from any reading stays unclaimed.
+std::vector<std::vector<QRect>> inkOfLines(const QList<RecognizedLine>& lines,
+                                           const QList<TextLineFinder::InkLine>& ink) {
+    std::vector<std::vector<QRect>> result(std::size_t(lines.size()));
+    for (const TextLineFinder::InkLine& inkLine : ink) {
+        std::vector<std::size_t> readers;
+        std::vector<QRect> boxes;
+        std::optional<std::size_t> nearest;
+        int nearestGap = 2 * inkLine.box.height();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QRect& box = lines[i].box;
+            if (!sameRows(box, inkLine.box)) continue;
+            if (box.intersects(inkLine.box)) {
+                readers.push_back(std::size_t(i));
+                boxes.push_back(box);
+            } else if (const int gap = horizontalGap(QRectF(box), QRectF(inkLine.box)); gap <= nearestGap) {
+                nearest = std::size_t(i);
+                nearestGap = gap;
+            }
+        }
+        if (readers.empty() && nearest) {
+            readers.push_back(*nearest);
+            boxes.push_back(lines[qsizetype(*nearest)].box);
+        }
+        if (readers.empty()) continue;
+        for (const QRect& mark : inkLine.marks) result[readers[ownerOf(mark, boxes)]].push_back(mark);
+    }
+    return result;
 }
 
 template <typename T>
@@ -178,11 +241,20 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
     if (width < smallestSide || height < smallestSide || stop.stop_requested()) return {};
     const auto recognized = recognizer.recognize(image, stop);
     if (!recognized || stop.stop_requested()) return {};
+    // Boxes come from the ink, readings only label it: a reading's boxes may miss a glyph (the
+    // first of a line read from its second). The recogniser reads the finder's lines, which leave
+    // pictures out, so a reading without ink of text is one of another recogniser: its own box.
+    const auto ink =
+        inkOfLines(recognized->lines, TextLineFinder::findInkLines(image.convertToFormat(QImage::Format_Grayscale8)));
     DetectedTextLayout layout;
-    for (const RecognizedLine& line : recognized->lines) {
+    for (qsizetype index = 0; index < recognized->lines.size(); ++index) {
+        const RecognizedLine& line = recognized->lines[index];
+        const std::vector<QRect>& marks = ink[std::size_t(index)];
         if (stop.stop_requested()) return {};
         if (line.text.trimmed().isEmpty()) continue;
-        const QRectF box(line.box);
+        QRect inkBox = line.box;
+        for (const QRect& mark : marks) inkBox |= mark;
+        const QRectF box(inkBox);
         const double h = box.height();
         const QRectF lineRect =
             grown(box, std::clamp(0.12 * h, 2.0, 8.0), std::clamp(0.14 * h, 2.0, 6.0), width, height);
@@ -191,13 +263,15 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
         layout.lines.push_back({lineID, line.text, lineRect});
 
         // A token's box: its characters' own boxes where the recogniser gave them, else its share
-        // of the line's width.
+        // of the line's width; then grown over every mark of the line nearest to it.
         const std::vector<Grapheme> characters = graphemes(line.text, 0, line.text.size());
         double total = 0;
         for (const Grapheme g : characters) total += weightOf(line.text, g);
-        const double padX = std::clamp(0.10 * h, 1.5, 6.0);
-        const double padY = std::clamp(0.14 * h, 1.5, 6.0);
-        bool anySpan = false;
+        struct Token {
+            DetectedTextRange range;
+            QRectF glyph;
+        };
+        std::vector<Token> tokens;
         for (const DetectedTextRange& token : tokenizeForRedaction(line.text)) {
             double before = 0;
             double inside = 0;
@@ -208,14 +282,28 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
                     inside += weightOf(line.text, g);
             }
             if (total <= 0) break;
-            const QRectF glyph =
-                inkOf(line, token)
-                    .value_or(QRectF(box.x() + box.width() * before / total, box.y(), box.width() * inside / total, h));
-            const QRectF rect = grown(glyph, padX, padY, width, height);
+            tokens.push_back(
+                {token, symbolsOf(line, token)
+                            .value_or(QRectF(line.box.x() + line.box.width() * before / total, line.box.y(),
+                                             line.box.width() * inside / total, line.box.height()))});
+        }
+        if (!tokens.empty()) {
+            std::vector<QRectF> glyphs;
+            for (const Token& token : tokens) glyphs.push_back(token.glyph);
+            for (const QRect& mark : marks) {
+                QRectF& glyph = tokens[ownerOf(mark, glyphs)].glyph;
+                glyph = glyph.united(QRectF(mark));
+            }
+        }
+        const double padX = std::clamp(0.10 * h, 1.5, 6.0);
+        const double padY = std::clamp(0.14 * h, 1.5, 6.0);
+        bool anySpan = false;
+        for (const Token& token : tokens) {
+            const QRectF rect = grown(token.glyph, padX, padY, width, height);
             if (rect.width() < smallestKeptSide || rect.height() < smallestKeptSide) continue;
-            layout.spans.push_back(DetectedTextSpan::make(QUuid::createUuid(), line.text.mid(token.start, token.length),
-                                                          rect, lineID, lineRect, token,
-                                                          glyph.intersected(QRectF(0, 0, width, height))));
+            layout.spans.push_back(DetectedTextSpan::make(
+                QUuid::createUuid(), line.text.mid(token.range.start, token.range.length), rect, lineID, lineRect,
+                token.range, token.glyph.intersected(QRectF(0, 0, width, height))));
             anySpan = true;
         }
         if (!anySpan) {

@@ -1,6 +1,7 @@
 #include "Platform/Recognition/TextLineFinder.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <numeric>
 #include <optional>
@@ -139,6 +140,9 @@ std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& ma
     }
     // Each of them would grow the same group.
     for (const std::size_t i : picture) seen[i] = true;
+    // Glyphs touching in bold type: a row of them is far wider than a picture.
+    constexpr int widest = 3;
+    if (whole.width() > widest * whole.height()) return {};
     bool textBeside = false;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& other = marks[i].box;
@@ -236,9 +240,25 @@ bool buttonFrame(const Mark& mark) {
     return within < stray * mark.pixels;
 }
 
+// Whether a mark's own edges cross the middle of its box, as a large glyph's strokes do around its
+// counters (the boxes of 明, marks of their own inside it); a frame's edges run along its sides,
+// around what it holds.
+bool strokesThroughMiddle(const Mark& mark) {
+    const QRect& box = mark.box;
+    const QRect middle = box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4);
+    int within = 0;
+    for (const Run& run : mark.runs) {
+        if (run.y < middle.top() || run.y > middle.bottom()) continue;
+        within += std::max(0, std::min(run.x1, middle.right() + 1) - std::max(run.x0, middle.left()));
+    }
+    // Measured: glyphs from a tenth of their edge pixels up, bubbles and avatars' rims none.
+    constexpr double share = 0.05;
+    return within > share * mark.pixels;
+}
+
 // Rules (thin long lines) and frames (large outlines, empty or around other marks: bubbles, panels,
 // fields) are not text.
-QList<QRect> textMarks(std::vector<Mark> marks, int m) {
+QList<QRect> textMarks(std::vector<Mark> marks, int m, QList<QRect>& frames) {
     std::vector<bool> text(marks.size(), true);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& box = marks[i].box;
@@ -255,8 +275,19 @@ QList<QRect> textMarks(std::vector<Mark> marks, int m) {
         }
         constexpr double outlineDensity = 0.08;  // glyph edges fill far more of their box
         const bool hollow = marks[i].pixels < outlineDensity * box.width() * box.height();
-        if (!hollow && inside.empty()) continue;
+        // A large glyph holds its counters: its strokes cross its middle (明), or the inner side of a
+        // thick stroke rings close inside the outer (回); a frame holds text well within it.
+        const bool nested = std::ranges::any_of(marks, [&](const Mark& other) {
+            constexpr double close = 0.6;
+            return other.box != box && box.contains(other.box) && other.box.height() >= close * box.height() &&
+                   other.box.width() >= close * box.width();
+        });
+        // Glyphs touching in bold type make one wide mark of a line's height.
+        const bool glyphShaped =
+            (box.width() <= 2 * box.height() && box.height() <= 2 * box.width()) || box.height() <= 3 * m;
+        if (!hollow && (inside.empty() || (glyphShaped && (nested || strokesThroughMiddle(marks[i]))))) continue;
         text[i] = false;
+        frames.append(box);
         // A small round outline with marks only along its edge is a round picture, its outline
         // broken where its colours come close to the ground: those pieces are no text either.
         if (box.height() > 4 * m || 5 * std::abs(box.width() - box.height()) > box.height()) continue;
@@ -393,7 +424,7 @@ bool scatteredSpecks(const Band& band, int m) {
     return high.center().y() - low.center().y() > 1;
 }
 
-void readLines(const QList<QRect>& boxes, int m, QList<QRect>& lines) {
+void readLines(const QList<QRect>& boxes, int m, QList<InkLine>& lines) {
     const std::vector<Band> list = bands(boxes);
     const auto block = columnBlock(list);
     if (!block) {
@@ -403,7 +434,7 @@ void readLines(const QList<QRect>& boxes, int m, QList<QRect>& lines) {
             if (scatteredSpecks(band, m)) continue;
             QRect line;
             for (const QRect& box : band.boxes) line |= box;
-            if (line.height() >= smallest && line.width() >= smallest) lines.append(line);
+            if (line.height() >= smallest && line.width() >= smallest) lines.append({line, band.boxes});
         }
         return;
     }
@@ -432,6 +463,59 @@ bool isEdge(const QImage& grey, int x, int y) {
     const int right = x + 1 < grey.width() ? line[x + 1] : line[x];
     const int below = y + 1 < grey.height() ? grey.constScanLine(y + 1)[x] : line[x];
     return std::abs(line[x] - right) > edgeStep || std::abs(line[x] - below) > edgeStep;
+}
+
+// Takes into the line the frames that stand in its rows beside or around its marks: an enclosing
+// character (the outer box of 回 or 国 in thin strokes) is a frame around its inside, but one no
+// taller than the line it stands in. A bubble, field or avatar reaches well above and below the
+// text it holds or stands beside.
+void withEnclosures(InkLine& line, const QList<QRect>& frames) {
+    const int h = line.box.height();
+    const int slack = std::max(2, h / 8);
+    for (const QRect& frame : frames) {
+        const int gap = std::max(frame.left() - line.box.right(), line.box.left() - frame.right());
+        if (frame.top() >= line.box.top() - slack && frame.bottom() <= line.box.bottom() + slack &&
+            2 * frame.height() >= h && gap <= h) {
+            line.marks.append(frame);
+            line.box |= frame;
+        }
+    }
+}
+
+// Whether a line's box is part of a picture (lit windows in a photo, leaves, a pattern), not text:
+// text stands on a flat ground, so away from its strokes' edges neighbouring pixels are mostly
+// equal (ground beside ground, ink beside ink), and one tone, the ground's, fills much of the box.
+// A photo's calm parts vary from pixel to pixel in grain and shading, over many tones. Either sign
+// alone is not enough (small text is mostly fringe; a dense bold line is mostly ink).
+bool photoLike(const QImage& grey, const QRect& line) {
+    // With the ground around it: a lone lit window is flat inside.
+    const int around = std::max(2, line.height() / 3);
+    const QRect box = line.adjusted(-around, -around, around, around) & grey.rect();
+    std::array<int, 256> tones{};
+    int calm = 0, flat = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) {
+            ++tones[row[x]];
+            if (x == box.right()) continue;
+            const int step = std::abs(row[x] - row[x + 1]);
+            if (step > edgeStep) continue;
+            ++calm;
+            flat += step <= 1;
+        }
+    }
+    const auto mode = std::ranges::max_element(tones) - tones.begin();
+    int ground = 0;
+    constexpr int groundSpread = 2;
+    for (auto t = std::max(0L, mode - groundSpread); t <= std::min(255L, mode + groundSpread); ++t)
+        ground += tones[std::size_t(t)];
+    // Measured on generated chats with photo messages: text lines from 0.45 (flat pairs) and 0.42
+    // (ground) up, lines in photos mostly below 0.3 and 0.40.
+    constexpr double grainy = 0.3;
+    constexpr double flattest = 0.38;
+    constexpr double groundShare = 0.38;
+    return calm > 0 &&
+           (flat < grainy * calm || (flat < flattest * calm && ground < groundShare * box.width() * box.height()));
 }
 
 }  // namespace
@@ -470,12 +554,21 @@ QList<QRect> pieces(const QImage& grey, const QRect& line, int longest) {
 }
 
 QList<QRect> findLines(const QImage& grey) {
-    QList<QRect> lines;
+    QList<QRect> boxes;
+    for (const InkLine& line : findInkLines(grey)) boxes.append(line.box);
+    return boxes;
+}
+
+QList<InkLine> findInkLines(const QImage& grey) {
+    QList<InkLine> lines;
     std::vector<Mark> marks = components(grey);
     const int m = medianHeight(marks);
     std::erase_if(marks, [&](const Mark& mark) { return shaded(grey, mark.box); });
-    const QList<QRect> text = textMarks(std::move(marks), m);
+    QList<QRect> frames;
+    const QList<QRect> text = textMarks(std::move(marks), m, frames);
     if (!text.isEmpty()) readLines(text, m, lines);
+    for (InkLine& line : lines) withEnclosures(line, frames);
+    erase_if(lines, [&](const InkLine& line) { return photoLike(grey, line.box); });
     return lines;
 }
 

@@ -11,7 +11,15 @@
 // read one after the other, left first; everything else top to bottom.
 namespace TextLineFinder {
 
+// A line and the boxes of the marks it is made of (connected strokes: a letter, a character or a
+// part of one), frames and pictures left out.
+struct InkLine {
+    QRect box;
+    QList<QRect> marks;
+};
+
 QList<QRect> findLines(const QImage& grey);
+QList<InkLine> findInkLines(const QImage& grey);
 
 // A line cut at its word gaps into pieces about `longest` line heights wide at most (a piece
 // without such a gap stays whole), left to right: reading a very long line at once takes memory in

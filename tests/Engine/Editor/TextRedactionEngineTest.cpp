@@ -143,3 +143,87 @@ TEST(TextRedactionEngineTest, SpansFromTheRecogniserCoverEveryInkPixel) {
         EXPECT_EQ(uncovered, 0) << c.text << " in " << c.family;
     }
 }
+
+namespace {
+
+struct Screen {
+    QImage image;
+    QColor ground;
+};
+
+// Lines of mixed Chinese and English from 11 to 40 px, as a window shows them, some starting with a
+// Chinese character and some with a Latin pair (the first glyph is where a reading's boxes start
+// late).
+Screen screenOf(const QString& family, bool dark, bool bold, bool smooth) {
+    const QList<int> sizes{11, 13, 15, 18, 24, 32, 40};
+    const QStringList texts{QStringLiteral("截图工具 The quick fox 42"), QStringLiteral("The 订单已发货，请查收"),
+                            QStringLiteral("截屏与文字识别 OCR")};
+    const QColor ground = dark ? QColor(30, 30, 34) : QColor(250, 250, 250);
+    const QColor ink = dark ? QColor(225, 225, 225) : QColor(28, 28, 28);
+    int height = 20;
+    for (const int size : sizes) height += size * 2;
+    Screen screen{QImage(900, height, QImage::Format_RGBA8888_Premultiplied), ground};
+    screen.image.fill(ground);
+    QPainter painter(&screen.image);
+    painter.setPen(ink);
+    int y = 10;
+    for (qsizetype i = 0; i < sizes.size(); ++i) {
+        QFont font(family);
+        font.setPixelSize(sizes[i]);
+        font.setBold(bold);
+        font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+        painter.setFont(font);
+        painter.drawText(QPoint(24 + int(i) * 7, y + QFontMetrics(font).ascent()), texts[i % texts.size()]);
+        y += sizes[i] * 2;
+    }
+    return screen;
+}
+
+// The ink pixels of a screen no rectangle covers, as the box around them ("" when none).
+std::string uncoveredInk(const Screen& screen, const std::vector<QRectF>& covers) {
+    // A pixel a tenth of the way from the ground to the ink is part of a glyph's shape.
+    constexpr int faintest = 24;
+    QRect uncovered;
+    for (int y = 0; y < screen.image.height(); ++y) {
+        for (int x = 0; x < screen.image.width(); ++x) {
+            if (std::abs(qGray(screen.image.pixel(x, y)) - qGray(screen.ground.rgb())) <= faintest) continue;
+            const QPointF centre(x + 0.5, y + 0.5);
+            if (std::ranges::none_of(covers, [&](const QRectF& r) { return r.contains(centre); }))
+                uncovered |= QRect(x, y, 1, 1);
+        }
+    }
+    if (uncovered.isEmpty()) return {};
+    return QStringLiteral("%1,%2 %3×%4")
+        .arg(uncovered.x())
+        .arg(uncovered.y())
+        .arg(uncovered.width())
+        .arg(uncovered.height())
+        .toStdString();
+}
+
+}  // namespace
+
+// "Blur all text" and "erase all text" cover the line rectangles: not one pixel of a glyph may lie
+// outside them, whatever the font, size, weight, ground or rendering. The first glyph of a line
+// stayed sharp when the line's box came from the recogniser's word boxes.
+TEST(TextRedactionEngineTest, LineAndWordRectanglesCoverEveryGlyphsInk) {
+    const QStringList families{QStringLiteral("Noto Sans CJK SC"),  QStringLiteral("Noto Serif CJK SC"),
+                               QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
+                               QStringLiteral("AR PL UMing CN"),    QStringLiteral("AR PL UKai CN"),
+                               QStringLiteral("DejaVu Sans"),       QStringLiteral("Liberation Sans")};
+    struct Variant {
+        bool dark, bold, smooth;
+    };
+    const Variant variants[] = {{false, false, true}, {true, true, false}, {false, true, false}, {true, false, true}};
+    TextRecognizer& recognizer = SharedTextRecognizer::instance();
+    for (const QString& family : families) {
+        for (const Variant v : variants) {
+            const Screen screen = screenOf(family, v.dark, v.bold, v.smooth);
+            const DetectedTextLayout layout = TextRedactionEngine::detectTextRegions(recognizer, screen.image, {});
+            const std::string what = family.toStdString() + (v.dark ? " dark" : " light") + (v.bold ? " bold" : "") +
+                                     (v.smooth ? " smooth" : " aliased");
+            EXPECT_EQ(uncoveredInk(screen, layout.allRects(true)), "") << what << ", lines";
+            EXPECT_EQ(uncoveredInk(screen, layout.allRects(false)), "") << what << ", words";
+        }
+    }
+}

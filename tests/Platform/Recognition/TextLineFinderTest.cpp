@@ -1,4 +1,5 @@
 #include "Platform/Recognition/TextLineFinder.h"
+#include "support/ChatSet.h"
 #include "support/ScreenFontFixtures.h"
 #include "support/TextFixtures.h"
 
@@ -228,5 +229,79 @@ TEST(TextLineFinderTest, LinesTouchingByARowOrTwoAreTwoLines) {
         TextFixtures::drawLines(image, {above}, {10, 4}, font, 0, Qt::black);
         TextFixtures::drawLines(image, {below}, {140, 4 + descenders - capitals + 1 - overlap}, font, 0, Qt::black);
         EXPECT_EQ(TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8)).size(), 2) << overlap;
+    }
+}
+
+// Every glyph's ink lies in a line: a large character's counters (the boxes of 明, 回) are marks
+// of their own inside it, and it was taken for a frame around them; beside smaller text (the usual
+// mark height halves) the first character of a title or a phone's message went missing.
+TEST(TextLineFinderTest, EveryGlyphsInkLiesInALine) {
+    const QStringList families{QStringLiteral("Noto Sans CJK SC"),  QStringLiteral("Noto Serif CJK SC"),
+                               QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
+                               QStringLiteral("AR PL UMing CN"),    QStringLiteral("AR PL UKai CN"),
+                               QStringLiteral("DejaVu Sans"),       QStringLiteral("Liberation Sans")};
+    const QStringList texts{QStringLiteral("明天下午三点开会 The fox"), QStringLiteral("The 订单已发货，请查收"),
+                            QStringLiteral("回复：截屏与文字识别 OCR 42")};
+    const QList<int> sizes{11, 12, 14, 16, 13, 48, 15, 24, 32, 40, 18};
+    for (const QString& family : families) {
+        for (const bool dark : {false, true}) {
+            for (const bool bold : {false, true}) {
+                for (const bool smooth : {false, true}) {
+                    const QColor ground = dark ? QColor(30, 30, 34) : QColor(250, 250, 250);
+                    QImage image = TextFixtures::blank({1000, 560}, ground);
+                    {
+                        QPainter painter(&image);
+                        painter.setPen(dark ? QColor(225, 225, 225) : QColor(28, 28, 28));
+                        int y = 6;
+                        for (qsizetype i = 0; i < sizes.size(); ++i) {
+                            QFont font(family);
+                            font.setPixelSize(sizes[i]);
+                            font.setBold(bold);
+                            font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+                            painter.setFont(font);
+                            painter.drawText(QPoint(20 + 9 * int(i), y + QFontMetrics(font).ascent()),
+                                             texts[i % texts.size()]);
+                            y += QFontMetrics(font).height() + 4;
+                        }
+                    }
+                    const QList<QRect> lines =
+                        TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+                    int outside = 0;
+                    for (int y = 0; y < image.height(); ++y) {
+                        for (int x = 0; x < image.width(); ++x) {
+                            // A pixel a tenth of the way from the ground to the ink; the line's
+                            // margins take the faintest fringe beyond a row or column of its box.
+                            if (std::abs(qGray(image.pixel(x, y)) - qGray(ground.rgb())) <= 24) continue;
+                            outside += std::ranges::none_of(
+                                lines, [&](const QRect& line) { return line.adjusted(-1, -1, 1, 1).contains(x, y); });
+                        }
+                    }
+                    EXPECT_EQ(outside, 0) << family.toStdString() << (dark ? " dark" : " light")
+                                          << (bold ? " bold" : "") << (smooth ? " smooth" : " aliased");
+                }
+            }
+        }
+    }
+}
+
+// Photo messages in a chat: lit windows, shapes and grain are marks, but on no flat ground, and
+// they gave a phone screenshot more lines in its photos than in its text. The text beside and
+// below the photo is still found.
+TEST(TextLineFinderTest, APhotoGivesNoLines) {
+    for (const bool dark : {false, true}) {
+        QImage image = TextFixtures::blank({1170, 900}, dark ? QColor(17, 17, 17) : QColor(237, 237, 237));
+        const QRect photo(180, 120, 480, 360);
+        {
+            QPainter painter(&image);
+            ChatSet::drawPhoto(painter, photo, dark ? 5U : 11U);
+        }
+        const QColor ink = dark ? QColor(220, 220, 220) : QColor(25, 25, 25);
+        TextFixtures::drawLines(image, {QStringLiteral("Daniel Wong")}, {180, 60}, TextFixtures::font(36), 0, ink);
+        TextFixtures::drawLines(image, {QStringLiteral("明天下午三点开会")}, {180, 540}, TextFixtures::font(48), 0,
+                                ink);
+        const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const QRect& line) { return photo.contains(line); }), 0) << dark;
+        for (const QPoint text : {QPoint(190, 80), QPoint(190, 570)})
+            EXPECT_TRUE(std::ranges::any_of(lines, [&](const QRect& line) { return line.contains(text); })) << dark;
     }
 }
