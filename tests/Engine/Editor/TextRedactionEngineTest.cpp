@@ -21,6 +21,13 @@ QStringList tokens(const QString& text) {
 
 RecognizedText oneLine(const QString& text, QRect box) { return RecognizedText{text, {RecognizedLine{text, box}}}; }
 
+// A picture with no ink at all: boxes come from the readings alone.
+QImage blankPicture(int width, int height) {
+    QImage image(width, height, QImage::Format_RGBA8888);
+    image.fill(Qt::white);
+    return image;
+}
+
 }  // namespace
 
 TEST(TextRedactionEngineTest, TokenizerCutsAtSeparatorsScriptsAndEdges) {
@@ -51,7 +58,7 @@ TEST(TextRedactionEngineTest, MarginsFollowTheLineHeight) {
         FakeTextRecognizer recognizer;
         recognizer.setResult(oneLine(QStringLiteral("word"), QRect(100, 100, 200, c.height)));
         const DetectedTextLayout layout =
-            TextRedactionEngine::detectTextRegions(recognizer, QImage(600, 400, QImage::Format_RGBA8888), {});
+            TextRedactionEngine::detectTextRegions(recognizer, blankPicture(600, 400), {});
         ASSERT_EQ(layout.lines.size(), 1u);
         EXPECT_NEAR(layout.lines[0].rect.left(), 100 - c.lineX, 1e-9);
         EXPECT_NEAR(layout.lines[0].rect.top(), 100 - c.lineY, 1e-9);
@@ -66,8 +73,7 @@ TEST(TextRedactionEngineTest, EdgesBlankLinesAndTinyImages) {
     recognizer.setResult(RecognizedText{QStringLiteral("x"),
                                         {RecognizedLine{QStringLiteral("   "), QRect(0, 0, 50, 10)},
                                          RecognizedLine{QStringLiteral(" edge"), QRect(0, 0, 50, 10)}}});
-    const DetectedTextLayout layout =
-        TextRedactionEngine::detectTextRegions(recognizer, QImage(100, 100, QImage::Format_RGBA8888), {});
+    const DetectedTextLayout layout = TextRedactionEngine::detectTextRegions(recognizer, blankPicture(100, 100), {});
     ASSERT_EQ(layout.lines.size(), 1u);
     EXPECT_EQ(layout.lines[0].text, QStringLiteral(" edge"));  // untrimmed
     EXPECT_EQ(layout.lines[0].rect.topLeft(), QPointF(0, 0));  // clipped to the image
