@@ -13,7 +13,7 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Common/StudioTheme.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -12,8 +12,8 @@
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Common/StudioTheme.h"
-#include "Views/Editor/InspectorToggle.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/InspectorToggle.h"
+#include "Views/Common/PixelField.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

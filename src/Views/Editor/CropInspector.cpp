@@ -14,7 +14,7 @@
 #include "Views/Editor/ChoiceChip.h"
 #include "Views/Editor/DecimalField.h"
 #include "Views/Editor/InspectorParts.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -18,7 +18,7 @@
 #include "Views/Editor/ResizeInspector.h"
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
-#include "Views/Editor/SymbolImage.h"
+#include "Views/Common/SymbolImage.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

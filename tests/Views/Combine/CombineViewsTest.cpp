@@ -13,8 +13,8 @@
 #include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Editor/InspectorToggle.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/InspectorToggle.h"
+#include "Views/Common/PixelField.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAbstractButton>

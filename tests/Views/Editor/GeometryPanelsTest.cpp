@@ -10,7 +10,7 @@
 #include "Views/Editor/CropInspector.h"
 #include "Views/Editor/DecimalField.h"
 #include "Views/Editor/FlipInspector.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 #include "Views/Editor/PresetChip.h"
 #include "Views/Editor/QuickIconButton.h"
 #include "Views/Editor/ResizeInspector.h"
