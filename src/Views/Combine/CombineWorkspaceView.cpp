@@ -4,11 +4,9 @@
 #include "Views/Combine/CombineBottomBar.h"
 #include "Views/Combine/CombineFilmstrip.h"
 #include "Views/Combine/CombinePreviewStage.h"
-#include "Views/Common/DropURLHelper.h"
+#include "Views/Common/FileDropTarget.h"
 #include "Views/Common/StudioTheme.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -38,7 +36,6 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
       filmstrip_(new CombineFilmstrip(vm, this)),
       bottomBar_(new CombineBottomBar(
           vm, {std::move(onSendToEditor), std::move(onCopyOutput), std::move(onRequestExport)}, this)) {
-    setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -49,6 +46,12 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
     column->addWidget(bottomBar_);
     // The rows below draw above anything of the stage that reaches beyond it.
     stage_->lower();
+    // A drop always appends, wherever on the page it lands.
+    new FileDropTarget(
+        this, [stage = stage_](bool over) { stage->setDropTargeted(over); },
+        [vm = vm_](const QList<QUrl>& urls) {
+        if (vm) vm->addImages(urls);
+        });
     connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         if (field == CombineViewModel::Field::items) refresh();
     });
@@ -59,28 +62,4 @@ void CombineWorkspaceView::refresh() {
     const bool hasItems = vm_ && !vm_->items().empty();
     filmstripDivider_->setVisible(hasItems);
     filmstrip_->setVisible(hasItems);
-}
-
-void CombineWorkspaceView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DropURLHelper::carriesFiles(event->mimeData())) return event->ignore();
-    stage_->setDropTargeted(true);
-    event->acceptProposedAction();
-}
-
-void CombineWorkspaceView::dragLeaveEvent(QDragLeaveEvent* event) {
-    stage_->setDropTargeted(false);
-    QWidget::dragLeaveEvent(event);
-}
-
-void CombineWorkspaceView::dropEvent(QDropEvent* event) {
-    stage_->setDropTargeted(false);
-    // A drop always appends, wherever on the page it lands.
-    const bool accepted = DropURLHelper::loadFileURLs(event->mimeData(), [vm = vm_](const QList<QUrl>& urls) {
-        if (vm) vm->addImages(urls);
-    });
-    if (accepted) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
 }
