@@ -59,11 +59,6 @@ BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions acti
             rotateRight_, filmstrip_, slideshow_, ocr_, combine_, collage_, edit_, copy_, export_, overflowButton()});
 
     const auto call = [this](void (BrowseViewModel::*member)()) { return [this, member] { (vm_.*member)(); }; };
-    const auto forward = [](const std::function<void()>& action) {
-        return [action] {
-            if (action) action();
-        };
-    };
     connect(open_, &QAbstractButton::clicked, this, call(&BrowseViewModel::openFolderOrImageDialog));
     connect(reveal_, &QAbstractButton::clicked, this, call(&BrowseViewModel::revealSelectedInFinder));
     connect(trash_, &QAbstractButton::clicked, this, call(&BrowseViewModel::requestDeleteSelected));
@@ -74,11 +69,11 @@ BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions acti
             [this] { vm_.setShowFilmstripInViewer(!vm_.showFilmstripInViewer()); });
     connect(slideshow_, &QAbstractButton::clicked, this, call(&BrowseViewModel::toggleSlideshow));
     connect(ocr_, &QAbstractButton::clicked, this, call(&BrowseViewModel::performViewerOCR));
-    connect(combine_, &QAbstractButton::clicked, this, forward(actions_.onSendToCombine));
-    connect(collage_, &QAbstractButton::clicked, this, forward(actions_.onSendToCollage));
-    connect(edit_, &QAbstractButton::clicked, this, forward(actions_.onSendToEditor));
-    connect(copy_, &QAbstractButton::clicked, this, forward(actions_.onCopyOutput));
-    connect(export_, &QAbstractButton::clicked, this, forward(actions_.onRequestExport));
+    forwardClicks(combine_, actions_.onSendToCombine);
+    forwardClicks(collage_, actions_.onSendToCollage);
+    forwardClicks(edit_, actions_.onSendToEditor);
+    forwardClicks(copy_, actions_.onCopyOutput);
+    forwardClicks(export_, actions_.onRequestExport);
     connect(&vm_, &BrowseViewModel::changed, this, [this](Field field) {
         switch (field) {
         case Field::displayMode:

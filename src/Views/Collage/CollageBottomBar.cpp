@@ -49,15 +49,9 @@ CollageBottomBar::CollageBottomBar(CollageViewModel& vm, Actions actions, QWidge
     });
     connect(swap_, &QAbstractButton::clicked, this, &CollageBottomBar::toggleSwap);
     connect(clear_, &QAbstractButton::clicked, this, &CollageBottomBar::clearCells);
-    connect(send_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onSendToEditor) actions_.onSendToEditor();
-    });
-    connect(copy_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onCopyOutput) actions_.onCopyOutput();
-    });
-    connect(export_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onRequestExport) actions_.onRequestExport();
-    });
+    forwardClicks(send_, actions_.onSendToEditor);
+    forwardClicks(copy_, actions_.onCopyOutput);
+    forwardClicks(export_, actions_.onRequestExport);
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
         if (field == CollageViewModel::Field::cells || field == CollageViewModel::Field::selectedCellIndex) refresh();
     });

@@ -40,15 +40,9 @@ CombineBottomBar::CombineBottomBar(CombineViewModel& vm, Actions actions, QWidge
     connect(reverse_, &QAbstractButton::clicked, &vm_, &CombineViewModel::reverseOrder);
     connect(sort_, &QAbstractButton::clicked, &vm_, &CombineViewModel::sortByName);
     connect(clear_, &QAbstractButton::clicked, &vm_, &CombineViewModel::clearAll);
-    connect(send_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onSendToEditor) actions_.onSendToEditor();
-    });
-    connect(copy_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onCopyOutput) actions_.onCopyOutput();
-    });
-    connect(export_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onRequestExport) actions_.onRequestExport();
-    });
+    forwardClicks(send_, actions_.onSendToEditor);
+    forwardClicks(copy_, actions_.onCopyOutput);
+    forwardClicks(export_, actions_.onRequestExport);
     connect(&vm_, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         if (field == CombineViewModel::Field::items) refresh();
     });

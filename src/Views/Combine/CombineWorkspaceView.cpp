@@ -5,26 +5,11 @@
 #include "Views/Combine/CombineFilmstrip.h"
 #include "Views/Combine/CombinePreviewStage.h"
 #include "Views/Common/FileDropTarget.h"
+#include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-
-class Hairline : public QWidget {
-public:
-    explicit Hairline(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), StudioTheme::topBarBackground(this));
-        painter.fillRect(rect(), StudioTheme::border(this));
-    }
-};
-
-}  // namespace
 
 CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<void()> onCopyOutput,
                                            std::function<void()> onRequestExport, std::function<void()> onSendToEditor,
@@ -32,7 +17,7 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
     : QWidget(parent),
       vm_(&vm),
       stage_(new CombinePreviewStage(vm, this)),
-      filmstripDivider_(new Hairline(this)),
+      filmstripDivider_(new StudioDivider(this, true)),
       filmstrip_(new CombineFilmstrip(vm, this)),
       bottomBar_(new CombineBottomBar(
           vm, {std::move(onSendToEditor), std::move(onCopyOutput), std::move(onRequestExport)}, this)) {
@@ -42,7 +27,7 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
     column->addWidget(stage_, 1);
     column->addWidget(filmstripDivider_);
     column->addWidget(filmstrip_);
-    column->addWidget(new Hairline(this));
+    column->addWidget(new StudioDivider(this, true));
     column->addWidget(bottomBar_);
     // The rows below draw above anything of the stage that reaches beyond it.
     stage_->lower();

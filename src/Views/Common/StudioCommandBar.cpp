@@ -76,6 +76,12 @@ StudioBorderedButton* StudioCommandBar::iconButton(const char* icon, const char*
     return button;
 }
 
+void StudioCommandBar::forwardClicks(QAbstractButton* button, std::function<void()> action) {
+    connect(button, &QAbstractButton::clicked, this, [action = std::move(action)] {
+        if (action) action();
+    });
+}
+
 QAction* StudioCommandBar::addMenuAction(QMenu& menu, const QString& label, const char* icon,
                                          std::function<void()> slot, bool enabled) {
     QAction* action = menu.addAction(label, this, std::move(slot));

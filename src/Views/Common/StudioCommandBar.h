@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QMenu;
 class StudioBorderedButton;
@@ -61,6 +62,8 @@ protected:
     virtual void refresh() {}
     virtual void fillOverflowMenu(QMenu&) {}
 
+    // Each click of the button runs the action, when there is one.
+    void forwardClicks(QAbstractButton* button, std::function<void()> action);
     // A menu entry with a 16-point symbol (none: no icon) in the text colour.
     QAction* addMenuAction(QMenu& menu, const QString& label, const char* icon, std::function<void()> slot,
                            bool enabled = true);

@@ -43,9 +43,7 @@ EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions acti
            {open_, paste_, undoDivider_, undo_, redo_, revert_, compare_, readoutDivider_, readout_, Item::spring(),
             Item::gap(4), ocr_, copy_, save_, export_, overflowButton()});
 
-    connect(open_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onOpenImage) actions_.onOpenImage();
-    });
+    forwardClicks(open_, actions_.onOpenImage);
     connect(paste_, &QAbstractButton::clicked, &vm_, &EditorViewModel::pasteFromClipboard);
     connect(undo_, &QAbstractButton::clicked, &vm_, &EditorViewModel::undo);
     connect(redo_, &QAbstractButton::clicked, &vm_, &EditorViewModel::redo);
@@ -53,15 +51,9 @@ EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions acti
     connect(compare_, &QAbstractButton::clicked, &vm_,
             [this] { vm_.setIsComparingOriginal(!vm_.isComparingOriginal()); });
     connect(ocr_, &QAbstractButton::clicked, &vm_, &EditorViewModel::performOCR);
-    connect(copy_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onCopyOutput) actions_.onCopyOutput();
-    });
-    connect(save_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onSaveOverwrite) actions_.onSaveOverwrite();
-    });
-    connect(export_, &QAbstractButton::clicked, this, [this] {
-        if (actions_.onRequestExport) actions_.onRequestExport();
-    });
+    forwardClicks(copy_, actions_.onCopyOutput);
+    forwardClicks(save_, actions_.onSaveOverwrite);
+    forwardClicks(export_, actions_.onRequestExport);
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         using F = EditorViewModel::Field;
         if (field == F::document || field == F::isComparingOriginal || field == F::ocrTask ||

@@ -2,6 +2,7 @@
 
 #include "State/Editor/EditorViewModel.h"
 #include "Views/Common/FileDropTarget.h"
+#include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/ChatDiscardAlert.h"
 #include "Views/Editor/EditorCanvasArea.h"
@@ -12,18 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class Hairline : public QWidget {
-public:
-    explicit Hairline(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), StudioTheme::topBarBackground(this));
-        painter.fillRect(rect(), StudioTheme::border(this));
-    }
-};
 
 // Slot positions in the column.
 constexpr int toolBarIndex = 0;
@@ -43,9 +32,9 @@ EditorWorkspacePage::EditorWorkspacePage(EditorViewModel& vm, Actions actions, Q
     vm.confirmDiscardChatEdits = [page = QPointer<QWidget>(this)] {
         return ChatDiscardAlert::ask(page ? page->window() : nullptr);
     };
-    column_->addWidget(new Hairline(this));
+    column_->addWidget(new StudioDivider(this, true));
     column_->addWidget(area_, 1);
-    column_->addWidget(new Hairline(this));
+    column_->addWidget(new StudioDivider(this, true));
     // The bars and hairlines draw above anything of the canvas area that reaches beyond it.
     area_->lower();
     new FileDropTarget(this, area_->dropHighlight(), [vm = vm_](const QList<QUrl>& urls) {
