@@ -203,9 +203,7 @@ bool CollageWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == card_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         checkerboard_->setGeometry(card_->rect());
         canvas_->setGeometry(card_->rect());
-        const QRect g = card_->geometry();
-        shadow_->setGeometry(
-            g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));
+        shadow_->placeAround(card_->geometry());
     } else if (watched == stageArea_ && event->type() == QEvent::Resize) {
         refreshStage();
     }

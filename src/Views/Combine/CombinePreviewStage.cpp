@@ -121,9 +121,7 @@ void CombinePreviewStage::layoutCard() {
     const QRect r = card_->rect();
     checkerboard_->setGeometry(r);
     image_->setGeometry(r);
-    const QRect g = card_->geometry();
-    const int s = int(shadowRadius);
-    shadow_->setGeometry(g.adjusted(-s, -s, s, s + 5));
+    shadow_->placeAround(card_->geometry());
 }
 
 void CombinePreviewStage::refreshToast() {

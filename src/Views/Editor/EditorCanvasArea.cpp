@@ -282,8 +282,7 @@ void EditorCanvasArea::layoutCard() {
         chatOverlay_->setGeometry(r);
         chatOverlay_->raise();
     }
-    const QRect g = card_->geometry();
-    shadow_->setGeometry(g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));
+    shadow_->placeAround(card_->geometry());
 }
 
 void EditorCanvasArea::refreshToast() {
