@@ -12,6 +12,7 @@
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/InspectorCard.h"
 #include "Views/Common/InspectorToggle.h"
 #include "Views/Common/PixelField.h"
 #include "Views/Common/SelectableTile.h"
@@ -56,21 +57,6 @@ protected:
 
 private:
     CombineDirection direction_;
-};
-
-// The rounded card behind the output summary.
-class SummaryCard : public QWidget {
-public:
-    explicit SummaryCard(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, StudioTheme::cardBackground(this));
-    }
 };
 
 QWidget* divider(QWidget* parent) { return new StudioDivider(parent); }
@@ -254,7 +240,7 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
     column->addWidget(divider(pane));
 
     // The output summary card.
-    auto* summary = new SummaryCard(pane);
+    auto* summary = new InspectorCard(8, pane);
     summary->setObjectName(QStringLiteral("combineSummary"));
     auto* summaryColumn = new QVBoxLayout(summary);
     summaryColumn->setContentsMargins(10, 10, 10, 10);

@@ -10,7 +10,7 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Editor/InspectorCard.h"
+#include "Views/Common/InspectorCard.h"
 #include "Views/Editor/InspectorParts.h"
 #include "Views/Common/PixelField.h"
 #include "Views/Editor/PresetChip.h"
