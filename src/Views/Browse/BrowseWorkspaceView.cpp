@@ -16,6 +16,7 @@
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/ToastBannerView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPainter>
@@ -163,7 +164,7 @@ void BrowseWorkspaceView::layoutCentre() {
     const int margin = BrowseInfoHUDView::shadowMargin;
     infoCard_->move(area.width() - infoCard_->width() + margin - 14, 14 - margin);
     dropHighlight_->setGeometry(area);
-    for (QWidget* layer : {static_cast<QWidget*>(infoCard_), dropHighlight_}) layer->raise();
+    for (QWidget* layer : std::initializer_list<QWidget*>{infoCard_, dropHighlight_}) layer->raise();
     if (toast_) toast_->raise();
 }
 
