@@ -19,8 +19,6 @@ namespace {
 
 using Field = BrowseViewModel::Field;
 
-QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
-
 void setTinted(StudioBorderedButton* button, bool tinted) {
     const QColor accent = tinted ? StudioTheme::accent(button) : QColor();
     button->setTint(accent);

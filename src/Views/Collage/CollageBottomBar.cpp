@@ -13,12 +13,6 @@
 
 #include <QMenu>
 
-namespace {
-
-QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
-
-}  // namespace
-
 CollageBottomBar::CollageBottomBar(CollageViewModel& vm, Actions actions, QWidget* parent)
     : StudioCommandBar(lookUp("更多拼贴操作"), 24, StudioTooltipEdge::top, parent),
       vm_(&vm),

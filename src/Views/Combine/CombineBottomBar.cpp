@@ -11,12 +11,6 @@
 
 #include <QMenu>
 
-namespace {
-
-QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
-
-}  // namespace
-
 CombineBottomBar::CombineBottomBar(CombineViewModel& vm, Actions actions, QWidget* parent)
     : StudioCommandBar(lookUp("更多拼图操作"), 24, StudioTooltipEdge::top, parent),
       vm_(vm),

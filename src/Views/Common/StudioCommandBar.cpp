@@ -14,8 +14,6 @@
 
 namespace {
 
-QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
-
 std::optional<QString> keyHint(const char* hint) {
     return hint ? std::optional(QString::fromUtf8(hint)) : std::nullopt;
 }
@@ -60,6 +58,8 @@ void StudioCommandBar::rebuildMenu() {
     menu->clear();
     fillOverflowMenu(*menu);
 }
+
+QString StudioCommandBar::lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 StudioResponsiveButton* StudioCommandBar::labelledButton(const char* title, const char* icon, const char* tooltip,
                                                          const char* hint) {

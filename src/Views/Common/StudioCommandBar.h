@@ -49,6 +49,8 @@ public:
                                                   const char* hint);
     // An icon-only bar button; the tooltip also names it for accessibility.
     static StudioBorderedButton* iconButton(const char* icon, const char* tooltip, const char* hint);
+    // The shown text for a UTF-8 master text.
+    static QString lookUp(const char* key);
 
 protected:
     StudioCommandBar(const QString& overflowHelp, double overflowHeight, StudioTooltipEdge tooltipEdge,

@@ -15,12 +15,6 @@
 #include <QActionGroup>
 #include <QMenu>
 
-namespace {
-
-QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
-
-}  // namespace
-
 EditorBottomControlBar::EditorBottomControlBar(EditorViewModel& vm, Actions actions, QWidget* parent)
     : StudioCommandBar(lookUp("更多编辑操作"), 24, StudioTooltipEdge::top, parent),
       vm_(vm),
