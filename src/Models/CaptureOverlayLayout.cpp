@@ -107,12 +107,12 @@ QString windowLabelText(const CapturableWindowInfo& window, double scale) {
     QString text = window.appName;
     if (!window.title.isEmpty()) text += QStringLiteral(" — ") + window.title;
     return text + QStringLiteral("  (%1 × %2)")
-                      .arg(std::llround(window.appKitFrame.width() * scale))
-                      .arg(std::llround(window.appKitFrame.height() * scale));
+                      .arg(std::llround(window.frame.width() * scale))
+                      .arg(std::llround(window.frame.height() * scale));
 }
 
 QRectF windowRectInView(const CapturableWindowInfo& window, const QRectF& displayFrame, QSizeF view) {
-    const QRectF k = window.appKitFrame.translated(-displayFrame.topLeft());
+    const QRectF k = window.frame.translated(-displayFrame.topLeft());
     return k.intersected(QRectF(QPointF(0, 0), view));
 }
 

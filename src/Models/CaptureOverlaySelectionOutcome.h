@@ -11,7 +11,7 @@
 #include <variant>
 
 // A region cut out of one display's frozen image. screenRect is in Qt's global logical coordinates
-// (y down), the space of CapturedDisplaySnapshot::appKitFrame.
+// (y down), the space of CapturedDisplaySnapshot::screenFrame.
 struct CaptureOverlayCroppedOutcome {
     CaptureOverlayAction action = CaptureOverlayAction::edit;
     QImage image;

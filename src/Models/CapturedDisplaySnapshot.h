@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
-// One frozen display. Both frames are in Qt's global logical coordinates (y down):
-// - quartzFrame: the display's pixel area divided by its scale;
-// - appKitFrame: the matching QScreen's geometry, or quartzFrame when no screen matches.
+// One frozen display. Both rectangles are in Qt's global logical coordinates, origin at the top
+// left of the desktop, y down:
+// - displayBounds: the display's pixel area as the X server reports it, divided by its scale;
+// - screenFrame: the matching QScreen's geometry, or displayBounds when no screen matches.
 struct CapturedDisplaySnapshot {
     std::uint32_t displayID = 0;
-    QRectF appKitFrame;
-    QRectF quartzFrame;
+    QRectF screenFrame;
+    QRectF displayBounds;
     double backingScaleFactor = 1;
     QImage image;  // Format_RGBA8888_Premultiplied, top-left pixel = display's top-left corner
 };

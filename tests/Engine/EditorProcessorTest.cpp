@@ -1,4 +1,3 @@
-#include "Engine/CropAspectPreset.h"
 #include "Engine/EditorProcessor.h"
 #include "Engine/EngineTestImages.h"
 
@@ -184,18 +183,6 @@ TEST(EditorProcessorTest, AutoTrimBounds) {
         };
     for (const Case& c : cases)
         expectRectNear(EditorProcessor::autoTrimBounds(c.image, c.tolerance), c.expected, c.name);
-}
-
-TEST(EditorProcessorTest, AspectPresets) {
-    EXPECT_EQ(CropAspectPresets::aspectRatio(CropAspectPreset::original, 1920, 0, 0, 0), 1.0);
-    EXPECT_EQ(CropAspectPresets::aspectRatio(CropAspectPreset::original, 1920, 1080, 0, 0), 1920.0 / 1080.0);
-    EXPECT_EQ(CropAspectPresets::aspectRatio(CropAspectPreset::custom, 10, 10, 0, 3), std::nullopt);
-    EXPECT_EQ(CropAspectPresets::aspectRatio(CropAspectPreset::custom, 10, 10, 3, 2), 1.5);
-    EXPECT_EQ(CropAspectPresets::aspectRatio(CropAspectPreset::free, 10, 10, 3, 2), std::nullopt);
-    EXPECT_EQ(CropAspectPresets::aspectRatio(CropAspectPreset::ratio9x16, 10, 10, 0, 0), 9.0 / 16.0);
-    EXPECT_EQ(allCases<CropAspectPreset>().size(), 12u);
-    EXPECT_EQ(fromRaw<CropAspectPreset>(u"自定义"), CropAspectPreset::custom);
-    EXPECT_EQ(rawValue(CropAspectPreset::ratio16x9), QStringLiteral("16:9"));
 }
 
 TEST(EditorProcessorTest, RotationCanvasSizes) {

@@ -77,8 +77,7 @@ TEST(CaptureOverlayLayoutTest, LoupeFlipsNearEdgesAndStaysInside) {
 }
 
 TEST(CaptureOverlayLayoutTest, WindowLabelRecordAndScreenRect) {
-    CapturableWindowInfo window{7, QStringLiteral("Files"), QString(), QRectF(0, 0, 1440, 900),
-                                QRectF(0, 0, 1440, 900)};
+    CapturableWindowInfo window{7, QStringLiteral("Files"), QString(), QRectF(0, 0, 1440, 900)};
     EXPECT_EQ(Layout::windowLabelText(window, 2), QStringLiteral("Files  (2880 × 1800)"));
     window.title = QStringLiteral("Home");
     EXPECT_EQ(Layout::windowLabelText(window, 1), QStringLiteral("Files — Home  (1440 × 900)"));

@@ -74,8 +74,8 @@ QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, const DisplayLayo
         if (!image) continue;  // one display that cannot be read is left out
         CapturedDisplaySnapshot snapshot;
         snapshot.displayID = displayID(monitor.name);
-        snapshot.quartzFrame = toPoints(monitor.pixelRect, scale);
-        snapshot.appKitFrame = screen ? QRectF(screen->geometry) : snapshot.quartzFrame;
+        snapshot.displayBounds = toPoints(monitor.pixelRect, scale);
+        snapshot.screenFrame = screen ? QRectF(screen->geometry) : snapshot.displayBounds;
         snapshot.backingScaleFactor = scale;
         image->setDevicePixelRatio(1);
         snapshot.image = std::move(*image);
@@ -96,7 +96,7 @@ QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, const Displa
         if (excludeOwnAppWindows && window.pid == ownPid) continue;
         const QRectF frame = framePoints(window, layout);
         if (frame.width() < 32 || frame.height() < 32) continue;
-        result.append(CapturableWindowInfo{window.windowID, window.appName, window.title, frame, frame});
+        result.append(CapturableWindowInfo{window.windowID, window.appName, window.title, frame});
     }
     return result;
 }

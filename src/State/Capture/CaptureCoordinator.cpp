@@ -334,7 +334,7 @@ void CaptureCoordinator::handleOverlayOutcome(const CaptureOverlaySelectionOutco
         if (cropped->action == CaptureOverlayAction::scrolling) {
             std::optional<CapturableWindowInfo> target;
             for (const CapturableWindowInfo& window : windows) {
-                if (containsRect(window.appKitFrame, cropped->screenRect)) {
+                if (containsRect(window.frame, cropped->screenRect)) {
                     target = window;
                     break;
                 }
@@ -360,7 +360,7 @@ void CaptureCoordinator::handleOverlayOutcome(const CaptureOverlaySelectionOutco
         if (!picked.action)
             finishDirectCapture(captured->image, appName);
         else
-            performExplicitCaptureAction(picked.action, captured->image, appName, picked.info.appKitFrame);
+            performExplicitCaptureAction(picked.action, captured->image, appName, picked.info.frame);
     });
 }
 

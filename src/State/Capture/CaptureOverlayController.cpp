@@ -59,7 +59,7 @@ void CaptureOverlayController::present(Presentation p) {
             };
         auto state = std::make_unique<CaptureOverlayViewState>(snapshot, shared, host_.pointer(), std::move(callbacks));
         auto surface = host_.makeOverlaySurface(*state);
-        if (containsPoint(snapshot.appKitFrame, pointerLocation)) keyCandidate = overlays_.size();
+        if (containsPoint(snapshot.screenFrame, pointerLocation)) keyCandidate = overlays_.size();
         overlays_.push_back(Overlay{std::move(state), std::move(surface)});
     }
     for (const Overlay& overlay : overlays_) overlay.surface->show();

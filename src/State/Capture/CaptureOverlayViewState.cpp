@@ -115,7 +115,7 @@ bool CaptureOverlayViewState::pointerOnDisplay() const { return currentRawViewPo
 
 std::optional<QPointF> CaptureOverlayViewState::currentRawViewPointFromScreen() const {
     const QPointF global = pointer_.globalPosition();
-    const QRectF& frame = snapshot_.appKitFrame;
+    const QRectF& frame = snapshot_.screenFrame;
     if (!containsPoint(frame, global)) return std::nullopt;
     return clampToView(global - frame.topLeft());
 }
@@ -445,7 +445,7 @@ void CaptureOverlayViewState::executeAction(CaptureOverlayAction action) {
         return;
     }
     callbacks_.completeCropped({action, std::move(*image), Layout::regionRecord(snapshot_.displayID, *r, viewSize()),
-                                Layout::screenRect(snapshot_.appKitFrame, *r)});
+                                Layout::screenRect(snapshot_.screenFrame, *r)});
 }
 
 // --- pointer tracking ---------------------------------------------------------------------------
@@ -479,7 +479,7 @@ void CaptureOverlayViewState::warpSystemCursor(QPointF contentPoint) {
     const QPointF p = clampToView(contentPoint);
     warpTarget_ = p;
     warpClock_.start();
-    pointer_.warp(snapshot_.quartzFrame.topLeft() + p);
+    pointer_.warp(snapshot_.displayBounds.topLeft() + p);
     lastRawViewPoint_ = p;
     hoverPoint_ = p;
 }
@@ -632,10 +632,10 @@ void CaptureOverlayViewState::updateCursor(QPointF v) {
 }
 
 void CaptureOverlayViewState::updateHoveredWindow(QPointF viewPoint) {
-    const QPointF global = snapshot_.appKitFrame.topLeft() + viewPoint;
+    const QPointF global = snapshot_.screenFrame.topLeft() + viewPoint;
     hoveredWindow_.reset();
     for (const CapturableWindowInfo& window : shared_->windows) {
-        if (containsPoint(window.appKitFrame, global)) {
+        if (containsPoint(window.frame, global)) {
             hoveredWindow_ = window;
             return;
         }
@@ -644,11 +644,11 @@ void CaptureOverlayViewState::updateHoveredWindow(QPointF viewPoint) {
 
 void CaptureOverlayViewState::updateHoveredWindowAtCurrentMouse() {
     const QPointF global = pointer_.globalPosition();
-    if (!containsPoint(snapshot_.appKitFrame, global)) {
+    if (!containsPoint(snapshot_.screenFrame, global)) {
         hoveredWindow_.reset();
         return;
     }
-    const QPointF view = global - snapshot_.appKitFrame.topLeft();
+    const QPointF view = global - snapshot_.screenFrame.topLeft();
     hoverPoint_ = clampToView(view);
     updateHoveredWindow(view);
 }

@@ -79,7 +79,7 @@ public:
 
     const CapturedDisplaySnapshot& snapshot() const { return snapshot_; }
     const CaptureOverlaySharedState& sharedState() const { return *shared_; }
-    QSizeF viewSize() const { return snapshot_.appKitFrame.size(); }
+    QSizeF viewSize() const { return snapshot_.screenFrame.size(); }
     bool holdsSelection() const;
     std::optional<QRectF> selection() const;
     const CaptureDragInteraction& dragMode() const { return dragMode_; }

@@ -402,7 +402,7 @@ bool ScrollCaptureSession::displayUnchanged() const {
 bool ScrollCaptureSession::targetAvailable() const {
     if (!target_) return true;
     const auto frame = environment_.windowFrame(target_->windowID);
-    return frame && sameRect(*frame, target_->quartzFrame);
+    return frame && sameRect(*frame, target_->frame);
 }
 
 QRectF ScrollCaptureSession::visibleFrame() const {

@@ -43,7 +43,7 @@ void CollageViewModel::editSettings(const std::function<void(CollageSettings&)>&
     bumpRenderVersion();
 }
 
-void CollageViewModel::setSelectedAspectPreset(CollageAspectPreset preset) {
+void CollageViewModel::setSelectedAspectPreset(AspectPreset preset) {
     if (selectedAspectPreset_ == preset) return;
     selectedAspectPreset_ = preset;
     notify(Field::selectedAspectPreset);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/Collage/CollageRenderer.h"
-#include "Models/CollageAspectPreset.h"
+#include "Models/AspectPreset.h"
 #include "Models/CollageLayoutGraph.h"
 #include "Models/CollageSettings.h"
 #include "Models/CollageTemplate.h"
@@ -71,8 +71,8 @@ public:
     const CollageSettings& settings() const { return settings_; }
     // For the inspector's fields and sliders: writes and counts a redraw when the value changed.
     void editSettings(const std::function<void(CollageSettings&)>& edit);
-    CollageAspectPreset selectedAspectPreset() const { return selectedAspectPreset_; }
-    void setSelectedAspectPreset(CollageAspectPreset preset);
+    AspectPreset selectedAspectPreset() const { return selectedAspectPreset_; }
+    void setSelectedAspectPreset(AspectPreset preset);
     double zoomScale() const { return zoomScale_; }
     void setZoomScale(double scale);
     bool isFitToWindow() const { return isFitToWindow_; }
@@ -112,7 +112,7 @@ public:
     void resetSelectedCellTransform();
 
     // Size, export and zoom.
-    void applyAspectPreset(CollageAspectPreset preset);
+    void applyAspectPreset(AspectPreset preset);
     void swapCanvasDimensions();
     // The finished picture at full size; none when its bitmap cannot be made.
     std::optional<QImage> renderExportImage() const;
@@ -159,7 +159,7 @@ private:
     Cells cells_;
     std::optional<int> selectedCellIndex_;
     CollageSettings settings_;
-    CollageAspectPreset selectedAspectPreset_ = CollageAspectPreset::square;
+    AspectPreset selectedAspectPreset_ = AspectPreset::square;
     double zoomScale_ = 1;
     bool isFitToWindow_ = true;
     double fittedScale_ = 1;

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-void CollageViewModel::applyAspectPreset(CollageAspectPreset preset) {
+void CollageViewModel::applyAspectPreset(AspectPreset preset) {
     setSelectedAspectPreset(preset);
-    const std::optional<QSize> size = defaultSize(preset);
+    const std::optional<QSize> size = AspectPresets::collageCanvasSize(preset);
     if (!size) return;
     settings_.canvasWidth = size->width();
     notify(Field::settings);
@@ -21,7 +21,7 @@ void CollageViewModel::applyAspectPreset(CollageAspectPreset preset) {
 void CollageViewModel::swapCanvasDimensions() {
     std::swap(settings_.canvasWidth, settings_.canvasHeight);
     notify(Field::settings);
-    setSelectedAspectPreset(CollageAspectPreset::custom);
+    setSelectedAspectPreset(AspectPreset::custom);
     bumpRenderVersion();
 }
 

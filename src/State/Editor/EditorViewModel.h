@@ -7,7 +7,7 @@
 #include "Models/AnnotationItem.h"
 #include "Models/AnnotationStyles.h"
 #include "Models/ColorFormat.h"
-#include "Engine/CropAspectPreset.h"
+#include "Models/AspectPreset.h"
 #include "Models/DetectedTextLayout.h"
 #include "Models/ImageDocument.h"
 #include "Models/RGBAColor.h"
@@ -41,7 +41,7 @@ enum class QuarterTurn;
 // Fields a view writes directly; each notifies only when the stored value really changes.
 #define EDITOR_VIEW_SETTINGS(X)                                                                      \
     X(QRectF, cropRect, setCropRect, QRectF(0, 0, 1, 1))                                             \
-    X(CropAspectPreset, cropPreset, setCropPreset, CropAspectPreset::free)                           \
+    X(AspectPreset, cropPreset, setCropPreset, AspectPreset::free)                                   \
     X(double, customRatioX, setCustomRatioX, 16)                                                     \
     X(double, customRatioY, setCustomRatioY, 9)                                                      \
     X(bool, cropCircular, setCropCircular, false)                                                    \
@@ -289,7 +289,7 @@ public:
     // Crop.
     std::optional<double> activeCropAspectRatio() const;
     QRect cropPixelRect() const;
-    void selectCropPreset(CropAspectPreset preset);
+    void selectCropPreset(AspectPreset preset);
     void applyAspectRatioToCropRect();
     void swapCustomRatio();
     void setCropPixelValues(int x, int y, int w, int h);

@@ -102,8 +102,7 @@ void EditorViewModel::randomizeBackdropGradient() {
 
 std::optional<double> EditorViewModel::activeCropAspectRatio() const {
     if (!document_) return std::nullopt;
-    return CropAspectPresets::aspectRatio(cropPreset_, document_->width(), document_->height(), customRatioX_,
-                                          customRatioY_);
+    return AspectPresets::cropRatio(cropPreset_, document_->width(), document_->height(), customRatioX_, customRatioY_);
 }
 
 QRect EditorViewModel::cropPixelRect() const {
@@ -127,7 +126,7 @@ void EditorViewModel::applyAspectRatioToCropRect() {
     setCropRect(QRectF((1 - w) * 0.5, (1 - h) * 0.5, w, h));
 }
 
-void EditorViewModel::selectCropPreset(CropAspectPreset preset) {
+void EditorViewModel::selectCropPreset(AspectPreset preset) {
     setCropPreset(preset);
     applyAspectRatioToCropRect();
 }
@@ -137,10 +136,10 @@ void EditorViewModel::swapCustomRatio() {
     setCustomRatioX(customRatioY_);
     setCustomRatioY(x);
     static constexpr std::array pairs{
-        std::pair{CropAspectPreset::ratio4x3, CropAspectPreset::ratio3x4},
-        std::pair{CropAspectPreset::ratio3x2, CropAspectPreset::ratio2x3},
-        std::pair{CropAspectPreset::ratio16x9, CropAspectPreset::ratio9x16},
-        std::pair{CropAspectPreset::ratio4x5, CropAspectPreset::ratio5x4},
+        std::pair{AspectPreset::ratio4x3, AspectPreset::ratio3x4},
+        std::pair{AspectPreset::ratio3x2, AspectPreset::ratio2x3},
+        std::pair{AspectPreset::ratio16x9, AspectPreset::ratio9x16},
+        std::pair{AspectPreset::ratio4x5, AspectPreset::ratio5x4},
     };
     for (const auto& [a, b] : pairs) {
         if (cropPreset_ == a) {
@@ -169,7 +168,7 @@ void EditorViewModel::setCropPixelValues(int x, int y, int w, int h) {
 void EditorViewModel::autoTrimSelection() {
     const std::optional<QImage> base = flattenedBaseForGeometry();
     if (!base) return;
-    setCropPreset(CropAspectPreset::free);
+    setCropPreset(AspectPreset::free);
     setCropRect(EditorProcessor::autoTrimBounds(*base, 10));
     showToast(L10n::text(QStringLiteral("已自动定位纯色留白边界")));
 }
@@ -191,7 +190,7 @@ void EditorViewModel::applyCrop() {
 }
 
 void EditorViewModel::resetCropDraft() {
-    setCropPreset(CropAspectPreset::free);
+    setCropPreset(AspectPreset::free);
     setCropCircular(false);
     setCropRect(QRectF(0, 0, 1, 1));
 }

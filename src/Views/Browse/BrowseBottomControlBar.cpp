@@ -3,43 +3,21 @@
 #include "Models/BrowseBarTexts.h"
 #include "Models/L10n.h"
 #include "Models/ToolbarOverflowLayout.h"
-#include "Platform/Desktop/SymbolIcons.h"
 #include "State/Browse/BrowseViewModel.h"
 #include "Views/Common/ImageOCRButton.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBarDivider.h"
-#include "Views/Common/StudioFixedBarContainer.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "Views/Common/StudioTheme.h"
 
-#include <QHBoxLayout>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace {
 
 using Field = BrowseViewModel::Field;
-
-QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
-
-std::optional<QString> hint(const char* text) { return text ? std::optional(QString::fromUtf8(text)) : std::nullopt; }
-
-StudioResponsiveButton* labelled(const char* title, const char* icon, const char* tooltip, const char* shortcut) {
-    auto* button = new StudioResponsiveButton(lookUp(title), QString::fromUtf8(icon));
-    InstantTooltip::attach(button, lookUp(tooltip), hint(shortcut), StudioTooltipEdge::top);
-    return button;
-}
-
-StudioBorderedButton* iconButton(const char* icon, const char* tooltip, const char* shortcut) {
-    auto* button = new StudioBorderedButton;
-    button->setSymbol(QString::fromUtf8(icon));
-    button->setAccessibleName(lookUp(tooltip));
-    InstantTooltip::attach(button, lookUp(tooltip), hint(shortcut), StudioTooltipEdge::top);
-    return button;
-}
 
 void setTinted(StudioBorderedButton* button, bool tinted) {
     const QColor accent = tinted ? StudioTheme::accent(button) : QColor();
@@ -50,11 +28,10 @@ void setTinted(StudioBorderedButton* button, bool tinted) {
 }  // namespace
 
 BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions actions, QWidget* parent)
-    : QWidget(parent),
+    : StudioCommandBar(lookUp("更多浏览操作"), 24, StudioTooltipEdge::top, parent),
       vm_(vm),
       actions_(std::move(actions)),
-      container_(new StudioFixedBarContainer(38, StudioTheme::Role::topBarBackground, this)),
-      open_(labelled("打开", "folder", "打开文件夹或图片", "⌘O")),
+      open_(labelledButton("打开", "folder", "打开文件夹或图片", "⌘O")),
       reveal_(iconButton("arrow.up.forward.app", "在 Finder 中显示", "⌘R")),
       trash_(iconButton("trash", "移到废纸篓", "Delete")),
       divider_(new StudioBarDivider(16, 0)),
@@ -67,41 +44,19 @@ BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions acti
       filmstrip_(iconButton("film", "显示底部胶片条", "F")),
       slideshow_(iconButton("play.fill", "幻灯片播放（%1$@ 秒）", "P")),
       ocr_(new ImageOCRButton),
-      combine_(labelled("拼图", "square.stack.3d.down.right", "发送选中图片到拼图", nullptr)),
-      collage_(labelled("拼贴", "rectangle.split.2x2", "发送选中图片到拼贴（最多 9 张）", nullptr)),
-      edit_(labelled("编辑", "square.and.pencil", "发送到编辑（支持 ⌘S 原图保存）", "E")),
-      copy_(labelled("复制", "doc.on.doc", "复制图片到剪贴板", "⌘C")),
-      export_(labelled("导出", "square.and.arrow.up", "导出当前图片", "⌘E")),
-      overflow_(new StudioOverflowMenuButton(24, lookUp("更多浏览操作"), StudioTooltipEdge::top)) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(container_);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+      combine_(labelledButton("拼图", "square.stack.3d.down.right", "发送选中图片到拼图", nullptr)),
+      collage_(labelledButton("拼贴", "rectangle.split.2x2", "发送选中图片到拼贴（最多 9 张）", nullptr)),
+      edit_(labelledButton("编辑", "square.and.pencil", "发送到编辑（支持 ⌘S 原图保存）", "E")),
+      copy_(labelledButton("复制", "doc.on.doc", "复制图片到剪贴板", "⌘C")),
+      export_(labelledButton("导出", "square.and.arrow.up", "导出当前图片", "⌘E")) {
     edit_->setProminent(true);
     status_->setMinimumWidth(40);
     status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 12, 0);
-    layout->setSpacing(6);
-    for (QWidget* item : std::initializer_list<QWidget*>{open_, reveal_, trash_, divider_, position_}) {
-        layout->addWidget(item, 0, Qt::AlignVCenter);
-    }
-    layout->addWidget(status_, 1, Qt::AlignVCenter);
-    layout->addSpacing(4);
-    for (QWidget* item : std::initializer_list<QWidget*>{pick_, rotateLeft_, rotateRight_, filmstrip_, slideshow_, ocr_,
-                                                         combine_, collage_, edit_, copy_, export_, overflow_}) {
-        layout->addWidget(item, 0, Qt::AlignVCenter);
-    }
-    container_->setContent(row);
+    layOut(12, 6,
+           {open_, reveal_, trash_, divider_, position_, Item(status_, 1), Item::gap(4), pick_, rotateLeft_,
+            rotateRight_, filmstrip_, slideshow_, ocr_, combine_, collage_, edit_, copy_, export_, overflowButton()});
 
     const auto call = [this](void (BrowseViewModel::*member)()) { return [this, member] { (vm_.*member)(); }; };
-    const auto forward = [](const std::function<void()>& action) {
-        return [action] {
-            if (action) action();
-        };
-    };
     connect(open_, &QAbstractButton::clicked, this, call(&BrowseViewModel::openFolderOrImageDialog));
     connect(reveal_, &QAbstractButton::clicked, this, call(&BrowseViewModel::revealSelectedInFinder));
     connect(trash_, &QAbstractButton::clicked, this, call(&BrowseViewModel::requestDeleteSelected));
@@ -112,19 +67,11 @@ BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions acti
             [this] { vm_.setShowFilmstripInViewer(!vm_.showFilmstripInViewer()); });
     connect(slideshow_, &QAbstractButton::clicked, this, call(&BrowseViewModel::toggleSlideshow));
     connect(ocr_, &QAbstractButton::clicked, this, call(&BrowseViewModel::performViewerOCR));
-    connect(combine_, &QAbstractButton::clicked, this, forward(actions_.onSendToCombine));
-    connect(collage_, &QAbstractButton::clicked, this, forward(actions_.onSendToCollage));
-    connect(edit_, &QAbstractButton::clicked, this, forward(actions_.onSendToEditor));
-    connect(copy_, &QAbstractButton::clicked, this, forward(actions_.onCopyOutput));
-    connect(export_, &QAbstractButton::clicked, this, forward(actions_.onRequestExport));
-    connect(overflow_->menu(), &QMenu::aboutToShow, this, [this] {
-        overflow_->menu()->clear();
-        buildOverflowMenu(*overflow_->menu());
-    });
-    connect(container_, &StudioFixedBarContainer::measuredWidthChanged, this, [this](double width) {
-        measuredWidth_ = width;
-        refresh();
-    });
+    forwardClicks(combine_, actions_.onSendToCombine);
+    forwardClicks(collage_, actions_.onSendToCollage);
+    forwardClicks(edit_, actions_.onSendToEditor);
+    forwardClicks(copy_, actions_.onCopyOutput);
+    forwardClicks(export_, actions_.onRequestExport);
     connect(&vm_, &BrowseViewModel::changed, this, [this](Field field) {
         switch (field) {
         case Field::displayMode:
@@ -147,7 +94,7 @@ BrowseBottomControlBar::BrowseBottomControlBar(BrowseViewModel& vm, Actions acti
 }
 
 BrowseBottomBarOverflowState BrowseBottomControlBar::overflowState() const {
-    return ToolbarOverflowLayout::browseBottomBar(measuredWidth_, vm_.displayMode() == BrowseDisplayMode::viewer);
+    return ToolbarOverflowLayout::browseBottomBar(measuredWidth(), vm_.displayMode() == BrowseDisplayMode::viewer);
 }
 
 QString BrowseBottomControlBar::statusText() const {
@@ -226,39 +173,31 @@ void BrowseBottomControlBar::refresh() {
                                                         : lookUp("发送到编辑（支持 ⌘S 原图保存）"));
     InstantTooltip::of(copy_)->setTitle(viewerSelection ? lookUp("复制选区到剪贴板") : lookUp("复制图片到剪贴板"));
     InstantTooltip::of(export_)->setTitle(viewerSelection ? lookUp("导出当前选区") : lookUp("导出当前图片"));
-    overflow_->setVisible(state.hasOverflow || viewer);
+    overflowButton()->setVisible(state.hasOverflow || viewer);
 }
 
-void BrowseBottomControlBar::buildOverflowMenu(QMenu& menu) {
+void BrowseBottomControlBar::fillOverflowMenu(QMenu& menu) {
     const BrowseBottomBarOverflowState state = overflowState();
     const bool viewer = vm_.displayMode() == BrowseDisplayMode::viewer;
     const int selectionCount = int(vm_.orderedSelectedItems().size());
-    const QColor iconColor = palette().color(QPalette::Text);
-    const auto add = [&](const QString& text, const char* icon, std::function<void()> action, bool enabled = true) {
-        QAction* entry =
-            menu.addAction(QIcon(SymbolIcons::pixmap(QString::fromUtf8(icon), 16, iconColor, devicePixelRatioF())),
-                           text, this, std::move(action));
-        entry->setEnabled(enabled);
-        return entry;
-    };
     if (!state.showFileOps) {
-        add(
-            lookUp("在 Finder 中显示 (⌘R)"), "arrow.up.forward.app", [this] { vm_.revealSelectedInFinder(); },
+        addMenuAction(
+            menu, lookUp("在 Finder 中显示 (⌘R)"), "arrow.up.forward.app", [this] { vm_.revealSelectedInFinder(); },
             vm_.currentDirectoryURL().has_value());
-        QAction* trash = add(
-            lookUp("移到废纸篓 (Delete)"), "trash", [this] { vm_.requestDeleteSelected(); }, selectionCount > 0);
+        QAction* trash = addMenuAction(
+            menu, lookUp("移到废纸篓 (Delete)"), "trash", [this] { vm_.requestDeleteSelected(); }, selectionCount > 0);
         trash->setProperty("destructive", true);
         menu.addSeparator();
     }
     if (!state.showSecondarySend) {
-        add(
-            lookUp("发送到拼图"), "square.stack.3d.down.right",
+        addMenuAction(
+            menu, lookUp("发送到拼图"), "square.stack.3d.down.right",
             [this] {
             if (actions_.onSendToCombine) actions_.onSendToCombine();
             },
             selectionCount > 0);
-        add(
-            lookUp("发送到拼贴"), "rectangle.split.2x2",
+        addMenuAction(
+            menu, lookUp("发送到拼贴"), "rectangle.split.2x2",
             [this] {
             if (actions_.onSendToCollage) actions_.onSendToCollage();
             },
@@ -268,17 +207,17 @@ void BrowseBottomControlBar::buildOverflowMenu(QMenu& menu) {
     if (!viewer) return;
     if (!state.showViewerControls) {
         const bool picked = vm_.isFocusedItemPicked();
-        add(picked ? lookUp("取消勾选当前图 (X)") : lookUp("随手勾选当前图 (X)"), "checkmark.circle",
-            [this] { vm_.togglePickFocusedItem(); });
-        add(lookUp("向左临时旋转 90° ([ / ⇧R)"), "rotate.left", [this] { vm_.rotateViewerLeft90(); });
-        add(lookUp("向右临时旋转 90° (] / R)"), "rotate.right", [this] { vm_.rotateViewerRight90(); });
-        add(vm_.showFilmstripInViewer() ? lookUp("隐藏胶片条 (F)") : lookUp("显示胶片条 (F)"), "film",
-            [this] { vm_.setShowFilmstripInViewer(!vm_.showFilmstripInViewer()); });
+        addMenuAction(menu, picked ? lookUp("取消勾选当前图 (X)") : lookUp("随手勾选当前图 (X)"), "checkmark.circle",
+                      [this] { vm_.togglePickFocusedItem(); });
+        addMenuAction(menu, lookUp("向左临时旋转 90° ([ / ⇧R)"), "rotate.left", [this] { vm_.rotateViewerLeft90(); });
+        addMenuAction(menu, lookUp("向右临时旋转 90° (] / R)"), "rotate.right", [this] { vm_.rotateViewerRight90(); });
+        addMenuAction(menu, vm_.showFilmstripInViewer() ? lookUp("隐藏胶片条 (F)") : lookUp("显示胶片条 (F)"), "film",
+                      [this] { vm_.setShowFilmstripInViewer(!vm_.showFilmstripInViewer()); });
         const bool playing = vm_.isSlideshowPlaying();
-        add(playing ? lookUp("暂停幻灯片 (P)") : lookUp("播放幻灯片 (P)"), playing ? "pause.fill" : "play.fill",
-            [this] { vm_.toggleSlideshow(); });
-        add(
-            vm_.viewerSelectionRect() ? lookUp("OCR 识别选区文字 (⌘T)") : lookUp("OCR 识别图片文字 (⌘T)"),
+        addMenuAction(menu, playing ? lookUp("暂停幻灯片 (P)") : lookUp("播放幻灯片 (P)"),
+                      playing ? "pause.fill" : "play.fill", [this] { vm_.toggleSlideshow(); });
+        addMenuAction(
+            menu, vm_.viewerSelectionRect() ? lookUp("OCR 识别选区文字 (⌘T)") : lookUp("OCR 识别图片文字 (⌘T)"),
             "text.viewfinder", [this] { vm_.performViewerOCR(); },
             vm_.focusedItem().has_value() && !vm_.isPerformingViewerOCR());
         menu.addSeparator();

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "Models/BrowseBottomBarOverflowState.h"
-
-#include <QWidget>
+#include "Views/Common/StudioCommandBar.h"
 
 #include <functional>
 
@@ -11,15 +10,13 @@ class ImageOCRButton;
 class QMenu;
 class StudioBarDivider;
 class StudioBorderedButton;
-class StudioFixedBarContainer;
 class StudioLabel;
-class StudioOverflowMenuButton;
 class StudioResponsiveButton;
 
 // The browser's bottom bar: open, reveal, Trash, the status text, the viewer's controls,
 // combine and collage, edit, copy, export and the overflow menu. Narrow bars show icons only and
 // move whole groups into the menu, by the shared overflow rule.
-class BrowseBottomControlBar : public QWidget {
+class BrowseBottomControlBar : public StudioCommandBar {
     Q_OBJECT
 public:
     struct Actions {
@@ -34,11 +31,10 @@ public:
 
     BrowseBottomBarOverflowState overflowState() const;
     // Fills the overflow menu as it opens.
-    void buildOverflowMenu(QMenu& menu);
+    void fillOverflowMenu(QMenu& menu) override;
     // The status text as shown: counts, the viewer position and name, or "no folder".
     QString statusText() const;
 
-    StudioFixedBarContainer* container() const { return container_; }
     StudioResponsiveButton* openButton() const { return open_; }
     StudioBorderedButton* revealButton() const { return reveal_; }
     StudioBorderedButton* trashButton() const { return trash_; }
@@ -53,14 +49,12 @@ public:
     StudioResponsiveButton* editButton() const { return edit_; }
     StudioResponsiveButton* copyButton() const { return copy_; }
     StudioResponsiveButton* exportButton() const { return export_; }
-    StudioOverflowMenuButton* overflowButton() const { return overflow_; }
 
 private:
-    void refresh();
+    void refresh() override;
 
     BrowseViewModel& vm_;
     Actions actions_;
-    StudioFixedBarContainer* container_;
     StudioResponsiveButton* open_;
     StudioBorderedButton* reveal_;
     StudioBorderedButton* trash_;
@@ -78,6 +72,4 @@ private:
     StudioResponsiveButton* edit_;
     StudioResponsiveButton* copy_;
     StudioResponsiveButton* export_;
-    StudioOverflowMenuButton* overflow_;
-    double measuredWidth_ = 0;
 };

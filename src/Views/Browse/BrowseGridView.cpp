@@ -10,7 +10,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
-#include "Views/Editor/SymbolImage.h"
+#include "Views/Common/SymbolImage.h"
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>

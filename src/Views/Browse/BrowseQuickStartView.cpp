@@ -8,6 +8,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/SymbolPlate.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,25 +18,6 @@
 namespace {
 
 QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
-
-// The 72-point icon plate at the top of the card.
-class IconTile final : public QWidget {
-public:
-    explicit IconTile(QWidget* parent) : QWidget(parent) { setFixedSize(72, 72); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-        painter.fillPath(plate, StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.85));
-        painter.setPen(QPen(StudioTheme::border(this), 1));
-        painter.drawPath(plate);
-        SymbolIcons::paint(painter, QRectF(20, 20, 32, 32), QStringLiteral("photo.on.rectangle"),
-                           StudioTheme::accent(this));
-    }
-};
 
 // One favourite place: its symbol over its title on an 84 × 68 card; the whole card clicks.
 class PlaceButton final : public StudioButton {
@@ -78,7 +60,7 @@ BrowseQuickStartView::BrowseQuickStartView(BrowseViewModel& vm, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(20);
-    column->addWidget(new IconTile(this), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolPlate(QStringLiteral("photo.on.rectangle"), 32, this), 0, Qt::AlignHCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
     auto* title = new StudioLabel(lookUp("快速浏览本地图片"), StudioTheme::Role::primaryText,

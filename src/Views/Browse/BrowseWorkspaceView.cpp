@@ -9,18 +9,17 @@
 #include "Views/Browse/BrowseSidebarView.h"
 #include "Views/Browse/BrowseTopControlBar.h"
 #include "Views/Browse/BrowseViewerStageView.h"
-#include "Views/Common/DropURLHelper.h"
+#include "Views/Common/DropHighlightView.h"
+#include "Views/Common/FileDropTarget.h"
 #include "Views/Common/MessageBoxText.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/ToastBannerView.h"
 
-#include <QDragEnterEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,24 +45,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), StudioTheme::canvasBackground(this)); }
 };
 
-// The accent outline shown while a drag of files is over the page.
-class DropHighlight final : public QWidget {
-public:
-    explicit DropHighlight(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
-        const QColor accent = StudioTheme::accent(this);
-        painter.fillPath(path, StudioTheme::withOpacity(accent, 0.08));
-        painter.setPen(QPen(accent, 3));
-        painter.drawPath(path);
-    }
-};
-
 }  // namespace
 
 BrowseWorkspaceView::BrowseWorkspaceView(BrowseViewModel& vm, Actions actions, TextRecognizer* recognizer,
@@ -81,11 +62,10 @@ BrowseWorkspaceView::BrowseWorkspaceView(BrowseViewModel& vm, Actions actions, T
       stage_(new BrowseViewerStageView(vm, false, recognizer, centre_)),
       infoCard_(new BrowseInfoHUDView([this] { vm_.setIsShowingInfoHUD(false); },
                                       [this] { vm_.revealSelectedInFinder(); }, centre_)),
-      dropHighlight_(new DropHighlight(centre_)),
+      dropHighlight_(new DropHighlightView(centre_)),
       bottomBar_(new BrowseBottomControlBar(vm, actions, this)),
       fullscreen_(new BrowseFullscreenController(vm, recognizer, this)) {
     setObjectName(QStringLiteral("browseWorkspace"));
-    setAcceptDrops(true);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -101,7 +81,10 @@ BrowseWorkspaceView::BrowseWorkspaceView(BrowseViewModel& vm, Actions actions, T
     column->addWidget(bottomBar_);
     row->addLayout(column, 1);
     centre_->installEventFilter(this);
-    dropHighlight_->hide();
+    new FileDropTarget(this, dropHighlight_, [self = QPointer<BrowseWorkspaceView>(this)](const QList<QUrl>& urls) {
+        // Only the first of a drop opens: a folder in the grid, a picture in the viewer.
+        if (self) self->vm_.openURL(urls.front());
+    });
     if (!vm_.openPanel) {
         vm_.openPanel = [this](const std::optional<QUrl>& initial) { return BrowseOpenPanel::run(window(), initial); };
     }
@@ -180,8 +163,8 @@ void BrowseWorkspaceView::layoutCentre() {
     infoCard_->adjustSize();
     const int margin = BrowseInfoHUDView::shadowMargin;
     infoCard_->move(area.width() - infoCard_->width() + margin - 14, 14 - margin);
-    dropHighlight_->setGeometry(area.adjusted(10, 10, -10, -10));
-    for (QWidget* layer : {static_cast<QWidget*>(infoCard_), dropHighlight_}) layer->raise();
+    dropHighlight_->setGeometry(area);
+    for (QWidget* layer : std::initializer_list<QWidget*>{infoCard_, dropHighlight_}) layer->raise();
     if (toast_) toast_->raise();
 }
 
@@ -198,28 +181,6 @@ void BrowseWorkspaceView::resizeEvent(QResizeEvent* event) {
 void BrowseWorkspaceView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     vm_.restoreInitialDirectoryIfNeeded();
-}
-
-void BrowseWorkspaceView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DropURLHelper::carriesFiles(event->mimeData())) return;
-    event->acceptProposedAction();
-    dropHighlight_->show();
-    dropHighlight_->raise();
-}
-
-void BrowseWorkspaceView::dragLeaveEvent(QDragLeaveEvent*) { dropHighlight_->hide(); }
-
-void BrowseWorkspaceView::dropEvent(QDropEvent* event) {
-    dropHighlight_->hide();
-    QPointer<BrowseWorkspaceView> self(this);
-    const bool accepted = DropURLHelper::loadFileURLs(event->mimeData(), [self](const QList<QUrl>& urls) {
-        // Only the first of a drop opens: a folder in the grid, a picture in the viewer.
-        if (self && !urls.isEmpty()) self->vm_.openURL(urls.front());
-    });
-    if (accepted)
-        event->acceptProposedAction();
-    else
-        event->ignore();
 }
 
 void BrowseWorkspaceView::syncBulkDeleteAlert() {

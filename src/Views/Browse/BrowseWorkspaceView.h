@@ -15,6 +15,7 @@ class BrowseQuickStartView;
 class BrowseSidebarView;
 class BrowseTopControlBar;
 class BrowseViewerStageView;
+class DropHighlightView;
 class TextRecognizer;
 
 // The browser's page: sidebar, top bar, the centre (quick start, grid or viewer stage, with the
@@ -38,7 +39,7 @@ public:
     BrowseGridView* grid() const { return grid_; }
     BrowseViewerStageView* stage() const { return stage_; }
     BrowseInfoHUDView* infoCard() const { return infoCard_; }
-    QWidget* dropHighlight() const { return dropHighlight_; }
+    DropHighlightView* dropHighlight() const { return dropHighlight_; }
     ToastBannerView* toast() const { return toast_; }
     QMessageBox* bulkDeleteAlert() const { return alert_; }
     BrowseFullscreenController* fullscreen() const { return fullscreen_; }
@@ -46,9 +47,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -69,7 +67,7 @@ private:
     BrowseGridView* grid_;
     BrowseViewerStageView* stage_;
     BrowseInfoHUDView* infoCard_;
-    QWidget* dropHighlight_;
+    DropHighlightView* dropHighlight_;
     QPointer<ToastBannerView> toast_;
     BrowseBottomControlBar* bottomBar_;
     BrowseFullscreenController* fullscreen_;

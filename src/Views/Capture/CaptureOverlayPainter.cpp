@@ -188,7 +188,7 @@ void drawSelectionOverlay(QPainter& painter, const CaptureOverlayViewState& stat
 std::optional<QRectF> highlightedWindowRect(const CaptureOverlayViewState& state) {
     const auto window = state.hoveredWindow();
     if (!window) return std::nullopt;
-    const QRectF k = Layout::windowRectInView(*window, state.snapshot().appKitFrame, state.viewSize());
+    const QRectF k = Layout::windowRectInView(*window, state.snapshot().screenFrame, state.viewSize());
     if (k.width() < 2 || k.height() < 2) return std::nullopt;
     return k;
 }

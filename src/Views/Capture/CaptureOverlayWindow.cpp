@@ -82,7 +82,7 @@ CaptureOverlayWindow::CaptureOverlayWindow(CaptureOverlayViewState& state)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(state_.snapshot().appKitFrame.toRect());
+    setGeometry(state_.snapshot().screenFrame.toRect());
     actionBar_->hide();
     grabRetry_.setInterval(grabRetryMilliseconds);
     connect(&grabRetry_, &QTimer::timeout, this, &CaptureOverlayWindow::tryGrab);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Models/CollageBottomBarOverflowState.h"
+#include "Views/Common/StudioCommandBar.h"
 
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -11,14 +11,12 @@
 class CollageViewModel;
 class StudioBarDivider;
 class StudioBorderedButton;
-class StudioFixedBarContainer;
 class StudioLabel;
-class StudioOverflowMenuButton;
 class StudioResponsiveButton;
 
 // The strip of commands under the collage stage; it narrows by hiding the hint, then titles, then
 // moving cell commands and send-to-editor into an overflow menu.
-class CollageBottomBar : public QWidget {
+class CollageBottomBar : public StudioCommandBar {
     Q_OBJECT
 
 public:
@@ -31,7 +29,7 @@ public:
     };
     CollageBottomBar(CollageViewModel& vm, Actions actions, QWidget* parent = nullptr);
 
-    void refresh();
+    void refresh() override;
     CollageBottomBarOverflowState overflowState() const;
     std::optional<int> selectedFilledCell() const;
     void toggleSwap();
@@ -44,15 +42,13 @@ public:
     StudioResponsiveButton* copyButton() const { return copy_; }
     StudioResponsiveButton* exportButton() const { return export_; }
     StudioLabel* hint() const { return hint_; }
-    StudioOverflowMenuButton* overflowButton() const { return overflow_; }
 
 private:
-    void rebuildMenu();
+    void fillOverflowMenu(QMenu& menu) override;
+    void clearCells();
 
     QPointer<CollageViewModel> vm_;
     Actions actions_;
-    double measuredWidth_ = 0;
-    StudioFixedBarContainer* container_;
     StudioResponsiveButton* add_;
     StudioBorderedButton* paste_;
     StudioBarDivider* swapDivider_;
@@ -63,5 +59,4 @@ private:
     StudioResponsiveButton* send_;
     StudioResponsiveButton* copy_;
     StudioResponsiveButton* export_;
-    StudioOverflowMenuButton* overflow_;
 };

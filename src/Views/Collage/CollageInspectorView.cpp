@@ -13,7 +13,7 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Common/StudioTheme.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -99,7 +99,7 @@ cellSection_(new CollageCellSection(vm)), templatePane_(new CollageTemplatePane(
     grid->setHorizontalSpacing(5);
     grid->setVerticalSpacing(5);
     int position = 0;
-    for (const CollageAspectPreset preset : allCases<CollageAspectPreset>()) {
+    for (const AspectPreset preset : AspectPresets::collage) {
         auto* button = new PresetButton(L10n::text(rawValue(preset)), parameters_);
         connect(button, &QAbstractButton::clicked, this, [this, preset] {
             if (vm_) vm_->applyAspectPreset(preset);
@@ -161,7 +161,7 @@ void CollageInspectorView::writeSize(bool width, int value) {
     if (!vm_) return;
     const int clamped = std::clamp(value, 200, 12000);
     vm_->editSettings([width, clamped](CollageSettings& s) { (width ? s.canvasWidth : s.canvasHeight) = clamped; });
-    vm_->setSelectedAspectPreset(CollageAspectPreset::custom);
+    vm_->setSelectedAspectPreset(AspectPreset::custom);
     refresh();
 }
 
@@ -170,7 +170,7 @@ void CollageInspectorView::refresh() {
     const CollageSettings& s = vm_->settings();
     sizeHeader_->setTrailingText(QString::number(s.canvasWidth) + QStringLiteral(" × ") +
                                  QString::number(s.canvasHeight));
-    const auto presets = allCases<CollageAspectPreset>();
+    const auto presets = AspectPresets::collage;
     for (std::size_t i = 0; i < presetButtons_.size(); ++i)
         presetButtons_[i]->setChecked(presets[i] == vm_->selectedAspectPreset());
     width_->setValue(s.canvasWidth);

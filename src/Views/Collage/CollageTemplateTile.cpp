@@ -8,20 +8,24 @@
 #include <QPainterPath>
 
 CollageTemplateTile::CollageTemplateTile(const CollageTemplate& shown, bool selected, QWidget* parent)
-    : StudioButton(parent),
-      id_(shown.id),
-      name_(shown.name),
-      picture_(CollageTemplateThumbnails::image(shown, selected)),
-      selected_(selected) {
-    setToolTip(name_);
-    setAccessibleName(name_);
+    : SelectableTile(parent), shown_(shown) {
+    setSelected(selected);
+    setToolTip(shown_.name);
+    setAccessibleName(shown_.name);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
 }
 
+// The drawing differs by selection: drawn again when next shown.
+void CollageTemplateTile::selectionChanged() {
+    picture_ = QImage();
+    lightPicture_ = QImage();
+}
+
 // The drawing's white strokes vanish on the light card: there the same alphas are shown in black.
 const QImage& CollageTemplateTile::shownPicture() {
-    if (selected_ || StudioTheme::isDark(this)) return picture_;
+    if (picture_.isNull()) picture_ = CollageTemplateThumbnails::image(shown_, isSelected());
+    if (isSelected() || StudioTheme::isDark(this)) return picture_;
     if (lightPicture_.isNull()) {
         lightPicture_ = picture_;
         QPainter tint(&lightPicture_);
@@ -37,16 +41,16 @@ void CollageTemplateTile::paintEvent(QPaintEvent*) {
     const QRectF plate(0.5, 0.5, width() - 1, 52);
     QPainterPath shape;
     shape.addRoundedRect(plate, 7, 7);
-    painter.fillPath(shape, selected_ ? StudioTheme::withOpacity(StudioTheme::accent(this), 0.15)
-                                      : StudioTheme::cardBackground(this));
-    painter.strokePath(shape,
-                       QPen(selected_ ? StudioTheme::accent(this) : StudioTheme::border(this), selected_ ? 1.6 : 1));
+    painter.fillPath(shape, isSelected() ? StudioTheme::withOpacity(StudioTheme::accent(this), 0.15)
+                                         : StudioTheme::cardBackground(this));
+    painter.strokePath(
+        shape, QPen(isSelected() ? StudioTheme::accent(this) : StudioTheme::border(this), isSelected() ? 1.6 : 1));
     // 136 × 104 pixels shown at 68 × 52 points, centred.
     const QRectF picture((width() - 68) / 2.0, 0, 68, 52);
     painter.drawImage(picture, shownPicture());
     painter.setFont(StudioFonts::system(10));
-    painter.setPen(selected_ ? StudioTheme::primaryText(this) : StudioTheme::subtleText(this));
+    painter.setPen(isSelected() ? StudioTheme::primaryText(this) : StudioTheme::subtleText(this));
     const QRect nameRect(0, 56, width(), 16);
     painter.drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(name_, Qt::ElideRight, width()));
+                     painter.fontMetrics().elidedText(shown_.name, Qt::ElideRight, width()));
 }

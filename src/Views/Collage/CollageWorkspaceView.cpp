@@ -5,9 +5,9 @@
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageBottomBar.h"
 #include "Views/Collage/CollageCanvasView.h"
-#include "Views/Common/PaintedLayer.h"
 #include "Views/Common/CheckerboardBackground.h"
-#include "Views/Common/DropURLHelper.h"
+#include "Views/Common/DropHighlightView.h"
+#include "Views/Common/FileDropTarget.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioCanvasShadowBackdrop.h"
 #include "Views/Common/StudioFonts.h"
@@ -16,7 +16,6 @@
 #include "Views/Common/ToastBannerView.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -70,16 +69,7 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
       checkerboard_(new CheckerboardBackground(10, card_)),
       canvas_(new CollageCanvasView(vm, card_)),
       banner_(new SwapBanner([this] { setSwapSourceCell(std::nullopt); }, stageArea_)),
-      dropHighlight_(new PaintedLayer(
-          [](QPainter& painter, QWidget& layer, const QRect&) {
-    const QRectF frame = QRectF(layer.rect()).adjusted(10, 10, -10, -10);
-    QPainterPath outline;
-    outline.addRoundedRect(frame, 12, 12);
-    painter.fillPath(outline, StudioTheme::withOpacity(StudioTheme::accent(&layer), 0.08));
-    painter.strokePath(outline, QPen(StudioTheme::accent(&layer), 3));
-          },
-          stageArea_)) {
-    setAcceptDrops(true);
+      dropHighlight_(new DropHighlightView(stageArea_)) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -106,7 +96,9 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
     canvas_->swapSource = [this] { return swapSourceCell_; };
     canvas_->onSwapSourceChanged = [this](std::optional<int> cell) { setSwapSourceCell(cell); };
     banner_->hide();
-    dropHighlight_->hide();
+    new FileDropTarget(this, dropHighlight_, [vm = vm_](const QList<QUrl>& urls) {
+        if (vm) vm->addImages(urls);
+    });
     // Decoding runs on this thread: show it is busy rather than freezing silently.
     vm.onBusy = [](bool busy) {
         if (busy) {
@@ -211,39 +203,11 @@ bool CollageWorkspaceView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == card_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         checkerboard_->setGeometry(card_->rect());
         canvas_->setGeometry(card_->rect());
-        const QRect g = card_->geometry();
-        shadow_->setGeometry(
-            g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));
+        shadow_->placeAround(card_->geometry());
     } else if (watched == stageArea_ && event->type() == QEvent::Resize) {
         refreshStage();
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void CollageWorkspaceView::setDropTargeted(bool targeted) {
-    if (dropTargeted_ == targeted) return;
-    dropTargeted_ = targeted;
-    dropHighlight_->setVisible(targeted);
-    dropHighlight_->raise();
-}
-
-void CollageWorkspaceView::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DropURLHelper::carriesFiles(event->mimeData())) return;
-    setDropTargeted(true);
-    event->acceptProposedAction();
-}
-
-void CollageWorkspaceView::dragLeaveEvent(QDragLeaveEvent*) { setDropTargeted(false); }
-
-void CollageWorkspaceView::dropEvent(QDropEvent* event) {
-    setDropTargeted(false);
-    QPointer<CollageViewModel> vm = vm_;
-    const bool accepted = DropURLHelper::loadFileURLs(event->mimeData(), [vm](const QList<QUrl>& urls) {
-        QList<QUrl> files;
-        for (const QUrl& url : urls) {
-            if (url.isLocalFile()) files.append(url);
-        }
-        if (vm && !files.isEmpty()) vm->addImages(files);
-    });
-    if (accepted) event->acceptProposedAction();
-}
+bool CollageWorkspaceView::isDropTargeted() const { return dropHighlight_->isTargeted(); }

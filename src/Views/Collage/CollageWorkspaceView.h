@@ -9,6 +9,7 @@
 class CollageBottomBar;
 class CollageCanvasView;
 class CollageViewModel;
+class DropHighlightView;
 class StudioCanvasShadowBackdrop;
 class StudioFixedBarContainer;
 class StudioZoomPanCanvas;
@@ -16,7 +17,7 @@ class ToastBannerView;
 class CheckerboardBackground;
 
 // The collage page: the stage (canvas in a zoomable viewport, swap banner, drop highlight, toast),
-// a divider and the bottom bar. It keeps only the swap source and the drop flag; everything else
+// a divider and the bottom bar. It keeps only the swap source; everything else
 // lives in the view model.
 class CollageWorkspaceView : public QWidget {
     Q_OBJECT
@@ -34,16 +35,13 @@ public:
     void setSwapSourceCell(std::optional<int> cell);
     CollageCanvasView* canvas() const { return canvas_; }
     CollageBottomBar* bottomBar() const { return bar_; }
-    bool isDropTargeted() const { return dropTargeted_; }
+    bool isDropTargeted() const;
 
     static constexpr double fitPadding = 36;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -51,7 +49,6 @@ private:
     void refreshStage();
     void refreshToast();
     void layoutOverlays();
-    void setDropTargeted(bool targeted);
 
     QPointer<CollageViewModel> vm_;
     QWidget* stageArea_;
@@ -61,11 +58,10 @@ private:
     CheckerboardBackground* checkerboard_;
     CollageCanvasView* canvas_;
     QWidget* banner_;
-    QWidget* dropHighlight_;
+    DropHighlightView* dropHighlight_;
     QPointer<ToastBannerView> toast_;
     StudioFixedBarContainer* barContainer_;
     CollageBottomBar* bar_;
     std::optional<int> swapSourceCell_;
-    bool dropTargeted_ = false;
     QString lastTemplateID_;
 };

@@ -1,21 +1,18 @@
 #pragma once
 
 #include "Models/CombineBottomBarOverflowState.h"
-
-#include <QWidget>
+#include "Views/Common/StudioCommandBar.h"
 
 #include <functional>
 
 class CombineViewModel;
 class StudioBarDivider;
 class StudioBorderedButton;
-class StudioFixedBarContainer;
-class StudioOverflowMenuButton;
 class StudioResponsiveButton;
 
 // The combine page's bottom bar: list actions on the left, output actions on the right; a short
 // bar turns compact and moves whole groups into the overflow menu.
-class CombineBottomBar : public QWidget {
+class CombineBottomBar : public StudioCommandBar {
     Q_OBJECT
 public:
     struct Actions {
@@ -26,9 +23,6 @@ public:
     CombineBottomBar(CombineViewModel& vm, Actions actions, QWidget* parent = nullptr);
 
     CombineBottomBarOverflowState overflowState() const;
-    // The overflow menu as it would open now.
-    void rebuildMenu();
-    StudioOverflowMenuButton* overflowButton() const { return overflow_; }
     StudioResponsiveButton* addButton() const { return add_; }
     StudioBorderedButton* pasteButton() const { return paste_; }
     StudioResponsiveButton* reverseButton() const { return reverse_; }
@@ -38,14 +32,12 @@ public:
     StudioResponsiveButton* copyButton() const { return copy_; }
     StudioResponsiveButton* exportButton() const { return export_; }
 
-    static constexpr double barHeight = 38;
-
 private:
-    void refresh();
+    void refresh() override;
+    void fillOverflowMenu(QMenu& menu) override;
 
     CombineViewModel& vm_;
     Actions actions_;
-    StudioFixedBarContainer* container_;
     StudioResponsiveButton* add_;
     StudioBorderedButton* paste_;
     StudioBarDivider* orderDivider_;
@@ -55,6 +47,4 @@ private:
     StudioResponsiveButton* send_;
     StudioResponsiveButton* copy_;
     StudioResponsiveButton* export_;
-    StudioOverflowMenuButton* overflow_;
-    double availableWidth_ = 0;
 };

@@ -12,8 +12,10 @@
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Common/StudioTheme.h"
-#include "Views/Editor/InspectorToggle.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/InspectorCard.h"
+#include "Views/Common/InspectorToggle.h"
+#include "Views/Common/PixelField.h"
+#include "Views/Common/SelectableTile.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -27,20 +29,14 @@ namespace {
 QString lookUp(const char* key) { return L10n::text(QString::fromUtf8(key)); }
 
 // One joining-method tile: the direction's symbol over its title, accent-filled when chosen.
-class DirectionTile : public StudioButton {
+class DirectionTile : public SelectableTile {
 public:
-    DirectionTile(CombineDirection direction, QWidget* parent) : StudioButton(parent), direction_(direction) {
+    DirectionTile(CombineDirection direction, QWidget* parent) : SelectableTile(parent), direction_(direction) {
         setAccessibleName(L10n::text(rawValue(direction)));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setFixedHeight(10 + 16 + 5 + QFontMetrics(StudioFonts::system(11)).height() + 10);
         setFocusPolicy(Qt::NoFocus);
     }
-    void setChosen(bool chosen) {
-        if (chosen_ == chosen) return;
-        chosen_ = chosen;
-        update();
-    }
-    bool isChosen() const { return chosen_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -48,10 +44,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, chosen_ ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
-        const QColor ink = chosen_ ? QColor(Qt::white) : StudioTheme::subtleText(this);
+        painter.fillPath(shape, isSelected() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
+        const QColor ink = isSelected() ? QColor(Qt::white) : StudioTheme::subtleText(this);
         SymbolIcons::paint(painter, QRectF((width() - 16) / 2.0, 10, 16, 16), systemImage(direction_), ink);
-        const QFont font = StudioFonts::system(11, chosen_ ? QFont::DemiBold : QFont::Normal);
+        const QFont font = StudioFonts::system(11, isSelected() ? QFont::DemiBold : QFont::Normal);
         painter.setFont(font);
         painter.setPen(ink);
         const QString title =
@@ -61,22 +57,6 @@ protected:
 
 private:
     CombineDirection direction_;
-    bool chosen_ = false;
-};
-
-// The rounded card behind the output summary.
-class SummaryCard : public QWidget {
-public:
-    explicit SummaryCard(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, StudioTheme::cardBackground(this));
-    }
 };
 
 QWidget* divider(QWidget* parent) { return new StudioDivider(parent); }
@@ -260,7 +240,7 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
     column->addWidget(divider(pane));
 
     // The output summary card.
-    auto* summary = new SummaryCard(pane);
+    auto* summary = new InspectorCard(8, pane);
     summary->setObjectName(QStringLiteral("combineSummary"));
     auto* summaryColumn = new QVBoxLayout(summary);
     summaryColumn->setContentsMargins(10, 10, 10, 10);
@@ -290,7 +270,7 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
     refresh();
 }
 
-StudioButton* CombineInspectorView::directionTile(CombineDirection direction) const {
+SelectableTile* CombineInspectorView::directionTile(CombineDirection direction) const {
     return tiles_[std::size_t(direction)];
 }
 
@@ -303,7 +283,7 @@ void CombineInspectorView::edit(const std::function<void(CombineSettings&)>& cha
 void CombineInspectorView::refresh() {
     const CombineSettings& s = vm_.settings();
     for (const CombineDirection d : allCases<CombineDirection>()) {
-        static_cast<DirectionTile*>(tiles_[std::size_t(d)])->setChosen(s.direction == d);
+        tiles_[std::size_t(d)]->setSelected(s.direction == d);
     }
     const bool grid = s.direction == CombineDirection::tile;
     columnsBlock_->setVisible(grid);

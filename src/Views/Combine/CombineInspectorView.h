@@ -15,7 +15,7 @@ class PixelField;
 class QComboBox;
 class QLineEdit;
 class StudioBorderedButton;
-class StudioButton;
+class SelectableTile;
 class StudioLabel;
 class StudioSegmentedPicker;
 class StudioSliderRow;
@@ -30,7 +30,7 @@ public:
     // What the custom size fields store for a typed number.
     static int clampedCustomSize(int value) { return std::clamp(value, 32, 16000); }
 
-    StudioButton* directionTile(CombineDirection direction) const;
+    SelectableTile* directionTile(CombineDirection direction) const;
     QWidget* columnsBlock() const { return columnsBlock_; }
     StudioLabel* columnsLabel() const { return columnsLabel_; }
     StudioBorderedButton* columnsStepDown() const { return stepDown_; }
@@ -56,7 +56,7 @@ private:
     void edit(const std::function<void(CombineSettings&)>& change);
 
     CombineViewModel& vm_;
-    std::array<StudioButton*, 3> tiles_{};
+    std::array<SelectableTile*, 3> tiles_{};
     QWidget* columnsBlock_;
     StudioLabel* columnsLabel_;
     StudioBorderedButton* stepDown_;

@@ -4,6 +4,7 @@
 #include "Models/L10n.h"
 #include "State/Combine/CombineViewModel.h"
 #include "Views/Common/CheckerboardBackground.h"
+#include "Views/Common/DropHighlightView.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioCanvasImageView.h"
 #include "Views/Common/StudioCanvasShadowBackdrop.h"
@@ -12,30 +13,8 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
-
-namespace {
-
-// The accent outline shown while files hover over the page; it takes no pointer events.
-class DropHighlight : public QWidget {
-public:
-    explicit DropHighlight(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF frame = QRectF(rect()).adjusted(10, 10, -10, -10);
-        QPainterPath outline;
-        outline.addRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
-        painter.fillPath(outline, StudioTheme::withOpacity(StudioTheme::accent(this), 0.08));
-        painter.strokePath(outline, QPen(StudioTheme::accent(this), 3));
-    }
-};
-
-}  // namespace
 
 CombinePreviewStage::CombinePreviewStage(CombineViewModel& vm, QWidget* parent)
     : QWidget(parent),
@@ -53,7 +32,7 @@ CombinePreviewStage::CombinePreviewStage(CombineViewModel& vm, QWidget* parent)
                  this)),
 canvas_(new StudioZoomPanCanvas(this)), shadow_(new StudioCanvasShadowBackdrop(shadowRadius, canvas_)),
 card_(new QWidget), checkerboard_(new CheckerboardBackground(10, card_)), image_(new StudioCanvasImageView(card_)),
-dropHighlight_(new DropHighlight(this)) {
+dropHighlight_(new DropHighlightView(this)) {
     card_->setObjectName(QStringLiteral("combineCard"));
     canvas_->setContent(card_);
     shadow_->lower();
@@ -61,7 +40,6 @@ dropHighlight_(new DropHighlight(this)) {
     canvas_->onPinchZoom = [this](double factor, bool) {
         if (vm_) vm_->applySmoothZoom(factor);
     };
-    dropHighlight_->hide();
     connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         using F = CombineViewModel::Field;
         if (field == F::toastMessage) return refreshToast();
@@ -84,12 +62,11 @@ QSizeF CombinePreviewStage::canvasSize() const {
 }
 
 void CombinePreviewStage::setDropTargeted(bool targeted) {
-    if (dropTargeted_ == targeted) return;
-    dropTargeted_ = targeted;
-    dropHighlight_->setVisible(targeted);
-    dropHighlight_->raise();
+    dropHighlight_->setTargeted(targeted);
     if (toast_) toast_->raise();
 }
+
+bool CombinePreviewStage::isDropTargeted() const { return dropHighlight_->isTargeted(); }
 
 void CombinePreviewStage::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), StudioTheme::canvasBackground(this));
@@ -144,9 +121,7 @@ void CombinePreviewStage::layoutCard() {
     const QRect r = card_->rect();
     checkerboard_->setGeometry(r);
     image_->setGeometry(r);
-    const QRect g = card_->geometry();
-    const int s = int(shadowRadius);
-    shadow_->setGeometry(g.adjusted(-s, -s, s, s + 5));
+    shadow_->placeAround(card_->geometry());
 }
 
 void CombinePreviewStage::refreshToast() {

@@ -9,6 +9,7 @@
 #include <optional>
 
 class CombineViewModel;
+class DropHighlightView;
 class EmptyDropZoneView;
 class StudioCanvasImageView;
 class StudioCanvasShadowBackdrop;
@@ -21,7 +22,7 @@ public:
     explicit CombinePreviewStage(CombineViewModel& vm, QWidget* parent = nullptr);
 
     void setDropTargeted(bool targeted);
-    bool isDropTargeted() const { return dropTargeted_; }
+    bool isDropTargeted() const;
     EmptyDropZoneView* emptyZone() const { return emptyZone_; }
     StudioZoomPanCanvas* canvas() const { return canvas_; }
     StudioCanvasImageView* imageView() const { return image_; }
@@ -50,9 +51,8 @@ private:
     QWidget* card_;
     QWidget* checkerboard_;
     StudioCanvasImageView* image_;
-    QWidget* dropHighlight_;
+    DropHighlightView* dropHighlight_;
     QPointer<ToastBannerView> toast_;
-    bool dropTargeted_ = false;
     std::optional<StudioZoomPanCanvas::Configuration> configuration_;
     QSize configuredViewport_;
 };

@@ -24,11 +24,6 @@ public:
     CombineBottomBar* bottomBar() const { return bottomBar_; }
     QWidget* filmstripDivider() const { return filmstripDivider_; }
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     void refresh();
 

@@ -5,6 +5,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/SymbolPlate.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -14,28 +15,6 @@
 #include <cmath>
 
 namespace {
-
-class IconPlate : public QWidget {
-public:
-    IconPlate(const QString& icon, QWidget* parent) : QWidget(parent), icon_(icon) { setFixedSize(72, 72); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 20, 20);
-        painter.fillPath(plate, StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.85));
-        painter.setPen(QPen(StudioTheme::border(this), 1));
-        painter.drawPath(plate);
-        const double side = 34;
-        SymbolIcons::paint(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side), icon_,
-                           StudioTheme::accent(this));
-    }
-
-private:
-    QString icon_;
-};
 
 StudioBorderedButton* makeButton(const QString& title, const QString& symbol, bool prominent, int sidePadding,
                                  QWidget* parent) {
@@ -62,7 +41,7 @@ EmptyDropZoneView::EmptyDropZoneView(const QString& icon, const QString& title, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(contentPadding, contentPadding, contentPadding, contentPadding);
     column->setSpacing(16);
-    column->addWidget(new IconPlate(icon, this), 0, Qt::AlignHCenter);
+    column->addWidget(new SymbolPlate(icon, 34, this), 0, Qt::AlignHCenter);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);

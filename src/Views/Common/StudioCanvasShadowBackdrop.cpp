@@ -11,6 +11,11 @@ StudioCanvasShadowBackdrop::StudioCanvasShadowBackdrop(double radius, QWidget* p
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void StudioCanvasShadowBackdrop::placeAround(const QRect& card) {
+    const int r = int(radius_);
+    setGeometry(card.adjusted(-r, -r, r, r + 5));
+}
+
 void StudioCanvasShadowBackdrop::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     QPainterPath plate;

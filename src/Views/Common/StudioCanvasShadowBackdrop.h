@@ -8,6 +8,8 @@ class StudioCanvasShadowBackdrop : public QWidget {
 public:
     explicit StudioCanvasShadowBackdrop(double radius = 14, QWidget* parent = nullptr);
     double radius() const { return radius_; }
+    // Covers the card (a sibling's geometry) and the room its shadow takes around and below it.
+    void placeAround(const QRect& card);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

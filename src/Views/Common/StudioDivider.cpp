@@ -4,9 +4,13 @@
 
 #include <QPainter>
 
-StudioDivider::StudioDivider(QWidget* parent) : QWidget(parent) {
+StudioDivider::StudioDivider(QWidget* parent, bool overBar) : QWidget(parent), overBar_(overBar) {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StudioDivider::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), StudioTheme::border(this)); }
+void StudioDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (overBar_) painter.fillRect(rect(), StudioTheme::topBarBackground(this));
+    painter.fillRect(rect(), StudioTheme::border(this));
+}

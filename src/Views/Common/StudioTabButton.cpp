@@ -20,27 +20,20 @@ QFont titleFont(bool selected) { return StudioFonts::system(12.5, selected ? QFo
 
 }  // namespace
 
-StudioTabButton::StudioTabButton(QWidget* parent) : StudioButton(parent) {}
-
-void StudioTabButton::setSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
-    updateGeometry();
-    update();
-}
+StudioTabButton::StudioTabButton(QWidget* parent) : SelectableTile(parent) {}
 
 QColor StudioTabButton::foregroundColor() const {
-    if (selected_) return Qt::white;
+    if (isSelected()) return Qt::white;
     return isHovered() ? StudioTheme::primaryText(this) : StudioTheme::subtleText(this);
 }
 
 QColor StudioTabButton::backgroundColor() const {
-    if (selected_) return StudioTheme::accent(this);
+    if (isSelected()) return StudioTheme::accent(this);
     return isHovered() ? StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.08) : QColor(Qt::transparent);
 }
 
 QSize StudioTabButton::sizeHint() const {
-    const double text = QFontMetricsF(titleFont(selected_)).horizontalAdvance(title());
+    const double text = QFontMetricsF(titleFont(isSelected())).horizontalAdvance(title());
     return {int(std::ceil(sidePadding * 2 + iconSide + spacing + text)), 26};
 }
 
@@ -53,7 +46,7 @@ void StudioTabButton::paintEvent(QPaintEvent*) {
     const QColor foreground = foregroundColor();
     SymbolIcons::paint(painter, QRectF(sidePadding, (height() - iconSide) / 2, iconSide, iconSide), symbol(),
                        foreground);
-    painter.setFont(titleFont(selected_));
+    painter.setFont(titleFont(isSelected()));
     painter.setPen(foreground);
     painter.drawText(QRectF(sidePadding + iconSide + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                      title());

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/SelectableTile.h"
 
 // One tab of a row of tabs: a symbol and a title, filled with the accent while selected and
 // faintly while hovered. A subclass says which symbol and title.
-class StudioTabButton : public StudioButton {
+class StudioTabButton : public SelectableTile {
     Q_OBJECT
 
 public:
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
-
     QColor foregroundColor() const;
     QColor backgroundColor() const;
     QSize sizeHint() const override;
@@ -23,7 +20,6 @@ protected:
     virtual QString symbol() const = 0;
 
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    bool selected_ = false;
+    // The title turns bold when selected: the tab widens.
+    void selectionChanged() override { updateGeometry(); }
 };

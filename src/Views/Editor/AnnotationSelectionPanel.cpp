@@ -2,6 +2,7 @@
 
 #include "Models/L10n.h"
 #include "State/Editor/EditorViewModel.h"
+#include "Views/Common/InspectorCard.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioButton.h"
@@ -16,20 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class Card : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(path, StudioTheme::cardBackground(this));
-    }
-};
 
 // A borderless text button in the subtle colour.
 class TextButton : public StudioButton {
@@ -95,7 +82,7 @@ constexpr int panelSpacing = 12;
 
 // The summary card: the title and the deselect button.
 QWidget* summaryCard(StudioLabel*& title, QAbstractButton*& deselect, QWidget* parent) {
-    auto* card = new Card(parent);
+    auto* card = new InspectorCard(8, parent);
     auto* cardRow = new QHBoxLayout(card);
     cardRow->setContentsMargins(10, 8, 10, 8);
     cardRow->setSpacing(6);

@@ -5,6 +5,7 @@
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/ImageFilePanels.h"
 #include "Views/Common/InstantTooltip.h"
+#include "Views/Common/SelectableTile.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioColorPanelButton.h"
 #include "Views/Common/StudioDivider.h"
@@ -38,17 +39,11 @@ constexpr double tileSpacing = 6;
 
 // A built-in gradient from its start at the top left to its end at the bottom right; the preset's
 // angle plays no part in the tile.
-class PresetTile : public StudioButton {
+class PresetTile : public SelectableTile {
 public:
-    PresetTile(const BackdropGradientPreset& preset, QWidget* parent) : StudioButton(parent), preset_(preset) {
+    PresetTile(const BackdropGradientPreset& preset, QWidget* parent) : SelectableTile(parent), preset_(preset) {
         setAccessibleName(preset.name);
     }
-    void setSelected(bool selected) {
-        if (selected_ == selected) return;
-        selected_ = selected;
-        update();
-    }
-    bool isSelected() const { return selected_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -61,27 +56,20 @@ protected:
         fill.setColorAt(0, preset_.start.toQColor());
         fill.setColorAt(1, preset_.end.toQColor());
         painter.fillPath(shape, fill);
-        painter.setPen(selected_ ? QPen(Qt::white, 2) : QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1));
+        painter.setPen(isSelected() ? QPen(Qt::white, 2) : QPen(QColor::fromRgbF(1, 1, 1, 0.18f), 1));
         painter.drawPath(shape);
     }
 
 private:
     BackdropGradientPreset preset_;
-    bool selected_ = false;
 };
 
 // "…" on a card tile, outlined in the accent while the custom gradient is the style.
-class CustomTile : public StudioButton {
+class CustomTile : public SelectableTile {
 public:
-    explicit CustomTile(QWidget* parent) : StudioButton(parent) {
+    explicit CustomTile(QWidget* parent) : SelectableTile(parent) {
         setAccessibleName(L10n::text(QStringLiteral("自定义渐变")));
     }
-    void setHighlighted(bool highlighted) {
-        if (highlighted_ == highlighted) return;
-        highlighted_ = highlighted;
-        update();
-    }
-    bool isHighlighted() const { return highlighted_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -90,15 +78,12 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
         painter.fillPath(shape, StudioTheme::cardBackground(this));
-        painter.setPen(QPen(highlighted_ ? StudioTheme::accent(this) : StudioTheme::border(this), 1));
+        painter.setPen(QPen(isSelected() ? StudioTheme::accent(this) : StudioTheme::border(this), 1));
         painter.drawPath(shape);
         painter.setPen(StudioTheme::primaryText(this));
         painter.setFont(StudioFonts::system(13));
         painter.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("…"));
     }
-
-private:
-    bool highlighted_ = false;
 };
 
 // As many columns of at least 35 points as fit the width, sharing it equally.
@@ -369,9 +354,7 @@ bool BackdropInspector::isPresetTileSelected(std::size_t index) const {
     return static_cast<PresetTile*>(tiles_[index])->isSelected();
 }
 
-bool BackdropInspector::isCustomTileHighlighted() const {
-    return static_cast<CustomTile*>(customTile_)->isHighlighted();
-}
+bool BackdropInspector::isCustomTileHighlighted() const { return static_cast<CustomTile*>(customTile_)->isSelected(); }
 
 void BackdropInspector::write(const std::function<void(BackdropConfig&)>& mutate) { vm_.updateBackdrop(true, mutate); }
 
@@ -403,7 +386,7 @@ void BackdropInspector::refresh() {
         static_cast<PresetTile*>(tiles_[i])->setSelected(backdrop.styleKind == BackdropStyleKind::presetGradient &&
                                                          backdrop.presetID == presets[i].id);
     }
-    static_cast<CustomTile*>(customTile_)->setHighlighted(custom);
+    static_cast<CustomTile*>(customTile_)->setSelected(custom);
     start_->setColor(backdrop.gradientStart);
     end_->setColor(backdrop.gradientEnd);
     solid_->setVisible(backdrop.styleKind == BackdropStyleKind::solid);

@@ -7,7 +7,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Editor/BlurModePicker.h"
-#include "Views/Editor/InspectorToggle.h"
+#include "Views/Common/InspectorToggle.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>

@@ -9,19 +9,13 @@
 #include <cmath>
 
 ChoiceChip::ChoiceChip(const QString& title, const Style& style, QWidget* parent)
-    : StudioButton(parent), title_(title), style_(style) {
+    : SelectableTile(parent), title_(title), style_(style) {
     setAccessibleName(title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 QFont ChoiceChip::font() const {
-    return StudioFonts::system(style_.fontSize, selected_ ? QFont::DemiBold : style_.unselectedWeight);
-}
-
-void ChoiceChip::setSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
-    update();
+    return StudioFonts::system(style_.fontSize, isSelected() ? QFont::DemiBold : style_.unselectedWeight);
 }
 
 QSize ChoiceChip::sizeHint() const {
@@ -37,14 +31,14 @@ void ChoiceChip::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), style_.cornerRadius, style_.cornerRadius);
-    if (selected_) {
+    if (isSelected()) {
         painter.fillPath(shape, StudioTheme::accent(this));
     } else if (style_.unselectedCard) {
         painter.fillPath(shape,
                          isDown() ? StudioTheme::cardBackground(this).darker(108) : StudioTheme::cardBackground(this));
     }
     painter.setFont(font());
-    painter.setPen(selected_ ? QColor(Qt::white) : StudioTheme::color(style_.unselectedText, this));
+    painter.setPen(isSelected() ? QColor(Qt::white) : StudioTheme::color(style_.unselectedText, this));
     const QFontMetricsF metrics(font());
     painter.drawText(QRectF(rect()).adjusted(2, 0, -2, 0), Qt::AlignCenter,
                      metrics.elidedText(title_, Qt::ElideRight, width() - 4));

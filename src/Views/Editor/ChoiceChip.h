@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/SelectableTile.h"
 #include "Views/Common/StudioTheme.h"
 
 // One choice of a row or grid of choices: semibold white on the accent when selected, otherwise
 // regular text on a card-coloured (or invisible) rounded rectangle. The whole shape takes clicks.
-class ChoiceChip : public StudioButton {
+class ChoiceChip : public SelectableTile {
     Q_OBJECT
 public:
     struct Style {
@@ -18,8 +18,6 @@ public:
     };
     ChoiceChip(const QString& title, const Style& style, QWidget* parent = nullptr);
 
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
     QString title() const { return title_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -32,5 +30,4 @@ private:
 
     QString title_;
     Style style_;
-    bool selected_ = false;
 };

@@ -1,6 +1,6 @@
 #include "Views/Editor/CropInspector.h"
 
-#include "Engine/CropAspectPreset.h"
+#include "Models/AspectPreset.h"
 #include "Models/InspectorGeometry.h"
 #include "Models/L10n.h"
 #include "State/Editor/EditorViewModel.h"
@@ -14,7 +14,7 @@
 #include "Views/Editor/ChoiceChip.h"
 #include "Views/Editor/DecimalField.h"
 #include "Views/Editor/InspectorParts.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -23,12 +23,12 @@
 
 namespace {
 
-bool isOriented(CropAspectPreset preset) {
+bool isOriented(AspectPreset preset) {
     switch (preset) {
-    case CropAspectPreset::free:
-    case CropAspectPreset::original:
-    case CropAspectPreset::square:
-    case CropAspectPreset::custom: return false;
+    case AspectPreset::free:
+    case AspectPreset::original:
+    case AspectPreset::square:
+    case AspectPreset::custom: return false;
     default: return true;
     }
 }
@@ -44,9 +44,9 @@ CropInspector::CropInspector(EditorViewModel& vm, QWidget* parent) : QWidget(par
     auto* grid = new QGridLayout;
     grid->setSpacing(6);
     const ChoiceChip::Style chipStyle;
-    const auto presets = allCases<CropAspectPreset>();
+    const auto presets = AspectPresets::crop;
     for (std::size_t i = 0; i < presets.size(); ++i) {
-        const CropAspectPreset preset = presets[i];
+        const AspectPreset preset = presets[i];
         auto* chip = new ChoiceChip(L10n::text(rawValue(preset)), chipStyle, this);
         connect(chip, &QAbstractButton::clicked, this, [this, preset] { vm_.selectCropPreset(preset); });
         grid->addWidget(chip, int(i / 3), int(i % 3));
@@ -119,7 +119,7 @@ CropInspector::CropInspector(EditorViewModel& vm, QWidget* parent) : QWidget(par
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         // The custom terms decide the rectangle while the custom ratio is chosen, whoever changed them.
         if ((field == EditorViewModel::Field::customRatioX || field == EditorViewModel::Field::customRatioY) &&
-            vm_.cropPreset() == CropAspectPreset::custom) {
+            vm_.cropPreset() == AspectPreset::custom) {
             vm_.applyAspectRatioToCropRect();
         }
         refresh();
@@ -138,9 +138,9 @@ void CropInspector::commitPixels(int index, int value) {
 void CropInspector::refresh() {
     const QRect pixels = vm_.cropPixelRect();
     header_->setTrailingText(InspectorGeometry::sizeText(pixels.width(), pixels.height()) + QStringLiteral(" px"));
-    const auto presets = allCases<CropAspectPreset>();
+    const auto presets = AspectPresets::crop;
     for (std::size_t i = 0; i < chips_.size(); ++i) chips_[i]->setSelected(presets[i] == vm_.cropPreset());
-    customRow_->setVisible(vm_.cropPreset() == CropAspectPreset::custom);
+    customRow_->setVisible(vm_.cropPreset() == AspectPreset::custom);
     orientation_->setVisible(isOriented(vm_.cropPreset()));
     customX_->setValue(vm_.customRatioX());
     customY_->setValue(vm_.customRatioY());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Views/Editor/CommittingField.h"
+#include "Views/Common/CommittingField.h"
 
 #include <functional>
 #include <optional>

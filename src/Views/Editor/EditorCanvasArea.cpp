@@ -6,6 +6,7 @@
 #include "State/Editor/HoverReadoutState.h"
 #include "Views/Common/PaintedLayer.h"
 #include "Views/Common/CheckerboardBackground.h"
+#include "Views/Common/DropHighlightView.h"
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/ImageFilePanels.h"
 #include "Views/Common/ImageMarqueeOverlayView.h"
@@ -69,15 +70,7 @@ badge_(new PaintedLayer(
     painter.drawText(layer.rect(), Qt::AlignCenter, compareBadgeText());
     },
     this)),
-dropHighlight_(new PaintedLayer(
-    [](QPainter& painter, QWidget& layer, const QRect&) {
-    const QRectF frame = QRectF(layer.rect()).adjusted(10, 10, -10, -10);
-    painter.fillRect(frame, StudioTheme::withOpacity(StudioTheme::accent(&layer), 0.08));
-    QPainterPath outline;
-    outline.addRoundedRect(frame.adjusted(1.5, 1.5, -1.5, -1.5), 12, 12);
-    painter.strokePath(outline, QPen(StudioTheme::accent(&layer), 3));
-    },
-    this)) {
+dropHighlight_(new DropHighlightView(this)) {
     card_->setObjectName(QStringLiteral("editorCard"));
     // The checkerboard covers the whole card, so a repaint on the card never reaches the shadow
     // beneath it (whose blur over the whole card would cost more than the canvas itself).
@@ -94,7 +87,6 @@ dropHighlight_(new PaintedLayer(
         if (vm_) vm_->applySmoothZoom(factor);
     };
     badge_->hide();
-    dropHighlight_->hide();
     connect(&vm, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         if (field == EditorViewModel::Field::toastMessage) return refreshToast();
         refresh();
@@ -109,12 +101,7 @@ void EditorCanvasArea::setGeometryOverlayFactory(GeometryOverlayFactory factory)
     refresh();
 }
 
-void EditorCanvasArea::setDropTargeted(bool targeted) {
-    if (dropTargeted_ == targeted) return;
-    dropTargeted_ = targeted;
-    dropHighlight_->setVisible(targeted);
-    dropHighlight_->raise();
-}
+bool EditorCanvasArea::isDropTargeted() const { return dropHighlight_->isTargeted(); }
 
 bool EditorCanvasArea::isAnnotationStage() const {
     return vm_ && !vm_->isComparingOriginal() && vm_->activeTool().annotationTool().has_value();
@@ -295,8 +282,7 @@ void EditorCanvasArea::layoutCard() {
         chatOverlay_->setGeometry(r);
         chatOverlay_->raise();
     }
-    const QRect g = card_->geometry();
-    shadow_->setGeometry(g.adjusted(-int(shadowRadius), -int(shadowRadius), int(shadowRadius), int(shadowRadius) + 5));
+    shadow_->placeAround(card_->geometry());
 }
 
 void EditorCanvasArea::refreshToast() {

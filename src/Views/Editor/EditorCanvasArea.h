@@ -16,6 +16,7 @@
 
 class AnnotationCanvasOverlayView;
 class CheckerboardBackground;
+class DropHighlightView;
 class EditorGeometryPreview;
 class EmptyDropZoneView;
 class StudioCanvasShadowBackdrop;
@@ -37,8 +38,8 @@ public:
     QWidget* card() const { return card_; }
     EmptyDropZoneView* emptyZone() const { return emptyZone_; }
     void setGeometryOverlayFactory(GeometryOverlayFactory factory);
-    void setDropTargeted(bool targeted);
-    bool isDropTargeted() const { return dropTargeted_; }
+    DropHighlightView* dropHighlight() const { return dropHighlight_; }
+    bool isDropTargeted() const;
     bool isAnnotationStage() const;
     // The chat review's layer over the canvas while a review is open.
     ChatReviewOverlay* chatReviewOverlay() const { return chatOverlay_; }
@@ -72,10 +73,9 @@ private:
     QPointer<ChatReviewOverlay> chatOverlay_;
     QPointer<ChatReview> chatOverlayReview_;
     QWidget* badge_;
-    QWidget* dropHighlight_;
+    DropHighlightView* dropHighlight_;
     QPointer<ToastBannerView> toast_;
     GeometryOverlayFactory geometryOverlayFactory_;
-    bool dropTargeted_ = false;
     std::optional<StudioZoomPanCanvas::Configuration> stageConfiguration_;
     QSize stageViewport_;
 };

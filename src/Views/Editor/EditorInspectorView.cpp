@@ -5,7 +5,7 @@
 #include "State/Editor/ChatReview.h"
 #include "State/Editor/EditorViewModel.h"
 #include "Views/Common/InstantTooltip.h"
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/SelectableTile.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
@@ -18,7 +18,7 @@
 #include "Views/Editor/ResizeInspector.h"
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
-#include "Views/Editor/SymbolImage.h"
+#include "Views/Common/SymbolImage.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -32,21 +32,14 @@
 namespace {
 
 // A tool of the bar: icon over caption; accent-filled and white while its tool is current.
-class ToolButton : public StudioButton {
+class ToolButton : public SelectableTile {
 public:
     ToolButton(EditorTool tool, QWidget* parent)
-        : StudioButton(parent), symbol_(EditorTools::systemImage(tool)), title_(EditorTools::displayName(tool)) {
+        : SelectableTile(parent), symbol_(EditorTools::systemImage(tool)), title_(EditorTools::displayName(tool)) {
         setAccessibleName(title_);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setMinimumWidth(10);
     }
-
-    void setSelected(bool selected) {
-        if (selected_ == selected) return;
-        selected_ = selected;
-        update();
-    }
-    bool isSelected() const { return selected_; }
 
     QSize sizeHint() const override { return {56, 8 + 18 + 4 + 14 + 8}; }
     QSize minimumSizeHint() const override { return {10, sizeHint().height()}; }
@@ -57,13 +50,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, selected_ ? StudioTheme::accent(this)
-                                          : StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
-        const QColor ink = selected_ ? QColor(Qt::white) : StudioTheme::subtleText(this);
+        painter.fillPath(shape, isSelected() ? StudioTheme::accent(this)
+                                             : StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
+        const QColor ink = isSelected() ? QColor(Qt::white) : StudioTheme::subtleText(this);
         SymbolIcons::paint(painter, QRectF((width() - 18) / 2.0, 8, 18, 18), symbol_, ink);
         // One line that may shrink to 80 % before it is cut; the longest title of the row decides,
         // so the five titles keep one size.
-        QFont font = StudioFonts::system(10.5, selected_ ? QFont::DemiBold : QFont::Normal);
+        QFont font = StudioFonts::system(10.5, isSelected() ? QFont::DemiBold : QFont::Normal);
         const QFontMetricsF widest(StudioFonts::system(10.5, QFont::DemiBold));
         double natural = 0;
         for (const EditorTool tool : allCases<EditorTool>()) {
@@ -80,7 +73,6 @@ protected:
 private:
     QString symbol_;
     QString title_;
-    bool selected_ = false;
 };
 
 QWidget* annotationInspector(EditorViewModel& vm, AnnotationTool tool, QWidget* parent) {

@@ -1,31 +1,18 @@
 #include "Views/Editor/EditorWorkspacePage.h"
 
 #include "State/Editor/EditorViewModel.h"
-#include "Views/Common/DropURLHelper.h"
+#include "Views/Common/FileDropTarget.h"
+#include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/ChatDiscardAlert.h"
 #include "Views/Editor/EditorCanvasArea.h"
 #include "Views/Editor/EditorOverlayLayers.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
-
-class Hairline : public QWidget {
-public:
-    explicit Hairline(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), StudioTheme::topBarBackground(this));
-        painter.fillRect(rect(), StudioTheme::border(this));
-    }
-};
 
 // Slot positions in the column.
 constexpr int toolBarIndex = 0;
@@ -39,18 +26,21 @@ EditorWorkspacePage::EditorWorkspacePage(EditorViewModel& vm, Actions actions, Q
       actions_(std::move(actions)),
       column_(new QVBoxLayout(this)),
       area_(new EditorCanvasArea(vm, this)) {
-    setAcceptDrops(true);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
     EditorOverlayLayers::install(*area_, vm);
     vm.confirmDiscardChatEdits = [page = QPointer<QWidget>(this)] {
         return ChatDiscardAlert::ask(page ? page->window() : nullptr);
     };
-    column_->addWidget(new Hairline(this));
+    column_->addWidget(new StudioDivider(this, true));
     column_->addWidget(area_, 1);
-    column_->addWidget(new Hairline(this));
+    column_->addWidget(new StudioDivider(this, true));
     // The bars and hairlines draw above anything of the canvas area that reaches beyond it.
     area_->lower();
+    new FileDropTarget(this, area_->dropHighlight(), [vm = vm_](const QList<QUrl>& urls) {
+        // Not filtered by type: a file that is no image reports its own error and keeps the document.
+        if (vm) vm->loadImage(urls.first());
+    });
 }
 
 EditorWorkspacePage::~EditorWorkspacePage() {
@@ -76,28 +66,4 @@ void EditorWorkspacePage::setToolBar(QWidget* bar) { placeInSlot(toolBar_, bar, 
 
 void EditorWorkspacePage::setBottomBar(QWidget* bar) {
     placeInSlot(bottomBar_, bar, toolBar_ ? bottomBarIndex : bottomBarIndex - 1);
-}
-
-void EditorWorkspacePage::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DropURLHelper::carriesFiles(event->mimeData())) return event->ignore();
-    area_->setDropTargeted(true);
-    event->acceptProposedAction();
-}
-
-void EditorWorkspacePage::dragLeaveEvent(QDragLeaveEvent* event) {
-    area_->setDropTargeted(false);
-    QWidget::dragLeaveEvent(event);
-}
-
-void EditorWorkspacePage::dropEvent(QDropEvent* event) {
-    area_->setDropTargeted(false);
-    const bool accepted = DropURLHelper::loadFileURLs(event->mimeData(), [vm = vm_](const QList<QUrl>& urls) {
-        // Not filtered by type: a file that is no image reports its own error and keeps the document.
-        if (vm && !urls.isEmpty()) vm->loadImage(urls.first());
-    });
-    if (accepted) {
-        event->acceptProposedAction();
-    } else {
-        event->ignore();
-    }
 }

@@ -36,11 +36,6 @@ public:
     QWidget* toolBar() const { return toolBar_; }
     QWidget* bottomBar() const { return bottomBar_; }
 
-protected:
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragLeaveEvent(QDragLeaveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-
 private:
     void placeInSlot(QPointer<QWidget>& slot, QWidget* bar, int index);
 

@@ -4,7 +4,7 @@
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
-#include "Views/Editor/InspectorToggle.h"
+#include "Views/Common/InspectorToggle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

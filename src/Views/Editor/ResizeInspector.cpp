@@ -10,12 +10,12 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Editor/InspectorCard.h"
+#include "Views/Common/InspectorCard.h"
 #include "Views/Editor/InspectorParts.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 #include "Views/Editor/PresetChip.h"
 #include "Views/Editor/SegmentedChoice.h"
-#include "Views/Editor/SymbolImage.h"
+#include "Views/Common/SymbolImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

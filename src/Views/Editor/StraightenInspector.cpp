@@ -11,7 +11,7 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Editor/InspectorCard.h"
+#include "Views/Common/InspectorCard.h"
 #include "Views/Editor/InspectorParts.h"
 
 #include <QCheckBox>

@@ -7,61 +7,35 @@
 #include "State/Editor/EditorViewModel.h"
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioBarDivider.h"
-#include "Views/Common/StudioFixedBarContainer.h"
 #include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Editor/VorlixClearButton.h"
 #include "Views/Editor/VorlixToolButton.h"
 
 #include <QGraphicsOpacityEffect>
-#include <QHBoxLayout>
 #include <QMenu>
-#include <QVBoxLayout>
 
 namespace {
-
-constexpr double barHeight = 38;
 
 QString toolTitle(AnnotationTool tool) { return L10n::text(rawValue(tool)); }
 
 }  // namespace
 
 VorlixToolbarView::VorlixToolbarView(EditorViewModel& vm, QWidget* parent)
-    : QWidget(parent),
+    : StudioCommandBar(L10n::text(QStringLiteral("更多标注工具")), 26, StudioTooltipEdge::bottom, parent),
       vm_(vm),
-      container_(new StudioFixedBarContainer(barHeight, StudioTheme::Role::topBarBackground, this)),
       clearDivider_(new StudioBarDivider(18, 4)),
-      clearButton_(new VorlixClearButton),
-      overflowButton_(
-          new StudioOverflowMenuButton(26, L10n::text(QStringLiteral("更多标注工具")), StudioTooltipEdge::bottom)) {
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(container_);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 12, 0);
-    layout->setSpacing(4);
+      clearButton_(new VorlixClearButton) {
+    std::vector<Item> items;
     for (const AnnotationTool tool : allCases<AnnotationTool>()) {
         auto* button = new VorlixToolButton(tool);
         InstantTooltip::attach(button, toolTitle(tool), AnnotationTools::shortcutHint(tool), StudioTooltipEdge::bottom);
         connect(button, &QAbstractButton::clicked, this, [this, tool] { activate(tool); });
         buttons_[std::size_t(tool)] = button;
-        layout->addWidget(button, 0, Qt::AlignVCenter);
+        items.emplace_back(button);
     }
-    layout->addWidget(clearDivider_, 0, Qt::AlignVCenter);
-    layout->addWidget(clearButton_, 0, Qt::AlignVCenter);
+    items.insert(items.end(), {clearDivider_, clearButton_, Item::spring(), Item::gap(4), overflowButton()});
+    layOut(12, 4, items);
     connect(clearButton_, &QAbstractButton::clicked, &vm_, &EditorViewModel::clearAllAnnotations);
-    layout->addStretch(1);
-    layout->addSpacing(4);
-    layout->addWidget(overflowButton_, 0, Qt::AlignVCenter);
-    connect(overflowButton_->menu(), &QMenu::aboutToShow, this, &VorlixToolbarView::rebuildMenu);
-    container_->setContent(row);
-
-    connect(container_, &StudioFixedBarContainer::measuredWidthChanged, this, [this](double width) {
-        availableWidth_ = width;
-        refresh();
-    });
     connect(&vm_, &EditorViewModel::changed, this, [this](EditorViewModel::Field field) {
         using F = EditorViewModel::Field;
         if (field == F::document || field == F::currentTool || field == F::imageMarqueeActive ||
@@ -90,7 +64,7 @@ void VorlixToolbarView::activate(AnnotationTool tool) {
 bool VorlixToolbarView::hasAnnotations() const { return vm_.document() && !vm_.annotations().empty(); }
 
 VorlixToolbarOverflowState VorlixToolbarView::overflowState() const {
-    return ToolbarOverflowLayout::vorlixToolbar(availableWidth_, hasAnnotations());
+    return ToolbarOverflowLayout::vorlixToolbar(measuredWidth(), hasAnnotations());
 }
 
 VorlixToolButton* VorlixToolbarView::toolButton(AnnotationTool tool) const { return buttons_[std::size_t(tool)]; }
@@ -124,29 +98,27 @@ void VorlixToolbarView::refresh() {
     clearButton_->setCompact(compact);
     clearButton_->setVisible(clearInline);
 
-    overflowButton_->setVisible(state.hasOverflow);
+    overflowButton()->setVisible(state.hasOverflow);
     const std::optional<AnnotationTool> overflowTool = activeOverflowTool(state);
-    overflowButton_->setHighlighted(overflowTool.has_value());
-    if (InstantTooltip* tooltip = InstantTooltip::of(overflowButton_)) {
+    overflowButton()->setHighlighted(overflowTool.has_value());
+    if (InstantTooltip* tooltip = InstantTooltip::of(overflowButton())) {
         tooltip->setTitle(overflowTool
                               ? L10n::text(QStringLiteral("更多标注工具（当前：%1$@）"), toolTitle(*overflowTool))
                               : L10n::text(QStringLiteral("更多标注工具")));
     }
     // Without a document there are no annotations either: the whole button is off.
     const bool overflowEnabled = hasDocument || hasAnnotations();
-    overflowButton_->setEnabled(overflowEnabled);
+    overflowButton()->setEnabled(overflowEnabled);
     if (overflowEnabled) {
-        overflowButton_->setGraphicsEffect(nullptr);
-    } else if (!overflowButton_->graphicsEffect()) {
-        auto* fade = new QGraphicsOpacityEffect(overflowButton_);
+        overflowButton()->setGraphicsEffect(nullptr);
+    } else if (!overflowButton()->graphicsEffect()) {
+        auto* fade = new QGraphicsOpacityEffect(overflowButton());
         fade->setOpacity(0.45);
-        overflowButton_->setGraphicsEffect(fade);
+        overflowButton()->setGraphicsEffect(fade);
     }
 }
 
-void VorlixToolbarView::rebuildMenu() {
-    QMenu* menu = overflowButton_->menu();
-    menu->clear();
+void VorlixToolbarView::fillOverflowMenu(QMenu& menu) {
     const VorlixToolbarOverflowState state = overflowState();
     const bool hasDocument = vm_.document().has_value();
     const std::optional<AnnotationTool> current = vm_.activeTool().annotationTool();
@@ -155,7 +127,7 @@ void VorlixToolbarView::rebuildMenu() {
         if (int(tool) < state.visibleToolCount) continue;
         // ASCII parentheses in the menu; the hint is not a key of this menu.
         const QString label = toolTitle(tool) + QStringLiteral(" (") + AnnotationTools::shortcutHint(tool) + ')';
-        QAction* action = menu->addAction(label, this, [this, tool] { activate(tool); });
+        QAction* action = menu.addAction(label, this, [this, tool] { activate(tool); });
         action->setIcon(
             QIcon(SymbolIcons::pixmap(icon(vm_, tool), 16, palette().color(QPalette::Text), devicePixelRatioF())));
         action->setCheckable(true);
@@ -164,9 +136,9 @@ void VorlixToolbarView::rebuildMenu() {
         ++toolEntries;
     }
     if (hasAnnotations()) {
-        if (toolEntries > 0) menu->addSeparator();
+        if (toolEntries > 0) menu.addSeparator();
         QAction* clear =
-            menu->addAction(L10n::text(QStringLiteral("清空标注")), &vm_, &EditorViewModel::clearAllAnnotations);
+            menu.addAction(L10n::text(QStringLiteral("清空标注")), &vm_, &EditorViewModel::clearAllAnnotations);
         clear->setIcon(
             QIcon(SymbolIcons::pixmap(QStringLiteral("trash"), 16, QColor(0xE5, 0x48, 0x4D), devicePixelRatioF())));
     }

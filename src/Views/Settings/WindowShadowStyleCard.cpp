@@ -37,17 +37,11 @@ void bar(QPainter& painter, double x, double y, double w, double h, const QColor
 }  // namespace
 
 WindowShadowStyleCard::WindowShadowStyleCard(WindowCaptureShadowStyle style, QWidget* parent)
-    : StudioButton(parent), style_(style) {
+    : SelectableTile(parent), style_(style) {
     setAccessibleName(title(style));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // No focus ring, as the card is chosen with the pointer.
     setFocusPolicy(Qt::NoFocus);
-}
-
-void WindowShadowStyleCard::setSelected(bool selected) {
-    if (selected_ == selected) return;
-    selected_ = selected;
-    update();
 }
 
 QSize WindowShadowStyleCard::sizeHint() const { return {160, int(inset * 2 + previewHeight + spacing + titleHeight)}; }
@@ -55,9 +49,9 @@ QSize WindowShadowStyleCard::sizeHint() const { return {160, int(inset * 2 + pre
 void WindowShadowStyleCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double line = selected_ ? 2 : 1;
+    const double line = isSelected() ? 2 : 1;
     const QPainterPath face = rounded(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), 10);
-    if (selected_)
+    if (isSelected())
         painter.fillPath(face, StudioTheme::withOpacity(StudioTheme::accent(this), 0.1));
     else if (isHovered())
         painter.fillPath(face, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.45));
@@ -65,7 +59,7 @@ void WindowShadowStyleCard::paintEvent(QPaintEvent*) {
     paintPreview(painter, QRectF(inset, inset, width() - inset * 2, previewHeight));
 
     // Title row: mark and title, centred under the preview.
-    const QFont font = StudioFonts::system(11.5, selected_ ? QFont::DemiBold : QFont::Medium);
+    const QFont font = StudioFonts::system(11.5, isSelected() ? QFont::DemiBold : QFont::Medium);
     const QString text = title(style_);
     const double markSide = 12;
     const double textWidth = QFontMetricsF(font).horizontalAdvance(text);
@@ -73,14 +67,14 @@ void WindowShadowStyleCard::paintEvent(QPaintEvent*) {
     const double rowY = inset + previewHeight + spacing;
     const double x = (width() - rowWidth) / 2;
     SymbolIcons::paint(painter, QRectF(x, rowY + (titleHeight - markSide) / 2, markSide, markSide),
-                       selected_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                       selected_ ? StudioTheme::accent(this) : StudioTheme::subtleText(this));
+                       isSelected() ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
+                       isSelected() ? StudioTheme::accent(this) : StudioTheme::subtleText(this));
     painter.setFont(font);
     painter.setPen(StudioTheme::primaryText(this));
     painter.drawText(QRectF(x + markSide + 5, rowY, textWidth + 2, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      text);
 
-    painter.strokePath(face, QPen(selected_ ? StudioTheme::accent(this) : StudioTheme::border(this), line));
+    painter.strokePath(face, QPen(isSelected() ? StudioTheme::accent(this) : StudioTheme::border(this), line));
 }
 
 void WindowShadowStyleCard::paintPreview(QPainter& painter, const QRectF& box) const {

@@ -1,19 +1,17 @@
 #pragma once
 
 #include "Models/WindowCaptureShadowStyle.h"
-#include "Views/Common/StudioButton.h"
+#include "Views/Common/SelectableTile.h"
 
 // One choice of the window-capture style: a small drawing of a captured window in that style,
 // its title and a selection mark. It only reports the click; its owner says whether it is chosen.
-class WindowShadowStyleCard : public StudioButton {
+class WindowShadowStyleCard : public SelectableTile {
     Q_OBJECT
 
 public:
     explicit WindowShadowStyleCard(WindowCaptureShadowStyle style, QWidget* parent = nullptr);
 
     WindowCaptureShadowStyle style() const { return style_; }
-    void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
 
     QSize sizeHint() const override;
 
@@ -25,5 +23,4 @@ private:
     void paintMiniWindow(QPainter& painter, const QRectF& box) const;
 
     const WindowCaptureShadowStyle style_;
-    bool selected_ = false;
 };

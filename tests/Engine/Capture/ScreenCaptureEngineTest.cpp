@@ -51,14 +51,14 @@ TEST(ScreenCaptureEngineTest, FrozenCaptureGivesOneSnapshotPerMonitor) {
     const CapturedDisplaySnapshot& dense = result->displays[0];
     EXPECT_EQ(dense.displayID, ScreenCaptureEngine::displayID(QStringLiteral("DP-1")));
     EXPECT_EQ(dense.backingScaleFactor, 2.0);
-    EXPECT_EQ(dense.quartzFrame, QRectF(0, 0, 400, 300));
-    EXPECT_EQ(dense.appKitFrame, QRectF(0, 0, 400, 300));
+    EXPECT_EQ(dense.displayBounds, QRectF(0, 0, 400, 300));
+    EXPECT_EQ(dense.screenFrame, QRectF(0, 0, 400, 300));
     EXPECT_EQ(dense.image.size(), QSize(800, 600));
     EXPECT_EQ(dense.image.format(), QImage::Format_RGBA8888_Premultiplied);
     EXPECT_EQ(dense.image.pixelColor(10, 10), QColor(Qt::red));
     const CapturedDisplaySnapshot& plain = result->displays[1];
     EXPECT_EQ(plain.backingScaleFactor, 1.0);
-    EXPECT_EQ(plain.appKitFrame, QRectF(400, 0, 640, 480));
+    EXPECT_EQ(plain.screenFrame, QRectF(400, 0, 640, 480));
     EXPECT_EQ(plain.image.pixelColor(5, 5), QColor(Qt::blue));
 
     // A monitor no screen shows keeps its pixels one to one.
@@ -66,8 +66,8 @@ TEST(ScreenCaptureEngineTest, FrozenCaptureGivesOneSnapshotPerMonitor) {
     const auto unmatched = ScreenCaptureEngine::captureAllDisplaysFrozen(h.system(), false, false);
     ASSERT_TRUE(unmatched.has_value());
     EXPECT_EQ(unmatched->displays[1].backingScaleFactor, 1.0);
-    EXPECT_EQ(unmatched->displays[1].quartzFrame, QRectF(800, 0, 640, 480));
-    EXPECT_EQ(unmatched->displays[1].appKitFrame, unmatched->displays[1].quartzFrame);
+    EXPECT_EQ(unmatched->displays[1].displayBounds, QRectF(800, 0, 640, 480));
+    EXPECT_EQ(unmatched->displays[1].screenFrame, unmatched->displays[1].displayBounds);
 }
 
 TEST(ScreenCaptureEngineTest, OwnWindowsAreHiddenExactlyWhileTheDisplaysAreGrabbed) {
@@ -95,7 +95,7 @@ TEST(ScreenCaptureEngineTest, FailedDisplaysAndUnreadableScreens) {
     const auto partial = ScreenCaptureEngine::captureAllDisplaysFrozen(oneFails.system(), false, false);
     ASSERT_TRUE(partial.has_value());
     ASSERT_EQ(partial->displays.size(), 1);
-    EXPECT_EQ(partial->displays[0].quartzFrame, QRectF(800, 0, 640, 480));
+    EXPECT_EQ(partial->displays[0].displayBounds, QRectF(800, 0, 640, 480));
 
     Harness allFail;
     for (auto& m : allFail.source.fakeMonitors) m.fails = true;
@@ -134,7 +134,7 @@ TEST(ScreenCaptureEngineTest, WindowListFiltersSmallAndOwnWindows) {
     EXPECT_EQ(ids, (QList<std::uint32_t>{1, 3, 4}));
     EXPECT_EQ(keepOwn->windows[2].title, QStringLiteral("Title 4"));
     EXPECT_EQ(keepOwn->windows[2].appName, QStringLiteral("App4"));
-    EXPECT_EQ(keepOwn->windows[2].quartzFrame, QRectF(20 / scale, 20 / scale, 300 / scale, 200 / scale));
+    EXPECT_EQ(keepOwn->windows[2].frame, QRectF(20 / scale, 20 / scale, 300 / scale, 200 / scale));
 
     const auto excludeOwn = ScreenCaptureEngine::captureAllDisplaysFrozen(h.system(), false, true);
     ASSERT_TRUE(excludeOwn.has_value());

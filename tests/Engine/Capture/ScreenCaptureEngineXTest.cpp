@@ -86,7 +86,7 @@ TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
         const QImage& image = display.image;
         EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
         EXPECT_EQ(pixelsOf(image, QColor(0x33, 0x66, 0xcc)), image.width() * image.height());
-        covered |= display.quartzFrame.toRect();
+        covered |= display.displayBounds.toRect();
     }
     EXPECT_EQ(covered, QRect(0, 0, 1600, 1000));
     EXPECT_TRUE(ScreenCaptureEngine::hasScreenCapturePermission(RealCaptureSystem().system.source));
@@ -121,7 +121,7 @@ TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
     const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
     ASSERT_TRUE(capture.has_value());
     QList<QRectF> frames;
-    for (const auto& display : capture->displays) frames.append(display.quartzFrame);
+    for (const auto& display : capture->displays) frames.append(display.displayBounds);
     EXPECT_EQ(capture->displays.size(), 2);
     EXPECT_TRUE(frames.contains(QRectF(0, 0, 800, 1000)));
     EXPECT_TRUE(frames.contains(QRectF(800, 0, 800, 1000)));
@@ -167,8 +167,8 @@ TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
     EXPECT_FALSE(info.appName.isEmpty());
     // The frame holds the client area plus the decorations.
     const double scale = QGuiApplication::primaryScreen()->devicePixelRatio();
-    EXPECT_TRUE(info.quartzFrame.contains(QRectF(front->geometry().topLeft() * 1.0, front->size() * 1.0)));
-    EXPECT_GE(info.quartzFrame.width() * scale, 400);
+    EXPECT_TRUE(info.frame.contains(QRectF(front->geometry().topLeft() * 1.0, front->size() * 1.0)));
+    EXPECT_GE(info.frame.width() * scale, 400);
 
     // Our own windows are left out of the list and of the pixels when asked.
     const auto withoutOwn = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, true);

@@ -174,8 +174,8 @@ TEST(CaptureOverlayViewStateTest, DirectModesReportOnFirstRelease) {
 
 TEST(CaptureOverlayViewStateTest, WindowModePicksTheFrontWindowUnderThePointer) {
     const QList<CapturableWindowInfo> windows{
-        {5, QStringLiteral("Front"), QString(), QRectF(900, 100, 200, 200), QRectF(900, 100, 200, 200)},
-        {6, QStringLiteral("Back"), QString(), QRectF(850, 50, 400, 400), QRectF(850, 50, 400, 400)},
+        {5, QStringLiteral("Front"), QString(), QRectF(900, 100, 200, 200)},
+        {6, QStringLiteral("Back"), QString(), QRectF(850, 50, 400, 400)},
     };
     Overlay overlay(CaptureOverlayMode::areaOrWindow, windows);
     overlay.drag(overlay.first(), QPointF(100, 100), QPointF(300, 250));

@@ -28,7 +28,7 @@ struct Delivered {
 
 CapturableWindowInfo targetWindow() {
     const QRectF frame(80, 60, 400, 600);
-    return CapturableWindowInfo{42, QStringLiteral("Reader"), QStringLiteral("Page"), frame, frame};
+    return CapturableWindowInfo{42, QStringLiteral("Reader"), QStringLiteral("Page"), frame};
 }
 
 // One scrolling capture over the fake desktop, selecting a 320-point-wide region at (100, 100) of
@@ -36,7 +36,7 @@ CapturableWindowInfo targetWindow() {
 struct Rig {
     explicit Rig(const EnvironmentChange& beforeConstruction = {}) {
         L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
-        environment.windowFrames.insert(42, targetWindow().quartzFrame);
+        environment.windowFrames.insert(42, targetWindow().frame);
         if (beforeConstruction) beforeConstruction(environment);
         ScrollCaptureSession::Callbacks callbacks{
             .copyOnClose = [this] { return copyOnClose; },

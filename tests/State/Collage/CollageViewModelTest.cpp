@@ -112,7 +112,7 @@ TEST_F(CollageFixture, StartsWithTheDefaultTemplate) {
     EXPECT_EQ(model.activeLayout(), model.selectedTemplate().layout);
     EXPECT_EQ(model.renderVersion(), 0);
     EXPECT_EQ(model.settings(), CollageSettings());
-    EXPECT_EQ(model.selectedAspectPreset(), CollageAspectPreset::square);
+    EXPECT_EQ(model.selectedAspectPreset(), AspectPreset::square);
     EXPECT_TRUE(model.isFitToWindow());
     EXPECT_EQ(model.filledCellCount(), 0);
     EXPECT_EQ(model.filteredTemplates().size(), 78);
@@ -334,20 +334,20 @@ TEST_F(CollageFixture, ToastsClearAfterTheirTime) {
 }
 
 TEST_F(CollageFixture, SizePresetsExportAndCopy) {
-    model.applyAspectPreset(CollageAspectPreset::ratio16x9);
+    model.applyAspectPreset(AspectPreset::ratio16x9);
     const int version = model.renderVersion();
-    model.applyAspectPreset(CollageAspectPreset::custom);
-    EXPECT_EQ(model.selectedAspectPreset(), CollageAspectPreset::custom);
+    model.applyAspectPreset(AspectPreset::custom);
+    EXPECT_EQ(model.selectedAspectPreset(), AspectPreset::custom);
     EXPECT_EQ(model.settings().canvasWidth, 2560);
     EXPECT_EQ(model.renderVersion(), version);
-    model.applyAspectPreset(CollageAspectPreset::ratio4x3);
+    model.applyAspectPreset(AspectPreset::ratio4x3);
     model.swapCanvasDimensions();
     EXPECT_EQ(model.settings().canvasWidth, 1800);
     EXPECT_EQ(model.settings().canvasHeight, 2400);
-    EXPECT_EQ(model.selectedAspectPreset(), CollageAspectPreset::custom);
+    EXPECT_EQ(model.selectedAspectPreset(), AspectPreset::custom);
     EXPECT_EQ(model.renderVersion(), version + 2);
 
-    model.applyAspectPreset(CollageAspectPreset::a4Portrait);
+    model.applyAspectPreset(AspectPreset::a4Portrait);
     EXPECT_EQ(model.renderExportImage()->size(), QSize(1754, 2480));
     model.editSettings([](CollageSettings& s) {
         s.canvasWidth = 0;

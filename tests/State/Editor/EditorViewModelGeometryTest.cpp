@@ -35,19 +35,19 @@ TEST(EditorViewModelGeometryTest, CropPixelsRoundHalfAwayFromZero) {
 TEST(EditorViewModelGeometryTest, PresetsFitTheLargestCentredRectangle) {
     EditorFixture f;
     f.load(quadrants(1000, 500));
-    f.editor.selectCropPreset(CropAspectPreset::square);
+    f.editor.selectCropPreset(AspectPreset::square);
     EXPECT_EQ(f.editor.cropRect(), QRectF(0.25, 0, 0.5, 1));
-    f.editor.selectCropPreset(CropAspectPreset::ratio9x16);
+    f.editor.selectCropPreset(AspectPreset::ratio9x16);
     EXPECT_DOUBLE_EQ(f.editor.cropRect().width(), 0.28125);
-    f.editor.selectCropPreset(CropAspectPreset::original);
+    f.editor.selectCropPreset(AspectPreset::original);
     EXPECT_EQ(f.editor.cropRect(), QRectF(0, 0, 1, 1));
     f.editor.setCustomRatioY(0);
     f.editor.setCropRect(QRectF(0.1, 0.1, 0.2, 0.2));
-    f.editor.selectCropPreset(CropAspectPreset::custom);
+    f.editor.selectCropPreset(AspectPreset::custom);
     EXPECT_EQ(f.editor.cropRect(), QRectF(0.1, 0.1, 0.2, 0.2));
-    f.editor.selectCropPreset(CropAspectPreset::ratio4x3);
+    f.editor.selectCropPreset(AspectPreset::ratio4x3);
     f.editor.swapCustomRatio();
-    EXPECT_EQ(f.editor.cropPreset(), CropAspectPreset::ratio3x4);
+    EXPECT_EQ(f.editor.cropPreset(), AspectPreset::ratio3x4);
     EXPECT_EQ(f.editor.customRatioX(), 0);
     EXPECT_EQ(f.editor.customRatioY(), 16);
 }
@@ -201,10 +201,10 @@ TEST(EditorViewModelGeometryTest, AutoTrimFindsTheMarginsAndAlwaysSaysSo) {
     QImage image(100, 50, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::white);
     f.load(image);
-    f.editor.setCropPreset(CropAspectPreset::square);
+    f.editor.setCropPreset(AspectPreset::square);
     f.editor.autoTrimSelection();
     EXPECT_EQ(f.editor.cropRect(), QRectF(0, 0, 1, 1));
-    EXPECT_EQ(f.editor.cropPreset(), CropAspectPreset::free);
+    EXPECT_EQ(f.editor.cropPreset(), AspectPreset::free);
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Solid-colour margins located"));
 }
 

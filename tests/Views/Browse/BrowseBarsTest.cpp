@@ -87,7 +87,7 @@ TEST(BrowseBottomControlBarTest, WidthDecidesDensityGroupsAndOverflow) {
         EXPECT_EQ(bar.combineButton()->isVisibleTo(&bar), c.send) << name.toStdString();
         EXPECT_EQ(bar.overflowButton()->isVisibleTo(&bar), c.overflow) << name.toStdString();
         QMenu menu;
-        bar.buildOverflowMenu(menu);
+        bar.fillOverflowMenu(menu);
         EXPECT_EQ(entries(menu), c.menu) << name.toStdString();
     }
 }
@@ -137,7 +137,7 @@ TEST(BrowseBottomControlBarTest, SlideshowIntervalMenuAndViewerSelectionWording)
     for (const Case& c : cases) {
         f.vm->setSlideshowInterval(c.interval);
         QMenu menu;
-        bar.buildOverflowMenu(menu);
+        bar.fillOverflowMenu(menu);
         QMenu* submenu = menu.actions().back()->menu();
         ASSERT_NE(submenu, nullptr);
         EXPECT_EQ(submenu->title(), c.title);

@@ -7,6 +7,7 @@
 #include "Views/Browse/BrowseStageImageView.h"
 #include "Views/Browse/BrowseTopControlBar.h"
 #include "Views/Browse/BrowseViewerStageView.h"
+#include "Views/Common/DropHighlightView.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioCanvasShadowBackdrop.h"
 #include "Views/Common/StudioZoomPanCanvas.h"

@@ -16,7 +16,7 @@
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
-#include "Views/Editor/InspectorToggle.h"
+#include "Views/Common/InspectorToggle.h"
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/MainWindow.h"
 #include "Views/MainWindowView.h"

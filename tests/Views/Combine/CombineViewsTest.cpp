@@ -13,8 +13,9 @@
 #include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "Views/Common/StudioSliderRow.h"
-#include "Views/Editor/InspectorToggle.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/InspectorToggle.h"
+#include "Views/Common/PixelField.h"
+#include "Views/Common/SelectableTile.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAbstractButton>
@@ -191,6 +192,8 @@ TEST(CombineInspectorTest, ControlsShowByDirectionAndSizeMode) {
     EXPECT_FALSE(visible(inspector.columnsBlock()));
     inspector.directionTile(CombineDirection::tile)->click();
     EXPECT_TRUE(visible(inspector.columnsBlock()));
+    EXPECT_TRUE(inspector.directionTile(CombineDirection::tile)->isSelected());
+    EXPECT_FALSE(inspector.directionTile(CombineDirection::vertical)->isSelected());
     EXPECT_EQ(inspector.columnsLabel()->text(), QStringLiteral("2 列"));
     for (int i = 0; i < 12; ++i) inspector.columnsStepUp()->click();
     EXPECT_EQ(f.vm.settings().columns, 10);

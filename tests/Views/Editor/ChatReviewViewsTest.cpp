@@ -9,7 +9,7 @@
 #include "Views/Editor/ChatReviewPage.h"
 #include "Views/Editor/EditorInspectorView.h"
 #include "Views/Editor/InspectorDetailPage.h"
-#include "Views/Editor/InspectorToggle.h"
+#include "Views/Common/InspectorToggle.h"
 #include "Views/Editor/PointerEvents.h"
 
 #include <QProgressBar>

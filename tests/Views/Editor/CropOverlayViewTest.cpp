@@ -48,7 +48,7 @@ TEST_F(CropOverlayTest, HandleDragsResizeFreelyOrWithTheLockedRatio) {
     expectRect(vm.cropRect(), {0.25, 0.25, 0.6, 0.55});
 
     // 1:1 on a 2:1 image: the corner's width decides, the vertical drag is ignored.
-    vm.selectCropPreset(CropAspectPreset::square);
+    vm.selectCropPreset(AspectPreset::square);
     vm.setCropRect({0.25, 0.25, 0.25, 0.5});
     drag(overlay, at(200, 150), at(240, 120));
     expectRect(vm.cropRect(), {0.25, 0.25, 0.35, 0.7});

@@ -75,7 +75,7 @@ TEST_F(EditorOverlaysXTest, CropHandlesAndMovesFollowThePointer) {
     EXPECT_NEAR(vm().cropRect().x(), 0.25, 1e-9);
 
     // 1:1 on a 2:1 image: the corner's width decides and the vertical drag is ignored.
-    vm().selectCropPreset(CropAspectPreset::square);
+    vm().selectCropPreset(AspectPreset::square);
     vm().setCropRect({0.25, 0.25, 0.25, 0.5});
     drag(global(crop->viewRect().bottomRight()), global(crop->viewRect().bottomRight() + QPointF(w * 0.1, -40)));
     EXPECT_NEAR(vm().cropRect().width(), 0.35, px);

@@ -10,7 +10,7 @@
 #include "Views/Editor/CropInspector.h"
 #include "Views/Editor/DecimalField.h"
 #include "Views/Editor/FlipInspector.h"
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 #include "Views/Editor/PresetChip.h"
 #include "Views/Editor/QuickIconButton.h"
 #include "Views/Editor/ResizeInspector.h"
@@ -69,7 +69,7 @@ TEST(GeometryPanelsTest, EachControlWritesItsPropertyOnce) {
             {"crop preset", [](EditorViewModel& vm) { return new CropInspector(vm); },
              [](QWidget* p) { static_cast<CropInspector*>(p)->presetChips()[2]->click(); }, Field::cropPreset,
              [](const EditorViewModel& vm) {
-        return vm.cropPreset() == CropAspectPreset::square && vm.cropRect() == QRectF(0.25, 0, 0.5, 1);
+        return vm.cropPreset() == AspectPreset::square && vm.cropRect() == QRectF(0.25, 0, 0.5, 1);
              }},
             {"crop background", [](EditorViewModel& vm) { return new CropInspector(vm); },
              [](QWidget* p) { static_cast<CropInspector*>(p)->circularBackgroundRow()->presetButtons()[4]->click(); },
@@ -184,7 +184,7 @@ TEST(GeometryPanelsTest, CropRatioRowFollowsThePreset) {
     // "16:9" swapped becomes "9:16" and the rectangle refits.
     f.panel->presetChips()[7]->click();
     f.panel->orientationButton()->click();
-    EXPECT_EQ(f.editor.cropPreset(), CropAspectPreset::ratio9x16);
+    EXPECT_EQ(f.editor.cropPreset(), AspectPreset::ratio9x16);
     EXPECT_TRUE(f.panel->presetChips()[8]->isSelected());
     // Circular off hides the colour row; the colour stays.
     f.panel->circularToggle()->click();

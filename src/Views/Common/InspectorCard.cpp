@@ -1,4 +1,4 @@
-#include "Views/Editor/InspectorCard.h"
+#include "Views/Common/InspectorCard.h"
 
 #include "Views/Common/StudioTheme.h"
 

@@ -1,6 +1,6 @@
-#include "Views/Editor/PixelField.h"
+#include "Views/Common/PixelField.h"
 
-#include "Views/Editor/CommittingField.h"
+#include "Views/Common/CommittingField.h"
 
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"

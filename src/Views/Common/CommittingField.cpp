@@ -1,4 +1,4 @@
-#include "Views/Editor/CommittingField.h"
+#include "Views/Common/CommittingField.h"
 
 #include <QEvent>
 #include <QLocale>

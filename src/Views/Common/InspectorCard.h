@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// A card-coloured rounded rectangle behind a row, 10 points inside its edges.
+// A card-coloured rounded rectangle behind a row or a summary.
 class InspectorCard : public QWidget {
     Q_OBJECT
 public:

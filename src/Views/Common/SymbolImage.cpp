@@ -1,4 +1,4 @@
-#include "Views/Editor/SymbolImage.h"
+#include "Views/Common/SymbolImage.h"
 
 #include "Platform/Desktop/SymbolIcons.h"
 

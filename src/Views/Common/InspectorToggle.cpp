@@ -1,4 +1,4 @@
-#include "Views/Editor/InspectorToggle.h"
+#include "Views/Common/InspectorToggle.h"
 
 #include "Views/Common/StudioLabel.h"
 
