@@ -109,34 +109,11 @@ std::string screenLabel() {
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
-double childrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// User and system time of a running process, all threads.
-double processCpuSeconds(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    }
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
 double residentMiB(qint64 pid) { return KorvaneSession::statusMiB(pid, "VmRSS:"); }
 
 void timeCommand(benchmark::State& state, const QString& program, const QStringList& arguments) {
     const CpuHog hog(state.range(0) == 1);
-    const double cpuBefore = childrenCpuSeconds();
+    const double cpuBefore = KorvaneSession::childrenCpuSeconds();
     const QString file = arguments.last();
     for (auto _ : state) {
         QProcess process;
@@ -149,7 +126,7 @@ void timeCommand(benchmark::State& state, const QString& program, const QStringL
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    state.counters["cpu_ms"] = (childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
+    state.counters["cpu_ms"] = (KorvaneSession::childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
     state.counters["bytes"] = double(QFileInfo(file).size());
     state.SetLabel(screenLabel() + " " + hogLabel(state));
 }
@@ -267,9 +244,10 @@ void BM_KorvaneQuickSave(benchmark::State& state) {
     const qint64 pid = configured.process().processId();
     const auto x = XcbConnection::open();
     // The time between saves (waiting for the toast) is idle: it adds next to nothing to the CPU.
-    const double cpuBefore = processCpuSeconds(pid);
+    const double cpuBefore = KorvaneSession::processCpuSeconds(pid);
     for (auto _ : state) state.SetIterationTime(quickSave(*x, shots));
-    state.counters["cpu_ms"] = (processCpuSeconds(pid) - cpuBefore) * 1000.0 / double(state.iterations());
+    state.counters["cpu_ms"] =
+        (KorvaneSession::processCpuSeconds(pid) - cpuBefore) * 1000.0 / double(state.iterations());
     const QFileInfoList saved = shots.entryInfoList(QDir::Files, QDir::Time);
     state.counters["bytes"] = saved.isEmpty() ? 0.0 : double(saved.first().size());
     state.SetLabel(screenLabel() + " " + hogLabel(state));
