@@ -13,7 +13,7 @@
 // Peers, BM_Scrot and BM_Maim: the commands `scrot -o FILE` and `maim FILE`, from process start to
 // exit, the file then complete. Each includes its process start (a hot-key daemon starts one for
 // every shot too), the grab and its PNG encoding, but not a key's way to such a daemon.
-// Target: ours at most the faster of the two.
+// Target: ours at most half of scrot's, with and without the hog.
 //
 // "/1" runs ours and scrot with a CPU hog: one busy-looping thread per core (not pinned, at normal
 // priority) for the whole run, a machine whose every core is taken. "/0" without.
@@ -21,12 +21,12 @@
 // Beside the time, every side reports counters: "cpu_ms" the processor time one save costs (for
 // ours read from /proc for the running Korvane, all its threads; for the peers their whole process
 // as the system accounts it for children) and "bytes" the size of the file written. Targets: CPU at
-// most 1.5 × scrot's, the file no larger than scrot's.
+// most scrot's, the file no larger than scrot's.
 //
 // BM_KorvaneMemoryAfterCapturesAndSaves: Korvane's resident memory 3 s after start ("idle_mib"),
 // right after 50 capture overlays (opened with Ctrl+Shift+4, closed with Escape) and 50 quick saves
 // taken in turn ("busy_mib"), and after a minute without work ("after_mib"). Target: after_mib
-// within 30 MiB of idle_mib.
+// within 2 MiB of idle_mib.
 #include "KorvaneSession.h"
 #include "Platform/Hotkeys/KeyCodeTable.h"
 #include "Platform/X11/XcbConnection.h"
