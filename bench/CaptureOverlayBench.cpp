@@ -22,6 +22,11 @@
 // started as a fresh process on the same display, until its full-screen window is viewable (its
 // map state as the X server reports it). Includes its process start, its screen grab and its window
 // map; the frame it paints after mapping is not waited for.
+//
+// Both report "cpu_ms": for ours the processor time (all threads, from /proc) Korvane spends from
+// the key until 300 ms after its overlay is viewable (the grab, the window, its first frame and its
+// upload to the server); for the peer its whole process as the system accounts it for a child
+// (killed once viewable). Target: ours at most 0.15 × the peer's.
 #include "Platform/X11/OwnWindowsHider.h"
 #include "Platform/Desktop/SystemClipboard.h"
 #include "Platform/X11/X11ScreenSource.h"
@@ -175,6 +180,8 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
             return;
         }
     }
+    const qint64 pid = korvane.process().processId();
+    double cpuSeconds = 0;
     for (auto _ : state) {
         // Escape reaches the overlay once it holds the keyboard: press until it has gone.
         if (!pressUntil("Escape", [&] { return !overlayShown(); })) {
@@ -191,13 +198,17 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
             state.SkipWithError("the main window is not in the state measured");
             return;
         }
+        const double cpuBefore = KorvaneSession::processCpuSeconds(pid);
         QElapsedTimer clock;
         clock.start();
         press("ctrl+shift+4");
         while (!overlayShown() && clock.elapsed() < 10000) QThread::usleep(200);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        // The first frame is drawn within these 300 ms, and counted in the processor time.
         QThread::msleep(300);
+        cpuSeconds += KorvaneSession::processCpuSeconds(pid) - cpuBefore;
     }
+    state.counters["cpu_ms"] = cpuSeconds * 1000.0 / double(state.iterations());
     press("Escape");
     state.SetLabel(screenLabel().toStdString() + " " + stateLabel(window, withTray).toStdString());
 }
@@ -205,6 +216,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
 void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
     const auto x = XcbConnection::open();
     const int width = QGuiApplication::primaryScreen()->size().width();
+    const double cpuBefore = KorvaneSession::childrenCpuSeconds();
     for (auto _ : state) {
         QProcess flameshot;
         QElapsedTimer clock;
@@ -220,6 +232,8 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
         flameshot.waitForFinished(5000);
         while (viewableWindowOfClass(*x, "flameshot", width)) QThread::msleep(5);
     }
+    // Its whole run, killed once viewable: start, grab, map and whatever it drew by then.
+    state.counters["cpu_ms"] = (KorvaneSession::childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
     state.SetLabel(screenLabel().toStdString());
 }
 

@@ -7,6 +7,10 @@
 // libraries' own). Each pair gives the same output size with the same settings:
 //   Lanczos  4000×3000 → 1000×750 with Lanczos-3 widened by the shrink factor. libvips: vips_reduce
 //            (vips_resize would shrink with a box filter first: less work, a different result).
+//            Both read 8-bit RGBA and compute in fixed point; ours includes making its weights, its
+//            own wrapper (EditorProcessor::resize: the format check and colour-space tag). Run on one
+//            thread ("/1") and on each side's default pool ("/0"). Targets: one thread at most
+//            libvips', all cores at most 0.7 × libvips'.
 //   Rotate   12 MP by 7.3°, bilinear, white corners, on the rotated picture's bounding box.
 //            libvips: vips_affine onto the same output area.
 //   Trim     the bounds of a photo in a 200-pixel white frame, tolerance 10. libvips: vips_find_trim.
@@ -26,6 +30,8 @@
 #include "Engine/ImageIOHelper.h"
 
 #include <QImage>
+
+#include <opencv2/core.hpp>
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -149,23 +155,32 @@ bool computed(benchmark::State& state, VipsImage* lazy, QSize expected) {
     return true;
 }
 
+// "/1" on one thread (OpenCV's pool and libvips' each set to one), "/0" on the default pools.
+int lanczosThreads(const benchmark::State& state) { return state.range(0) == 1 ? 1 : 0; }
+
 void BM_Lanczos4000x3000To1000x750_korvane(benchmark::State& state) {
     photo();
+    const int threads = cv::getNumThreads();
+    if (lanczosThreads(state) != 0) cv::setNumThreads(lanczosThreads(state));
     for (auto _ : state) {
         benchmark::DoNotOptimize(EditorProcessor::resize(photo(), 1000, 750, ResampleMethod::lanczos));
     }
+    cv::setNumThreads(threads);
 }
-BENCHMARK(BM_Lanczos4000x3000To1000x750_korvane)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lanczos4000x3000To1000x750_korvane)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Lanczos4000x3000To1000x750_libvips(benchmark::State& state) {
     if (!vipsReady() || !vipsPhoto()) return state.SkipWithError("libvips unavailable");
+    const int threads = vips_concurrency_get();
+    if (lanczosThreads(state) != 0) vips_concurrency_set(lanczosThreads(state));
     for (auto _ : state) {
         VipsImage* out = nullptr;
         vips_reduce(vipsPhoto(), &out, 4.0, 4.0, "kernel", VIPS_KERNEL_LANCZOS3, nullptr);
-        if (!computed(state, out, {1000, 750})) return;
+        if (!computed(state, out, {1000, 750})) break;
     }
+    vips_concurrency_set(threads);
 }
-BENCHMARK(BM_Lanczos4000x3000To1000x750_libvips)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lanczos4000x3000To1000x750_libvips)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr double rotationDegrees = 7.3;
 

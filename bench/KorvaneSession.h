@@ -15,13 +15,18 @@
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
+#include <sys/resource.h>
 #include <sys/uio.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <sstream>
+#include <string>
 
 // Driving Korvane as a user does, for the benchmarks that run it as its own process.
 namespace KorvaneSession {
@@ -98,6 +103,30 @@ inline int runOncePerScreenSize(const QStringList& arguments, std::initializer_l
 
 // A memory figure of a running process from /proc (its "VmRSS:" or "VmHWM:" line), in MiB; 0 when
 // unknown.
+// Processor time (user and system) of this process's ended and waited-for children.
+inline double childrenCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// User and system time of a running process, all threads.
+inline double processCpuSeconds(qint64 pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(line.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) ticks += std::stod(field);
+    }
+    return ticks / double(sysconf(_SC_CLK_TCK));
+}
+
 inline double statusMiB(qint64 pid, const char* field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return 0;

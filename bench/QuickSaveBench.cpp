@@ -13,7 +13,7 @@
 // Peers, BM_Scrot and BM_Maim: the commands `scrot -o FILE` and `maim FILE`, from process start to
 // exit, the file then complete. Each includes its process start (a hot-key daemon starts one for
 // every shot too), the grab and its PNG encoding, but not a key's way to such a daemon.
-// Target: ours at most the faster of the two.
+// Target: ours at most half of scrot's, with and without the hog.
 //
 // "/1" runs ours and scrot with a CPU hog: one busy-looping thread per core (not pinned, at normal
 // priority) for the whole run, a machine whose every core is taken. "/0" without.
@@ -21,12 +21,12 @@
 // Beside the time, every side reports counters: "cpu_ms" the processor time one save costs (for
 // ours read from /proc for the running Korvane, all its threads; for the peers their whole process
 // as the system accounts it for children) and "bytes" the size of the file written. Targets: CPU at
-// most 1.5 × scrot's, the file no larger than scrot's.
+// most scrot's, the file no larger than scrot's.
 //
 // BM_KorvaneMemoryAfterCapturesAndSaves: Korvane's resident memory 3 s after start ("idle_mib"),
 // right after 50 capture overlays (opened with Ctrl+Shift+4, closed with Escape) and 50 quick saves
 // taken in turn ("busy_mib"), and after a minute without work ("after_mib"). Target: after_mib
-// within 30 MiB of idle_mib.
+// within 2 MiB of idle_mib.
 #include "KorvaneSession.h"
 #include "Platform/Hotkeys/KeyCodeTable.h"
 #include "Platform/X11/XcbConnection.h"
@@ -109,34 +109,11 @@ std::string screenLabel() {
     return std::to_string(size.width()) + "x" + std::to_string(size.height());
 }
 
-double childrenCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// User and system time of a running process, all threads.
-double processCpuSeconds(qint64 pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(line.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14 || i == 15) ticks += std::stod(field);
-    }
-    return ticks / double(sysconf(_SC_CLK_TCK));
-}
-
 double residentMiB(qint64 pid) { return KorvaneSession::statusMiB(pid, "VmRSS:"); }
 
 void timeCommand(benchmark::State& state, const QString& program, const QStringList& arguments) {
     const CpuHog hog(state.range(0) == 1);
-    const double cpuBefore = childrenCpuSeconds();
+    const double cpuBefore = KorvaneSession::childrenCpuSeconds();
     const QString file = arguments.last();
     for (auto _ : state) {
         QProcess process;
@@ -149,7 +126,7 @@ void timeCommand(benchmark::State& state, const QString& program, const QStringL
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     }
-    state.counters["cpu_ms"] = (childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
+    state.counters["cpu_ms"] = (KorvaneSession::childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
     state.counters["bytes"] = double(QFileInfo(file).size());
     state.SetLabel(screenLabel() + " " + hogLabel(state));
 }
@@ -267,9 +244,10 @@ void BM_KorvaneQuickSave(benchmark::State& state) {
     const qint64 pid = configured.process().processId();
     const auto x = XcbConnection::open();
     // The time between saves (waiting for the toast) is idle: it adds next to nothing to the CPU.
-    const double cpuBefore = processCpuSeconds(pid);
+    const double cpuBefore = KorvaneSession::processCpuSeconds(pid);
     for (auto _ : state) state.SetIterationTime(quickSave(*x, shots));
-    state.counters["cpu_ms"] = (processCpuSeconds(pid) - cpuBefore) * 1000.0 / double(state.iterations());
+    state.counters["cpu_ms"] =
+        (KorvaneSession::processCpuSeconds(pid) - cpuBefore) * 1000.0 / double(state.iterations());
     const QFileInfoList saved = shots.entryInfoList(QDir::Files, QDir::Time);
     state.counters["bytes"] = saved.isEmpty() ? 0.0 : double(saved.first().size());
     state.SetLabel(screenLabel() + " " + hogLabel(state));

@@ -1,5 +1,7 @@
 #include "Platform/Images/ImageResampler.h"
 
+#include "Platform/Images/LanczosResampler.h"
+
 #include <QColorSpace>
 
 #include <opencv2/core.hpp>
@@ -43,172 +45,6 @@ void clampToAlpha(QImage& image) {
                 p[0] = std::min(p[0], a);
                 p[1] = std::min(p[1], a);
                 p[2] = std::min(p[2], a);
-            }
-        }
-    });
-}
-
-// The taps of one output sample along one axis: the first source index and normalised weights.
-struct Taps {
-    int first = 0;
-    std::vector<float> weights;
-};
-
-double lanczos3(double x) {
-    x = std::abs(x);
-    if (x < 1e-9) return 1.0;
-    if (x >= 3.0) return 0.0;
-    const double px = M_PI * x;
-    return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
-}
-
-// Lanczos-3 whose support widens with the shrink factor, so every source pixel contributes when
-// shrinking. Taps past the border are dropped and the rest renormalised.
-std::vector<Taps> lanczosTaps(int inputSize, int outputSize) {
-    const double scale = double(inputSize) / outputSize;
-    const double stretch = std::max(1.0, scale);
-    const double support = 3.0 * stretch;
-    std::vector<Taps> taps(static_cast<size_t>(outputSize));
-    for (int i = 0; i < outputSize; ++i) {
-        const double centre = (i + 0.5) * scale - 0.5;
-        const int first = std::max(0, int(std::ceil(centre - support)));
-        const int last = std::min(inputSize - 1, int(std::floor(centre + support)));
-        std::vector<double> weights;
-        double sum = 0;
-        for (int j = first; j <= last; ++j) {
-            weights.push_back(lanczos3((j - centre) / stretch));
-            sum += weights.back();
-        }
-        Taps& t = taps[size_t(i)];
-        t.first = first;
-        for (const double w : weights) t.weights.push_back(float(sum != 0 ? w / sum : 0));
-        if (t.weights.empty()) t.weights.push_back(1.0f);
-    }
-    return taps;
-}
-
-// Four channels, and eight floats: GCC and Clang lower these to whatever vector unit the target has.
-using Pixel4 = float __attribute__((vector_size(16)));
-using Floats8 = float __attribute__((vector_size(32)));
-
-// The hot loops are built twice, for AVX2 with FMA and for the plain x86-64 baseline; the loader
-// picks one for the machine. Not under ThreadSanitizer: the loader runs the instrumented picker
-// before the sanitizer has started, and the program crashes before main.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define KORVANE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define KORVANE_VECTOR_CLONES
-#endif
-
-// One source row as floats, converted once however many output rows read it. SSE2 is part of every
-// x86-64, so both builds of the function share these instructions.
-KORVANE_VECTOR_CLONES void toFloats(const uchar* in, float* out, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= count; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-        const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-        _mm_storeu_ps(out + i, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
-        _mm_storeu_ps(out + i + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
-        _mm_storeu_ps(out + i + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
-        _mm_storeu_ps(out + i + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
-    }
-#endif
-    for (; i < count; ++i) out[i] = float(in[i]);
-}
-
-// acc = Σ weights[k] × rows[k] over `count` floats (a multiple of 64). Sixty-four values at a time
-// in eight independent sums, so the multiply-adds of consecutive taps overlap instead of waiting on
-// each other.
-KORVANE_VECTOR_CLONES void gatherRows(const float* const* rows, const float* weights, int taps, float* acc, int count) {
-    for (int i = 0; i < count; i += 64) {
-        Floats8 sums[8]{};
-        for (int k = 0; k < taps; ++k) {
-            const float* row = rows[k] + i;
-            const float w = weights[k];
-#pragma GCC unroll 8
-            for (int v = 0; v < 8; ++v) {
-                Floats8 values;
-                std::memcpy(&values, row + 8 * v, sizeof values);
-                sums[v] += w * values;
-            }
-        }
-        std::memcpy(acc + i, sums, sizeof sums);
-    }
-}
-
-// Each output pixel from its horizontal taps over the gathered row, rounded to a valid premultiplied
-// pixel (negative lobes may overshoot). Four sums per pixel, again so that taps overlap.
-KORVANE_VECTOR_CLONES void gatherColumns(const float* acc, const std::vector<Taps>& columns, uchar* out) {
-    for (const Taps& horizontal : columns) {
-        Pixel4 sums[4]{};
-        const float* from = acc + std::size_t(horizontal.first) * 4;
-        const float* weights = horizontal.weights.data();
-        const std::size_t taps = horizontal.weights.size();
-        std::size_t k = 0;
-        for (; k + 4 <= taps; k += 4) {
-#pragma GCC unroll 4
-            for (std::size_t j = 0; j < 4; ++j) {
-                Pixel4 v;
-                std::memcpy(&v, from + 4 * (k + j), sizeof v);
-                sums[j] += weights[k + j] * v;
-            }
-        }
-        for (; k < taps; ++k) {
-            Pixel4 v;
-            std::memcpy(&v, from + 4 * k, sizeof v);
-            sums[0] += weights[k] * v;
-        }
-        const Pixel4 sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
-        const float alpha = std::floor(std::clamp(sum[3], 0.0f, 255.0f) + 0.5f);
-        for (int c = 0; c < 3; ++c) out[c] = uchar(std::min(std::floor(std::max(sum[c], 0.0f) + 0.5f), alpha));
-        out[3] = uchar(alpha);
-        out += 4;
-    }
-}
-
-// Separable, vertical first: each output row gathers its source rows into one float row of the full
-// source width, then its pixels from that row. Workers take bands of output rows and keep the
-// source rows the band's next rows still need as floats in a ring, so each is converted about once.
-void lanczosResize(const QImage& source, QImage& result) {
-    const int floatsPerRow = source.width() * 4;
-    const int paddedRow = (floatsPerRow + 63) / 64 * 64;
-    const std::vector<Taps> columns = lanczosTaps(source.width(), result.width());
-    const std::vector<Taps> rows = lanczosTaps(source.height(), result.height());
-    std::size_t ringRows = 1;
-    for (const Taps& t : rows) ringRows = std::max(ringRows, t.weights.size());
-    // Small bands balance the load over busy cores; each band converts its first rows anew.
-    constexpr int bandRows = 24;
-    const int bands = std::max(1, (result.height() + bandRows - 1) / bandRows);
-    cv::parallel_for_(cv::Range(0, bands), [&](const cv::Range& range) {
-        // Scratch of each worker, kept between bands: fresh pages for every band cost more than the
-        // band's own work. The padding past each row's floats is never read into a result.
-        thread_local std::vector<float> ring;
-        thread_local std::vector<float> line;
-        ring.resize(ringRows * std::size_t(paddedRow));
-        line.resize(std::size_t(paddedRow));
-        std::vector<const float*> taps(ringRows);
-        for (int band = range.start; band < range.end; ++band) {
-            const int firstY = band * bandRows;
-            const int endY = std::min(result.height(), firstY + bandRows);
-            // Taps only move down the source: the rows a row needs were converted last or are next.
-            int converted = rows[std::size_t(firstY)].first;
-            for (int y = firstY; y < endY; ++y) {
-                const Taps& vertical = rows[std::size_t(y)];
-                const int count = int(vertical.weights.size());
-                const int firstRow = vertical.first;
-                converted = std::max(converted, firstRow);
-                for (; converted < firstRow + count; ++converted) {
-                    toFloats(source.constScanLine(converted),
-                             &ring[std::size_t(converted) % ringRows * std::size_t(paddedRow)], floatsPerRow);
-                }
-                for (int k = 0; k < count; ++k) {
-                    taps[std::size_t(k)] = &ring[std::size_t(firstRow + k) % ringRows * std::size_t(paddedRow)];
-                }
-                gatherRows(taps.data(), vertical.weights.data(), count, line.data(), paddedRow);
-                gatherColumns(line.data(), columns, result.scanLine(y));
             }
         }
     });
@@ -425,7 +261,7 @@ QImage resize(const QImage& image, QSize target, Filter filter) {
         return result;
     }
     if (filter == Filter::lanczos) {
-        lanczosResize(source, result);
+        LanczosResampler::resize(source, result);
         result.setColorSpace(source.colorSpace());
         return result;
     }

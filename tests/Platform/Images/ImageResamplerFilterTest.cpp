@@ -65,37 +65,41 @@ std::vector<std::vector<std::pair<int, double>>> referenceTaps(int in, int out) 
 
 TEST(ImageResamplerFilterTest, LanczosAgreesWithAPlainTwoPassSum) {
     std::mt19937 random(11);
-    // Noise with translucent pixels: every tap and every lobe counts; premultiplied colours.
-    const QImage source = make(211, 157, [&random](int, int) {
-        const int a = int(random() % 256);
-        return Pixel{int(random() % (a + 1)), int(random() % (a + 1)), int(random() % (a + 1)), a};
-    });
-    for (const QSize target : {QSize(53, 39), QSize(13, 61), QSize(211, 20), QSize(300, 170), QSize(1, 1)}) {
-        const QImage result = ImageResampler::resize(source, target, ImageResampler::Filter::lanczos);
-        ASSERT_EQ(result.size(), target);
-        const auto columns = referenceTaps(source.width(), target.width());
-        const auto rows = referenceTaps(source.height(), target.height());
-        int worst = 0;
-        for (int y = 0; y < target.height(); ++y) {
-            for (int x = 0; x < target.width(); ++x) {
-                double sum[4] = {0, 0, 0, 0};
-                for (const auto& [sy, wy] : rows[std::size_t(y)]) {
-                    for (const auto& [sx, wx] : columns[std::size_t(x)]) {
-                        const Pixel p = pixelAt(source, sx, sy);
-                        const double w = wx * wy;
-                        sum[0] += w * p.r, sum[1] += w * p.g, sum[2] += w * p.b, sum[3] += w * p.a;
+    // Noise with translucent pixels: every tap and every lobe counts; premultiplied colours. Sources
+    // narrower than the kernel (fewer pixels than taps, a single one) as well as wide shrinks.
+    for (const QSize size : {QSize(211, 157), QSize(7, 5), QSize(3, 40), QSize(1, 1)}) {
+        const QImage source = make(size.width(), size.height(), [&random](int, int) {
+            const int a = int(random() % 256);
+            return Pixel{int(random() % (a + 1)), int(random() % (a + 1)), int(random() % (a + 1)), a};
+        });
+        for (const QSize target : {QSize(53, 39), QSize(13, 61), QSize(211, 20), QSize(300, 170), QSize(1, 1)}) {
+            const QImage result = ImageResampler::resize(source, target, ImageResampler::Filter::lanczos);
+            ASSERT_EQ(result.size(), target);
+            const auto columns = referenceTaps(source.width(), target.width());
+            const auto rows = referenceTaps(source.height(), target.height());
+            int worst = 0;
+            for (int y = 0; y < target.height(); ++y) {
+                for (int x = 0; x < target.width(); ++x) {
+                    double sum[4] = {0, 0, 0, 0};
+                    for (const auto& [sy, wy] : rows[std::size_t(y)]) {
+                        for (const auto& [sx, wx] : columns[std::size_t(x)]) {
+                            const Pixel p = pixelAt(source, sx, sy);
+                            const double w = wx * wy;
+                            sum[0] += w * p.r, sum[1] += w * p.g, sum[2] += w * p.b, sum[3] += w * p.a;
+                        }
                     }
+                    const double alpha = std::clamp(std::round(sum[3]), 0.0, 255.0);
+                    const Pixel expected{int(std::clamp(std::round(sum[0]), 0.0, alpha)),
+                                         int(std::clamp(std::round(sum[1]), 0.0, alpha)),
+                                         int(std::clamp(std::round(sum[2]), 0.0, alpha)), int(alpha)};
+                    const Pixel got = pixelAt(result, x, y);
+                    worst = std::max({worst, std::abs(got.r - expected.r), std::abs(got.g - expected.g),
+                                      std::abs(got.b - expected.b), std::abs(got.a - expected.a)});
                 }
-                const double alpha = std::clamp(std::round(sum[3]), 0.0, 255.0);
-                const Pixel expected{int(std::clamp(std::round(sum[0]), 0.0, alpha)),
-                                     int(std::clamp(std::round(sum[1]), 0.0, alpha)),
-                                     int(std::clamp(std::round(sum[2]), 0.0, alpha)), int(alpha)};
-                const Pixel got = pixelAt(result, x, y);
-                worst = std::max({worst, std::abs(got.r - expected.r), std::abs(got.g - expected.g),
-                                  std::abs(got.b - expected.b), std::abs(got.a - expected.a)});
             }
+            EXPECT_LE(worst, 1) << size.width() << "x" << size.height() << " to " << target.width() << "x"
+                                << target.height();
         }
-        EXPECT_LE(worst, 1) << target.width() << "x" << target.height();
     }
 }
 
