@@ -107,8 +107,9 @@ void BrowseViewModel::listFolder(const QUrl& folder, std::function<void(FolderLi
         return listing;
         },
         [this, then = std::move(then)](FolderListing listing) {
-        setIsListingFolder(false);
+        // Stored first: the folder counts as listed only once its files are in the lists.
         then(std::move(listing));
+        setIsListingFolder(false);
         if (std::exchange(refreshAfterListing_, false)) refreshCurrentDirectory();
     });
 }
