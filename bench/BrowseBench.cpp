@@ -35,8 +35,12 @@
 //                          of 480×360, each screen waited for until its thumbnails are there, then 50
 //                          12-MP pictures viewed in turn. Counters: resident memory before and after
 //                          and the two caches' budgets (180 + 320 MiB) that the growth should stay within.
-//   GridFrame              one repaint of FirstScreen5000's grid with its 24 thumbnails cached (what
-//                          a scroll step repaints at most); CPU column: the whole process's CPU time.
+//   GridFrame              one repaint of a 1920×1080 grid of those 5,000 names (10 × 6 tiles) with the
+//                          screen's thumbnails cached and its tiles drawn once (a frame where nothing new
+//                          comes into view); CPU column: the whole process's CPU time.
+//   ScrollStep             one wheel notch (120 points) down the same grid, every 16 ms, with the new
+//                          rows' thumbnails decoding on the grid's loader and arriving; a step is the wheel
+//                          event and the event loop until idle. Counters median_ms and p90_ms.
 //   PanFrame/zoom:Z        a 24-MP picture (6000×4000 JPEG, decoded by the viewer's own loader) on the
 //                          window's stage of 1440×900 points, at Z % (200; 100 and fitted, zoom:0, for
 //                          comparison). One frame: the canvas pans by 40 points (sideways, turning back at
@@ -71,6 +75,7 @@
 #include <QFile>
 #include <QImage>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -79,7 +84,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -213,6 +220,12 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 60000) {
     }
 }
 
+// Opens the folder and waits until it is listed and sorted (that runs off the main thread).
+bool openListed(BrowseViewModel& vm, const QUrl& folder, const std::optional<QUrl>& target = std::nullopt) {
+    vm.openDirectory(folder, target, false);
+    return waitFor([&] { return !vm.isListingFolder() && !vm.isSortingItems(); });
+}
+
 bool vipsReady() {
     static const bool ready = [] {
         if (VIPS_INIT("BrowseBench") != 0) return false;
@@ -311,7 +324,7 @@ void BM_FirstScreen5000(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         vm = std::make_unique<BrowseViewModel>(BrowseEnvironment{});
-        vm->openDirectory(folder, std::nullopt, false);
+        openListed(*vm, folder);
         openMs += clock.nsecsElapsed() / 1e6;
         grid = std::make_unique<BrowseGridView>(*vm, BrowseGridActions{});
         grid->resize(1114, 700);
@@ -373,7 +386,7 @@ void BM_OpenFolder5000(benchmark::State& state) {
     const QUrl folder = QUrl::fromLocalFile(bigFolder());
     for (auto _ : state) {
         BrowseViewModel vm{BrowseEnvironment{}};
-        vm.openDirectory(folder, std::nullopt, false);
+        openListed(vm, folder);
         if (vm.filteredItems().size() != 5000) state.SkipWithError("not all files listed");
     }
 }
@@ -382,11 +395,12 @@ BENCHMARK(BM_OpenFolder5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_FilterKeystroke(benchmark::State& state) {
     BenchFixtures::offscreenApplication();
     BrowseViewModel vm{BrowseEnvironment{}};
-    vm.openDirectory(QUrl::fromLocalFile(bigFolder()), std::nullopt, false);
+    openListed(vm, QUrl::fromLocalFile(bigFolder()));
     bool longer = false;
     for (auto _ : state) {
-        // "IMG_1" ↔ "IMG_12": one letter typed, then taken back.
+        // "IMG_1" ↔ "IMG_12": one letter typed, then taken back; a long list is sorted off the main thread.
         vm.setSearchQuery(longer ? QStringLiteral("IMG_1") : QStringLiteral("IMG_12"));
+        waitFor([&] { return !vm.isSortingItems(); });
         longer = !longer;
         benchmark::DoNotOptimize(vm.filteredItems().size());
     }
@@ -407,7 +421,7 @@ void BM_NextPicture(benchmark::State& state) {
     BrowseViewModel vm{BrowseEnvironment{}};
     const QStringList files = firstScreen();
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(files.front()).absolutePath());
-    vm.openDirectory(folder, QUrl::fromLocalFile(files.front()), false);
+    openListed(vm, folder, QUrl::fromLocalFile(files.front()));
     const auto shown = [&] { return vm.viewerImage().has_value() && !vm.isLoadingViewerImage(); };
     // The preload is done once every neighbour it would load is in the viewer cache.
     const auto neighboursCached = [&] {
@@ -450,26 +464,79 @@ const QImage& largePicture() {
     return picture;
 }
 
-// One repaint of the grid's first screen (6 × 4 tiles of 5,000, thumbnails cached): a scroll frame.
-void BM_GridFrame(benchmark::State& state) {
-    BenchFixtures::offscreenApplication();
+// The grid of the 5,000 12-MP names at 1920×1080, shown once with every thumbnail of its first screen
+// in the thumbnail cache.
+struct FullHdGrid {
     BrowseViewModel vm{BrowseEnvironment{}};
-    vm.openDirectory(QUrl::fromLocalFile(photoFolder5000()), std::nullopt, false);
-    BrowseGridView grid(vm, BrowseGridActions{});
-    grid.resize(1114, 700);
-    grid.show();
-    grid.viewport()->repaint();
-    const bool loaded = waitFor([&] {
-        for (int i = 0; i < 24; ++i) {
+    std::unique_ptr<BrowseGridView> grid;
+    bool ready = false;
+
+    FullHdGrid() {
+        if (!openListed(vm, QUrl::fromLocalFile(photoFolder5000()))) return;
+        grid = std::make_unique<BrowseGridView>(vm, BrowseGridActions{});
+        grid->resize(1920, 1080);
+        grid->show();
+        grid->viewport()->repaint();
+        ready = waitFor([&] { return screenCached(); });
+        grid->viewport()->repaint();
+    }
+    bool screenCached() const {
+        const int top = grid->verticalScrollBar()->value();
+        const auto [first, end] =
+            grid->gridLayout().indexesBetween(top, top + grid->viewport()->height(), int(vm.filteredItems().size()));
+        for (int i = first; i < end; ++i) {
             if (!BrowseImageCache::shared().thumbnail(vm.filteredItems()[size_t(i)].cacheKey())) return false;
         }
         return true;
-    });
-    if (!loaded) return state.SkipWithError("thumbnails did not arrive");
-    for (auto _ : state) grid.viewport()->repaint();
+    }
+};
+
+// One repaint of the grid's first screen at 1920×1080 (10 × 6 tiles of 5,000, thumbnails cached and
+// drawn once before): what a frame costs when nothing new comes into view.
+void BM_GridFrame(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
+    BrowseImageCache::shared().removeAll();
+    FullHdGrid shown;
+    if (!shown.ready) return state.SkipWithError("thumbnails did not arrive");
+    for (auto _ : state) shown.grid->viewport()->repaint();
+    state.counters["tiles"] = double(shown.grid->gridLayout().indexesBetween(0, 1080, 5000).second);
     BrowseImageCache::shared().removeAll();
 }
 BENCHMARK(BM_GridFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Wheel steps (120 points, a mouse wheel's notch) down through the grid of ScrollStep's 5,000 names at
+// 1920×1080, one every 16 ms, while the thumbnails of the rows coming into view decode on the grid's
+// own three threads and arrive. One step: the wheel event, then the event loop until idle (scroll,
+// the paint of the new rows, the thumbnails that arrived since the last step). The pause between
+// steps is not timed. Counters: median and p90 of the steps in milliseconds.
+void BM_ScrollStep(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
+    BrowseImageCache::shared().removeAll();
+    FullHdGrid shown;
+    if (!shown.ready) return state.SkipWithError("thumbnails did not arrive");
+    QWidget* viewport = shown.grid->viewport();
+    QScrollBar* bar = shown.grid->verticalScrollBar();
+    std::vector<double> steps;
+    QElapsedTimer clock;
+    for (auto _ : state) {
+        clock.start();
+        const QPointF at(960, 540);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, bar->value() >= bar->maximum() ? 0 : -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QApplication::processEvents();
+        steps.push_back(clock.nsecsElapsed() / 1e6);
+        state.PauseTiming();
+        if (bar->value() >= bar->maximum()) bar->setValue(0);
+        QThread::usleep(16000);
+        state.ResumeTiming();
+    }
+    std::sort(steps.begin(), steps.end());
+    state.counters["median_ms"] = steps[steps.size() / 2];
+    state.counters["p90_ms"] = steps[steps.size() * 9 / 10];
+    BrowseImageCache::shared().removeAll();
+}
+BENCHMARK(BM_ScrollStep)->Iterations(400)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct PaintCounter : QObject {
     int count = 0;
@@ -574,7 +641,7 @@ void BM_RssAfterScrolling(benchmark::State& state) {
     for (auto _ : state) {
         {
             BrowseViewModel vm{BrowseEnvironment{}};
-            vm.openDirectory(QUrl::fromLocalFile(bigFolder()), std::nullopt, false);
+            openListed(vm, QUrl::fromLocalFile(bigFolder()));
             BrowseGridView grid(vm, BrowseGridActions{});
             grid.resize(1200, 800);
             grid.show();
@@ -596,8 +663,8 @@ void BM_RssAfterScrolling(benchmark::State& state) {
             }
         }
         BrowseViewModel viewer{BrowseEnvironment{}};
-        viewer.openDirectory(QUrl::fromLocalFile(QFileInfo(largePhotos().front()).absolutePath()),
-                             QUrl::fromLocalFile(largePhotos().front()), false);
+        openListed(viewer, QUrl::fromLocalFile(QFileInfo(largePhotos().front()).absolutePath()),
+                   QUrl::fromLocalFile(largePhotos().front()));
         for (int i = 0; i < 50; ++i) {
             if (!waitFor([&] { return viewer.viewerImage().has_value() && !viewer.isLoadingViewerImage(); }))
                 state.SkipWithError("the picture did not arrive");

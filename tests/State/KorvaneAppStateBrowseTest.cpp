@@ -24,6 +24,12 @@ struct App {
         BrowseFixtures::writeImage(dir.filePath("pics/other.png"), 10, 10);
     }
     QUrl url(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
+    // Folders are listed off the main thread.
+    void waitListed() {
+        const QDeadlineTimer deadline(30000);
+        while (browse.isListingFolder() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     void waitLoaded() {
         const QDeadlineTimer deadline(30000);
         while (browse.isLoadingViewerImage() && !deadline.hasExpired())
@@ -37,18 +43,21 @@ TEST(KorvaneAppStateBrowseTest, IncomingFolderAndFileOpenTheBrowser) {
     App app;
     app.state.setMode(AppMode::collage);
     app.state.handleIncomingURLs({app.url("pics/")});
+    app.waitListed();
     EXPECT_EQ(app.state.mode(), AppMode::browse);
     EXPECT_EQ(app.browse.currentDirectoryURL(), app.url("pics"));
     EXPECT_EQ(app.browse.displayMode(), BrowseDisplayMode::grid);
 
     app.state.setMode(AppMode::editor);
     app.state.handleIncomingURLs({app.url("pics/other.png")});
+    app.waitListed();
     EXPECT_EQ(app.state.mode(), AppMode::browse);
     EXPECT_EQ(app.browse.displayMode(), BrowseDisplayMode::viewer);
     EXPECT_EQ(app.browse.focusedURL(), app.url("pics/other.png"));
 
     // A path that is gone: the browser opens its folder and shows what it can.
     app.state.handleIncomingURLs({app.url("pics/gone.png")});
+    app.waitListed();
     EXPECT_EQ(app.browse.displayMode(), BrowseDisplayMode::grid);
     EXPECT_EQ(app.browse.currentDirectoryURL(), app.url("pics"));
 }
@@ -58,6 +67,7 @@ TEST(KorvaneAppStateBrowseTest, CommandsReachTheBrowser) {
     EXPECT_FALSE(app.state.canExportCurrentMode());
     EXPECT_FALSE(app.state.canZoomCurrentMode());
     app.state.handleIncomingURLs({app.url("pics")});
+    app.waitListed();
     EXPECT_TRUE(app.state.canExportCurrentMode());
     EXPECT_TRUE(app.state.canZoomCurrentMode());
     EXPECT_EQ(app.state.currentModeZoomBounds(), std::pair(100.0 / 168, 300.0 / 168));
@@ -102,6 +112,7 @@ TEST(KorvaneAppStateBrowseTest, SendingToTheEditor) {
     app.state.sendBrowseSelectionToEditor();  // nothing focused: nothing
     EXPECT_EQ(app.state.mode(), AppMode::browse);
     app.state.handleIncomingURLs({app.url("pics")});
+    app.waitListed();
     app.state.sendBrowseSelectionToEditor();
     EXPECT_EQ(app.state.mode(), AppMode::editor);
     ASSERT_TRUE(app.state.editorVM().document());

@@ -4,9 +4,9 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/BrowseFolderURL.h"
 #include "Models/L10n.h"
+#include "Platform/Desktop/FreedesktopTrash.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -59,13 +59,9 @@ std::expected<std::vector<QUrl>, BrowseTrashFailure> recycleToTrash(const QList<
         const QString path = url.toLocalFile();
         // A vanished file (a dangling link included) is neither moved nor a failure.
         if (!QFileInfo::exists(path)) continue;
-        QFile file(path);
-        // The freedesktop Trash; when it cannot take the file, nothing is deleted instead.
-        if (!file.moveToTrash()) {
-            QString message = file.errorString();
-            if (message.isEmpty()) message = L10n::text(QStringLiteral("无法移动文件"));
-            return std::unexpected(BrowseTrashFailure{url, message, std::move(moved)});
-        }
+        // A real freedesktop Trash or nowhere: the file stays and the reason is given.
+        const std::expected<QString, QString> trashed = FreedesktopTrash::moveToTrash(path);
+        if (!trashed) return std::unexpected(BrowseTrashFailure{url, trashed.error(), std::move(moved)});
         moved.push_back(url);
     }
     return moved;

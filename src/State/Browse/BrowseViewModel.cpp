@@ -110,16 +110,16 @@ void BrowseViewModel::observe(Field field, bool changed) {
     case Field::sortField:
         if (!changed) return;
         if (settings) BrowsePreferencesStore::saveSortField(*settings, sortField_);
-        rebuildFilteredItems(std::nullopt, std::nullopt);
+        resortFilteredItems();
         return;
     case Field::sortOrder:
         if (!changed) return;
         if (settings) BrowsePreferencesStore::saveSortOrder(*settings, sortOrder_);
-        rebuildFilteredItems(std::nullopt, std::nullopt);
+        resortFilteredItems();
         return;
     case Field::thumbnailSize: onThumbnailSizeStored(); return;
     case Field::searchQuery:
-        if (changed) rebuildFilteredItems(std::nullopt, std::nullopt);
+        if (changed) resortFilteredItems();
         return;
     case Field::focusedURL:
         if (changed) refreshFocusedDimensionsIfNeeded();
@@ -148,8 +148,36 @@ void BrowseViewModel::onThumbnailSizeStored() {
 
 void BrowseViewModel::rebuildFilteredItems(const std::optional<QUrl>& preferredFocusURL,
                                            const std::optional<QSet<QUrl>>& preservedSelection) {
-    setFilteredItems(
-        BrowseEngine::sortItems(BrowseEngine::filterItems(allItems_, searchQuery_), sortField_, sortOrder_));
+    applyFilteredItems(
+        BrowseEngine::sortItems(BrowseEngine::filterItems(allItems_, searchQuery_), sortField_, sortOrder_),
+        preferredFocusURL, preservedSelection);
+}
+
+void BrowseViewModel::resortFilteredItems() {
+    // A listing under way sorts with the newest query and order when it lands.
+    if (isListingFolder_) return;
+    Tasks::cancel(tasks_->sorting);
+    setIsSortingItems(false);
+    if (allItems_.size() <= sortedAtOnceLimit) {
+        rebuildFilteredItems(std::nullopt, std::nullopt);
+        return;
+    }
+    tasks_->sorting = Tasks::fresh();
+    setIsSortingItems(true);
+    Tasks::run(
+        this, tasks_->listing, tasks_->sorting,
+        [items = allItems_, query = searchQuery_, field = sortField_, order = sortOrder_] {
+        return BrowseEngine::sortItems(BrowseEngine::filterItems(items, query), field, order);
+        },
+        [this](BrowseItems sorted) {
+        setIsSortingItems(false);
+        applyFilteredItems(std::move(sorted), std::nullopt, std::nullopt);
+    });
+}
+
+void BrowseViewModel::applyFilteredItems(BrowseItems items, const std::optional<QUrl>& preferredFocusURL,
+                                         const std::optional<QSet<QUrl>>& preservedSelection) {
+    setFilteredItems(std::move(items));
     QSet<QUrl> visible;
     visible.reserve(qsizetype(filteredItems_.size()));
     for (const BrowseFileItem& item : filteredItems_) visible.insert(item.url);

@@ -88,7 +88,9 @@ using BrowseAnimation = std::shared_ptr<const BrowseAnimatedImage>;
     X(std::optional<QList<QUrl>>, pendingBulkDeleteURLs, setPendingBulkDeleteURLs, std::nullopt)                   \
     X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                                         \
     X(bool, persistPreferences, setPersistPreferences, true)                                                       \
-    X(bool, didAttemptInitialRestore, setDidAttemptInitialRestore, false)
+    X(bool, didAttemptInitialRestore, setDidAttemptInitialRestore, false)                                          \
+    X(bool, isListingFolder, setIsListingFolder, false)                                                            \
+    X(bool, isSortingItems, setIsSortingItems, false)
 
 // What the browser needs from outside; tests pass a settings file in a temporary folder and fakes.
 struct BrowseEnvironment {
@@ -124,6 +126,8 @@ public:
     static constexpr int bulkDeleteThreshold = 5;
     static constexpr int maxRecentFolders = 8;
     static constexpr int maxGifFrames = 240;
+    // Lists up to this long are filtered and sorted at once; longer ones off the main thread.
+    static constexpr std::size_t sortedAtOnceLimit = 2000;
 
     explicit BrowseViewModel(BrowseEnvironment environment, QObject* parent = nullptr);
     ~BrowseViewModel() override;
@@ -284,6 +288,27 @@ private:
     void onThumbnailSizeStored();
     void rebuildFilteredItems(const std::optional<QUrl>& preferredFocusURL,
                               const std::optional<QSet<QUrl>>& preservedSelection);
+    // Takes an already filtered and sorted list, then keeps the selection and focus on what it holds.
+    void applyFilteredItems(BrowseItems items, const std::optional<QUrl>& preferredFocusURL,
+                            const std::optional<QSet<QUrl>>& preservedSelection);
+    // After a new query or order: at once for a short list, off the main thread for a long one.
+    void resortFilteredItems();
+    // A folder listed, filtered and sorted off the main thread.
+    struct FolderListing {
+        BrowseItems images;
+        std::vector<BrowseSubfolderItem> subfolders;
+        BrowseItems filtered;
+        QString query;
+        BrowseSortField field;
+        BrowseSortOrder order;
+    };
+    void listFolder(const QUrl& folder, std::function<void(FolderListing)> then);
+    // The listed files and folders stored, and their filtered order (made again when the query or
+    // order changed while listing).
+    void storeListing(FolderListing listing, const std::optional<QUrl>& preferredFocusURL,
+                      const std::optional<QSet<QUrl>>& preservedSelection);
+    void finishOpening(const std::optional<QUrl>& target);
+    void storeRefreshedListing(FolderListing listing);
     void seedSelection(const QUrl& url);
     void selectAlone(const QUrl& url);
     void insertSelected(const QUrl& url);
@@ -312,4 +337,5 @@ private:
     std::unique_ptr<DirectoryWatcher> directoryWatcher_;
     std::unique_ptr<Tasks> tasks_;
     std::unique_ptr<Timer> slideshowTimer_;
+    bool refreshAfterListing_ = false;
 };

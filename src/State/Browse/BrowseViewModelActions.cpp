@@ -77,7 +77,15 @@ int BrowseViewModel::performDeleteToTrash(const QList<QUrl>& urls) {
         setAllItems(std::move(kept));
         for (const QUrl& url : gone) selectedURLs_.remove(url);
         notify(Field::selectedURLs);
-        rebuildFilteredItems(nextFocus, std::nullopt);
+        // The shown list minus what went is still filtered and sorted: no new sort of a long list.
+        BrowseItems shown;
+        shown.reserve(filteredItems_.size());
+        for (const BrowseFileItem& item : filteredItems_) {
+            if (!gone.contains(item.url)) shown.push_back(item);
+        }
+        applyFilteredItems(std::move(shown), nextFocus, std::nullopt);
+        // A sort under way started from the old list.
+        if (isSortingItems_) resortFilteredItems();
         if (viewer) {
             if (const std::optional<BrowseFileItem> focused = focusedItem()) {
                 loadViewerContent(*focused, std::nullopt);

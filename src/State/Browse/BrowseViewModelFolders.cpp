@@ -5,11 +5,13 @@
 #include "Platform/Desktop/DirectoryWatcher.h"
 #include "State/Browse/BrowsePreferencesStore.h"
 #include "State/Browse/BrowseViewModel.h"
+#include "State/Browse/BrowseViewModelTasks.h"
 
 #include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,13 @@ void BrowseViewModel::openDirectory(const QUrl& url, const std::optional<QUrl>& 
     setIsGridMultiSelectActive(false);
 
     const bool differs = !currentDirectoryURL_ || *currentDirectoryURL_ != folder;
+    // Another folder's files are not shown under this one's name while it is listed.
+    if (differs) {
+        setIsListingFolder(true);
+        setAllItems({});
+        setSubfolders({});
+        applyFilteredItems({}, std::nullopt, std::nullopt);
+    }
     setCurrentDirectoryURL(folder);
     if (differs) setSearchQuery(QString());
 
@@ -49,14 +58,15 @@ void BrowseViewModel::openDirectory(const QUrl& url, const std::optional<QUrl>& 
         if (recordRecent) pushRecentDirectory(folder);
     }
 
-    BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(folder);
-    setAllItems(std::move(scan.images));
-    setSubfolders(std::move(scan.subfolders));
-
     const std::optional<QUrl> target =
         enterViewerOn ? std::optional(BrowseFolderURL::standardized(*enterViewerOn)) : std::nullopt;
-    rebuildFilteredItems(target, std::nullopt);
+    listFolder(folder, [this, target](FolderListing listing) {
+        storeListing(std::move(listing), target, std::nullopt);
+        finishOpening(target);
+    });
+}
 
+void BrowseViewModel::finishOpening(const std::optional<QUrl>& target) {
     if (target) {
         const auto found = std::find_if(filteredItems_.begin(), filteredItems_.end(),
                                         [&](const BrowseFileItem& item) { return item.url == *target; });
@@ -78,6 +88,42 @@ void BrowseViewModel::openDirectory(const QUrl& url, const std::optional<QUrl>& 
     setViewerSelectionRect(std::nullopt);
     if (isShowingInfoHUD_) refreshMetadataForFocusedItem();
     startWatchingCurrentDirectory();
+}
+
+void BrowseViewModel::listFolder(const QUrl& folder, std::function<void(FolderListing)> then) {
+    // The newest listing wins: an older one, or a sort of the old list, lands nowhere.
+    Tasks::cancel(tasks_->folderListing);
+    Tasks::cancel(tasks_->sorting);
+    setIsSortingItems(false);
+    tasks_->folderListing = Tasks::fresh();
+    setIsListingFolder(true);
+    Tasks::run(
+        this, tasks_->listing, tasks_->folderListing,
+        [folder, query = searchQuery_, field = sortField_, order = sortOrder_] {
+        BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(folder);
+        FolderListing listing{{}, std::move(scan.subfolders), {}, query, field, order};
+        listing.filtered = BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
+        listing.images = std::move(scan.images);
+        return listing;
+        },
+        [this, then = std::move(then)](FolderListing listing) {
+        // Stored first: the folder counts as listed only once its files are in the lists.
+        then(std::move(listing));
+        setIsListingFolder(false);
+        if (std::exchange(refreshAfterListing_, false)) refreshCurrentDirectory();
+    });
+}
+
+void BrowseViewModel::storeListing(FolderListing listing, const std::optional<QUrl>& preferredFocusURL,
+                                   const std::optional<QSet<QUrl>>& preservedSelection) {
+    const bool current = listing.query == searchQuery_ && listing.field == sortField_ && listing.order == sortOrder_;
+    setAllItems(std::move(listing.images));
+    setSubfolders(std::move(listing.subfolders));
+    if (current) {
+        applyFilteredItems(std::move(listing.filtered), preferredFocusURL, preservedSelection);
+    } else {
+        rebuildFilteredItems(preferredFocusURL, preservedSelection);
+    }
 }
 
 void BrowseViewModel::openURL(const QUrl& url) {
@@ -136,15 +182,20 @@ std::vector<BrowseViewModel::Breadcrumb> BrowseViewModel::breadcrumbComponents()
 
 void BrowseViewModel::refreshCurrentDirectory() {
     if (!currentDirectoryURL_) return;
+    // Once the listing under way has landed, the folder is listed again.
+    if (isListingFolder_) {
+        refreshAfterListing_ = true;
+        return;
+    }
+    listFolder(*currentDirectoryURL_, [this](FolderListing listing) { storeRefreshedListing(std::move(listing)); });
+}
+
+void BrowseViewModel::storeRefreshedListing(FolderListing listing) {
     const std::optional<QUrl> rememberedFocus = focusedURL_;
     const std::optional<BrowseFileItem> focused = focusedItem();
     const std::optional<QString> rememberedKey = focused ? std::optional(focused->cacheKey()) : std::nullopt;
     const QSet<QUrl> rememberedSelection = selectedURLs_;
-
-    BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(*currentDirectoryURL_);
-    setAllItems(std::move(scan.images));
-    setSubfolders(std::move(scan.subfolders));
-    rebuildFilteredItems(rememberedFocus, rememberedSelection);
+    storeListing(std::move(listing), rememberedFocus, rememberedSelection);
 
     if (isViewingSingleImage()) {
         const std::optional<BrowseFileItem> now = focusedItem();

@@ -19,12 +19,14 @@ struct BrowseViewModel::Tasks {
     Tasks() {
         normal.setMaxThreadCount(2);
         low.setMaxThreadCount(1);
+        listing.setMaxThreadCount(1);
     }
     ~Tasks() {
         // The pools wait for running work; the flags make sure nothing of it is applied.
         cancelAll();
         normal.waitForDone();
         low.waitForDone();
+        listing.waitForDone();
     }
 
     static BrowseTaskFlag fresh() { return std::make_shared<std::atomic_bool>(false); }
@@ -32,7 +34,9 @@ struct BrowseViewModel::Tasks {
         if (flag) flag->store(true);
     }
     void cancelAll() {
-        for (const BrowseTaskFlag& flag : {viewerLoad, preload, metadata, dimensions}) cancel(flag);
+        for (const BrowseTaskFlag& flag : {viewerLoad, preload, metadata, dimensions, folderListing, sorting}) {
+            cancel(flag);
+        }
     }
 
     // Runs `work` on `pool` and hands its result to `apply` on `context`'s thread, unless `flag` was
@@ -51,8 +55,12 @@ struct BrowseViewModel::Tasks {
 
     QThreadPool normal;
     QThreadPool low;
+    // Folder listing and the sorting of long lists, one at a time.
+    QThreadPool listing;
     BrowseTaskFlag viewerLoad;
     BrowseTaskFlag preload;
     BrowseTaskFlag metadata;
     BrowseTaskFlag dimensions;
+    BrowseTaskFlag folderListing;
+    BrowseTaskFlag sorting;
 };

@@ -81,6 +81,7 @@ void BrowseGridView::onChanged(int raw) {
         break;
     case Field::thumbnailSize: relayout(); break;
     case Field::searchQuery:
+    case Field::isListingFolder:
     case Field::subfolders: rebuildEmptyState(); break;
     case Field::focusedURL:
         // Not while a band is dragged and never for the first appearance.
@@ -103,6 +104,8 @@ void BrowseGridView::onChanged(int raw) {
 void BrowseGridView::relayout() {
     // The empty state never outlives the emptiness, whatever order the lists changed in.
     if (emptyState_ && !vm_.filteredItems().empty()) {
+        // Hidden at once: until it is deleted it would still be drawn over the tiles.
+        emptyState_->hide();
         emptyState_->deleteLater();
         emptyState_ = nullptr;
     }
@@ -122,8 +125,10 @@ void BrowseGridView::relayout() {
 }
 
 void BrowseGridView::rebuildEmptyState() {
-    const bool empty = vm_.filteredItems().empty();
+    // No verdict on a folder before its listing has landed.
+    const bool empty = vm_.filteredItems().empty() && !vm_.isListingFolder();
     if (emptyState_) {
+        emptyState_->hide();
         emptyState_->deleteLater();
         emptyState_ = nullptr;
     }
@@ -217,18 +222,57 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
     painter.fillRect(viewport()->rect(), StudioTheme::canvasBackground(this));
     const BrowseItems& items = vm_.filteredItems();
     if (items.empty()) return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double top = scrollTop();
     const auto [first, end] = layout_.indexesBetween(top, top + viewport()->height(), int(items.size()));
+    // Tiles are drawn once per look and size; a repaint only copies them.
+    const qreal scale = devicePixelRatioF();
+    const QString look = QString::number(vm_.thumbnailSize()) + u'|' + QString::number(layout_.columns) + u'|' +
+                         QString::number(scale) + u'|' + QString::number(palette().cacheKey());
+    if (look != tileLook_) {
+        tiles_.clear();
+        tileLook_ = look;
+    }
+    const bool multi = vm_.isGridMultiSelectActive() || vm_.selectedURLs().size() > 1;
     QSet<QString> shown;
     for (int i = first; i < end; ++i) {
-        shown.insert(items[size_t(i)].cacheKey());
-        paintTile(painter, i, items[size_t(i)], tileRectInViewport(i));
+        const BrowseFileItem& item = items[size_t(i)];
+        const QString key = item.cacheKey();
+        shown.insert(key);
+        TileLook tile;
+        tile.selected = vm_.selectedURLs().contains(item.url);
+        tile.focused = vm_.focusedURL() == item.url;
+        tile.multi = multi;
+        tile.hovered = i == hoveredIndex_;
+        tile.thumbnail = loader_->thumbnail(key, item.url);
+        const QRectF card = tileRectInViewport(i);
+        // Whole pixels for the copy; the quarter-pixel rest is drawn into the tile.
+        const QPointF origin(std::floor(card.x()), std::floor(card.y()));
+        const QPointF rest(std::round((card.x() - origin.x()) * 4) / 4, std::round((card.y() - origin.y()) * 4) / 4);
+        const QString tileKey = key + u'|' + QString::number(tile.bits()) + u'|' + QString::number(rest.x()) + u'|' +
+                                QString::number(rest.y());
+        const QPixmap* pixmap = tiles_.object(tileKey);
+        if (!pixmap) {
+            const QSize logical(int(std::ceil(card.width() + rest.x())) + 2 * tilePadding,
+                                int(std::ceil(card.height() + rest.y())) + 2 * tilePadding);
+            auto drawn = std::make_unique<QPixmap>(logical * scale);
+            drawn->setDevicePixelRatio(scale);
+            drawn->fill(Qt::transparent);
+            QPainter tilePainter(drawn.get());
+            tilePainter.setRenderHint(QPainter::Antialiasing);
+            tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            paintTile(tilePainter, item, QRectF(rest + QPointF(tilePadding, tilePadding), card.size()), tile);
+            tilePainter.end();
+            const int cost = int(qint64(drawn->width()) * drawn->height() * 4 / 1024) + 1;
+            pixmap = drawn.get();
+            if (!tiles_.insert(tileKey, drawn.release(), cost)) pixmap = nullptr;
+            if (!pixmap) continue;
+        }
+        painter.drawPixmap(origin - QPointF(tilePadding, tilePadding), *pixmap);
     }
     // Loads for tiles that scrolled away are dropped; the newest requests go first.
     loader_->keepOnly(shown);
     if (marqueeRect_) {
+        painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = StudioTheme::accent(this);
         QPainterPath band;
         band.addRoundedRect(marqueeRect_->translated(0, -top), 4, 4);
@@ -238,11 +282,12 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
     }
 }
 
-void BrowseGridView::paintTile(QPainter& painter, int index, const BrowseFileItem& item, const QRectF& card) {
-    const bool selected = vm_.selectedURLs().contains(item.url);
-    const bool focused = vm_.focusedURL() == item.url;
-    const bool multi = vm_.isGridMultiSelectActive() || vm_.selectedURLs().size() > 1;
-    const bool hovered = index == hoveredIndex_;
+void BrowseGridView::paintTile(QPainter& painter, const BrowseFileItem& item, const QRectF& card,
+                               const TileLook& tile) {
+    const bool selected = tile.selected;
+    const bool focused = tile.focused;
+    const bool multi = tile.multi;
+    const bool hovered = tile.hovered;
     const QColor accent = StudioTheme::accent(this);
     const QColor primary = StudioTheme::primaryText(this);
 
@@ -276,11 +321,11 @@ void BrowseGridView::paintTile(QPainter& painter, int index, const BrowseFileIte
     painter.save();
     painter.setClipPath(areaPath);
     painter.fillPath(areaPath, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.72));
-    if (const std::optional<QImage> thumb = loader_->thumbnail(item.cacheKey(), item.url)) {
+    if (tile.thumbnail) {
         const QRectF box = area.adjusted(5, 5, -5, -5);
-        const QSizeF size = QSizeF(thumb->size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QSizeF size = QSizeF(tile.thumbnail->size()).scaled(box.size(), Qt::KeepAspectRatio);
         const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
-        painter.drawImage(target, *thumb);
+        painter.drawImage(target, *tile.thumbnail);
     } else {
         const QRectF icon(area.center() - QPointF(11, 11), QSizeF(22, 22));
         SymbolIcons::paint(painter, icon, QStringLiteral("photo"),

@@ -6,6 +6,9 @@
 #include "Views/Browse/BrowseGridActions.h"
 
 #include <QAbstractScrollArea>
+#include <QCache>
+#include <QImage>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
@@ -67,7 +70,16 @@ private:
     int indexAtViewport(QPointF point) const;
     QPointF toContent(QPointF viewportPoint) const;
     double scrollTop() const;
-    void paintTile(class QPainter& painter, int index, const BrowseFileItem& item, const QRectF& card);
+    // What a tile's look depends on besides its item and the grid's size.
+    struct TileLook {
+        bool selected = false;
+        bool focused = false;
+        bool multi = false;
+        bool hovered = false;
+        std::optional<QImage> thumbnail;
+        int bits() const { return selected | focused << 1 | multi << 2 | hovered << 3 | bool(thumbnail) << 4; }
+    };
+    void paintTile(class QPainter& painter, const BrowseFileItem& item, const QRectF& card, const TileLook& tile);
     void clickTile(int index, Qt::KeyboardModifiers modifiers);
     void updateMarquee(QPointF contentPoint, Qt::KeyboardModifiers modifiers);
     // Selects the item alone unless its URL is already selected (the set actions).
@@ -93,4 +105,8 @@ private:
     QUrl lastTapURL_;
     BrowseTileClickTracker clickTracker_;
     bool shownOnce_ = false;
+    // Drawn tiles by item and look (cost in KiB), emptied when the tile size, scale or palette change.
+    QCache<QString, QPixmap> tiles_{48 * 1024};
+    QString tileLook_;
+    static constexpr int tilePadding = 2;  // room for the outline outside the card
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/Editor/TextRedactionEngine.h"
 #include "Models/BrowseBarTexts.h"
+#include "Models/BrowseTextTarget.h"
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
@@ -377,9 +378,11 @@ void BrowseViewerStageView::refresh() {
     }
     const DetectedTextLayout& layout = shownTextLayout();
     input.hasText = !layout.isEmpty();
-    input.textHitTest = [this](QPointF point, bool wholeLine,
-                               const std::optional<QRectF>&) -> std::optional<ImageMarqueeOverlayView::TextTarget> {
-        const auto hit = shownTextLayout().hitTarget(point, wholeLine);
+    // With a marquee drawn, only text inside it is picked.
+    input.textHitTest =
+        [this](QPointF point, bool wholeLine,
+               const std::optional<QRectF>& selection) -> std::optional<ImageMarqueeOverlayView::TextTarget> {
+        const auto hit = BrowseTextTarget::at(shownTextLayout(), point, wholeLine, selection);
         if (!hit) return std::nullopt;
         return ImageMarqueeOverlayView::TextTarget{hit->rect, hit->text};
     };

@@ -57,6 +57,12 @@ struct BrowseHarness {
 
     void open(const QString& name = "pics") {
         vm->openDirectory(QUrl::fromLocalFile(folder(name)), std::nullopt, true);
+        waitListed();
+    }
+
+    // Folders are listed, and long lists sorted, off the main thread.
+    bool waitListed() {
+        return waitFor([this] { return !vm->isListingFolder() && !vm->isSortingItems(); });
     }
 
     BrowseFileItem item(const QString& file) const {

@@ -68,6 +68,7 @@ TEST(BrowseViewModelFolderTest, OpeningFoldersFocusesFiltersAndRemembers) {
     h.vm->setSearchQuery("b");
     EXPECT_EQ(h.vm->filteredItems().size(), 1u);
     h.vm->openDirectory(QUrl::fromLocalFile(h.folder() + "/"), std::nullopt, true);
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->searchQuery(), "b");
     h.open("other");
     EXPECT_EQ(h.vm->searchQuery(), "");
@@ -75,6 +76,7 @@ TEST(BrowseViewModelFolderTest, OpeningFoldersFocusesFiltersAndRemembers) {
 
     // A folder that is not there changes nothing but the toast.
     h.vm->openDirectory(QUrl::fromLocalFile(h.folder("gone")), std::nullopt, true);
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->toastMessage(), "Can't open the folder: gone");
     EXPECT_EQ(h.vm->currentDirectoryURL(), QUrl::fromLocalFile(h.folder("other")));
 }
@@ -104,8 +106,10 @@ TEST(BrowseViewModelFolderTest, FiftyThousandFilesOpenSortAndFilter) {
     if (growth) EXPECT_LT(*growth, 100 * 1024 * 1024);
 
     h.vm->setSortOrder(BrowseSortOrder::descending);
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->filteredItems().front().name, "IMG_50000.png");
     h.vm->setSearchQuery(" img_4999");
+    ASSERT_TRUE(h.waitListed());
     QStringList found;
     for (const BrowseFileItem& item : h.vm->filteredItems()) found << item.name;
     QStringList expected{"IMG_49999.jpg"};
@@ -116,6 +120,7 @@ TEST(BrowseViewModelFolderTest, FiftyThousandFilesOpenSortAndFilter) {
     h.vm->selectAll();
     EXPECT_EQ(h.vm->selectedURLs().size(), 11);
     h.vm->setSearchQuery("");
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->filteredItems().size(), size_t(count));
 }
 
@@ -131,10 +136,12 @@ TEST(BrowseViewModelFolderTest, OpenURL) {
     };
     for (const auto& [file, toast] : cases) {
         h.vm->openURL(h.url(file));
+        ASSERT_TRUE(h.waitListed());
         EXPECT_EQ(h.vm->toastMessage(), toast);
         EXPECT_FALSE(h.vm->currentDirectoryURL());
     }
     h.vm->openURL(h.url("Photo.PNG"));
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->displayMode(), BrowseDisplayMode::viewer);
     EXPECT_EQ(h.focusedName(), "Photo.PNG");
     EXPECT_EQ(h.selectedNames(), QStringList{"Photo.PNG"});
@@ -143,6 +150,7 @@ TEST(BrowseViewModelFolderTest, OpenURL) {
 
     // Opening a folder from the viewer returns to the grid with the first file focused.
     h.vm->openURL(QUrl::fromLocalFile(h.folder()));
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->displayMode(), BrowseDisplayMode::grid);
     EXPECT_FALSE(h.vm->viewerImage());
 }
@@ -164,6 +172,7 @@ TEST(BrowseViewModelFolderTest, RecentFolders) {
     EXPECT_EQ(recents().first(), "f8");
     EXPECT_FALSE(recents().contains("f1"));
     h.vm->openDirectory(QUrl::fromLocalFile(h.folder("f0")), std::nullopt, false);
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(recents().first(), "f8");
     h.vm->setPersistPreferences(false);
     h.open("f1");
@@ -204,26 +213,31 @@ TEST(BrowseViewModelFolderTest, RestoreRunsOnce) {
 TEST(BrowseViewModelFolderTest, Breadcrumbs) {
     BrowseHarness h;
     h.vm->openDirectory(QUrl::fromLocalFile("/"), std::nullopt, false);
+    ASSERT_TRUE(h.waitListed());
     ASSERT_EQ(h.vm->breadcrumbComponents().size(), 1u);
     EXPECT_EQ(h.vm->breadcrumbComponents()[0].title, "File System");
     EXPECT_FALSE(h.vm->canNavigateToParent());
     h.vm->navigateUpToParent();
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->currentDirectoryURL(), QUrl::fromLocalFile("/"));
 
     const QString deep = h.folder("a/b/c");
     QDir().mkpath(deep);
     const QStringList parts = deep.split('/', Qt::SkipEmptyParts);
     h.vm->openDirectory(QUrl::fromLocalFile(deep), std::nullopt, false);
+    ASSERT_TRUE(h.waitListed());
     const auto crumbs = h.vm->breadcrumbComponents();
     ASSERT_EQ(crumbs.size(), 4u);
     EXPECT_EQ(crumbs.back().title, "c");
     EXPECT_EQ(crumbs.front().title, parts[parts.size() - 4]);
     EXPECT_TRUE(h.vm->canNavigateToParent());
     h.vm->navigateUpToParent();
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->currentDirectoryURL(), QUrl::fromLocalFile(h.folder("a/b")));
 
     const QString shallow = "/" + parts.first();
     h.vm->openDirectory(QUrl::fromLocalFile(shallow), std::nullopt, false);
+    ASSERT_TRUE(h.waitListed());
     const auto two = h.vm->breadcrumbComponents();
     ASSERT_EQ(two.size(), 2u);
     EXPECT_EQ(two[0].title, "File System");
@@ -265,18 +279,21 @@ TEST(BrowseViewModelFolderTest, RefreshFollowsTheDisk) {
     // Untouched: nothing reloads.
     const qint64 shown = h.vm->viewerImage()->cacheKey();
     h.vm->refreshCurrentDirectory();
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->viewerImage()->cacheKey(), shown);
 
     // Rewritten in place: reloaded.
     writeImage(h.folder() + "/b.png", 40, 20);
     setModified(h.folder() + "/b.png", 1800000000);
     h.vm->refreshCurrentDirectory();
+    ASSERT_TRUE(h.waitListed());
     ASSERT_TRUE(h.waitLoaded());
     EXPECT_EQ(h.vm->viewerImage()->width(), 40);
 
     // Deleted: the focus moves to the first listed file, which is loaded.
     QFile::remove(h.folder() + "/b.png");
     h.vm->refreshCurrentDirectory();
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.focusedName(), "a.png");
     ASSERT_TRUE(h.waitLoaded());
     EXPECT_EQ(h.vm->viewerImage()->width(), 10);
@@ -285,6 +302,7 @@ TEST(BrowseViewModelFolderTest, RefreshFollowsTheDisk) {
     h.vm->enterFullscreen();
     QDir(h.folder()).removeRecursively();
     h.vm->refreshCurrentDirectory();
+    ASSERT_TRUE(h.waitListed());
     EXPECT_FALSE(h.vm->isFullscreenPresented());
     EXPECT_EQ(h.vm->displayMode(), BrowseDisplayMode::grid);
     EXPECT_TRUE(h.vm->filteredItems().empty());
@@ -300,8 +318,10 @@ TEST(BrowseViewModelFolderTest, WatcherRescansAfterQuiet) {
     // The inotify event arrives through the event loop; the debounce runs on the fake clock.
     ASSERT_TRUE(BrowseHarness::waitFor([&] { return h.timers.pendingCount() > 0; }));
     h.timers.advance(219ms);
-    EXPECT_EQ(h.vm->filteredItems().size(), 1u);
+    EXPECT_FALSE(h.vm->isListingFolder());
     h.timers.advance(1ms);
+    EXPECT_TRUE(h.vm->isListingFolder());
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->filteredItems().size(), 2u);
 }
 
@@ -310,6 +330,7 @@ TEST(BrowseViewModelFolderTest, ObserversSaveAndRebuild) {
     h.pictures(3);
     h.open();
     h.vm->setSortOrder(BrowseSortOrder::descending);
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.vm->filteredItems().front().name, "c.png");
     EXPECT_EQ(h.settings->value(BrowsePreferencesStore::sortOrderKey).toString(), "降序");
     h.vm->setPersistPreferences(false);
@@ -335,6 +356,7 @@ TEST(BrowseViewModelFolderTest, ObserversSaveAndRebuild) {
     EXPECT_FALSE(h.vm->focusedURL());
     EXPECT_TRUE(h.vm->selectedURLs().isEmpty());
     h.vm->setSearchQuery("");
+    ASSERT_TRUE(h.waitListed());
     EXPECT_EQ(h.focusedName(), "a.png");
     EXPECT_EQ(h.selectedNames(), QStringList{"a.png"});
 }

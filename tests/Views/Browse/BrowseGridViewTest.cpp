@@ -232,3 +232,31 @@ TEST(BrowseGridViewTest, EmptyStateTexts) {
     for (const QLabel* label : grid.emptyState()->findChildren<QLabel*>()) texts << label->text();
     EXPECT_TRUE(texts.contains(QStringLiteral("No images match “cat”"))) << texts.join(u'|').toStdString();
 }
+
+TEST(BrowseGridViewTest, EmptyStateNeverShowsOverTiles) {
+    BrowseViewFixture f;
+    f.showFolder(0);
+    BrowseGridView grid(*f.vm, {});
+    grid.resize(800, 600);
+    grid.show();
+    ASSERT_NE(grid.emptyState(), nullptr);
+    const auto emptyTextShown = [&] {
+        return std::any_of(grid.children().begin(), grid.children().end(), [&](const QObject* child) {
+            const auto* widget = qobject_cast<const QWidget*>(child);
+            return widget && widget->objectName() == QStringLiteral("browseGridEmptyState") &&
+                   widget->isVisibleTo(&grid);
+        });
+    };
+    // Pictures arrive: the text goes at once, not after the next turn of the event loop.
+    const BrowseItems items = f.showFolder(3);
+    EXPECT_FALSE(emptyTextShown());
+    QApplication::processEvents();
+    // A move to the Trash that fails keeps the tiles and says why, without the empty folder's text.
+    f.trashRefusal = QStringLiteral("read-only");
+    f.vm->setSelectedURLs({items[0].url});
+    f.vm->requestDeleteSelected();
+    QApplication::processEvents();
+    EXPECT_EQ(f.vm->filteredItems().size(), 3u);
+    EXPECT_FALSE(emptyTextShown());
+    EXPECT_TRUE(f.vm->toastMessage().value_or(QString()).contains(QStringLiteral("read-only")));
+}

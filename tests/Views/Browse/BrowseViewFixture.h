@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Browse/BrowseEngine.h"
 #include "State/Browse/BrowseViewModel.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeTextRecognizer.h"
@@ -18,6 +19,7 @@ struct BrowseViewFixture {
     FakeTextRecognizer recognizer;
     ManualTimerSource timers;
     QList<QUrl> revealed;
+    std::optional<QString> trashRefusal;  // when set, every move to the Trash fails with it
     std::unique_ptr<BrowseViewModel> vm;
 
     BrowseViewFixture() {
@@ -26,6 +28,11 @@ struct BrowseViewFixture {
         environment.recognizer = &recognizer;
         environment.timers = &timers;
         environment.revealInFileManager = [this](const QList<QUrl>& urls) { revealed = urls; };
+        environment.moveToTrash =
+            [this](const QList<QUrl>& urls) -> std::expected<std::vector<QUrl>, BrowseTrashFailure> {
+            if (trashRefusal) return std::unexpected(BrowseTrashFailure{urls.front(), *trashRefusal, {}});
+            return BrowseEngine::recycleToTrash(urls);
+        };
         vm = std::make_unique<BrowseViewModel>(std::move(environment));
     }
 

@@ -11,6 +11,7 @@
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioCanvasShadowBackdrop.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
+#include "Views/Common/ImageMarqueeOverlayView.h"
 #include "Views/Common/ToastBannerView.h"
 
 #include "Views/Browse/BrowseViewFixture.h"
@@ -234,4 +235,43 @@ TEST(BrowseWorkspaceViewTest, DropOpensOnlyTheFirstFile) {
     textEnter.ignore();
     QApplication::sendEvent(f.page.get(), &textEnter);
     EXPECT_FALSE(textEnter.isAccepted());
+}
+
+TEST(BrowseWorkspaceViewTest, StageTextPickingStaysInsideTheMarquee) {
+    PageFixture f;
+    // Two lines of a 400 × 200 picture: one in its top half, one in its bottom half.
+    RecognizedText text{QStringLiteral("upper\nlower"), {}};
+    text.lines.append({QStringLiteral("upper"), QRect(20, 30, 120, 24), {}});
+    text.lines.append({QStringLiteral("lower"), QRect(20, 140, 120, 24), {}});
+    f.recognizer.setResult(text);
+    f.showFolder(1);
+    f.vm->setDisplayMode(BrowseDisplayMode::viewer);
+    f.vm->setViewerInteractionMode(BrowseViewerInteractionMode::marqueeSelection);
+    QImage picture(400, 200, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::white);
+    f.vm->setViewerImage(picture);
+    ImageMarqueeOverlayView* overlay = f.page->stage()->marquee();
+    QTRY_VERIFY_WITH_TIMEOUT(f.recognizer.images().size() == 1, 10000);
+    QApplication::processEvents();
+
+    QStringList copied;
+    overlay->onCopyText = [&](const QString& picked) { copied << picked; };
+    const auto click = [&](QPointF pixel) {
+        const QPointF at(pixel.x() * overlay->width() / 400, pixel.y() * overlay->height() / 200);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, at, overlay->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QApplication::sendEvent(overlay, &event);
+        }
+    };
+    // Without a marquee either line is picked.
+    QTRY_VERIFY_WITH_TIMEOUT((click({60, 150}), copied == QStringList{QStringLiteral("lower")}), 10000);
+    copied.clear();
+    // With the top half marked, the upper line is still picked and the lower one is out of reach.
+    f.vm->setViewerSelectionRect(QRectF(0, 0, 1, 0.5));
+    QApplication::processEvents();
+    click({60, 40});
+    EXPECT_EQ(copied, QStringList{QStringLiteral("upper")});
+    click({60, 150});
+    EXPECT_EQ(copied, QStringList{QStringLiteral("upper")});
 }
