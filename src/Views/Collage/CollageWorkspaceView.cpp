@@ -8,6 +8,7 @@
 #include "Views/Common/PaintedLayer.h"
 #include "Views/Common/CheckerboardBackground.h"
 #include "Views/Common/DropURLHelper.h"
+#include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioCanvasShadowBackdrop.h"
 #include "Views/Common/StudioFonts.h"
@@ -15,7 +16,6 @@
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
 
-#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -107,14 +107,7 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
     canvas_->onSwapSourceChanged = [this](std::optional<int> cell) { setSwapSourceCell(cell); };
     banner_->hide();
     dropHighlight_->hide();
-    // Decoding runs on this thread: show it is busy rather than freezing silently.
-    vm.onBusy = [](bool busy) {
-        if (busy) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        } else {
-            QApplication::restoreOverrideCursor();
-        }
-    };
+    new ImageLoadingIndicator(vm.imageLoader(), stageArea_);
     lastTemplateID_ = vm.selectedTemplate().id;
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
         using F = CollageViewModel::Field;
@@ -139,9 +132,7 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
     refresh();
 }
 
-CollageWorkspaceView::~CollageWorkspaceView() {
-    if (vm_) vm_->onBusy = nullptr;
-}
+CollageWorkspaceView::~CollageWorkspaceView() = default;
 
 void CollageWorkspaceView::setSwapSourceCell(std::optional<int> cell) {
     if (swapSourceCell_ == cell) return;

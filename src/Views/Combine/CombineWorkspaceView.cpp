@@ -5,6 +5,7 @@
 #include "Views/Combine/CombineFilmstrip.h"
 #include "Views/Combine/CombinePreviewStage.h"
 #include "Views/Common/DropURLHelper.h"
+#include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QDragEnterEvent>
@@ -49,6 +50,7 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
     column->addWidget(bottomBar_);
     // The rows below draw above anything of the stage that reaches beyond it.
     stage_->lower();
+    new ImageLoadingIndicator(vm.imageLoader(), stage_);
     connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         if (field == CombineViewModel::Field::items) refresh();
     });

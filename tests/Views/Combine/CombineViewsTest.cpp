@@ -15,6 +15,7 @@
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Editor/InspectorToggle.h"
 #include "Views/Editor/PixelField.h"
+#include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAbstractButton>
@@ -46,6 +47,7 @@ struct CombineFixture {
             urls << QUrl::fromLocalFile(path);
         }
         vm.addImages(urls);
+        EXPECT_TRUE(waitForImages(vm.imageLoader()));
     }
     QStringList names() const {
         QStringList result;
