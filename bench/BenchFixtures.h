@@ -55,6 +55,12 @@ inline std::optional<QProcessEnvironment> imageMagickEnvironment(const QString& 
     return environment;
 }
 
+// Runs the event loop until `loader` (an ImageLoader) has handed out every picture of its loads.
+template <typename Loader>
+void waitForImages(const Loader& loader) {
+    while (loader.isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 // One application for the whole program, on the offscreen platform: widgets are painted without a display.
 inline QApplication& offscreenApplication() {
     static int argc = 1;

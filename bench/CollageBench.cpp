@@ -307,6 +307,7 @@ void BM_DividerDragWithChrome(benchmark::State& state) {
     CollageViewModel vm{clipboard};
     vm.selectTemplate(templateNamed(QStringLiteral("c9_3x3")));
     for (int i = 0; i < jpegFiles().size(); ++i) vm.setImage(QUrl::fromLocalFile(jpegFiles()[i]), i);
+    BenchFixtures::waitForImages(vm.imageLoader());
     CollageCanvasView canvas{vm};
     // As the workspace does.
     QObject::connect(&vm, &CollageViewModel::changed, &canvas, [&canvas](CollageViewModel::Field field) {
@@ -342,6 +343,57 @@ void BM_DividerDragWithChrome(benchmark::State& state) {
     if (canvas.renderCount() - renders < step) state.SkipWithError("a move did not redraw the preview");
 }
 BENCHMARK(BM_DividerDragWithChrome)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first move after the divider is grabbed, each time from a fresh grab of a collage drawn at rest:
+// the step whose pieces are all new (the moved cells' earlier pieces are of another placement).
+void BM_FirstDividerStep(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
+    TempHome home;
+    FakeClipboard clipboard;
+    CollageViewModel vm{clipboard};
+    vm.selectTemplate(templateNamed(QStringLiteral("c9_3x3")));
+    for (int i = 0; i < jpegFiles().size(); ++i) vm.setImage(QUrl::fromLocalFile(jpegFiles()[i]), i);
+    BenchFixtures::waitForImages(vm.imageLoader());
+    CollageCanvasView canvas{vm};
+    QObject::connect(&vm, &CollageViewModel::changed, &canvas, [&canvas](CollageViewModel::Field field) {
+        if (field == CollageViewModel::Field::renderVersion) canvas.syncFromViewModel();
+    });
+    canvas.resize(700, 700);
+    canvas.syncFromViewModel();
+    QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.render(&frame);
+    const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, p, canvas.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(&canvas, &event);
+    };
+    QPointF grip;
+    for (double x = 150; x < 350 && grip.isNull(); x += 1) {
+        send(QEvent::MouseMove, QPointF(x, 350), Qt::NoButton);
+        const auto& target = canvas.hoverTarget();
+        if (target && std::holds_alternative<CollageCanvasHitTesting::EdgeTarget>(*target)) grip = QPointF(x, 350);
+    }
+    if (grip.isNull()) return state.SkipWithError("no divider under the pointer");
+    long faults = 0;
+    int step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Back to rest, then grabbed again, as a user lets go and takes the divider anew.
+        send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        const long before = pageFaults();
+        state.ResumeTiming();
+        send(QEvent::MouseMove, grip + QPointF(step++ % 2 ? 3 : -3, 0), Qt::LeftButton);
+        canvas.render(&frame);
+        state.PauseTiming();
+        faults += pageFaults() - before;
+        send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
+        grip += QPointF(step % 2 ? -3 : 3, 0);
+        canvas.render(&frame);
+        state.ResumeTiming();
+    }
+    state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstDividerStep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_SpacingStep(benchmark::State& state) {
     const CollageLayoutGraph& layout = templateNamed(QStringLiteral("c9_3x3")).layout;

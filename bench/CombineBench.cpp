@@ -13,6 +13,7 @@
 namespace {
 
 void BM_SliderStep(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
     FakeClipboard clipboard;
     CombineViewModel vm(clipboard);
     vm.scheduler = [](int, QObject*, std::function<void()>) {};
@@ -25,6 +26,7 @@ void BM_SliderStep(benchmark::State& state) {
     QList<QUrl> urls;
     for (int i = 0; i < state.range(0); ++i) urls << QUrl::fromLocalFile(path);
     vm.addImages(urls);
+    BenchFixtures::waitForImages(vm.imageLoader());
     CombineSettings settings = vm.settings();
     settings.sizeMode = CombineSizeMode::custom;
     settings.customPrimarySize = 4000;

@@ -122,6 +122,7 @@ struct CombineMode {
     FakeClipboard clipboard;
     CombineViewModel vm{clipboard};
     CombineMode() {
+        BenchFixtures::offscreenApplication();
         vm.scheduler = [](int, QObject*, std::function<void()>) {};
     }
 
@@ -129,6 +130,7 @@ struct CombineMode {
         QList<QUrl> urls;
         for (const QString& path : files) urls << QUrl::fromLocalFile(path);
         vm.addImages(urls);
+        BenchFixtures::waitForImages(vm.imageLoader());
     }
 
     bool exportList(ExportFormat format) const {

@@ -78,25 +78,6 @@ std::optional<QImage> decodeBytes(const QByteArray& bytes) {
     return normalize(std::move(*decoded), 1);
 }
 
-// Decided by the file's ends before the whole of it is read: a large file that is no picture of an
-// accepted format, or whose header declares a size past the budget, is refused without reading it.
-bool mayHoldAcceptedPicture(const QString& path) {
-    constexpr qint64 headBytes = 64 * 1024;
-    constexpr qint64 tgaFooterBytes = 26;
-    const auto ends = RegularFile::readEnds(path, headBytes, tgaFooterBytes);
-    if (!ends || ends->size > DecoderBudget::maxFileBytes) return false;
-    const QByteArray& head = ends->head;
-    if (AvifCodec::looksLikeAvif(head) || HeifCodec::looksLikeHeif(head) || JxlReader::looksLikeJxl(head) ||
-        AstcReader::looksLikeAstc(head)) {
-        return true;
-    }
-    if (QtImageDecoder::formatOf(ends->tail) == "tga") return true;
-    if (!QtImageDecoder::formatOf(head)) return false;
-    // A header that cannot be read from the first bytes is left to the decoder.
-    const auto size = QtImageDecoder::declaredSize(head);
-    return !size || DecoderBudget::allows(size->width(), size->height());
-}
-
 }  // namespace
 
 const QStringList& previewExtensions() {
@@ -116,6 +97,25 @@ const QStringList& openPanelExtensions() {
         return list;
     }();
     return extensions;
+}
+
+// Decided by the file's ends before the whole of it is read: a large file that is no picture of an
+// accepted format, or whose header declares a size past the budget, is refused without reading it.
+bool mayHoldAcceptedPicture(const QString& path) {
+    constexpr qint64 headBytes = 64 * 1024;
+    constexpr qint64 tgaFooterBytes = 26;
+    const auto ends = RegularFile::readEnds(path, headBytes, tgaFooterBytes);
+    if (!ends || ends->size > DecoderBudget::maxFileBytes) return false;
+    const QByteArray& head = ends->head;
+    if (AvifCodec::looksLikeAvif(head) || HeifCodec::looksLikeHeif(head) || JxlReader::looksLikeJxl(head) ||
+        AstcReader::looksLikeAstc(head)) {
+        return true;
+    }
+    if (QtImageDecoder::formatOf(ends->tail) == "tga") return true;
+    if (!QtImageDecoder::formatOf(head)) return false;
+    // A header that cannot be read from the first bytes is left to the decoder.
+    const auto size = QtImageDecoder::declaredSize(head);
+    return !size || DecoderBudget::allows(size->width(), size->height());
 }
 
 std::optional<QImage> makeImage(int width, int height, const QColor& fill) {

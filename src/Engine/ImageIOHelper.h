@@ -38,6 +38,10 @@ bool followsConvention(const QImage& image);
 // of 32 or 64 bits a pixel is converted in its own memory.
 QImage normalize(QImage image, int orientation = 1);
 
+// Decided by the file's ends: whether a regular file may hold a picture of an accepted format inside
+// the decode budget. A large file that is none, or declares a size past the budget, is never read whole.
+bool mayHoldAcceptedPicture(const QString& path);
+
 // Reads one regular file: special formats first, then the ordinary decoders (orientation applied
 // once). Every decoder refuses an image past DecoderBudget before decoding it.
 std::expected<QImage, ImageIOError> loadImage(const QString& path);

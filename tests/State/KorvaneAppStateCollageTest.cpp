@@ -1,6 +1,7 @@
 #include "State/Collage/CollageViewModel.h"
 #include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QDir>
@@ -44,6 +45,7 @@ TEST(KorvaneAppStateCollageTest, CommandsReachTheCollage) {
     EXPECT_TRUE(rig.state->canZoomCurrentMode());
     rig.state->handleIncomingURLs(rig.pictures(2));
     EXPECT_EQ(rig.state->mode(), AppMode::collage);
+    ASSERT_TRUE(waitForImages(rig.collage().imageLoader()));
     EXPECT_EQ(rig.collage().filledCellCount(), 2);
     EXPECT_TRUE(rig.state->canExportCurrentMode());
     EXPECT_EQ(rig.state->defaultExportDirectoryForCurrentMode(), QDir(rig.folder.path()).absolutePath());
@@ -82,6 +84,7 @@ TEST(KorvaneAppStateCollageTest, BrowserSelectionTakesAtMostNine) {
         CollageRig rig;
         rig.state->sendURLsToCollage(rig.pictures(c.sent));
         EXPECT_EQ(rig.state->mode(), AppMode::collage);
+        ASSERT_TRUE(waitForImages(rig.collage().imageLoader()));
         EXPECT_EQ(rig.collage().filledCellCount(), c.filled) << c.sent;
         EXPECT_EQ(rig.collage().toastMessage(), c.message);
     }

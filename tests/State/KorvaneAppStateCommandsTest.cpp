@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include "support/ImageLoads.h"
 #include "support/fakes/FakeCaptureDesktop.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeMainWindowPresenter.h"
@@ -336,6 +337,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
     rig.state->setMode(AppMode::editor);
     rig.state->handleIncomingURLs(files);
     EXPECT_EQ(rig.state->mode(), AppMode::combine);
+    ASSERT_TRUE(waitForImages(combine.imageLoader()));
     ASSERT_EQ(combine.items().size(), 2u);
     EXPECT_TRUE(rig.state->canExportCurrentMode());
     EXPECT_TRUE(rig.state->canZoomCurrentMode());
@@ -351,6 +353,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
     rig.state->openFilesForCurrentMode();
     ASSERT_TRUE(asked);
     EXPECT_TRUE(asked->allowsMultiple);
+    ASSERT_TRUE(waitForImages(combine.imageLoader()));
     EXPECT_EQ(combine.items().size(), 3u);
 
     rig.clipboard->setImage(solidImage(30, 20));

@@ -1,6 +1,7 @@
 #include "Engine/Combine/CombineItems.h"
 
 #include "Engine/ImageIOHelper.h"
+#include "Engine/PictureReader.h"
 #include "Models/L10n.h"
 
 #include <QFileInfo>
@@ -24,7 +25,24 @@ CombineItem make(const QUuid& id, const std::optional<QUrl>& sourceURL, const st
     }
     item.image = image;
     item.thumbnail = thumbnail ? *thumbnail : ImageIOHelper::makeThumbnail(image, thumbnailMaxEdge);
+    item.pixelSize = image.size();
     return item;
+}
+
+CombineItem fromFile(const QUuid& id, const QUrl& sourceURL, const LoadedPicture& picture) {
+    const bool whole = picture.image.size() == picture.fullSize;
+    CombineItem item = make(id, sourceURL, std::nullopt, whole ? picture.image : QImage(),
+                            ImageIOHelper::makeThumbnail(picture.image, thumbnailMaxEdge));
+    item.pixelSize = picture.fullSize;
+    return item;
+}
+
+QImage fullPicture(const CombineItem& item, QSizeF drawnSize) {
+    if (!item.image.isNull() || !item.sourceURL || !item.sourceURL->isLocalFile()) return item.image;
+    const double edge = std::ceil(std::max(drawnSize.width(), drawnSize.height()));
+    const std::optional<int> maxEdge = edge > 0 ? std::optional(int(edge) + 1) : std::nullopt;
+    if (auto read = PictureReader::read(item.sourceURL->toLocalFile(), maxEdge)) return std::move(read->image);
+    return item.thumbnail;
 }
 
 QImage previewPixels(const QImage& oriented, const QImage& current, QSizeF drawnSize) {

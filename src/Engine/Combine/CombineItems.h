@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/CombineItem.h"
+#include "Models/LoadedPicture.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -18,6 +19,15 @@ inline constexpr double thumbnailMaxEdge = 800;
 // picture name; without a thumbnail: one with a long edge of at most 800 pixels.
 CombineItem make(const QUuid& id, const std::optional<QUrl>& sourceURL, const std::optional<QString>& name,
                  const QImage& image, const std::optional<QImage>& thumbnail = std::nullopt);
+
+// A new list entry for a file's picture read with a working copy (PictureReader): the working copy
+// makes the thumbnail; the full pixels stay in the file unless the copy already holds all of them.
+CombineItem fromFile(const QUuid& id, const QUrl& sourceURL, const LoadedPicture& picture);
+
+// The full picture of an entry for the output, at about `drawnSize` (empty: every pixel), upright and
+// unturned: the one in memory, else read from its file; the thumbnail when the file cannot be read
+// any more. Safe on any thread.
+QImage fullPicture(const CombineItem& item, QSizeF drawnSize);
 
 // The preview's pixels for a picture drawn at `drawnSize`: `current` while its size is about right
 // (no smaller, at most twice as large), else `oriented` scaled once to a little above that size, so

@@ -2,6 +2,7 @@
 #include "Engine/Combine/CombineRenderer.h"
 
 #include "Engine/Collage/CollageCellPixels.h"
+#include "Engine/Combine/CombineItems.h"
 #include "Engine/ImageIOHelper.h"
 #include "Platform/Images/DecoderBudget.h"
 
@@ -225,9 +226,11 @@ std::vector<QSizeF> orientedSizes(std::span<const CombineItem> items) {
 
 }  // namespace
 
-QImage orientedSource(const CombineItem& item, bool preview, QSizeF) {
-    return CollageCellPixels::applyCellOrientation(preview ? item.thumbnail : item.image, item.quarterTurns,
-                                                   item.flipHorizontal, item.flipVertical);
+QImage orientedSource(const CombineItem& item, bool preview, QSizeF drawnSize) {
+    // The drawn size is of the oriented picture; its longer side is the same unturned.
+    return CollageCellPixels::applyCellOrientation(
+        preview ? item.thumbnail : CombineItems::fullPicture(item, drawnSize), item.quarterTurns, item.flipHorizontal,
+        item.flipVertical);
 }
 
 bool fitsOutputBudget(QSize size) { return DecoderBudget::allows(size.width(), size.height()); }

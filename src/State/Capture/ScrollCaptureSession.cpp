@@ -3,9 +3,9 @@
 #include "Models/L10n.h"
 #include "Models/ScrollPanelLayout.h"
 
-#include <QFutureWatcher>
+#include "State/BackgroundWork.h"
+
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -26,19 +26,6 @@ QString limitText() { return text("已达容量上限"); }
 QString displayText() { return text("显示器已断开或配置已更改"); }
 QString targetText() { return text("目标窗口已移动或关闭"); }
 QString failedDeliveryText() { return text("未能交付长图，当前结果已保留"); }
-
-// Runs `work` on the stitching thread and hands its result to `done` on the main thread, always
-// through the event loop (never inside the call), and only while `context` lives.
-template <typename Work, typename Done>
-void stitch(QThreadPool& pool, QObject* context, Work work, Done done) {
-    using Result = std::invoke_result_t<Work>;
-    auto* watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)] {
-        watcher->deleteLater();
-        done(watcher->result());
-    });
-    watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
-}
 
 bool sameRect(const QRectF& a, const QRectF& b) {
     return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
@@ -87,8 +74,8 @@ ScrollCaptureSession::~ScrollCaptureSession() {
 void ScrollCaptureSession::start(const QImage& seed) {
     const QSizeF previewSize = previewPixelSize();
     const auto accumulator = accumulator_;
-    stitch(
-        stitching_, this, [accumulator, seed, previewSize] { return accumulator->consume(seed, previewSize); },
+    BackgroundWork::run(
+        this, stitching_, [accumulator, seed, previewSize] { return accumulator->consume(seed, previewSize); },
         [this](const ScrollAccumulator::Progress& progress) {
         if (finished_) return;
         model_->setSourceSize(QSizeF(size_));
@@ -192,8 +179,8 @@ void ScrollCaptureSession::pullFrame() {
     const int generation = generation_;
     const QSizeF previewSize = previewPixelSize();
     const auto accumulator = accumulator_;
-    stitch(
-        stitching_, this,
+    BackgroundWork::run(
+        this, stitching_,
         [accumulator, frame = *frame, previewSize] { return accumulator->consume(frame, previewSize); },
         [this, generation](const ScrollAccumulator::Progress& progress) {
         consuming_ = false;
@@ -231,8 +218,8 @@ void ScrollCaptureSession::apply(const ScrollAccumulator::Progress& progress) {
 void ScrollCaptureSession::tick() {
     const int generation = generation_;
     const auto accumulator = accumulator_;
-    stitch(
-        stitching_, this, [accumulator] { return accumulator->pendingPreview(); },
+    BackgroundWork::run(
+        this, stitching_, [accumulator] { return accumulator->pendingPreview(); },
         [this, generation](const std::optional<QImage>& preview) {
         if (generation != generation_) return;
         if (preview) model_->setPreview(*preview);
@@ -314,8 +301,8 @@ void ScrollCaptureSession::deliver(Delivery delivery, std::function<void(bool)> 
     else
         pauseAndMakeKey();
     const auto accumulator = accumulator_;
-    stitch(
-        stitching_, this, [accumulator] { return accumulator->finalImage(); },
+    BackgroundWork::run(
+        this, stitching_, [accumulator] { return accumulator->finalImage(); },
         [this, delivery, completion](const std::optional<QImage>& image) {
         if (!image || !callbacks_.deliver) {
             model_->setBusy(false);

@@ -10,10 +10,14 @@ CollageViewModel::CollageViewModel(Clipboard& clipboard, QObject* parent)
     : QObject(parent),
       clipboard_(clipboard),
       selectedTemplate_(CollageTemplateCatalog::defaultTemplate()),
-      activeLayout_(selectedTemplate_.layout) {
+      activeLayout_(selectedTemplate_.layout),
+      loader_(new ImageLoader(this)) {
     schedule = [this](int milliseconds, std::function<void()> action) {
         QTimer::singleShot(milliseconds, this, std::move(action));
     };
+    connect(loader_, &ImageLoader::started, this, &CollageViewModel::beginAdding);
+    connect(loader_, &ImageLoader::arrived, this, &CollageViewModel::takeLoaded);
+    connect(loader_, &ImageLoader::finished, this, &CollageViewModel::finishAdding);
 }
 
 void CollageViewModel::setSelectedCountFilter(std::optional<int> filter) {
@@ -139,7 +143,10 @@ void CollageViewModel::resetLayoutDividers() {
     showToast(L10n::text(QStringLiteral("已重置格子分割比例")));
 }
 
-void CollageViewModel::showToast(const QString& message) {
+void CollageViewModel::showToast(const QString& message) { showToast(message, true); }
+
+void CollageViewModel::showToast(const QString& message, bool countsAsOther) {
+    if (countsAsOther) ++toastsShown_;
     setToastMessage(message);
     // Never cancelled: a newer message simply outlives this check.
     QPointer<CollageViewModel> self(this);

@@ -6,6 +6,7 @@
 #include "Models/CollageSettings.h"
 #include "Models/CollageTemplate.h"
 #include "Models/CollageTemplateCategory.h"
+#include "State/ImageLoader.h"
 #include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
 
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class Clipboard;
@@ -43,8 +45,6 @@ public:
         renderVersion
     };
     using Cells = CollageRenderer::Cells;
-    // Decoded files: path and image, in the order given.
-    using ReadImages = QList<std::pair<QString, QImage>>;
 
     explicit CollageViewModel(Clipboard& clipboard, QObject* parent = nullptr);
 
@@ -52,8 +52,6 @@ public:
     std::function<QList<QUrl>(const OpenPanelRequest&)> runOpenPanel;
     // Runs the action after the delay on the main thread; tests drive their own clock.
     std::function<void(int milliseconds, std::function<void()>)> schedule;
-    // Called around synchronous decoding, so the views can show they are busy.
-    std::function<void(bool busy)> onBusy;
 
     static constexpr int toastMilliseconds = 2400;
     static constexpr double thumbnailMaxEdge = 1200;
@@ -91,12 +89,16 @@ public:
     void resetLayoutDividers();
     void showToast(const QString& message);
 
-    // Images and cells.
+    // Images and cells. Files are read off the interface thread, through imageLoader(): the calls
+    // return at once and the pictures land in their cells as they arrive, in the order given; the
+    // message comes when the last has arrived (or the load was cancelled). A new call ends the one
+    // still loading with what it has read.
     void addImagesDialog();
     void addImages(const QList<QUrl>& urls) override;
     void replaceImages(const QList<QUrl>& urls);
     void pickImage(int cellIndex);
     void setImage(const QUrl& url, int cellIndex);
+    ImageLoader& imageLoader() { return *loader_; }
     // Reads the clipboard off the interface thread; the image lands when it has arrived.
     void pasteIntoSelectedCell();
     // True while a paste waits for the clipboard or decodes what it brought.
@@ -146,9 +148,33 @@ private:
     void setSelectedTemplate(const CollageTemplate& chosen);
     void setToastMessage(std::optional<QString> message);
     void updateSelectedCell(const std::function<void(CollageCellContent&)>& mutate);
-    void placeImages(const ReadImages& images, qsizetype unreadable);
     // Made from the image when no thumbnail is given.
     CollageCellContent freshContent(const QString& sourcePath, const QImage& image, const QImage& thumbnail = {}) const;
+    // A file's picture: the working copy for the preview; the full picture stays in the file unless
+    // the working copy already is the whole of it.
+    CollageCellContent fileContent(const QString& sourcePath, const LoadedPicture& picture) const;
+
+    // The adding in progress, and what it started from.
+    struct Adding {
+        enum class Kind { add, replace, cell };
+        Kind kind = Kind::add;
+        int cell = 0;
+        Cells before;
+        CollageTemplate startTemplate;
+        CollageLayoutGraph startLayout;
+        QList<CollageCellContent> read;  // in the order given
+        qsizetype failed = 0;
+        int toastsBefore = 0;
+        bool begun = false;  // its turn came
+    };
+    void startAdding(Adding::Kind kind, const QList<QUrl>& urls, int cell = 0);
+    void beginAdding(int load);
+    void takeLoaded(const ImageLoadResult& result);
+    void finishAdding(int load, bool cancelled);
+    // Puts the pictures read so far where an adding of `expected` pictures puts them: the newest one,
+    // or all of them when the template changes.
+    void arrangeAdding(Adding& adding, qsizetype expected, bool placeNewest);
+    void showToast(const QString& message, bool countsAsOther);
     void placePasted(const QImage& image, const QImage& thumbnail, std::optional<int> chosenCell);
 
     Clipboard& clipboard_;
@@ -166,4 +192,8 @@ private:
     std::optional<QString> toastMessage_;
     int renderVersion_ = 0;
     int pastes_ = 0;  // the newest paste's number while it runs
+    ImageLoader* loader_;
+    // By the loader's number of their load; several may wait for their turn.
+    std::map<int, Adding> addings_;
+    int toastsShown_ = 0;  // not counting the addings' own
 };

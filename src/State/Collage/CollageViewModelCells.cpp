@@ -2,13 +2,14 @@
 #include "State/Collage/CollageViewModel.h"
 
 #include "Engine/ImageIOHelper.h"
+#include "Models/CollageFillOrder.h"
 #include "Models/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
 #include "State/ClipboardImagePaste.h"
+#include "State/ImageLoadReport.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QFuture>
-#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -21,17 +22,14 @@ namespace {
 // A decoded paste with its thumbnail, or why there is none (no failure: nothing usable).
 using PastedImage = std::expected<std::pair<QImage, QImage>, std::optional<ClipboardFetch::Failure>>;
 
-// Local files only, each through the one decode budget; unreadable ones are skipped.
-CollageViewModel::ReadImages readImages(const QList<QUrl>& urls, const std::function<void(bool)>& onBusy) {
-    if (onBusy) onBusy(true);
-    CollageViewModel::ReadImages images;
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile()) continue;
-        const QString path = url.toLocalFile();
-        if (auto loaded = ImageIOHelper::loadImage(path)) images.append({path, std::move(*loaded)});
-    }
-    if (onBusy) onBusy(false);
-    return images;
+// Step 3 of adding to an empty collage: a template of as many cells as pictures (two to nine), unless
+// the one showing already has that many.
+std::optional<CollageTemplate> templateForAdding(qsizetype count, qsizetype cellsShowing) {
+    if (count < 2 || count == cellsShowing) return std::nullopt;
+    const int cells = int(std::min<qsizetype>(std::max<qsizetype>(count, 2), 9));
+    const QList<CollageTemplate> fitting = CollageTemplateCatalog::templates(cells, std::nullopt);
+    if (fitting.isEmpty()) return std::nullopt;
+    return fitting.first();
 }
 
 }  // namespace
@@ -52,66 +50,111 @@ void CollageViewModel::addImagesDialog() {
     if (!chosen.isEmpty()) addImages(chosen);
 }
 
-void CollageViewModel::addImages(const QList<QUrl>& urls) {
-    const ReadImages images = readImages(urls, onBusy);
-    placeImages(images, urls.size() - images.size());
+CollageCellContent CollageViewModel::fileContent(const QString& sourcePath, const LoadedPicture& picture) const {
+    CollageCellContent content = freshContent(sourcePath, QImage(), picture.image);
+    if (picture.image.size() == picture.fullSize) content.image = picture.image;
+    return content;
 }
 
-void CollageViewModel::placeImages(const ReadImages& images, qsizetype unreadable) {
-    const qsizetype n = images.size();
-    if (n == 0) {
-        showToast(L10n::text(QStringLiteral("没有可读取的图片文件")));
+void CollageViewModel::addImages(const QList<QUrl>& urls) { startAdding(Adding::Kind::add, urls); }
+
+void CollageViewModel::replaceImages(const QList<QUrl>& urls) { startAdding(Adding::Kind::replace, urls); }
+
+void CollageViewModel::startAdding(Adding::Kind kind, const QList<QUrl>& urls, int cell) {
+    const int load = loader_->load(urls, int(thumbnailMaxEdge));
+    addings_.emplace(load, Adding{kind, cell, {}, {}, {}, {}, 0, toastsShown_});
+}
+
+void CollageViewModel::beginAdding(int load) {
+    const auto it = addings_.find(load);
+    if (it == addings_.end()) return;
+    // Taken when its turn comes: an adding asked for meanwhile starts from what the one before left.
+    Adding& adding = it->second;
+    // Replacing keeps the earlier collage until a picture has been read.
+    if (adding.kind != Adding::Kind::replace) adding.before = cells_;
+    adding.startTemplate = selectedTemplate_;
+    adding.startLayout = activeLayout_;
+    adding.begun = true;
+}
+
+void CollageViewModel::takeLoaded(const ImageLoadResult& result) {
+    const auto it = addings_.find(result.load);
+    if (it == addings_.end()) return;
+    Adding& adding = it->second;
+    if (adding.kind == Adding::Kind::cell) {
+        if (!result.picture) {
+            showToast(result.picture.error().localizedDescription(), false);
+            return;
+        }
+        Cells placed = cells_;
+        placed.insert(adding.cell, fileContent(result.url.toLocalFile(), *result.picture));
+        setCells(std::move(placed));
+        setSelectedCellIndex(adding.cell);
+        bumpRenderVersion();
         return;
     }
-    if (cells_.isEmpty() && n >= 2 && n != activeLayout_.cellIndices().size()) {
-        const int count = int(std::min<qsizetype>(std::max<qsizetype>(n, 2), 9));
-        const QList<CollageTemplate> fitting = CollageTemplateCatalog::templates(count, std::nullopt);
-        if (!fitting.isEmpty()) {
-            setSelectedTemplate(fitting.first());
-            setActiveLayout(fitting.first().layout);
+    if (!result.picture) {
+        ++adding.failed;
+        // Fewer pictures may call for another template.
+        arrangeAdding(adding, loader_->total() - adding.failed, false);
+        return;
+    }
+    if (adding.kind == Adding::Kind::replace && adding.read.isEmpty()) {
+        setCells({});
+        setSelectedCellIndex(std::nullopt);
+    }
+    adding.read.append(fileContent(result.url.toLocalFile(), *result.picture));
+    arrangeAdding(adding, loader_->total() - adding.failed, true);
+}
+
+void CollageViewModel::arrangeAdding(Adding& adding, qsizetype expected, bool placeNewest) {
+    if (adding.read.isEmpty()) return;
+    // The template rule holds for an adding to an empty collage, counted against the layout it started
+    // on. A change of template places every picture read so far afresh; otherwise only the newest moves
+    // in, so what the user changed meanwhile in other cells stays.
+    bool afresh = false;
+    if (adding.before.isEmpty()) {
+        const std::optional<CollageTemplate> fitting =
+            templateForAdding(expected, adding.startLayout.cellIndices().size());
+        if ((fitting ? fitting->id : adding.startTemplate.id) != selectedTemplate_.id) {
+            setSelectedTemplate(fitting ? *fitting : adding.startTemplate);
+            setActiveLayout(fitting ? fitting->layout : adding.startLayout);
+            afresh = true;
         }
     }
-    Cells placed = cells_;
-    qsizetype next = 0;
+    if (!afresh && !placeNewest) return;
+    const QList<int> targets = CollageFillOrder::targets(activeLayout_.cellIndices(), adding.before.keys(),
+                                                         std::max<qsizetype>(expected, adding.read.size()));
+    const qsizetype newest = adding.read.size() - 1;
+    if (!afresh && newest >= targets.size()) return;  // no cell left for it
+    Cells placed = afresh ? adding.before : cells_;
     std::optional<int> lastWritten;
-    const QList<int> indices = activeLayout_.cellIndices();
-    for (const int index : indices) {
-        if (next >= n) break;
-        if (placed.contains(index)) continue;
-        placed.insert(index, freshContent(images[next].first, images[next].second));
-        lastWritten = index;
-        ++next;
-    }
-    // What is left replaces earlier images from the first cell on, each cell once. Cells filled by
-    // this very call keep their images: the surplus is dropped rather than overwriting them.
-    QSet<int> written;
-    for (const int index : indices) {
-        if (placed.contains(index) && !cells_.contains(index)) written.insert(index);
-    }
-    for (const int index : indices) {
-        if (next >= n) break;
-        if (written.contains(index)) continue;
-        placed.insert(index, freshContent(images[next].first, images[next].second));
-        lastWritten = index;
-        ++next;
+    for (qsizetype k = afresh ? 0 : newest; k <= newest && k < targets.size(); ++k) {
+        placed.insert(targets[k], adding.read[k]);
+        lastWritten = targets[k];
     }
     setCells(std::move(placed));
     if (lastWritten) setSelectedCellIndex(lastWritten);
     bumpRenderVersion();
-    // Files left out are named by count, so a partly failed drop does not pass for a complete one.
-    showToast(unreadable > 0 ? L10n::text(QStringLiteral("已添加 %1$@ 张图片，%2$@ 个文件无法读取"), QString::number(n),
-                                          QString::number(unreadable))
-                             : L10n::text(QStringLiteral("已添加 %1$@ 张图片"), QString::number(n)));
 }
 
-void CollageViewModel::replaceImages(const QList<QUrl>& urls) {
-    // Nothing readable keeps the earlier collage instead of leaving an empty one under an old preview.
-    const ReadImages images = readImages(urls, onBusy);
-    if (!images.isEmpty()) {
-        setCells({});
-        setSelectedCellIndex(std::nullopt);
-    }
-    placeImages(images, urls.size() - images.size());
+void CollageViewModel::finishAdding(int load, bool cancelled) {
+    const auto it = addings_.find(load);
+    if (it == addings_.end()) return;
+    Adding adding = std::move(it->second);
+    addings_.erase(it);
+    // Dropped before its turn: nothing was read.
+    if (adding.kind == Adding::Kind::cell || !adding.begun) return;
+    // The template rule with the number actually read.
+    arrangeAdding(adding, adding.read.size(), false);
+    const qsizetype added = adding.read.size();
+    const bool otherMessage = adding.toastsBefore != toastsShown_ && toastMessage_;
+    const bool failures = !loader_->unreadable().isEmpty() || !loader_->partial().isEmpty();
+    // A message given meanwhile (the browser's "sent" note) stands unless files need naming. A load
+    // cancelled before anything arrived has nothing to say.
+    if ((otherMessage && !failures) || (cancelled && added == 0 && !failures)) return;
+    // Files left out are named, so a partly failed drop does not pass for a complete one.
+    showToast(ImageLoadReport::message(added, loader_->unreadable(), loader_->partial()), false);
 }
 
 void CollageViewModel::pickImage(int cellIndex) {
@@ -120,23 +163,7 @@ void CollageViewModel::pickImage(int cellIndex) {
     if (!chosen.isEmpty()) setImage(chosen.first(), cellIndex);
 }
 
-void CollageViewModel::setImage(const QUrl& url, int cellIndex) {
-    if (onBusy) onBusy(true);
-    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-    auto loaded = url.isLocalFile()
-                      ? ImageIOHelper::loadImage(path)
-                      : std::expected<QImage, ImageIOError>(std::unexpected(ImageIOError::unreadableFile(path)));
-    if (onBusy) onBusy(false);
-    if (!loaded) {
-        showToast(loaded.error().localizedDescription());
-        return;
-    }
-    Cells placed = cells_;
-    placed.insert(cellIndex, freshContent(path, *loaded));
-    setCells(std::move(placed));
-    setSelectedCellIndex(cellIndex);
-    bumpRenderVersion();
-}
+void CollageViewModel::setImage(const QUrl& url, int cellIndex) { startAdding(Adding::Kind::cell, {url}, cellIndex); }
 
 void CollageViewModel::pasteIntoSelectedCell() {
     // Another program may answer slowly and the data still needs decoding: none of it on the

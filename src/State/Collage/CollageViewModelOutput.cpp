@@ -1,6 +1,7 @@
 // Canvas size, the full-size render and the stage zoom.
 #include "State/Collage/CollageViewModel.h"
 
+#include "Engine/Collage/CollageExportPictures.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
 
@@ -26,7 +27,9 @@ void CollageViewModel::swapCanvasDimensions() {
 }
 
 std::optional<QImage> CollageViewModel::renderExportImage() const {
-    return CollageRenderer::render(activeLayout_, cells_, settings_, false, 1);
+    // The cells hold working copies: the pictures are read from their files at the size drawn.
+    return CollageRenderer::render(
+        activeLayout_, CollageExportPictures::withFullPictures(activeLayout_, cells_, settings_), settings_, false, 1);
 }
 
 void CollageViewModel::copyToClipboard() {

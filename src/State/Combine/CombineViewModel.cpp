@@ -6,39 +6,21 @@
 #include "Models/L10n.h"
 #include "Models/NaturalNameOrder.h"
 #include "State/ClipboardImagePaste.h"
+#include "State/ImageLoadReport.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
 
-#include <QCursor>
 #include <QFuture>
-#include <QGuiApplication>
 #include <QTimer>
 
 #include <algorithm>
 
-namespace {
-
-// Decoding runs on the main thread: the pointer shows it is busy meanwhile.
-class BusyCursor {
-public:
-    BusyCursor() : shown_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (shown_) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor() {
-        if (shown_) QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool shown_;
-};
-
-}  // namespace
-
-CombineViewModel::CombineViewModel(Clipboard& clipboard, QObject* parent) : QObject(parent), clipboard_(clipboard) {
+CombineViewModel::CombineViewModel(Clipboard& clipboard, QObject* parent)
+    : QObject(parent), clipboard_(clipboard), loader_(new ImageLoader(this)) {
     scheduler = [](int milliseconds, QObject* context, std::function<void()> action) {
         QTimer::singleShot(milliseconds, context, std::move(action));
     };
+    connect(loader_, &ImageLoader::arrived, this, &CombineViewModel::takeLoaded);
+    connect(loader_, &ImageLoader::finished, this, &CombineViewModel::finishAdding);
 }
 
 CombineViewModel::~CombineViewModel() = default;
@@ -85,7 +67,10 @@ void CombineViewModel::setToastMessage(const std::optional<QString>& message) {
     notify(Field::toastMessage);
 }
 
-void CombineViewModel::showToast(const QString& message) {
+void CombineViewModel::showToast(const QString& message) { showToast(message, true); }
+
+void CombineViewModel::showToast(const QString& message, bool countsAsOther) {
+    if (countsAsOther) ++toastsShown_;
     setToastMessage(message);
     // Never cancelled: a newer message outlives this check, and the same text is not extended.
     scheduler(toastMilliseconds, this, [this, message] {
@@ -106,31 +91,41 @@ void CombineViewModel::addImagesDialog() {
 }
 
 void CombineViewModel::addImages(const QList<QUrl>& urls) {
-    int added = 0;
-    {
-        const BusyCursor busy;
-        for (const QUrl& url : urls) {
-            const auto loaded = ImageIOHelper::loadImage(url.toLocalFile());
-            if (!loaded) continue;
-            std::vector<CombineItem> items = items_;
-            items.push_back(CombineItems::make(QUuid::createUuid(), url, std::nullopt, *loaded));
-            setItems(std::move(items));
-            ++added;
-        }
-    }
-    if (added == 0) {
-        showToast(L10n::text(QStringLiteral("没有可读取的图片文件")));
-        return;
-    }
-    if (!selectedItemID_) setSelectedItemID(items_.front().id);
-    refreshPreview();
-    showToast(L10n::text(QStringLiteral("已添加 %1$@ 张图片"), QString::number(added)));
+    addings_.emplace(loader_->load(urls, int(CombineItems::thumbnailMaxEdge)), Adding{0, toastsShown_});
 }
 
 void CombineViewModel::replaceImages(const QList<QUrl>& urls) {
+    // What is still loading would land in the new list.
+    loader_->cancel();
     setItems({});
     setSelectedItemID(std::nullopt);
+    refreshPreview();
     addImages(urls);
+}
+
+void CombineViewModel::takeLoaded(const ImageLoadResult& result) {
+    const auto adding = addings_.find(result.load);
+    if (adding == addings_.end() || !result.picture) return;
+    ++adding->second.added;
+    std::vector<CombineItem> items = items_;
+    items.push_back(CombineItems::fromFile(QUuid::createUuid(), result.url, *result.picture));
+    setItems(std::move(items));
+    if (!selectedItemID_) setSelectedItemID(items_.front().id);
+    refreshPreview();
+}
+
+void CombineViewModel::finishAdding(int load, bool cancelled) {
+    const auto it = addings_.find(load);
+    if (it == addings_.end()) return;
+    const Adding adding = it->second;
+    addings_.erase(it);
+    // A load cancelled before anything arrived (or before its turn) has nothing to say.
+    if (cancelled && adding.added == 0) return;
+    const bool otherMessage = adding.toastsBefore != toastsShown_ && toastMessage_;
+    const bool failures = !loader_->unreadable().isEmpty() || !loader_->partial().isEmpty();
+    // A message given meanwhile (the browser's "sent" note) stands unless files need naming.
+    if (otherMessage && !failures) return;
+    showToast(ImageLoadReport::message(adding.added, loader_->unreadable(), loader_->partial()), false);
 }
 
 void CombineViewModel::pasteFromClipboard() {

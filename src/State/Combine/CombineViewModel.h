@@ -6,6 +6,7 @@
 #include "Models/CombineSettings.h"
 #include "Models/EncodedImageResult.h"
 #include "Models/ExportOptions.h"
+#include "State/ImageLoader.h"
 #include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
 
@@ -18,6 +19,7 @@
 
 #include <expected>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -25,7 +27,8 @@ class Clipboard;
 
 // The combine mode's one state object: the picture list, the settings, the layout and preview
 // they give, the stage's zoom and the transient message. Every operation runs synchronously on
-// the main thread, except a paste (read and decoded on a worker) and the message's clearing.
+// the main thread, except adding files and a paste (read and decoded on workers) and the message's
+// clearing.
 class CombineViewModel final : public QObject, public Mode {
     Q_OBJECT
 
@@ -61,10 +64,14 @@ public:
     void setFittedScale(double scale);
     const std::optional<QString>& toastMessage() const { return toastMessage_; }
 
-    // The list.
+    // The list. Files are read off the interface thread through imageLoader(): the calls return at
+    // once and the pictures join the list as they arrive, in the order given; the message comes when
+    // the last has arrived (or the load was cancelled). A new call ends the one still loading with
+    // what it has added.
     void addImagesDialog();
     void addImages(const QList<QUrl>& urls) override;
     void replaceImages(const QList<QUrl>& urls);
+    ImageLoader& imageLoader() { return *loader_; }
     void pasteFromClipboard();
     // True while a paste waits for the clipboard or decodes what it brought.
     bool isPasting() const { return pastes_ > 0; }
@@ -121,6 +128,9 @@ private:
     void notify(Field field) { emit changed(field); }
     void setItems(std::vector<CombineItem> items);
     void addPasted(CombineItem item);
+    void takeLoaded(const ImageLoadResult& result);
+    void finishAdding(int load, bool cancelled);
+    void showToast(const QString& message, bool countsAsOther);
     int indexOf(const QUuid& id) const;
     void setZoomScale(double scale);
     void setIsFitToWindow(bool fit);
@@ -140,6 +150,15 @@ private:
     double fittedScale_ = 1;
     std::optional<QString> toastMessage_;
     int pastes_ = 0;  // the newest paste's number while it runs
+    ImageLoader* loader_;
+    // The addings asked for, by their load's number: what each has added, and the messages shown
+    // before it was asked for (the addings' own not counted).
+    struct Adding {
+        qsizetype added = 0;
+        int toastsBefore = 0;
+    };
+    std::map<int, Adding> addings_;
+    int toastsShown_ = 0;
 
     struct OrientedThumbnail {
         QUuid id;

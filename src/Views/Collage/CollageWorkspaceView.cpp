@@ -8,6 +8,7 @@
 #include "Views/Common/CheckerboardBackground.h"
 #include "Views/Common/DropHighlightView.h"
 #include "Views/Common/FileDropTarget.h"
+#include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioCanvasShadowBackdrop.h"
 #include "Views/Common/StudioFonts.h"
@@ -15,7 +16,6 @@
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -96,17 +96,6 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
     canvas_->swapSource = [this] { return swapSourceCell_; };
     canvas_->onSwapSourceChanged = [this](std::optional<int> cell) { setSwapSourceCell(cell); };
     banner_->hide();
-    new FileDropTarget(this, dropHighlight_, [vm = vm_](const QList<QUrl>& urls) {
-        if (vm) vm->addImages(urls);
-    });
-    // Decoding runs on this thread: show it is busy rather than freezing silently.
-    vm.onBusy = [](bool busy) {
-        if (busy) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        } else {
-            QApplication::restoreOverrideCursor();
-        }
-    };
     lastTemplateID_ = vm.selectedTemplate().id;
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
         using F = CollageViewModel::Field;
@@ -131,9 +120,7 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
     refresh();
 }
 
-CollageWorkspaceView::~CollageWorkspaceView() {
-    if (vm_) vm_->onBusy = nullptr;
-}
+CollageWorkspaceView::~CollageWorkspaceView() = default;
 
 void CollageWorkspaceView::setSwapSourceCell(std::optional<int> cell) {
     if (swapSourceCell_ == cell) return;

@@ -5,6 +5,7 @@
 #include "Views/Combine/CombineFilmstrip.h"
 #include "Views/Combine/CombinePreviewStage.h"
 #include "Views/Common/FileDropTarget.h"
+#include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 
@@ -37,6 +38,7 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
         [vm = vm_](const QList<QUrl>& urls) {
         if (vm) vm->addImages(urls);
         });
+    new ImageLoadingIndicator(vm.imageLoader(), stage_);
     connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         if (field == CombineViewModel::Field::items) refresh();
     });

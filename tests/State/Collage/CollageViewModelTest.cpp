@@ -1,6 +1,7 @@
 #include "Models/CollageTemplateCatalog.h"
 #include "State/Collage/CollageViewModel.h"
 #include "Engine/HostileImageFiles.h"
+#include "support/ImageLoads.h"
 #include "support/PeakMemory.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -73,6 +75,7 @@ struct CollageFixture : ::testing::Test {
     }
     QList<int> filledIndices() const { return model.cells().keys(); }
     QString sourceOf(int cell) const { return model.cells().value(cell).sourcePath; }
+    void settle() { ASSERT_TRUE(waitForImages(model.imageLoader())); }
     void paste() {
         model.pasteIntoSelectedCell();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
@@ -134,7 +137,14 @@ TEST_F(CollageFixture, AddImagesPicksTemplateFillsAndOverflows) {
     const Case cases[] = {
         {"three files", {}, 3, false, "c3_row", {0, 1, 2}, 2, 3},
         {"four files", {}, 4, false, "c4_2x2", {0, 1, 2, 3}, 3, 4},
-        {"twelve files", {}, 12, false, "c9_3x3", {0, 1, 2, 3, 4, 5, 6, 7, 8}, 8, 12},
+        {"twelve files: the last three overflow into the first cells",
+         {},
+         12,
+         false,
+         "c9_3x3",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8},
+         2,
+         12},
         {"one file", {}, 1, false, "c4_2x2", {0}, 0, 1},
         {"one unreadable among three", {}, 2, true, "c2_h50", {0, 1}, 1, 2},
         {"overflow restarts at the first cell", {0, 1}, 4, false, "c4_2x2", {0, 1, 2, 3}, 1, 4},
@@ -144,25 +154,42 @@ TEST_F(CollageFixture, AddImagesPicksTemplateFillsAndOverflows) {
         SCOPED_TRACE(c.name);
         model.clearAllCells();
         model.selectTemplate(CollageTemplateCatalog::defaultTemplate());
-        for (const int cell : c.prefilled) model.setImage(picture(QStringLiteral("old%1").arg(cell)), cell);
+        for (const int cell : c.prefilled) {
+            model.setImage(picture(QStringLiteral("old%1").arg(cell)), cell);
+            settle();
+        }
         QList<QUrl> urls = pictures(c.files);
         if (c.withUnreadable) urls.insert(1, unreadable());
         const int before = model.renderVersion();
         model.addImages(urls);
+        settle();
         EXPECT_EQ(model.selectedTemplate().id, c.expectedTemplate);
         EXPECT_EQ(filledIndices(), c.expectedFilled);
         EXPECT_EQ(model.selectedCellIndex(), c.expectedSelection);
-        EXPECT_EQ(model.renderVersion(), before + 1);
+        // The canvas redraws as the pictures arrive.
+        EXPECT_GT(model.renderVersion(), before);
         EXPECT_EQ(model.toastMessage(),
-                  c.withUnreadable ? QStringLiteral("Added %1 images; 1 files couldn't be read").arg(c.expectedCount)
-                                   : QStringLiteral("Added %1 images").arg(c.expectedCount));
+                  c.withUnreadable
+                      ? QStringLiteral("Added %1 images; 1 files couldn't be read (broken.png)").arg(c.expectedCount)
+                      : QStringLiteral("Added %1 images").arg(c.expectedCount));
+    }
+    // Twelve files in an empty collage: nine cells, the tenth to twelfth file in the first three.
+    model.clearAllCells();
+    const QList<QUrl> twelve = pictures(12);
+    model.addImages(twelve);
+    settle();
+    for (int cell = 0; cell < 9; ++cell) {
+        EXPECT_EQ(sourceOf(cell), twelve[cell < 3 ? cell + 9 : cell].toLocalFile()) << cell;
     }
     // In the partly filled case the new images went to the empty cells first.
     model.clearAllCells();
     model.setImage(picture("a"), 0);
+    settle();
     model.setImage(picture("b"), 1);
+    settle();
     const QList<QUrl> urls = pictures(4);
     model.addImages(urls);
+    settle();
     EXPECT_EQ(sourceOf(2), urls[0].toLocalFile());
     EXPECT_EQ(sourceOf(3), urls[1].toLocalFile());
     EXPECT_EQ(sourceOf(0), urls[2].toLocalFile());
@@ -171,20 +198,25 @@ TEST_F(CollageFixture, AddImagesPicksTemplateFillsAndOverflows) {
 
 TEST_F(CollageFixture, NothingReadableChangesNothing) {
     model.addImages(pictures(2));
+    settle();
     const auto before = model.cells().keys();
     const int version = model.renderVersion();
     model.addImages({unreadable()});
-    EXPECT_EQ(model.toastMessage(), QStringLiteral("No readable image files"));
+    settle();
+    EXPECT_EQ(model.toastMessage(), QStringLiteral("No readable image files (broken.png)"));
     EXPECT_EQ(model.renderVersion(), version);
     // Replacing with nothing readable keeps the earlier collage.
     model.replaceImages({unreadable(), QUrl(QStringLiteral("https://example.com/a.png"))});
+    settle();
     EXPECT_EQ(model.cells().keys(), before);
     EXPECT_EQ(model.renderVersion(), version);
     model.replaceImages(pictures(3));
+    settle();
     EXPECT_EQ(model.selectedTemplate().id, u"c3_row");
     EXPECT_EQ(model.filledCellCount(), 3);
 
     model.setImage(unreadable(), 0);
+    settle();
     EXPECT_TRUE(model.toastMessage()->startsWith(QStringLiteral("Couldn't read the image file")));
     EXPECT_EQ(model.filledCellCount(), 3);
 }
@@ -199,10 +231,13 @@ TEST_F(CollageFixture, HostileFilesAreRefusedByTheirHeadersAndTheOthersAdded) {
     // 900 megapixels of zeros in a few megabytes, and a JPEG whose frame claims 60000 × 60000.
     const QList<QUrl> urls{picture("first", Qt::red), write("bomb.png", hostile::zeroPng(30000, 30000, 8, 2)),
                            write("claim.jpg", hostile::jpegClaiming(60000, 60000)), picture("last", Qt::blue)};
-    const std::optional<qint64> growth = peakMemoryGrowth([&] { model.addImages(urls); });
+    const std::optional<qint64> growth = peakMemoryGrowth([&] {
+        model.addImages(urls);
+        settle();
+    });
     EXPECT_EQ(model.cells().keys(), (QList<int>{0, 1}));
     EXPECT_EQ(sourceOf(1), urls[3].toLocalFile());
-    EXPECT_EQ(model.toastMessage(), QStringLiteral("Added 2 images; 2 files couldn't be read"));
+    EXPECT_EQ(model.toastMessage(), QStringLiteral("Added 2 images; 2 files couldn't be read (bomb.png, claim.jpg)"));
     if (growth) {
         EXPECT_LT(*growth, qint64(300) << 20);
     }
@@ -210,6 +245,7 @@ TEST_F(CollageFixture, HostileFilesAreRefusedByTheirHeadersAndTheOthersAdded) {
 
 TEST_F(CollageFixture, ExportAtTheLargestSizeIsMadeOrReported) {
     model.addImages({picture("a", Qt::red), picture("b", Qt::green), picture("c", Qt::blue), picture("d", Qt::yellow)});
+    settle();
     model.editSettings([](CollageSettings& s) {
         s.canvasWidth = 12000;
         s.canvasHeight = 12000;
@@ -226,7 +262,9 @@ TEST_F(CollageFixture, ExportAtTheLargestSizeIsMadeOrReported) {
 
 TEST_F(CollageFixture, TemplatesCarryImagesAndKeepSelection) {
     model.setImage(picture("one"), 1);
+    settle();
     model.setImage(picture("three"), 3);
+    settle();
     model.applyLayout(model.activeLayout().movingEdge(1, 2, QSizeF(0.1, 0), false));
     EXPECT_NE(model.activeLayout(), model.selectedTemplate().layout);
     const int version = model.renderVersion();
@@ -239,6 +277,7 @@ TEST_F(CollageFixture, TemplatesCarryImagesAndKeepSelection) {
     model.selectTemplate(CollageTemplateCatalog::templates(2, std::nullopt).first());
     EXPECT_FALSE(model.selectedCellIndex());
     model.setImage(picture("two"), 1);
+    settle();
     model.selectTemplate(CollageTemplateCatalog::templates(9, std::nullopt).first());
     EXPECT_EQ(filledIndices(), (QList<int>{0, 1}));
 
@@ -468,4 +507,69 @@ TEST(CollagePasteTest, NewestPasteWinsAndLandsInTheCellChosenWhenPasting) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
     EXPECT_EQ(model.cells().keys(), (QList<int>{0, 1}));
     EXPECT_EQ(model.selectedCellIndex(), 1);
+}
+
+TEST_F(CollageFixture, CellsKeepWorkingCopiesAndTheExportReadsTheFiles) {
+    // Fine stripes in a large file: an export drawn from the 1200-pixel working copy would grey them.
+    QImage stripes(3600, 3600, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y) {
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    const QString path = home.file("stripes.png");
+    ASSERT_TRUE(stripes.save(path));
+    model.setImage(QUrl::fromLocalFile(path), 0);
+    settle();
+    const CollageCellContent cell = model.cells().value(0);
+    EXPECT_TRUE(cell.image.isNull());
+    EXPECT_EQ(cell.thumbnail.size(), QSize(1200, 1200));
+    // The 2 × 2 layout on a 7200-pixel canvas without margins or gaps: the first cell draws the
+    // picture at its own size.
+    model.editSettings([](CollageSettings& s) {
+        s.canvasWidth = 7200;
+        s.canvasHeight = 7200;
+        s.margin = 0;
+        s.spacing = 0;
+        s.cornerRadius = 0;
+    });
+    const std::optional<QImage> output = model.renderExportImage();
+    ASSERT_TRUE(output);
+    const auto contrast = [](const QImage& image) {
+        int lowest = 255, highest = 0;
+        for (int x = 1800; x < 1808; ++x) {
+            const int grey = qGray(image.pixel(x, 1800));
+            lowest = std::min(lowest, grey);
+            highest = std::max(highest, grey);
+        }
+        return highest - lowest;
+    };
+    EXPECT_GT(contrast(*output), 200);
+    // The file gone: the working copy stands in.
+    ASSERT_TRUE(QFile::remove(path));
+    const std::optional<QImage> fallback = model.renderExportImage();
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->size(), output->size());
+}
+
+TEST_F(CollageFixture, ACutShortJpegIsAddedAndNamedAsReadInPart) {
+    // Busy pixels, so half the file lies well inside the picture's data.
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) image.setPixel(x, y, qRgb((x * 7 + y) % 256, (x ^ y) % 256, (y * 5) % 256));
+    }
+    const QString whole = home.file("whole.jpg");
+    ASSERT_TRUE(image.save(whole, "JPEG", 90));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QFile cut(home.file("cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    model.addImages({QUrl::fromLocalFile(whole), QUrl::fromLocalFile(cut.fileName()), unreadable()});
+    settle();
+    EXPECT_EQ(model.filledCellCount(), 2);
+    EXPECT_EQ(model.toastMessage(),
+              QStringLiteral(
+                  "Added 2 images; 1 files couldn't be read (broken.png); 1 files were read only in part (cut.jpg)"));
 }

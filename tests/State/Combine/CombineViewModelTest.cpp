@@ -3,10 +3,14 @@
 #include "Engine/ImageExportEngine.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
+#include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QFile>
 #include <QImageReader>
 #include <QMimeData>
 #include <QPromise>
@@ -72,6 +76,7 @@ protected:
         for (const CombineItem& item : vm.items()) result << item.name;
         return result;
     }
+    void settle() { ASSERT_TRUE(waitForImages(vm.imageLoader())); }
     // A paste, waited for until it has landed or given up.
     void paste() {
         vm.pasteFromClipboard();
@@ -86,26 +91,31 @@ protected:
 
 TEST_F(CombineViewModelTest, AddingCountsOnlyReadableFilesAndKeepsTheSelection) {
     vm.addImages({writeImage("a.png"), writeJunk("b.png"), writeImage("c.png")});
+    settle();
     EXPECT_EQ(names(), (QStringList{"a.png", "c.png"}));
-    EXPECT_EQ(vm.toastMessage(), QStringLiteral("已添加 2 张图片"));
+    EXPECT_EQ(vm.toastMessage(), QStringLiteral("已添加 2 张图片，1 个文件无法读取（b.png）"));
     EXPECT_EQ(vm.selectedItemID(), vm.items().front().id);
     EXPECT_TRUE(vm.previewImage().has_value());
 
     const auto before = vm.layoutResult();
     vm.addImages({writeJunk("x.png")});
-    EXPECT_EQ(vm.toastMessage(), QStringLiteral("没有可读取的图片文件"));
+    settle();
+    EXPECT_EQ(vm.toastMessage(), QStringLiteral("没有可读取的图片文件（x.png）"));
     EXPECT_EQ(vm.items().size(), 2u);
     EXPECT_EQ(vm.layoutResult(), before);
 
     // A selection on the second stays; without one the list's first is chosen, not the added one.
     vm.setSelectedItemID(vm.items()[1].id);
     vm.addImages({writeImage("d.png")});
+    settle();
     EXPECT_EQ(vm.selectedItemID(), vm.items()[1].id);
     vm.setSelectedItemID(std::nullopt);
     vm.addImages({writeImage("e.png")});
+    settle();
     EXPECT_EQ(vm.selectedItemID(), vm.items()[0].id);
 
     vm.replaceImages({writeImage("f.png"), writeImage("g.png")});
+    settle();
     EXPECT_EQ(names(), (QStringList{"f.png", "g.png"}));
     EXPECT_EQ(vm.selectedItemID(), vm.items()[0].id);
 }
@@ -117,7 +127,10 @@ TEST_F(CombineViewModelTest, PasteNamesByCountAndSelects) {
     EXPECT_TRUE(vm.items().empty());
 
     clipboard.setImage(solid(10, 10));
-    for (int i = 0; i < 4; ++i) vm.addImages({writeImage(QStringLiteral("%1.png").arg(i))});
+    for (int i = 0; i < 4; ++i) {
+        vm.addImages({writeImage(QStringLiteral("%1.png").arg(i))});
+        settle();
+    }
     paste();
     paste();
     EXPECT_EQ(vm.items()[4].name, QStringLiteral("剪贴板图片 5"));
@@ -176,6 +189,7 @@ TEST_F(CombineViewModelTest, PasteWaitsOffTheInterfaceAndTheNewestWins) {
 
 TEST_F(CombineViewModelTest, ListOperations) {
     vm.addImages({writeImage("A.png"), writeImage("B.png"), writeImage("C.png")});
+    settle();
     const QUuid a = vm.items()[0].id;
     const QUuid b = vm.items()[1].id;
     struct Case {
@@ -219,12 +233,14 @@ TEST_F(CombineViewModelTest, ListOperations) {
 
 TEST_F(CombineViewModelTest, SortIsNaturalCaseInsensitiveAndStable) {
     vm.addImages({writeImage("img10.png"), writeImage("IMG2.png"), writeImage("img1.png")});
+    settle();
     vm.sortByName();
     EXPECT_EQ(names(), (QStringList{"img1.png", "IMG2.png", "img10.png"}));
 }
 
 TEST_F(CombineViewModelTest, RotatingTurnsTheLayoutAndComesBackAfterFour) {
     vm.addImages({writeImage("a.png", 40, 20)});
+    settle();
     const QUuid id = vm.items()[0].id;
     const std::pair<int, QSize> steps[] = {{1, {20, 40}}, {2, {40, 20}}, {3, {20, 40}}, {0, {40, 20}}};
     for (const auto& [turns, size] : steps) {
@@ -255,6 +271,7 @@ TEST_F(CombineViewModelTest, ToastClearsAfterItsOwnTime) {
 
 TEST_F(CombineViewModelTest, SettingsRefreshOnlyOnARealChange) {
     vm.addImages({writeImage("a.png"), writeImage("b.png")});
+    settle();
     int layouts = 0;
     QObject::connect(&vm, &CombineViewModel::changed, [&](CombineViewModel::Field field) {
         if (field == CombineViewModel::Field::layoutResult) ++layouts;
@@ -273,6 +290,7 @@ TEST_F(CombineViewModelTest, ZoomLadder) {
     vm.toggleActualSizeOrFit();
     EXPECT_TRUE(vm.isFitToWindow());  // nothing happens with an empty list
     vm.addImages({writeImage("a.png")});
+    settle();
     struct Case {
         bool fit;
         double start;
@@ -317,6 +335,7 @@ TEST_F(CombineViewModelTest, ZoomLadder) {
 
 TEST_F(CombineViewModelTest, PreviewIsScaledDownAndTheExportIsFullSize) {
     vm.addImages({writeImage("tall.png", 3000, 9000)});
+    settle();
     EXPECT_EQ(vm.previewImage()->size(), QSize(600, 1800));
     EXPECT_EQ(vm.renderExportImage()->size(), QSize(3000, 9000));
 }
@@ -325,6 +344,7 @@ TEST_F(CombineViewModelTest, CopySaysSoOnlyWhenTheClipboardTookIt) {
     vm.copyToClipboard();
     EXPECT_FALSE(vm.toastMessage());  // empty list: nothing, no message
     vm.addImages({writeImage("a.png")});
+    settle();
     clipboard.refusesWrites = true;
     vm.copyToClipboard();
     EXPECT_EQ(vm.toastMessage(), QStringLiteral("复制到剪贴板失败"));
@@ -337,6 +357,7 @@ TEST_F(CombineViewModelTest, CopySaysSoOnlyWhenTheClipboardTookIt) {
 
 TEST_F(CombineViewModelTest, AnOutputPastTheBudgetIsRefusedWithItsSize) {
     vm.addImages({writeImage("a.png", 20, 20)});
+    settle();
     CombineSettings huge = vm.settings();
     huge.sizeMode = CombineSizeMode::custom;
     huge.customPrimarySize = 16000;
@@ -362,6 +383,7 @@ TEST_F(CombineViewModelTest, PngAndJpegWrittenBandByBandAreTheWholePicture) {
         urls << QUrl::fromLocalFile(path);
     }
     vm.addImages(urls);
+    settle();
     CombineSettings settings = vm.settings();
     settings.cornerRadius = 16;
     settings.titleTextEnabled = true;
@@ -399,3 +421,55 @@ TEST_F(CombineViewModelTest, PngAndJpegWrittenBandByBandAreTheWholePicture) {
 }
 
 }  // namespace
+
+TEST_F(CombineViewModelTest, ALargeFileIsKeptAsAWorkingCopyAndReadAgainForTheOutput) {
+    // Fine stripes: a picture drawn from the working copy would blur them.
+    QImage stripes(2400, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y) {
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 2) % 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+    }
+    const QString path = dir.filePath(QStringLiteral("stripes.png"));
+    ASSERT_TRUE(stripes.save(path));
+    vm.addImages({QUrl::fromLocalFile(path), writeImage("small.png", 40, 20)});
+    settle();
+    ASSERT_EQ(vm.items().size(), 2u);
+    const CombineItem& large = vm.items()[0];
+    EXPECT_TRUE(large.image.isNull());
+    EXPECT_EQ(large.pixelSize, QSize(2400, 1200));
+    EXPECT_LE(std::max(large.thumbnail.width(), large.thumbnail.height()), 800);
+    // A picture whose working copy is the whole of it stays in memory.
+    EXPECT_EQ(vm.items()[1].image.size(), QSize(40, 20));
+
+    const QImage output = vm.renderOutput().value();
+    ASSERT_EQ(output.width(), 2400);
+    for (const int x : {100, 101, 102, 103}) {
+        EXPECT_EQ(output.pixelColor(x, 600), stripes.pixelColor(x, 600)) << x;
+    }
+    // A file gone since: the working copy stands in, nothing is lost.
+    ASSERT_TRUE(QFile::remove(path));
+    const QImage fallback = vm.renderOutput().value();
+    EXPECT_EQ(fallback.size(), output.size());
+}
+
+TEST_F(CombineViewModelTest, PicturesArriveInOrderAndCancelKeepsWhatArrived) {
+    QList<QUrl> urls;
+    for (int i = 0; i < 12; ++i) urls << writeImage(QStringLiteral("%1.png").arg(i, 2, 10, QChar(u'0')), 1600, 1200);
+    std::vector<std::size_t> sizes;
+    // Cancelled as the third arrives, as the indicator's button does between two pictures.
+    QObject::connect(&vm, &CombineViewModel::changed, [&](CombineViewModel::Field field) {
+        if (field != CombineViewModel::Field::items) return;
+        sizes.push_back(vm.items().size());
+        if (vm.items().size() == 3) vm.imageLoader().cancel();
+    });
+    vm.addImages(urls);
+    EXPECT_TRUE(vm.items().empty());  // nothing decoded inside the call
+    settle();
+    QTest::qWait(200);
+    const std::size_t kept = vm.items().size();
+    EXPECT_EQ(kept, 3u);
+    for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(vm.items()[i].sourceURL, urls[qsizetype(i)]);
+    // One at a time, as they came.
+    for (std::size_t i = 0; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], i + 1);
+    EXPECT_EQ(vm.toastMessage(), QStringLiteral("已添加 %1 张图片").arg(kept));
+}

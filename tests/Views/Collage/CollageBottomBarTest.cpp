@@ -1,6 +1,7 @@
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageBottomBar.h"
 #include "Views/Common/StudioResponsiveButton.h"
+#include "support/ImageLoads.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 
@@ -23,6 +24,7 @@ TEST(CollageBottomBarTest, CompactBarsShowNoTitlesAndTheSwapToggleFollowsItsStat
     const QString path = home.file("a.png");
     ASSERT_TRUE(image.save(path));
     vm.addImages({QUrl::fromLocalFile(path)});
+    ASSERT_TRUE(waitForImages(vm.imageLoader()));
     ASSERT_EQ(vm.selectedCellIndex(), 0);
     std::optional<int> swapSource;
     CollageBottomBar::Actions actions;

@@ -1,6 +1,7 @@
 #include "Models/CollageTemplateCatalog.h"
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageCanvasView.h"
+#include "support/ImageLoads.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 
@@ -81,7 +82,10 @@ TEST_F(CanvasFixture, DraggingDividersAndJunctions) {
 TEST_F(CanvasFixture, PaintsThePreviewStretchedToTheView) {
     // A colour per cell: a stretch that misplaces or smears the preview shows at the cells' middles and in the gaps.
     const QColor colours[] = {QColor(200, 30, 40), QColor(20, 150, 60), QColor(30, 60, 210), QColor(180, 170, 20)};
-    for (int i = 0; i < 4; ++i) vm.setImage(picture(QString::number(i), {80, 80}, colours[i]), i);
+    for (int i = 0; i < 4; ++i) {
+        vm.setImage(picture(QString::number(i), {80, 80}, colours[i]), i);
+        ASSERT_TRUE(waitForImages(vm.imageLoader()));
+    }
     ASSERT_EQ(vm.cells().size(), 4);
     canvas.syncFromViewModel();
     // The view as large as the preview, smaller and larger; at rest and while a press on a cell drags it.
@@ -114,6 +118,7 @@ TEST_F(CanvasFixture, PaintsThePreviewStretchedToTheView) {
 
 TEST_F(CanvasFixture, PanSelectAndSwapCells) {
     vm.setImage(picture("wide"), 0);  // 80 × 40 in a 190 × 190 cell: overflows sideways
+    ASSERT_TRUE(waitForImages(vm.imageLoader()));
     vm.setSelectedCellIndex(std::nullopt);
     drag({100, 100}, {130, 100});
     EXPECT_EQ(vm.selectedCellIndex(), 0);

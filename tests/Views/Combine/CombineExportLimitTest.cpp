@@ -4,6 +4,7 @@
 #include "State/KorvaneAppState.h"
 #include "Views/Common/ExportSheetView.h"
 #include "Views/MainWindowView.h"
+#include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ TEST(CombineExportLimitTest, AnOutputPastTheFormatsSideLimitKeepsTheSheetOpenWit
     state.setMode(AppMode::combine);
     CombineViewModel& combine = state.combineVM();
     combine.addImages(strips);
+    ASSERT_TRUE(waitForImages(combine.imageLoader()));
     CombineSettings rightwards = combine.settings();
     rightwards.direction = CombineDirection::horizontal;
     combine.setSettings(rightwards);

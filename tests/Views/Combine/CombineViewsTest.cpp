@@ -16,6 +16,7 @@
 #include "Views/Common/InspectorToggle.h"
 #include "Views/Common/PixelField.h"
 #include "Views/Common/SelectableTile.h"
+#include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAbstractButton>
@@ -47,6 +48,7 @@ struct CombineFixture {
             urls << QUrl::fromLocalFile(path);
         }
         vm.addImages(urls);
+        EXPECT_TRUE(waitForImages(vm.imageLoader()));
     }
     QStringList names() const {
         QStringList result;
