@@ -16,6 +16,7 @@
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
