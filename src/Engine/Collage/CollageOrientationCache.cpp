@@ -27,9 +27,6 @@ QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& plac
         pieceOrder_.append(key);
         return allReady(*it);
     }
-    // The same picture's pieces at other placements are a drag's earlier steps: their memory serves this
-    // one, from the first step on, instead of fresh pages.
-    letGoOtherPlacements(key);
     QImage result;
     if (picture.format() == CollageCellPixels::paintFormat) result = memory_.image(area.size(), picture.format());
     ImageResampler::RowsDone rowsDone;
@@ -38,16 +35,6 @@ QImage CollageOrientationCache::mapped(const QImage& picture, const QRectF& plac
         result = allReady(CollageCellPixels::drawablePiece(picture, placement, area, filter));
     keep(key, result);
     return result;
-}
-
-void CollageOrientationCache::letGoOtherPlacements(const Placement& key) {
-    for (qsizetype i = 0; i < pieceOrder_.size();) {
-        if (pieceOrder_[i].image == key.image && pieceOrder_[i].filter == key.filter) {
-            keptPieceBytes_ -= pieces_.take(pieceOrder_.takeAt(i)).sizeInBytes();
-        } else {
-            ++i;
-        }
-    }
 }
 
 void CollageOrientationCache::keep(const Placement& key, const QImage& piece) {

@@ -55,7 +55,6 @@ private:
         }
     };
     void keep(const Placement& key, const QImage& piece);
-    void letGoOtherPlacements(const Placement& key);
 
     int capacity_;
     qsizetype pieceBytes_;

@@ -183,6 +183,7 @@ TEST_F(CollageFixture, AddImagesPicksTemplateFillsAndOverflows) {
     }
     // In the partly filled case the new images went to the empty cells first.
     model.clearAllCells();
+    model.selectTemplate(CollageTemplateCatalog::defaultTemplate());
     model.setImage(picture("a"), 0);
     settle();
     model.setImage(picture("b"), 1);
