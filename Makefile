@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps build run test bench sanitize tsan fuzz clean
+.PHONY: deps build run test bench sanitize tsan fuzz fuzz-build clean
 
 deps:
 	@scripts/install-deps
@@ -47,14 +47,19 @@ sanitize: deps
 tsan: deps
 	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON"
 
-# Builds the parser fuzz targets with clang/libFuzzer in their own folder, writes the seed corpus
-# and runs every target for FUZZ_SECONDS; any finding stops with its input under build-fuzz/findings.
+# Builds the parser fuzz targets with clang/libFuzzer in their own folder (fuzz-build, which CI runs
+# so a target that stops linking is seen at once), writes the seed corpus and runs every target for
+# FUZZ_SECONDS; any finding stops with its input under build-fuzz/findings.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = TextureContainerFuzz AtcDecoderFuzz EtcDecoderFuzz PhotoshopFuzz AstcFuzz SettingsFileFuzz SvgTextFuzz
-fuzz: deps
+fuzz-build: deps
 	@test -f build-fuzz/build.ninja || cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON
-	cmake --build build-fuzz -j $(JOBS)
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKORVANE_FUZZ=ON >/dev/null
+	@# ld.gold lists every local ASan check symbol it cannot export: noise, not a fault.
+	@cmake --build build-fuzz -j $(JOBS) >build-fuzz/build.log 2>&1; status=$$?; \
+	  grep -v "Cannot export local symbol '__asan_" build-fuzz/build.log; exit $$status
+
+fuzz: fuzz-build
 	build-fuzz/fuzz/FuzzSeeds build-fuzz/corpus
 	@mkdir -p build-fuzz/findings
 	@for t in $(FUZZ_TARGETS); do \
