@@ -441,14 +441,14 @@ TEST_F(CombineViewModelTest, ALargeFileIsKeptAsAWorkingCopyAndReadAgainForTheOut
     // A picture whose working copy is the whole of it stays in memory.
     EXPECT_EQ(vm.items()[1].image.size(), QSize(40, 20));
 
-    const QImage output = vm.renderOutput().value();
+    const QImage output = vm.renderWithReason().value();
     ASSERT_EQ(output.width(), 2400);
     for (const int x : {100, 101, 102, 103}) {
         EXPECT_EQ(output.pixelColor(x, 600), stripes.pixelColor(x, 600)) << x;
     }
     // A file gone since: the working copy stands in, nothing is lost.
     ASSERT_TRUE(QFile::remove(path));
-    const QImage fallback = vm.renderOutput().value();
+    const QImage fallback = vm.renderWithReason().value();
     EXPECT_EQ(fallback.size(), output.size());
 }
 
