@@ -197,7 +197,7 @@ TEST_F(ScreenTextRecognitionXTest, ReadsKorvaneMenu) {
 }
 
 // Korvane's own message box, in Chinese: its warning icon, title, a wrapped question and two framed
-// buttons; "篓" is a character the recognition model has no output for.
+// buttons.
 TEST_F(ScreenTextRecognitionXTest, ReadsKorvaneMessageBox) {
     // Eight pictures, the last one of its own size: copied from the grid, it shows the folder listed.
     for (int i = 1; i <= 8; ++i) {
@@ -221,12 +221,12 @@ TEST_F(ScreenTextRecognitionXTest, ReadsKorvaneMessageBox) {
     };
     ASSERT_TRUE(XTools::pressUntil(QStringLiteral("End"), lastCopied));
     // All eight to the Trash ask first.
-    const QString title = QStringLiteral("移到废纸篓");
+    const QString title = QStringLiteral("移到回收站");
     std::optional<KorvaneInstance::Window> box;
     keys({QStringLiteral("ctrl+a"), QStringLiteral("Delete")});
     ASSERT_TRUE(waitUntil([&] { return (box = korvane.windowNamed(title)).has_value(); }, 30000));
     expectReadIn(
         box->geometry,
-        QStringLiteral("移到废纸篓\n确定将选中的 8 张图片移到系统废纸篓吗？可在废纸篓中随时还原。\n移到废纸篓 取消"),
+        QStringLiteral("移到回收站\n确定将选中的 8 张图片移到系统回收站吗？可在回收站中随时还原。\n移到回收站 取消"),
         QStringLiteral("Korvane's message box"), false);
 }

@@ -74,7 +74,8 @@ TEST(MainWindowTest, BandFollowsTheBrowser) {
 
     // The folder opens in the grid at the default thumbnail size: 100 %.
     state.handleIncomingURLs({QUrl::fromLocalFile(dir.path())});
-    EXPECT_FALSE(band.readout().zoom.isDisabled);
+    // The folder is listed off the interface thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !band.readout().zoom.isDisabled; }, 10000));
     EXPECT_DOUBLE_EQ(band.readout().zoom.effectiveScale, 1.0);
 
     // In the viewer the band reads the picture once it has decoded.

@@ -244,7 +244,7 @@ TEST(ScreenCaptureEngineTest, ErrorDescriptions) {
     const std::pair<ScreenCaptureError, const char*> cases[] = {
         {ScreenCaptureError::captureFailed(QStringLiteral("x")), "截屏失败：x"},
         {ScreenCaptureError::ocrFailed(QStringLiteral("y")), "文字识别失败：y"},
-        {ScreenCaptureError::permissionDenied(), "需要授权「录屏与系统录音」权限才能截屏"},
+        {ScreenCaptureError::permissionDenied(), "无法读取屏幕画面：需要能访问的 X 显示才能截屏"},
         {ScreenCaptureError::displayNotFound(), "未找到可截取的显示器"},
         {ScreenCaptureError::windowNotFound(), "未找到目标窗口"},
     };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMimeData>
+#include <QTest>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -148,6 +149,8 @@ TEST_F(CanvasFixture, DropsFillACellOrAddImages) {
     EXPECT_EQ(canvas.dropTargetCell(), 1);
     QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&canvas, &drop);
+    // The files are read off the interface thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vm.cells().isEmpty(); }, 10000));
     EXPECT_EQ(vm.cells().keys(), QList<int>{1});
     EXPECT_FALSE(canvas.dropTargetCell());
 
@@ -158,5 +161,5 @@ TEST_F(CanvasFixture, DropsFillACellOrAddImages) {
     EXPECT_EQ(canvas.dropTargetCell(), 0);
     QDropEvent many(QPointF(100, 100), Qt::CopyAction, &three, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&canvas, &many);
-    EXPECT_EQ(vm.filledCellCount(), 3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vm.filledCellCount() == 3; }, 10000));
 }
