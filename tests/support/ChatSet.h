@@ -172,17 +172,17 @@ inline void drawAvatar(QPainter& painter, const QRect& rect, int person, bool ro
     painter.restore();
 }
 
-inline Chat make(const Spec& spec) {
-    const bool phone = spec.device != Device::desktop;
-    const QSize size = spec.device == Device::phone  ? QSize(1170, 2532)
-                       : spec.device == Device::tall ? QSize(1170, 8000)
+inline Chat make(const Spec& kind) {
+    const bool phone = kind.device != Device::desktop;
+    const QSize size = kind.device == Device::phone  ? QSize(1170, 2532)
+                       : kind.device == Device::tall ? QSize(1170, 8000)
                                                      : QSize(1920, 1080);
     const double unit = phone ? 3.0 : 1.0;
-    const QColor page = spec.dark ? QColor(17, 17, 17) : QColor(237, 237, 237);
-    const QColor ink = spec.dark ? QColor(220, 220, 220) : QColor(25, 25, 25);
-    const QColor grey = spec.dark ? QColor(120, 120, 120) : QColor(140, 140, 140);
-    const QColor theirs = spec.dark ? QColor(44, 44, 44) : Qt::white;
-    const QColor own = spec.dark ? QColor(40, 110, 60) : QColor(149, 236, 105);
+    const QColor page = kind.dark ? QColor(17, 17, 17) : QColor(237, 237, 237);
+    const QColor ink = kind.dark ? QColor(220, 220, 220) : QColor(25, 25, 25);
+    const QColor grey = kind.dark ? QColor(120, 120, 120) : QColor(140, 140, 140);
+    const QColor theirs = kind.dark ? QColor(44, 44, 44) : Qt::white;
+    const QColor own = kind.dark ? QColor(40, 110, 60) : QColor(149, 236, 105);
     const QColor nameColours[] = {QColor(220, 90, 60), QColor(60, 130, 210), QColor(40, 160, 90)};
     const QStringList senders{QStringLiteral("林小雨"), QStringLiteral("Daniel Wong"), QStringLiteral("陈思远"),
                               QStringLiteral("Mia")};
@@ -201,11 +201,11 @@ inline Chat make(const Spec& spec) {
     int left = 0;
     if (!phone) {
         left = 300;
-        painter.fillRect(QRect(0, 0, left, size.height()), spec.dark ? QColor(30, 30, 30) : QColor(230, 230, 230));
+        painter.fillRect(QRect(0, 0, left, size.height()), kind.dark ? QColor(30, 30, 30) : QColor(230, 230, 230));
         for (int i = 0; i < 12; ++i) {
             const int top = 70 + i * 72;
             const QRect avatar(14, top, 44, 44);
-            drawAvatar(painter, avatar, i, spec.round, spec.bordered, unit);
+            drawAvatar(painter, avatar, i, kind.round, kind.bordered, unit);
             chat.avatars.push_back(avatar);
             const QString name = senders[i % 4] + (i >= 4 ? QString::number(i) : QString());
             chat.names.push_back({name, drawText(painter, name, font(14), {70, top + 18}, ink)});
@@ -215,13 +215,13 @@ inline Chat make(const Spec& spec) {
     const int width = size.width() - left;
 
     // Title bar.
-    const QString title = spec.names == Names::none ? QStringLiteral("林小雨") : QStringLiteral("周末徒步群(12)");
+    const QString title = kind.names == Names::none ? QStringLiteral("林小雨") : QStringLiteral("周末徒步群(12)");
     const QFont titleFont = font(17 * unit, true);
     const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title);
     const int titleX = phone ? (width - titleWidth) / 2 : left + int(20 * unit);
     chat.title = Text{title, drawText(painter, title, titleFont, {titleX, int(44 * unit)}, ink)};
     painter.fillRect(QRect(left, int(62 * unit), width, 1), grey);
-    if (spec.names == Names::none) {
+    if (kind.names == Names::none) {
         // One-to-one: the title names the other person.
         chat.names.push_back(*chat.title);
         chat.title.reset();
@@ -251,14 +251,14 @@ inline Chat make(const Spec& spec) {
         const int person = mine ? 4 : (index * 7 / 3) % 4;
         const bool photo = index % 7 == 4;
         const bool withEmoji = index % 4 == 1 && !photo;
-        const bool named = !mine && spec.names != Names::none;
+        const bool named = !mine && kind.names != Names::none;
         const QString message = sentences[index % 8];
         const int textWidth = messageMetrics.horizontalAdvance(message);
         const int emojiSide = messageMetrics.height() * 3 / 4;
         int contentWidth = textWidth + (withEmoji ? emojiSide + int(4 * unit) : 0);
         int contentHeight = messageMetrics.height();
         const QString name = senders[person % 4];
-        if (named && spec.names == Names::inside) {
+        if (named && kind.names == Names::inside) {
             contentWidth = std::max(contentWidth, nameMetrics.horizontalAdvance(name));
             contentHeight += nameMetrics.height() + int(2 * unit);
         }
@@ -267,10 +267,10 @@ inline Chat make(const Spec& spec) {
             contentHeight = int(120 * unit);
         }
         const int bubbleHeight = contentHeight + (photo ? 0 : 2 * padding);
-        const int nameRow = named && spec.names == Names::above ? nameMetrics.height() + int(4 * unit) : 0;
+        const int nameRow = named && kind.names == Names::above ? nameMetrics.height() + int(4 * unit) : 0;
         if (y + nameRow + bubbleHeight + margin > size.height()) break;
         const QRect avatar(mine ? size.width() - margin - avatarSide : left + margin, y, avatarSide, avatarSide);
-        drawAvatar(painter, avatar, person, spec.round, spec.bordered, unit);
+        drawAvatar(painter, avatar, person, kind.round, kind.bordered, unit);
         chat.avatars.push_back(avatar);
         const int bubbleWidth = contentWidth + (photo ? 0 : 2 * padding);
         const int bubbleLeft = mine ? avatar.left() - int(8 * unit) - bubbleWidth : avatar.right() + 1 + int(8 * unit);
@@ -288,13 +288,13 @@ inline Chat make(const Spec& spec) {
             painter.setBrush(mine ? own : theirs);
             painter.drawRoundedRect(bubble, 6 * unit, 6 * unit);
             int textTop = bubble.top() + padding;
-            if (named && spec.names == Names::inside) {
+            if (named && kind.names == Names::inside) {
                 chat.names.push_back(
                     {name, drawText(painter, name, nameFont, {bubble.left() + padding, textTop + nameMetrics.ascent()},
                                     nameColours[person % 3])});
                 textTop += nameMetrics.height() + int(2 * unit);
             }
-            const QColor messageInk = mine && !spec.dark ? QColor(25, 25, 25) : ink;
+            const QColor messageInk = mine && !kind.dark ? QColor(25, 25, 25) : ink;
             chat.messages.push_back(drawText(painter, message, messageFont,
                                              {bubble.left() + padding, textTop + messageMetrics.ascent()}, messageInk));
             if (withEmoji) {

@@ -10,13 +10,13 @@
 // are no more than the identities shown. The scorer's figures are printed (avatars and names are
 // still missed: see the note).
 TEST(ChatRedactionEngineChatSetTest, ScansOfGeneratedChats) {
-    for (const ChatSet::Spec& spec : ChatSet::specs()) {
-        const std::string what = spec.name;
+    for (const ChatSet::Spec& kind : ChatSet::specs()) {
+        const std::string what = kind.name;
         // One of each device and theme: the recogniser takes seconds per image.
         if (what != "phone light group square" && what != "phone dark names inside" &&
             what != "desktop dark one-to-one square")
             continue;
-        const ChatSet::Chat chat = ChatSet::make(spec);
+        const ChatSet::Chat chat = ChatSet::make(kind);
         const ChatScan scan =
             ChatRedactionEngine::scan(SharedTextRecognizer::instance(), chat.image, QRectF(chat.image.rect()), {});
         // A lone lit window at a photo's edge may still pass for a character, or a line joining an
