@@ -1,7 +1,6 @@
 #include "State/KorvaneAppState.h"
 
 #include "State/Capture/CaptureCoordinator.h"
-#include "Engine/ImageIOHelper.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Desktop/SystemClipboard.h"
 #include "State/Collage/CollageViewModel.h"
@@ -13,8 +12,6 @@
 #include "State/KeyWindowKind.h"
 
 #include <QElapsedTimer>
-
-#include <QFileInfo>
 
 KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard> clipboard, QObject* parent)
     : QObject(parent),
