@@ -234,16 +234,24 @@ bool copyToClipboard(Clipboard& clipboard, const QImage& image) {
     return clipboard.setImage(image);
 }
 
-std::optional<QImage> readImage(const QMimeData& mimeData) {
+std::optional<QImage> readImageData(const QMimeData& mimeData) {
     for (const char* type : {"image/png", "image/tiff"}) {
         const QString mimeType = QString::fromLatin1(type);
         if (!mimeData.hasFormat(mimeType)) continue;
         if (auto image = loadImage(mimeData.data(mimeType))) return image;
     }
+    return std::nullopt;
+}
+
+QList<QUrl> localFiles(const QMimeData& mimeData) {
+    QList<QUrl> files;
     for (const QUrl& url : mimeData.urls()) {
-        if (!url.isLocalFile()) continue;
-        if (auto image = loadImage(url.toLocalFile())) return std::move(*image);
+        if (url.isLocalFile()) files.append(url);
     }
+    return files;
+}
+
+std::optional<QImage> readOtherImage(const QMimeData& mimeData) {
     // Image data of another program goes through our decoders too: Qt's own conversion behind
     // imageData() would ask any installed reader (compressed SVG among them) with no budget. Only
     // an image object without encoded data (one put there by this process) is taken as it is.
@@ -258,6 +266,14 @@ std::optional<QImage> readImage(const QMimeData& mimeData) {
         if (!image.isNull()) return normalize(std::move(image), 1);
     }
     return std::nullopt;
+}
+
+std::optional<QImage> readImage(const QMimeData& mimeData) {
+    if (auto image = readImageData(mimeData)) return image;
+    for (const QUrl& url : localFiles(mimeData)) {
+        if (auto image = loadImage(url.toLocalFile())) return std::move(*image);
+    }
+    return readOtherImage(mimeData);
 }
 
 }  // namespace ImageIOHelper

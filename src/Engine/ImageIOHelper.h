@@ -7,8 +7,10 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <expected>
 #include <optional>
@@ -70,5 +72,10 @@ std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const
 bool copyToClipboard(Clipboard& clipboard, const QImage& image);
 // The first image the data offers: PNG data, TIFF data, local files in order, then an image.
 std::optional<QImage> readImage(const QMimeData& mimeData);
+// Its steps, for a reader that reads the files itself: the PNG or TIFF data, the local files listed,
+// and what else is offered as an image.
+std::optional<QImage> readImageData(const QMimeData& mimeData);
+QList<QUrl> localFiles(const QMimeData& mimeData);
+std::optional<QImage> readOtherImage(const QMimeData& mimeData);
 
 }  // namespace ImageIOHelper

@@ -4,18 +4,28 @@
 
 #include <QFuture>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 #include <expected>
 #include <optional>
 
 namespace ClipboardImagePaste {
 
-// A picture read from the clipboard, or why there is none (no reason: nothing usable was offered).
-using Result = std::expected<QImage, std::optional<ClipboardFetch::Failure>>;
+// What the clipboard offers for a paste. Listed local files come first: the mode reads them through
+// its image loader and pastes the first that reads; `image` is the picture otherwise (with files, the
+// one offered beside them, for when none reads).
+struct Pasted {
+    QList<QUrl> files;
+    std::optional<QImage> image;
+};
 
-// Reads the clipboard and decodes what it brought on a worker: another program may answer slowly
-// and listed files are read whole, none of it on the calling thread.
+// Why a paste brought nothing (no reason: nothing usable was offered).
+using Result = std::expected<Pasted, std::optional<ClipboardFetch::Failure>>;
+
+// Reads the clipboard and decodes the picture data it brought on a worker: another program may answer
+// slowly, none of it on the calling thread. Listed files are left for the image loader.
 QFuture<Result> fetch(const Clipboard& clipboard);
 
 // The message for a paste that brought no picture.

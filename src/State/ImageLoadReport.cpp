@@ -25,6 +25,15 @@ QString message(qsizetype added, const QList<QUrl>& unreadable, const QList<QUrl
                                         : L10n::text(QStringLiteral("已添加 %1$@ 张图片，%2$@ 个文件无法读取"),
                                                      QString::number(added), QString::number(unreadable.size())) +
                                               names(unreadable);
+    return text + failures({}, partial);
+}
+
+QString failures(const QList<QUrl>& unreadable, const QList<QUrl>& partial) {
+    QString text;
+    if (!unreadable.isEmpty()) {
+        text += L10n::text(QStringLiteral("，%1$@ 个文件无法读取"), QString::number(unreadable.size())) +
+                names(unreadable);
+    }
     if (!partial.isEmpty()) {
         text +=
             L10n::text(QStringLiteral("，%1$@ 个文件只读取了一部分"), QString::number(partial.size())) + names(partial);

@@ -15,6 +15,10 @@ inline constexpr int listedNames = 3;
 // in part after it); "没有可读取的图片文件" with the names when none was added.
 QString message(qsizetype added, const QList<QUrl>& unreadable, const QList<QUrl>& partial);
 
+// What follows the message of a mode that took one picture ("已打开 …"): "，M 个文件无法读取" and
+// "，K 个文件只读取了一部分", each with the names, for the lists that are not empty.
+QString failures(const QList<QUrl>& unreadable, const QList<QUrl>& partial);
+
 // The files' names, as the message lists them.
 QString names(const QList<QUrl>& files);
 

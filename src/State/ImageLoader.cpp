@@ -5,9 +5,10 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
-ImageLoader::ImageLoader(QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(maxConcurrent); }
+ImageLoader::ImageLoader(int concurrent, QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(concurrent); }
 
 ImageLoader::~ImageLoader() {
     if (stop_) stop_->store(true);
@@ -56,16 +57,27 @@ void ImageLoader::startNext() {
 }
 
 void ImageLoader::cancel() {
-    if (current_) {
-        stop_->store(true);
-        // From inside a receiver of arrived(): the receiver is still at work on that picture.
-        if (delivering_) {
-            cancelledWhileDelivering_ = true;
-        } else {
-            finish(true);
-        }
-    }
+    endCurrent();
     dropWaiting();
+}
+
+void ImageLoader::cancel(int load) {
+    if (current_ == load) return endCurrent();
+    const auto it = std::ranges::find(asked_, load, &Asked::load);
+    if (it == asked_.end()) return;
+    asked_.erase(it);
+    emit finished(load, true);
+}
+
+void ImageLoader::endCurrent() {
+    if (!current_) return;
+    stop_->store(true);
+    // From inside a receiver of arrived(): the receiver is still at work on that picture.
+    if (delivering_) {
+        cancelledWhileDelivering_ = true;
+    } else {
+        finish(true);
+    }
 }
 
 void ImageLoader::dropWaiting() {

@@ -35,7 +35,9 @@ public:
     // the full-size pictures a format without a scaled reader holds at once.
     static constexpr int maxConcurrent = 3;
 
-    explicit ImageLoader(QObject* parent = nullptr);
+    explicit ImageLoader(QObject* parent = nullptr) : ImageLoader(maxConcurrent, parent) {}
+    // At most `concurrent` files decoded at once: one for a mode that wants only the first that reads.
+    ImageLoader(int concurrent, QObject* parent);
     // Cancels and waits for the decodes in flight (they hold nothing of this object).
     ~ImageLoader() override;
 
@@ -47,6 +49,8 @@ public:
     // decoded yet are skipped, nothing more arrives. Called from a receiver of arrived(), the running
     // load ends once that receiver has returned.
     void cancel();
+    // Ends that one load as cancel() does, or drops it before its turn; the others go on.
+    void cancel(int load);
 
     // A load runs or waits for its turn.
     bool isLoading() const { return current_.has_value() || !asked_.empty(); }
@@ -74,6 +78,7 @@ private:
     void take(ImageLoadResult result);
     void finish(bool cancelled);
     void dropWaiting();
+    void endCurrent();
 
     QThreadPool pool_;
     std::shared_ptr<std::atomic_bool> stop_;

@@ -4,6 +4,7 @@
 
 #include "support/BrowseFixtures.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/ImageLoads.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -115,6 +116,7 @@ TEST(KorvaneAppStateBrowseTest, SendingToTheEditor) {
     app.waitListed();
     app.state.sendBrowseSelectionToEditor();
     EXPECT_EQ(app.state.mode(), AppMode::editor);
+    ASSERT_TRUE(waitForImages(app.state.editorVM().imageLoader()));
     ASSERT_TRUE(app.state.editorVM().document());
     EXPECT_EQ(app.state.editorVM().document()->sourceURL, app.url("pics/holiday.png"));  // the file itself
 

@@ -239,6 +239,7 @@ TEST(KorvaneAppStateCommandsTest, ExportStartFolderInTheEditor) {
     QDir().mkpath(temp.path() + QStringLiteral("/sub"));
     ASSERT_TRUE(solidImage(5, 5).save(file));
     rig.editor().loadImage(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(waitForImages(rig.editor().imageLoader()));
     QFile::remove(file);
     QDir().rmdir(temp.path() + QStringLiteral("/sub"));
     EXPECT_EQ(rig.state->defaultExportDirectoryForCurrentMode(), temp.path() + QStringLiteral("/sub"));
@@ -291,6 +292,7 @@ TEST(KorvaneAppStateCommandsTest, OpenInTheEditorRunsThePanelAndLoadsTheChoice) 
     EXPECT_FALSE(rig.editor().document().has_value());
     answer = {QUrl::fromLocalFile(file)};
     rig.state->openFilesForCurrentMode();
+    ASSERT_TRUE(waitForImages(rig.editor().imageLoader()));
     ASSERT_TRUE(rig.editor().document().has_value());
     EXPECT_EQ(rig.editor().document()->sourceURL, QUrl::fromLocalFile(file));
 }

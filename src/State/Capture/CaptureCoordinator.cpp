@@ -522,7 +522,7 @@ void CaptureCoordinator::openImageInEditor(const QImage& image, const std::optio
     if (desktop_) desktop_->forgetTitledWindows();
     windows_.showMainWindow();
     if (savedPath) {
-        editor_.loadImage(QUrl::fromLocalFile(*savedPath));
+        editor_.loadImageNow(QUrl::fromLocalFile(*savedPath));
     } else {
         const QString name = CaptureFilenameTemplate::renderFileName(
             settings.filenameTemplate(), QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), image.width(),

@@ -11,7 +11,8 @@ CollageViewModel::CollageViewModel(Clipboard& clipboard, QObject* parent)
       clipboard_(clipboard),
       selectedTemplate_(CollageTemplateCatalog::defaultTemplate()),
       activeLayout_(selectedTemplate_.layout),
-      loader_(new ImageLoader(this)) {
+      loader_(new ImageLoader(this)),
+      filePaste_(*loader_, this) {
     schedule = [this](int milliseconds, std::function<void()> action) {
         QTimer::singleShot(milliseconds, this, std::move(action));
     };

@@ -6,6 +6,7 @@
 #include "Models/CollageSettings.h"
 #include "Models/CollageTemplate.h"
 #include "Models/CollageTemplateCategory.h"
+#include "State/FirstReadableFile.h"
 #include "State/ImageLoader.h"
 #include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
@@ -175,7 +176,8 @@ private:
     // or all of them when the template changes.
     void arrangeAdding(Adding& adding, qsizetype expected, bool placeNewest);
     void showToast(const QString& message, bool countsAsOther);
-    void placePasted(const QImage& image, const QImage& thumbnail, std::optional<int> chosenCell);
+    // With the message, and after it what `failures` names.
+    void placePasted(const CollageCellContent& content, std::optional<int> chosenCell, const QString& failures);
 
     Clipboard& clipboard_;
     std::optional<int> selectedCountFilter_;
@@ -193,6 +195,7 @@ private:
     int renderVersion_ = 0;
     int pastes_ = 0;  // the newest paste's number while it runs
     ImageLoader* loader_;
+    FirstReadableFile filePaste_;  // a paste's listed files
     // By the loader's number of their load; several may wait for their turn.
     std::map<int, Adding> addings_;
     int toastsShown_ = 0;  // not counting the addings' own

@@ -19,8 +19,13 @@
 
 namespace {
 
-// A decoded paste with its thumbnail, or why there is none (no failure: nothing usable).
-using PastedImage = std::expected<std::pair<QImage, QImage>, std::optional<ClipboardFetch::Failure>>;
+// A paste's listed files, and the picture it offered decoded with its thumbnail; or why there is none
+// (no failure: nothing usable).
+struct PastedCell {
+    QList<QUrl> files;
+    std::optional<std::pair<QImage, QImage>> picture;
+};
+using PastedImage = std::expected<PastedCell, std::optional<ClipboardFetch::Failure>>;
 
 // Step 3 of adding to an empty collage: a template of as many cells as pictures (two to nine), unless
 // the one showing already has that many.
@@ -167,28 +172,46 @@ void CollageViewModel::setImage(const QUrl& url, int cellIndex) { startAdding(Ad
 
 void CollageViewModel::pasteIntoSelectedCell() {
     // Another program may answer slowly and the data still needs decoding: none of it on the
-    // interface thread. The cell is the one chosen now; the newest paste wins.
+    // interface thread, listed files through the loader. The cell is the one chosen now; the newest
+    // paste wins.
     const int paste = ++pastes_;
     const std::optional<int> chosenCell = selectedCellIndex_;
     auto read = ClipboardImagePaste::fetch(clipboard_)
                     .then(QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& read) -> PastedImage {
                         if (!read) return std::unexpected(read.error());
-                        return std::pair(*read, ImageIOHelper::makeThumbnail(*read, thumbnailMaxEdge));
+                        PastedCell pasted{read->files, std::nullopt};
+                        if (read->image) {
+                            pasted.picture = std::pair(*read->image, ImageIOHelper::makeThumbnail(*read->image,
+                                                                                                 thumbnailMaxEdge));
+                        }
+                        return pasted;
                     });
     ContinueWhileAlive::then(read, this, [this, paste, chosenCell](const PastedImage& pasted) {
         if (paste != pastes_) return;
         pastes_ = 0;
-        if (pasted) {
-            placePasted(pasted->first, pasted->second, chosenCell);
-        } else if (pasted.error()) {
-            showToast(ClipboardImagePaste::failureMessage(pasted.error()));
-        } else {
-            showToast(L10n::text(QStringLiteral("剪贴板中没有图片")));
+        if (!pasted) {
+            showToast(pasted.error() ? ClipboardImagePaste::failureMessage(pasted.error())
+                                     : L10n::text(QStringLiteral("剪贴板中没有图片")));
+            return;
         }
+        const std::optional<CollageCellContent> offered =
+            pasted->picture ? std::optional(freshContent(QString(), pasted->picture->first, pasted->picture->second))
+                            : std::nullopt;
+        if (pasted->files.isEmpty()) return placePasted(*offered, chosenCell, {});
+        filePaste_.read(
+            pasted->files, int(thumbnailMaxEdge),
+            [this, chosenCell](const QUrl& url, const LoadedPicture& picture, const QString& failures) {
+                placePasted(fileContent(url.toLocalFile(), picture), chosenCell, failures);
+            },
+            [this, offered, chosenCell](const QList<QUrl>& unreadable, const std::optional<ImageIOError>&) {
+                if (offered) return placePasted(*offered, chosenCell, ImageLoadReport::failures(unreadable, {}));
+                showToast(L10n::text(QStringLiteral("剪贴板中没有图片")) + ImageLoadReport::names(unreadable));
+            });
     });
 }
 
-void CollageViewModel::placePasted(const QImage& image, const QImage& thumbnail, std::optional<int> chosenCell) {
+void CollageViewModel::placePasted(const CollageCellContent& content, std::optional<int> chosenCell,
+                                   const QString& failures) {
     const QList<int> indices = activeLayout_.cellIndices();
     // The template may have changed while the clipboard was read: then the first empty cell.
     if (chosenCell && !indices.contains(*chosenCell)) chosenCell = std::nullopt;
@@ -203,11 +226,11 @@ void CollageViewModel::placePasted(const QImage& image, const QImage& thumbnail,
         target = indices.first();
     }
     Cells placed = cells_;
-    placed.insert(target, freshContent(QString(), image, thumbnail));
+    placed.insert(target, content);
     setCells(std::move(placed));
     setSelectedCellIndex(target);
     bumpRenderVersion();
-    showToast(L10n::text(QStringLiteral("已粘贴图片到格子 #%1$@"), QString::number(target + 1)));
+    showToast(L10n::text(QStringLiteral("已粘贴图片到格子 #%1$@"), QString::number(target + 1)) + failures);
 }
 
 void CollageViewModel::swapCells(int a, int b) {

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 CombineViewModel::CombineViewModel(Clipboard& clipboard, QObject* parent)
-    : QObject(parent), clipboard_(clipboard), loader_(new ImageLoader(this)) {
+    : QObject(parent), clipboard_(clipboard), loader_(new ImageLoader(this)), filePaste_(*loader_, this) {
     scheduler = [](int milliseconds, QObject* context, std::function<void()> action) {
         QTimer::singleShot(milliseconds, context, std::move(action));
     };
@@ -129,28 +129,37 @@ void CombineViewModel::finishAdding(int load, bool cancelled) {
 }
 
 void CombineViewModel::pasteFromClipboard() {
-    // The clipboard is read and decoded off the interface thread; the newest paste wins.
+    // The clipboard is read and decoded off the interface thread, listed files through the loader; the
+    // newest paste wins.
     const int paste = ++pastes_;
-    auto made = ClipboardImagePaste::fetch(clipboard_)
-                    .then(QtFuture::Launch::Async,
-                          [](const ClipboardImagePaste::Result& pasted)
-                              -> std::expected<CombineItem, std::optional<ClipboardFetch::Failure>> {
-                              if (!pasted) return std::unexpected(pasted.error());
-                              return CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted);
-                          });
-    ContinueWhileAlive::then(
-        made, this, [this, paste](const std::expected<CombineItem, std::optional<ClipboardFetch::Failure>>& pasted) {
-            if (paste != pastes_) return;
-            pastes_ = 0;
-            if (!pasted) {
-                showToast(ClipboardImagePaste::failureMessage(pasted.error()));
-                return;
-            }
-            addPasted(*pasted);
+    using Made = std::expected<std::pair<QList<QUrl>, std::optional<CombineItem>>,
+                               std::optional<ClipboardFetch::Failure>>;
+    auto made = ClipboardImagePaste::fetch(clipboard_).then(
+        QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& pasted) -> Made {
+            if (!pasted) return std::unexpected(pasted.error());
+            std::optional<CombineItem> item;
+            if (pasted->image) item = CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted->image);
+            return std::pair(pasted->files, std::move(item));
         });
+    ContinueWhileAlive::then(made, this, [this, paste](const Made& pasted) {
+        if (paste != pastes_) return;
+        pastes_ = 0;
+        if (!pasted) return showToast(ClipboardImagePaste::failureMessage(pasted.error()));
+        const auto& [files, item] = *pasted;
+        if (files.isEmpty()) return addPasted(*item, {});
+        filePaste_.read(
+            files, int(CombineItems::thumbnailMaxEdge),
+            [this](const QUrl& url, const LoadedPicture& picture, const QString& failures) {
+                addPasted(CombineItems::fromFile(QUuid::createUuid(), url, picture), failures);
+            },
+            [this, item](const QList<QUrl>& unreadable, const std::optional<ImageIOError>&) {
+                if (item) return addPasted(*item, ImageLoadReport::failures(unreadable, {}));
+                showToast(ClipboardImagePaste::failureMessage(std::nullopt) + ImageLoadReport::names(unreadable));
+            });
+    });
 }
 
-void CombineViewModel::addPasted(CombineItem item) {
+void CombineViewModel::addPasted(CombineItem item, const QString& failures) {
     item.name = L10n::text(QStringLiteral("剪贴板图片 %1$@"), QString::number(items_.size() + 1));
     const QUuid id = item.id;
     std::vector<CombineItem> items = items_;
@@ -158,7 +167,7 @@ void CombineViewModel::addPasted(CombineItem item) {
     setItems(std::move(items));
     setSelectedItemID(id);
     refreshPreview();
-    showToast(L10n::text(QStringLiteral("已粘贴图片到拼图列表")));
+    showToast(L10n::text(QStringLiteral("已粘贴图片到拼图列表")) + failures);
 }
 
 void CombineViewModel::removeItem(QUuid id) {

@@ -6,6 +6,7 @@
 #include "Models/CombineSettings.h"
 #include "Models/EncodedImageResult.h"
 #include "Models/ExportOptions.h"
+#include "State/FirstReadableFile.h"
 #include "State/ImageLoader.h"
 #include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
@@ -127,7 +128,8 @@ protected:
 private:
     void notify(Field field) { emit changed(field); }
     void setItems(std::vector<CombineItem> items);
-    void addPasted(CombineItem item);
+    // With the message, and after it what `failures` names.
+    void addPasted(CombineItem item, const QString& failures);
     void takeLoaded(const ImageLoadResult& result);
     void finishAdding(int load, bool cancelled);
     void showToast(const QString& message, bool countsAsOther);
@@ -151,6 +153,7 @@ private:
     std::optional<QString> toastMessage_;
     int pastes_ = 0;  // the newest paste's number while it runs
     ImageLoader* loader_;
+    FirstReadableFile filePaste_;  // a paste's listed files
     // The addings asked for, by their load's number: what each has added, and the messages shown
     // before it was asked for (the addings' own not counted).
     struct Adding {

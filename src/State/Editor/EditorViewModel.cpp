@@ -36,7 +36,13 @@ const std::vector<AnnotationItem> noAnnotations;
 }  // namespace
 
 EditorViewModel::EditorViewModel(Clipboard& clipboard, TextRecognizer& recognizer, QObject* parent)
-    : QObject(parent), clipboard_(clipboard), recognizer_(recognizer), hoverState_(new HoverReadoutState(this)) {}
+    : QObject(parent),
+      clipboard_(clipboard),
+      recognizer_(recognizer),
+      hoverState_(new HoverReadoutState(this)),
+      // One file at a time: only the first that reads is opened, at full size.
+      loader_(new ImageLoader(1, this)),
+      opening_(*loader_, this) {}
 
 EditorViewModel::~EditorViewModel() {
     cancelOCR();
@@ -77,51 +83,12 @@ void EditorViewModel::replaceDocument(ImageDocument document) {
     documentChanged();
 }
 
-void EditorViewModel::loadImage(const QUrl& url) {
-    auto loaded = ImageIOHelper::loadImage(url.toLocalFile());
-    if (!loaded) {
-        showToast(loaded.error().localizedDescription());
-        return;
-    }
-    replaceDocument(ImageDocument(*loaded, url, std::nullopt));
-    setPreferredExportDirectoryURL(url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash));
-    runOpeningResets();
-    showToast(L10n::text(QStringLiteral("已打开 %1$@"), url.fileName()));
-}
-
 void EditorViewModel::loadImage(const QImage& image, const std::optional<QString>& name,
                                 const std::optional<QUrl>& preferredExportDirectory) {
+    stopOpening();
     replaceDocument(ImageDocument(ImageIOHelper::normalize(image, 1), std::nullopt, name));
     setPreferredExportDirectoryURL(preferredExportDirectory);
     runOpeningResets();
-}
-
-void EditorViewModel::pasteFromClipboard() {
-    // Another program may answer slowly, and listed files are read and decoded: none of it on the
-    // interface thread. The newest paste wins.
-    const int paste = ++pastes_;
-    ContinueWhileAlive::then(ClipboardImagePaste::fetch(clipboard_), this,
-                             [this, paste](const ClipboardImagePaste::Result& pasted) {
-        if (paste != pastes_) return;
-        pastes_ = 0;
-        if (pasted) {
-            openPasted(*pasted);
-        } else {
-            showToast(ClipboardImagePaste::failureMessage(pasted.error()));
-        }
-    });
-}
-
-void EditorViewModel::openPasted(const QImage& image) {
-    replaceDocument(ImageDocument(image, std::nullopt, std::nullopt));
-    setPreferredExportDirectoryURL(std::nullopt);
-    runOpeningResets();
-    showToast(L10n::text(QStringLiteral("已从剪贴板新建图片 (%1$@ × %2$@)"), QString::number(image.width()),
-                         QString::number(image.height())));
-}
-
-void EditorViewModel::openImage(const std::optional<QUrl>& chosen) {
-    if (chosen) loadImage(*chosen);
 }
 
 void EditorViewModel::runOpeningResets() {

@@ -14,6 +14,8 @@
 #include "Models/ResampleMethod.h"
 #include "Models/ResizeMode.h"
 #include "Platform/Desktop/TimerSource.h"
+#include "State/FirstReadableFile.h"
+#include "State/ImageLoader.h"
 #include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
 
@@ -168,13 +170,17 @@ public:
     // The timers that end toasts (tests drive their own).
     void setTimerSource(TimerSource& timers) { timers_ = &timers; }
 
-    // Loading and history.
+    // Loading and history. A file is read through imageLoader() and opens once read; the newest open,
+    // paste or hand-over wins over one still reading.
     void loadImage(const QUrl& url);
+    // At once, on this thread: for a file just written from a picture of screen size (a saved capture).
+    void loadImageNow(const QUrl& url);
     void loadImage(const QImage& image, const std::optional<QString>& name,
                    const std::optional<QUrl>& preferredExportDirectory);
     void pasteFromClipboard();
     // True while a paste waits for the clipboard or decodes what it brought.
     bool isPasting() const { return pastes_ > 0; }
+    ImageLoader& imageLoader() { return *loader_; }
     // The open panel's answer, or none when it was cancelled.
     void openImage(const std::optional<QUrl>& chosen);
     // Runs a modal open panel; the chosen files, none when cancelled.
@@ -348,7 +354,11 @@ protected:
     void setZoomState(const ZoomState& zoom) override;
 
 private:
-    void openPasted(const QImage& image);
+    // Ends a read or paste still running: something newer opens.
+    void stopOpening();
+    void openFile(const QUrl& url, const QImage& image);
+    // With the message, and after it what `failures` names.
+    void openPasted(const QImage& image, const QString& failures);
     void notify(Field field) { emit changed(field); }
     // An in-place change of the document: one notification for the whole change.
     void documentChanged() { notify(Field::document); }
@@ -406,6 +416,9 @@ private:
     std::optional<std::stop_source> ocrStop_;
     int overwriteSaves_ = 0;
     int pastes_ = 0;  // the newest paste's number while it runs
+    int lastPaste_ = 0;
+    ImageLoader* loader_;  // child of this object
+    FirstReadableFile opening_;
     std::optional<qint64> textDetectionImageKey_;
     std::optional<std::stop_source> textDetectionStop_;
     std::vector<std::function<void()>> afterDetection_;

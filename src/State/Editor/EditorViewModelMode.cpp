@@ -56,11 +56,6 @@ void EditorViewModel::openFiles() {
     openImage(chosen.isEmpty() ? std::nullopt : std::optional<QUrl>(chosen.first()));
 }
 
-void EditorViewModel::addImages(const QList<QUrl>& urls) {
-    // One document at a time: the first picture.
-    if (!urls.isEmpty()) loadImage(urls.first());
-}
-
 void EditorViewModel::setZoomState(const ZoomState& zoom) {
     setIsFitToWindow(zoom.fitToWindow);
     setZoomScale(zoom.scale);

@@ -97,6 +97,10 @@ CollageWorkspaceView::CollageWorkspaceView(CollageViewModel& vm, Actions actions
     canvas_->swapSource = [this] { return swapSourceCell_; };
     canvas_->onSwapSourceChanged = [this](std::optional<int> cell) { setSwapSourceCell(cell); };
     banner_->hide();
+    new FileDropTarget(this, dropHighlight_, [vm = vm_](const QList<QUrl>& urls) {
+        if (vm) vm->addImages(urls);
+    });
+    new ImageLoadingIndicator(vm.imageLoader(), stageArea_);
     lastTemplateID_ = vm.selectedTemplate().id;
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
         using F = CollageViewModel::Field;

@@ -2,6 +2,7 @@
 
 #include "State/Editor/EditorViewModel.h"
 #include "Views/Common/FileDropTarget.h"
+#include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/Common/StudioDivider.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/ChatDiscardAlert.h"
@@ -38,9 +39,10 @@ EditorWorkspacePage::EditorWorkspacePage(EditorViewModel& vm, Actions actions, Q
     // The bars and hairlines draw above anything of the canvas area that reaches beyond it.
     area_->lower();
     new FileDropTarget(this, area_->dropHighlight(), [vm = vm_](const QList<QUrl>& urls) {
-        // Not filtered by type: a file that is no image reports its own error and keeps the document.
-        if (vm) vm->loadImage(urls.first());
+        // Not filtered by type: the first file that reads opens; files that do not are named.
+        if (vm) vm->addImages(urls);
     });
+    new ImageLoadingIndicator(vm.imageLoader(), area_);
 }
 
 EditorWorkspacePage::~EditorWorkspacePage() {

@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "Engine/ImageIOHelper.h"
 #include "support/TempDir.h"
+#include "support/ImageLoads.h"
 
 #include <QTest>
 
@@ -17,6 +18,7 @@ TEST(EditorViewModelFlowTest, CaptureIsEditedCopiedAndSaved) {
     ASSERT_TRUE(quadrants(400, 200).save(path));
     EditorFixture f;
     f.editor.loadImage(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
     f.editor.setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Opened capture.png"));
 

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 
 #include "Engine/ImageExportEngine.h"
+#include "support/ImageLoads.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -127,6 +128,7 @@ TEST(EditorViewModelOutputTest, OverwriteSaveWritesTheFormatOfTheExtension) {
         }
         EditorFixture f;
         f.editor.loadImage(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
         ASSERT_TRUE(f.editor.document()) << c.name.toStdString();
         f.editor.addAnnotation(arrow({0, 15}, {40, 15}), false);
         EXPECT_EQ(f.editor.canSaveOverwriteOriginal(), c.handled);
@@ -153,6 +155,7 @@ TEST(EditorViewModelOutputTest, OverwriteSaveFlattensJpegAndKeepsPermissions) {
     const QFile::Permissions permissions = QFile::permissions(path);
     EditorFixture f;
     f.editor.loadImage(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
     f.editor.setActiveTool(ActiveEditorTool::geometry(EditorTool::crop));
     // A pending crop is applied first, as one undo step.
     f.editor.setCropRect(QRectF(0.5, 0, 0.5, 1));
@@ -178,6 +181,7 @@ TEST(EditorViewModelOutputTest, OverwriteSaveLeavesMultiPageSourcesToTheExportSh
     ASSERT_EQ(QImageReader(path).imageCount(), 2);
     EditorFixture f;
     f.editor.loadImage(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
     ASSERT_TRUE(f.editor.document());
     f.editor.addAnnotation(arrow(), false);
     EXPECT_FALSE(f.editor.saveOverwriteOriginal());  // the export sheet takes over
@@ -190,6 +194,7 @@ TEST(EditorViewModelOutputTest, FailedWriteIsReported) {
     ASSERT_TRUE(quadrants(10, 10).save(path));
     EditorFixture f;
     f.editor.loadImage(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
     f.editor.addAnnotation(arrow(), false);
     // The file became a folder meanwhile: nothing can be written there.
     ASSERT_TRUE(QFile::remove(path));

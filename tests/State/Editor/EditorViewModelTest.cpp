@@ -3,6 +3,7 @@
 #include "State/Editor/HoverReadoutState.h"
 #include "EditorTestSupport.h"
 #include "support/fakes/ManualTimerSource.h"
+#include "support/ImageLoads.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -141,6 +142,7 @@ TEST(EditorViewModelTest, FailedLoadLeavesEverythingAsItWas) {
     f.editor.zoomIn();
     const auto selection = f.editor.selectedAnnotationIDs();
     f.editor.loadImage(QUrl::fromLocalFile(QStringLiteral("/nonexistent/picture.png")));
+    ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
     EXPECT_EQ(f.editor.annotations().size(), 1u);
     EXPECT_EQ(f.editor.selectedAnnotationIDs(), selection);
     EXPECT_FALSE(f.editor.isFitToWindow());

@@ -8,6 +8,7 @@
 #include "Models/L10n.h"
 #include "Views/MainWindowView.h"
 #include "support/XTools.h"
+#include "support/ImageLoads.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -41,6 +42,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 20000));
         state.setMode(AppMode::editor);
         vm().loadImage(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(waitForImages(vm().imageLoader()));
         QApplication::processEvents();
         ASSERT_TRUE(waitUntil([&] { return canvas() && canvas()->isVisible() && canvas()->width() > 0; }));
     }
