@@ -8,6 +8,7 @@
 #include "support/fakes/FakeClipboard.h"
 
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,6 +43,15 @@ struct ModeRig {
                 QUrl::fromLocalFile(folder.filePath(QStringLiteral("b.png")))};
     }
     Mode& mode() { return state->currentMode(); }
+    // The current mode's message.
+    std::optional<QString> message() const {
+        switch (state->mode()) {
+        case AppMode::editor: return state->editorVM().toastMessage();
+        case AppMode::combine: return state->combineVM().toastMessage();
+        case AppMode::collage: return state->collageVM().toastMessage();
+        default: return std::nullopt;
+        }
+    }
 
     QTemporaryDir folder;
     FakeClipboard* clipboard = nullptr;
@@ -126,6 +136,49 @@ TEST(ModeTest, EveryZoomingModeWalksTheSameLadder) {
         mode.toggleActualSizeOrFit();  // another scale → 100 %
         mode.toggleActualSizeOrFit();  // 100 % → fitting
         EXPECT_TRUE(mode.showsFitToWindow());
+    }
+}
+
+// A clipboard that lists files: every mode that pastes reads them through its image loader and takes
+// the first that reads; the files before it are named in its message, and with none readable the
+// picture offered beside the files is taken, or the message names them.
+TEST(ModeTest, EveryModePastesTheFirstListedFileThatReads) {
+    struct Paste {
+        const char* name;
+        QStringList files;
+        bool offersPicture;
+        std::optional<QSize> pasted;  // none: nothing pasted
+    };
+    const Paste pastes[] = {
+        {"the first readable file", {"broken.png", "a.png", "b.png"}, false, QSize(64, 48)},
+        {"the picture beside files that do not read", {"broken.png"}, true, QSize(20, 10)},
+        {"nothing readable", {"broken.png", "gone.png"}, false, std::nullopt},
+    };
+    for (const ModeCase& c : modeCases) {
+        for (const Paste& paste : pastes) {
+            SCOPED_TRACE(rawValue(c.mode).toStdString() + ", " + paste.name);
+            ModeRig rig;
+            rig.state->setMode(c.mode);
+            auto data = std::make_unique<QMimeData>();
+            QList<QUrl> urls;
+            for (const QString& file : paste.files) urls << QUrl::fromLocalFile(rig.folder.filePath(file));
+            data->setUrls(urls);
+            if (paste.offersPicture) data->setImageData(solid(20, 10, Qt::green));
+            rig.clipboard->contents = std::move(data);
+
+            rig.state->pasteIntoCurrentMode();
+            ASSERT_EQ(rig.state->mode(), c.pasteTarget.value_or(c.mode));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.message().has_value(); }, 20000));
+            const QString message = *rig.message();
+            // What could not be read is named, whatever else the message says.
+            EXPECT_TRUE(message.contains(QStringLiteral("broken.png"))) << message.toStdString();
+            Mode& mode = rig.mode();
+            EXPECT_EQ(mode.hasOutput(), paste.pasted.has_value()) << message.toStdString();
+            // The collage's output is its canvas, not the picture.
+            if (paste.pasted && rig.state->mode() != AppMode::collage) EXPECT_EQ(mode.dimensions(), paste.pasted);
+            // The files after the one taken are never added.
+            if (rig.state->mode() == AppMode::combine) EXPECT_EQ(rig.state->combineVM().items().size(), paste.pasted ? 1u : 0u);
+        }
     }
 }
 

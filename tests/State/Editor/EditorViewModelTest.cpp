@@ -4,7 +4,10 @@
 #include "EditorTestSupport.h"
 #include "support/fakes/ManualTimerSource.h"
 #include "support/ImageLoads.h"
+#include "support/TempDir.h"
 
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -148,6 +151,77 @@ TEST(EditorViewModelTest, FailedLoadLeavesEverythingAsItWas) {
     EXPECT_FALSE(f.editor.isFitToWindow());
     ASSERT_TRUE(f.editor.toastMessage());
     EXPECT_TRUE(f.editor.toastMessage()->contains(QStringLiteral("picture.png")));
+}
+
+TEST(EditorViewModelTest, OpeningSeveralFilesTakesTheFirstThatReadsAndNamesTheOnesBefore) {
+    TempHome home;
+    QFile junk(home.file(QStringLiteral("notes.png")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    ASSERT_TRUE(quadrants(30, 20).save(home.file(QStringLiteral("a.png"))));
+    ASSERT_TRUE(quadrants(50, 20).save(home.file(QStringLiteral("b.png"))));
+    EditorFixture f;
+    f.editor.addImages({QUrl::fromLocalFile(home.file(QStringLiteral("notes.png"))),
+                        QUrl::fromLocalFile(home.file(QStringLiteral("gone.png"))),
+                        QUrl::fromLocalFile(home.file(QStringLiteral("a.png"))),
+                        QUrl::fromLocalFile(home.file(QStringLiteral("b.png")))});
+    EXPECT_FALSE(f.editor.document());  // read off this thread: nothing yet
+    ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
+    ASSERT_TRUE(f.editor.document());
+    EXPECT_EQ(f.editor.document()->sourceURL, QUrl::fromLocalFile(home.file(QStringLiteral("a.png"))));
+    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Opened a.png; 2 files couldn't be read (notes.png, gone.png)"));
+    // The file after it was never read.
+    EXPECT_EQ(f.editor.imageLoader().completed(), 3);
+}
+
+// An open that is still reading gives way to whatever comes after it: another file, a picture handed
+// over, a paste.
+TEST(EditorViewModelTest, TheNewestOpenWinsOverAFileStillReading) {
+    TempHome home;
+    const QString large = home.file(QStringLiteral("large.png"));
+    QImage noise(3000, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        auto* line = reinterpret_cast<quint32*>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) line[x] = quint32(x * 2654435761u ^ y * 40503u);
+    }
+    ASSERT_TRUE(noise.save(large));
+    const QString small = home.file(QStringLiteral("small.png"));
+    ASSERT_TRUE(quadrants(30, 20).save(small));
+    struct Case {
+        const char* name;
+        std::function<void(EditorFixture&)> then;
+        QString toast;
+    };
+    const Case cases[] = {
+        {"another file", [&](EditorFixture& f) { f.editor.loadImage(QUrl::fromLocalFile(small)); },
+         QStringLiteral("Opened small.png")},
+        {"a picture handed over",
+         [](EditorFixture& f) {
+             f.editor.loadImage(quadrants(30, 20), QStringLiteral("handed"), std::nullopt);
+             f.editor.showToast(QStringLiteral("handed over"));
+         },
+         QStringLiteral("handed over")},
+        {"a paste",
+         [](EditorFixture& f) {
+             f.clipboard.setImage(quadrants(30, 20));
+             f.editor.pasteFromClipboard();
+         },
+         QStringLiteral("New image from the clipboard (30 × 20)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        QSignalSpy started(&f.editor.imageLoader(), &ImageLoader::started);
+        f.editor.loadImage(QUrl::fromLocalFile(large));
+        ASSERT_TRUE(started.wait(20000));  // the large file is being read
+        c.then(f);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting() && !f.editor.imageLoader().isLoading(); }));
+        QTest::qWait(300);  // what the cancelled read still finishes is dropped
+        ASSERT_TRUE(f.editor.document());
+        EXPECT_EQ(f.editor.document()->currentImage.size(), QSize(30, 20));
+        EXPECT_EQ(f.editor.toastMessage(), c.toast);
+    }
 }
 
 TEST(EditorViewModelTest, PasteOpensWithoutSourceOrFolder) {

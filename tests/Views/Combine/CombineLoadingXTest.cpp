@@ -6,21 +6,19 @@
 #include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/MainWindow.h"
 #include "support/ImageLoads.h"
+#include "support/LatencyProbe.h"
 #include "support/PeakMemory.h"
 #include "support/XTools.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 
 namespace {
 
@@ -43,31 +41,6 @@ QImage photo(int seed) {
     }
     return image;
 }
-
-// The longest wait of a 10 ms timer on the interface thread: how late the window answers at worst.
-class LatencyProbe {
-public:
-    LatencyProbe() {
-        timer_.setInterval(interval);
-        timer_.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            worst_ = std::max(worst_, (now - last_) / 1'000'000 - interval);
-            last_ = now;
-        });
-        clock_.start();
-        timer_.start();
-    }
-    qint64 worstMilliseconds() const { return worst_; }
-
-    static constexpr int interval = 10;
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 worst_ = 0;
-};
 
 class CombineLoadingXTest : public ::testing::Test {
 protected:
