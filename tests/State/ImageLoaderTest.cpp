@@ -113,6 +113,30 @@ TEST(ImageLoaderTest, CancelEndsTheLoadAndDropsTheWaitingOnes) {
     EXPECT_TRUE(finished[2][1].toBool());
 }
 
+// A paste that has what it needs ends its own load; the loads asked for beside it go on.
+TEST(ImageLoaderTest, CancellingOneLoadLeavesTheOthers) {
+    TempHome home;
+    const QList<QUrl> urls = files(home, {16, 1200, 1200, 16});
+    ImageLoader loader;
+    QList<std::pair<int, int>> arrivals;
+    int pasted = 0;
+    QObject::connect(&loader, &ImageLoader::arrived, [&](const ImageLoadResult& result) {
+        arrivals.append({result.load, result.index});
+        if (result.load == pasted) loader.cancel(pasted);  // from inside a receiver
+    });
+    QSignalSpy finished(&loader, &ImageLoader::finished);
+    pasted = loader.load(urls, 64);
+    const int dropped = loader.load(urls, 64);
+    const int added = loader.load(urls.mid(2), 64);
+    loader.cancel(dropped);  // before its turn
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 60000));
+    QTest::qWait(300);
+    EXPECT_EQ(arrivals, (QList<std::pair<int, int>>{{pasted, 0}, {added, 0}, {added, 1}}));
+    EXPECT_EQ(finished[0], (QList<QVariant>{dropped, true}));
+    EXPECT_EQ(finished[1], (QList<QVariant>{pasted, true}));
+    EXPECT_EQ(finished[2], (QList<QVariant>{added, false}));
+}
+
 TEST(ImageLoaderTest, GoingAwayWhileLoadingIsSafe) {
     TempHome home;
     const QList<QUrl> urls = files(home, {3000, 3000, 3000, 3000});
