@@ -92,8 +92,11 @@ public:
     std::expected<QImage, QString> renderWithReason() const;
     void copyToClipboard();
     // The full-size output encoded band by band (PNG, JPEG) from a copy of the list and settings as
-    // they are now, so a large one needs no whole bitmap; safe to run on another thread.
-    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)> bandEncoder() const;
+    // they are now, so a large one needs no whole bitmap; safe to run on another thread. Ends with an
+    // error at the next band once `stop` is set.
+    using BandEncoding =
+        std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool& stop)>;
+    BandEncoding bandEncoder() const;
     // Whether that output may have see-through pixels: a background that is not opaque.
     bool outputMayBeTranslucent() const;
     // The folder of the first picture whose folder still exists, else Pictures.
@@ -130,6 +133,8 @@ private:
     void addPasted(CombineItem item);
     void takeLoaded(const ImageLoadResult& result);
     void finishAdding(int load, bool cancelled);
+    // The layout at once, the preview bitmap once the burst of arrivals being handed over is done.
+    void refreshLayoutNowPreviewSoon();
     void showToast(const QString& message, bool countsAsOther);
     int indexOf(const QUuid& id) const;
     void setZoomScale(double scale);
@@ -145,6 +150,7 @@ private:
     CombineSettings settings_;
     CombineLayoutResult layoutResult_;
     std::optional<QImage> previewImage_;
+    bool previewPending_ = false;
     double zoomScale_ = 1;
     bool isFitToWindow_ = true;
     double fittedScale_ = 1;
