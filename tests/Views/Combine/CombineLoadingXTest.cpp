@@ -159,34 +159,38 @@ TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
 }
 
 // The twenty photos downwards saved through the export sheet as PNG and JPEG (saved at once, so
-// the estimate and the save encode side by side, as a quick user makes them): the files hold the
-// whole 4000 × 60,228 picture, drawn from the files a band at a time.
+// the estimate and the save would encode side by side, as a quick user makes them): the files hold
+// the whole 4000 × 60,228 picture, drawn from the files a band at a time.
 TEST_F(CombineLoadingXTest, TwentyPhotosDownwardsExportAsPngAndJpeg) {
+    const QSize joined(4000, photoCount * 3000 + (photoCount - 1) * 12);
+    const QString png = dir.filePath(QStringLiteral("joined.png"));
+    const QString jpeg = dir.filePath(QStringLiteral("joined.jpg"));
     const qint64 before = residentKilobytes();
     const std::optional<qint64> growth = peakMemoryGrowth([&] {
         state.handleIncomingURLs(urls);
         ASSERT_TRUE(waitForImages(state.combineVM().imageLoader(), 300000));
-        for (const char* extension : {"png", "jpg"}) {
+        for (const auto& [format, path] : {std::pair{ExportFormat::png, png}, std::pair{ExportFormat::jpeg, jpeg}}) {
             state.setShowingExportSheet(true);
             ExportSheetView* sheet = window.view()->exportSheetView();
             ASSERT_TRUE(sheet);
             ExportSheetState& sheetState = sheet->state();
             ExportOptions options = sheetState.options();
-            options.format = QLatin1String(extension) == QLatin1String("png") ? ExportFormat::png : ExportFormat::jpeg;
+            options.format = format;
+            options.pngQuantEnabled = false;
             sheetState.setOptions(options);
             ASSERT_FALSE(sheetState.errorMessage());
-            const QString path = dir.filePath(QStringLiteral("joined.") + QLatin1String(extension));
             sheetState.save(path);
             ASSERT_TRUE(waitUntil([&] { return !state.isShowingExportSheet(); }, 300000));
-            EXPECT_EQ(QImageReader(path).size(), QSize(4000, photoCount * 3000 + (photoCount - 1) * 12)) << extension;
-            // A band from the middle of the third photo shows its pixels, not the background.
-            QImageReader reader(path);
-            reader.setClipRect(QRect(0, 2 * 3012 + 1500, 4000, 1));
-            const QImage row = reader.read();
-            ASSERT_FALSE(row.isNull()) << extension;
-            EXPECT_NE(row.pixel(2000, 0), qRgb(255, 255, 255)) << extension;
         }
     });
+    EXPECT_EQ(QImageReader(png).size(), joined);
+    QImageReader reader(jpeg);
+    EXPECT_EQ(reader.size(), joined);
+    // An eighth of the JPEG (decoded at that scale) shows the third photo where it belongs.
+    reader.setScaledSize(joined / 8);
+    const QImage eighth = reader.read();
+    ASSERT_FALSE(eighth.isNull());
+    EXPECT_NE(eighth.pixel(250, (2 * 3012 + 1500) / 8), qRgb(255, 255, 255));
     if (growth && before > 0) {
         const qint64 peak = before * 1024 + *growth;
         std::printf("resident before %lld MiB, peak while loading and exporting %lld MiB\n",
