@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/ImageIOError.h"
+#include "Engine/ImageMemoryPool.h"
 #include "Models/CombineItem.h"
 #include "Models/CombineLayoutResult.h"
 #include "Models/CombineSettings.h"
@@ -175,4 +176,6 @@ private:
         QImage scaled;  // image at about its drawn size
     };
     std::vector<OrientedThumbnail> thumbnailCache_;
+    // The preview bitmaps' memory, handed on from one to the next.
+    ImageMemoryPool previewMemory_{2};
 };

@@ -55,7 +55,8 @@ void CombineViewModel::refreshPreview() {
     if (!items_.empty()) {
         preview = CombineRenderer::render(
             items_, settings_, previewEdge,
-            [this](const CombineItem& item, bool, QSizeF drawnSize) { return orientedThumbnail(item, drawnSize); });
+            [this](const CombineItem& item, bool, QSizeF drawnSize) { return orientedThumbnail(item, drawnSize); },
+            &previewMemory_);
     }
     const bool same = preview.has_value() == previewImage_.has_value() &&
                       (!preview || preview->cacheKey() == previewImage_->cacheKey());
