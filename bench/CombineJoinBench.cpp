@@ -1,33 +1,36 @@
 // Joining pictures in the combine mode, against libvips and ImageMagick.
 //
 // Joining: ten and twenty 12-megapixel JPEG files (4000×3000, quality 90) on disk joined downwards
-// with a 12-pixel gap (4000×30108 and 4000×60228) and encoded to PNG and to JPEG (quality 90), in
-// memory.
-//   "/korvane_program": the program's own way, timed as one: the files added to the combine list
-//               (CombineViewModel::addImages: each decoded by ImageIOHelper::loadImage, its
-//               thumbnail, the preview) and the list exported as the export sheet does it for PNG
-//               and JPEG (CombineViewModel::bandEncoder: drawn and encoded band by band).
-//   "Add_korvane": the adding alone (addImages as above).
-//   "/korvane_list": the export alone, from a list added before the timing starts (neither its
-//               time nor its memory counts).
-//   "/korvane": files in, file out, as libvips does it: the pictures' sizes read from the files'
-//               headers, each picture decoded (ImageIOHelper::loadImage) when the first band shows
-//               it, the next one on a thread of its own meanwhile, and let go after the last band
-//               showing it; drawn and encoded as in "/korvane_list".
+// with a 12-pixel white gap (4000×30108 and 4000×60228), written to a PNG and to a JPEG file
+// (quality 90, 4:2:0 chroma). Every side starts from the JPEG files and ends with the written file.
+//   "/korvane": the combine mode's export as the export sheet runs it for PNG and JPEG, timed from
+//               the list to the written file: CombineViewModel's band encoder (each picture decoded
+//               at full size from its file when the first band shows it, the next one on a thread of
+//               its own meanwhile, let go after the last band showing it; bands of 1024 rows drawn
+//               and encoded as they come, the PNG's compression spread over the cores) and the bytes
+//               written as the sheet writes them (ImageIOHelper::writeFileAtomically). The list is
+//               added before the timing starts (the working copies: neither time nor memory counted).
+//   "/korvane_program": the same with the adding timed too (CombineViewModel::addImages: each file
+//               read at its working size on the image loader's pool, its thumbnail, the preview).
+//   "Add_korvane": the adding alone.
 //   "/korvane_whole": the whole-bitmap path that copy, pin and the other formats take: decoding,
-//               the list, the full-size render and the export encoder. Twenty make 241 megapixels,
-//               past the decode budget: refused with a message before anything is allocated, so
-//               it reports an error there.
-//   "/libvips": libvips 8.14 in this process: vips_image_new_from_file for each file,
-//               vips_arrayjoin across 1 shim 12 and vips_pngsave_buffer / vips_jpegsave_buffer.
+//               the list, the full-size render and the export encoder, in memory. Twenty make 241
+//               megapixels, past the decode budget: refused with a message before anything is
+//               allocated, so it reports an error there.
+//   "/libvips": libvips 8.14 in this process, as `vips arrayjoin` does the work: each file opened
+//               with sequential access (vips_image_new_from_file), vips_arrayjoin across 1, shim 12,
+//               background white, and vips_pngsave (its defaults: zlib level 6) or vips_jpegsave
+//               (Q 90, chroma subsampled as Korvane's writer does) to the file. libvips runs its
+//               pipeline on its own worker threads (one per core).
 //   "/imagemagick": `convert a.jpg … -splice 0x12 -append out.png` as a process (its start included;
 //               -splice puts the 12 rows above each picture, so its output has one gap more;
-//               small beside seconds of work); writes a file, the others do not. Debian's ImageMagick
-//               policy refuses pictures over 16K pixels a side and 256 MiB of memory: the run uses a
-//               policy of its own (MAGICK_CONFIGURE_PATH) with room for these pictures.
-// Peak memory is reported as the counter "peak_MB" (growth of resident memory over the run).
+//               small beside seconds of work). Debian's ImageMagick policy refuses pictures over 16K
+//               pixels a side and 256 MiB of memory: the run uses a policy of its own
+//               (MAGICK_CONFIGURE_PATH) with room for these pictures.
+// Peak memory is reported as the counter "peak_MB" (growth of resident memory over the run); run one
+// benchmark per process (--benchmark_filter) so memory freed by an earlier one does not hide growth.
+// Every side but ImageMagick works on threads: compare the real times, not the CPU column.
 #include "BenchFixtures.h"
-#include "Engine/BandEncoder.h"
 #include "Engine/Combine/CombineItems.h"
 #include "Engine/Combine/CombineRenderer.h"
 #include "Engine/ImageExportEngine.h"
@@ -75,37 +78,14 @@ const QStringList& jpegFiles() {
 
 ExportOptions options(ExportFormat format) { return {format, 0.9, true, RGBAColor::white(), false, 0.8, false}; }
 
+// Where each side writes its file; the run's folder goes at the end.
+QString outputFile(ExportFormat format) {
+    static QTemporaryDir dir;
+    return dir.filePath(format == ExportFormat::png ? QStringLiteral("joined.png") : QStringLiteral("joined.jpg"));
+}
+
 void reportPeak(benchmark::State& state, std::optional<qint64> peak) {
     if (peak) state.counters["peak_MB"] = double(*peak) / (1024 * 1024);
-}
-
-// The output of pictures with these sizes, drawn band by band from `source` and encoded.
-bool encodeInBands(const std::vector<QSizeF>& sizes, const CombineRenderer::PictureSource& source,
-                   ExportFormat format) {
-    const CombineSettings settings;
-    const CombineLayoutResult layout = CombineRenderer::computeLayout(sizes, settings);
-    const auto encoded = BandEncoder::encode(QSize(layout.canvasWidth, layout.canvasHeight), false, options(format),
-                                             [&](const BandEncoder::Sink& sink) {
-        return CombineRenderer::renderBands(sizes, settings, source, [&](QImage& band, int) { return sink(band); });
-    });
-    benchmark::DoNotOptimize(encoded);
-    return encoded.has_value();
-}
-
-void joinKorvane(benchmark::State& state, ExportFormat format) {
-    QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
-    const QStringList files = jpegFiles().mid(0, int(state.range(0)));
-    for (auto _ : state) {
-        reportPeak(state, peakMemoryGrowth([&] {
-                       std::vector<QSizeF> sizes;
-                       for (const QString& path : files) sizes.push_back(QSizeF(QImageReader(path).size()));
-                       const bool made = encodeInBands(
-                           sizes,
-                           [&](int index, QSizeF) { return ImageIOHelper::loadImage(files[index]).value_or(QImage()); },
-                           format);
-                       if (!made) state.SkipWithError("nothing made");
-                   }));
-    }
 }
 
 std::vector<CombineItem> listOf(const QStringList& files) {
@@ -133,10 +113,11 @@ struct CombineMode {
         BenchFixtures::waitForImages(vm.imageLoader());
     }
 
-    bool exportList(ExportFormat format) const {
-        const auto encoded = vm.bandEncoder()(options(format));
-        benchmark::DoNotOptimize(encoded);
-        return encoded.has_value();
+    // As the export sheet saves a band-encoded output.
+    bool exportTo(const QString& path, ExportFormat format) {
+        const std::atomic_bool never{false};
+        const auto encoded = vm.exportRequest().encodeInBands(options(format), never);
+        return encoded && ImageIOHelper::writeFileAtomically(path, encoded->data).has_value();
     }
 };
 
@@ -160,18 +141,18 @@ void joinKorvaneProgram(benchmark::State& state, ExportFormat format) {
         reportPeak(state, peakMemoryGrowth([&] {
                        CombineMode combine;
                        combine.add(files);
-                       if (!combine.exportList(format)) state.SkipWithError("nothing made");
+                       if (!combine.exportTo(outputFile(format), format)) state.SkipWithError("nothing made");
                    }));
     }
 }
 
-void joinKorvaneList(benchmark::State& state, ExportFormat format) {
+void joinKorvane(benchmark::State& state, ExportFormat format) {
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     CombineMode combine;
     combine.add(jpegFiles().mid(0, int(state.range(0))));
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
-                       if (!combine.exportList(format)) state.SkipWithError("nothing made");
+                       if (!combine.exportTo(outputFile(format), format)) state.SkipWithError("nothing made");
                    }));
     }
 }
@@ -195,7 +176,7 @@ struct VipsUnref {
     void operator()(VipsImage* image) const { g_object_unref(image); }
 };
 
-void joinLibvips(benchmark::State& state, bool png) {
+void joinLibvips(benchmark::State& state, ExportFormat format) {
     static const bool ready = [] {
         if (VIPS_INIT("CombineBench") != 0) return false;
         vips_cache_set_max(0);
@@ -203,26 +184,29 @@ void joinLibvips(benchmark::State& state, bool png) {
     }();
     if (!ready) return state.SkipWithError("libvips unavailable");
     const QStringList files = jpegFiles().mid(0, int(state.range(0)));
+    const QByteArray path = outputFile(format).toUtf8();
     for (auto _ : state) {
         reportPeak(state, peakMemoryGrowth([&] {
                        std::vector<VipsImage*> inputs;
-                       for (const QString& path : files)
-                           inputs.push_back(vips_image_new_from_file(path.toUtf8().constData(), nullptr));
-                       VipsImage* joined = nullptr;
-                       vips_arrayjoin(inputs.data(), &joined, int(inputs.size()), "across", 1, "shim", 12, nullptr);
-                       void* buffer = nullptr;
-                       size_t length = 0;
-                       if (joined) {
-                           if (png) {
-                               vips_pngsave_buffer(joined, &buffer, &length, nullptr);
-                           } else {
-                               vips_jpegsave_buffer(joined, &buffer, &length, "Q", 90, nullptr);
-                           }
+                       for (const QString& file : files) {
+                           inputs.push_back(vips_image_new_from_file(file.toUtf8().constData(), "access",
+                                                                     VIPS_ACCESS_SEQUENTIAL, nullptr));
                        }
-                       g_free(buffer);
-                       if (joined) g_object_unref(joined);
+                       VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
+                       VipsImage* joined = nullptr;
+                       vips_arrayjoin(inputs.data(), &joined, int(inputs.size()), "across", 1, "shim", 12,
+                                      "background", white, nullptr);
+                       vips_area_unref(VIPS_AREA(white));
+                       int failed = 1;
+                       if (joined) {
+                           failed = format == ExportFormat::png
+                                        ? vips_pngsave(joined, path.constData(), nullptr)
+                                        : vips_jpegsave(joined, path.constData(), "Q", 90, "subsample_mode",
+                                                        VIPS_FOREIGN_SUBSAMPLE_ON, nullptr);
+                           g_object_unref(joined);
+                       }
                        for (VipsImage* input : inputs) g_object_unref(input);
-                       if (!length) state.SkipWithError("libvips made nothing");
+                       if (failed) state.SkipWithError("libvips made nothing");
                    }));
     }
 }
@@ -246,15 +230,13 @@ void joinImageMagick(benchmark::State& state, const char* extension) {
 
 void BM_Join20Photos_PNG_korvane_program(benchmark::State& state) { joinKorvaneProgram(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::png); }
-void BM_Join20Photos_PNG_korvane_list(benchmark::State& state) { joinKorvaneList(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_korvane_whole(benchmark::State& state) { joinKorvaneWhole(state, ExportFormat::png); }
-void BM_Join20Photos_PNG_libvips(benchmark::State& state) { joinLibvips(state, true); }
+void BM_Join20Photos_PNG_libvips(benchmark::State& state) { joinLibvips(state, ExportFormat::png); }
 void BM_Join20Photos_PNG_imagemagick(benchmark::State& state) { joinImageMagick(state, "png"); }
 void BM_Join20Photos_JPEG_korvane_program(benchmark::State& state) { joinKorvaneProgram(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_korvane(benchmark::State& state) { joinKorvane(state, ExportFormat::jpeg); }
-void BM_Join20Photos_JPEG_korvane_list(benchmark::State& state) { joinKorvaneList(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_korvane_whole(benchmark::State& state) { joinKorvaneWhole(state, ExportFormat::jpeg); }
-void BM_Join20Photos_JPEG_libvips(benchmark::State& state) { joinLibvips(state, false); }
+void BM_Join20Photos_JPEG_libvips(benchmark::State& state) { joinLibvips(state, ExportFormat::jpeg); }
 void BM_Join20Photos_JPEG_imagemagick(benchmark::State& state) { joinImageMagick(state, "jpg"); }
 BENCHMARK(BM_Join20Photos_PNG_korvane_program)
     ->Arg(10)
@@ -263,12 +245,6 @@ BENCHMARK(BM_Join20Photos_PNG_korvane_program)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_PNG_korvane_list)
-    ->Arg(10)
-    ->Arg(20)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
 BENCHMARK(BM_Join20Photos_PNG_korvane_whole)
     ->Arg(10)
     ->Arg(20)
@@ -289,12 +265,6 @@ BENCHMARK(BM_Join20Photos_JPEG_korvane_program)
     ->UseRealTime()
     ->Iterations(1);
 BENCHMARK(BM_Join20Photos_JPEG_korvane)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_Join20Photos_JPEG_korvane_list)
-    ->Arg(10)
-    ->Arg(20)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1);
 BENCHMARK(BM_Join20Photos_JPEG_korvane_whole)
     ->Arg(10)
     ->Arg(20)

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -23,8 +24,10 @@ struct ExportSheetRequest {
     std::function<void(const QString&)> onExported;
     // For an output that can be drawn and encoded a band at a time: encodes it so in the formats
     // BandEncoder takes, without the whole picture in memory; renderImage serves the others and
-    // copying. Called off the interface thread.
-    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)> encodeInBands;
+    // copying. Called off the interface thread; once `stop` is set the output is no longer wanted and
+    // the encoding may end early with an error (a large output takes seconds).
+    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool& stop)>
+        encodeInBands;
     // Whether that output may have see-through pixels, known without drawing it.
     bool mayBeTranslucent = false;
 };

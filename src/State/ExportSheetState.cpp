@@ -31,7 +31,7 @@ ExportSheetState::ExportSheetState(ExportSheetRequest request, CaptureSettingsSt
       options_(settings ? settings->exportOptions() : ExportPreferencesStore::load()),
       estimateDelay_(timers.makeTimer(false, [this] { startEstimate(); })) {}
 
-ExportSheetState::~ExportSheetState() = default;
+ExportSheetState::~ExportSheetState() { cancelEstimate(); }
 
 bool ExportSheetState::encodesInBands() const { return request_.encodeInBands && BandEncoder::takes(options_.format); }
 
@@ -81,6 +81,8 @@ void ExportSheetState::setOptions(const ExportOptions& options) {
 void ExportSheetState::cancelEstimate() {
     ++estimateGeneration_;
     estimateDelay_->stop();
+    if (estimateStop_) estimateStop_->store(true);
+    estimateStop_.reset();
 }
 
 bool ExportSheetState::checkFormatLimit() {
@@ -110,9 +112,12 @@ void ExportSheetState::scheduleEstimate() {
 
 void ExportSheetState::startEstimate() {
     const quint64 generation = estimateGeneration_;
-    // The encoding itself runs to its end; only a result nobody waits for any more is dropped.
-    auto estimate = QtConcurrent::run([encoder = encoderOf(renderedImage_.value_or(QImage())), options = options_] {
-        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(options);
+    estimateStop_ = std::make_shared<std::atomic_bool>(false);
+    // A whole picture's encoding runs to its end, a band encoding stops once replaced; either way only
+    // a result nobody waits for any more is dropped.
+    auto estimate = QtConcurrent::run(
+        [encoder = encoderOf(renderedImage_.value_or(QImage())), options = options_, stop = estimateStop_] {
+        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(options, *stop);
         return encoded ? std::optional<EncodedImageResult>(std::move(*encoded)) : std::nullopt;
     });
     ContinueWhileAlive::then(estimate, this, [this, generation](const std::optional<EncodedImageResult>& result) {
@@ -127,7 +132,9 @@ void ExportSheetState::cancel() { cancelEstimate(); }
 
 ExportSheetState::OptionsEncoder ExportSheetState::encoderOf(const QImage& image) const {
     if (encodesInBands()) return request_.encodeInBands;
-    return [encoder = encoder_, image](const ExportOptions& options) { return encoder(image, options); };
+    return [encoder = encoder_, image](const ExportOptions& options, const std::atomic_bool&) {
+        return encoder(image, options);
+    };
 }
 
 std::optional<QImage> ExportSheetState::outputImage() const {
@@ -192,9 +199,13 @@ void ExportSheetState::save(const QString& path) {
             return data.size();
         });
     } else {
+        // An estimate still to come or under way would only encode beside the save.
+        cancelEstimate();
+        isEstimating_ = false;
         work = QtConcurrent::run(
             [path, encoder = encoderOf(image.value_or(QImage())), options = options_]() -> SaveResult {
-                const auto encoded = encoder(options);
+                const std::atomic_bool never{false};
+                const auto encoded = encoder(options, never);
                 if (!encoded) return std::unexpected(encoded.error().localizedDescription());
                 const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data);
                 if (!written) return std::unexpected(written.error().localizedDescription());

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QObject>
 
+#include <atomic>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -49,7 +50,7 @@ public:
     // and estimates.
     void appear();
     void copyToClipboard();
-    // Drops a pending estimate; the sheet goes away.
+    // Drops a pending estimate and stops a running one; the sheet goes away.
     void cancel();
     // After the save panel chose `path`.
     void save(const QString& path);
@@ -67,7 +68,8 @@ private:
     bool encodesInBands() const;
     // What encodes the output for the chosen format: band by band, else `image`. Safe to run on
     // another thread.
-    using OptionsEncoder = std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)>;
+    using OptionsEncoder =
+        std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool&)>;
     OptionsEncoder encoderOf(const QImage& image) const;
     void scheduleEstimate();
     void startEstimate();
@@ -92,4 +94,7 @@ private:
     std::unique_ptr<Timer> estimateDelay_;
     // Bumped by every schedule or cancel: a result of an older generation is dropped.
     quint64 estimateGeneration_ = 0;
+    // Set when the running estimate is no longer wanted, so a band encoding stops early instead of
+    // running beside the next one.
+    std::shared_ptr<std::atomic_bool> estimateStop_;
 };

@@ -13,10 +13,13 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -290,8 +293,8 @@ TEST_F(ExportSheetStateTest, AnOutputEncodedInBandsIsDrawnWholeOnlyForOtherForma
                                    return std::optional<QImage>(opaqueImage());
                                }};
     request.onExported = [this](const QString& message) { messages << message; };
-    request.encodeInBands =
-        [&bandFormats](const ExportOptions& options) -> std::expected<EncodedImageResult, ImageIOError> {
+    request.encodeInBands = [&bandFormats](const ExportOptions& options,
+                                           const std::atomic_bool&) -> std::expected<EncodedImageResult, ImageIOError> {
         bandFormats.push_back(options.format);  // one encoding at a time here: settle() waits for each
         return EncodedImageResult{"bands-" + GatedEncoder::bytesFor(options), std::nullopt, false, std::nullopt};
     };
@@ -326,6 +329,56 @@ TEST_F(ExportSheetStateTest, AnOutputEncodedInBandsIsDrawnWholeOnlyForOtherForma
     EXPECT_EQ(bandFormats, (std::vector{ExportFormat::png, ExportFormat::jpeg}));
     EXPECT_EQ(encoder.requests.size(), 1u);
     EXPECT_EQ(renders, 1);
+}
+
+// A band encoding takes seconds for a large output: one no longer wanted stops, so a change of options
+// or a save does not encode beside it. The save itself is never stopped, even once the sheet is gone.
+TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone) {
+    std::atomic_int running = 0;
+    std::atomic_int stopped = 0;
+    std::atomic_bool finish = false;
+    ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), [] { return std::nullopt; }};
+    request.encodeInBands = [&](const ExportOptions& options,
+                                const std::atomic_bool& stop) -> std::expected<EncodedImageResult, ImageIOError> {
+        ++running;
+        QDeadlineTimer deadline(20000);
+        while (!stop && !finish && !deadline.hasExpired()) QThread::msleep(1);
+        --running;
+        if (stop) {
+            ++stopped;
+            return std::unexpected(ImageIOError::encodingFailed());
+        }
+        return EncodedImageResult{GatedEncoder::bytesFor(options), std::nullopt, false, std::nullopt};
+    };
+    ExportOptions options = settings.exportOptions();
+    options.format = ExportFormat::png;
+    settings.setExportOptions(options);
+    auto sheet = std::make_unique<ExportSheetState>(request, &settings, clipboard, encoder.function(), time);
+    const auto startEstimate = [&] {
+        time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
+        return QTest::qWaitFor([&] { return running == 1; }, 20000);
+    };
+    sheet->appear();
+    ASSERT_TRUE(startEstimate());
+    options.format = ExportFormat::jpeg;
+    sheet->setOptions(options);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 1 && running == 0; }, 20000));
+    ASSERT_TRUE(startEstimate());
+
+    const QString path = home.file("alone.jpg");
+    sheet->save(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 2; }, 20000));
+    EXPECT_EQ(running, 1);  // the save's own
+    time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
+    EXPECT_EQ(running, 1);  // and no estimate after it
+    sheet.reset();
+    finish = true;
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    QCoreApplication::processEvents();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), GatedEncoder::bytesFor(options));
+    EXPECT_EQ(stopped, 2);
 }
 
 }  // namespace

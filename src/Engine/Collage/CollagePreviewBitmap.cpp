@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <utility>
+
 namespace {
 
 // Outlines compared point for point: a fuzzy match could leave a pixel of the old outline behind.
@@ -54,10 +56,15 @@ bool CollagePreviewBitmap::render(const CollageLayoutGraph& layout, const Collag
         drawn.append({std::move(shape), look, bounds});
     }
 
-    bool whole = image_.size() != size || background_ != settings.background || drawn.size() != drawn_.size();
+    // A size asked for before: its bitmap is the one to paint over.
+    const bool swapped = current_.image.size() != size;
+    if (swapped) std::swap(current_, other_);
+    QImage& image = current_.image;
+    const QList<Drawn>& last = current_.drawn;
+    bool whole = image.size() != size || current_.background != settings.background || drawn.size() != last.size();
     QRegion changed;
     for (qsizetype i = 0; !whole && i < drawn.size(); ++i) {
-        const Drawn& before = drawn_[i];
+        const Drawn& before = last[i];
         const Drawn& now = drawn[i];
         if (before.look == now.look && before.shape.cellIndex == now.shape.cellIndex &&
             sameOutline(before.shape.outline, now.shape.outline))
@@ -68,16 +75,19 @@ bool CollagePreviewBitmap::render(const CollageLayoutGraph& layout, const Collag
     const QRect canvas(QPoint(0, 0), size);
     changed &= canvas;
     if (!whole && changed == QRegion(canvas)) whole = true;
-    if (whole && (image_.size() != size || !image_.isDetached())) {
+    if (whole && (image.size() != size || !image.isDetached())) {
         // A bitmap still shared with a copy elsewhere would be copied before the first stroke: start a new one.
         QImage fresh(size, CollageCellPixels::paintFormat);
-        if (fresh.isNull()) return false;
+        if (fresh.isNull()) {
+            if (swapped) std::swap(current_, other_);
+            return false;
+        }
         fresh.setColorSpace(QColorSpace::SRgb);
-        image_ = std::move(fresh);
+        image = std::move(fresh);
     }
     lastPaintedPixels_ = whole ? qint64(size.width()) * size.height() : pixelsOf(changed);
     if (whole || !changed.isEmpty()) {
-        QPainter painter(&image_);
+        QPainter painter(&image);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         QList<CollageRenderer::Shape> shapes;
         shapes.reserve(drawn.size());
@@ -85,7 +95,7 @@ bool CollagePreviewBitmap::render(const CollageLayoutGraph& layout, const Collag
         CollageRenderer::drawShapes(painter, shapes, QRectF(canvas), cells, settings.background, true, true, &cache,
                                     whole ? nullptr : &changed);
     }
-    background_ = settings.background;
-    drawn_ = std::move(drawn);
+    current_.background = settings.background;
+    current_.drawn = std::move(drawn);
     return true;
 }

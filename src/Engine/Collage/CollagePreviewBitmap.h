@@ -12,7 +12,8 @@ class CollageOrientationCache;
 
 // The canvas's preview bitmap, kept between redraws. A redraw paints again only where a shape's outline or
 // picture changed (and whatever overlaps there), into the same pixels: a drag repaints the cells it moves, and
-// no step pays for a fresh bitmap.
+// no step pays for a fresh bitmap. The bitmap of the size asked for before stays too: a drag draws smaller than
+// the canvas at rest, and its first step, from the last drag's bitmap, paints only what moved since.
 class CollagePreviewBitmap {
 public:
     // The preview exactly as CollageRenderer::render(layout, cells, settings, true, scaleFactor, &cache) draws it.
@@ -20,7 +21,7 @@ public:
     bool render(const CollageLayoutGraph& layout, const CollageRenderer::Cells& cells, const CollageSettings& settings,
                 double scaleFactor, CollageOrientationCache& cache);
     // Handed out by reference: a copy kept elsewhere makes the next redraw copy the bitmap first.
-    const QImage& image() const { return image_; }
+    const QImage& image() const { return current_.image; }
     // Pixels the last redraw painted again (the whole bitmap when it started afresh).
     qint64 lastPaintedPixels() const { return lastPaintedPixels_; }
 
@@ -40,8 +41,12 @@ private:
     };
     static std::optional<Look> lookOf(const CollageRenderer::Cells& cells, const CollageRenderer::Shape& shape);
 
-    QImage image_;
-    RGBAColor background_;
-    QList<Drawn> drawn_;
+    struct Layer {
+        QImage image;
+        RGBAColor background;
+        QList<Drawn> drawn;
+    };
+    Layer current_;
+    Layer other_;  // the bitmap of the size asked for before
     qint64 lastPaintedPixels_ = 0;
 };

@@ -4,8 +4,10 @@
 #include "Engine/Collage/CollageCellPixels.h"
 #include "Engine/Combine/CombineItems.h"
 #include "Engine/ImageIOHelper.h"
+#include "Engine/ImageMemoryPool.h"
 #include "Platform/Images/DecoderBudget.h"
 
+#include <QColorSpace>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -236,18 +238,28 @@ QImage orientedSource(const CombineItem& item, bool preview, QSizeF drawnSize) {
 bool fitsOutputBudget(QSize size) { return DecoderBudget::allows(size.width(), size.height()); }
 
 std::optional<QImage> render(std::span<const CombineItem> items, const CombineSettings& settings,
-                             std::optional<double> maxPreviewEdge, const Orienter& orient) {
-    return renderRows(items, settings, maxPreviewEdge, 0, std::numeric_limits<int>::max(), orient);
+                             std::optional<double> maxPreviewEdge, const Orienter& orient, ImageMemoryPool* memory) {
+    return renderRows(items, settings, maxPreviewEdge, 0, std::numeric_limits<int>::max(), orient, memory);
 }
 
 std::optional<QImage> renderRows(std::span<const CombineItem> items, const CombineSettings& settings,
-                                 std::optional<double> maxPreviewEdge, int top, int bottom, const Orienter& orient) {
+                                 std::optional<double> maxPreviewEdge, int top, int bottom, const Orienter& orient,
+                                 ImageMemoryPool* memory) {
     const Frame frame = frameOf(computeLayout(items, settings), settings, maxPreviewEdge);
     if (frame.layout.canvasWidth < 1 || frame.layout.canvasHeight < 1) return std::nullopt;
     top = std::max(top, 0);
     bottom = std::min(bottom, frame.size.height());
     if (top >= bottom || !fitsOutputBudget(QSize(frame.size.width(), bottom - top))) return std::nullopt;
-    std::optional<QImage> band = ImageIOHelper::makeImage(frame.size.width(), bottom - top, frame.background);
+    std::optional<QImage> band;
+    if (memory) {
+        QImage pooled = memory->image(QSize(frame.size.width(), bottom - top), ImageIOHelper::bitmapFormat);
+        if (!pooled.isNull()) {
+            pooled.fill(frame.background);
+            pooled.setColorSpace(QColorSpace::SRgb);
+            band = std::move(pooled);
+        }
+    }
+    if (!band) band = ImageIOHelper::makeImage(frame.size.width(), bottom - top, frame.background);
     if (!band) return std::nullopt;
     const std::vector<QSizeF> sizes = orientedSizes(items);
     // Each picture oriented once, however many steps draw it.

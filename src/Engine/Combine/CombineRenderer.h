@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 
+class ImageMemoryPool;
+
 // The combine mode's layout and drawing: pure functions of the list and the settings, so the
 // preview and the exported picture show the same arrangement.
 namespace CombineRenderer {
@@ -42,14 +44,17 @@ bool fitsOutputBudget(QSize size);
 inline constexpr int bandRows = 1024;
 
 // Without maxPreviewEdge the full-size output from the full pictures; with it a preview from the
-// thumbnails. None for an empty list, a bitmap past the budget or one that cannot be made.
+// thumbnails. None for an empty list, a bitmap past the budget or one that cannot be made. With
+// `memory` the bitmap takes a block an earlier one let go of (a preview redrawn for every picture
+// that arrives would otherwise land on fresh pages each time).
 std::optional<QImage> render(std::span<const CombineItem> items, const CombineSettings& settings,
-                             std::optional<double> maxPreviewEdge, const Orienter& orient = orientedSource);
+                             std::optional<double> maxPreviewEdge, const Orienter& orient = orientedSource,
+                             ImageMemoryPool* memory = nullptr);
 
 // Rows [top, bottom) of what render() makes, with exactly its pixels, at the cost of only those rows.
 std::optional<QImage> renderRows(std::span<const CombineItem> items, const CombineSettings& settings,
                                  std::optional<double> maxPreviewEdge, int top, int bottom,
-                                 const Orienter& orient = orientedSource);
+                                 const Orienter& orient = orientedSource, ImageMemoryPool* memory = nullptr);
 
 // A full picture for the band-by-band output: the item at `itemIndex` turned and mirrored, to be
 // drawn at `drawnSize`; a null image draws nothing.

@@ -111,7 +111,7 @@ void CombineViewModel::takeLoaded(const ImageLoadResult& result) {
     items.push_back(CombineItems::fromFile(QUuid::createUuid(), result.url, *result.picture));
     setItems(std::move(items));
     if (!selectedItemID_) setSelectedItemID(items_.front().id);
-    refreshPreview();
+    refreshLayoutNowPreviewSoon();
 }
 
 void CombineViewModel::finishAdding(int load, bool cancelled) {
@@ -119,6 +119,7 @@ void CombineViewModel::finishAdding(int load, bool cancelled) {
     if (it == addings_.end()) return;
     const Adding adding = it->second;
     addings_.erase(it);
+    if (previewPending_) refreshPreview();
     // A load cancelled before anything arrived (or before its turn) has nothing to say.
     if (cancelled && adding.added == 0) return;
     const bool otherMessage = adding.toastsBefore != toastsShown_ && toastMessage_;

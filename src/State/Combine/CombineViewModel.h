@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine/ImageIOError.h"
+#include "Engine/ImageMemoryPool.h"
 #include "Models/CombineItem.h"
 #include "Models/CombineLayoutResult.h"
 #include "Models/CombineSettings.h"
@@ -93,8 +94,11 @@ public:
     std::expected<QImage, QString> renderWithReason() const;
     void copyToClipboard();
     // The full-size output encoded band by band (PNG, JPEG) from a copy of the list and settings as
-    // they are now, so a large one needs no whole bitmap; safe to run on another thread.
-    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)> bandEncoder() const;
+    // they are now, so a large one needs no whole bitmap; safe to run on another thread. Ends with an
+    // error at the next band once `stop` is set.
+    using BandEncoding =
+        std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool& stop)>;
+    BandEncoding bandEncoder() const;
     // Whether that output may have see-through pixels: a background that is not opaque.
     bool outputMayBeTranslucent() const;
     // The folder of the first picture whose folder still exists, else Pictures.
@@ -132,6 +136,8 @@ private:
     void addPasted(CombineItem item, const QString& failures);
     void takeLoaded(const ImageLoadResult& result);
     void finishAdding(int load, bool cancelled);
+    // The layout at once, the preview bitmap once the burst of arrivals being handed over is done.
+    void refreshLayoutNowPreviewSoon();
     void showToast(const QString& message, bool countsAsOther);
     int indexOf(const QUuid& id) const;
     void setZoomScale(double scale);
@@ -147,6 +153,7 @@ private:
     CombineSettings settings_;
     CombineLayoutResult layoutResult_;
     std::optional<QImage> previewImage_;
+    bool previewPending_ = false;
     double zoomScale_ = 1;
     bool isFitToWindow_ = true;
     double fittedScale_ = 1;
@@ -172,4 +179,6 @@ private:
         QImage scaled;  // image at about its drawn size
     };
     std::vector<OrientedThumbnail> thumbnailCache_;
+    // The preview bitmaps' memory, handed on from one to the next.
+    ImageMemoryPool previewMemory_{2};
 };

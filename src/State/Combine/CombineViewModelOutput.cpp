@@ -8,9 +8,11 @@
 #include "Models/L10n.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 QImage CombineViewModel::orientedThumbnail(const CombineItem& item, QSizeF drawnSize) {
     auto it = std::ranges::find(thumbnailCache_, item.id, &OrientedThumbnail::id);
@@ -32,7 +34,19 @@ QImage CombineViewModel::orientedThumbnail(const CombineItem& item, QSizeF drawn
     return it->scaled;
 }
 
+void CombineViewModel::refreshLayoutNowPreviewSoon() {
+    layoutResult_ = CombineRenderer::computeLayout(items_, settings_);
+    notify(Field::layoutResult);
+    // Pictures that decoded meanwhile arrive together, each through its own event: drawing the preview for
+    // every one of them held the window for hundreds of milliseconds. The timer runs after them.
+    if (std::exchange(previewPending_, true)) return;
+    QTimer::singleShot(0, this, [this] {
+        if (previewPending_) refreshPreview();
+    });
+}
+
 void CombineViewModel::refreshPreview() {
+    previewPending_ = false;
     layoutResult_ = CombineRenderer::computeLayout(items_, settings_);
     notify(Field::layoutResult);
     // Thumbnails of pictures no longer in the list go.
@@ -41,7 +55,8 @@ void CombineViewModel::refreshPreview() {
     if (!items_.empty()) {
         preview = CombineRenderer::render(
             items_, settings_, previewEdge,
-            [this](const CombineItem& item, bool, QSizeF drawnSize) { return orientedThumbnail(item, drawnSize); });
+            [this](const CombineItem& item, bool, QSizeF drawnSize) { return orientedThumbnail(item, drawnSize); },
+            &previewMemory_);
     }
     const bool same = preview.has_value() == previewImage_.has_value() &&
                       (!preview || preview->cacheKey() == previewImage_->cacheKey());
@@ -87,10 +102,9 @@ void CombineViewModel::copyToClipboard() {
 
 bool CombineViewModel::outputMayBeTranslucent() const { return settings_.background.alpha < 1; }
 
-std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&)> CombineViewModel::bandEncoder()
-    const {
-    return
-        [items = items_, settings = settings_, translucent = outputMayBeTranslucent()](const ExportOptions& options) {
+CombineViewModel::BandEncoding CombineViewModel::bandEncoder() const {
+    return [items = items_, settings = settings_, translucent = outputMayBeTranslucent()](
+               const ExportOptions& options, const std::atomic_bool& stop) {
         const CombineLayoutResult layout = CombineRenderer::computeLayout(items, settings);
         std::vector<QSizeF> sizes;
         for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
@@ -101,7 +115,7 @@ std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOption
                 [&](int index, QSizeF drawnSize) {
                 return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawnSize);
                 },
-                [&](QImage& band, int) { return sink(band); });
+                [&](QImage& band, int) { return !stop.load() && sink(band); });
         });
         };
 }

@@ -123,6 +123,12 @@ TEST(CollagePreviewBitmapTest, RedrawsGiveTheSamePixelsAsAWholeRender) {
          Expect::whole},
         {"overlay emptied", [](Scene& s) { s.cells.remove(2); }, Expect::part},
         {"another scale", [](Scene& s) { s.scale = 0.37; }, Expect::whole},
+        // The bitmap of the scale before is kept (a drag draws smaller than the canvas at rest).
+        {"the earlier scale again", [](Scene& s) { s.scale = 0.5; }, Expect::nothing},
+        {"overlay resized at the earlier scale", [](Scene& s) { s.layout = s.layout.resizingOverlay(2, 0.27); },
+         Expect::part},
+        {"the other scale after that change", [](Scene& s) { s.scale = 0.37; }, Expect::part},
+        {"a third scale", [](Scene& s) { s.scale = 0.3; }, Expect::whole},
         };
 
     CollagePreviewBitmap bitmap;

@@ -3,15 +3,20 @@
 // the count, its Cancel button stops the load, and memory holds working copies, not the photos.
 #include "State/Combine/CombineViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "State/ExportSheetState.h"
+#include "Views/Common/ExportSheetView.h"
 #include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/MainWindow.h"
+#include "Views/MainWindowView.h"
 #include "support/ImageLoads.h"
 #include "support/LatencyProbe.h"
 #include "support/PeakMemory.h"
 #include "support/XTools.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -40,6 +45,16 @@ QImage photo(int seed) {
         }
     }
     return image;
+}
+
+// The process's resident memory now, in kB.
+qint64 residentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
 }
 
 class CombineLoadingXTest : public ::testing::Test {
@@ -88,14 +103,18 @@ TEST_F(CombineLoadingXTest, TheWindowAnswersWhileTwentyPhotosLoad) {
     }
 }
 
-// Off until mended: under Xvfb the Cancel button was never seen within 20 s of a 40-file load.
-TEST_F(CombineLoadingXTest, DISABLED_TheCapsuleCountsAndItsCancelStopsTheLoad) {
+// Twenty scaled JPEG decodes finish within a second on an idle machine, before the Cancel button
+// comes: the load is the twenty files ten times over, so it is still running when the button shows.
+TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     CombineViewModel& vm = state.combineVM();
-    state.handleIncomingURLs(urls + urls);
+    QList<QUrl> many;
+    for (int round = 0; round < 10; ++round) many += urls;
+    state.handleIncomingURLs(many);
     ASSERT_TRUE(waitUntil([&] { return indicator() && indicator()->isVisible(); }, 20000));
     // The Cancel button comes after a second of loading, not at once.
     auto* cancel = indicator()->findChild<QAbstractButton*>();
     ASSERT_TRUE(cancel);
+    EXPECT_FALSE(indicator()->isCancelShown());
     ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown(); }, 20000));
     ASSERT_TRUE(vm.imageLoader().isLoading()) << "loaded too fast to cancel";
     ASSERT_TRUE(XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())));
@@ -103,8 +122,53 @@ TEST_F(CombineLoadingXTest, DISABLED_TheCapsuleCountsAndItsCancelStopsTheLoad) {
     XTools::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !vm.imageLoader().isLoading(); }, 20000));
     const std::size_t kept = vm.items().size();
-    EXPECT_LT(kept, std::size_t(2 * photoCount));
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, std::size_t(many.size()));
     QTest::qWait(500);
     EXPECT_EQ(vm.items().size(), kept);
     EXPECT_FALSE(indicator()->isVisible());
+    // The list and its layout hold what arrived before the Cancel, nothing half added.
+    EXPECT_EQ(vm.layoutResult().placements.size(), kept);
+    ASSERT_TRUE(vm.previewImage());
+}
+
+// The twenty photos downwards saved through the export sheet as PNG and JPEG (saved at once, so
+// the estimate and the save would encode side by side, as a quick user makes them): the files hold
+// the whole 4000 × 60,228 picture, drawn from the files a band at a time.
+TEST_F(CombineLoadingXTest, TwentyPhotosDownwardsExportAsPngAndJpeg) {
+    const QSize joined(4000, photoCount * 3000 + (photoCount - 1) * 12);
+    const QString png = dir.filePath(QStringLiteral("joined.png"));
+    const QString jpeg = dir.filePath(QStringLiteral("joined.jpg"));
+    const qint64 before = residentKilobytes();
+    const std::optional<qint64> growth = peakMemoryGrowth([&] {
+        state.handleIncomingURLs(urls);
+        ASSERT_TRUE(waitForImages(state.combineVM().imageLoader(), 300000));
+        for (const auto& [format, path] : {std::pair{ExportFormat::png, png}, std::pair{ExportFormat::jpeg, jpeg}}) {
+            state.setShowingExportSheet(true);
+            ExportSheetView* sheet = window.view()->exportSheetView();
+            ASSERT_TRUE(sheet);
+            ExportSheetState& sheetState = sheet->state();
+            ExportOptions options = sheetState.options();
+            options.format = format;
+            options.pngQuantEnabled = false;
+            sheetState.setOptions(options);
+            ASSERT_FALSE(sheetState.errorMessage());
+            sheetState.save(path);
+            ASSERT_TRUE(waitUntil([&] { return !state.isShowingExportSheet(); }, 300000));
+        }
+    });
+    EXPECT_EQ(QImageReader(png).size(), joined);
+    QImageReader reader(jpeg);
+    EXPECT_EQ(reader.size(), joined);
+    // An eighth of the JPEG (decoded at that scale) shows the third photo where it belongs.
+    reader.setScaledSize(joined / 8);
+    const QImage eighth = reader.read();
+    ASSERT_FALSE(eighth.isNull());
+    EXPECT_NE(eighth.pixel(250, (2 * 3012 + 1500) / 8), qRgb(255, 255, 255));
+    if (growth && before > 0) {
+        const qint64 peak = before * 1024 + *growth;
+        std::printf("resident before %lld MiB, peak while loading and exporting %lld MiB\n",
+                    static_cast<long long>(before >> 10), static_cast<long long>(peak >> 20));
+        EXPECT_LT(peak, qint64(600) << 20);
+    }
 }
