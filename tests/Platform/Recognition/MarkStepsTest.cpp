@@ -38,13 +38,16 @@ TEST(MarkStepsTest, ReadEllipsesFromThreeDots) {
 }
 
 TEST(MarkStepsTest, DropStopsWithoutDotOfTheirOwn) {
-    expectRows(CorrectionSteps::dropStopsWithoutDot,
-               {
-                   {"a . read from the t", "Open Recent", "OpenRecen[t.]", "OpenRecent", menu},
-                   {"a . read past the ellipsis's dots", "Open Recent…", "OpenRecent{….}", "OpenRecent…", menu},
-                   {"a full stop", "Sure, see you at seven.", "Sure,seeyouatseven.", "Sure,seeyouatseven.", text},
-                   {"a version's dots", "Version 2.5", "Version2.5", "Version2.5", text},
-               });
+    expectRows(
+        CorrectionSteps::dropStopsWithoutDot,
+        {
+            {"a . read from the t", "Open Recent", "OpenRecen[t.]", "OpenRecent", menu},
+            {"a . read past the ellipsis's dots", "Open Recent…", "OpenRecent{….}", "OpenRecent…", menu},
+            {"a full stop", "Sure, see you at seven.", "Sure,seeyouatseven.", "Sure,seeyouatseven.", text},
+            {"a version's dots", "Version 2.5", "Version2.5", "Version2.5", text},
+            {"a , read on the edge of the C after an ellipsis", "另存为… Ctrl", "另存为…(,)Ctrl", "另存为…Ctrl", menu},
+            {"commas of their own", "Sure, see, you", "Sure,see,you", "Sure,see,you", text},
+        });
 }
 
 TEST(MarkStepsTest, DropEndMarksReadOnNoInk) {
@@ -89,6 +92,8 @@ TEST(MarkStepsTest, SettlePunctuationLookAlikes) {
                    {"a comma read right", "你好，世界", "你好，世界", "你好，世界", text},
                    {"a full stop read right", "你好。世界", "你好。世界", "你好。世界", text},
                    {"a semicolon read right", "a; b", "a;b", "a;b", text},
+                   {"a file name's dot read as ,", "photos0612.zip", "photos0612,zip", "photos0612.zip", aliased},
+                   {"a thousands separator", "Total 1,024", "Total1,024", "Total1,024", text},
                });
 }
 
@@ -138,5 +143,6 @@ TEST(MarkStepsTest, ReadPercentSignsReadAsDigits) {
                    {"a number ending in 96", "Page 1296", "Page1296", "Page1296", small},
                    {"a number ending in 0", "Build 2040", "Build2040", "Build2040", small},
                    {"one digit alone", "Page 9", "Page9", "Page9", small},
+                   {"a sign read after the digits", "Zoom 100%", "Zoom100%", "Zoom100%", small},
                });
 }

@@ -29,7 +29,7 @@ void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const LinePiece& piec
     // The boxes may lie a few pixels off their ink.
     const int reach = std::max(2, tallest / 2);
     std::erase_if(symbols, [&](const LineSymbol& s) {
-        return s.text == u"." && std::ranges::none_of(dots, [&](const QRect& dot) {
+        return (s.text == u"." || s.text == u",") && std::ranges::none_of(dots, [&](const QRect& dot) {
                    return dot.center().x() >= s.box.left() - reach && dot.center().x() <= s.box.right() + reach;
                });
     });

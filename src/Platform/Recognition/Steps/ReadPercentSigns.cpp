@@ -6,8 +6,6 @@
 #include <QFont>
 #include <QList>
 
-#include <cmath>
-
 namespace CorrectionSteps {
 namespace {
 
@@ -20,28 +18,6 @@ bool isDigit(const LineSymbol& s) {
     return s.text.size() == 1 && s.text.front().isDigit() && s.text.front().unicode() < 0x80;
 }
 
-// The least difference of "%" over the columns around the box, each font's sign as wide as its glyph
-// at the ink's height; the ink it fits best in `found`.
-double percentFit(const QImage& line, const QRect& box, QRect& found) {
-    const QRect near = GlyphComparison::inkIn(line, QRect(box.left(), 0, box.width(), line.height())).ink;
-    if (near.isEmpty()) return 1.0;
-    double best = 1.0;
-    for (const QFont& font : ScreenFonts::latin()) {
-        const int width = int(std::lround(GlyphComparison::aspectOf(QStringLiteral("%"), font) * near.height()));
-        if (width <= 0) continue;
-        for (int x = box.left() - width / 2; x <= box.left() + width / 2; ++x) {
-            const GlyphComparison::Mark mark =
-                GlyphComparison::inkIn(line, QRect(x, near.top(), width + 1, near.height()));
-            const double d = GlyphComparison::proportionateDifference(mark, QStringLiteral("%"), {font});
-            if (d < best) {
-                best = d;
-                found = mark.ink;
-            }
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -49,9 +25,10 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
     static const QString rings = QStringLiteral("0689");
     const QList<QFont>& fonts = ScreenFonts::latin();
     for (size_t end = 1; end < symbols.size() + 1; ++end) {
-        // `end` is one past a number's last digit.
+        // `end` is one past a number's last digit; a sign read after it already leaves none in it.
+        const auto after = [&] { return symbols[end].text.front(); };
         const bool numberEnds = isDigit(symbols[end - 1]) && (end == symbols.size() || symbols[end].spaceBefore ||
-                                                              !symbols[end].text.front().isLetterOrNumber());
+                                                              (!after().isLetterOrNumber() && after() != u'%'));
         if (!numberEnds) continue;
         for (size_t count = 2; count >= 1; --count) {
             // A digit at least is left before them, none of them apart.
@@ -67,9 +44,10 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
                 digitsFit += GlyphComparison::proportionateDifference(mark, symbols[k].text, fonts) / double(count);
             }
             if (!candidates) continue;
-            QRect found;
-            const double fit = percentFit(piece.image, box, found);
-            if (fit >= fitsWell || fit >= digitsFit) continue;
+            const auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
+            // The sign where the digits were read, not beside them.
+            const bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
+            if (fit >= fitsWell || fit >= digitsFit || !there) continue;
             symbols[first].text = QStringLiteral("%");
             symbols[first].box = found;
             symbols.erase(symbols.begin() + long(first + 1), symbols.begin() + long(end));
