@@ -4,8 +4,8 @@
 
 namespace CorrectionSteps {
 
-// A "." or "," read where no dot of its own stands (its box slipped onto a letter, or onto the dots of an
-// ellipsis: 另存为…,Ctrl) is dropped.
+// A "." read where no dot of its own stands (its box slipped onto a letter, or onto the dots of an ellipsis)
+// is dropped; so is a "," read so but for after Chinese (另存为…,Ctrl).
 void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const LinePiece& piece);
 
 }  // namespace CorrectionSteps
