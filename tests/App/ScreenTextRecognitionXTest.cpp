@@ -4,6 +4,7 @@
 #include "support/TextFixtures.h"
 #include "support/XTools.h"
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -156,6 +157,27 @@ TEST_F(ScreenTextRecognitionXTest, ReadsGtkDialog) {
     launch(QStringLiteral("zenity"), {QStringLiteral("--info"), QStringLiteral("--title=korvane-ocr-dialog"),
                                       QStringLiteral("--no-wrap"), QStringLiteral("--text=") + message});
     expectRead(QStringLiteral("korvane-ocr-dialog"), message + QStringLiteral("\nOK"));
+}
+
+// A Tk window (wish): labels and a button drawn by Tk's own text code through Xft.
+TEST_F(ScreenTextRecognitionXTest, ReadsTkWindow) {
+    const QStringList lines{QStringLiteral("设置：通用，高级。"), QStringLiteral("Save changes to report_2024.txt?"),
+                            QStringLiteral("正在下载 3 个文件…")};
+    QFile script(scratch_.filePath(QStringLiteral("window.tcl")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    QString tcl = QStringLiteral(
+        "wm title . korvane-ocr-tk\nwm geometry . +40+40\n"
+        "option add *Font {{DejaVu Sans} -14}\n. configure -background #f0f0f0\n");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        tcl += QStringLiteral("label .l%1 -text {%2} -background #f0f0f0\npack .l%1 -anchor w -padx 12 -pady 4\n")
+                   .arg(i)
+                   .arg(lines[i]);
+    }
+    tcl += QStringLiteral("button .ok -text Cancel\npack .ok -anchor e -padx 12 -pady 8\n");
+    script.write(tcl.toUtf8());
+    script.close();
+    launch(QStringLiteral("wish"), {script.fileName()});
+    expectRead(QStringLiteral("korvane-ocr-tk"), lines.join(u'\n') + QStringLiteral("\nCancel"));
 }
 
 namespace {

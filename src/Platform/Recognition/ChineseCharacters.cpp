@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -70,12 +71,43 @@ bool unsure(const std::vector<LineSymbol>& symbols, size_t i) {
     return isIdeograph(symbols[i].text) && (symbols[i].confidence < sure || symbols.size() == 1);
 }
 
+namespace {
+
+// A cell of one line image compared with a glyph in a list of fonts.
+struct CellKey {
+    quintptr fonts;
+    int left;
+    int width;
+    QString glyph;
+    bool operator==(const CellKey&) const = default;
+};
+
+size_t qHash(const CellKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.fonts, key.left, key.width, key.glyph);
+}
+
+// `unlike` of the ink in the cell, each cell and glyph compared once a line image: the steps search
+// the same cells for the same readings (where the engine put a character, then wider around it).
+double unlikeInCell(const QImage& line, const QRect& cell, const QString& glyph, const QList<QFont>& fonts) {
+    thread_local qint64 image = 0;
+    thread_local QHash<CellKey, double> known;
+    if (image != line.cacheKey()) {
+        image = line.cacheKey();
+        known.clear();
+    }
+    const CellKey key{quintptr(fonts.constData()), cell.left(), cell.width(), glyph};
+    if (const auto found = known.constFind(key); found != known.cend()) return *found;
+    return known[key] = unlike(GlyphComparison::inkIn(line, cell), glyph, fonts);
+}
+
+}  // namespace
+
 Fit bestFit(const QImage& line, const Cells& cells, const QString& glyph, const QList<QFont>& fonts) {
     Fit best;
     for (int width = cells.fromWidth; width <= cells.toWidth; ++width) {
         for (int left = cells.fromLeft; left <= cells.toLeft; ++left) {
             const QRect cell(left, 0, width, line.height());
-            const double d = unlike(GlyphComparison::inkIn(line, cell), glyph, fonts);
+            const double d = unlikeInCell(line, cell, glyph, fonts);
             if (d < best.difference) best = {d, cell};
         }
     }

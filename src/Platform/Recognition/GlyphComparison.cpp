@@ -416,6 +416,23 @@ double aspectOf(const QString& glyph, const QFont& font) {
     return size.isEmpty() ? 0.0 : double(size.width()) / size.height();
 }
 
+Placement placeAround(const QImage& line, const QString& glyph, const QList<QFont>& fonts, const QRect& box) {
+    const QRect around = box.adjusted(-box.width(), 0, box.width(), 0);
+    const QRect near = inkIn(line, QRect(around.left(), 0, around.width(), line.height())).ink;
+    Placement best;
+    if (near.isEmpty()) return best;
+    for (const QFont& font : fonts) {
+        const int width = int(std::lround(aspectOf(glyph, font) * near.height()));
+        if (width <= 0) continue;
+        for (int x = box.left() - width; x <= box.right(); ++x) {
+            const Mark mark = inkIn(line, QRect(x, near.top(), width + 1, near.height()));
+            const double d = proportionateDifference(mark, glyph, {font});
+            if (d < best.difference) best = {d, mark.ink};
+        }
+    }
+    return best;
+}
+
 }  // namespace GlyphComparison
 
 double GlyphComparison::difference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts) {

@@ -88,4 +88,13 @@ double difference(const Mark& mark, const QString& glyph, const QList<QFont>& fo
 double proportionateDifference(const Mark& mark, const QString& glyph, const QList<QFont>& fonts,
                                double proportionWeight = 0);
 
+// Where the glyph fits the line's ink best: a window as wide as the glyph at the height of the ink
+// around the box (the digits and capitals beside it), in each font, its left edge from a glyph's width
+// before the box to the box's right edge (an engine's box may hold any part of the mark).
+struct Placement {
+    double difference = 1.0;
+    QRect ink;  // the ink the glyph fits best
+};
+Placement placeAround(const QImage& line, const QString& glyph, const QList<QFont>& fonts, const QRect& box);
+
 }  // namespace GlyphComparison

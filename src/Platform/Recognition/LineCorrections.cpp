@@ -11,17 +11,21 @@
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
 #include "Platform/Recognition/Steps/ReadEllipses.h"
+#include "Platform/Recognition/Steps/ReadExclamationMarks.h"
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
+#include "Platform/Recognition/Steps/ReadPercentSigns.h"
 #include "Platform/Recognition/Steps/ReadSeparateKeys.h"
 #include "Platform/Recognition/Steps/ReadShortcutLetters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
 #include "Platform/Recognition/Steps/ReadTouchingKeys.h"
+#include "Platform/Recognition/Steps/ReadUnderscores.h"
 #include "Platform/Recognition/Steps/SearchDoubtfulCharacters.h"
 #include "Platform/Recognition/Steps/SettleByWords.h"
 #include "Platform/Recognition/Steps/SettleDoubtfulCharacters.h"
 #include "Platform/Recognition/Steps/SettleLetterCase.h"
 #include "Platform/Recognition/Steps/SettleLookAlikes.h"
 #include "Platform/Recognition/Steps/SettlePunctuation.h"
+#include "Platform/Recognition/Steps/SettleShortcutKeys.h"
 
 namespace LineCorrections {
 namespace {
@@ -40,18 +44,22 @@ constexpr Step order[] = {
     {"search doubtful characters", searchDoubtfulCharacters},
     {"read separate keys", readSeparateKeys},
     {"read touching keys", readTouchingKeys},
+    {"settle shortcut keys", settleShortcutKeys},
     {"read shortcut letters", readShortcutLetters},
     {"read missing characters", readMissingCharacters},
     {"drop ghost characters", dropGhostCharacters},
     {"settle by words", settleByWords},
     {"read ellipses", readEllipses},
+    {"read underscores", readUnderscores},
     {"drop stops without dot", dropStopsWithoutDot},
     {"drop end marks without ink", dropEndMarksWithoutInk},
     {"drop readings between marks", dropReadingsBetweenMarks},
     {"drop readings inside symbols", dropReadingsInsideSymbols},
+    {"read percent signs", readPercentSigns},
     {"drop repeated punctuation", dropRepeatedPunctuation},
     {"drop repeated letters", dropRepeatedLetters},
     {"read dropped end marks", readDroppedEndMarks},
+    {"read exclamation marks", readExclamationMarks},
     {"drop quotes before colons", dropQuotesBeforeColons},
     {"settle punctuation", settlePunctuation},
     {"read Chinese full stops", readChineseFullStops},

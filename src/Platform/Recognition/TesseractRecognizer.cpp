@@ -492,7 +492,8 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
         origins.append(pieces[i].topLeft() - QPoint(margin, margin));
     }
     ReadLine line;
-    line.text = TesseractRecognizer::removeSpacesBetweenCjk(texts.join(u' ').simplified());
+    // A piece may begin with the mark after the last piece's Chinese (文件 | : 磁盘).
+    line.text = TesseractRecognizer::removeSpacesBetweenCjk(fullWidthAfterCjk(texts.join(u' ').simplified()));
     line.symbols = placedSymbols(line.text, symbols, origins);
     return line;
 }

@@ -1,6 +1,7 @@
 #include "Platform/Recognition/Steps/ReadSeparateKeys.h"
 #include "Platform/Recognition/Steps/ReadShortcutLetters.h"
 #include "Platform/Recognition/Steps/ReadTouchingKeys.h"
+#include "Platform/Recognition/Steps/SettleShortcutKeys.h"
 #include "StepFixture.h"
 
 using StepFixture::expectRows;
@@ -56,4 +57,27 @@ TEST(KeyStepsTest, ReadShortcutLettersAsTheirKeyCapsShowThem) {
                    {"a word after a key", "⌘ key", "⌘key", "⌘key", large},
                    {"a letter after no key", "Tab c", "Tabc", "Tabc", large},
                });
+}
+
+// Readings write the shortcut's plus as ＋ ("+" stretches a reading over the next character there).
+TEST(KeyStepsTest, SettleShortcutKeysWrittenOut) {
+    const Style aliased{.pixelSize = 14, .smooth = false};
+    expectRows(
+        CorrectionSteps::settleShortcutKeys,
+        {
+            {"l read as I", "关闭窗口 Ctrl+W", "关闭窗口CtrI＋W", "关闭窗口Ctrl+W", menu},
+            {"in small letters", "Ctrl+Shift+W", "ctrl＋shift＋w", "Ctrl+Shift+W", menu},
+            {"the plus read as 十", "Ctrl+Shift+W", "Ctrl＋Shift十W", "Ctrl+Shift+W", aliased},
+            {"the key read as Chinese", "Ctrl+Shift+W", "Ctrl＋Shift十帘", "Ctrl+Shift+W", aliased},
+            {"the end of Shift read as 人", "另存为 Ctrl+Shift+S", "另存为Ctrl＋Shi人+＋S", "另存为Ctrl+Shift+S",
+             aliased},
+            {"a letter of Shift read as 人", "Ctrl+Shift+W", "Ctrl＋Shi人t十W", "Ctrl+Shift+W", aliased},
+            {"rl of Ctrl read as H", "另存为 Ctrl+Shift+S", "另存为ct[H]+＋Shift＋S", "另存为Ctrl+Shift+S", aliased},
+            {"the t of Shift left out", "Ctrl+Shift+S", "Ctrl＋Shif_＋S", "Ctrl+Shift+S", aliased},
+            {"a bar read after Ctrl", "Ctrl+S", "Ctrl(I)＋S", "Ctrl+S", aliased},
+            {"the plus read twice", "Ctrl+Shift+W", "Ctrl＋Shift{＋＋}W", "Ctrl+Shift+W", aliased},
+            {"read right", "Alt+F4", "Alt＋F4", "Alt+F4", menu},
+            {"a plus after no modifier", "x+y", "x十y", "x十y", menu},
+            {"a word like a modifier", "Shelf+Ctrl", "Shelf＋Ctrl", "Shelf＋Ctrl", menu},
+        });
 }

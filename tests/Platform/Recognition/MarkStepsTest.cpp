@@ -4,6 +4,9 @@
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
 #include "Platform/Recognition/Steps/ReadEllipses.h"
+#include "Platform/Recognition/Steps/ReadExclamationMarks.h"
+#include "Platform/Recognition/Steps/ReadPercentSigns.h"
+#include "Platform/Recognition/Steps/ReadUnderscores.h"
 #include "Platform/Recognition/Steps/SettlePunctuation.h"
 #include "StepFixture.h"
 
@@ -16,6 +19,8 @@ const Style menu{.pixelSize = 13, .latin = QStringLiteral("Liberation Sans")};
 const Style text{.pixelSize = 16};
 const Style kai{.pixelSize = 18, .chinese = QStringLiteral("AR PL UKai TW")};
 const Style ming{.pixelSize = 16, .chinese = QStringLiteral("AR PL UMing CN")};
+const Style small{.pixelSize = 13};
+const Style aliased{.pixelSize = 14, .smooth = false};
 
 }  // namespace
 
@@ -33,13 +38,16 @@ TEST(MarkStepsTest, ReadEllipsesFromThreeDots) {
 }
 
 TEST(MarkStepsTest, DropStopsWithoutDotOfTheirOwn) {
-    expectRows(CorrectionSteps::dropStopsWithoutDot,
-               {
-                   {"a . read from the t", "Open Recent", "OpenRecen[t.]", "OpenRecent", menu},
-                   {"a . read past the ellipsis's dots", "Open Recent…", "OpenRecent{….}", "OpenRecent…", menu},
-                   {"a full stop", "Sure, see you at seven.", "Sure,seeyouatseven.", "Sure,seeyouatseven.", text},
-                   {"a version's dots", "Version 2.5", "Version2.5", "Version2.5", text},
-               });
+    expectRows(
+        CorrectionSteps::dropStopsWithoutDot,
+        {
+            {"a . read from the t", "Open Recent", "OpenRecen[t.]", "OpenRecent", menu},
+            {"a . read past the ellipsis's dots", "Open Recent…", "OpenRecent{….}", "OpenRecent…", menu},
+            {"a full stop", "Sure, see you at seven.", "Sure,seeyouatseven.", "Sure,seeyouatseven.", text},
+            {"a version's dots", "Version 2.5", "Version2.5", "Version2.5", text},
+            {"a , read on the edge of the C after an ellipsis", "另存为… Ctrl", "另存为…(,)Ctrl", "另存为…Ctrl", menu},
+            {"commas of their own", "Sure, see, you", "Sure,see,you", "Sure,see,you", text},
+        });
 }
 
 TEST(MarkStepsTest, DropEndMarksReadOnNoInk) {
@@ -49,6 +57,8 @@ TEST(MarkStepsTest, DropEndMarksReadOnNoInk) {
                    {"a comma of its own", "你好，", "你好，", "你好，", text},
                    {"a question mark of its own", "吃饭吗？", "吃饭吗？", "吃饭吗？", text},
                    {"a stop after Latin", "Done", "Done(.)", "Done.", text},
+                   {"a full-width comma past a key's letter", "关闭 Ctrl W", "关闭CtrlW(，)", "关闭CtrlW", text},
+                   {"a full-width comma of its own after Latin", "按 W，", "按W，", "按W，", text},
                });
 }
 
@@ -82,6 +92,8 @@ TEST(MarkStepsTest, SettlePunctuationLookAlikes) {
                    {"a comma read right", "你好，世界", "你好，世界", "你好，世界", text},
                    {"a full stop read right", "你好。世界", "你好。世界", "你好。世界", text},
                    {"a semicolon read right", "a; b", "a;b", "a;b", text},
+                   {"a file name's dot read as ,", "photos0612.zip", "photos0612,zip", "photos0612.zip", aliased},
+                   {"a thousands separator", "Total 1,024", "Total1,024", "Total1,024", text},
                });
 }
 
@@ -95,5 +107,42 @@ TEST(MarkStepsTest, ReadChineseFullStopsFromTheirRing) {
                    {"a dot after Latin", "Done.", "Done.", "Done.", text},
                    {"a degree sign", "温度 30°", "温度30°", "温度30°", text},
                    {"read right", "高级。", "高级。", "高级。", text},
+               });
+}
+
+TEST(MarkStepsTest, ReadUnderscoresTakenForSpaces) {
+    expectRows(
+        CorrectionSteps::readUnderscores,
+        {
+            {"a file name's underscore", "photos_0612.zip", "photos_0612.zip", "photos_0612.zip", small},
+            {"aliased", "照片在 photos_0612.zip 里", "照片在photos_0612.zip里", "照片在photos_0612.zip里", aliased},
+            {"a hyphen at mid height", "photos-0612", "photos-0612", "photos-0612", small},
+            {"descenders beside a space", "gypsy jog", "gypsyjog", "gypsyjog", text},
+            {"a full stop", "report.pdf", "report.pdf", "report.pdf", small},
+        });
+}
+
+TEST(MarkStepsTest, ReadExclamationMarksReadAsBars) {
+    expectRows(CorrectionSteps::readExclamationMarks,
+               {
+                   {"！ after Chinese read as 1", "收到，谢谢！", "收到，谢谢1", "收到，谢谢！", text},
+                   {"！ read as l (aliased)", "收到，谢谢！", "收到，谢谢l", "收到，谢谢！", aliased},
+                   {"! read as l", "Done!", "Donel", "Done!", text},
+                   {"a 1 and an l read right", "Build 1 full", "Build1full", "Build1full", text},
+                   {"a 1 before a full stop", "Step 1.", "Step1.", "Step1.", text},
+                   {"an i", "Wiki", "Wiki", "Wiki", text},
+               });
+}
+
+TEST(MarkStepsTest, ReadPercentSignsReadAsDigits) {
+    expectRows(CorrectionSteps::readPercentSigns,
+               {
+                   {"% read as 96", "缩放比例：125%", "缩放比例：125[96]", "缩放比例：125%", small},
+                   {"% read as 9", "Zoom 125%", "Zoom1259", "Zoom125%", small},
+                   {"% read as 96 (aliased)", "缩放比例：125%", "缩放比例：125[96]", "缩放比例：125%", aliased},
+                   {"a number ending in 96", "Page 1296", "Page1296", "Page1296", small},
+                   {"a number ending in 0", "Build 2040", "Build2040", "Build2040", small},
+                   {"one digit alone", "Page 9", "Page9", "Page9", small},
+                   {"a sign read after the digits", "Zoom 100%", "Zoom100%", "Zoom100%", small},
                });
 }

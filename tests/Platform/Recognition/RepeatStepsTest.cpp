@@ -29,6 +29,7 @@ TEST(RepeatStepsTest, DropReadingsInsideSymbols) {
     expectRows(CorrectionSteps::dropReadingsInsideSymbols,
                {
                    {"a digit read inside % before it", "Zoom 100%", "Zoom100[9%]", "Zoom100%", menu},
+                   {"% read twice from its halves", "Zoom 100%", "Zoom100[%%]", "Zoom100%", menu},
                    {"a digit read inside % after it", "Zoom 100%", "Zoom100[%6]", "Zoom100%", menu},
                    {"a letter inside &", "A & B", "A[&8]B", "A&B", text},
                    {"read right", "Zoom 100%", "Zoom100%", "Zoom100%", menu},
@@ -40,6 +41,7 @@ TEST(RepeatStepsTest, DropRepeatedPunctuation) {
     expectRows(CorrectionSteps::dropRepeatedPunctuation,
                {
                    {"a comma read twice", "你好，世界", "你好{，,}世界", "你好，世界", text},
+                   {"a comma read from an ellipsis's last dot", "打开… Ctrl", "打开[…,]Ctrl", "打开…Ctrl", menu},
                    {"a stop read twice", "Done.", "Done{..}", "Done.", text},
                    {"two marks of their own", "Wait?!", "Wait?!", "Wait?!", text},
                    {"an ellipsis's dots read right", "a... b", "a...b", "a...b", text},

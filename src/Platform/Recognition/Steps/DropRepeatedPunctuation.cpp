@@ -28,7 +28,13 @@ void dropRepeatedPunctuation(std::vector<LineSymbol>& symbols, const LinePiece& 
         const LineSymbol &a = symbols[i], &b = symbols[i + 1];
         if (!isPunctuation(a) || !isPunctuation(b) || b.spaceBefore) continue;
         const size_t run = nearestRun(runs, middle(a.box));
-        if (nearestRun(runs, middle(b.box)) == run && small(run)) symbols.erase(symbols.begin() + long(i) + 1);
+        const size_t other = nearestRun(runs, middle(b.box));
+        // An ellipsis's box holds its three dots: a mark read from its last one ("…,") is one more.
+        const bool withinFirst = runs[other].first >= a.box.left() && runs[other].second <= a.box.right() + 1;
+        if ((other == run || withinFirst) && small(other)) {
+            symbols.erase(symbols.begin() + long(i) + 1);
+            --i;  // the next mark may be one more
+        }
     }
 }
 

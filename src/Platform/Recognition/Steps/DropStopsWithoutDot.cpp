@@ -3,6 +3,7 @@
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/InkComponents.h"
 #include "Platform/Recognition/MarkShape.h"
+#include "Platform/Recognition/SymbolKinds.h"
 
 #include <QList>
 
@@ -28,11 +29,16 @@ void dropStopsWithoutDot(std::vector<LineSymbol>& symbols, const LinePiece& piec
     });
     // The boxes may lie a few pixels off their ink.
     const int reach = std::max(2, tallest / 2);
-    std::erase_if(symbols, [&](const LineSymbol& s) {
-        return s.text == u"." && std::ranges::none_of(dots, [&](const QRect& dot) {
-                   return dot.center().x() >= s.box.left() - reach && dot.center().x() <= s.box.right() + reach;
-               });
-    });
+    for (size_t i = symbols.size(); i-- > 0;) {
+        const LineSymbol& s = symbols[i];
+        // A comma after Chinese is a full-width one, which some fonts centre in its square (AR PL).
+        const bool comma = s.text == u"," && (i == 0 || !SymbolKinds::isCjk(symbols[i - 1]));
+        if (s.text != u"." && !comma) continue;
+        const bool onDot = std::ranges::any_of(dots, [&](const QRect& dot) {
+            return dot.center().x() >= s.box.left() - reach && dot.center().x() <= s.box.right() + reach;
+        });
+        if (!onDot) symbols.erase(symbols.begin() + long(i));
+    }
 }
 
 }  // namespace CorrectionSteps

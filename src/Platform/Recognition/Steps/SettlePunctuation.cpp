@@ -3,6 +3,7 @@
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/InkComponents.h"
 #include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/SymbolKinds.h"
 
 #include <QList>
 
@@ -90,6 +91,21 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const LinePiece& piece)
                 break;
             }
         }
+    }
+    // A comma between letters or digits, no space either side (a file name's dot: photos_0612,zip),
+    // without a tail is a full stop; a thousands separator has its tail.
+    for (size_t i = 1; i + 1 < symbols.size(); ++i) {
+        if (symbols[i].text != u"," || symbols[i].spaceBefore || symbols[i + 1].spaceBefore ||
+            !SymbolKinds::isLetterOrDigit(symbols[i - 1]) || !SymbolKinds::isLetterOrDigit(symbols[i + 1])) {
+            continue;
+        }
+        const GlyphComparison::Mark mark = lowRunNear(symbols[i].box.center().x());
+        const QRect before = GlyphComparison::markIn(line, symbols[i - 1].box).ink;
+        const QRect after = GlyphComparison::markIn(line, symbols[i + 1].box).ink;
+        if (mark.image.isNull() || before.isEmpty() || after.isEmpty()) continue;
+        // On the baseline (the lower of the neighbours' bottoms: one may have a descender).
+        const bool onBaseline = mark.ink.bottom() <= std::min(before.bottom(), after.bottom());
+        if (onBaseline && !tailed(line, mark.ink)) symbols[i].text = QStringLiteral(".");
     }
 }
 

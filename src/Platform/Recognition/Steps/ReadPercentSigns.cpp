@@ -1,0 +1,60 @@
+#include "Platform/Recognition/Steps/ReadPercentSigns.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/ScreenFonts.h"
+
+#include <QFont>
+#include <QList>
+
+namespace CorrectionSteps {
+namespace {
+
+// Thresholds, each with the reason for its value.
+// The sign's glyph fits its own mark under 0.2 in the screen fonts (as for the step dropping
+// readings inside symbols); digits run together fit it worse.
+constexpr double fitsWell = 0.2;
+
+bool isDigit(const LineSymbol& s) {
+    return s.text.size() == 1 && s.text.front().isDigit() && s.text.front().unicode() < 0x80;
+}
+
+}  // namespace
+
+void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
+    // The rings of a percent sign read as these.
+    static const QString rings = QStringLiteral("0689");
+    const QList<QFont>& fonts = ScreenFonts::latin();
+    for (size_t end = 1; end < symbols.size() + 1; ++end) {
+        // `end` is one past a number's last digit; a sign read after it already leaves none in it.
+        const auto after = [&] { return symbols[end].text.front(); };
+        const bool numberEnds = isDigit(symbols[end - 1]) && (end == symbols.size() || symbols[end].spaceBefore ||
+                                                              (!after().isLetterOrNumber() && after() != u'%'));
+        if (!numberEnds) continue;
+        for (size_t count = 2; count >= 1; --count) {
+            // A digit at least is left before them, none of them apart.
+            if (end < count + 1) continue;
+            const size_t first = end - count;
+            bool candidates = isDigit(symbols[first - 1]) && !symbols[first].spaceBefore;
+            QRect box;
+            double digitsFit = 0;
+            for (size_t k = first; k < end && candidates; ++k) {
+                candidates = rings.contains(symbols[k].text) && (k == first || !symbols[k].spaceBefore);
+                box |= symbols[k].box;
+                const GlyphComparison::Mark mark = GlyphComparison::markIn(piece.image, symbols[k].box);
+                digitsFit += GlyphComparison::proportionateDifference(mark, symbols[k].text, fonts) / double(count);
+            }
+            if (!candidates) continue;
+            const auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
+            // The sign where the digits were read, not beside them.
+            const bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
+            if (fit >= fitsWell || fit >= digitsFit || !there) continue;
+            symbols[first].text = QStringLiteral("%");
+            symbols[first].box = found;
+            symbols.erase(symbols.begin() + long(first + 1), symbols.begin() + long(end));
+            end = first + 1;
+            break;
+        }
+    }
+}
+
+}  // namespace CorrectionSteps
