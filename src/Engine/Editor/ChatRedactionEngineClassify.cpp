@@ -68,6 +68,12 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         if (!covered) sorted.push_back(square);
     }
     std::ranges::stable_sort(sorted, std::greater<>(), &QRectF::width);
+    // Selected avatars and the index of the name found beside each.
+    struct Named {
+        QRectF square;
+        std::size_t name;
+    };
+    std::vector<Named> named;
 
     for (std::size_t index = 0; index < sorted.size(); ++index) {
         const QRectF& square = sorted[index];
@@ -143,6 +149,28 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         });
         result.push_back(
             makeRegion(ChatIdentity::name, best->rect, best->text, selected && (textRight || messageBelow)));
+        if (selected) named.push_back({square, result.size() - 1});
+    }
+    // A chat program sets every sender's name at the same place beside the avatar: a name left
+    // waiting only for want of a message line below (a photo sent) is taken when it stands where a
+    // taken name stands beside its own avatar of the same size.
+    const auto offset = [&](const Named& n) {
+        return result[n.name].rect.topLeft() - QPointF(n.square.right(), n.square.top());
+    };
+    for (const Named& waiting : named) {
+        ChatRegion& name = result[waiting.name];
+        if (name.selected) continue;
+        const double sw = waiting.square.width();
+        const bool placed = std::ranges::any_of(named, [&](const Named& taken) {
+            const QPointF d = offset(taken) - offset(waiting);
+            return result[taken.name].selected && std::abs(taken.square.width() - sw) < 0.12 * sw &&
+                   std::abs(taken.square.center().x() - waiting.square.center().x()) < 0.15 * sw &&
+                   std::abs(d.x()) < 0.1 * sw && std::abs(d.y()) < 0.1 * sw;
+        });
+        if (placed) {
+            name.selected = true;
+            name.pending = false;
+        }
     }
 }
 
