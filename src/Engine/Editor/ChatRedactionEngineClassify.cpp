@@ -245,7 +245,9 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
         double base = 0;
         if (portrait) {
             base = (centred ? 3 : 0) + (r.left() < scope.left() + 0.23 * scope.width() ? 2 : 0);
-        } else if (middleBand) {
+        } else if (middleBand || avatarBelow) {
+            // A desktop program sets the title at the left of the chat beside its conversation
+            // list, above the column of the chat's avatars: as telling as a title in the middle.
             base = avatarBelow ? (centred ? 8 : 5) : (centred ? 3 : 0);
         } else {
             base = centred ? 0 : -3;

@@ -66,7 +66,7 @@ int colorKey(const uchar* pixel) { return pixel[0] * 65536 + pixel[1] * 256 + pi
 // The blob's box grown over the picture's shading that comes close to the ground: a gradient
 // through the ground's tone (a light grey avatar on a light grey page) leaves a corner of the
 // picture out of the blob. A side moves out while the next line along it still differs from the
-// ground in a third of its pixels, by a quarter of a side at most.
+// ground in a sixth of its pixels (a round picture's side is short), by a quarter of a side at most.
 Blob grownOverShading(const Blob& blob, const uchar* bytes, qsizetype bytesPerRow, int W, int H) {
     constexpr int faint = 6;
     // The ground is what most surrounds the blob (a side panel's tone, not the page's).
@@ -90,12 +90,12 @@ Blob grownOverShading(const Blob& blob, const uchar* bytes, qsizetype bytesPerRo
     const auto column = [&](int x) {
         int n = 0;
         for (int y = top; y <= bottom; ++y) n += differs(x, y);
-        return 3 * n >= bottom - top + 1;
+        return 6 * n >= bottom - top + 1;
     };
     const auto row = [&](int y) {
         int n = 0;
         for (int x = left; x <= right; ++x) n += differs(x, y);
-        return 3 * n >= right - left + 1;
+        return 6 * n >= right - left + 1;
     };
     const int reach = std::max(1, std::max(blob.width, blob.height) / 4);
     for (int step = 0; step < reach; ++step) {

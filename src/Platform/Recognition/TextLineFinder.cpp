@@ -551,6 +551,28 @@ void withEnclosures(InkLine& line, const QList<QRect>& frames) {
     }
 }
 
+// Leaves out of a line the specks far beyond its other marks, which only stretch its box: a bit of
+// a faint outline (a round avatar's rim) in the line's rows. A full stop stands close to its word.
+void dropStraySpecks(InkLine& line) {
+    constexpr int speck = 2;
+    const auto isSpeck = [](const QRect& box) { return box.width() <= speck && box.height() <= speck; };
+    if (std::ranges::all_of(line.marks, isSpeck)) return;
+    const int far = line.box.height();
+    const auto stray = [&](const QRect& box) {
+        return isSpeck(box) && std::ranges::none_of(line.marks, [&](const QRect& other) {
+                   return other != box && std::max(other.left() - box.right(), box.left() - other.right()) <= far;
+               });
+    };
+    if (!std::ranges::any_of(line.marks, stray)) return;
+    QList<QRect> kept;
+    for (const QRect& box : line.marks) {
+        if (!stray(box)) kept.append(box);
+    }
+    line.marks = kept;
+    line.box = {};
+    for (const QRect& box : kept) line.box |= box;
+}
+
 // Whether a line's box is part of a picture (lit windows in a photo, leaves, a pattern), not text:
 // text stands on a flat ground, so away from its strokes' edges neighbouring pixels are mostly
 // equal (ground beside ground, ink beside ink), and one tone, the ground's, fills much of the box.
@@ -663,7 +685,10 @@ QList<InkLine> findInkLines(const QImage& grey) {
     QList<QRect> frames;
     const QList<QRect> text = textMarks(grey, std::move(marks), m, frames);
     if (!text.isEmpty()) readLines(text, m, lines);
-    for (InkLine& line : lines) withEnclosures(line, frames);
+    for (InkLine& line : lines) {
+        dropStraySpecks(line);
+        withEnclosures(line, frames);
+    }
     erase_if(lines, [&](const InkLine& line) { return photoLike(grey, line.box); });
     return lines;
 }
