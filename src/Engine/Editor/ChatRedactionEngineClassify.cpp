@@ -151,6 +151,22 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             makeRegion(ChatIdentity::name, best->rect, best->text, selected && (textRight || messageBelow)));
         if (selected) named.push_back({square, result.size() - 1});
     }
+    // A picture in a column of taken avatars of its size is one of them, though nothing is written
+    // beside it (a photo sent) and the column stands inside the window (a desktop chat beside its
+    // conversation list) rather than at its side.
+    for (ChatRegion& avatar : result) {
+        if (avatar.kind != ChatIdentity::avatar || avatar.selected) continue;
+        const double sw = avatar.rect.width();
+        const auto taken = std::ranges::count_if(result, [&](const ChatRegion& other) {
+            return other.kind == ChatIdentity::avatar && other.selected &&
+                   std::abs(other.rect.center().x() - avatar.rect.center().x()) < 0.15 * sw &&
+                   std::abs(other.rect.width() - sw) < 0.12 * sw;
+        });
+        if (taken >= 2) {
+            avatar.selected = true;
+            avatar.pending = false;
+        }
+    }
     // A chat program sets every sender's name at the same place beside the avatar: a name left
     // waiting only for want of a message line below (a photo sent) is taken when it stands where a
     // taken name stands beside its own avatar of the same size.
