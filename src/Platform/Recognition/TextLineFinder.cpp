@@ -664,8 +664,11 @@ QList<InkLine> findInkLines(const QImage& grey) {
             solids.append(box.adjusted(-2, -2, 2, 2));
         return true;
     });
+    // Filled shapes that are a picture's: one lying on another picture (a figure on an avatar), or
+    // one of a figure's head and shoulders, stacked close. A filled symbol of text (● ■) stands on
+    // the ground alone.
+    std::vector<QRect> filled;
     for (const Mark& mark : marks) {
-        // A counter inside a glyph's box has the ink around it, not the ground.
         const std::optional<int> tone = solid(grey, mark.box);
         if (!tone) continue;
         // A glyph's counter looks the same from inside: ink around the ground's tone. What holds
@@ -676,8 +679,23 @@ QList<InkLine> findInkLines(const QImage& grey) {
                 (!holder || holder->box.contains(other.box)))
                 holder = &other;
         }
-        if (!holder || std::abs(groundAround(grey, holder->box) - *tone) > edgeStep)
+        if (!holder) {
+            filled.push_back(mark.box);
+        } else if (std::abs(groundAround(grey, holder->box) - *tone) > edgeStep) {
             solids.append(mark.box.adjusted(-2, -2, 2, 2));
+        }
+    }
+    for (const QRect& box : filled) {
+        for (const QRect& other : filled) {
+            const int gap = std::max(other.top() - box.bottom(), box.top() - other.bottom());
+            if (other == box || other.left() > box.right() || box.left() > other.right() || gap < 0 ||
+                4 * gap > std::min(box.height(), other.height()))
+                continue;
+            // The picture reaches a little beyond its figure: bits of its rim go too.
+            const QRect figure = box | other;
+            const int rim = 3 * std::max(figure.width(), figure.height()) / 10;
+            solids.append(figure.adjusted(-rim, -rim, rim, rim));
+        }
     }
     std::erase_if(marks, [&](const Mark& mark) {
         return std::ranges::any_of(solids, [&](const QRect& s) { return s.contains(mark.box); });
