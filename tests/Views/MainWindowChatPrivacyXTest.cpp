@@ -40,6 +40,25 @@ bool clickOn(const QWidget* widget) {
 
 void press(const char* keys) { xdotool({"key", keys}); }
 
+// The editor window with `source` opened through the open panel and the blur tool taken, its
+// inspector showing the chat privacy entry; null when it could not get there.
+EditorInspectorView* openWithBlurTool(KorvaneAppState& state, MainWindow& window, const QString& source) {
+    state.setMode(AppMode::editor);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window, 20000)) return nullptr;
+    // The file chosen in the open panel.
+    state.runOpenPanel = [source](const OpenPanelRequest&) { return QList<QUrl>{QUrl::fromLocalFile(source)}; };
+    press("ctrl+o");
+    if (!waitUntil([&] { return !state.editorVM().displayedImage().isNull(); }, 60000)) return nullptr;
+    press("b");
+    auto* inspector = window.findChild<EditorInspectorView*>();
+    if (!inspector ||
+        !waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }))
+        return nullptr;
+    return inspector;
+}
+
 }  // namespace
 
 TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
@@ -51,20 +70,9 @@ TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
 
     KorvaneAppState state(false);
     MainWindow window(state);
-    state.setMode(AppMode::editor);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
-    // The file chosen in the open panel.
-    state.runOpenPanel = [&](const OpenPanelRequest&) { return QList<QUrl>{QUrl::fromLocalFile(source)}; };
-    EditorViewModel& editor = state.editorVM();
-
-    press("ctrl+o");
-    ASSERT_TRUE(waitUntil([&] { return !editor.displayedImage().isNull(); }, 20000));
-    press("b");
-    auto* inspector = window.findChild<EditorInspectorView*>();
+    EditorInspectorView* inspector = openWithBlurTool(state, window, source);
     ASSERT_NE(inspector, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }));
+    EditorViewModel& editor = state.editorVM();
     ASSERT_TRUE(clickOn(inspector->chatReviewEntry()));
     ASSERT_TRUE(waitUntil([&] { return editor.chatReview() != nullptr; }));
 
@@ -117,27 +125,21 @@ TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
 
     KorvaneAppState state(false);
     MainWindow window(state);
-    state.setMode(AppMode::editor);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
-    state.runOpenPanel = [&](const OpenPanelRequest&) { return QList<QUrl>{QUrl::fromLocalFile(source)}; };
-    EditorViewModel& editor = state.editorVM();
-    press("ctrl+o");
-    ASSERT_TRUE(waitUntil([&] { return !editor.displayedImage().isNull(); }, 60000));
-    press("b");
-    auto* inspector = window.findChild<EditorInspectorView*>();
+    EditorInspectorView* inspector = openWithBlurTool(state, window, source);
     ASSERT_NE(inspector, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }));
+    EditorViewModel& editor = state.editorVM();
 
     // The event loop's longest hold: the gap between ticks of a 10 ms timer, less the 10 ms.
     QElapsedTimer clock;
-    qint64 last = 0, longest = 0;
+    qint64 last = 0, longest = 0, longestAt = 0;
     QTimer ticker;
     ticker.setInterval(10);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longest = std::max(longest, now - last - 10);
+        if (now - last - 10 > longest) {
+            longest = now - last - 10;
+            longestAt = now;
+        }
         last = now;
     });
     const QPoint canvas = window.mapToGlobal(window.rect().center());
@@ -178,11 +180,12 @@ TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
     longest = 0;
     last = clock.elapsed();
     ASSERT_TRUE(waitUntil(scanDone, 900000));
+    const qint64 doneAt = clock.elapsed();
     QTest::qWait(200);
     EXPECT_FALSE(editor.chatReview()->regions().empty());
     std::printf("tall capture: left after %lld ms; longest hold %lld ms while scanning and leaving, %lld ms over a "
-                "whole scan and its result (%d pointer moves)\n",
-                leftAfter, longestWhileLeaving, longest, pointerMoves);
+                "whole scan and its result, %lld ms before the result was seen (%d pointer moves)\n",
+                leftAfter, longestWhileLeaving, longest, doneAt - longestAt, pointerMoves);
     constexpr qint64 blocking = 1000;
     EXPECT_LT(longestWhileLeaving, blocking);
     EXPECT_LT(longest, blocking);
