@@ -363,9 +363,8 @@ QList<QRect> textMarks(const QImage& grey, std::vector<Mark> marks, int m, QList
         const QRect reach = box.adjusted(-2, -2, 2, 2);
         std::vector<std::size_t> pieces;
         for (std::size_t j = 0; j < marks.size(); ++j) {
-            if (j != i && (shading ? reach.contains(marks[j].box)
-                                   : marks[j].box.height() < box.height() / 2 &&
-                                         (reach.contains(marks[j].box) || near(marks[i], marks[j])))) {
+            if (j != i && (shading || marks[j].box.height() < box.height() / 2) &&
+                (reach.contains(marks[j].box) || near(marks[i], marks[j]))) {
                 pieces.push_back(j);
             }
         }
