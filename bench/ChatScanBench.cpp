@@ -13,6 +13,11 @@
 //   reading), the first step of recognition.
 // - BM_SimilarAvatars/side: the similar-avatar search over the tall image with a noise seed of
 //   18, 40 and 150 px (steps 1, 2 and 6), three copies pasted into it.
+// - BM_PhoneScan and BM_PhoneTesseractCommand: the whole chat scan of a generated 1170 × 2532 phone
+//   group chat (tests/support/ChatSet.h: avatars in both columns, names, timestamps, emoji, a
+//   photo), warm recogniser, against the `tesseract` command (chi_sim+chi_tra+eng, its default page
+//   segmentation) reading the same image from a PNG in /tmp: process start, model loading, reading
+//   and writing its text, as a user running the command would. Goal: scan ≤ 0.5 × the command.
 // The process's peak resident memory is printed at the end.
 #include "Engine/Editor/ChatRedactionEngine.h"
 #include "Engine/ImageIOHelper.h"
@@ -20,8 +25,11 @@
 #include "Platform/Recognition/TesseractRecognizer.h"
 #include "Platform/Recognition/TextLineFinder.h"
 #include "support/ChatScreenshots.h"
+#include "support/ChatSet.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -110,6 +118,35 @@ void BM_SimilarAvatars(benchmark::State& state) {
     }
 }
 
+const QImage& phoneChat() {
+    static const QImage image = ImageIOHelper::normalize(ChatSet::make(ChatSet::specs().front()).image);
+    return image;
+}
+
+void BM_PhoneScan(benchmark::State& state) {
+    const QImage& image = phoneChat();
+    ChatRedactionEngine::scan(recognizer(), image, QRectF(image.rect()), {});  // warm
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ChatRedactionEngine::scan(recognizer(), image, QRectF(image.rect()), {}));
+    }
+}
+
+void BM_PhoneTesseractCommand(benchmark::State& state) {
+    const QString png = QDir::temp().filePath(QStringLiteral("korvane-chat-bench.png"));
+    phoneChat().save(png);
+    for (auto _ : state) {
+        QProcess tesseract;
+        tesseract.start(QStringLiteral("tesseract"),
+                        {png, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("chi_sim+chi_tra+eng")});
+        if (!tesseract.waitForFinished(600'000) || tesseract.exitCode() != 0) {
+            state.SkipWithError("the tesseract command failed");
+            break;
+        }
+        benchmark::DoNotOptimize(tesseract.readAllStandardOutput());
+    }
+    QFile::remove(png);
+}
+
 double peakMB() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -121,6 +158,8 @@ double peakMB() {
 
 }  // namespace
 
+BENCHMARK(BM_PhoneScan)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PhoneTesseractCommand)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Scan)->Arg(2532)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RecognitionOnly)->Arg(2532)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ShapesAndClassification)->Arg(2532)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -11,13 +11,16 @@
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Editor/ChatReviewPage.h"
 #include "Views/Editor/EditorInspectorView.h"
+#include "Views/Editor/InspectorDetailPage.h"
 #include "Views/MainWindow.h"
 #include "Views/MainWindowView.h"
 #include "support/ChatScreenshots.h"
 #include "support/TempDir.h"
 #include "support/XTools.h"
 
+#include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <QTest>
 #include <QUrl>
 
@@ -37,6 +40,25 @@ bool clickOn(const QWidget* widget) {
 
 void press(const char* keys) { xdotool({"key", keys}); }
 
+// The editor window with `source` opened through the open panel and the blur tool taken, its
+// inspector showing the chat privacy entry; null when it could not get there.
+EditorInspectorView* openWithBlurTool(KorvaneAppState& state, MainWindow& window, const QString& source) {
+    state.setMode(AppMode::editor);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window, 20000)) return nullptr;
+    // The file chosen in the open panel.
+    state.runOpenPanel = [source](const OpenPanelRequest&) { return QList<QUrl>{QUrl::fromLocalFile(source)}; };
+    press("ctrl+o");
+    if (!waitUntil([&] { return !state.editorVM().displayedImage().isNull(); }, 60000)) return nullptr;
+    press("b");
+    auto* inspector = window.findChild<EditorInspectorView*>();
+    if (!inspector ||
+        !waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }))
+        return nullptr;
+    return inspector;
+}
+
 }  // namespace
 
 TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
@@ -48,20 +70,9 @@ TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
 
     KorvaneAppState state(false);
     MainWindow window(state);
-    state.setMode(AppMode::editor);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
-    // The file chosen in the open panel.
-    state.runOpenPanel = [&](const OpenPanelRequest&) { return QList<QUrl>{QUrl::fromLocalFile(source)}; };
-    EditorViewModel& editor = state.editorVM();
-
-    press("ctrl+o");
-    ASSERT_TRUE(waitUntil([&] { return !editor.displayedImage().isNull(); }, 20000));
-    press("b");
-    auto* inspector = window.findChild<EditorInspectorView*>();
+    EditorInspectorView* inspector = openWithBlurTool(state, window, source);
     ASSERT_NE(inspector, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }));
+    EditorViewModel& editor = state.editorVM();
     ASSERT_TRUE(clickOn(inspector->chatReviewEntry()));
     ASSERT_TRUE(waitUntil([&] { return editor.chatReview() != nullptr; }));
 
@@ -99,4 +110,83 @@ TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
     EXPECT_EQ(reading.namesStillRead, QStringList());
     EXPECT_EQ(reading.messagesLost, QStringList());
     EXPECT_GE(reading.messagesReadBefore, int(shot.messages.size()) / 2);
+}
+
+// A scrolling capture 20,000 rows tall: the scan works off the interface thread, so the window goes
+// on answering (the pointer moving over the canvas, timers firing) while it runs and when its result
+// comes; leaving the review mid-scan stops it and applies nothing. The longest the event loop was
+// held is printed; the bound here only catches a scan run on the interface thread (tens of
+// seconds), not a slow machine (the speed itself is the benchmark's).
+TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
+    TempHome home;
+    const QImage tall = ChatScreenshots::make(ChatScreenshots::Layout::bubbles, {1170, 20000}).image;
+    const QString source = home.file(QStringLiteral("tall.png"));
+    ASSERT_TRUE(tall.save(source));
+
+    KorvaneAppState state(false);
+    MainWindow window(state);
+    EditorInspectorView* inspector = openWithBlurTool(state, window, source);
+    ASSERT_NE(inspector, nullptr);
+    EditorViewModel& editor = state.editorVM();
+
+    // The event loop's longest hold: the gap between ticks of a 10 ms timer, less the 10 ms.
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0, longestAt = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (now - last - 10 > longest) {
+            longest = now - last - 10;
+            longestAt = now;
+        }
+        last = now;
+    });
+    const QPoint canvas = window.mapToGlobal(window.rect().center());
+    int pointerMoves = 0;
+    const auto scanDone = [&] {
+        // The pointer crosses the canvas all along: X events to answer.
+        movePointer(canvas + QPoint(pointerMoves++ % 40, 0));
+        return editor.chatReview() && !editor.chatReview()->busy();
+    };
+
+    // Left mid-scan: the review goes at once, the scan stops, nothing is covered.
+    ASSERT_TRUE(clickOn(inspector->chatReviewEntry()));
+    ASSERT_TRUE(waitUntil([&] { return editor.chatReview() != nullptr; }));
+    clock.start();
+    ticker.start();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        scanDone();
+        return editor.chatReview()->progress() > 0.2;
+        },
+        600000));
+    ASSERT_TRUE(editor.chatReview()->busy());
+    auto* page = window.findChild<InspectorDetailPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(clickOn(page->backButton()));
+    ASSERT_TRUE(waitUntil([&] { return editor.chatReview() == nullptr; }));
+    const qint64 leftAfter = clock.elapsed();
+    const auto annotations = [&] { return editor.document() ? editor.document()->annotations.size() : 0; };
+    const auto before = annotations();
+    QTest::qWait(3000);
+    EXPECT_EQ(annotations(), before);
+    const qint64 longestWhileLeaving = longest;
+
+    // Scanned to the end: the window answers throughout, the result included.
+    ASSERT_TRUE(waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }));
+    ASSERT_TRUE(clickOn(inspector->chatReviewEntry()));
+    ASSERT_TRUE(waitUntil([&] { return editor.chatReview() != nullptr; }));
+    longest = 0;
+    last = clock.elapsed();
+    ASSERT_TRUE(waitUntil(scanDone, 900000));
+    const qint64 doneAt = clock.elapsed();
+    QTest::qWait(200);
+    EXPECT_FALSE(editor.chatReview()->regions().empty());
+    std::printf("tall capture: left after %lld ms; longest hold %lld ms while scanning and leaving, %lld ms over a "
+                "whole scan and its result, %lld ms before the result was seen (%d pointer moves)\n",
+                leftAfter, longestWhileLeaving, longest, doneAt - longestAt, pointerMoves);
+    constexpr qint64 blocking = 1000;
+    EXPECT_LT(longestWhileLeaving, blocking);
+    EXPECT_LT(longest, blocking);
 }

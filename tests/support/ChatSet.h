@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <random>
 #include <vector>
@@ -172,7 +173,9 @@ inline void drawAvatar(QPainter& painter, const QRect& rect, int person, bool ro
     painter.restore();
 }
 
-inline Chat make(const Spec& kind) {
+// `variant` 0 is the set as tuned on; others rotate who says what and vary the avatars' size and
+// the text's, for a check on images never looked at while tuning.
+inline Chat make(const Spec& kind, int variant = 0) {
     const bool phone = kind.device != Device::desktop;
     const QSize size = kind.device == Device::phone  ? QSize(1170, 2532)
                        : kind.device == Device::tall ? QSize(1170, 8000)
@@ -184,12 +187,14 @@ inline Chat make(const Spec& kind) {
     const QColor theirs = kind.dark ? QColor(44, 44, 44) : Qt::white;
     const QColor own = kind.dark ? QColor(40, 110, 60) : QColor(149, 236, 105);
     const QColor nameColours[] = {QColor(220, 90, 60), QColor(60, 130, 210), QColor(40, 160, 90)};
-    const QStringList senders{QStringLiteral("林小雨"), QStringLiteral("Daniel Wong"), QStringLiteral("陈思远"),
+    QStringList senders{QStringLiteral("林小雨"), QStringLiteral("Daniel Wong"), QStringLiteral("陈思远"),
                               QStringLiteral("Mia")};
-    const QStringList sentences{QStringLiteral("明天下午三点开会"),   QStringLiteral("Sounds good to me"),
+    QStringList sentences{QStringLiteral("明天下午三点开会"),   QStringLiteral("Sounds good to me"),
                                 QStringLiteral("我把文件发到群里了"), QStringLiteral("See you at the station"),
                                 QStringLiteral("周末一起去爬山吗？"), QStringLiteral("Thanks for the photos"),
                                 QStringLiteral("好的，没问题"),       QStringLiteral("Running 10 minutes late")};
+    std::rotate(senders.begin(), senders.begin() + variant % senders.size(), senders.end());
+    std::rotate(sentences.begin(), sentences.begin() + (3 * variant) % sentences.size(), sentences.end());
 
     Chat chat;
     chat.image = QImage(size, QImage::Format_RGBA8888_Premultiplied);
@@ -227,10 +232,10 @@ inline Chat make(const Spec& kind) {
         chat.title.reset();
     }
 
-    const int avatarSide = int(40 * unit);
+    const int avatarSide = int((40 + (variant % 3 == 1 ? -4 : variant % 3 == 2 ? 4 : 0)) * unit);
     const int margin = int(12 * unit);
     const int padding = int(10 * unit);
-    const QFont messageFont = font(phone ? 16 * unit : 14);
+    const QFont messageFont = font(phone ? (16 + variant % 2) * unit : 14 + variant % 2);
     const QFont nameFont = font(phone ? 12 * unit : 13);
     const QFont stampFont = font(phone ? 12 * unit : 12);
     const QFontMetrics messageMetrics(messageFont);
@@ -319,7 +324,7 @@ inline Chat make(const Spec& kind) {
     return chat;
 }
 
-// How a review's picks fare on a chat: the share of each identity's box they cover (selected
+// How a review's picks fare on a chat: the share of each identity's ink they cover (selected
 // regions only), the things they touch that must stay readable, and how many candidates wait.
 struct Score {
     double worstAvatar = 1;
@@ -332,15 +337,35 @@ struct Score {
     QStringList faults;  // one line per shortfall, for the test's message
 };
 
-inline double covered(const QRect& box, const std::vector<QRect>& covers) {
+// The share of the ink in `box` that the covers hide. Ink: every pixel that differs visibly from
+// the ground, the tone most common on the ring just outside the box (a round avatar's corners are
+// ground; a name inside a bubble stands on the bubble's fill).
+inline double covered(const QImage& image, const QRect& box, const std::vector<QRect>& covers) {
     if (box.isEmpty()) return 1;
-    int inside = 0;
+    const QRect ring = box.adjusted(-1, -1, 1, 1) & image.rect();
+    std::map<QRgb, int> tones;
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        ++tones[image.pixel(x, ring.top())];
+        ++tones[image.pixel(x, ring.bottom())];
+    }
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        ++tones[image.pixel(ring.left(), y)];
+        ++tones[image.pixel(ring.right(), y)];
+    }
+    const QRgb ground = std::ranges::max_element(tones, {}, &std::pair<const QRgb, int>::second)->first;
+    constexpr int visible = 8;
+    int ink = 0, inside = 0;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(ground)), std::abs(qGreen(p) - qGreen(ground)),
+                          std::abs(qBlue(p) - qBlue(ground))}) <= visible)
+                continue;
+            ++ink;
             inside += std::ranges::any_of(covers, [&](const QRect& r) { return r.contains(x, y); });
         }
     }
-    return double(inside) / double(box.width() * box.height());
+    return ink ? double(inside) / double(ink) : 1;
 }
 
 inline Score score(const Chat& chat, const std::vector<ChatRegion>& regions) {
@@ -356,20 +381,20 @@ inline Score score(const Chat& chat, const std::vector<ChatRegion>& regions) {
         return QStringLiteral("(%1,%2 %3×%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
     for (const QRect& avatar : chat.avatars) {
-        const double c = covered(avatar, covers);
+        const double c = covered(chat.image, avatar, covers);
         s.worstAvatar = std::min(s.worstAvatar, c);
         if (c < 0.98) s.faults.append(QStringLiteral("avatar %1 covered %2").arg(describe(avatar)).arg(c, 0, 'f', 2));
     }
     for (const Text& name : chat.names) {
-        const double c = covered(name.rect, covers);
+        const double c = covered(chat.image, name.rect, covers);
         s.worstName = std::min(s.worstName, c);
         if (c < 0.98)
             s.faults.append(
                 QStringLiteral("name %1 %2 covered %3").arg(name.text, describe(name.rect)).arg(c, 0, 'f', 2));
     }
     if (chat.title) {
-        s.title = covered(chat.title->rect, covers);
-        s.titlePending = covered(chat.title->rect, titleCovers) >= 0.98 && s.title < 0.98;
+        s.title = covered(chat.image, chat.title->rect, covers);
+        s.titlePending = covered(chat.image, chat.title->rect, titleCovers) >= 0.98 && s.title < 0.98;
     }
     const auto touch = [&](const std::vector<QRect>& boxes, const char* what) {
         for (const QRect& box : boxes) {

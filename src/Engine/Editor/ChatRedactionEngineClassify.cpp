@@ -68,6 +68,12 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         if (!covered) sorted.push_back(square);
     }
     std::ranges::stable_sort(sorted, std::greater<>(), &QRectF::width);
+    // Selected avatars and the index of the name found beside each.
+    struct Named {
+        QRectF square;
+        std::size_t name;
+    };
+    std::vector<Named> named;
 
     for (std::size_t index = 0; index < sorted.size(); ++index) {
         const QRectF& square = sorted[index];
@@ -143,6 +149,44 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         });
         result.push_back(
             makeRegion(ChatIdentity::name, best->rect, best->text, selected && (textRight || messageBelow)));
+        if (selected) named.push_back({square, result.size() - 1});
+    }
+    // A picture in a column of taken avatars of its size is one of them, though nothing is written
+    // beside it (a photo sent) and the column stands inside the window (a desktop chat beside its
+    // conversation list) rather than at its side.
+    for (ChatRegion& avatar : result) {
+        if (avatar.kind != ChatIdentity::avatar || avatar.selected) continue;
+        const double sw = avatar.rect.width();
+        const auto taken = std::ranges::count_if(result, [&](const ChatRegion& other) {
+            return other.kind == ChatIdentity::avatar && other.selected &&
+                   std::abs(other.rect.center().x() - avatar.rect.center().x()) < 0.15 * sw &&
+                   std::abs(other.rect.width() - sw) < 0.12 * sw;
+        });
+        if (taken >= 2) {
+            avatar.selected = true;
+            avatar.pending = false;
+        }
+    }
+    // A chat program sets every sender's name at the same place beside the avatar: a name left
+    // waiting only for want of a message line below (a photo sent) is taken when it stands where a
+    // taken name stands beside its own avatar of the same size.
+    const auto offset = [&](const Named& n) {
+        return result[n.name].rect.topLeft() - QPointF(n.square.right(), n.square.top());
+    };
+    for (const Named& waiting : named) {
+        ChatRegion& name = result[waiting.name];
+        if (name.selected) continue;
+        const double sw = waiting.square.width();
+        const bool placed = std::ranges::any_of(named, [&](const Named& taken) {
+            const QPointF d = offset(taken) - offset(waiting);
+            return result[taken.name].selected && std::abs(taken.square.width() - sw) < 0.12 * sw &&
+                   std::abs(taken.square.center().x() - waiting.square.center().x()) < 0.15 * sw &&
+                   std::abs(d.x()) < 0.1 * sw && std::abs(d.y()) < 0.1 * sw;
+        });
+        if (placed) {
+            name.selected = true;
+            name.pending = false;
+        }
     }
 }
 
@@ -217,7 +261,9 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
         double base = 0;
         if (portrait) {
             base = (centred ? 3 : 0) + (r.left() < scope.left() + 0.23 * scope.width() ? 2 : 0);
-        } else if (middleBand) {
+        } else if (middleBand || avatarBelow) {
+            // A desktop program sets the title at the left of the chat beside its conversation
+            // list, above the column of the chat's avatars: as telling as a title in the middle.
             base = avatarBelow ? (centred ? 8 : 5) : (centred ? 3 : 0);
         } else {
             base = centred ? 0 : -3;

@@ -63,6 +63,53 @@ std::vector<Blob> blobsOf(std::vector<uint8_t>& mask, int width, int height) {
 
 int colorKey(const uchar* pixel) { return pixel[0] * 65536 + pixel[1] * 256 + pixel[2]; }
 
+// The blob's box grown over the picture's shading that comes close to the ground: a gradient
+// through the ground's tone (a light grey avatar on a light grey page) leaves a corner of the
+// picture out of the blob. A side moves out while the next line along it still differs from the
+// ground in a sixth of its pixels (a round picture's side is short), by a quarter of a side at most.
+Blob grownOverShading(const Blob& blob, const uchar* bytes, qsizetype bytesPerRow, int W, int H) {
+    constexpr int faint = 6;
+    // The ground is what most surrounds the blob (a side panel's tone, not the page's).
+    std::unordered_map<int, int> around;
+    const QRect ring = QRect(blob.left - 2, blob.top - 2, blob.width + 4, blob.height + 4) & QRect(0, 0, W, H);
+    for (int x = ring.left(); x <= ring.right(); ++x) {
+        ++around[colorKey(bytes + ring.top() * bytesPerRow + x * 4)];
+        ++around[colorKey(bytes + ring.bottom() * bytesPerRow + x * 4)];
+    }
+    for (int y = ring.top(); y <= ring.bottom(); ++y) {
+        ++around[colorKey(bytes + y * bytesPerRow + ring.left() * 4)];
+        ++around[colorKey(bytes + y * bytesPerRow + ring.right() * 4)];
+    }
+    const int key = std::ranges::max_element(around, {}, &std::pair<const int, int>::second)->first;
+    const int br = key >> 16, bg = (key >> 8) & 0xFF, bb = key & 0xFF;
+    const auto differs = [&](int x, int y) {
+        const uchar* p = bytes + y * bytesPerRow + x * 4;
+        return std::max({std::abs(p[0] - br), std::abs(p[1] - bg), std::abs(p[2] - bb)}) > faint;
+    };
+    int left = blob.left, top = blob.top, right = blob.left + blob.width - 1, bottom = blob.top + blob.height - 1;
+    const auto column = [&](int x) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y) n += differs(x, y);
+        return 6 * n >= bottom - top + 1;
+    };
+    const auto row = [&](int y) {
+        int n = 0;
+        for (int x = left; x <= right; ++x) n += differs(x, y);
+        return 6 * n >= right - left + 1;
+    };
+    const int reach = std::max(1, std::max(blob.width, blob.height) / 4);
+    for (int step = 0; step < reach; ++step) {
+        bool moved = false;
+        if (left > 0 && blob.left - left < reach && column(left - 1)) --left, moved = true;
+        if (right + 1 < W && right - (blob.left + blob.width - 1) < reach && column(right + 1)) ++right, moved = true;
+        if (top > 0 && blob.top - top < reach && row(top - 1)) --top, moved = true;
+        if (bottom + 1 < H && bottom - (blob.top + blob.height - 1) < reach && row(bottom + 1)) ++bottom, moved = true;
+        if (!moved) break;
+    }
+    return {left, top, right - left + 1, bottom - top + 1, blob.count};
+}
+
+
 struct RingProbe {
     int innerX;
     int innerDY;
@@ -138,10 +185,16 @@ std::vector<QRectF> foregroundSquares(const QImage& source, std::stop_token stop
             if (std::max(blob.width, blob.height) / s > maxLong) continue;
             if (ratio < 0.85 || ratio > 1.1675) continue;
             if (blob.width * blob.height / 3 >= blob.count) continue;
+            const Blob whole = grownOverShading(blob, bytes, bytesPerRow, W, H);
+            const double wholeRatio = double(whole.width) / whole.height;
+            const Blob& kept = wholeRatio >= 0.85 && wholeRatio <= 1.1675 &&
+                                       std::max(whole.width, whole.height) / s <= maxLong
+                                   ? whole
+                                   : blob;
             const double sx = imageWidth / W;
             const double sy = imageHeight / H;
             result.push_back(
-                RectMath::integral(QRectF(blob.left * sx, blob.top * sy, blob.width * sx, blob.height * sy)));
+                RectMath::integral(QRectF(kept.left * sx, kept.top * sy, kept.width * sx, kept.height * sy)));
         }
     }
     return result;

@@ -178,11 +178,8 @@ QList<QRect> withoutPictures(std::vector<Mark> marks, int m) {
     return boxes;
 }
 
-// Whether the mark is shaded like a picture (an icon's body): most of what differs from the ground
-// around it lies far from its darkest or lightest tone, and that tone only in a spot (a bulb's
-// foot, a shadow). Glyphs are mostly ink with a thin fringe of anti-aliasing; thin strokes (a Ming
-// face, sub-pixel colour taken to grey) may hardly reach their ink, but reach it all over the mark.
-bool shaded(const QImage& grey, const QRect& box) {
+// The usual tone just outside a box.
+int groundAround(const QImage& grey, const QRect& box) {
     const QRect ring = box.adjusted(-1, -1, 1, 1) & grey.rect();
     std::vector<uchar> edge;
     for (int y = ring.top(); y <= ring.bottom(); ++y) {
@@ -193,6 +190,15 @@ bool shaded(const QImage& grey, const QRect& box) {
     }
     std::ranges::nth_element(edge, edge.begin() + long(edge.size() / 2));
     const int ground = edge[edge.size() / 2];
+    return ground;
+}
+
+// Whether the mark is shaded like a picture (an icon's body): most of what differs from the ground
+// around it lies far from its darkest or lightest tone, and that tone only in a spot (a bulb's
+// foot, a shadow). Glyphs are mostly ink with a thin fringe of anti-aliasing; thin strokes (a Ming
+// face, sub-pixel colour taken to grey) may hardly reach their ink, but reach it all over the mark.
+bool shaded(const QImage& grey, const QRect& box) {
+    const int ground = groundAround(grey, box);
     int extreme = ground;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
@@ -220,6 +226,55 @@ bool shaded(const QImage& grey, const QRect& box) {
     constexpr int spot = 6;
     return differing >= fewest && ink * 100 < differing * 15 &&
            spot * inkBox.width() * inkBox.height() < box.width() * box.height();
+}
+
+// Whether the mark is the rim of a filled shape far thicker than any stroke of text: the head and
+// shoulders of an avatar, a dot of colour. Its middle is all one tone, apart from the ground; a
+// glyph's middle holds strokes and counters. Small marks (a full stop) are left as they are.
+// Returns the tone of that middle.
+std::optional<int> solid(const QImage& grey, const QRect& box) {
+    // Larger than the full stop of large text.
+    constexpr int smallest = 14;
+    if (std::min(box.width(), box.height()) < smallest) return std::nullopt;
+    const int ground = groundAround(grey, box);
+    // The middle of a disc, of a dome's box, of a square.
+    const QRect middle(box.left() + box.width() * 3 / 10, box.top() + box.height() * 3 / 10,
+                       std::max(1, box.width() * 2 / 5), std::max(1, box.height() * 2 / 5));
+    int lowest = 255, highest = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            lowest = std::min<int>(lowest, row[x]);
+            highest = std::max<int>(highest, row[x]);
+        }
+    }
+    constexpr int flat = edgeStep / 2;
+    if (highest - lowest > flat || std::min(std::abs(lowest - ground), std::abs(highest - ground)) <= edgeStep)
+        return std::nullopt;
+    return (lowest + highest) / 2;
+}
+
+// The share of what lies inside an outline, away from its rim, that its `count` commonest tones
+// fill: ink and a bubble's or a panel's fill, a glyph's strokes and the ground, against a
+// picture's shading.
+double toneShare(const QImage& grey, const QRect& box, int count) {
+    const QRect inner = box.adjusted(box.width() / 6, box.height() / 6, -box.width() / 6, -box.height() / 6);
+    if (inner.width() < 3 || inner.height() < 3) return 1;
+    std::array<int, 256> tones{};
+    int all = 0;
+    for (int y = inner.top(); y <= inner.bottom(); y += 2) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = inner.left(); x <= inner.right(); x += 2, ++all) ++tones[row[x]];
+    }
+    int fill = 0;
+    for (int tone = 0; tone < count; ++tone) {
+        const auto mode = std::ranges::max_element(tones) - tones.begin();
+        for (auto t = std::max(0L, mode - 3); t <= std::min(255L, mode + 3); ++t) {
+            fill += tones[std::size_t(t)];
+            tones[std::size_t(t)] = 0;
+        }
+    }
+    return double(fill) / all;
 }
 
 // Whether the mark is a button's frame (or a field's): far wider than tall, its edges all along its
@@ -258,7 +313,7 @@ bool strokesThroughMiddle(const Mark& mark) {
 
 // Rules (thin long lines) and frames (large outlines, empty or around other marks: bubbles, panels,
 // fields) are not text.
-QList<QRect> textMarks(std::vector<Mark> marks, int m, QList<QRect>& frames) {
+QList<QRect> textMarks(const QImage& grey, std::vector<Mark> marks, int m, QList<QRect>& frames) {
     std::vector<bool> text(marks.size(), true);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& box = marks[i].box;
@@ -285,22 +340,35 @@ QList<QRect> textMarks(std::vector<Mark> marks, int m, QList<QRect>& frames) {
         // Glyphs touching in bold type make one wide mark of a line's height.
         const bool glyphShaped =
             (box.width() <= 2 * box.height() && box.height() <= 2 * box.width()) || box.height() <= 3 * m;
-        if (!hollow && (inside.empty() || (glyphShaped && (nested || strokesThroughMiddle(marks[i]))))) continue;
+        // An outline about as wide as tall around more than two tones (a gradient, a photograph, a
+        // figure on a shaded ground) is an avatar, empty or not; a glyph or a bubble holding a short
+        // word has its ink and its ground.
+        const bool squarish = 5 * std::abs(box.width() - box.height()) <= box.height();
+        // Measured: ink and ground fill three fifths or more of a glyph or a bubble with text (the
+        // rest anti-aliasing), a gradient avatar with its figure a half at most.
+        const bool picture = squarish && toneShare(grey, box, 2) < 0.6;
+        if (!picture && !hollow &&
+            (inside.empty() || (glyphShaped && (nested || strokesThroughMiddle(marks[i])))))
+            continue;
         text[i] = false;
         frames.append(box);
         // A small round outline with marks only along its edge is a round picture, its outline
-        // broken where its colours come close to the ground: those pieces are no text either.
-        if (box.height() > 4 * m || 5 * std::abs(box.width() - box.height()) > box.height()) continue;
+        // broken where its colours come close to the ground: those pieces are no text either; nor
+        // are any of a picture's.
+        if (!squarish) continue;
+        // A bubble holds a short word on a fill covering half of it or more; a gradient a fifth.
+        const bool shading = picture || toneShare(grey, box, 1) < 0.5;
+        if (!shading && box.height() > 4 * m) continue;
         const QRect middle = box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4);
         const QRect reach = box.adjusted(-2, -2, 2, 2);
         std::vector<std::size_t> pieces;
         for (std::size_t j = 0; j < marks.size(); ++j) {
-            if (j != i && marks[j].box.height() < box.height() / 2 &&
+            if (j != i && (shading || marks[j].box.height() < box.height() / 2) &&
                 (reach.contains(marks[j].box) || near(marks[i], marks[j]))) {
                 pieces.push_back(j);
             }
         }
-        if (std::ranges::none_of(pieces, [&](std::size_t j) { return marks[j].box.intersects(middle); })) {
+        if (shading || std::ranges::none_of(pieces, [&](std::size_t j) { return marks[j].box.intersects(middle); })) {
             for (const std::size_t j : pieces) text[j] = false;
         }
     }
@@ -482,6 +550,28 @@ void withEnclosures(InkLine& line, const QList<QRect>& frames) {
     }
 }
 
+// Leaves out of a line the specks far beyond its other marks, which only stretch its box: a bit of
+// a faint outline (a round avatar's rim) in the line's rows. A full stop stands close to its word.
+void dropStraySpecks(InkLine& line) {
+    constexpr int speck = 2;
+    const auto isSpeck = [](const QRect& box) { return box.width() <= speck && box.height() <= speck; };
+    if (std::ranges::all_of(line.marks, isSpeck)) return;
+    const int far = line.box.height();
+    const auto stray = [&](const QRect& box) {
+        return isSpeck(box) && std::ranges::none_of(line.marks, [&](const QRect& other) {
+                   return other != box && std::max(other.left() - box.right(), box.left() - other.right()) <= far;
+               });
+    };
+    if (!std::ranges::any_of(line.marks, stray)) return;
+    QList<QRect> kept;
+    for (const QRect& box : line.marks) {
+        if (!stray(box)) kept.append(box);
+    }
+    line.marks = kept;
+    line.box = {};
+    for (const QRect& box : kept) line.box |= box;
+}
+
 // Whether a line's box is part of a picture (lit windows in a photo, leaves, a pattern), not text:
 // text stands on a flat ground, so away from its strokes' edges neighbouring pixels are mostly
 // equal (ground beside ground, ink beside ink), and one tone, the ground's, fills much of the box.
@@ -563,13 +653,64 @@ QList<InkLine> findInkLines(const QImage& grey) {
     QList<InkLine> lines;
     std::vector<Mark> marks = components(grey);
     const int m = medianHeight(marks);
-    std::erase_if(marks, [&](const Mark& mark) { return shaded(grey, mark.box); });
+    // Pictures, and with them what lies on them (an avatar's initial) and the bits of their rim that
+    // broke off where their tone neared the ground's.
+    QList<QRect> solids;
+    std::erase_if(marks, [&](const Mark& mark) {
+        if (!shaded(grey, mark.box)) return false;
+        const QRect& box = mark.box;
+        if (4 * box.width() >= 3 * box.height() && 4 * box.height() >= 3 * box.width())
+            solids.append(box.adjusted(-2, -2, 2, 2));
+        return true;
+    });
+    // Filled shapes that are a picture's: one lying on another picture (a figure on an avatar), or
+    // one of a figure's head and shoulders, stacked close. A filled symbol of text (● ■) stands on
+    // the ground alone.
+    std::vector<QRect> filled;
+    for (const Mark& mark : marks) {
+        const std::optional<int> tone = solid(grey, mark.box);
+        if (!tone) continue;
+        // A glyph's counter looks the same from inside: ink around the ground's tone. What holds
+        // it tells: around a counter lies that same ground again.
+        const Mark* holder = nullptr;
+        for (const Mark& other : marks) {
+            if (other.box != mark.box && other.box.contains(mark.box) &&
+                (!holder || holder->box.contains(other.box)))
+                holder = &other;
+        }
+        if (!holder) {
+            filled.push_back(mark.box);
+        } else if (std::abs(groundAround(grey, holder->box) - *tone) > edgeStep) {
+            solids.append(mark.box.adjusted(-2, -2, 2, 2));
+        }
+    }
+    for (const QRect& box : filled) {
+        for (const QRect& other : filled) {
+            const int gap = std::max(other.top() - box.bottom(), box.top() - other.bottom());
+            if (other == box || other.left() > box.right() || box.left() > other.right() || gap < 0 ||
+                4 * gap > std::min(box.height(), other.height()))
+                continue;
+            // The picture reaches a little beyond its figure: bits of its rim go too.
+            const QRect figure = box | other;
+            const int rim = 3 * std::max(figure.width(), figure.height()) / 10;
+            solids.append(figure.adjusted(-rim, -rim, rim, rim));
+        }
+    }
+    std::erase_if(marks, [&](const Mark& mark) {
+        return std::ranges::any_of(solids, [&](const QRect& s) { return s.contains(mark.box); });
+    });
     QList<QRect> frames;
-    const QList<QRect> text = textMarks(std::move(marks), m, frames);
+    const QList<QRect> text = textMarks(grey, std::move(marks), m, frames);
     if (!text.isEmpty()) readLines(text, m, lines);
-    for (InkLine& line : lines) withEnclosures(line, frames);
+    for (InkLine& line : lines) {
+        dropStraySpecks(line);
+        withEnclosures(line, frames);
+    }
     erase_if(lines, [&](const InkLine& line) { return photoLike(grey, line.box); });
     return lines;
 }
 
 }  // namespace TextLineFinder
+
+
+

@@ -193,6 +193,22 @@ TEST(ChatRedactionEngineClassifyTest, TitleCandidates) {
          {avatar},
          QStringLiteral("Project"),
          true},
+        // A desktop chat beside its conversation list: the title stands at the chat's left above
+        // its avatars, a centred timestamp lower down is no title.
+        {"landscape, left of the chat above its avatars",
+         landscape,
+         {line(QStringLiteral("林小雨"), QRectF(318, 27, 55, 22)),
+          line(QStringLiteral("Monday 09:10"), QRectF(1070, 82, 80, 17))},
+         {ChatRegion{QUuid::createUuid(), ChatIdentity::avatar, QRectF(310, 109, 44, 44), std::nullopt, false, true,
+                     false}},
+         QStringLiteral("林小雨"),
+         true},
+        {"landscape, outside the middle band, no avatar below",
+         landscape,
+         {line(QStringLiteral("林小雨"), QRectF(318, 27, 55, 22))},
+         {avatar},
+         std::nullopt,
+         false},
     };
     for (const Case& c : cases) {
         const auto title = ChatRedactionEngine::conversationTitle(c.scope, c.lines, c.avatars);

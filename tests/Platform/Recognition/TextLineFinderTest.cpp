@@ -133,6 +133,58 @@ TEST(TextLineFinderTest, APictureBesideLinesJoinsNone) {
     }
 }
 
+// Chat avatars as chat programs draw them, beside a name and a message: a figure (head and
+// shoulders, filled shapes far thicker than any stroke) or an initial on a gradient, square or
+// round, with a faint border or none, a pale grey one on a pale page (no outline at all), and with
+// a tall picture elsewhere in the same rows (a photo message across the window). The head, the
+// initial or a bit of the rim read as text joined the name's line to the avatar, and the chat
+// review then found no name beside it.
+TEST(TextLineFinderTest, AnAvatarsFigureOrInitialIsNoText) {
+    struct Case {
+        const char* what;
+        int person;  // ChatSet's: even a figure, odd an initial; 4 pale grey
+        bool round, bordered, dark, photoBeside;
+    };
+    const Case cases[] = {
+        {"figure, square", 0, false, false, false, false},
+        {"figure, round, dark", 2, true, false, true, false},
+        {"pale grey figure, square", 4, false, false, false, false},
+        {"pale grey figure, round, bordered", 4, true, true, false, false},
+        {"initial, square, dark", 1, false, false, true, false},
+        {"initial, round", 3, true, false, false, false},
+        {"figure, round, a photo in the same rows", 2, true, false, false, true},
+        {"initial, square, dark, a photo in the same rows", 1, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        for (const int side : {44, 120}) {
+            const double unit = side / 40.0;
+            const QRect avatar(12, 10, side, side);
+            QImage image = TextFixtures::blank({int(side * 9), side + 20},
+                                               c.dark ? QColor(17, 17, 17) : QColor(237, 237, 237));
+            {
+                QPainter painter(&image);
+                ChatSet::drawAvatar(painter, avatar, c.person, c.round, c.bordered, unit);
+                if (c.photoBeside) ChatSet::drawPhoto(painter, QRect(side * 6, 4, side * 2, side + 12), 3);
+            }
+            const QColor ink = c.dark ? QColor(220, 220, 220) : QColor(25, 25, 25);
+            const int text = int(13 * unit);
+            const int left = avatar.right() + 1 + int(8 * unit);
+            TextFixtures::drawLines(image, {QStringLiteral("林小雨")}, {left, avatar.top()}, TextFixtures::font(text), 0,
+                                    ink);
+            TextFixtures::drawLines(image, {QStringLiteral("明天下午三点开会 see you")},
+                                    {left, avatar.top() + side / 2}, TextFixtures::font(text), 0, ink);
+            const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+            const std::string what = std::string(c.what) + " " + std::to_string(side);
+            EXPECT_GE(lines.size(), 2) << what;
+            for (const QRect& line : lines) {
+                if (c.photoBeside && line.left() >= side * 6) continue;
+                EXPECT_GT(line.left(), avatar.right()) << what << ": " << line.x() << "," << line.y() << " "
+                                                      << line.width() << "×" << line.height();
+            }
+        }
+    }
+}
+
 // A dialog's icon beside its message: shaded in greys with a little dark ink (a bulb's foot), the
 // size of the text, and specks of its pale outline above. Read as text it was "如" and "-一", and
 // its rows made the second line so tall that "Could" lost its l.
