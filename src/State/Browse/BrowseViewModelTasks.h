@@ -48,7 +48,8 @@ struct BrowseViewModel::Tasks {
         QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, flag, apply] {
             watcher->deleteLater();
             if (flag->load()) return;
-            apply(watcher->result());
+            // Taken, not copied: a listing holds thousands of items.
+            apply(watcher->future().takeResult());
         });
         watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
     }

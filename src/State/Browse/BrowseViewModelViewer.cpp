@@ -154,7 +154,7 @@ void BrowseViewModel::resetPDFToCoverInGrid() {
 
 void BrowseViewModel::navigateByOffset(int offset, bool wrap) {
     const bool viewer = isViewingSingleImage();
-    const BrowseItems items = viewer ? activeViewerItems() : filteredItems_;
+    const BrowseItems& items = viewer ? activeViewerItems() : filteredItems_;
     if (items.empty()) return;
     const int count = int(items.size());
     const int current = (viewer ? activeViewerFocusedIndex() : focusedIndex()).value_or(0);
@@ -174,7 +174,7 @@ void BrowseViewModel::navigateByOffset(int offset, bool wrap) {
 
 void BrowseViewModel::jumpTo(bool last) {
     if (isViewingSingleImage()) {
-        const BrowseItems items = activeViewerItems();
+        const BrowseItems& items = activeViewerItems();
         if (items.empty()) return;
         const BrowseFileItem item = last ? items.back() : items.front();
         setFocusedURL(item.url);
@@ -193,7 +193,7 @@ void BrowseViewModel::jumpToLast() { jumpTo(true); }
 void BrowseViewModel::preloadAdjacentViewerImages() {
     const std::optional<int> position = activeViewerFocusedIndex();
     if (!position) return;
-    const BrowseItems items = activeViewerItems();
+    const BrowseItems& items = activeViewerItems();
     std::vector<std::pair<QUrl, QString>> jobs;
     for (const int step : {1, -1, 2, -2}) {
         const int index = *position + step;
