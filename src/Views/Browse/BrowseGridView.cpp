@@ -203,8 +203,8 @@ void BrowseGridView::repaintTileOf(const QString& key) {
     const auto [first, end] = layout_.indexesBetween(top, top + viewport()->height(), int(items.size()));
     for (int i = first; i < end; ++i) {
         if (items[size_t(i)].cacheKey() != key) continue;
-        viewport()->update(tileRectInViewport(i).adjusted(-tilePadding, -tilePadding, tilePadding, tilePadding)
-                               .toAlignedRect());
+        viewport()->update(
+            tileRectInViewport(i).adjusted(-tilePadding, -tilePadding, tilePadding, tilePadding).toAlignedRect());
     }
 }
 
@@ -395,8 +395,8 @@ void BrowseGridView::paintTile(QPainter& painter, const BrowseFileItem& item, co
             const QSizeF size = QSizeF(image.size()) / scale;
             const QPointF at = box.center() - QPointF(size.width() / 2, size.height() / 2);
             const QTransform device = painter.deviceTransform();
-            const QPointF snapped = device.inverted().map(QPointF(std::round(device.map(at).x()),
-                                                                  std::round(device.map(at).y())));
+            const QPointF snapped =
+                device.inverted().map(QPointF(std::round(device.map(at).x()), std::round(device.map(at).y())));
             painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
             painter.drawImage(snapped, image);
         } else {
