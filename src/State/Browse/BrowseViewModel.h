@@ -24,6 +24,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <expected>
 #include <functional>
 #include <map>
@@ -40,6 +41,8 @@ class TimerSource;
 
 using BrowseItems = std::vector<BrowseFileItem>;
 using BrowseAnimation = std::shared_ptr<const BrowseAnimatedImage>;
+// A handle of one background task: cancelling it drops its result (the work itself runs to its end).
+using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
 
 // Fields with a plain notify-on-change setter: (type, name, setter, initial).
 #define BROWSE_FIELDS(X)                                                                                           \
@@ -332,6 +335,10 @@ private:
     void resetPDFToCoverInGrid();
     void preloadAdjacentViewerImages();
     void loadViewerContent(const BrowseFileItem& item, std::optional<int> page);
+    // Decodes the focused picture for the stage (a miss of the viewer cache).
+    void decodeForStage(const BrowseFileItem& item, const BrowseTaskFlag& flag);
+    // A neighbour's decode has finished; the stage takes it when it waits for that picture.
+    void preloadFinished(const QString& key);
     void restartSlideshowTimer();
     void slideshowTick();
     std::optional<QSize> orientedBaseDimensionsNoIO() const;
@@ -351,4 +358,6 @@ private:
     // questions never walk or copy a folder of thousands of files.
     mutable std::optional<QHash<QUrl, int>> filteredIndex_;
     mutable std::optional<BrowseItems> subsetItems_;
+    // The stage waits for the preload's decode of this picture.
+    QString awaitedPreloadKey_;
 };

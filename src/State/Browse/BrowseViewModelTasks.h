@@ -9,9 +9,7 @@
 
 #include <atomic>
 #include <memory>
-
-// A handle of one background task: cancelling it drops its result (the work itself runs to its end).
-using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
+#include <mutex>
 
 // The browser's background work: two bounded pools (what the stage waits for, and preloading and
 // size reads at low priority) and the handles of the four kinds of load.
@@ -53,6 +51,14 @@ struct BrowseViewModel::Tasks {
         });
         watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
     }
+
+    // The neighbour the preload is decoding right now: a step onto it waits for that decode
+    // instead of starting a second one.
+    struct Preloading {
+        std::mutex mutex;
+        QString key;
+    };
+    std::shared_ptr<Preloading> preloading = std::make_shared<Preloading>();
 
     QThreadPool normal;
     QThreadPool low;
