@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -170,6 +171,38 @@ TEST(BrowseWorkspaceViewTest, ZoomingOutStepByStepMakesOneCopyPerHalving) {
     ASSERT_EQ(shown.width(), 900);
     EXPECT_EQ(QColor(shown.pixel(200, 300)), QColor(Qt::red));
     EXPECT_EQ(QColor(shown.pixel(700, 300)), QColor(Qt::blue));
+}
+
+// A 4K-sized picture is never scaled smoothly on the interface thread: a quick copy stands in at
+// once, the smooth one replaces it when made elsewhere; a picture turned meanwhile keeps its turn.
+TEST(BrowseWorkspaceViewTest, ALargePictureIsScaledForDisplayOffTheInterfaceThread) {
+    PageFixture f;
+    f.showFolder(2);
+    f.vm->setDisplayMode(BrowseDisplayMode::viewer);
+    // Red on the left, blue on the right; 8.4 million pixels.
+    QImage picture(4000, 2100, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, 2000, 2100, Qt::red);
+    ASSERT_GT(qint64(picture.width()) * picture.height(), BrowseStageImageView::scaledElsewhereFromPixels);
+    f.vm->setViewerImage(picture);
+    QApplication::processEvents();
+    BrowseStageImageView* view = f.page->stage()->imageView();
+    const int before = view->displayCopiesMade();
+    const auto check = [&](int quarterTurns) {
+        const QImage shown = view->grab().toImage();  // the quick copy
+        EXPECT_EQ(view->displayCopiesMade(), before + quarterTurns);
+        const QPoint first = quarterTurns == 0 ? QPoint(shown.width() / 4, shown.height() / 2)
+                                               : QPoint(shown.width() / 2, shown.height() / 4);
+        EXPECT_EQ(QColor(shown.pixel(first)), QColor(Qt::red));
+        const QDeadlineTimer deadline(30000);
+        while (view->displayCopiesMade() == before + quarterTurns && !deadline.hasExpired()) QTest::qWait(10);
+        EXPECT_EQ(view->displayCopiesMade(), before + quarterTurns + 1);
+        EXPECT_EQ(QColor(view->grab().toImage().pixel(first)), QColor(Qt::red));
+    };
+    check(0);
+    f.vm->setViewerQuarterTurns(1);  // red on top
+    QApplication::processEvents();
+    check(1);
 }
 
 TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
