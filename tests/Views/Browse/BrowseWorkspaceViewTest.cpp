@@ -49,6 +49,14 @@ void writePicture(const QString& path, QColor colour) {
     ASSERT_TRUE(image.save(path));
 }
 
+// Red on the left half, blue on the right.
+QImage redAndBlue(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, width / 2, height, Qt::red);
+    return picture;
+}
+
 }  // namespace
 
 TEST(BrowseWorkspaceViewTest, CentreFollowsFolderAndMode) {
@@ -152,11 +160,7 @@ TEST(BrowseWorkspaceViewTest, ZoomingOutStepByStepMakesOneCopyPerHalving) {
     PageFixture f;
     f.showFolder(2);
     f.vm->setDisplayMode(BrowseDisplayMode::viewer);
-    // Red on the left, blue on the right.
-    QImage picture(3000, 2000, QImage::Format_RGBA8888_Premultiplied);
-    picture.fill(Qt::blue);
-    QPainter(&picture).fillRect(0, 0, 1500, 2000, Qt::red);
-    f.vm->setViewerImage(picture);
+    f.vm->setViewerImage(redAndBlue(3000, 2000));
     f.vm->setIsFitToWindow(false);
     BrowseStageImageView* view = f.page->stage()->imageView();
     const int before = view->displayCopiesMade();
@@ -179,10 +183,7 @@ TEST(BrowseWorkspaceViewTest, ALargePictureIsScaledForDisplayOffTheInterfaceThre
     PageFixture f;
     f.showFolder(2);
     f.vm->setDisplayMode(BrowseDisplayMode::viewer);
-    // Red on the left, blue on the right; 8.4 million pixels.
-    QImage picture(4000, 2100, QImage::Format_RGBA8888_Premultiplied);
-    picture.fill(Qt::blue);
-    QPainter(&picture).fillRect(0, 0, 2000, 2100, Qt::red);
+    const QImage picture = redAndBlue(4000, 2100);  // 8.4 million pixels
     ASSERT_GT(qint64(picture.width()) * picture.height(), BrowseStageImageView::scaledElsewhereFromPixels);
     f.vm->setViewerImage(picture);
     QApplication::processEvents();
