@@ -51,6 +51,9 @@
 //                          (display-size copies of the picture made during the timed frames; one per frame
 //                          would mean the picture is rescaled as it pans). Its CPU column is the whole
 //                          process's CPU time: Qt blends large pictures on worker threads.
+//   StageStep              a viewer step between two decoded 24-MP pictures on that stage, fitted: the
+//                          picture set on the state, the event loop and the stage's paint (the smooth
+//                          display copy is made on another thread and not timed). Counters median_ms, max_ms.
 //   ZoomFrame              the same picture and stage, zoomed back and forth between 30 % and 60 % in
 //                          steps of 2 %, one frame (relayout and paint through the event loop) per step.
 //                          Counter display_copies: copies of the picture made during the timed frames
@@ -622,6 +625,36 @@ void BM_ZoomFrame(benchmark::State& state) {
     state.counters["display_copies"] = viewer.copiesMade() - copiesBefore;
 }
 BENCHMARK(BM_ZoomFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A step in the viewer between two 24-MP pictures already decoded (the viewer cache's case): the
+// fitted stage of 1440×900 shown, the new picture set on the state, the event loop run and the stage
+// painted. What the interface thread does per step; the smooth display copy is made on another
+// thread and lands in a later frame (not timed). Counters: median_ms and max_ms of the steps.
+void BM_StageStep(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
+    if (largePicture().isNull()) return state.SkipWithError("the picture did not decode");
+    LargePictureStage viewer(0);
+    const QImage pictures[] = {largePicture(), largePicture().copy()};
+    std::vector<double> steps;
+    QElapsedTimer clock;
+    int next = 1;
+    for (auto _ : state) {
+        clock.start();
+        viewer.vm.setViewerImage(pictures[next]);
+        QApplication::processEvents();
+        viewer.stage->imageView()->repaint();
+        steps.push_back(clock.nsecsElapsed() / 1e6);
+        next = 1 - next;
+        state.PauseTiming();
+        QThread::msleep(100);  // the smooth copy lands, as it would between two key presses
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    std::sort(steps.begin(), steps.end());
+    state.counters["median_ms"] = steps[steps.size() / 2];
+    state.counters["max_ms"] = steps.back();
+}
+BENCHMARK(BM_StageStep)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -45,8 +45,9 @@ public:
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         protocols_ = atom(connection_, "WM_PROTOCOLS");
         ping_ = atom(connection_, "_NET_WM_PING");
-        // The answer goes to the root window for its substructure listeners.
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // Qt sends the answer to the root window with the structure-notify mask (and the redirect
+        // mask the window manager holds): a listener for substructure events alone never hears it.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
         xcb_flush(connection_);
         thread_ = std::thread([this] { run(); });
@@ -112,9 +113,9 @@ private:
 }  // namespace
 
 // A folder of 20,000 pictures opened, jumped through with End and Home and scrolled fast: the window
-// keeps answering. (Before the listing left the interface thread, one answer took 10 seconds.)
-// Off until mended: the ping probe received no answer at all from the window under openbox.
-TEST(BrowseLargeFolderXTest, DISABLED_TwentyThousandPicturesNeverStallTheWindow) {
+// keeps answering. (Before the listing left the interface thread, one answer took 10 seconds; before
+// focus questions stopped copying the list and tiles stopped scaling on it, 300 to 470 ms.)
+TEST(BrowseLargeFolderXTest, TwentyThousandPicturesNeverStallTheWindow) {
     QTemporaryDir pictures;
     QTemporaryDir sources;
     ASSERT_TRUE(pictures.isValid() && sources.isValid());
@@ -170,7 +171,8 @@ TEST(BrowseLargeFolderXTest, DISABLED_TwentyThousandPicturesNeverStallTheWindow)
     RecordProperty("ping_worst_ms", std::to_string(worst));
     std::printf("pings: %zu, median %.1f ms, p99 %.1f ms, worst %.1f ms\n", latencies.size(), median,
                 latencies[latencies.size() * 99 / 100], worst);
-    // The target is 100 ms; the fence leaves room for a machine shared with other builds and still
-    // catches a stall of the kind the interface thread had (seconds).
-    EXPECT_LT(worst, 500);
+    // The target is 100 ms (met at a load of 23 on 8 cores: worst 52 to 70 ms); the fence leaves room
+    // for a machine shared with other builds and still catches the stalls the interface thread had
+    // (a whole list copied per focus question, thumbnails scaled on it: 290 to 470 ms).
+    EXPECT_LT(worst, 250);
 }

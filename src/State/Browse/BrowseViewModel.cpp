@@ -34,6 +34,7 @@ bool same(const BrowseAnimation&, const BrowseAnimation&) { return false; }
     void BrowseViewModel::setter(type value) {                                                       \
         const bool differs = (Field::name == Field::focusedItemDimensions) || !same(name##_, value); \
         name##_ = std::move(value);                                                                  \
+        if (differs) forgetDerived(Field::name);                                                     \
         if (differs) notify(Field::name);                                                            \
         observe(Field::name, differs);                                                               \
     }
@@ -167,20 +168,46 @@ void BrowseViewModel::resortFilteredItems() {
     Tasks::run(
         this, tasks_->listing, tasks_->sorting,
         [items = allItems_, query = searchQuery_, field = sortField_, order = sortOrder_] {
-        return BrowseEngine::sortItems(BrowseEngine::filterItems(items, query), field, order);
+        BrowseItems sorted = BrowseEngine::sortItems(BrowseEngine::filterItems(items, query), field, order);
+        QHash<QUrl, int> index = indexByURL(sorted);
+        return std::pair(std::move(sorted), std::move(index));
         },
-        [this](BrowseItems sorted) {
+        [this](std::pair<BrowseItems, QHash<QUrl, int>> sorted) {
         setIsSortingItems(false);
-        applyFilteredItems(std::move(sorted), std::nullopt, std::nullopt);
+        applyFilteredItems(std::move(sorted.first), std::nullopt, std::nullopt, std::move(sorted.second));
     });
 }
 
+void BrowseViewModel::forgetDerived(Field field) {
+    if (field == Field::filteredItems) filteredIndex_.reset();
+    if (field == Field::filteredItems || field == Field::subsetURLs) subsetItems_.reset();
+}
+
+QHash<QUrl, int> BrowseViewModel::indexByURL(const BrowseItems& items) {
+    QHash<QUrl, int> index;
+    index.reserve(qsizetype(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) index.insert(items[i].url, int(i));
+    return index;
+}
+
+const QHash<QUrl, int>& BrowseViewModel::filteredIndex() const {
+    if (!filteredIndex_) filteredIndex_ = indexByURL(filteredItems_);
+    return *filteredIndex_;
+}
+
 void BrowseViewModel::applyFilteredItems(BrowseItems items, const std::optional<QUrl>& preferredFocusURL,
-                                         const std::optional<QSet<QUrl>>& preservedSelection) {
-    setFilteredItems(std::move(items));
-    QSet<QUrl> visible;
-    visible.reserve(qsizetype(filteredItems_.size()));
-    for (const BrowseFileItem& item : filteredItems_) visible.insert(item.url);
+                                         const std::optional<QSet<QUrl>>& preservedSelection,
+                                         std::optional<QHash<QUrl, int>> index) {
+    // Stored like setFilteredItems, with the index made beside the list when there is one.
+    const bool differs = !same(filteredItems_, items);
+    filteredItems_ = std::move(items);
+    if (differs) {
+        forgetDerived(Field::filteredItems);
+        if (index && index->size() == qsizetype(filteredItems_.size())) filteredIndex_ = std::move(*index);
+        notify(Field::filteredItems);
+    }
+    observe(Field::filteredItems, differs);
+    const QHash<QUrl, int>& visible = filteredIndex();
 
     QSet<QUrl> kept;
     for (const QUrl& url : preservedSelection ? *preservedSelection : selectedURLs_) {

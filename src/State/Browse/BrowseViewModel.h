@@ -13,6 +13,7 @@
 #include "Models/BrowseViewerInteractionMode.h"
 #include "State/Mode.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -23,6 +24,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <atomic>
 #include <expected>
 #include <functional>
 #include <map>
@@ -39,6 +41,8 @@ class TimerSource;
 
 using BrowseItems = std::vector<BrowseFileItem>;
 using BrowseAnimation = std::shared_ptr<const BrowseAnimatedImage>;
+// A handle of one background task: cancelling it drops its result (the work itself runs to its end).
+using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
 
 // Fields with a plain notify-on-change setter: (type, name, setter, initial).
 #define BROWSE_FIELDS(X)                                                                                           \
@@ -169,7 +173,8 @@ public:
     // MARK: Selection
     std::optional<BrowseFileItem> focusedItem() const;
     std::optional<int> focusedIndex() const;
-    BrowseItems activeViewerItems() const;
+    // The viewer's subset as items, else the visible list; made again only when either changes.
+    const BrowseItems& activeViewerItems() const;
     std::optional<int> activeViewerFocusedIndex() const;
     bool isViewingSubset() const;
     bool isFocusedItemPicked() const;
@@ -283,6 +288,8 @@ private:
     struct Tasks;
 
     void notify(Field field) { emit changed(field); }
+    // Drops what is derived from the field's old value, before anyone hears of the new one.
+    void forgetDerived(Field field);
     // The observers run after every store of their field, `changed` telling whether it differed.
     void observe(Field field, bool changed);
     void onThumbnailSizeStored();
@@ -290,7 +297,11 @@ private:
                               const std::optional<QSet<QUrl>>& preservedSelection);
     // Takes an already filtered and sorted list, then keeps the selection and focus on what it holds.
     void applyFilteredItems(BrowseItems items, const std::optional<QUrl>& preferredFocusURL,
-                            const std::optional<QSet<QUrl>>& preservedSelection);
+                            const std::optional<QSet<QUrl>>& preservedSelection,
+                            std::optional<QHash<QUrl, int>> index = std::nullopt);
+    // Where each URL stands in the list.
+    static QHash<QUrl, int> indexByURL(const BrowseItems& items);
+    const QHash<QUrl, int>& filteredIndex() const;
     // After a new query or order: at once for a short list, off the main thread for a long one.
     void resortFilteredItems();
     // A folder listed, filtered and sorted off the main thread.
@@ -298,6 +309,7 @@ private:
         BrowseItems images;
         std::vector<BrowseSubfolderItem> subfolders;
         BrowseItems filtered;
+        QHash<QUrl, int> filteredIndex;  // made with the list, off the main thread
         QString query;
         BrowseSortField field;
         BrowseSortOrder order;
@@ -323,6 +335,10 @@ private:
     void resetPDFToCoverInGrid();
     void preloadAdjacentViewerImages();
     void loadViewerContent(const BrowseFileItem& item, std::optional<int> page);
+    // Decodes the focused picture for the stage (a miss of the viewer cache).
+    void decodeForStage(const BrowseFileItem& item, const BrowseTaskFlag& flag);
+    // A neighbour's decode has finished; the stage takes it when it waits for that picture.
+    void preloadFinished(const QString& key);
     void restartSlideshowTimer();
     void slideshowTick();
     std::optional<QSize> orientedBaseDimensionsNoIO() const;
@@ -338,4 +354,10 @@ private:
     std::unique_ptr<Tasks> tasks_;
     std::unique_ptr<Timer> slideshowTimer_;
     bool refreshAfterListing_ = false;
+    // Derived from filteredItems_ and subsetURLs_ on first use, so that focus and selection
+    // questions never walk or copy a folder of thousands of files.
+    mutable std::optional<QHash<QUrl, int>> filteredIndex_;
+    mutable std::optional<BrowseItems> subsetItems_;
+    // The stage waits for the preload's decode of this picture.
+    QString awaitedPreloadKey_;
 };

@@ -101,8 +101,9 @@ void BrowseViewModel::listFolder(const QUrl& folder, std::function<void(FolderLi
         this, tasks_->listing, tasks_->folderListing,
         [folder, query = searchQuery_, field = sortField_, order = sortOrder_] {
         BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(folder);
-        FolderListing listing{{}, std::move(scan.subfolders), {}, query, field, order};
+        FolderListing listing{{}, std::move(scan.subfolders), {}, {}, query, field, order};
         listing.filtered = BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
+        listing.filteredIndex = indexByURL(listing.filtered);
         listing.images = std::move(scan.images);
         return listing;
         },
@@ -120,7 +121,8 @@ void BrowseViewModel::storeListing(FolderListing listing, const std::optional<QU
     setAllItems(std::move(listing.images));
     setSubfolders(std::move(listing.subfolders));
     if (current) {
-        applyFilteredItems(std::move(listing.filtered), preferredFocusURL, preservedSelection);
+        applyFilteredItems(std::move(listing.filtered), preferredFocusURL, preservedSelection,
+                           std::move(listing.filteredIndex));
     } else {
         rebuildFilteredItems(preferredFocusURL, preservedSelection);
     }

@@ -22,20 +22,30 @@ std::optional<BrowseFileItem> BrowseViewModel::focusedItem() const {
     return filteredItems_[std::size_t(*index)];
 }
 
-std::optional<int> BrowseViewModel::focusedIndex() const { return indexOf(filteredItems_, focusedURL_); }
+std::optional<int> BrowseViewModel::focusedIndex() const {
+    if (!focusedURL_) return std::nullopt;
+    const auto found = filteredIndex().constFind(*focusedURL_);
+    if (found == filteredIndex().cend()) return std::nullopt;
+    return *found;
+}
 
-BrowseItems BrowseViewModel::activeViewerItems() const {
+const BrowseItems& BrowseViewModel::activeViewerItems() const {
     if (!subsetURLs_) return filteredItems_;
-    BrowseItems items;
-    for (const QUrl& url : *subsetURLs_) {
-        if (const std::optional<int> index = indexOf(filteredItems_, url))
-            items.push_back(filteredItems_[std::size_t(*index)]);
+    if (!subsetItems_) {
+        BrowseItems items;
+        for (const QUrl& url : *subsetURLs_) {
+            const auto found = filteredIndex().constFind(url);
+            if (found != filteredIndex().cend()) items.push_back(filteredItems_[std::size_t(*found)]);
+        }
+        subsetItems_ = std::move(items);
     }
-    return items.empty() ? filteredItems_ : items;
+    return subsetItems_->empty() ? filteredItems_ : *subsetItems_;
 }
 
 std::optional<int> BrowseViewModel::activeViewerFocusedIndex() const {
-    return indexOf(activeViewerItems(), focusedURL_);
+    const BrowseItems& items = activeViewerItems();
+    if (&items == &filteredItems_) return focusedIndex();
+    return indexOf(items, focusedURL_);
 }
 
 bool BrowseViewModel::isViewingSubset() const {
@@ -47,10 +57,17 @@ bool BrowseViewModel::isFocusedItemPicked() const {
 }
 
 BrowseItems BrowseViewModel::orderedSelectedItems() const {
-    BrowseItems items;
-    for (const BrowseFileItem& item : filteredItems_) {
-        if (selectedURLs_.contains(item.url)) items.push_back(item);
+    // By the index: a selection costs its own size, not the folder's.
+    std::vector<int> positions;
+    positions.reserve(std::size_t(selectedURLs_.size()));
+    for (const QUrl& url : selectedURLs_) {
+        const auto found = filteredIndex().constFind(url);
+        if (found != filteredIndex().cend()) positions.push_back(*found);
     }
+    std::sort(positions.begin(), positions.end());
+    BrowseItems items;
+    items.reserve(positions.size());
+    for (const int position : positions) items.push_back(filteredItems_[std::size_t(position)]);
     if (items.empty()) {
         if (std::optional<BrowseFileItem> focused = focusedItem()) items.push_back(std::move(*focused));
     }
@@ -67,8 +84,13 @@ static std::optional<QUrl> firstSelectedInOrder(const BrowseItems& items, const 
 }
 
 void BrowseViewModel::selectItem(const BrowseFileItem& item, bool extending, bool toggling) {
-    const std::optional<int> anchor = indexOf(filteredItems_, selectionAnchorURL_);
-    const std::optional<int> target = indexOf(filteredItems_, item.url);
+    const auto at = [this](const std::optional<QUrl>& url) -> std::optional<int> {
+        if (!url) return std::nullopt;
+        const auto found = filteredIndex().constFind(*url);
+        return found == filteredIndex().cend() ? std::nullopt : std::optional<int>(*found);
+    };
+    const std::optional<int> anchor = at(selectionAnchorURL_);
+    const std::optional<int> target = at(item.url);
     if (extending && anchor && target) {
         QSet<QUrl> range;
         for (int i = std::min(*anchor, *target); i <= std::max(*anchor, *target); ++i) {

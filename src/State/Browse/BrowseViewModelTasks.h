@@ -9,9 +9,7 @@
 
 #include <atomic>
 #include <memory>
-
-// A handle of one background task: cancelling it drops its result (the work itself runs to its end).
-using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
+#include <mutex>
 
 // The browser's background work: two bounded pools (what the stage waits for, and preloading and
 // size reads at low priority) and the handles of the four kinds of load.
@@ -48,10 +46,19 @@ struct BrowseViewModel::Tasks {
         QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, flag, apply] {
             watcher->deleteLater();
             if (flag->load()) return;
-            apply(watcher->result());
+            // Taken, not copied: a listing holds thousands of items.
+            apply(watcher->future().takeResult());
         });
         watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
     }
+
+    // The neighbour the preload is decoding right now: a step onto it waits for that decode
+    // instead of starting a second one.
+    struct Preloading {
+        std::mutex mutex;
+        QString key;
+    };
+    std::shared_ptr<Preloading> preloading = std::make_shared<Preloading>();
 
     QThreadPool normal;
     QThreadPool low;

@@ -154,7 +154,7 @@ void BrowseViewModel::resetPDFToCoverInGrid() {
 
 void BrowseViewModel::navigateByOffset(int offset, bool wrap) {
     const bool viewer = isViewingSingleImage();
-    const BrowseItems items = viewer ? activeViewerItems() : filteredItems_;
+    const BrowseItems& items = viewer ? activeViewerItems() : filteredItems_;
     if (items.empty()) return;
     const int count = int(items.size());
     const int current = (viewer ? activeViewerFocusedIndex() : focusedIndex()).value_or(0);
@@ -174,7 +174,7 @@ void BrowseViewModel::navigateByOffset(int offset, bool wrap) {
 
 void BrowseViewModel::jumpTo(bool last) {
     if (isViewingSingleImage()) {
-        const BrowseItems items = activeViewerItems();
+        const BrowseItems& items = activeViewerItems();
         if (items.empty()) return;
         const BrowseFileItem item = last ? items.back() : items.front();
         setFocusedURL(item.url);
@@ -193,7 +193,7 @@ void BrowseViewModel::jumpToLast() { jumpTo(true); }
 void BrowseViewModel::preloadAdjacentViewerImages() {
     const std::optional<int> position = activeViewerFocusedIndex();
     if (!position) return;
-    const BrowseItems items = activeViewerItems();
+    const BrowseItems& items = activeViewerItems();
     std::vector<std::pair<QUrl, QString>> jobs;
     for (const int step : {1, -1, 2, -2}) {
         const int index = *position + step;
@@ -210,12 +210,25 @@ void BrowseViewModel::preloadAdjacentViewerImages() {
     tasks_->preload = flag;
     Tasks::run(
         this, tasks_->low, flag,
-        [flag, jobs] {
+        [this, flag, jobs, preloading = tasks_->preloading] {
         for (const auto& [url, key] : jobs) {
-            if (flag->load()) return 0;
+            {
+                const std::scoped_lock lock(preloading->mutex);
+                if (flag->load()) return 0;
+                preloading->key = key;
+            }
             if (const std::optional<QImage> image = BrowseEngine::loadViewerImage(url)) {
                 BrowseImageCache::shared().storeViewerImage(*image, key);
             }
+            {
+                const std::scoped_lock lock(preloading->mutex);
+                preloading->key.clear();
+            }
+            // Also when cancelled meanwhile: the stage may wait for exactly this picture. The state
+            // outlives this work (its pools are waited for), and a queued call to it after its end
+            // is dropped.
+            QMetaObject::invokeMethod(
+                this, [this, key] { preloadFinished(key); }, Qt::QueuedConnection);
         }
         return 0;
         },
@@ -224,7 +237,46 @@ void BrowseViewModel::preloadAdjacentViewerImages() {
 
 // MARK: - Content loading
 
+void BrowseViewModel::decodeForStage(const BrowseFileItem& item, const BrowseTaskFlag& flag) {
+    const bool isGif = item.fileExtension == QLatin1String("gif");
+    Tasks::run(
+        this, tasks_->normal, flag,
+        [url = item.url, isGif] {
+        DecodedPicture decoded;
+        decoded.image = BrowseEngine::loadViewerImage(url);
+        if (decoded.image && isGif) decoded.animation = BrowseEngine::loadAnimatedGIF(url, maxGifFrames);
+        return decoded;
+        },
+        [this, url = item.url, key = item.cacheKey()](const DecodedPicture& decoded) {
+        if (focusedURL_ != url) return;
+        setViewerImage(decoded.image);
+        if (decoded.image) {
+            BrowseImageCache::shared().storeViewerImage(*decoded.image, key);
+            setFocusedItemDimensions(decoded.image->size());
+        }
+        setViewerAnimatedImage(decoded.animation ? std::make_shared<const BrowseAnimatedImage>(*decoded.animation)
+                                                 : nullptr);
+        setIsLoadingViewerImage(false);
+    });
+}
+
+void BrowseViewModel::preloadFinished(const QString& key) {
+    if (awaitedPreloadKey_.isEmpty() || awaitedPreloadKey_ != key) return;
+    awaitedPreloadKey_.clear();
+    const std::optional<BrowseFileItem> focused = focusedItem();
+    if (!focused || focused->cacheKey() != key || !tasks_->viewerLoad || tasks_->viewerLoad->load()) return;
+    if (const std::optional<QImage> cached = BrowseImageCache::shared().viewerImage(key)) {
+        setViewerImage(cached);
+        setFocusedItemDimensions(cached->size());
+        setIsLoadingViewerImage(false);
+        return;
+    }
+    // Not decodable, or already evicted: the stage decodes it itself (and shows why it failed).
+    decodeForStage(*focused, tasks_->viewerLoad);
+}
+
 void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optional<int> page) {
+    awaitedPreloadKey_.clear();
     Tasks::cancel(tasks_->viewerLoad);
     Tasks::cancel(tasks_->preload);
     setViewerQuarterTurns(0);
@@ -260,25 +312,16 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
             setFocusedItemDimensions(std::nullopt);
             setIsLoadingViewerImage(true);
             tasks_->viewerLoad = flag;
-            Tasks::run(
-                this, tasks_->normal, flag,
-                [url, isGif] {
-                DecodedPicture decoded;
-                decoded.image = BrowseEngine::loadViewerImage(url);
-                if (decoded.image && isGif) decoded.animation = BrowseEngine::loadAnimatedGIF(url, maxGifFrames);
-                return decoded;
-                },
-                [this, url, key](const DecodedPicture& decoded) {
-                if (focusedURL_ != url) return;
-                setViewerImage(decoded.image);
-                if (decoded.image) {
-                    BrowseImageCache::shared().storeViewerImage(*decoded.image, key);
-                    setFocusedItemDimensions(decoded.image->size());
-                }
-                setViewerAnimatedImage(
-                    decoded.animation ? std::make_shared<const BrowseAnimatedImage>(*decoded.animation) : nullptr);
-                setIsLoadingViewerImage(false);
-            });
+            bool preloadingIt = false;
+            if (!isGif) {
+                const std::scoped_lock lock(tasks_->preloading->mutex);
+                preloadingIt = tasks_->preloading->key == key;
+            }
+            if (preloadingIt) {
+                awaitedPreloadKey_ = key;
+            } else {
+                decodeForStage(item, flag);
+            }
         }
     } else {
         Tasks::cancel(tasks_->dimensions);

@@ -124,7 +124,7 @@ void BrowseBottomControlBar::refresh() {
         status_->setFont(StudioFonts::system(11));
         status_->setText(lookUp("未打开文件夹"));
     } else if (viewer && index && focused) {
-        const BrowseItems items = vm_.activeViewerItems();
+        const BrowseItems& items = vm_.activeViewerItems();
         const bool subset = vm_.subsetURLs() && vm_.subsetURLs()->size() > 1 && items.size() >= 2;
         position_->setText(BrowseBarTexts::viewerPosition(*index + 1, int(items.size()), subset));
         position_->show();

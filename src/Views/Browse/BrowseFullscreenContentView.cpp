@@ -230,7 +230,7 @@ void BrowseFullscreenContentView::refresh() {
     infoCard_->setVisible(vm_.isShowingInfoHUD() && focused);
     if (focused) infoCard_->setContent(*focused, vm_.viewerMetadata());
 
-    const BrowseItems items = vm_.activeViewerItems();
+    const BrowseItems& items = vm_.activeViewerItems();
     const int subsetCount = vm_.subsetURLs() ? int(vm_.subsetURLs()->size()) : 0;
     position_->setText(BrowseBarTexts::fullscreenPosition(vm_.activeViewerFocusedIndex().value_or(-1),
                                                           int(items.size()), subsetCount));

@@ -65,7 +65,7 @@ BrowseGridView::BrowseGridView(BrowseViewModel& vm, BrowseGridActions actions, Q
     connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(int(std::round(value.toDouble()))); });
     gestures_->onPinchZoom = [this](double factor, bool) { vm_.applySmoothZoom(factor); };
-    connect(loader_, &BrowseThumbnailLoader::loaded, viewport(), [this] { viewport()->update(); });
+    connect(loader_, &BrowseThumbnailLoader::loaded, viewport(), [this](const QString& key) { repaintTileOf(key); });
     connect(&vm_, &BrowseViewModel::changed, this, [this](BrowseViewModel::Field field) { onChanged(int(field)); });
     rebuildEmptyState();
     relayout();
@@ -113,6 +113,13 @@ void BrowseGridView::relayout() {
     layout_ = BrowseGridGeometry::layout(width, vm_.thumbnailSize(), nameLineHeight_);
     const int count = int(vm_.filteredItems().size());
     const int contentHeight = int(std::ceil(layout_.contentHeight(count)));
+    // Thumbnails come fitted to the tiles' picture box, so a tile never scales one on this thread.
+    const double scale = devicePixelRatioF();
+    const double boxWidth = layout_.tileRect(0).width() - 24;
+    const double boxHeight = BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize()) - 10;
+    loader_->setDisplayBox(boxWidth > 0 && boxHeight > 0
+                               ? QSize(int(std::floor(boxWidth * scale)), int(std::floor(boxHeight * scale)))
+                               : QSize());
     verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
     // Reported only when it really changes.
@@ -181,7 +188,25 @@ void BrowseGridView::showEvent(QShowEvent* event) {
     }
 }
 
-void BrowseGridView::scrollContentsBy(int, int) { viewport()->update(); }
+void BrowseGridView::scrollContentsBy(int dx, int dy) {
+    // The pixels on screen move along; only the rows that come into view are painted.
+    if (marqueeRect_ || std::abs(dy) >= viewport()->height()) {
+        viewport()->update();
+        return;
+    }
+    viewport()->scroll(dx, dy);
+}
+
+void BrowseGridView::repaintTileOf(const QString& key) {
+    const BrowseItems& items = vm_.filteredItems();
+    const double top = scrollTop();
+    const auto [first, end] = layout_.indexesBetween(top, top + viewport()->height(), int(items.size()));
+    for (int i = first; i < end; ++i) {
+        if (items[size_t(i)].cacheKey() != key) continue;
+        viewport()->update(
+            tileRectInViewport(i).adjusted(-tilePadding, -tilePadding, tilePadding, tilePadding).toAlignedRect());
+    }
+}
 
 double BrowseGridView::scrollTop() const { return verticalScrollBar()->value(); }
 
@@ -230,20 +255,23 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
                          QString::number(scale) + u'|' + QString::number(palette().cacheKey());
     if (look != tileLook_) {
         tiles_.clear();
+        frames_.clear();
         tileLook_ = look;
     }
     const bool multi = vm_.isGridMultiSelectActive() || vm_.selectedURLs().size() > 1;
-    QSet<QString> shown;
+    QSet<QString> onScreen;
     for (int i = first; i < end; ++i) {
         const BrowseFileItem& item = items[size_t(i)];
         const QString key = item.cacheKey();
-        shown.insert(key);
+        onScreen.insert(key);
         TileLook tile;
         tile.selected = vm_.selectedURLs().contains(item.url);
         tile.focused = vm_.focusedURL() == item.url;
         tile.multi = multi;
         tile.hovered = i == hoveredIndex_;
-        tile.thumbnail = loader_->thumbnail(key, item.url);
+        BrowseThumbnailLoader::Shown shown = loader_->displayImage(key, item.url);
+        tile.thumbnail = std::move(shown.image);
+        tile.fitted = shown.fitted;
         const QRectF card = tileRectInViewport(i);
         // Whole pixels for the copy; the quarter-pixel rest is drawn into the tile.
         const QPointF origin(std::floor(card.x()), std::floor(card.y()));
@@ -256,11 +284,15 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
                                 int(std::ceil(card.height() + rest.y())) + 2 * tilePadding);
             auto drawn = std::make_unique<QPixmap>(logical * scale);
             drawn->setDevicePixelRatio(scale);
-            drawn->fill(Qt::transparent);
+            const QRectF inTile(rest + QPointF(tilePadding, tilePadding), card.size());
+            const QPixmap& frame = framePixmap(logical, rest, inTile, tile);
             QPainter tilePainter(drawn.get());
+            tilePainter.setCompositionMode(QPainter::CompositionMode_Source);
+            tilePainter.drawPixmap(0, 0, frame);
+            tilePainter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             tilePainter.setRenderHint(QPainter::Antialiasing);
             tilePainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            paintTile(tilePainter, item, QRectF(rest + QPointF(tilePadding, tilePadding), card.size()), tile);
+            paintTile(tilePainter, item, inTile, tile);
             tilePainter.end();
             const int cost = int(qint64(drawn->width()) * drawn->height() * 4 / 1024) + 1;
             pixmap = drawn.get();
@@ -270,7 +302,7 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
         painter.drawPixmap(origin - QPointF(tilePadding, tilePadding), *pixmap);
     }
     // Loads for tiles that scrolled away are dropped; the newest requests go first.
-    loader_->keepOnly(shown);
+    loader_->keepOnly(onScreen);
     if (marqueeRect_) {
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = StudioTheme::accent(this);
@@ -282,8 +314,26 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
     }
 }
 
-void BrowseGridView::paintTile(QPainter& painter, const BrowseFileItem& item, const QRectF& card,
-                               const TileLook& tile) {
+const QPixmap& BrowseGridView::framePixmap(QSize logical, QPointF origin, const QRectF& card, const TileLook& tile) {
+    const QString key = QString::number(tile.selected | tile.focused << 1 | tile.multi << 2 | tile.hovered << 3 |
+                                        bool(tile.thumbnail) << 4) +
+                        u'|' + QString::number(origin.x()) + u'|' + QString::number(origin.y()) + u'|' +
+                        QString::number(logical.width()) + u'|' + QString::number(logical.height());
+    auto found = frames_.find(key);
+    if (found != frames_.end()) return *found;
+    const qreal scale = devicePixelRatioF();
+    QPixmap frame(logical * scale);
+    frame.setDevicePixelRatio(scale);
+    frame.fill(Qt::transparent);
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    paintFrame(painter, card, tile);
+    painter.end();
+    return *frames_.insert(key, frame);
+}
+
+void BrowseGridView::paintFrame(QPainter& painter, const QRectF& card, const TileLook& tile) {
     const bool selected = tile.selected;
     const bool focused = tile.focused;
     const bool multi = tile.multi;
@@ -314,22 +364,48 @@ void BrowseGridView::paintTile(QPainter& painter, const BrowseFileItem& item, co
     pen.setMiterLimit(10);
     painter.strokePath(shape, pen);
 
-    const double thumbHeight = BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize());
-    const QRectF area = thumbnailArea(card, thumbHeight);
+    const QRectF area = thumbnailArea(card, BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize()));
     QPainterPath areaPath;
     areaPath.addRoundedRect(area, 8, 8);
-    painter.save();
-    painter.setClipPath(areaPath);
     painter.fillPath(areaPath, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.72));
-    if (tile.thumbnail) {
-        const QRectF box = area.adjusted(5, 5, -5, -5);
-        const QSizeF size = QSizeF(tile.thumbnail->size()).scaled(box.size(), Qt::KeepAspectRatio);
-        const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
-        painter.drawImage(target, *tile.thumbnail);
-    } else {
+    if (!tile.thumbnail) {
         const QRectF icon(area.center() - QPointF(11, 11), QSizeF(22, 22));
         SymbolIcons::paint(painter, icon, QStringLiteral("photo"),
                            StudioTheme::withOpacity(StudioTheme::subtleText(this), 0.45));
+    }
+}
+
+void BrowseGridView::paintTile(QPainter& painter, const BrowseFileItem& item, const QRectF& card,
+                               const TileLook& tile) {
+    const bool selected = tile.selected;
+    const bool multi = tile.multi;
+    const bool hovered = tile.hovered;
+    const QColor accent = StudioTheme::accent(this);
+    const QColor primary = StudioTheme::primaryText(this);
+    const QRectF area = thumbnailArea(card, BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize()));
+    // Everything below lies inside the rounded area (the picture is inset by 5): no clip needed.
+    painter.save();
+    if (tile.thumbnail) {
+        const QRectF box = area.adjusted(5, 5, -5, -5);
+        if (tile.fitted) {
+            // Already the drawn size: copied pixel for pixel at a whole device pixel.
+            QImage image = *tile.thumbnail;
+            const qreal scale = painter.device()->devicePixelRatioF();
+            image.setDevicePixelRatio(scale);
+            const QSizeF size = QSizeF(image.size()) / scale;
+            const QPointF at = box.center() - QPointF(size.width() / 2, size.height() / 2);
+            const QTransform device = painter.deviceTransform();
+            const QPointF snapped =
+                device.inverted().map(QPointF(std::round(device.map(at).x()), std::round(device.map(at).y())));
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(snapped, image);
+        } else {
+            // Until the fitted copy comes: a quick, rough scale.
+            const QSizeF size = QSizeF(tile.thumbnail->size()).scaled(box.size(), Qt::KeepAspectRatio);
+            const QRectF target(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(target, *tile.thumbnail);
+        }
     }
     if (hovered || (selected && multi)) {
         const QRectF box(area.left() + 3, area.top() + 3, checkboxSide, checkboxSide);

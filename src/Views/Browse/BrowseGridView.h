@@ -7,6 +7,7 @@
 
 #include <QAbstractScrollArea>
 #include <QCache>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
@@ -67,6 +68,8 @@ private:
     void relayout();
     void rebuildEmptyState();
     void scrollToFocus(bool animated);
+    // Repaints the tiles on screen that show the file with this cache key.
+    void repaintTileOf(const QString& key);
     int indexAtViewport(QPointF point) const;
     QPointF toContent(QPointF viewportPoint) const;
     double scrollTop() const;
@@ -77,9 +80,15 @@ private:
         bool multi = false;
         bool hovered = false;
         std::optional<QImage> thumbnail;
-        int bits() const { return selected | focused << 1 | multi << 2 | hovered << 3 | bool(thumbnail) << 4; }
+        bool fitted = false;  // the thumbnail is already the size it is drawn at
+        int bits() const {
+            return selected | focused << 1 | multi << 2 | hovered << 3 | bool(thumbnail) << 4 | fitted << 5;
+        }
     };
     void paintTile(class QPainter& painter, const BrowseFileItem& item, const QRectF& card, const TileLook& tile);
+    // What every tile of a look shares (card, picture area, placeholder), drawn once per look.
+    void paintFrame(class QPainter& painter, const QRectF& card, const TileLook& tile);
+    const QPixmap& framePixmap(QSize logical, QPointF origin, const QRectF& card, const TileLook& tile);
     void clickTile(int index, Qt::KeyboardModifiers modifiers);
     void updateMarquee(QPointF contentPoint, Qt::KeyboardModifiers modifiers);
     // Selects the item alone unless its URL is already selected (the set actions).
@@ -107,6 +116,7 @@ private:
     bool shownOnce_ = false;
     // Drawn tiles by item and look (cost in KiB), emptied when the tile size, scale or palette change.
     QCache<QString, QPixmap> tiles_{48 * 1024};
+    QHash<QString, QPixmap> frames_;  // a handful: one per look and sub-pixel offset
     QString tileLook_;
     static constexpr int tilePadding = 2;  // room for the outline outside the card
 };

@@ -56,7 +56,7 @@ int BrowseMiniFilmstripBar::indexAt(QPointF point) const {
     const double x = point.x() + horizontalScrollBar()->value() - horizontalInset;
     if (x < 0) return -1;
     const int index = int(x / (thumbSide + spacing));
-    if (index >= int(items_.size()) || !thumbRect(index).contains(point)) return -1;
+    if (index >= int(items().size()) || !thumbRect(index).contains(point)) return -1;
     return index;
 }
 
@@ -65,10 +65,11 @@ int BrowseMiniFilmstripBar::centredScroll(int index) const {
     return std::clamp(int(std::round(centre - viewport()->width() / 2.0)), 0, horizontalScrollBar()->maximum());
 }
 
+const BrowseItems& BrowseMiniFilmstripBar::items() const { return vm_.activeViewerItems(); }
+
 void BrowseMiniFilmstripBar::relayout() {
-    items_ = vm_.activeViewerItems();
     const double content =
-        2 * horizontalInset + items_.size() * thumbSide + std::max<double>(0, items_.size() - 1.0) * spacing;
+        2 * horizontalInset + items().size() * thumbSide + std::max<double>(0, items().size() - 1.0) * spacing;
     horizontalScrollBar()->setRange(0, std::max(0, int(std::ceil(content)) - viewport()->width()));
     horizontalScrollBar()->setPageStep(std::max(1, viewport()->width()));
     viewport()->update();
@@ -106,21 +107,21 @@ void BrowseMiniFilmstripBar::mouseReleaseEvent(QMouseEvent* event) {
     const int index = indexAt(event->position());
     if (event->button() != Qt::LeftButton || index < 0) return;
     vm_.stopSlideshow();
-    vm_.selectItem(items_[size_t(index)], false, false);
+    vm_.selectItem(items()[size_t(index)], false, false);
 }
 
 void BrowseMiniFilmstripBar::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     painter.fillRect(viewport()->rect(), StudioTheme::panelBackground(this));
-    if (items_.empty()) return;
+    if (items().empty()) return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const double scroll = horizontalScrollBar()->value();
     const int first = std::max(0, int((scroll - horizontalInset) / (thumbSide + spacing)));
-    const int last = std::min(int(items_.size()) - 1, int((scroll + viewport()->width()) / (thumbSide + spacing)) + 1);
+    const int last = std::min(int(items().size()) - 1, int((scroll + viewport()->width()) / (thumbSide + spacing)) + 1);
     QSet<QString> shown;
     for (int i = first; i <= last; ++i) {
-        const BrowseFileItem& item = items_[size_t(i)];
+        const BrowseFileItem& item = items()[size_t(i)];
         const QRectF box = thumbRect(i);
         const bool focused = vm_.focusedURL() == item.url;
         const bool picked = vm_.hasExplicitViewerPicks() && vm_.selectedURLs().contains(item.url);

@@ -41,5 +41,6 @@ private:
     BrowseViewModel& vm_;
     BrowseThumbnailLoader* loader_;
     QVariantAnimation* scrollAnimation_;
-    BrowseItems items_;
+    // The state's own list, never a copy: a folder may hold thousands.
+    const BrowseItems& items() const;
 };

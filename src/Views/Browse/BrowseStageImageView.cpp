@@ -1,6 +1,9 @@
 #include "Views/Browse/BrowseStageImageView.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -120,15 +123,42 @@ const QPixmap& BrowseStageImageView::displayCopy() {
         std::swap(current_, previous_);
         return current_.pixmap;
     }
-    QImage copy = turned(image_, turns_);
-    if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // Only copies of the picture on show are kept.
     previous_ = current_.image == key ? std::move(current_) : Copy{};
+    if (size != upright && qint64(image_.width()) * image_.height() > scaledElsewhereFromPixels) {
+        // A smooth scale of a picture this large takes longer than a frame: made on another thread,
+        // while a quick copy (scaled first, then turned: it reads only the pixels it keeps) stands in.
+        const QSize unturned = turns_ % 2 == 1 ? size.transposed() : size;
+        current_ = Copy{QPixmap::fromImage(turned(image_.scaled(unturned, Qt::IgnoreAspectRatio), turns_)), key, size,
+                        turns_, true};
+        QThreadPool::globalInstance()->start([self = QPointer(this), image = image_, key, size, turns = turns_] {
+            QImage copy = turned(image, turns).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QMetaObject::invokeMethod(
+                qApp,
+                [self, copy = std::move(copy), key, size, turns] {
+                if (self) self->takeSmoothCopy(copy, key, size, turns);
+                },
+                Qt::QueuedConnection);
+        });
+        return current_.pixmap;
+    }
+    QImage copy = turned(image_, turns_);
+    if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // In the screen's own pixel format (without alpha when every pixel is opaque), so a frame
     // converts no pixels as it draws them.
     current_ = Copy{QPixmap::fromImage(std::move(copy)), key, size, turns_};
     ++copiesMade_;
     return current_.pixmap;
+}
+
+void BrowseStageImageView::takeSmoothCopy(const QImage& copy, qint64 image, QSize size, int turns) {
+    for (Copy* kept : {&current_, &previous_}) {
+        if (!kept->quick || !kept->matches(image, size, turns)) continue;
+        *kept = Copy{QPixmap::fromImage(copy), image, size, turns};
+        ++copiesMade_;
+        if (kept == &current_) update();
+        return;
+    }
 }
 
 void BrowseStageImageView::paintEvent(QPaintEvent* event) {

@@ -26,8 +26,12 @@ public:
     void setFitted(bool fitted);
     // The frame shown now: 0 for a still picture.
     int currentFrameIndex() const { return frameIndex_; }
-    // How many display-size copies of a still picture were made so far.
+    // How many display-size copies of a still picture were made so far (smooth ones; the quick
+    // stand-in of a large picture is not counted).
     int displayCopiesMade() const { return copiesMade_; }
+    // Pictures larger than this (a 4K frame and up) are scaled for display off the interface thread;
+    // a quick unsmoothed copy stands in until the smooth one is there.
+    static constexpr qint64 scaledElsewhereFromPixels = 8'000'000;
     // The frame clock's time in seconds; tests set their own and call advanceAnimation().
     std::function<double()> uptime;
     void advanceAnimation();
@@ -42,6 +46,8 @@ protected:
 
 private:
     const QPixmap& displayCopy();
+    // Takes a smooth copy made on another thread, when it still stands for a copy kept here.
+    void takeSmoothCopy(const QImage& copy, qint64 image, QSize size, int turns);
 
     QImage image_;
     BrowseAnimation animation_;
@@ -56,6 +62,7 @@ private:
         qint64 image = 0;
         QSize size;
         int turns = -1;
+        bool quick = false;  // the unsmoothed stand-in; the smooth copy is being made
         bool matches(qint64 otherImage, QSize otherSize, int otherTurns) const {
             return image == otherImage && size == otherSize && turns == otherTurns;
         }

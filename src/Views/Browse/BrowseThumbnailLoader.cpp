@@ -23,13 +23,33 @@ BrowseThumbnailLoader::~BrowseThumbnailLoader() {
 
 std::optional<QImage> BrowseThumbnailLoader::thumbnail(const QString& key, const QUrl& url) {
     if (std::optional<QImage> cached = BrowseImageCache::shared().thumbnail(key)) return cached;
+    enqueue(key, url);
+    return std::nullopt;
+}
+
+void BrowseThumbnailLoader::setDisplayBox(QSize box) {
+    if (box == box_) return;
+    box_ = box;
+    fitted_.clear();
+}
+
+BrowseThumbnailLoader::Shown BrowseThumbnailLoader::displayImage(const QString& key, const QUrl& url) {
+    if (const QImage* fitted = fitted_.object(key)) {
+        wanted_.insert(key);
+        return {*fitted, true};
+    }
+    std::optional<QImage> cached = BrowseImageCache::shared().thumbnail(key);
+    if (!cached || !box_.isEmpty()) enqueue(key, url);
+    return {std::move(cached), false};
+}
+
+void BrowseThumbnailLoader::enqueue(const QString& key, const QUrl& url) {
     wanted_.insert(key);
-    if (failed_.contains(key) || running_.contains(key)) return std::nullopt;
+    if (failed_.contains(key) || running_.contains(key)) return;
     // A repeated request moves to the front of the queue: the newest is served first.
     std::erase_if(pending_, [&key](const Request& request) { return request.key == key; });
     pending_.push_back({key, url});
     startNext();
-    return std::nullopt;
 }
 
 void BrowseThumbnailLoader::keepOnly(const QSet<QString>& keys) {
@@ -51,25 +71,39 @@ void BrowseThumbnailLoader::startNext() {
         const auto decoder = decode;
         const int size = maxPixelSize_;
         const QThread::Priority priority = priority_;
-        pool_.start([self, decoder, request, size, priority] {
+        const QSize box = box_;
+        pool_.start([self, decoder, request, size, priority, box] {
             QThread::currentThread()->setPriority(priority);
-            std::optional<QImage> image = decoder(request.url, size);
+            // A bitmap already cached is only fitted again (for a new box).
+            std::optional<QImage> image = BrowseImageCache::shared().thumbnail(request.key);
+            const bool decoding = !image;
+            if (decoding) image = decoder(request.url, size);
+            QImage fitted;
+            if (image && !image->isNull() && !box.isEmpty()) {
+                fitted = image->scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            }
             QMetaObject::invokeMethod(
                 qApp,
-                [self, key = request.key, image = std::move(image)] {
-                if (self) self->finish(key, image);
+                [self, key = request.key, image = decoding ? std::move(image) : std::nullopt, decoding,
+                 fitted = std::move(fitted), box] {
+                if (self) self->finish(key, image, decoding, fitted, box);
                 },
                 Qt::QueuedConnection);
         });
     }
 }
 
-void BrowseThumbnailLoader::finish(const QString& key, const std::optional<QImage>& image) {
+void BrowseThumbnailLoader::finish(const QString& key, const std::optional<QImage>& decoded, bool triedDecoding,
+                                   const QImage& fitted, QSize box) {
     running_.remove(key);
-    if (!image || image->isNull()) {
+    if (triedDecoding && (!decoded || decoded->isNull())) {
         failed_.insert(key);
     } else if (wanted_.contains(key)) {
-        BrowseImageCache::shared().storeThumbnail(*image, key);
+        if (decoded) BrowseImageCache::shared().storeThumbnail(*decoded, key);
+        if (!fitted.isNull() && box == box_) {
+            fitted_.insert(key, new QImage(fitted), int(fitted.sizeInBytes() / 1024) + 1);
+        }
         emit loaded(key);
     }
     startNext();

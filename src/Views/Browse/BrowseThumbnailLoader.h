@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QObject>
@@ -24,6 +25,16 @@ public:
 
     // The cached bitmap, or none; asks for a load when there is none.
     std::optional<QImage> thumbnail(const QString& key, const QUrl& url);
+
+    // Fitted copies: every bitmap is also scaled, on the loader's threads, to fit this box (device
+    // pixels), so that drawing it never scales. Empty: none are made. A new box drops the old copies.
+    void setDisplayBox(QSize box);
+    struct Shown {
+        std::optional<QImage> image;
+        bool fitted = false;  // the image fits the box as it is; otherwise the caller scales it
+    };
+    // The fitted copy, or else the cached bitmap (the copy is then made), or none (a load is asked).
+    Shown displayImage(const QString& key, const QUrl& url);
     // Keys the caller still shows; every other pending load is dropped.
     void keepOnly(const QSet<QString>& keys);
     // Waits for running loads (tests, shutdown).
@@ -40,8 +51,10 @@ private:
         QString key;
         QUrl url;
     };
+    void enqueue(const QString& key, const QUrl& url);
     void startNext();
-    void finish(const QString& key, const std::optional<QImage>& image);
+    void finish(const QString& key, const std::optional<QImage>& decoded, bool triedDecoding, const QImage& fitted,
+                QSize box);
 
     const int maxPixelSize_;
     const int maxConcurrent_;
@@ -51,4 +64,6 @@ private:
     QSet<QString> running_;
     QSet<QString> wanted_;
     QSet<QString> failed_;  // keys that gave no bitmap: not asked again
+    QSize box_;
+    QCache<QString, QImage> fitted_{32 * 1024};  // cost in KiB
 };

@@ -322,3 +322,24 @@ TEST(BrowseViewModelViewerTest, Slideshow) {
     EXPECT_FALSE(empty.vm->isSlideshowPlaying());
     EXPECT_FALSE(empty.vm->toastMessage());
 }
+
+// A step onto the neighbour the preload is decoding takes that decode when it lands: the stage
+// never waits for nothing, and never shows another picture meanwhile or after.
+TEST(BrowseViewModelViewerTest, StepOntoAPictureBeingPreloadedShowsItWhenItLands) {
+    BrowseHarness h;
+    BrowseFixtures::writeImage(h.folder() + "/a.png", 40, 30);
+    BrowseFixtures::writeImage(h.folder() + "/b.png", 4000, 3000);  // slow enough to step during its preload
+    BrowseFixtures::writeImage(h.folder() + "/c.png", 50, 30);
+    h.open();
+    h.vm->enterViewer(h.item("a.png"));
+    ASSERT_TRUE(h.waitLoaded());
+    h.vm->navigateByOffset(1, false);
+    ASSERT_TRUE(h.waitLoaded());
+    ASSERT_TRUE(h.vm->viewerImage());
+    EXPECT_EQ(h.vm->viewerImage()->size(), QSize(4000, 3000));
+    EXPECT_EQ(h.vm->focusedItemDimensions(), QSize(4000, 3000));
+    // Moving on before a preload lands leaves nothing of it on the stage.
+    h.vm->navigateByOffset(1, false);
+    ASSERT_TRUE(h.waitLoaded());
+    EXPECT_EQ(h.vm->viewerImage()->size(), QSize(50, 30));
+}

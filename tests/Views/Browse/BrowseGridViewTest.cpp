@@ -260,3 +260,39 @@ TEST(BrowseGridViewTest, EmptyStateNeverShowsOverTiles) {
     EXPECT_FALSE(emptyTextShown());
     EXPECT_TRUE(f.vm->toastMessage().value_or(QString()).contains(QStringLiteral("read-only")));
 }
+
+// Thumbnails come fitted to the tiles' box, made on the loader's threads; a new box (a zoom) fits the
+// bitmap already decoded again without decoding the file again, and shows that bitmap meanwhile.
+TEST(BrowseGridViewTest, ThumbnailsComeFittedToTheBoxAndAreFittedAgainWithoutADecode) {
+    BrowseImageCache::shared().removeAll();
+    BrowseThumbnailLoader loader(440, 2, QThread::NormalPriority);
+    std::atomic<int> decodes = 0;
+    loader.decode = [&](const QUrl&, int) -> std::optional<QImage> {
+        ++decodes;
+        QImage image(400, 200, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        return image;
+    };
+    const BrowseFileItem item = BrowseViewFixture::item(QStringLiteral("wide.png"));
+    const auto shownAfterLoads = [&] {
+        loader.waitForDone();
+        return loader.displayImage(item.cacheKey(), item.url);
+    };
+    loader.setDisplayBox(QSize(100, 100));
+    EXPECT_FALSE(loader.displayImage(item.cacheKey(), item.url).image);
+    BrowseThumbnailLoader::Shown shown = shownAfterLoads();
+    ASSERT_TRUE(shown.image);
+    EXPECT_TRUE(shown.fitted);
+    EXPECT_EQ(shown.image->size(), QSize(100, 50));
+    EXPECT_EQ(BrowseImageCache::shared().thumbnail(item.cacheKey())->size(), QSize(400, 200));
+
+    loader.setDisplayBox(QSize(60, 60));
+    shown = loader.displayImage(item.cacheKey(), item.url);
+    ASSERT_TRUE(shown.image);
+    EXPECT_FALSE(shown.fitted);  // the decoded bitmap stands in, scaled by the caller
+    shown = shownAfterLoads();
+    EXPECT_TRUE(shown.fitted);
+    EXPECT_EQ(shown.image->size(), QSize(60, 30));
+    EXPECT_EQ(decodes.load(), 1);
+    BrowseImageCache::shared().removeAll();
+}

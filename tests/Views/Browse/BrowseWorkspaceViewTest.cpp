@@ -18,6 +18,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,6 +47,14 @@ void writePicture(const QString& path, QColor colour) {
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(colour);
     ASSERT_TRUE(image.save(path));
+}
+
+// Red on the left half, blue on the right.
+QImage redAndBlue(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGBA8888_Premultiplied);
+    picture.fill(Qt::blue);
+    QPainter(&picture).fillRect(0, 0, width / 2, height, Qt::red);
+    return picture;
 }
 
 }  // namespace
@@ -151,11 +160,7 @@ TEST(BrowseWorkspaceViewTest, ZoomingOutStepByStepMakesOneCopyPerHalving) {
     PageFixture f;
     f.showFolder(2);
     f.vm->setDisplayMode(BrowseDisplayMode::viewer);
-    // Red on the left, blue on the right.
-    QImage picture(3000, 2000, QImage::Format_RGBA8888_Premultiplied);
-    picture.fill(Qt::blue);
-    QPainter(&picture).fillRect(0, 0, 1500, 2000, Qt::red);
-    f.vm->setViewerImage(picture);
+    f.vm->setViewerImage(redAndBlue(3000, 2000));
     f.vm->setIsFitToWindow(false);
     BrowseStageImageView* view = f.page->stage()->imageView();
     const int before = view->displayCopiesMade();
@@ -170,6 +175,35 @@ TEST(BrowseWorkspaceViewTest, ZoomingOutStepByStepMakesOneCopyPerHalving) {
     ASSERT_EQ(shown.width(), 900);
     EXPECT_EQ(QColor(shown.pixel(200, 300)), QColor(Qt::red));
     EXPECT_EQ(QColor(shown.pixel(700, 300)), QColor(Qt::blue));
+}
+
+// A 4K-sized picture is never scaled smoothly on the interface thread: a quick copy stands in at
+// once, the smooth one replaces it when made elsewhere; a picture turned meanwhile keeps its turn.
+TEST(BrowseWorkspaceViewTest, ALargePictureIsScaledForDisplayOffTheInterfaceThread) {
+    PageFixture f;
+    f.showFolder(2);
+    f.vm->setDisplayMode(BrowseDisplayMode::viewer);
+    const QImage picture = redAndBlue(4000, 2100);  // 8.4 million pixels
+    ASSERT_GT(qint64(picture.width()) * picture.height(), BrowseStageImageView::scaledElsewhereFromPixels);
+    f.vm->setViewerImage(picture);
+    QApplication::processEvents();
+    BrowseStageImageView* view = f.page->stage()->imageView();
+    const int before = view->displayCopiesMade();
+    const auto check = [&](int quarterTurns) {
+        const QImage shown = view->grab().toImage();  // the quick copy
+        EXPECT_EQ(view->displayCopiesMade(), before + quarterTurns);
+        const QPoint first = quarterTurns == 0 ? QPoint(shown.width() / 4, shown.height() / 2)
+                                               : QPoint(shown.width() / 2, shown.height() / 4);
+        EXPECT_EQ(QColor(shown.pixel(first)), QColor(Qt::red));
+        const QDeadlineTimer deadline(30000);
+        while (view->displayCopiesMade() == before + quarterTurns && !deadline.hasExpired()) QTest::qWait(10);
+        EXPECT_EQ(view->displayCopiesMade(), before + quarterTurns + 1);
+        EXPECT_EQ(QColor(view->grab().toImage().pixel(first)), QColor(Qt::red));
+    };
+    check(0);
+    f.vm->setViewerQuarterTurns(1);  // red on top
+    QApplication::processEvents();
+    check(1);
 }
 
 TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
