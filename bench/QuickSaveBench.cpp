@@ -1,6 +1,6 @@
 // Saving a full-screen capture to a PNG file, on a 1920×1080 and a 3840×2160 display (one Xvfb with
 // openbox per size), all sides measured as commands on the same display in the same run, the screen
-// showing the same colourful picture.
+// showing the same photo-like picture.
 //
 // Ours, BM_KorvaneQuickSave: Korvane running as a user runs it (its own process, a login launch,
 // automatic saving on, copying to the clipboard off), from sending Ctrl+Shift+3 through the XTEST
@@ -54,7 +54,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -64,12 +67,23 @@
 
 namespace {
 
-// Gradients and text: what a screen of windows compresses like, not a flat colour.
+// A photo as the wallpaper with lines of text over it: smooth gradients carrying a camera's fine
+// noise (a few levels per pixel), which no row filter predicts, so the compressor works as on a photo.
 QImage screenPicture(QSize size) {
     QImage image(size, QImage::Format_RGB32);
+    std::uint32_t noise = 2463534242u;
+    const auto grain = [&noise] {
+        noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+        return int(noise & 7) - 4;
+    };
+    const auto level = [](double value) { return std::clamp(int(value), 0, 255); };
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) line[x] = qRgb(x % 256, y % 256, (x * y) % 251);
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = qRgb(level(128 + 90 * std::sin(x * 0.004 + y * 0.002) + grain()),
+                           level(128 + 90 * std::cos(y * 0.005 - x * 0.001) + grain()),
+                           level(128 + 80 * std::sin((x + y) * 0.003) + grain()));
+        }
     }
     QPainter painter(&image);
     painter.setPen(Qt::white);

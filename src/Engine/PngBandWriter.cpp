@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,8 @@ constexpr qsizetype minimumStripeBytes = 256 * 1024;
 constexpr int compressionLevel = 4;
 // Deflate looks back at most this far: each stripe starts from its predecessor's tail.
 constexpr qsizetype windowBytes = 32 * 1024;
+// The zlib stream's header: deflate, 32 KB window, default level.
+constexpr QByteArrayView zlibHeader("\x78\x9c", 2);
 // Filtered rows are handed to deflate in blocks of about this size.
 constexpr qsizetype blockBytes = 64 * 1024;
 
@@ -42,6 +46,24 @@ void appendChunk(QByteArray& file, const char (&type)[5], const QByteArray& data
     std::array<char, 4> check{};
     qToBigEndian(quint32(crc), check.data());
     file.append(check.data(), 4);
+}
+
+// A chunk whose data is `pieces` one after the other, written straight to `out`: the compressed rows
+// are never gathered into one buffer first.
+bool writeChunk(QIODevice& out, const char (&type)[5], std::initializer_list<QByteArrayView> pieces) {
+    qsizetype length = 0;
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    for (const QByteArrayView piece : pieces) {
+        length += piece.size();
+        // An empty view has no data pointer, and zlib answers a null buffer with a fresh checksum.
+        if (!piece.isEmpty()) crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.data()), uInt(piece.size()));
+    }
+    std::array<char, 4> word{};
+    qToBigEndian(quint32(length), word.data());
+    bool ok = out.write(word.data(), 4) == 4 && out.write(type, 4) == 4;
+    for (const QByteArrayView piece : pieces) ok = ok && (piece.isEmpty() || out.write(piece.data(), piece.size()) == piece.size());
+    qToBigEndian(quint32(crc), word.data());
+    return ok && out.write(word.data(), 4) == 4;
 }
 
 QByteArray bigEndian(quint32 value) {
@@ -151,6 +173,15 @@ std::vector<uchar> filteredTail(const QImage& pixels, int bpp, int end, const uc
     return tail;
 }
 
+// Filtered photo rows are noise around zero: the match search of deflate finds next to nothing there
+// and costs four times what coding runs does, for a larger file. Flat panels, text and icons leave
+// mostly zeros and repeats, where matches pay. The share of zero bytes tells the two apart.
+int strategyFor(const uchar* filtered, uInt bytes) {
+    std::size_t zeros = 0;
+    for (uInt i = 0; i < bytes; ++i) zeros += filtered[i] == 0;
+    return zeros * 3 < bytes ? Z_RLE : Z_FILTERED;
+}
+
 // Raw deflate of one stripe's filtered rows, primed with the filtered tail of the stripe before so
 // matches reach across. Rows are filtered a block at a time: a filtered copy of the whole picture
 // would be fresh memory the system has to hand out page by page on every save.
@@ -161,6 +192,7 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried
     const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
     z_stream stream{};
     if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
+    int strategy = Z_FILTERED;
     if (stripe.firstRow > 0) {
         const std::vector<uchar> tail = filteredTail(pixels, bpp, stripe.firstRow, carried);
         deflateSetDictionary(&stream, tail.data(), uInt(tail.size()));
@@ -181,6 +213,11 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried
         filterRows(pixels, bpp, y, y + rows, carried, block.data());
         const uInt bytes = uInt(rows * lineBytes);
         stripe.adler = adler32(stripe.adler, block.data(), bytes);
+        if (const int suited = strategyFor(block.data(), bytes); suited != strategy) {
+            strategy = suited;
+            result = deflateParams(&stream, compressionLevel, strategy);
+            if (result != Z_OK) break;
+        }
         stream.next_in = block.data();
         stream.avail_in = bytes;
         // Every stripe but the last ends on a byte boundary without closing the stream.
@@ -267,21 +304,7 @@ PngBandWriter::PngBandWriter(QIODevice& out, QSize size, bool alpha, const QImag
                     QByteArray(1, alpha ? '\x06' : '\x02') + QByteArray(3, '\0'));
     appendMetadata(head, metadata);
     ok_ = size.width() > 0 && size.height() > 0 && out_.write(head) == head.size();
-    pending_ = QByteArray("\x78\x9c", 2);  // zlib header: deflate, 32 KB window, default level
     adler_ = adler32(0, nullptr, 0);
-}
-
-bool PngBandWriter::flush(qsizetype keepBelow) {
-    // IDAT chunks of 1 MB, as readers expect reasonable chunk sizes.
-    constexpr qsizetype idatBytes = 1 << 20;
-    qsizetype offset = 0;
-    for (; ok_ && pending_.size() - offset >= std::max<qsizetype>(keepBelow, 1); offset += idatBytes) {
-        QByteArray chunk;
-        appendChunk(chunk, "IDAT", pending_.mid(offset, idatBytes));
-        ok_ = out_.write(chunk) == chunk.size();
-    }
-    pending_.remove(0, std::min(offset, pending_.size()));
-    return ok_;
 }
 
 bool PngBandWriter::write(const QImage& rows) {
@@ -315,9 +338,22 @@ bool PngBandWriter::write(const QImage& rows) {
             ok_ = false;
             return false;
         }
-        pending_.append(stripe.deflated);
         adler_ =
             adler32_combine(adler_, stripe.adler, z_off_t(qsizetype(stripe.endRow - stripe.firstRow) * lineBytes_));
+    }
+    // Each stripe's bytes go out as they are, in IDAT chunks of at most 1 MB (readers expect
+    // reasonable chunk sizes); the stream's header leads the first, its checksum ends the last.
+    constexpr qsizetype idatBytes = 1 << 20;
+    const QByteArray check = bigEndian(quint32(adler_));
+    for (std::size_t i = 0; i < stripes.size() && ok_; ++i) {
+        const QByteArrayView data(stripes[i].deflated);
+        for (qsizetype offset = 0; ok_ && (offset < data.size() || offset == 0); offset += idatBytes) {
+            const bool closing = final && i + 1 == stripes.size() && offset + idatBytes >= data.size();
+            const QByteArrayView head = std::exchange(streamStarted_, true) ? QByteArrayView() : zlibHeader;
+            ok_ = writeChunk(out_, "IDAT",
+                             {head, data.sliced(offset, std::min(idatBytes, data.size() - offset)),
+                              closing ? QByteArrayView(check) : QByteArrayView()});
+        }
     }
     rowsDone_ += pixels.height();
     if (!final) {
@@ -328,15 +364,11 @@ bool PngBandWriter::write(const QImage& rows) {
         const uchar* last = fileRow(pixels, pixels.height() - 1, bpp, buffer);
         carriedRow_.assign(last, last + (lineBytes_ - 1));
     }
-    return flush(1 << 20);
+    return ok_;
 }
 
 bool PngBandWriter::finish() {
     if (!ok_ || rowsDone_ != size_.height()) return false;
-    pending_.append(bigEndian(quint32(adler_)));
-    if (!flush(0)) return false;
-    QByteArray end;
-    appendChunk(end, "IEND", {});
-    ok_ = out_.write(end) == end.size();
+    ok_ = writeChunk(out_, "IEND", {});
     return ok_;
 }

@@ -26,16 +26,13 @@ public:
     bool finish();
 
 private:
-    // Writes pending stream bytes as IDAT chunks while at least `keepBelow` bytes are pending.
-    bool flush(qsizetype keepBelow);
-
     QIODevice& out_;
     QSize size_;
     bool alpha_;
     qsizetype lineBytes_;
     bool ok_ = false;
     int rowsDone_ = 0;
-    QByteArray pending_;
+    bool streamStarted_ = false;
     unsigned long adler_ = 0;
     // The last row written, as the file stores it, and the filtered end of the rows written.
     std::vector<uchar> carriedRow_;

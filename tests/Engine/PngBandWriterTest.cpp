@@ -31,16 +31,22 @@ TEST(PngBandWriterTest, BandsDecodeToThePicture) {
         QImage::Format format;
         bool alpha;
         std::vector<int> bands;
+        int flatRows = 0;  // a flat panel above the noise: the compressor switches between them
     } cases[] = {
         {{900, 700}, QImage::Format_ARGB32, true, {1, 2, 300, 150}},
         {{1200, 1100}, QImage::Format_RGBA8888_Premultiplied, true, {1024}},
         // Opaque pixels stored with alpha, written without the channel.
         {{1000, 800}, QImage::Format_RGBA8888_Premultiplied, false, {13, 500}},
         {{777, 301}, QImage::Format_RGB888, false, {100, 100, 100}},
+        {{1500, 900}, QImage::Format_RGB32, false, {450}, 200},
+        {{1500, 900}, QImage::Format_ARGB32, true, {}, 600},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " format " << int(c.format));
         QImage source = picture(c.size, c.format, !c.alpha);
+        for (int y = 0; y < c.flatRows; ++y) {
+            for (int x = 0; x < c.size.width(); ++x) source.setPixelColor(x, y, QColor(236, 238, 242));
+        }
         source.setColorSpace(QColorSpace::SRgb);
         QByteArray file;
         QBuffer buffer(&file);
