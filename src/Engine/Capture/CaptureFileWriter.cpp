@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 namespace CaptureFileWriter {
 namespace {
 
@@ -21,8 +23,11 @@ std::expected<QString, ImageIOError> save(const Request& request) {
     if (!encoded) return std::unexpected(encoded.error());
 
     QTemporaryFile temporary(request.directory + QStringLiteral("/.korvane-capture-XXXXXX"));
+    errno = 0;
     if (!temporary.open() || temporary.write(encoded->data) != encoded->data.size() || !temporary.flush()) {
-        return std::unexpected(ImageIOError::writeFailed(request.directory));
+        // Said with its reason (a full disk, a read-only one, no permission): the person can act on it.
+        return std::unexpected(ImageIOError::writeFailed(
+            request.directory, ImageIOError::writeFailureReason(errno, temporary.errorString())));
     }
     // A new file gets the usual mode, not the private one of a temporary file.
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

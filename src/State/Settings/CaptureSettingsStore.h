@@ -111,6 +111,9 @@ signals:
     void hotkeysChanged();
     void exportOptionsChanged();
     void lastCaptureRegionChanged();
+    // The settings file could not be written (said once per run of failures): `message` says where
+    // and why.
+    void writeFailed(const QString& message);
 
 private:
     void load();

@@ -215,7 +215,9 @@ void CollageTemplatePane::placeTiles() {
     const int available = std::max(scroll_->viewport()->width(), minimumColumn);
     const int columns = std::max(1, (available + gridSpacing) / (minimumColumn + gridSpacing));
     const int columnWidth = (available - (columns - 1) * gridSpacing) / columns;
-    const int rowHeight = 72;
+    // Rows as tall as the tallest tile: a long name (English ones) wraps instead of being cut.
+    int rowHeight = 72;
+    for (const QAbstractButton* tile : tiles_) rowHeight = std::max(rowHeight, tile->heightForWidth(columnWidth));
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const int row = int(i) / columns;
         const int col = int(i) % columns;

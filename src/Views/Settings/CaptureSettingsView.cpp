@@ -81,8 +81,15 @@ CaptureSettingsView::CaptureSettingsView(Services services, QWidget* parent)
     connect(&settings, &CaptureSettingsStore::selectedSettingsTabChanged, this, &CaptureSettingsView::showSelectedTab);
     recorder_->onCaptured = [this](const GlobalHotkeyCombo& combo) { state_->captured(combo); };
     recorder_->onCancel = [this] { state_->endHotkeyRecording(); };
-    connect(state_, &SettingsWindowState::recordingActionChanged, this,
-            [this] { recorder_->setActive(state_->isRecording()); });
+    connect(state_, &SettingsWindowState::recordingActionChanged, this, [this] {
+        recorder_->setActive(state_->isRecording());
+        // The keyboard held while recording: a combination another program grabbed reaches the
+        // recorder too, and its row then says it is taken.
+        if (state_->isRecording())
+            grabKeyboard();
+        else
+            releaseKeyboard();
+    });
     QCoreApplication::instance()->installEventFilter(this);
     showSelectedTab();
 }
