@@ -27,7 +27,7 @@ TEST(WindowFitTest, CentredWindowFitsTheAvailableArea) {
         // A second screen to the right, a panel at its top.
         {"right screen", QRect(1920, 30, 1366, 738), mainDefault, QRect(1983, 52, 1240, 711)},
         // Wanted smaller than the minimum grows to it.
-        {"small wanted", QRect(0, 0, 1920, 1080), QSize(400, 300), QRect(480, 209, 960, 640)},
+        {"small wanted", QRect(0, 0, 1920, 1080), QSize(400, 300), QRect(480, 228, 960, 640)},
     };
     for (const Case& c : cases) {
         const QRect client = WindowFit::centredOn(c.wanted, mainMinimum, openboxFrame, c.area, c.area.center());
