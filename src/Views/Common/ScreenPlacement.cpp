@@ -13,7 +13,7 @@ namespace {
 
 // Before the window manager has framed a window its frame is unknown: assume a tall title bar and a
 // border, so the real frame fits too.
-constexpr QMargins assumedFrame{4, 40, 4, 4};
+constexpr QMargins assumedFrame{8, 40, 8, 8};
 
 QMargins frameOf(const QWidget& window) {
     const QRect outer = window.frameGeometry();
@@ -38,9 +38,9 @@ void place(QWidget& window, const QRect& client, const QRect& area, const QMargi
     if (window.minimumWidth() > room.width() || window.minimumHeight() > room.height()) {
         window.setMinimumSize(window.minimumSize().boundedTo(room));
     }
-    if (client.size() != window.size()) window.resize(client.size());
-    // A top-level window's position is its frame's top-left corner.
-    window.move(client.topLeft() - QPoint(frame.left(), frame.top()));
+    // The client's place, not the frame's: a move() before the window manager framed the window is
+    // read against a frame Qt does not know yet and lands the title bar off screen.
+    window.setGeometry(client);
 }
 
 }  // namespace

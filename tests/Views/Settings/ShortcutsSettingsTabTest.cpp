@@ -109,12 +109,12 @@ TEST(ShortcutsSettingsTabTest, AHeldCombinationIsReportedOnItsRow) {
 }
 
 TEST(ShortcutsSettingsTabTest, TheQuickReferenceListsTwelveEntriesInOrder) {
-    const QList<OverlayCheatItem>& items = OverlayCheatItems::all();
+    const QList<OverlayCheatItem> items = OverlayCheatItems::all();
     const std::pair<const char*, const char*> expected[] = {
         {"Hold Z + scroll", "Magnify (2×–6×)"},
         {"Hold Ctrl and drag", "Slow 0.25× moves"},
         {"WASD / Super+WASD", "Resize corners"},
-        {"HJKL / ↑↓←→", "Move (Shift 10 pt / Alt 1 px)"},
+        {"HJKL / ↑↓←→", "Move (Shift 10 px / Alt 1 px)"},
         {"Space", "Area ↔ window / move in a drag"},
         {"Drag + Shift / Alt", "Square / centred"},
         {"E / Enter / double-click", "Annotate"},
