@@ -18,7 +18,10 @@ constexpr int nameAttempts = 8;
 }  // namespace
 
 std::expected<QString, ImageIOError> save(const Request& request) {
-    if (!QDir().mkpath(request.directory)) return std::unexpected(ImageIOError::writeFailed(request.directory));
+    errno = 0;
+    if (!QDir().mkpath(request.directory)) {
+        return std::unexpected(ImageIOError::writeFailed(request.directory, ImageIOError::writeFailureReason(errno, {})));
+    }
     const auto encoded = ImageExportEngine::encode(request.image, request.options);
     if (!encoded) return std::unexpected(encoded.error());
 
@@ -42,7 +45,7 @@ std::expected<QString, ImageIOError> save(const Request& request) {
         }
         if (!QFile::exists(destination)) break;
     }
-    return std::unexpected(ImageIOError::writeFailed(request.directory));
+    return std::unexpected(ImageIOError::writeFailed(request.directory, temporary.errorString()));
 }
 
 }  // namespace CaptureFileWriter

@@ -25,6 +25,8 @@ public:
     const std::vector<QAbstractButton*>& chips() const { return chips_; }
     StudioSectionHeader* header() const { return header_; }
     StudioSegmentedPicker* categories() const { return categories_; }
+    // The pane's height that shows `rows` whole rows of tiles under the header and filters.
+    int heightShowing(int rows) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,4 +47,5 @@ private:
     QWidget* grid_;
     std::vector<QAbstractButton*> tiles_;
     QString gridKey_;
+    int rowHeight_ = 72;
 };
