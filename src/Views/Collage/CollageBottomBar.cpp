@@ -72,10 +72,17 @@ void CollageBottomBar::toggleSwap() {
 }
 
 bool CollageBottomBar::eventFilter(QObject* watched, QEvent* event) {
-    // The hint is shown whole or not at all: cut off mid-word it says nothing.
+    // As many whole parts of the hint as fit: cut off mid-word it says nothing.
     if (watched == hint_ && event->type() == QEvent::Resize) {
-        const bool fits = hint_->fontMetrics().horizontalAdvance(hintText_) <= hint_->contentsRect().width();
-        hint_->setText(fits ? hintText_ : QString());
+        const QFontMetrics metrics = hint_->fontMetrics();
+        const int room = hint_->contentsRect().width();
+        QString shown;
+        for (const QString& part : hintText_.split(u'·', Qt::SkipEmptyParts)) {
+            const QString longer = shown.isEmpty() ? part.trimmed() : shown + QStringLiteral(" · ") + part.trimmed();
+            if (metrics.horizontalAdvance(longer) > room) break;
+            shown = longer;
+        }
+        hint_->setText(shown);
     }
     return QWidget::eventFilter(watched, event);
 }
