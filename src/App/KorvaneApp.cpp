@@ -65,9 +65,10 @@ int main(int argc, char** argv) {
     CaptureScreenDesktop captureDesktop(state.clipboard());
     coordinator.attachDesktop(captureDesktop);
     // A settings file that cannot be written is said once, not only logged.
-    QObject::connect(&state.settings(), &CaptureSettingsStore::writeFailed, &delegate,
-                     [&captureDesktop](const QString& message) {
-        captureDesktop.overlayHost().showToast(message, QStringLiteral("exclamationmark.triangle.fill"));
+    QObject::connect(&state.settings(), &CaptureSettingsStore::writeProblemChanged, &delegate,
+                     [&captureDesktop](const QString& problem) {
+        if (!problem.isEmpty())
+            captureDesktop.overlayHost().showToast(problem, QStringLiteral("exclamationmark.triangle.fill"));
     });
     // Ctrl+Alt+Q also from a paused scrolling capture's panel, the main window hidden or not.
     captureDesktop.scrollCapture().panelActions.append(mainWindow.mainMenuBar()->quitAction());

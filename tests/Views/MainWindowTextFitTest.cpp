@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -56,6 +57,19 @@ QString cutText(const QWidget& widget) {
     return {};
 }
 
+// Whether a label or button reaches past the right edge of the pane that scrolls it only up and down
+// (content wider than the pane is cut off there).
+QString pastItsPane(const QWidget& widget) {
+    if (!qobject_cast<const QLabel*>(&widget) && !qobject_cast<const QAbstractButton*>(&widget)) return {};
+    for (const QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        const auto* area = qobject_cast<const QScrollArea*>(up);
+        if (!area || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) continue;
+        const int right = widget.mapTo(area->viewport(), QPoint(widget.width(), 0)).x();
+        return right > area->viewport()->width() + 1 ? QStringLiteral("past its pane's right edge") : QString();
+    }
+    return {};
+}
+
 struct Cut {
     QString where;
     QString text;
@@ -67,7 +81,8 @@ QList<Cut> cutTexts(const QWidget& root, const QString& where) {
     QList<Cut> cuts;
     for (const QWidget* widget : root.findChildren<QWidget*>()) {
         if (!widget->isVisible() || widget->width() <= 0) continue;
-        const QString why = cutText(*widget);
+        QString why = cutText(*widget);
+        if (why.isEmpty()) why = pastItsPane(*widget);
         if (why.isEmpty()) continue;
         const auto* label = qobject_cast<const QLabel*>(widget);
         const auto* button = qobject_cast<const QAbstractButton*>(widget);

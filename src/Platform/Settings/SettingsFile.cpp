@@ -121,7 +121,11 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)), receiver_(std
     adopt(parsed(readDisk(path_).value_or(SettingsDocument::emptyText())));
 }
 
-SettingsFile::~SettingsFile() { flush(); }
+SettingsFile::~SettingsFile() {
+    // The last write tells no one: whoever listened may be gone already.
+    onWriteProblemChanged = nullptr;
+    flush();
+}
 
 void SettingsFile::adopt(const WriteResult& result) {
     text_ = result.text;
@@ -182,14 +186,14 @@ void SettingsFile::finish(const WriteResult& result) {
 void SettingsFile::settle(const WriteResult& result) {
     writing_ = false;
     if (result.written) {
-        failing_ = false;
+        if (std::exchange(failing_, false) && onWriteProblemChanged) onWriteProblemChanged({});
         adopt(result);
         return;
     }
     qWarning("Settings file %s could not be written (%s); the change is kept and tried again", qUtf8Printable(path_),
              qUtf8Printable(result.why));
-    if (!std::exchange(failing_, true) && onWriteFailure) {
-        onWriteFailure(L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"),
+    if (!std::exchange(failing_, true) && onWriteProblemChanged) {
+        onWriteProblemChanged(L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"),
                                   QDir::toNativeSeparators(path_),
                                   result.reason.isEmpty() ? result.why : result.reason));
     }

@@ -47,9 +47,10 @@ public:
     // True while changes wait to be written or are being written.
     bool hasPendingChanges() const { return !pending_.isEmpty() || writing_; }
 
-    // Told why (for the person, in the interface language) when a write fails after writes went
-    // well: once per run of failures, not at every retry. Main thread.
-    std::function<void(const QString& why)> onWriteFailure;
+    // Told why (for the person, in the interface language, with the path) when a write fails after
+    // writes went well: once per run of failures, not at every retry; told an empty text when a write
+    // works again. Main thread.
+    std::function<void(const QString& problem)> onWriteProblemChanged;
 
     // Larger files are no settings file of ours and count as unreadable.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;

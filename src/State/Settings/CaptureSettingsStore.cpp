@@ -41,14 +41,17 @@ CaptureSettingsStore::CaptureSettingsStore(bool persistToDisk, CaptureSettingsEn
         if (onMenuBarPreferenceChanged) onMenuBarPreferenceChanged(keepRunningInMenuBar_);
     });
     if (persistToDisk_ && environment_.settings) {
-        environment_.settings->onWriteFailure = [this](const QString& message) { emit writeFailed(message); };
+        environment_.settings->onWriteProblemChanged = [this](const QString& problem) {
+            writeProblem_ = problem;
+            emit writeProblemChanged(problem);
+        };
         load();
     }
 }
 
 CaptureSettingsStore::~CaptureSettingsStore() {
     // The file may outlive this store (it is shared) and still fail a write.
-    if (environment_.settings) environment_.settings->onWriteFailure = nullptr;
+    if (environment_.settings) environment_.settings->onWriteProblemChanged = nullptr;
 }
 
 InterfaceLanguage CaptureSettingsStore::storedInterfaceLanguage(const SettingsFile& settings) {

@@ -13,6 +13,7 @@
 #include "Views/Common/StudioTheme.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -151,6 +152,8 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
     scroll_->viewport()->setAutoFillBackground(false);
     grid_->setAutoFillBackground(false);
     scroll_->setMinimumHeight(1);
+    // The scroll bar coming or going narrows the grid without resizing the pane.
+    scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_, 1);
 
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
@@ -234,6 +237,11 @@ int CollageTemplatePane::heightShowing(int rows) const {
     // The grid's area may shrink to a point (its minimum is set to 1): the rest is header and filters.
     const int above = layout()->minimumSize().height() - scroll_->minimumHeight();
     return above + rows * rowHeight_ + (rows - 1) * gridSpacing + 2;
+}
+
+bool CollageTemplatePane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) placeTiles();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CollageTemplatePane::resizeEvent(QResizeEvent* event) {

@@ -237,9 +237,9 @@ TEST(SettingsFileTest, WriteFailuresAreToldOncePerRun) {
     const QString folder = home.file("blocked");
     writeAll(folder, "not a folder");
     const QString path = folder + "/Korvane.json";
-    SettingsFile file(path);
     QStringList told;
-    file.onWriteFailure = [&told](const QString& why) { told.append(why); };
+    SettingsFile file(path);
+    file.onWriteProblemChanged = [&told](const QString& why) { told.append(why); };
     WarningCounter warnings;
     file.setValue("a", 1);
     file.sync();
@@ -253,9 +253,12 @@ TEST(SettingsFileTest, WriteFailuresAreToldOncePerRun) {
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, 30000));
     EXPECT_EQ(SettingsFile(path).value("b"), QVariant(qlonglong(2)));
+    // Writing works again: said with an empty text.
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.back().isEmpty());
     ASSERT_TRUE(QDir(folder).removeRecursively());
     writeAll(folder, "not a folder");
     file.setValue("c", 3);
     file.sync();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() == 2; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() == 3 && !told.back().isEmpty(); }, 30000));
 }
