@@ -153,11 +153,6 @@ cellSection_(new CollageCellSection(vm)), templatePane_(new CollageTemplatePane(
             field == F::selectedCellIndex) {
             refresh();
         }
-        // A cell just chosen: its section brought into view whole, below the rows above it.
-        if (field == F::selectedCellIndex && cellSection_->isVisibleTo(parameters_)) {
-            parameters_->layout()->activate();
-            scroll_->ensureWidgetVisible(cellSection_, 0, 0);
-        }
     });
     refresh();
 }
@@ -190,10 +185,7 @@ void CollageInspectorView::refresh() {
 }
 
 void CollageInspectorView::layoutPanes() {
-    // Two whole rows of templates (a row cut in half hides which template it is); the parameters
-    // above scroll.
-    const int templateHeight = std::max(int(reservedTemplateHeight), templatePane_->heightShowing(2));
-    const int available = std::max(height() - templateHeight, 0);
+    const int available = std::max(height() - int(reservedTemplateHeight), 0);
     const int content = parameters_->sizeHint().height();
     const int parameterHeight = std::min(available, content);
     scroll_->setGeometry(0, 0, width(), parameterHeight);

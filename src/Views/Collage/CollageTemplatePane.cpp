@@ -151,7 +151,6 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_->setAutoFillBackground(false);
-    scroll_->setMinimumHeight(1);
     // The scroll bar coming or going narrows the grid without resizing the pane.
     scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_, 1);
@@ -222,7 +221,6 @@ void CollageTemplatePane::placeTiles() {
     // Rows as tall as the tallest tile: a long name (English ones) wraps instead of being cut.
     int rowHeight = 72;
     for (const QAbstractButton* tile : tiles_) rowHeight = std::max(rowHeight, tile->heightForWidth(columnWidth));
-    rowHeight_ = rowHeight;
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const int row = int(i) / columns;
         const int col = int(i) % columns;
@@ -231,12 +229,6 @@ void CollageTemplatePane::placeTiles() {
     }
     const int rows = (int(tiles_.size()) + columns - 1) / columns;
     grid_->setMinimumHeight(rows > 0 ? rows * rowHeight + (rows - 1) * gridSpacing + 6 : 0);
-}
-
-int CollageTemplatePane::heightShowing(int rows) const {
-    // The grid's area may shrink to a point (its minimum is set to 1): the rest is header and filters.
-    const int above = layout()->minimumSize().height() - scroll_->minimumHeight();
-    return above + rows * rowHeight_ + (rows - 1) * gridSpacing + 2;
 }
 
 bool CollageTemplatePane::eventFilter(QObject* watched, QEvent* event) {

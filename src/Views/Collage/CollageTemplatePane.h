@@ -25,8 +25,6 @@ public:
     const std::vector<QAbstractButton*>& chips() const { return chips_; }
     StudioSectionHeader* header() const { return header_; }
     StudioSegmentedPicker* categories() const { return categories_; }
-    // The pane's height that shows `rows` whole rows of tiles under the header and filters.
-    int heightShowing(int rows) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,5 +46,4 @@ private:
     QWidget* grid_;
     std::vector<QAbstractButton*> tiles_;
     QString gridKey_;
-    int rowHeight_ = 72;
 };
