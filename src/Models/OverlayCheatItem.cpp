@@ -28,8 +28,8 @@ QList<OverlayCheatItem> all() {
     QList<OverlayCheatItem> list;
     for (const Row& row : rows) {
         const QString key = QString::fromUtf8(row.key);
-        list.append({row.lookedUp ? L10n::text(key) : ShortcutText::forDisplay(key),
-                     L10n::text(QString::fromUtf8(row.desc))});
+        list.append(
+            {row.lookedUp ? L10n::text(key) : ShortcutText::forDisplay(key), L10n::text(QString::fromUtf8(row.desc))});
     }
     return list;
 }

@@ -64,8 +64,8 @@ TEST(WindowPlacementXTest, MainAndSettingsWindowsOpenWhollyOnScreen) {
         ASSERT_TRUE(main.has_value());
         const QRect mainFrame = main->geometry.marginsAdded(frame);
         EXPECT_TRUE(screen.contains(mainFrame))
-            << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width() << "x" << mainFrame.height() << " frame "
-            << frame.left() << "," << frame.top() << "," << frame.right() << "," << frame.bottom();
+            << mainFrame.x() << "," << mainFrame.y() << " " << mainFrame.width() << "x" << mainFrame.height()
+            << " frame " << frame.left() << "," << frame.top() << "," << frame.right() << "," << frame.bottom();
         EXPECT_GE(main->geometry.height(), 640);
 
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), main->id, QStringLiteral("key"),

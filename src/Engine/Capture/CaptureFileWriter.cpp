@@ -20,7 +20,8 @@ constexpr int nameAttempts = 8;
 std::expected<QString, ImageIOError> save(const Request& request) {
     errno = 0;
     if (!QDir().mkpath(request.directory)) {
-        return std::unexpected(ImageIOError::writeFailed(request.directory, ImageIOError::writeFailureReason(errno, {})));
+        return std::unexpected(
+            ImageIOError::writeFailed(request.directory, ImageIOError::writeFailureReason(errno, {})));
     }
     const auto encoded = ImageExportEngine::encode(request.image, request.options);
     if (!encoded) return std::unexpected(encoded.error());

@@ -194,8 +194,8 @@ void SettingsFile::settle(const WriteResult& result) {
              qUtf8Printable(result.why));
     if (!std::exchange(failing_, true) && onWriteProblemChanged) {
         onWriteProblemChanged(L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"),
-                                  QDir::toNativeSeparators(path_),
-                                  result.reason.isEmpty() ? result.why : result.reason));
+                                         QDir::toNativeSeparators(path_),
+                                         result.reason.isEmpty() ? result.why : result.reason));
     }
     // Keys changed again meanwhile keep their newer value.
     for (auto it = result.changes.cbegin(); it != result.changes.cend(); ++it) {
