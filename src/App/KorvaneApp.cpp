@@ -15,6 +15,7 @@
 #include "Views/Common/AppAppearanceApplier.h"
 #include "Views/Common/FileDialogFolderChooser.h"
 #include "Views/Common/QtDialogTranslations.h"
+#include "Views/Common/ScreenPlacement.h"
 #include "Views/MainMenuBar.h"
 #include "Views/MainWindow.h"
 #include "Views/Settings/CaptureSettingsView.h"
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
     CaptureCoordinator& coordinator = state.captureCoordinator();
     CaptureScreenDesktop captureDesktop(state.clipboard());
     coordinator.attachDesktop(captureDesktop);
+    // A settings file that cannot be written is said once, not only logged.
+    QObject::connect(&state.settings(), &CaptureSettingsStore::writeProblemChanged, &delegate,
+                     [&captureDesktop](const QString& problem) {
+        if (!problem.isEmpty())
+            captureDesktop.overlayHost().showToast(problem, QStringLiteral("exclamationmark.triangle.fill"));
+    });
     // Ctrl+Alt+Q also from a paused scrolling capture's panel, the main window hidden or not.
     captureDesktop.scrollCapture().panelActions.append(mainWindow.mainMenuBar()->quitAction());
     coordinator.windows().openMainWindowHook = [&mainWindow] {
@@ -87,6 +94,7 @@ int main(int argc, char** argv) {
             new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), window, window, [&coordinator, window] {
                 coordinator.windows().closeActiveWindowFromMenu(KeyWindowKind::settings, [window] { window->close(); });
             });
+            ScreenPlacement::centreOver(*window, mainWindow);
         }
         settingsWindow->show();
         settingsWindow->raise();

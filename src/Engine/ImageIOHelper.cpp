@@ -93,7 +93,10 @@ const QStringList& openPanelExtensions() {
         QStringList list{QStringLiteral("png"),  QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("tif"),
                          QStringLiteral("tiff"), QStringLiteral("heic"), QStringLiteral("heif"), QStringLiteral("webp"),
                          QStringLiteral("avif"), QStringLiteral("bmp"),  QStringLiteral("gif")};
-        list.append(previewExtensions());
+        // KTX 2 and PowerVR files are listed in the browser but cannot be opened: the panels leave them out.
+        for (const QString& extension : previewExtensions()) {
+            if (extension != u"ktx2" && extension != u"pvr") list.append(extension);
+        }
         return list;
     }();
     return extensions;

@@ -26,7 +26,7 @@ constexpr QImage::Format bitmapFormat = QImage::Format_RGBA8888_Premultiplied;
 
 // Extensions opened by our own or special readers, in this order.
 const QStringList& previewExtensions();
-// Every extension the open panels accept: the common formats, then previewExtensions().
+// Every extension the open panels accept: the common formats, then those previewExtensions() that open.
 const QStringList& openPanelExtensions();
 
 // A bitmap in the convention filled with `fill` (transparent unless given); none when a side is below

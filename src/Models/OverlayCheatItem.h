@@ -13,8 +13,9 @@ struct OverlayCheatItem {
 
 namespace OverlayCheatItems {
 
-// The twelve entries in reading order, built once per process with the language then in force.
-// Keys that are plain key names are not translated; every key is shown with Linux key names.
-const QList<OverlayCheatItem>& all();
+// The twelve entries in reading order, in the language now in force (not cached: a language switch
+// must not leave the old texts). Keys that are plain key names are not translated; every key is
+// shown with Linux key names.
+QList<OverlayCheatItem> all();
 
 }  // namespace OverlayCheatItems

@@ -8,13 +8,13 @@
 #include "State/KorvaneAppState.h"
 #include "Views/ActiveWindowKind.h"
 #include "Views/Common/ImageFilePanels.h"
+#include "Views/Common/ScreenPlacement.h"
 #include "Views/MainMenuBar.h"
 #include "Views/MainWindowLifecycleBridge.h"
 #include "Views/MainWindowView.h"
 #include "Views/TitlebarDoubleClickMonitor.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <QShowEvent>
 
 MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
     : QMainWindow(parent),
@@ -25,12 +25,7 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
     setObjectName(QString::fromLatin1(AppIdentity::mainWindowID));
     setWindowTitle(QStringLiteral("Korvane"));
     setMinimumSize(minimumContentSize);
-    resize(defaultContentSize);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), defaultContentSize);
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ScreenPlacement::centreOnScreen(*this, defaultContentSize);
     setMenuBar(menuBar_);
     setCentralWidget(view_);
     new TitlebarDoubleClickMonitor(view_->toolbar(), this);
@@ -81,6 +76,12 @@ MainWindow::~MainWindow() {
     // The central state outlives this window: nothing of it may stay behind there.
     if (state_.focusedTextField == &focusedTextField_) state_.focusedTextField = nullptr;
     state_.runOpenPanel = nullptr;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Shown again after the screens changed (or a smaller one took its place): back onto the screen.
+    ScreenPlacement::keepOnScreen(*this);
 }
 
 void MainWindow::wireToolbar() {

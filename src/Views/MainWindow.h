@@ -24,6 +24,9 @@ public:
     MainMenuBar* mainMenuBar() const { return menuBar_; }
     MainWindowLifecycleBridge* lifecycleBridge() const { return bridge_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void wireToolbar();
 

@@ -317,9 +317,9 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
         },
         20000));
 
-    // Opens the menu and picks the `n`th line a keyboard reaches (separators and greyed lines are
-    // passed over).
-    const auto pick = [&](int n) {
+    // Opens the menu with a click of `button` on the icon and picks the `n`th line a keyboard reaches
+    // (separators and greyed lines are passed over).
+    const auto pick = [&](int n, const QString& button) {
         QStringList shownBefore;
         for (const XWindow& window : windows()) shownBefore.append(window.id);
         QString menu;
@@ -333,7 +333,7 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
                 [&] {
             const QPoint centre = icon->geometry.center();
             xdotool({QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()),
-                     QStringLiteral("click"), QStringLiteral("3")});
+                     QStringLiteral("click"), button});
             return waitUntil(menuShown, 4000);
                 },
                 10000)) {
@@ -350,6 +350,9 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
             },
             3000);
     };
+    // A left click opens the same menu as a right click.
+    const QString left = QStringLiteral("1");
+    const QString right = QStringLiteral("3");
     const auto cancelOverlay = [&] {
         xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
         return waitUntil([&] { return !overlayShown(); });
@@ -358,24 +361,24 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
     // Region, scrolling and text capture open the overlay.
     for (int line = 0; line < 3; ++line) {
         SCOPED_TRACE(line);
-        ASSERT_TRUE(pick(line));
+        ASSERT_TRUE(pick(line, right));
         ASSERT_TRUE(waitUntil([&] { return overlayShown(); }));
         ASSERT_TRUE(cancelOverlay());
     }
     // Full screen copies the screen (nothing is saved or opened by these settings).
-    ASSERT_TRUE(pick(3));
+    ASSERT_TRUE(pick(3, left));
     QImage copied;
     EXPECT_TRUE(waitUntil([&] { return (copied = clipboardImage()).size() == QSize(1600, 1000); }));
     // The timed capture counts down first.
-    ASSERT_TRUE(pick(4));
+    ASSERT_TRUE(pick(4, right));
     ASSERT_TRUE(waitUntil([&] { return overlayShown(); }, 8000));
     ASSERT_TRUE(cancelOverlay());
     // No region yet: repeating it is greyed, so the next line is the main window.
-    ASSERT_TRUE(pick(5));
+    ASSERT_TRUE(pick(5, left));
     EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Korvane")).has_value(); }));
-    ASSERT_TRUE(pick(6));
+    ASSERT_TRUE(pick(6, right));
     EXPECT_TRUE(waitUntil([&] { return windowNamed(QStringLiteral("Settings")).has_value(); }));
-    ASSERT_TRUE(pick(7));
+    ASSERT_TRUE(pick(7, left));
     EXPECT_TRUE(instance_->waitForExit(30000));
     EXPECT_EQ(instance_->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(instance_->process().exitCode(), 0);

@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -230,6 +231,24 @@ TEST_F(SettingsWindowXTest, ACombinationHeldByAnotherProgramIsReportedOnItsRow) 
     ASSERT_TRUE(switchTab(*window, layout_.tabButton(SettingsTab::shortcuts), row));
     EXPECT_TRUE(waitUntil([&] { return orangePixels(screen().copy(window->geometry)) > 20; }));
     other_.ungrab(ctrlAlt8);
+}
+
+// Recording a combination another program holds still records it (the keyboard is Korvane's while
+// recording), and the row says at once that it is taken.
+TEST_F(SettingsWindowXTest, RecordingACombinationHeldElsewhereSaysSoAtOnce) {
+    ASSERT_TRUE(other_.grab(ctrlAlt8));
+    const auto release = qScopeGuard([this] { other_.ungrab(ctrlAlt8); });
+    ASSERT_TRUE(start({{K::areaOrWindow, ctrlShift4}}));
+    const std::optional<Window> window = openSettings();
+    ASSERT_TRUE(window.has_value());
+    const QRect box = layout_.recorder(K::fullscreen);
+    ASSERT_TRUE(switchTab(*window, layout_.tabButton(SettingsTab::shortcuts), box));
+    EXPECT_EQ(orangePixels(screen().copy(window->geometry)), 0);
+    click(*window, box);
+    // Recording has begun once Korvane gives its hot keys up.
+    ASSERT_TRUE(waitUntil([&] { return !other_.heldElsewhere(ctrlShift4); }));
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+8")});
+    EXPECT_TRUE(waitUntil([&] { return orangePixels(screen().copy(window->geometry)) > 20; }, 5000));
 }
 
 // A folder chosen in the folder dialog and a template typed into its field name the next capture.

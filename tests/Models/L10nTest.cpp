@@ -2,6 +2,10 @@
 #include "Models/L10n.h"
 #include "Models/ShortcutText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 TEST(L10nTest, LooksUpEnglishAndFallsBackToKey) {
@@ -10,6 +14,27 @@ TEST(L10nTest, LooksUpEnglishAndFallsBackToKey) {
     EXPECT_EQ(L10n::text(QStringLiteral("没有译文的文字")), QStringLiteral("没有译文的文字"));
     L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
     EXPECT_EQ(L10n::text(QStringLiteral("未命名图片")), QStringLiteral("未命名图片"));
+    L10n::setLanguage(InterfaceLanguage::english);
+}
+
+// Every text shown in Chinese names the Linux counterpart of a macOS-only thing (the keys keep the
+// original words; the Chinese table says what is shown).
+TEST(L10nTest, ChineseTextsNameNoMacOSThings) {
+    const QString folder = QStringLiteral(":/korvane/i18n/en");
+    QStringList keys;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        keys += QJsonDocument::fromJson(file.readAll()).object().keys();
+    }
+    ASSERT_GT(keys.size(), 100);
+    L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
+    for (const QString& key : keys) {
+        const QString shown = L10n::text(key);
+        for (const char* word : {"废纸篓", "macOS", "Finder", "录屏与系统录音", "隐私与安全性"}) {
+            EXPECT_FALSE(shown.contains(QString::fromUtf8(word))) << shown.toStdString();
+        }
+    }
     L10n::setLanguage(InterfaceLanguage::english);
 }
 

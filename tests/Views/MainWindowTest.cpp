@@ -8,6 +8,7 @@
 #include "support/fakes/FakeClipboard.h"
 
 #include <QDeadlineTimer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,8 +20,17 @@ TEST(MainWindowTest, SceneSizesAndModeShortcuts) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.objectName(), QStringLiteral("main"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvane"));
-    EXPECT_EQ(window.minimumSize(), QSize(960, 640));
-    EXPECT_EQ(window.size(), QSize(1240, 820));
+    // The default size where the screen has room, else what the screen holds; all of it on the screen.
+    const QRect area = window.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window.frameGeometry())) << area.width() << "x" << area.height();
+    if (area.width() >= 1400 && area.height() >= 900) {
+        EXPECT_EQ(window.minimumSize(), QSize(960, 640));
+        EXPECT_EQ(window.size(), QSize(1240, 820));
+    } else {
+        EXPECT_EQ(window.size(), window.size().boundedTo(QSize(1240, 820)));
+        EXPECT_EQ(window.size(), window.size().expandedTo(window.minimumSize()));
+        EXPECT_GE(window.height(), std::min(640, area.height() - 60));
+    }
 
     const std::pair<Qt::Key, AppMode> keys[] = {{Qt::Key_2, AppMode::editor},
                                                 {Qt::Key_4, AppMode::collage},

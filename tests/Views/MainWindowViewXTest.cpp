@@ -1,4 +1,5 @@
 #include "State/KorvaneAppState.h"
+#include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioInstantTooltipController.h"
 #include "Views/Common/StudioPanelSplitter.h"
 #include "Views/Common/TooltipPillView.h"
@@ -63,6 +64,47 @@ TEST_F(MainWindowViewXTest, SplitterDragsWithThePointer) {
     ASSERT_TRUE(movePointer(view.splitter()->mapToGlobal(view.splitter()->rect().center())));
     xdotool({"click", "--repeat", "2", "--delay", "80", "1"});
     EXPECT_TRUE(waitUntil([&] { return view.inspectorWidth() == 316; })) << view.inspectorWidth();
+}
+
+// Mode tabs clicked with the mouse leave no focus ring anywhere in the band, also when the page left
+// behind held the focus (Qt hands it on as if Tab were pressed); a real Tab press draws the ring.
+TEST_F(MainWindowViewXTest, ClicksLeaveNoFocusRingButTabDoes) {
+    const auto ringed = [&] {
+        for (const StudioButton* button : view.findChildren<StudioButton*>()) {
+            if (button->showsFocusRing()) return button;
+        }
+        return static_cast<const StudioButton*>(nullptr);
+    };
+    // Something on the page that a click gives the keyboard to, as a person's click on it would.
+    const auto focusPage = [&] {
+        for (QWidget* widget : view.findChildren<QWidget*>()) {
+            if (widget->isVisible() && (widget->focusPolicy() & Qt::ClickFocus) &&
+                !view.toolbar()->isAncestorOf(widget)) {
+                widget->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+        }
+        return false;
+    };
+    int handedOn = 0;
+    for (const AppMode mode : {AppMode::editor, AppMode::browse, AppMode::collage, AppMode::combine, AppMode::editor}) {
+        handedOn += focusPage() ? 1 : 0;
+        QWidget* tab = view.toolbar()->tab(mode);
+        ASSERT_TRUE(movePointer(tab->mapToGlobal(tab->rect().center())));
+        xdotool({"click", "1"});
+        ASSERT_TRUE(waitUntil([&] { return state.mode() == mode; }));
+        QApplication::processEvents();
+        EXPECT_EQ(ringed(), nullptr) << static_cast<int>(mode);
+    }
+    EXPECT_GT(handedOn, 0);
+    const StudioButton* focused = nullptr;
+    for (int presses = 0; presses < 40 && !focused; ++presses) {
+        xdotool({"key", "Tab"});
+        waitUntil([] { return false; }, 50);
+        focused = qobject_cast<const StudioButton*>(QApplication::focusWidget());
+    }
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->showsFocusRing());
 }
 
 }  // namespace

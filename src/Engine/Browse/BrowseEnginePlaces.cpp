@@ -34,7 +34,7 @@ std::vector<BrowseFavoriteFolder> defaultFavoriteFolders(const QString& screensh
          standardLocation(QStandardPaths::DesktopLocation, QStringLiteral("Desktop"))},
         {"downloads", "下载", "arrow.down.circle",
          standardLocation(QStandardPaths::DownloadLocation, QStringLiteral("Downloads"))},
-        {"pictures", "图片", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
+        {"pictures", "图片文件夹", "photo.on.rectangle", ImageIOHelper::picturesDirectory()},
         {"screenshots", "截屏", "camera.viewfinder", screenshotsFolder},
         {"home", "主目录", "house", QDir::homePath()},
     };

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
+#include <cerrno>
+
 namespace CaptureFileWriter {
 namespace {
 
@@ -16,13 +18,20 @@ constexpr int nameAttempts = 8;
 }  // namespace
 
 std::expected<QString, ImageIOError> save(const Request& request) {
-    if (!QDir().mkpath(request.directory)) return std::unexpected(ImageIOError::writeFailed(request.directory));
+    errno = 0;
+    if (!QDir().mkpath(request.directory)) {
+        return std::unexpected(
+            ImageIOError::writeFailed(request.directory, ImageIOError::writeFailureReason(errno, {})));
+    }
     const auto encoded = ImageExportEngine::encode(request.image, request.options);
     if (!encoded) return std::unexpected(encoded.error());
 
     QTemporaryFile temporary(request.directory + QStringLiteral("/.korvane-capture-XXXXXX"));
+    errno = 0;
     if (!temporary.open() || temporary.write(encoded->data) != encoded->data.size() || !temporary.flush()) {
-        return std::unexpected(ImageIOError::writeFailed(request.directory));
+        // Said with its reason (a full disk, a read-only one, no permission): the person can act on it.
+        return std::unexpected(ImageIOError::writeFailed(
+            request.directory, ImageIOError::writeFailureReason(errno, temporary.errorString())));
     }
     // A new file gets the usual mode, not the private one of a temporary file.
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -37,7 +46,7 @@ std::expected<QString, ImageIOError> save(const Request& request) {
         }
         if (!QFile::exists(destination)) break;
     }
-    return std::unexpected(ImageIOError::writeFailed(request.directory));
+    return std::unexpected(ImageIOError::writeFailed(request.directory, temporary.errorString()));
 }
 
 }  // namespace CaptureFileWriter

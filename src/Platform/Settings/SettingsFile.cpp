@@ -1,6 +1,7 @@
 #include "Platform/Settings/SettingsFile.h"
 
 #include "Platform/Settings/SettingsDocument.h"
+#include "Models/L10n.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ SettingsFile::WriteResult writeChanges(const QString& path, const QByteArray& kn
     QLockFile lock(path + QStringLiteral(".lock"));
     if (!lock.tryLock(lockWaitMs)) {
         failed.why = lockFailure(lock.error());
+        if (lock.error() == QLockFile::PermissionError) failed.reason = L10n::text(QStringLiteral("没有写入权限"));
         return failed;
     }
     // Other writers' keys are kept; without a usable file (gone, emptied, damaged and set aside)
@@ -103,6 +105,7 @@ SettingsFile::WriteResult writeChanges(const QString& path, const QByteArray& kn
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         failed.why = file.errorString();
+        if (info.exists() && !info.isWritable()) failed.reason = L10n::text(QStringLiteral("没有写入权限"));
         return failed;
     }
     SettingsFile::WriteResult result = parsed(std::move(text));
@@ -118,7 +121,11 @@ SettingsFile::SettingsFile(QString path) : path_(std::move(path)), receiver_(std
     adopt(parsed(readDisk(path_).value_or(SettingsDocument::emptyText())));
 }
 
-SettingsFile::~SettingsFile() { flush(); }
+SettingsFile::~SettingsFile() {
+    // The last write tells no one: whoever listened may be gone already.
+    onWriteProblemChanged = nullptr;
+    flush();
+}
 
 void SettingsFile::adopt(const WriteResult& result) {
     text_ = result.text;
@@ -179,11 +186,17 @@ void SettingsFile::finish(const WriteResult& result) {
 void SettingsFile::settle(const WriteResult& result) {
     writing_ = false;
     if (result.written) {
+        if (std::exchange(failing_, false) && onWriteProblemChanged) onWriteProblemChanged({});
         adopt(result);
         return;
     }
     qWarning("Settings file %s could not be written (%s); the change is kept and tried again", qUtf8Printable(path_),
              qUtf8Printable(result.why));
+    if (!std::exchange(failing_, true) && onWriteProblemChanged) {
+        onWriteProblemChanged(L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"),
+                                         QDir::toNativeSeparators(path_),
+                                         result.reason.isEmpty() ? result.why : result.reason));
+    }
     // Keys changed again meanwhile keep their newer value.
     for (auto it = result.changes.cbegin(); it != result.changes.cend(); ++it) {
         if (!pending_.contains(it.key())) pending_.insert(it.key(), it.value());

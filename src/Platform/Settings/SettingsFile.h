@@ -9,6 +9,7 @@
 #include <QThreadPool>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -46,6 +47,11 @@ public:
     // True while changes wait to be written or are being written.
     bool hasPendingChanges() const { return !pending_.isEmpty() || writing_; }
 
+    // Told why (for the person, in the interface language, with the path) when a write fails after
+    // writes went well: once per run of failures, not at every retry; told an empty text when a write
+    // works again. Main thread.
+    std::function<void(const QString& problem)> onWriteProblemChanged;
+
     // Larger files are no settings file of ours and count as unreadable.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
     static constexpr int lockWaitMs = 5000;
@@ -56,6 +62,7 @@ public:
     struct WriteResult {
         bool written = false;
         QString why;      // why not, for the log
+        QString reason;   // why not, for the person where it is known (else `why`)
         QByteArray text;  // the file as written
         QMap<QString, QVariant> values;
         Changes changes;  // what this write carried
@@ -76,5 +83,6 @@ private:
     int generation_ = 0;  // a background result older than a flush is dropped
     bool writing_ = false;
     bool retryScheduled_ = false;
+    bool failing_ = false;               // the last write failed (and the person was told)
     std::unique_ptr<QObject> receiver_;  // main-thread context for results and retries
 };

@@ -442,7 +442,7 @@ void CaptureCoordinator::finishDirectCapture(const QImage& image, const std::opt
             desktop_->forgetTitledWindows();
         }
         // A failed save is said, not swallowed; the image went where it was asked to all the same.
-        if (saveAsked && !saved) showToast(L10n::text(QStringLiteral("保存截图失败，请检查目标目录权限")), failSymbol);
+        if (saveAsked && !saved) showToast(saveFailedText(), failSymbol);
         endCapture();
     };
     if (settings.autoSaveToDisk())
@@ -455,7 +455,6 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
                                                       const std::optional<QString>& appName,
                                                       const QRectF& nearScreenRect) {
     const CaptureSettingsStore& settings = settings_;
-    const QString saveFailed = L10n::text(QStringLiteral("保存截图失败，请检查目标目录权限"));
     const auto leaveHidden = [this] {
         desktop_->forgetTitledWindows();
         endCapture();
@@ -464,9 +463,9 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
     case CaptureOverlayAction::edit:
     case CaptureOverlayAction::scrolling: {
         if (settings.autoCopyToClipboard()) copyToClipboard(image);
-        const auto open = [this, image, appName, saveFailed](bool saveAsked, std::optional<QString> saved) {
+        const auto open = [this, image, appName](bool saveAsked, std::optional<QString> saved) {
             openImageInEditor(image, appName, saved, std::nullopt);
-            if (saveAsked && !saved) showToast(saveFailed, failSymbol);
+            if (saveAsked && !saved) showToast(saveFailedText(), failSymbol);
             endCapture();
         };
         if (settings.autoSaveToDisk())
@@ -482,11 +481,11 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
             leaveHidden();
             return;
         }
-        saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
+        saveImageToDisk(image, appName, [this, leaveHidden](std::optional<QString> saved) {
             if (saved)
                 showToast(L10n::text(QStringLiteral("已复制并保存 %1$@"), fileName(*saved)), copySymbol);
             else
-                showToast(saveFailed, failSymbol);
+                showToast(saveFailedText(), failSymbol);
             leaveHidden();
         });
         return;
@@ -497,19 +496,19 @@ void CaptureCoordinator::performExplicitCaptureAction(std::optional<CaptureOverl
             leaveHidden();
             return;
         }
-        saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
-            if (!saved) showToast(saveFailed, failSymbol);
+        saveImageToDisk(image, appName, [this, leaveHidden](std::optional<QString> saved) {
+            if (!saved) showToast(saveFailedText(), failSymbol);
             leaveHidden();
         });
         return;
     case CaptureOverlayAction::ocr: performOCR(image); return;
     case CaptureOverlayAction::quickSave:
         if (settings.autoCopyToClipboard()) copyToClipboard(image);
-        saveImageToDisk(image, appName, [this, leaveHidden, saveFailed](std::optional<QString> saved) {
+        saveImageToDisk(image, appName, [this, leaveHidden](std::optional<QString> saved) {
             if (saved)
                 showToast(L10n::text(QStringLiteral("已保存 %1$@"), fileName(*saved)), okSymbol);
             else
-                showToast(saveFailed, failSymbol);
+                showToast(saveFailedText(), failSymbol);
             leaveHidden();
         });
         return;
@@ -557,6 +556,7 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
     auto saving = QtConcurrent::run([request = std::move(request)] { return CaptureFileWriter::save(request); });
     ContinueWhileAlive::then(saving, this,
                              [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
+        lastSaveFailureReason_ = saved ? QString() : saved.error().reason;
         done(saved ? std::optional<QString>(*saved) : std::nullopt);
         quit_.saveFinished();
         memoryRelease_.start();
@@ -579,6 +579,11 @@ void CaptureCoordinator::performOCR(const QImage& image) {
         desktop_->forgetTitledWindows();
         endCapture();
     });
+}
+
+QString CaptureCoordinator::saveFailedText() const {
+    if (lastSaveFailureReason_.isEmpty()) return L10n::text(QStringLiteral("保存截图失败，请检查目标目录权限"));
+    return L10n::text(QStringLiteral("保存截图失败：%1$@"), lastSaveFailureReason_);
 }
 
 void CaptureCoordinator::showToast(const QString& message, const QString& symbol) {

@@ -103,6 +103,8 @@ private:
     void saveImageToDisk(const QImage& image, const std::optional<QString>& appName,
                          std::function<void(std::optional<QString>)> done);
     void performOCR(const QImage& image);
+    // The toast of a failed save: with its reason when the last save knew one.
+    QString saveFailedText() const;
     void showToast(const QString& message, const QString& symbol);
     void copyToClipboard(const QImage& image);
 
@@ -124,4 +126,5 @@ private:
     int hidingWait_ = 0;
     QTimer memoryRelease_;
     QTimer grabBufferRelease_;
+    QString lastSaveFailureReason_;
 };

@@ -40,10 +40,19 @@ CaptureSettingsStore::CaptureSettingsStore(bool persistToDisk, CaptureSettingsEn
     connect(this, &CaptureSettingsStore::keepRunningInMenuBarChanged, this, [this] {
         if (onMenuBarPreferenceChanged) onMenuBarPreferenceChanged(keepRunningInMenuBar_);
     });
-    if (persistToDisk_ && environment_.settings) load();
+    if (persistToDisk_ && environment_.settings) {
+        environment_.settings->onWriteProblemChanged = [this](const QString& problem) {
+            writeProblem_ = problem;
+            emit writeProblemChanged(problem);
+        };
+        load();
+    }
 }
 
-CaptureSettingsStore::~CaptureSettingsStore() = default;
+CaptureSettingsStore::~CaptureSettingsStore() {
+    // The file may outlive this store (it is shared) and still fail a write.
+    if (environment_.settings) environment_.settings->onWriteProblemChanged = nullptr;
+}
 
 InterfaceLanguage CaptureSettingsStore::storedInterfaceLanguage(const SettingsFile& settings) {
     return InterfaceLanguageSetting::stored(settings);

@@ -70,6 +70,8 @@ public:
     // Never set on Linux (an autostart entry needs no approval); kept for the settings window.
     bool launchAtLoginRequiresApproval() const { return launchAtLoginRequiresApproval_; }
     const HotkeyMap& hotkeys() const { return hotkeys_; }
+    // Why the settings file cannot be written, with its path; empty while writing works.
+    const QString& writeProblem() const { return writeProblem_; }
     void setHotkeys(const HotkeyMap& map);
     const ExportOptions& exportOptions() const { return exportOptions_; }
     void setExportOptions(const ExportOptions& options);
@@ -111,6 +113,9 @@ signals:
     void hotkeysChanged();
     void exportOptionsChanged();
     void lastCaptureRegionChanged();
+    // The settings file could not be written (said once per run of failures; `problem` says where and
+    // why), or can be written again (`problem` empty).
+    void writeProblemChanged(const QString& problem);
 
 private:
     void load();
@@ -137,6 +142,7 @@ private:
     ExportOptions exportOptions_;
     std::optional<CaptureRegionRecord> lastCaptureRegion_;
     bool isSyncingLaunchAtLoginFromSystem_ = false;
+    QString writeProblem_;
 
     KORVANE_CAPTURE_SETTINGS(KORVANE_SETTING_MEMBERS)
 };

@@ -1,6 +1,7 @@
 #include "Views/Browse/BrowseOpenPanel.h"
 
 #include "Engine/Browse/BrowseEngine.h"
+#include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
 
 #include <QFileDialog>
@@ -39,7 +40,7 @@ std::optional<QUrl> run(QWidget* parent, const std::optional<QUrl>& initialDirec
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     QStringList patterns;
-    for (const QString& extension : BrowseEngine::supportedExtensions()) patterns << QStringLiteral("*.") + extension;
+    for (const QString& extension : ImageIOHelper::openPanelExtensions()) patterns << QStringLiteral("*.") + extension;
     patterns.sort();
     dialog.setNameFilters({L10n::text(QStringLiteral("图片")) + QStringLiteral(" (") + patterns.join(u' ') + u')',
                            L10n::text(QStringLiteral("所有文件")) + QStringLiteral(" (*)")});

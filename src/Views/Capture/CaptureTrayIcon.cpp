@@ -4,6 +4,7 @@
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioAppearance.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -24,6 +25,12 @@ CaptureTrayIcon::CaptureTrayIcon(EntryProvider entries) : entries_(std::move(ent
     QObject::connect(&menu_, &QMenu::aboutToShow, &menu_, [this] { rebuild(); });
     rebuild();
     icon_.setContextMenu(&menu_);
+    // A left click (or the tray host's Activate) opens the same menu as a right click.
+    QObject::connect(&icon_, &QSystemTrayIcon::activated, &menu_, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason != QSystemTrayIcon::Trigger || menu_.isVisible()) return;
+        const QRect area = icon_.geometry();
+        menu_.popup(area.isValid() ? area.bottomLeft() : QCursor::pos());
+    });
     icon_.show();
 }
 

@@ -11,6 +11,7 @@
 #include "Views/Common/StudioResponsiveButton.h"
 #include "Views/Common/StudioTheme.h"
 
+#include <QEvent>
 #include <QMenu>
 
 CollageBottomBar::CollageBottomBar(CollageViewModel& vm, Actions actions, QWidget* parent)
@@ -31,6 +32,8 @@ CollageBottomBar::CollageBottomBar(CollageViewModel& vm, Actions actions, QWidge
     export_->setProminent(true);
     hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     hint_->setMinimumWidth(0);
+    hintText_ = hint_->text();
+    hint_->installEventFilter(this);
     layOut(14, 8,
            {add_, paste_, swapDivider_, swap_, clear_, Item::gap(4), Item(hint_, 1), hintDivider_, send_, copy_,
             export_, overflowButton()});
@@ -66,6 +69,22 @@ void CollageBottomBar::toggleSwap() {
     if (!selected || !actions_.swapSource || !actions_.setSwapSource) return;
     actions_.setSwapSource(actions_.swapSource() == selected ? std::nullopt : selected);
     refresh();
+}
+
+bool CollageBottomBar::eventFilter(QObject* watched, QEvent* event) {
+    // As many whole parts of the hint as fit: cut off mid-word it says nothing.
+    if (watched == hint_ && event->type() == QEvent::Resize) {
+        const QFontMetrics metrics = hint_->fontMetrics();
+        const int room = hint_->contentsRect().width();
+        QString shown;
+        for (const QString& part : hintText_.split(u'·', Qt::SkipEmptyParts)) {
+            const QString longer = shown.isEmpty() ? part.trimmed() : shown + QStringLiteral(" · ") + part.trimmed();
+            if (metrics.horizontalAdvance(longer) > room) break;
+            shown = longer;
+        }
+        hint_->setText(shown);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CollageBottomBar::refresh() {

@@ -43,12 +43,16 @@ public:
     StudioResponsiveButton* exportButton() const { return export_; }
     StudioLabel* hint() const { return hint_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillOverflowMenu(QMenu& menu) override;
     void clearCells();
 
     QPointer<CollageViewModel> vm_;
     Actions actions_;
+    QString hintText_;
     StudioResponsiveButton* add_;
     StudioBorderedButton* paste_;
     StudioBarDivider* swapDivider_;

@@ -13,6 +13,7 @@
 #include "Views/Common/StudioTheme.h"
 
 #include <QActionGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -150,6 +151,8 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_->setAutoFillBackground(false);
+    // The scroll bar coming or going narrows the grid without resizing the pane.
+    scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_, 1);
 
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
@@ -215,7 +218,9 @@ void CollageTemplatePane::placeTiles() {
     const int available = std::max(scroll_->viewport()->width(), minimumColumn);
     const int columns = std::max(1, (available + gridSpacing) / (minimumColumn + gridSpacing));
     const int columnWidth = (available - (columns - 1) * gridSpacing) / columns;
-    const int rowHeight = 72;
+    // Rows as tall as the tallest tile: a long name (English ones) wraps instead of being cut.
+    int rowHeight = 72;
+    for (const QAbstractButton* tile : tiles_) rowHeight = std::max(rowHeight, tile->heightForWidth(columnWidth));
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const int row = int(i) / columns;
         const int col = int(i) % columns;
@@ -224,6 +229,11 @@ void CollageTemplatePane::placeTiles() {
     }
     const int rows = (int(tiles_.size()) + columns - 1) / columns;
     grid_->setMinimumHeight(rows > 0 ? rows * rowHeight + (rows - 1) * gridSpacing + 6 : 0);
+}
+
+bool CollageTemplatePane::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) placeTiles();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CollageTemplatePane::resizeEvent(QResizeEvent* event) {

@@ -27,6 +27,7 @@ public:
     StudioSegmentedPicker* categories() const { return categories_; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -4,6 +4,9 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +23,26 @@ CollageTemplateTile::CollageTemplateTile(const CollageTemplate& shown, bool sele
 void CollageTemplateTile::selectionChanged() {
     picture_ = QImage();
     lightPicture_ = QImage();
+}
+
+namespace {
+
+QFont nameFont() { return StudioFonts::system(10); }
+constexpr int nameFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+
+}  // namespace
+
+QRect CollageTemplateTile::nameNeeded(int width) const {
+    return QFontMetrics(nameFont()).boundingRect(QRect(0, 0, width, 1000), nameFlags, shown_.name);
+}
+
+int CollageTemplateTile::heightForWidth(int width) const {
+    return pictureHeight + std::max(16, nameNeeded(width).height());
+}
+
+bool CollageTemplateTile::showsWholeName() const {
+    const QRect needed = nameNeeded(width());
+    return needed.width() <= width() && pictureHeight + needed.height() <= height();
 }
 
 // The drawing's white strokes vanish on the light card: there the same alphas are shown in black.
@@ -48,9 +71,11 @@ void CollageTemplateTile::paintEvent(QPaintEvent*) {
     // 136 × 104 pixels shown at 68 × 52 points, centred.
     const QRectF picture((width() - 68) / 2.0, 0, 68, 52);
     painter.drawImage(picture, shownPicture());
-    painter.setFont(StudioFonts::system(10));
+    painter.setFont(nameFont());
     painter.setPen(isSelected() ? StudioTheme::primaryText(this) : StudioTheme::subtleText(this));
-    const QRect nameRect(0, 56, width(), 16);
-    painter.drawText(nameRect, Qt::AlignHCenter | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(shown_.name, Qt::ElideRight, width()));
+    // One line centred in the usual 16 points; a longer name wraps below (the grid gives it the room).
+    const QRect nameRect(0, pictureHeight, width(), height() - pictureHeight);
+    const bool oneLine = nameNeeded(width()).height() <= 16;
+    painter.drawText(oneLine ? QRect(0, pictureHeight, width(), 16) : nameRect,
+                     oneLine ? int(Qt::AlignHCenter | Qt::AlignVCenter) : nameFlags, shown_.name);
 }

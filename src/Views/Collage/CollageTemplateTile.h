@@ -10,13 +10,19 @@ class CollageTemplateTile : public SelectableTile {
 public:
     CollageTemplateTile(const CollageTemplate& shown, bool selected, QWidget* parent = nullptr);
     const QString& templateID() const { return shown_.id; }
-    QSize sizeHint() const override { return {82, 52 + 4 + 16}; }
+    QSize sizeHint() const override { return {82, pictureHeight + 16}; }
+    // The height a tile `width` wide needs: the picture over its name, wrapped onto more lines where
+    // one is too narrow.
+    int heightForWidth(int width) const override;
+    bool showsWholeName() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void selectionChanged() override;
 
 private:
+    static constexpr int pictureHeight = 52 + 4;
+    QRect nameNeeded(int width) const;
     const QImage& shownPicture();
 
     CollageTemplate shown_;

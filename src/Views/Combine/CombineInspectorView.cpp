@@ -11,6 +11,7 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/Common/StudioSliderRow.h"
+#include "Views/Common/ScrollBarReserve.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/InspectorCard.h"
 #include "Views/Common/InspectorToggle.h"
@@ -262,6 +263,8 @@ CombineInspectorView::CombineInspectorView(CombineViewModel& vm, QWidget* parent
     column->addWidget(summary);
     column->addStretch(1);
     setWidget(pane);
+    // The bar a title block brings must not move the whole pane sideways.
+    ScrollBarReserve::keep(*this, *column, QMargins(16, 16, 16, 16));
 
     connect(&vm_, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         using F = CombineViewModel::Field;
@@ -286,7 +289,9 @@ void CombineInspectorView::refresh() {
         tiles_[std::size_t(d)]->setSelected(s.direction == d);
     }
     const bool grid = s.direction == CombineDirection::tile;
-    columnsBlock_->setVisible(grid);
+    // Rows that do not apply to the joining method are greyed, not taken out: nothing below them
+    // moves when it changes (a click aimed at a control must not land on its neighbour).
+    columnsBlock_->setEnabled(grid);
     columnsLabel_->setText(columnsText(s.columns));
     stepDown_->setEnabled(s.columns > 1);
     stepUp_->setEnabled(s.columns < 10);
@@ -302,7 +307,8 @@ void CombineInspectorView::refresh() {
                                                                         : lookUp("目标高度 (px)"));
     primaryField_->setValue(s.customPrimarySize);
     tileHeightField_->setValue(s.customTileHeight);
-    alignmentBlock_->setVisible(s.sizeMode == CombineSizeMode::original && !grid);
+    alignmentBlock_->setVisible(s.sizeMode == CombineSizeMode::original);
+    alignmentBlock_->setEnabled(!grid);
     alignmentCaption_->setText(s.direction == CombineDirection::horizontal ? lookUp("垂直对齐") : lookUp("水平对齐"));
     alignment_->setCurrentIndex(int(s.alignment));
     margin_->setValue(s.margin);

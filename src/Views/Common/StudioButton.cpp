@@ -2,11 +2,43 @@
 
 #include "Views/Common/StudioTheme.h"
 
+#include <QApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// Whether a Tab key press is being handled right now. Qt also gives "Tab" as the reason when it hands
+// the focus on from a widget being hidden (a page left by a mode switch): that must draw no ring.
+class TabKeyWatch : public QObject {
+public:
+    static bool tabPressed() {
+        static TabKeyWatch* const watch = new TabKeyWatch(qApp);
+        return watch->pressed_;
+    }
+
+private:
+    explicit TabKeyWatch(QObject* owner) : QObject(owner) { qApp->installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            pressed_ = key == Qt::Key_Tab || key == Qt::Key_Backtab;
+        } else if (pressed_ && (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonPress)) {
+            pressed_ = false;
+        }
+        return false;
+    }
+
+    bool pressed_ = false;
+};
+
+}  // namespace
+
 StudioButton::StudioButton(QWidget* parent) : QAbstractButton(parent) {
+    TabKeyWatch::tabPressed();
     // Tab only: a click must not pull the keyboard away from the canvas or a text field.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
@@ -51,8 +83,8 @@ void StudioButton::changeEvent(QEvent* event) {
 
 void StudioButton::focusInEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
-    const bool fromKeyboard =
-        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    const bool tab = (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && TabKeyWatch::tabPressed();
+    const bool fromKeyboard = tab || reason == Qt::ShortcutFocusReason;
     // Coming back to the window keeps the ring it had.
     keyboardFocus_ = fromKeyboard || (keyboardFocus_ && reason == Qt::ActiveWindowFocusReason);
     QAbstractButton::focusInEvent(event);

@@ -41,8 +41,9 @@ QWidget* cheatRow(const OverlayCheatItem& item, QWidget* parent) {
     entry->setLayout(row);
     entry->setObjectName(item.key);
     row->addWidget(new KeyChip(item.key, entry));
-    row->addWidget(SettingsControls::text(item.desc, StudioTheme::Role::subtleText, StudioFonts::system(10.5), entry),
-                   1);
+    // Wrapped rather than cut where the half width is short (Chinese texts, long English ones).
+    row->addWidget(
+        SettingsControls::text(item.desc, StudioTheme::Role::subtleText, StudioFonts::system(10.5), entry, false), 1);
     return entry;
 }
 
@@ -55,7 +56,7 @@ CaptureOverlayQuickReference::CaptureOverlayQuickReference(QWidget* parent) : QW
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
-    const QList<OverlayCheatItem>& items = OverlayCheatItems::all();
+    const QList<OverlayCheatItem> items = OverlayCheatItems::all();
     for (qsizetype i = 0; i + 1 < items.size(); i += 2) {
         grid->addWidget(cheatRow(items[i], this), int(i / 2), 0);
         grid->addWidget(cheatRow(items[i + 1], this), int(i / 2), 1);

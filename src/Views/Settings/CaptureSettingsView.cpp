@@ -5,11 +5,13 @@
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioDivider.h"
+#include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Settings/AboutSettingsTab.h"
 #include "Views/Settings/GeneralSettingsTab.h"
 #include "Views/Settings/HotkeyEventCapture.h"
 #include "Views/Settings/SaveSettingsTab.h"
+#include "Views/Settings/SettingsControls.h"
 #include "Views/Settings/SettingsTitlebarTabButton.h"
 #include "Views/Settings/ShortcutsSettingsTab.h"
 
@@ -19,6 +21,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -78,11 +81,33 @@ CaptureSettingsView::CaptureSettingsView(Services services, QWidget* parent)
     column->addWidget(tabArea_, 1);
 
     CaptureSettingsStore& settings = state_->settings();
+    // While the settings file cannot be written, the window says why and where, under every tab.
+    writeProblem_ = new QLabel(settings.writeProblem(), this);
+    writeProblem_->setFont(StudioFonts::system(10.5, QFont::Medium));
+    writeProblem_->setObjectName(QStringLiteral("writeProblem"));
+    writeProblem_->setWordWrap(true);
+    writeProblem_->setContentsMargins(16, 6, 16, 8);
+    QPalette warning = writeProblem_->palette();
+    warning.setColor(QPalette::WindowText, SettingsControls::systemOrange());
+    writeProblem_->setPalette(warning);
+    writeProblem_->setVisible(!settings.writeProblem().isEmpty());
+    column->addWidget(writeProblem_);
+    connect(&settings, &CaptureSettingsStore::writeProblemChanged, this, [this](const QString& problem) {
+        writeProblem_->setText(problem);
+        writeProblem_->setVisible(!problem.isEmpty());
+    });
     connect(&settings, &CaptureSettingsStore::selectedSettingsTabChanged, this, &CaptureSettingsView::showSelectedTab);
     recorder_->onCaptured = [this](const GlobalHotkeyCombo& combo) { state_->captured(combo); };
     recorder_->onCancel = [this] { state_->endHotkeyRecording(); };
-    connect(state_, &SettingsWindowState::recordingActionChanged, this,
-            [this] { recorder_->setActive(state_->isRecording()); });
+    connect(state_, &SettingsWindowState::recordingActionChanged, this, [this] {
+        recorder_->setActive(state_->isRecording());
+        // The keyboard held while recording: a combination another program grabbed reaches the
+        // recorder too, and its row then says it is taken.
+        if (state_->isRecording())
+            grabKeyboard();
+        else
+            releaseKeyboard();
+    });
     QCoreApplication::instance()->installEventFilter(this);
     showSelectedTab();
 }

@@ -15,6 +15,7 @@ class GlobalHotkeyManager;
 class HotkeyEventCapture;
 class SettingsTitlebarTabButton;
 class SettingsWindowState;
+class QLabel;
 
 // The settings window: a fixed 540 × 580 content area with a row of four tabs at the top and the
 // selected tab below. Every control writes the settings store at once. Escape closes it, except
@@ -44,6 +45,8 @@ public:
     SettingsTitlebarTabButton* tabButton(SettingsTab tab) const { return tabButtons_.at(tab); }
     // The content of the selected tab (only that one exists).
     QWidget* currentTab() const { return currentTab_; }
+    // The line saying why the settings cannot be saved; hidden while they can.
+    QLabel* writeProblemLine() const { return writeProblem_; }
     template <typename Tab>
     Tab* currentTabAs() const {
         return qobject_cast<Tab*>(currentTab_);
@@ -67,6 +70,7 @@ private:
     HotkeyEventCapture* recorder_;
     std::map<SettingsTab, SettingsTitlebarTabButton*> tabButtons_;
     QWidget* tabArea_ = nullptr;
+    QLabel* writeProblem_ = nullptr;
     QWidget* currentTab_ = nullptr;
     std::optional<SettingsTab> shownTab_;
 };

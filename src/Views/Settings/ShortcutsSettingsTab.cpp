@@ -83,6 +83,8 @@ ShortcutsSettingsTab::ShortcutsSettingsTab(SettingsWindowState& state, QWidget* 
         warning.setColor(QPalette::WindowText, SettingsControls::systemOrange());
         row.held->setPalette(warning);
         row.held->setObjectName(QStringLiteral("heldNote"));
+        // A line of its own under the subtitle, wrapped rather than cut.
+        row.held->setWordWrap(true);
         texts->addWidget(row.held);
         line->addLayout(texts, 1);
         line->addSpacing(6);

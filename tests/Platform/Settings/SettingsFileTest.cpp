@@ -3,6 +3,7 @@
 
 #include "support/TempDir.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -226,4 +227,38 @@ TEST(SettingsFileTest, KilledWritersLeaveAValidFile) {
         EXPECT_EQ(SettingsFile(path).value("korvane.counter").typeId(), QMetaType::LongLong);
         EXPECT_FALSE(QFile::exists(path + ".damaged"));
     }
+}
+
+// A file that cannot be written is said once per run of failures (with its path), not at every retry,
+// and said again when writing fails anew after it went well.
+TEST(SettingsFileTest, WriteFailuresAreToldOncePerRun) {
+    TempHome home;
+    // A plain file where the settings folder should be: nothing can be written under it.
+    const QString folder = home.file("blocked");
+    writeAll(folder, "not a folder");
+    const QString path = folder + "/Korvane.json";
+    QStringList told;
+    SettingsFile file(path);
+    file.onWriteProblemChanged = [&told](const QString& why) { told.append(why); };
+    WarningCounter warnings;
+    file.setValue("a", 1);
+    file.sync();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WarningCounter::count >= 2; }, 30000)) << "retried";
+    file.setValue("b", 2);
+    file.sync();
+    ASSERT_TRUE(QTest::qWaitFor([] { return WarningCounter::count >= 3; }, 30000));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.front().contains(QDir::toNativeSeparators(path))) << told.front().toStdString();
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, 30000));
+    EXPECT_EQ(SettingsFile(path).value("b"), QVariant(qlonglong(2)));
+    // Writing works again: said with an empty text.
+    ASSERT_EQ(told.size(), 2);
+    EXPECT_TRUE(told.back().isEmpty());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    writeAll(folder, "not a folder");
+    file.setValue("c", 3);
+    file.sync();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() == 3 && !told.back().isEmpty(); }, 30000));
 }

@@ -20,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -151,6 +153,32 @@ TEST(CaptureCoordinatorTest, DirectCaptureFollowsTheAutomaticSettings) {
             EXPECT_TRUE(rig.state->editorVM().document().has_value());
         }
     }
+}
+
+// A save that fails while writing the file (the disk full, or here the process's file size limit)
+// says so with the reason, and nothing half-written stays behind.
+TEST(CaptureCoordinatorTest, ASaveFailingWhileWritingSaysWhy) {
+    Rig rig;
+    rig.settings().setFilenameTemplate(QStringLiteral("Shot"));
+    rig.settings().setAutoCopyToClipboard(false);
+    rig.settings().setAutoSaveToDisk(true);
+    rig.settings().setOpenInEditorAfterCapture(false);
+    ASSERT_TRUE(QDir().mkpath(rig.home.file(QStringLiteral("shots"))));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = before;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    rig.run(CaptureActionKind::fullscreen);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_EQ(rig.desktop.toasts.size(), 1);
+    const QString toast = rig.desktop.toasts.front();
+    EXPECT_TRUE(toast.startsWith(QStringLiteral("保存截图失败：")) && toast.size() > 8) << toast.toStdString();
+    EXPECT_EQ(rig.desktop.symbols.last(), QStringLiteral("exclamationmark.triangle.fill"));
+    EXPECT_TRUE(QDir(rig.home.file(QStringLiteral("shots"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(CaptureCoordinatorTest, OneCaptureAtATimeButTheMainWindowAlwaysAnswers) {

@@ -1,10 +1,12 @@
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageBottomBar.h"
+#include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QUrl>
 
@@ -52,6 +54,31 @@ TEST(CollageBottomBarTest, CompactBarsShowNoTitlesAndTheSwapToggleFollowsItsStat
         EXPECT_EQ(bar.swapButton()->label(), QString::fromUtf8(c.swapLabel));
         EXPECT_EQ(bar.addButton()->label().isEmpty(), QString::fromUtf8(c.swapLabel).isEmpty());
     }
+}
+
+// At every width the hint shows whole parts of its text, never one cut mid-word, and the widest bar
+// shows it all.
+TEST(CollageBottomBarTest, TheHintShowsWholePartsOnly) {
+    FakeClipboard clipboard;
+    CollageViewModel vm{clipboard};
+    CollageBottomBar::Actions actions;
+    actions.swapSource = [] { return std::optional<int>(); };
+    actions.setSwapSource = [](std::optional<int>) {};
+    CollageBottomBar bar(vm, actions);
+    bar.show();
+    QString widest;
+    for (const int width : {2400, 1240, 1100, 980, 900, 700}) {
+        SCOPED_TRACE(width);
+        bar.resize(width, 44);
+        QApplication::processEvents();
+        const QString shown = bar.hint()->text();
+        if (widest.isEmpty()) widest = shown;
+        EXPECT_LE(bar.hint()->fontMetrics().horizontalAdvance(shown), bar.hint()->contentsRect().width());
+        EXPECT_TRUE(widest.startsWith(shown)) << shown.toStdString();
+        EXPECT_TRUE(shown.isEmpty() || widest.size() == shown.size() || widest.mid(shown.size()).startsWith(u" ·"))
+            << shown.toStdString();
+    }
+    EXPECT_EQ(widest.count(u'·'), 2) << widest.toStdString();
 }
 
 }  // namespace

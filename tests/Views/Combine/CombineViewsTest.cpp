@@ -23,7 +23,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -191,9 +193,11 @@ TEST(CombineInspectorTest, ControlsShowByDirectionAndSizeMode) {
     CombineInspectorView inspector(f.vm);
     inspector.show();
     const auto visible = [&inspector](QWidget* w) { return w->isVisibleTo(&inspector); };
-    EXPECT_FALSE(visible(inspector.columnsBlock()));
-    inspector.directionTile(CombineDirection::tile)->click();
+    // Greyed, not taken out, where it does not apply: the rows below stay where they are.
     EXPECT_TRUE(visible(inspector.columnsBlock()));
+    EXPECT_FALSE(inspector.columnsBlock()->isEnabled());
+    inspector.directionTile(CombineDirection::tile)->click();
+    EXPECT_TRUE(inspector.columnsBlock()->isEnabled());
     EXPECT_TRUE(inspector.directionTile(CombineDirection::tile)->isSelected());
     EXPECT_FALSE(inspector.directionTile(CombineDirection::vertical)->isSelected());
     EXPECT_EQ(inspector.columnsLabel()->text(), QStringLiteral("2 列"));
@@ -220,12 +224,44 @@ TEST(CombineInspectorTest, ControlsShowByDirectionAndSizeMode) {
     EXPECT_TRUE(visible(inspector.alignmentBlock()));
     EXPECT_EQ(inspector.alignmentCaption()->text(), QStringLiteral("垂直对齐"));
     inspector.directionTile(CombineDirection::tile)->click();
-    EXPECT_FALSE(visible(inspector.alignmentBlock()));
+    EXPECT_TRUE(visible(inspector.alignmentBlock()));
+    EXPECT_FALSE(inspector.alignmentBlock()->isEnabled());
 
     EXPECT_FALSE(visible(inspector.titleBlock()));
     inspector.titleToggle()->click();
     EXPECT_TRUE(visible(inspector.titleBlock()));
     EXPECT_TRUE(f.vm.settings().titleTextEnabled);
+}
+
+// Changing the joining method or ticking the title moves no control already on screen: neither down
+// (rows inserted above it) nor sideways (the scroll bar the longer pane brings).
+TEST(CombineInspectorTest, ControlsStayInPlaceAsRowsComeAndGo) {
+    CombineFixture f;
+    CombineInspectorView inspector(f.vm);
+    inspector.resize(316, 560);
+    inspector.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    const auto at = [&inspector](QWidget* w) {
+        QApplication::processEvents();
+        return w->mapTo(&inspector, QPoint(0, 0));
+    };
+    for (const CombineSizeMode mode : {CombineSizeMode::original, CombineSizeMode::custom}) {
+        CombineSettings s = f.vm.settings();
+        s.sizeMode = mode;
+        s.direction = CombineDirection::vertical;
+        f.vm.setSettings(s);
+        const QPoint toggle = at(inspector.titleToggle());
+        for (const CombineDirection direction : allCases<CombineDirection>()) {
+            inspector.directionTile(direction)->click();
+            EXPECT_EQ(at(inspector.titleToggle()), toggle) << int(mode) << " " << int(direction);
+        }
+    }
+    const QPoint toggle = at(inspector.titleToggle());
+    const QPoint header = at(inspector.directionTile(CombineDirection::vertical));
+    inspector.titleToggle()->click();
+    ASSERT_TRUE(inspector.verticalScrollBar()->maximum() > 0) << "the title block brings the scroll bar";
+    EXPECT_EQ(at(inspector.titleToggle()), toggle);
+    EXPECT_EQ(at(inspector.directionTile(CombineDirection::vertical)), header);
 }
 
 TEST(CombineInspectorTest, ResetsAndSummary) {

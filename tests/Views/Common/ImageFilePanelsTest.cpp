@@ -58,7 +58,11 @@ TEST(ImageFilePanelsTest, OpenPanelListsImagesOnly) {
     const QStringList chosen = ImageFilePanels::openImagePanel(false, QStringLiteral("打开"));
     ASSERT_EQ(filters.size(), 1);
     EXPECT_TRUE(filters.first().contains(QStringLiteral("*.heic")));
-    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.ktx2")));
+    EXPECT_TRUE(filters.first().contains(QStringLiteral("*.ktx ")));
+    // Listed by the browser, but Korvane cannot open them.
+    for (const char* unopenable : {"*.ktx2", "*.pvr", "*.ico"}) {
+        EXPECT_FALSE(filters.first().contains(QString::fromLatin1(unopenable))) << unopenable;
+    }
     EXPECT_FALSE(filters.first().contains(QStringLiteral("*.txt")));
     EXPECT_EQ(chosen, QStringList{home.file(QStringLiteral("a.png"))});
 }

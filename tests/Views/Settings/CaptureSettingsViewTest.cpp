@@ -13,7 +13,10 @@
 #include "Views/Settings/ShortcutsSettingsTab.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -140,6 +143,32 @@ TEST(CaptureSettingsViewTest, ShowingTheWindowReadsTheSystemAgain) {
     general->permissionRefreshButton()->click();
     EXPECT_EQ(general->permissionTitle()->text(), QStringLiteral("The screen can be read"));
     EXPECT_FALSE(general->permissionRestartButton()->isVisibleTo(general));
+}
+
+// A change the settings file cannot take is said in the window with the file's path and stays said
+// until a write works again; the change itself holds meanwhile.
+TEST(CaptureSettingsViewTest, AnUnwritableSettingsFileIsSaidUntilWritingWorks) {
+    SettingsWindowFixture f;
+    f.window->show();
+    const auto said = [&f] { return f.window->writeProblemLine()->isVisibleTo(f.window.get()); };
+    EXPECT_FALSE(said());
+    // A plain file where the settings folder should be: nothing can be written under it.
+    f.file->flush();
+    const QString folder = QFileInfo(f.path()).absolutePath();
+    ASSERT_TRUE(QDir().rename(folder, folder + QStringLiteral(".away")));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    f.settings->setTimerDelaySeconds(5);
+    ASSERT_TRUE(QTest::qWaitFor(said, 30000));
+    EXPECT_TRUE(f.window->writeProblemLine()->text().contains(QDir::toNativeSeparators(f.path())))
+        << f.window->writeProblemLine()->text().toStdString();
+    EXPECT_EQ(f.settings->timerDelaySeconds(), 5);
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
+    f.settings->setTimerDelaySeconds(3);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !said(); }, 30000));
 }
 
 }  // namespace

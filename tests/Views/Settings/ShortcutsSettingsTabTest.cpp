@@ -1,5 +1,6 @@
 #include "Views/Settings/SettingsWindowFixture.h"
 
+#include "Models/L10n.h"
 #include "Models/OverlayCheatItem.h"
 #include "Platform/Hotkeys/KeyCodeTable.h"
 #include "State/Settings/SettingsWindowState.h"
@@ -108,13 +109,38 @@ TEST(ShortcutsSettingsTabTest, AHeldCombinationIsReportedOnItsRow) {
     EXPECT_EQ(f.settings->hotkey(K::timer), (GlobalHotkeyCombo{26, 0x900}));  // kept all the same
 }
 
+// The note of a held combination takes a line of its own under the subtitle, whole, in both languages
+// (it was cut and drawn over the subtitle).
+TEST(ShortcutsSettingsTabTest, TheHeldNoteHasALineOfItsOwn) {
+    const InterfaceLanguage before = L10n::language();
+    for (const InterfaceLanguage language : {InterfaceLanguage::simplifiedChinese, InterfaceLanguage::english}) {
+        SCOPED_TRACE(int(language));
+        L10n::setLanguage(language);
+        SettingsWindowFixture f;
+        f.backend->held.insert({KeyCodeTable::xKeycode(26).value_or(0), KeyCodeTable::xModifierMask(0x900)});
+        f.window->show();
+        ShortcutsSettingsTab* tab = openShortcuts(f);
+        ASSERT_NE(tab, nullptr);
+        f.settings->setHotkey(GlobalHotkeyCombo{26, 0x900}, K::timer);
+        QApplication::processEvents();
+        const QLabel* note = tab->heldNote(K::timer);
+        ASSERT_TRUE(note->isVisible());
+        const auto box = [tab](const QWidget* w) { return QRect(w->mapTo(tab, QPoint(0, 0)), w->size()); };
+        EXPECT_GE(box(note).top(), box(tab->subtitle(K::timer)).bottom());
+        EXPECT_FALSE(box(note).intersects(box(tab->recorder(K::timer))));
+        EXPECT_TRUE(note->wordWrap() ? note->heightForWidth(note->width()) <= note->height()
+                                     : note->sizeHint().width() <= note->width());
+    }
+    L10n::setLanguage(before);
+}
+
 TEST(ShortcutsSettingsTabTest, TheQuickReferenceListsTwelveEntriesInOrder) {
-    const QList<OverlayCheatItem>& items = OverlayCheatItems::all();
+    const QList<OverlayCheatItem> items = OverlayCheatItems::all();
     const std::pair<const char*, const char*> expected[] = {
         {"Hold Z + scroll", "Magnify (2×–6×)"},
         {"Hold Ctrl and drag", "Slow 0.25× moves"},
         {"WASD / Super+WASD", "Resize corners"},
-        {"HJKL / ↑↓←→", "Move (Shift 10 pt / Alt 1 px)"},
+        {"HJKL / ↑↓←→", "Move (Shift 10 px / Alt 1 px)"},
         {"Space", "Area ↔ window / move in a drag"},
         {"Drag + Shift / Alt", "Square / centred"},
         {"E / Enter / double-click", "Annotate"},

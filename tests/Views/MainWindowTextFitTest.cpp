@@ -1,0 +1,165 @@
+#include "Models/L10n.h"
+#include "State/Collage/CollageViewModel.h"
+#include "State/Combine/CombineViewModel.h"
+#include "State/Editor/EditorViewModel.h"
+#include "State/KorvaneAppState.h"
+#include "Views/Collage/CollageTemplateTile.h"
+#include "Views/MainWindowView.h"
+#include "Views/Settings/SettingsWindowFixture.h"
+#include "support/fakes/FakeClipboard.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDeadlineTimer>
+#include <QImage>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window's content on a 1366 × 768 screen: less the window manager's title bar and the menu bar.
+constexpr QSize smallScreenContent{1364, 690};
+
+// Why `widget` does not show its whole text, or nothing when it does.
+QString cutText(const QWidget& widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(&widget)) {
+        const QString text = label->text();
+        if (text.isEmpty() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(text)) return {};
+        const QRect room = label->contentsRect().marginsRemoved(
+            QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
+        const QFontMetrics metrics(label->font());
+        if (label->wordWrap()) {
+            const int needed = label->heightForWidth(label->width());
+            return needed > label->height() ? QStringLiteral("wraps taller than its box") : QString();
+        }
+        const QRect needed = metrics.boundingRect(QRect(QPoint(), QSize(100000, 100000)), label->alignment(), text);
+        if (needed.width() > room.width() + 1) return QStringLiteral("wider than its box");
+        if (metrics.height() > room.height() + 2) return QStringLiteral("taller than its box");
+        return {};
+    }
+    if (const auto* tile = qobject_cast<const CollageTemplateTile*>(&widget)) {
+        return tile->showsWholeName() ? QString() : QStringLiteral("name elided");
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        const bool standard = qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button) ||
+                              button->metaObject()->className() == QByteArrayLiteral("QPushButton") ||
+                              button->metaObject()->className() == QByteArrayLiteral("QToolButton");
+        if (!standard || button->text().isEmpty()) return {};
+        if (button->sizeHint().width() > button->width() + 1) return QStringLiteral("narrower than its text");
+    }
+    return {};
+}
+
+// Whether a label or button reaches past the right edge of the pane that scrolls it only up and down
+// (content wider than the pane is cut off there).
+QString pastItsPane(const QWidget& widget) {
+    if (!qobject_cast<const QLabel*>(&widget) && !qobject_cast<const QAbstractButton*>(&widget)) return {};
+    for (const QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        const auto* area = qobject_cast<const QScrollArea*>(up);
+        if (!area || area->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) continue;
+        const int right = widget.mapTo(area->viewport(), QPoint(widget.width(), 0)).x();
+        return right > area->viewport()->width() + 1 ? QStringLiteral("past its pane's right edge") : QString();
+    }
+    return {};
+}
+
+struct Cut {
+    QString where;
+    QString text;
+    QString why;
+};
+
+// Every shown text of `root` that is elided or clipped.
+QList<Cut> cutTexts(const QWidget& root, const QString& where) {
+    QList<Cut> cuts;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() <= 0) continue;
+        QString why = cutText(*widget);
+        if (why.isEmpty()) why = pastItsPane(*widget);
+        if (why.isEmpty()) continue;
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        const auto* button = qobject_cast<const QAbstractButton*>(widget);
+        cuts.append({where, label ? label->text() : button ? button->text() : widget->accessibleName(), why});
+    }
+    return cuts;
+}
+
+}  // namespace
+
+// Every page at the window size a 1366 × 768 screen allows, in both languages, shows its labels and
+// buttons whole.
+TEST(MainWindowTextFitTest, EveryPageShowsItsTextsWholeOnASmallScreen) {
+    QTemporaryDir dir;
+    QList<QUrl> pictures;
+    for (int i = 0; i < 3; ++i) {
+        QImage picture(320 + 40 * i, 240, QImage::Format_RGB32);
+        picture.fill(QColor(40 * i, 120, 200));
+        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
+        ASSERT_TRUE(picture.save(path));
+        pictures.append(QUrl::fromLocalFile(path));
+    }
+    const InterfaceLanguage before = L10n::language();
+    QList<Cut> cuts;
+    for (const InterfaceLanguage language : {InterfaceLanguage::simplifiedChinese, InterfaceLanguage::english}) {
+        L10n::setLanguage(language);
+        KorvaneAppState state(false, std::make_unique<FakeClipboard>());
+        MainWindowView view(state);
+        view.resize(smallScreenContent);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        const QString name = language == InterfaceLanguage::english ? QStringLiteral("en ") : QStringLiteral("zh ");
+        for (const AppMode mode : {AppMode::browse, AppMode::editor, AppMode::combine, AppMode::collage}) {
+            state.setMode(mode);
+            QApplication::processEvents();
+            cuts += cutTexts(view, name + rawValue(mode) + QStringLiteral(" empty"));
+        }
+        state.setMode(AppMode::editor);
+        state.editorVM().loadImage(pictures.front());
+        state.setMode(AppMode::combine);
+        state.combineVM().addImages(pictures);
+        state.setMode(AppMode::collage);
+        state.collageVM().addImages(pictures);
+        const QDeadlineTimer deadline(30000);
+        while ((state.combineVM().items().size() < 3 || state.collageVM().cells().size() < 3) && !deadline.hasExpired())
+            QTest::qWait(20);
+        for (const AppMode mode : {AppMode::editor, AppMode::combine, AppMode::collage}) {
+            state.setMode(mode);
+            QTest::qWait(50);
+            cuts += cutTexts(view, name + rawValue(mode));
+        }
+    }
+    L10n::setLanguage(before);
+    for (const Cut& cut : cuts) {
+        ADD_FAILURE() << cut.where.toStdString() << ": \"" << cut.text.toStdString() << "\" " << cut.why.toStdString();
+    }
+}
+
+// Every tab of the settings window, in both languages.
+TEST(MainWindowTextFitTest, EverySettingsTabShowsItsTextsWhole) {
+    const InterfaceLanguage before = L10n::language();
+    QList<Cut> cuts;
+    for (const InterfaceLanguage language : {InterfaceLanguage::simplifiedChinese, InterfaceLanguage::english}) {
+        L10n::setLanguage(language);
+        SettingsWindowFixture twin;
+        twin.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(twin.window.get()));
+        for (const SettingsTab tab : allCases<SettingsTab>()) {
+            twin.select(tab);
+            QApplication::processEvents();
+            cuts += cutTexts(*twin.window, (language == InterfaceLanguage::english ? QStringLiteral("en settings ")
+                                                                                   : QStringLiteral("zh settings ")) +
+                                               rawValue(tab));
+        }
+    }
+    L10n::setLanguage(before);
+    for (const Cut& cut : cuts) {
+        ADD_FAILURE() << cut.where.toStdString() << ": \"" << cut.text.toStdString() << "\" " << cut.why.toStdString();
+    }
+}
