@@ -171,8 +171,10 @@ TEST(BrowseLargeFolderXTest, TwentyThousandPicturesNeverStallTheWindow) {
     RecordProperty("ping_worst_ms", std::to_string(worst));
     std::printf("pings: %zu, median %.1f ms, p99 %.1f ms, worst %.1f ms\n", latencies.size(), median,
                 latencies[latencies.size() * 99 / 100], worst);
-    // The target is 100 ms (met at a load of 23 on 8 cores: worst 52 to 70 ms); the fence leaves room
-    // for a machine shared with other builds and still catches the stalls the interface thread had
-    // (a whole list copied per focus question, thumbnails scaled on it: 290 to 470 ms).
-    EXPECT_LT(worst, 250);
+    // The target is 100 ms at worst (met at a load of 23 on 8 cores: 52 to 70 ms). One ping can wait
+    // for a core on a busy machine, so the fence is on the 99th percentile, which the old interface
+    // thread's stalls (a whole list copied per focus question, thumbnails scaled on it) pushed to
+    // 221 ms against 25 to 39 ms now; the worst only has to stay clear of a freeze.
+    EXPECT_LT(latencies[latencies.size() * 99 / 100], 150);
+    EXPECT_LT(worst, 1000);
 }
