@@ -54,6 +54,11 @@
 //   StageStep              a viewer step between two decoded 24-MP pictures on that stage, fitted: the
 //                          picture set on the state, the event loop and the stage's paint (the smooth
 //                          display copy is made on another thread and not timed). Counters median_ms, max_ms.
+//                          The case of pictures already shown whole (zoomed in before).
+//   StageStepFromFiles     the viewer's own step between two 24-MP JPEG files on that stage, fitted: the
+//                          key's navigation on the state (the neighbour's screen-size copy, 2560 pixels long,
+//                          is in the viewer cache from the preload, as after a pause), the event loop and
+//                          the stage's paint. Counters median_ms, max_ms.
 //   ZoomFrame              the same picture and stage, zoomed back and forth between 30 % and 60 % in
 //                          steps of 2 %, one frame (relayout and paint through the event loop) per step.
 //                          Counter display_copies: copies of the picture made during the timed frames
@@ -655,6 +660,61 @@ void BM_StageStep(benchmark::State& state) {
     state.counters["max_ms"] = steps.back();
 }
 BENCHMARK(BM_StageStep)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Two 24-MP JPEGs in a folder of their own.
+const QString& stepFolder() {
+    static const QString path = [] {
+        QDir dir(workspace().path());
+        dir.mkdir(QStringLiteral("step"));
+        dir.cd(QStringLiteral("step"));
+        photo(6000, 4000, 7).save(dir.filePath(QStringLiteral("a.jpg")), "JPEG", 90);
+        photo(6000, 4000, 8).save(dir.filePath(QStringLiteral("b.jpg")), "JPEG", 90);
+        return dir.path();
+    }();
+    return path;
+}
+
+void BM_StageStepFromFiles(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
+    BrowseImageCache::shared().removeAll();
+    BrowseViewModel vm{BrowseEnvironment{}};
+    if (!openListed(vm, QUrl::fromLocalFile(stepFolder())) || vm.filteredItems().size() != 2) {
+        return state.SkipWithError("the folder did not list");
+    }
+    BrowseViewerStageView stage(vm, false, nullptr);
+    stage.resize(1440, 900);
+    stage.show();
+    vm.enterViewer(vm.filteredItems().front());
+    const auto bothCached = [&] {
+        return !vm.isLoadingViewerImage() && std::ranges::all_of(vm.filteredItems(), [](const BrowseFileItem& item) {
+            return BrowseImageCache::shared().viewerPicture(item.cacheKey()).has_value();
+        });
+    };
+    if (!waitFor(bothCached)) return state.SkipWithError("the pictures did not decode");
+    QApplication::processEvents();
+    stage.imageView()->repaint();
+    std::vector<double> steps;
+    QElapsedTimer clock;
+    int offset = 1;
+    for (auto _ : state) {
+        clock.start();
+        vm.navigateByOffset(offset, false);
+        QApplication::processEvents();
+        stage.imageView()->repaint();
+        steps.push_back(clock.nsecsElapsed() / 1e6);
+        offset = -offset;
+        state.PauseTiming();
+        QThread::msleep(100);  // what lands off the interface thread lands, as between two key presses
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    std::sort(steps.begin(), steps.end());
+    state.counters["median_ms"] = steps[steps.size() / 2];
+    state.counters["max_ms"] = steps.back();
+    state.counters["copy_edge"] =
+        vm.viewerImage() ? std::max(vm.viewerImage()->width(), vm.viewerImage()->height()) : 0;
+}
+BENCHMARK(BM_StageStepFromFiles)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));

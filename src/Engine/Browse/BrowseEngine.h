@@ -43,7 +43,18 @@ std::vector<BrowseFileItem> filterItems(const std::vector<BrowseFileItem>& items
 // The long edge fitted to maxPixelSize (at least 64 for the ordinary decoders), EXIF orientation
 // applied, decoded at the reduced size where the format allows.
 std::optional<QImage> loadThumbnail(const QUrl& url, int maxPixelSize);
+// The whole picture, EXIF orientation applied.
 std::optional<QImage> loadViewerImage(const QUrl& url);
+
+// What the viewer shows first: for a picture longer than `screenEdge` on its longer side a copy
+// fitted to it, read at the reduced size where the format allows (JPEG scales in its DCT), else the
+// whole picture. Both sides upright (orientation applied).
+struct ViewerPicture {
+    QImage image;
+    QSize fullSize;
+    bool reduced() const { return image.size() != fullSize; }
+};
+std::optional<ViewerPicture> loadViewerPicture(const QUrl& url, int screenEdge);
 // None for anything but a .gif of two or more decodable frames, and for frames that together would
 // pass the viewer cache's cost budget (the caller shows the still picture).
 std::optional<BrowseAnimatedImage> loadAnimatedGIF(const QUrl& url, int maxFrames);
