@@ -94,6 +94,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
 #include <functional>
 #include <memory>
@@ -661,6 +662,12 @@ void BM_StageStep(benchmark::State& state) {
 }
 BENCHMARK(BM_StageStep)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // Two 24-MP JPEGs in a folder of their own.
 const QString& stepFolder() {
     static const QString path = [] {
@@ -694,14 +701,23 @@ void BM_StageStepFromFiles(benchmark::State& state) {
     QApplication::processEvents();
     stage.imageView()->repaint();
     std::vector<double> steps;
+    double phases[3] = {};    // the longest navigation, event handling and paint
+    std::vector<double> cpu;  // the interface thread's own CPU time per step
     QElapsedTimer clock;
     int offset = 1;
     for (auto _ : state) {
+        const double cpuBefore = threadCpuMs();
         clock.start();
         vm.navigateByOffset(offset, false);
+        const double navigated = clock.nsecsElapsed() / 1e6;
         QApplication::processEvents();
+        const double handled = clock.nsecsElapsed() / 1e6;
         stage.imageView()->repaint();
         steps.push_back(clock.nsecsElapsed() / 1e6);
+        phases[0] = std::max(phases[0], navigated);
+        phases[1] = std::max(phases[1], handled - navigated);
+        phases[2] = std::max(phases[2], steps.back() - handled);
+        cpu.push_back(threadCpuMs() - cpuBefore);
         offset = -offset;
         state.PauseTiming();
         QThread::msleep(100);  // what lands off the interface thread lands, as between two key presses
@@ -711,6 +727,12 @@ void BM_StageStepFromFiles(benchmark::State& state) {
     std::sort(steps.begin(), steps.end());
     state.counters["median_ms"] = steps[steps.size() / 2];
     state.counters["max_ms"] = steps.back();
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["max_cpu_ms"] = cpu.back();
+    state.counters["max_state_ms"] = phases[0];
+    state.counters["max_events_ms"] = phases[1];
+    state.counters["max_paint_ms"] = phases[2];
     state.counters["copy_edge"] =
         vm.viewerImage() ? std::max(vm.viewerImage()->width(), vm.viewerImage()->height()) : 0;
 }
