@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Browse/BrowseViewerPicture.h"
 #include "Models/BrowseAnimatedImage.h"
 #include "Models/BrowseFavoriteFolder.h"
 #include "Models/BrowseFileItem.h"
@@ -49,11 +50,7 @@ std::optional<QImage> loadViewerImage(const QUrl& url);
 // What the viewer shows first: for a picture longer than `screenEdge` on its longer side a copy
 // fitted to it, read at the reduced size where the format allows (JPEG scales in its DCT), else the
 // whole picture. Both sides upright (orientation applied).
-struct ViewerPicture {
-    QImage image;
-    QSize fullSize;
-    bool reduced() const { return image.size() != fullSize; }
-};
+using ViewerPicture = BrowseViewerPicture;
 std::optional<ViewerPicture> loadViewerPicture(const QUrl& url, int screenEdge);
 // None for anything but a .gif of two or more decodable frames, and for frames that together would
 // pass the viewer cache's cost budget (the caller shows the still picture).

@@ -66,15 +66,15 @@ QString screenKey(const QString& key) { return key + QStringLiteral("\x1fscreen"
 
 }  // namespace
 
-std::optional<BrowseEngine::ViewerPicture> BrowseImageCache::viewerPicture(const QString& key) {
+std::optional<BrowseViewerPicture> BrowseImageCache::viewerPicture(const QString& key) {
     if (auto copy = viewerImages_.valueWithSize(screenKey(key))) {
-        return BrowseEngine::ViewerPicture{std::move(copy->first), copy->second};
+        return BrowseViewerPicture{std::move(copy->first), copy->second};
     }
-    if (auto whole = viewerImages_.value(key)) return BrowseEngine::ViewerPicture{*whole, whole->size()};
+    if (auto whole = viewerImages_.value(key)) return BrowseViewerPicture{*whole, whole->size()};
     return std::nullopt;
 }
 
-void BrowseImageCache::storeViewerPicture(const BrowseEngine::ViewerPicture& picture, const QString& key) {
+void BrowseImageCache::storeViewerPicture(const BrowseViewerPicture& picture, const QString& key) {
     if (picture.reduced()) {
         viewerImages_.insert(screenKey(key), picture.image, picture.fullSize);
     } else {

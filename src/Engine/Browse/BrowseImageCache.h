@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Browse/BrowseEngine.h"
+#include "Engine/Browse/BrowseViewerPicture.h"
 
 #include <QHash>
 #include <QImage>
@@ -66,8 +66,8 @@ public:
     std::optional<QImage> viewerImage(const QString& key) { return viewerImages_.value(key); }
     void storeViewerImage(const QImage& image, const QString& key) { viewerImages_.insert(key, image); }
     // What the viewer shows first: the screen-size copy of a large picture, else the whole one.
-    std::optional<BrowseEngine::ViewerPicture> viewerPicture(const QString& key);
-    void storeViewerPicture(const BrowseEngine::ViewerPicture& picture, const QString& key);
+    std::optional<BrowseViewerPicture> viewerPicture(const QString& key);
+    void storeViewerPicture(const BrowseViewerPicture& picture, const QString& key);
     void removeAll();
 
     BoundedImageCache& thumbnailCache() { return thumbnails_; }
