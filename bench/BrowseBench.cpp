@@ -54,6 +54,11 @@
 //   StageStep              a viewer step between two decoded 24-MP pictures on that stage, fitted: the
 //                          picture set on the state, the event loop and the stage's paint (the smooth
 //                          display copy is made on another thread and not timed). Counters median_ms, max_ms.
+//                          The case of pictures already shown whole (zoomed in before).
+//   StageStepFromFiles     the viewer's own step between two 24-MP JPEG files on that stage, fitted: the
+//                          key's navigation on the state (the neighbour's screen-size copy, 2560 pixels long,
+//                          is in the viewer cache from the preload, as after a pause), the event loop and
+//                          the stage's paint. Counters median_ms, max_ms.
 //   ZoomFrame              the same picture and stage, zoomed back and forth between 30 % and 60 % in
 //                          steps of 2 %, one frame (relayout and paint through the event loop) per step.
 //                          Counter display_copies: copies of the picture made during the timed frames
@@ -89,6 +94,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <optional>
 #include <functional>
 #include <memory>
@@ -655,6 +661,82 @@ void BM_StageStep(benchmark::State& state) {
     state.counters["max_ms"] = steps.back();
 }
 BENCHMARK(BM_StageStep)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Two 24-MP JPEGs in a folder of their own.
+const QString& stepFolder() {
+    static const QString path = [] {
+        QDir dir(workspace().path());
+        dir.mkdir(QStringLiteral("step"));
+        dir.cd(QStringLiteral("step"));
+        photo(6000, 4000, 7).save(dir.filePath(QStringLiteral("a.jpg")), "JPEG", 90);
+        photo(6000, 4000, 8).save(dir.filePath(QStringLiteral("b.jpg")), "JPEG", 90);
+        return dir.path();
+    }();
+    return path;
+}
+
+void BM_StageStepFromFiles(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
+    BrowseImageCache::shared().removeAll();
+    BrowseViewModel vm{BrowseEnvironment{}};
+    if (!openListed(vm, QUrl::fromLocalFile(stepFolder())) || vm.filteredItems().size() != 2) {
+        return state.SkipWithError("the folder did not list");
+    }
+    BrowseViewerStageView stage(vm, false, nullptr);
+    stage.resize(1440, 900);
+    stage.show();
+    vm.enterViewer(vm.filteredItems().front());
+    const auto bothCached = [&] {
+        return !vm.isLoadingViewerImage() && std::ranges::all_of(vm.filteredItems(), [](const BrowseFileItem& item) {
+            return BrowseImageCache::shared().viewerPicture(item.cacheKey()).has_value();
+        });
+    };
+    if (!waitFor(bothCached)) return state.SkipWithError("the pictures did not decode");
+    QApplication::processEvents();
+    stage.imageView()->repaint();
+    std::vector<double> steps;
+    double phases[3] = {};    // the longest navigation, event handling and paint
+    std::vector<double> cpu;  // the interface thread's own CPU time per step
+    QElapsedTimer clock;
+    int offset = 1;
+    for (auto _ : state) {
+        const double cpuBefore = threadCpuMs();
+        clock.start();
+        vm.navigateByOffset(offset, false);
+        const double navigated = clock.nsecsElapsed() / 1e6;
+        QApplication::processEvents();
+        const double handled = clock.nsecsElapsed() / 1e6;
+        stage.imageView()->repaint();
+        steps.push_back(clock.nsecsElapsed() / 1e6);
+        phases[0] = std::max(phases[0], navigated);
+        phases[1] = std::max(phases[1], handled - navigated);
+        phases[2] = std::max(phases[2], steps.back() - handled);
+        cpu.push_back(threadCpuMs() - cpuBefore);
+        offset = -offset;
+        state.PauseTiming();
+        QThread::msleep(100);  // what lands off the interface thread lands, as between two key presses
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    std::sort(steps.begin(), steps.end());
+    state.counters["median_ms"] = steps[steps.size() / 2];
+    state.counters["max_ms"] = steps.back();
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["max_cpu_ms"] = cpu.back();
+    state.counters["max_state_ms"] = phases[0];
+    state.counters["max_events_ms"] = phases[1];
+    state.counters["max_paint_ms"] = phases[2];
+    state.counters["copy_edge"] =
+        vm.viewerImage() ? std::max(vm.viewerImage()->width(), vm.viewerImage()->height()) : 0;
+}
+BENCHMARK(BM_StageStepFromFiles)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 double residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));

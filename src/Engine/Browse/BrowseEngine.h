@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Browse/BrowseViewerPicture.h"
 #include "Models/BrowseAnimatedImage.h"
 #include "Models/BrowseFavoriteFolder.h"
 #include "Models/BrowseFileItem.h"
@@ -43,7 +44,14 @@ std::vector<BrowseFileItem> filterItems(const std::vector<BrowseFileItem>& items
 // The long edge fitted to maxPixelSize (at least 64 for the ordinary decoders), EXIF orientation
 // applied, decoded at the reduced size where the format allows.
 std::optional<QImage> loadThumbnail(const QUrl& url, int maxPixelSize);
+// The whole picture, EXIF orientation applied.
 std::optional<QImage> loadViewerImage(const QUrl& url);
+
+// What the viewer shows first: for a picture longer than `screenEdge` on its longer side a copy
+// fitted to it, read at the reduced size where the format allows (JPEG scales in its DCT), else the
+// whole picture. Both sides upright (orientation applied).
+using ViewerPicture = BrowseViewerPicture;
+std::optional<ViewerPicture> loadViewerPicture(const QUrl& url, int screenEdge);
 // None for anything but a .gif of two or more decodable frames, and for frames that together would
 // pass the viewer cache's cost budget (the caller shows the still picture).
 std::optional<BrowseAnimatedImage> loadAnimatedGIF(const QUrl& url, int maxFrames);

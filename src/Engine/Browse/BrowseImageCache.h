@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine/Browse/BrowseViewerPicture.h"
+
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -15,9 +17,11 @@ public:
     BoundedImageCache(int countLimit, qint64 costLimit) : countLimit_(countLimit), costLimit_(costLimit) {}
 
     std::optional<QImage> value(const QString& key);
+    // The image and the size stored beside it (invalid when none was).
+    std::optional<std::pair<QImage, QSize>> valueWithSize(const QString& key);
     // Replaces an entry under the same key; evicts the least recently used entries to fit. An image
-    // costlier than the whole budget is not kept.
-    void insert(const QString& key, const QImage& image);
+    // costlier than the whole budget is not kept. `size` is kept beside it for the caller.
+    void insert(const QString& key, const QImage& image, QSize size = QSize());
     void clear();
 
     int count() const;
@@ -32,6 +36,7 @@ private:
     struct Entry {
         QString key;
         QImage image;
+        QSize size;
         qint64 cost;
     };
     void removeLocked(std::list<Entry>::iterator it);
@@ -44,7 +49,8 @@ private:
     qint64 totalCost_ = 0;
 };
 
-// The browser's process-wide thumbnails and full viewer images, keyed by BrowseFileItem::cacheKey.
+// The browser's process-wide thumbnails and viewer pictures, keyed by BrowseFileItem::cacheKey. The
+// viewer budget holds whole pictures and the screen-size copies of large ones side by side.
 class BrowseImageCache {
 public:
     static constexpr int thumbnailCountLimit = 600;
@@ -56,8 +62,12 @@ public:
 
     std::optional<QImage> thumbnail(const QString& key) { return thumbnails_.value(key); }
     void storeThumbnail(const QImage& image, const QString& key) { thumbnails_.insert(key, image); }
+    // The whole picture.
     std::optional<QImage> viewerImage(const QString& key) { return viewerImages_.value(key); }
     void storeViewerImage(const QImage& image, const QString& key) { viewerImages_.insert(key, image); }
+    // What the viewer shows first: the screen-size copy of a large picture, else the whole one.
+    std::optional<BrowseViewerPicture> viewerPicture(const QString& key);
+    void storeViewerPicture(const BrowseViewerPicture& picture, const QString& key);
     void removeAll();
 
     BoundedImageCache& thumbnailCache() { return thumbnails_; }

@@ -64,6 +64,11 @@ BrowseViewModel::BrowseViewModel(BrowseEnvironment environment, QObject* parent)
     // Decoded pictures are the first memory to give back when the system runs short.
     auto* memory = new MemoryPressureWatcher(this);
     connect(memory, &MemoryPressureWatcher::pressure, this, [] { BrowseImageCache::shared().removeAll(); });
+    connect(this, &BrowseViewModel::changed, this, [this](Field field) {
+        if (field == Field::zoomScale || field == Field::isFitToWindow) {
+            loadWholePictureIfZoomedPast();
+        }
+    });
 }
 
 BrowseViewModel::~BrowseViewModel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine/Browse/BrowseEngine.h"
 #include "Models/BrowseAnimatedImage.h"
 #include "Models/BrowseDisplayMode.h"
 #include "Models/BrowseFavoriteFolder.h"
@@ -75,6 +76,7 @@ using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
     X(int, pdfPageNumber, setPdfPageNumber, 1)                                                                     \
     X(int, pdfPageCount, setPdfPageCount, 0)                                                                       \
     X(std::optional<QImage>, viewerImage, setViewerImage, std::nullopt)                                            \
+    X(std::optional<QSize>, viewerFullSize, setViewerFullSize, std::nullopt)                                       \
     X(BrowseAnimation, viewerAnimatedImage, setViewerAnimatedImage, nullptr)                                       \
     X(std::optional<BrowseImageMetadata>, viewerMetadata, setViewerMetadata, std::nullopt)                         \
     X(std::optional<QSize>, focusedItemDimensions, setFocusedItemDimensions, std::nullopt)                         \
@@ -206,6 +208,16 @@ public:
     void refreshFocusedDimensionsIfNeeded();
     // The stage's message when nothing could be decoded.
     QString viewerReadError() const;
+    // Pictures longer than this (device pixels) are shown first from a copy of this size; the whole
+    // picture is decoded once the zoom asks for more pixels than the copy has. The views set the screen's.
+    static constexpr int defaultViewerScreenEdge = 2560;
+    int viewerScreenEdge() const { return viewerScreenEdge_; }
+    void setViewerScreenEdge(int edge) { viewerScreenEdge_ = std::max(1, edge); }
+    // The upright size of the picture on show (of the whole one while a screen-size copy stands in,
+    // see viewerFullSize); none without a picture.
+    std::optional<QSize> viewerPictureSize() const;
+    // Gives the whole focused picture from any thread: the viewer cache's, else decoded (and kept).
+    std::function<std::optional<QImage>()> wholeViewerPictureSource() const;
 
     // MARK: Zoom, rotation, selection nudge
     double gridZoomScale() const { return thumbnailSize_ / defaultThumbnailSize; }
@@ -339,6 +351,9 @@ private:
     void decodeForStage(const BrowseFileItem& item, const BrowseTaskFlag& flag);
     // A neighbour's decode has finished; the stage takes it when it waits for that picture.
     void preloadFinished(const QString& key);
+    void showViewerPicture(const BrowseEngine::ViewerPicture& picture);
+    // The zoom asks for more pixels than the screen-size copy on show has: the whole picture.
+    void loadWholePictureIfZoomedPast();
     void restartSlideshowTimer();
     void slideshowTick();
     std::optional<QSize> orientedBaseDimensionsNoIO() const;
@@ -360,4 +375,5 @@ private:
     mutable std::optional<BrowseItems> subsetItems_;
     // The stage waits for the preload's decode of this picture.
     QString awaitedPreloadKey_;
+    int viewerScreenEdge_ = defaultViewerScreenEdge;
 };

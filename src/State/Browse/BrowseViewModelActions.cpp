@@ -206,7 +206,10 @@ std::optional<QImage> BrowseViewModel::orientedFullViewerImage() {
         } else if (auto page = VectorPreview::pdf(focused->url.toLocalFile(), pdfPageNumber_)) {
             base = std::move(page->image);
         }
+    } else if (viewer && viewerImage_ && !viewerFullSize_ && !isLoadingViewerImage_) {
+        base = viewerImage_;  // the whole picture is on show
     } else {
+        // Never the screen-size copy: the whole picture, decoded when it is not kept.
         const QString key = focused->cacheKey();
         base = BrowseImageCache::shared().viewerImage(key);
         if (!base) {

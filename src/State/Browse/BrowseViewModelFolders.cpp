@@ -82,6 +82,7 @@ void BrowseViewModel::finishOpening(const std::optional<QUrl>& target) {
     }
     setDisplayMode(BrowseDisplayMode::grid);
     setIsSidebarVisibleInViewer(false);
+    setViewerFullSize(std::nullopt);
     setViewerImage(std::nullopt);
     setViewerAnimatedImage(nullptr);
     setViewerQuarterTurns(0);
@@ -205,6 +206,7 @@ void BrowseViewModel::storeRefreshedListing(FolderListing listing) {
             setIsFullscreenPresented(false);
             setDisplayMode(BrowseDisplayMode::grid);
             setSubsetURLs(std::nullopt);
+            setViewerFullSize(std::nullopt);
             setViewerImage(std::nullopt);
             setViewerAnimatedImage(nullptr);
             return;

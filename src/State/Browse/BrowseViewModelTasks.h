@@ -32,7 +32,8 @@ struct BrowseViewModel::Tasks {
         if (flag) flag->store(true);
     }
     void cancelAll() {
-        for (const BrowseTaskFlag& flag : {viewerLoad, preload, metadata, dimensions, folderListing, sorting}) {
+        for (const BrowseTaskFlag& flag :
+             {viewerLoad, wholePicture, preload, metadata, dimensions, folderListing, sorting}) {
             cancel(flag);
         }
     }
@@ -65,6 +66,8 @@ struct BrowseViewModel::Tasks {
     // Folder listing and the sorting of long lists, one at a time.
     QThreadPool listing;
     BrowseTaskFlag viewerLoad;
+    // The whole picture behind the screen-size copy on show.
+    BrowseTaskFlag wholePicture;
     BrowseTaskFlag preload;
     BrowseTaskFlag metadata;
     BrowseTaskFlag dimensions;

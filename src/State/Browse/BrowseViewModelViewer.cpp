@@ -13,7 +13,7 @@ namespace {
 bool isPdf(const QUrl& url) { return QFileInfo(url.toLocalFile()).suffix().toLower() == QLatin1String("pdf"); }
 
 struct DecodedPicture {
-    std::optional<QImage> image;
+    std::optional<BrowseEngine::ViewerPicture> picture;
     std::optional<BrowseAnimatedImage> animation;
 };
 
@@ -144,6 +144,7 @@ void BrowseViewModel::resetPDFToCoverInGrid() {
     Tasks::cancel(tasks_->viewerLoad);
     setPdfPageNumber(1);
     setPdfPageCount(0);
+    setViewerFullSize(std::nullopt);
     setViewerImage(std::nullopt);
     setIsLoadingViewerImage(false);
     refreshFocusedDimensionsIfNeeded();
@@ -201,7 +202,7 @@ void BrowseViewModel::preloadAdjacentViewerImages() {
         const BrowseFileItem& item = items[std::size_t(index)];
         if (isPdf(item.url)) continue;
         const QString key = item.cacheKey();
-        if (BrowseImageCache::shared().viewerImage(key)) continue;
+        if (BrowseImageCache::shared().viewerPicture(key)) continue;
         jobs.emplace_back(item.url, key);
     }
     if (jobs.empty()) return;
@@ -210,15 +211,15 @@ void BrowseViewModel::preloadAdjacentViewerImages() {
     tasks_->preload = flag;
     Tasks::run(
         this, tasks_->low, flag,
-        [this, flag, jobs, preloading = tasks_->preloading] {
+        [this, flag, jobs, preloading = tasks_->preloading, edge = viewerScreenEdge_] {
         for (const auto& [url, key] : jobs) {
             {
                 const std::scoped_lock lock(preloading->mutex);
                 if (flag->load()) return 0;
                 preloading->key = key;
             }
-            if (const std::optional<QImage> image = BrowseEngine::loadViewerImage(url)) {
-                BrowseImageCache::shared().storeViewerImage(*image, key);
+            if (const auto picture = BrowseEngine::loadViewerPicture(url, edge)) {
+                BrowseImageCache::shared().storeViewerPicture(*picture, key);
             }
             {
                 const std::scoped_lock lock(preloading->mutex);
@@ -241,18 +242,22 @@ void BrowseViewModel::decodeForStage(const BrowseFileItem& item, const BrowseTas
     const bool isGif = item.fileExtension == QLatin1String("gif");
     Tasks::run(
         this, tasks_->normal, flag,
-        [url = item.url, isGif] {
+        [url = item.url, isGif, edge = viewerScreenEdge_, flag] {
         DecodedPicture decoded;
-        decoded.image = BrowseEngine::loadViewerImage(url);
-        if (decoded.image && isGif) decoded.animation = BrowseEngine::loadAnimatedGIF(url, maxGifFrames);
+        // Stepped past while waiting for a thread: nothing to decode.
+        if (flag->load()) return decoded;
+        decoded.picture = BrowseEngine::loadViewerPicture(url, edge);
+        if (decoded.picture && isGif) decoded.animation = BrowseEngine::loadAnimatedGIF(url, maxGifFrames);
         return decoded;
         },
         [this, url = item.url, key = item.cacheKey()](const DecodedPicture& decoded) {
         if (focusedURL_ != url) return;
-        setViewerImage(decoded.image);
-        if (decoded.image) {
-            BrowseImageCache::shared().storeViewerImage(*decoded.image, key);
-            setFocusedItemDimensions(decoded.image->size());
+        if (decoded.picture) {
+            BrowseImageCache::shared().storeViewerPicture(*decoded.picture, key);
+            showViewerPicture(*decoded.picture);
+        } else {
+            setViewerFullSize(std::nullopt);
+            setViewerImage(std::nullopt);
         }
         setViewerAnimatedImage(decoded.animation ? std::make_shared<const BrowseAnimatedImage>(*decoded.animation)
                                                  : nullptr);
@@ -265,9 +270,8 @@ void BrowseViewModel::preloadFinished(const QString& key) {
     awaitedPreloadKey_.clear();
     const std::optional<BrowseFileItem> focused = focusedItem();
     if (!focused || focused->cacheKey() != key || !tasks_->viewerLoad || tasks_->viewerLoad->load()) return;
-    if (const std::optional<QImage> cached = BrowseImageCache::shared().viewerImage(key)) {
-        setViewerImage(cached);
-        setFocusedItemDimensions(cached->size());
+    if (const auto cached = BrowseImageCache::shared().viewerPicture(key)) {
+        showViewerPicture(*cached);
         setIsLoadingViewerImage(false);
         return;
     }
@@ -275,9 +279,66 @@ void BrowseViewModel::preloadFinished(const QString& key) {
     decodeForStage(*focused, tasks_->viewerLoad);
 }
 
+void BrowseViewModel::showViewerPicture(const BrowseEngine::ViewerPicture& picture) {
+    // The copy's size first: observers of the picture read the whole one's size through it.
+    setViewerFullSize(picture.reduced() ? std::optional(picture.fullSize) : std::nullopt);
+    setViewerImage(picture.image);
+    setFocusedItemDimensions(picture.fullSize);
+    loadWholePictureIfZoomedPast();
+}
+
+std::optional<QSize> BrowseViewModel::viewerPictureSize() const {
+    if (viewerFullSize_) return viewerFullSize_;
+    if (viewerImage_) return viewerImage_->size();
+    return std::nullopt;
+}
+
+std::function<std::optional<QImage>()> BrowseViewModel::wholeViewerPictureSource() const {
+    const std::optional<BrowseFileItem> focused = focusedItem();
+    if (!focused) return [] { return std::optional<QImage>(); };
+    if (!viewerFullSize_ && viewerImage_ && !isLoadingViewerImage_)
+        return [image = *viewerImage_] { return std::optional(image); };
+    return [url = focused->url, key = focused->cacheKey()]() -> std::optional<QImage> {
+        if (auto cached = BrowseImageCache::shared().viewerImage(key)) return cached;
+        std::optional<QImage> whole = BrowseEngine::loadViewerImage(url);
+        if (whole) BrowseImageCache::shared().storeViewerImage(*whole, key);
+        return whole;
+    };
+}
+
+void BrowseViewModel::loadWholePictureIfZoomedPast() {
+    // Fitted, a picture is never larger than the screen, and the copy is at least the screen's size.
+    if (!viewerFullSize_ || !viewerImage_ || isLoadingViewerImage_ || !isViewingSingleImage() || isFitToWindow_) return;
+    if (zoomScale_ * viewerFullSize_->width() <= viewerImage_->width() + 0.5) return;
+    if (tasks_->wholePicture && !tasks_->wholePicture->load()) return;  // on its way
+    const std::optional<BrowseFileItem> focused = focusedItem();
+    if (!focused) return;
+    const QString key = focused->cacheKey();
+    const auto show = [this](const QImage& whole) {
+        setViewerFullSize(std::nullopt);
+        setViewerImage(whole);
+    };
+    if (const std::optional<QImage> cached = BrowseImageCache::shared().viewerImage(key)) {
+        show(*cached);
+        return;
+    }
+    const BrowseTaskFlag flag = Tasks::fresh();
+    tasks_->wholePicture = flag;
+    Tasks::run(
+        this, tasks_->normal, flag,
+        [url = focused->url, flag] { return flag->load() ? std::nullopt : BrowseEngine::loadViewerImage(url); },
+        [this, url = focused->url, key, show, flag](const std::optional<QImage>& whole) {
+        flag->store(true);  // done: a later zoom may ask again
+        if (focusedURL_ != url || !whole || !viewerFullSize_) return;
+        BrowseImageCache::shared().storeViewerImage(*whole, key);
+        show(*whole);
+        });
+}
+
 void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optional<int> page) {
     awaitedPreloadKey_.clear();
     Tasks::cancel(tasks_->viewerLoad);
+    Tasks::cancel(tasks_->wholePicture);
     Tasks::cancel(tasks_->preload);
     setViewerQuarterTurns(0);
     setViewerSelectionRect(std::nullopt);
@@ -292,10 +353,9 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
     const BrowseTaskFlag flag = Tasks::fresh();
 
     if (!isPdf(url)) {
-        if (const std::optional<QImage> cached = BrowseImageCache::shared().viewerImage(key)) {
-            setViewerImage(cached);
-            setFocusedItemDimensions(cached->size());
+        if (const auto cached = BrowseImageCache::shared().viewerPicture(key)) {
             setIsLoadingViewerImage(false);
+            showViewerPicture(*cached);
             if (isGif) {
                 tasks_->viewerLoad = flag;
                 Tasks::run(
@@ -308,6 +368,7 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
         } else {
             // While the picture decodes, the grid thumbnail stands in on the stage only; sizes and
             // nudge steps wait for the real picture (orientedBaseDimensionsNoIO skips it).
+            setViewerFullSize(std::nullopt);
             setViewerImage(BrowseImageCache::shared().thumbnail(key));
             setFocusedItemDimensions(std::nullopt);
             setIsLoadingViewerImage(true);
@@ -325,6 +386,7 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
         }
     } else {
         Tasks::cancel(tasks_->dimensions);
+        setViewerFullSize(std::nullopt);
         setViewerImage(std::nullopt);
         setFocusedItemDimensions(std::nullopt);
         setIsLoadingViewerImage(true);
@@ -339,6 +401,7 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
                 setPdfPageCount(rendered->pageCount);
                 setFocusedItemDimensions(rendered->image.size());
             } else {
+                setViewerFullSize(std::nullopt);
                 setViewerImage(std::nullopt);
             }
             setIsLoadingViewerImage(false);
@@ -390,8 +453,8 @@ void BrowseViewModel::refreshFocusedDimensionsIfNeeded() {
         setFocusedItemDimensions(std::nullopt);
         return;
     }
-    if (const std::optional<QImage> cached = BrowseImageCache::shared().viewerImage(focused->cacheKey())) {
-        setFocusedItemDimensions(cached->size());
+    if (const auto cached = BrowseImageCache::shared().viewerPicture(focused->cacheKey())) {
+        setFocusedItemDimensions(cached->fullSize);
         return;
     }
     const BrowseTaskFlag flag = Tasks::fresh();

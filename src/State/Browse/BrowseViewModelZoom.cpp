@@ -128,7 +128,7 @@ std::optional<QSize> BrowseViewModel::orientedBaseDimensionsNoIO() const {
         size = QSize(viewerMetadata_->pixelWidth, viewerMetadata_->pixelHeight);
     } else if (viewerImage_ && !isLoadingViewerImage_) {
         // While loading, the stage shows the grid thumbnail: its size is not the picture's.
-        size = viewerImage_->size();
+        size = viewerPictureSize();
     } else if (const std::optional<BrowseFileItem> focused = focusedItem()) {
         if (const std::optional<QImage> cached = BrowseImageCache::shared().viewerImage(focused->cacheKey())) {
             size = cached->size();

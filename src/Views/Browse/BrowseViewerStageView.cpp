@@ -26,6 +26,7 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScreen>
 #include <QThreadPool>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -167,6 +168,12 @@ BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscr
       pdfDown_(new PlainButton(QString(), QStringLiteral("chevron.down"), pdfBar_)),
       pdfText_(whiteLabel(StudioFonts::monospaced(11), pdfBar_)) {
     setObjectName(isFullscreen ? QStringLiteral("browseFullscreenStage") : QStringLiteral("browseWindowStage"));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // Copies of large pictures at least as large as this screen, in device pixels.
+        const QSize pixels = screen->size() * screen->devicePixelRatio();
+        vm_.setViewerScreenEdge(
+            std::max(BrowseViewModel::defaultViewerScreenEdge, std::max(pixels.width(), pixels.height())));
+    }
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -373,7 +380,7 @@ void BrowseViewerStageView::refresh() {
                      ? ImageMarqueeOverlayView::Mode::marqueeSelection
                      : ImageMarqueeOverlayView::Mode::panDrag;
     if (hasImage) {
-        const QSize size = vm_.viewerImage()->size();
+        const QSize size = *vm_.viewerPictureSize();
         input.imagePixelSize = vm_.viewerQuarterTurns() % 2 ? QSizeF(size.height(), size.width()) : QSizeF(size);
     }
     const DetectedTextLayout& layout = shownTextLayout();
@@ -399,7 +406,8 @@ void BrowseViewerStageView::relayoutPicture() {
     message_->setGeometry(pictureArea_->rect().adjusted(24, 0, -24, 0));
     spinner_->move((pictureArea_->width() - spinner_->width()) / 2, (pictureArea_->height() - spinner_->height()) / 2);
     if (vm_.viewerImage()) {
-        const QSize bitmap = vm_.viewerImage()->size();
+        // The whole picture's size also while a screen-size copy of it stands in.
+        const QSize bitmap = *vm_.viewerPictureSize();
         const bool odd = vm_.viewerQuarterTurns() % 2 == 1;
         const QSizeF oriented = odd ? QSizeF(bitmap.height(), bitmap.width()) : QSizeF(bitmap);
         const double margin = isFullscreen_ ? 8 : 28;
@@ -473,11 +481,17 @@ void BrowseViewerStageView::runRecognition() {
     if (!key || !recognizer_) return;
     runningKey_ = key;
     std::vector<QImage> frames;
+    // A screen-size copy on show: the text is read from the whole picture, decoded on the worker.
+    std::function<std::optional<QImage>()> whole;
     const BrowseAnimation& animation = vm_.viewerAnimatedImage();
-    if (animation)
+    if (animation) {
         frames = animation->frames;
-    else
+    } else if (vm_.viewerFullSize()) {
+        frames.emplace_back();
+        whole = vm_.wholeViewerPictureSource();
+    } else {
         frames.push_back(*vm_.viewerImage());
+    }
     std::vector<int> missing;
     for (int i = 0; i < int(frames.size()); ++i) {
         if (!frameLayouts_.contains(i)) missing.push_back(i);
@@ -489,11 +503,15 @@ void BrowseViewerStageView::runRecognition() {
     TextRecognizer* recognizer = recognizer_;
     const int turns = key->turns;
     const RecognitionKey runKey = *key;
-    QThreadPool::globalInstance()->start([self, recognizer, frames = std::move(frames), missing, turns, stop, runKey] {
+    QThreadPool::globalInstance()->start(
+        [self, recognizer, frames = std::move(frames), whole, missing, turns, stop, runKey]() mutable {
         // One frame after another, never in parallel.
         for (const int index : missing) {
             if (stop.stop_requested()) return;
-            DetectedTextLayout layout = recognizeFrame(*recognizer, frames[size_t(index)], turns, stop);
+            QImage& frame = frames[size_t(index)];
+            if (frame.isNull() && whole) frame = whole().value_or(QImage());
+            if (frame.isNull() || stop.stop_requested()) return;
+            DetectedTextLayout layout = recognizeFrame(*recognizer, frame, turns, stop);
             if (stop.stop_requested()) return;
             QMetaObject::invokeMethod(
                 qApp,

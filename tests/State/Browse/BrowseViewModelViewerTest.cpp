@@ -336,10 +336,102 @@ TEST(BrowseViewModelViewerTest, StepOntoAPictureBeingPreloadedShowsItWhenItLands
     h.vm->navigateByOffset(1, false);
     ASSERT_TRUE(h.waitLoaded());
     ASSERT_TRUE(h.vm->viewerImage());
-    EXPECT_EQ(h.vm->viewerImage()->size(), QSize(4000, 3000));
+    EXPECT_EQ(h.vm->viewerPictureSize(), QSize(4000, 3000));
     EXPECT_EQ(h.vm->focusedItemDimensions(), QSize(4000, 3000));
     // Moving on before a preload lands leaves nothing of it on the stage.
     h.vm->navigateByOffset(1, false);
     ASSERT_TRUE(h.waitLoaded());
     EXPECT_EQ(h.vm->viewerImage()->size(), QSize(50, 30));
+}
+
+namespace {
+
+// Black and white pixels in turn: any scaled copy of it is grey, only the whole picture has them.
+QImage checker(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, (x + y) % 2 ? 0xffffffff : 0xff000000);
+    }
+    return image;
+}
+
+// Every pixel as checker() made it (colour space tags aside).
+bool isChecker(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != ((x + y) % 2 ? 0xffffffffu : 0xff000000u)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(BrowseViewModelViewerTest, ALargePictureShowsAScreenSizeCopyFirstAndTheWholeOneOnceZoomedPastIt) {
+    struct Case {
+        const char* file;
+        QSize stored;
+        int orientation;  // EXIF; 0: none written
+        QSize upright;
+        QSize copy;
+    };
+    const Case cases[] = {
+        {"wide.png", {1600, 1200}, 0, {1600, 1200}, {400, 300}},  // Qt's reader, scaled on read
+        {"tall.jpg", {900, 1600}, 0, {900, 1600}, {225, 400}},    // libjpeg scales in the DCT
+        {"turned.jpg", {1600, 1200}, 6, {1200, 1600}, {300, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        BrowseHarness h;
+        const QString path = h.folder() + "/" + c.file;
+        QDir().mkpath(h.folder());
+        ASSERT_TRUE(checker(c.stored.width(), c.stored.height()).save(path, nullptr, 100));
+        if (c.orientation)
+            BrowseFixtures::writeExif(path, {}, {}, {{"Exif.Image.Orientation", {uint16_t(c.orientation)}}});
+        BrowseFixtures::writeImage(h.folder() + "/z.png", 20, 10);
+        h.open();
+        h.vm->setViewerScreenEdge(400);
+        const BrowseFileItem item = h.item(c.file);
+        h.vm->enterViewer(item);
+        ASSERT_TRUE(h.waitLoaded());
+        ASSERT_TRUE(h.vm->viewerImage());
+        EXPECT_EQ(h.vm->viewerImage()->size(), c.copy);
+        EXPECT_EQ(h.vm->viewerFullSize(), c.upright);
+        EXPECT_EQ(h.vm->liveDisplayDimensions(), c.upright);
+
+        // Fitted, and zoomed no further than the copy reaches: the whole picture is never decoded.
+        h.vm->setFittedScale(0.25);
+        h.vm->setIsFitToWindow(false);
+        h.vm->setZoomScale(0.2);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(BrowseImageCache::shared().viewerImage(item.cacheKey()));
+        EXPECT_TRUE(h.vm->viewerFullSize());
+
+        // 100 %: the whole picture replaces the copy on the stage.
+        h.vm->setIsFitToWindow(true);
+        h.vm->toggleActualSizeOrFit();
+        ASSERT_TRUE(BrowseHarness::waitFor([&] { return !h.vm->viewerFullSize(); }));
+        EXPECT_EQ(h.vm->viewerImage()->size(), c.upright);
+        EXPECT_EQ(h.vm->liveDisplayDimensions(), c.upright);
+        if (!c.orientation && QByteArray(c.file).endsWith(".png")) {
+            EXPECT_TRUE(isChecker(*h.vm->viewerImage()));
+        }
+
+        // A step away and back shows the cached copy at once; the zoom starts fitted again.
+        h.vm->navigateByOffset(1, false);
+        ASSERT_TRUE(h.waitLoaded());
+        h.vm->navigateByOffset(-1, false);
+        EXPECT_FALSE(h.vm->isLoadingViewerImage());
+        EXPECT_EQ(h.vm->viewerImage()->size(), c.copy);
+        EXPECT_EQ(h.vm->viewerFullSize(), c.upright);
+
+        // Copy and export use every pixel of the whole picture, decoded for them when not kept.
+        BrowseImageCache::shared().viewerCache().clear();
+        const std::optional<QImage> output = h.vm->currentOutputImage();
+        ASSERT_TRUE(output);
+        EXPECT_EQ(output->size(), c.upright);
+        if (!c.orientation && QByteArray(c.file).endsWith(".png")) {
+            EXPECT_TRUE(isChecker(*output));
+        }
+    }
 }
