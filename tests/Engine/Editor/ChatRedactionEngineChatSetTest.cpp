@@ -11,9 +11,8 @@
 // for the user are no more than the identities shown. The rules were tuned on variant 0; variant 2
 // (other senders and sentences, larger avatars) was looked at only to check them.
 TEST(ChatRedactionEngineChatSetTest, ScansOfGeneratedChats) {
-    // Still missed: a coloured name inside a bubble, one on each variant (not mended yet).
-    const QStringList knownMisses{QStringLiteral("desktop light names inside 0: name Daniel Wong"),
-                                  QStringLiteral("phone dark names inside 2: name 林小雨")};
+    // Still missed: a coloured name inside a bubble on variant 2 (not mended yet).
+    const QStringList knownMisses{QStringLiteral("phone dark names inside 2: name 林小雨")};
     for (const int variant : {0, 2}) {
         for (const ChatSet::Spec& kind : ChatSet::specs()) {
             const std::string what = std::string(kind.name) + " " + std::to_string(variant);
