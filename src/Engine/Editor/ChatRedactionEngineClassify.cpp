@@ -56,6 +56,65 @@ bool isRefusedTitle(const QString& text) {
         refused, [&](const QString& word) { return text == word || text.endsWith(QLatin1Char(' ') + word); });
 }
 
+// The tone most common on the top and bottom rows of a line's box: the ground its ink stands on.
+QRgb groundOf(const QImage& image, const QRect& box) {
+    std::map<QRgb, int> tones;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        ++tones[image.pixel(x, box.top())];
+        ++tones[image.pixel(x, box.bottom())];
+    }
+    return std::ranges::max_element(tones, {}, &std::pair<const QRgb, int>::second)->first;
+}
+
+int toneDistance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The middle of a line's body, from the top of its ink to its baseline: descenders (the tail of a
+// g under a name) are thin rows below the baseline and would pull the box's centre down. The box's
+// centre when no ink stands out of the ground.
+double bodyCentre(const QImage& image, const QRectF& rect) {
+    const QRect box = rect.toAlignedRect() & image.rect();
+    if (box.height() < 3 || box.width() < 3) return rect.center().y();
+    const QRgb ground = groundOf(image, box);
+    std::vector<int> rows;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        int ink = 0;
+        for (int x = box.left(); x <= box.right(); ++x) ink += toneDistance(image.pixel(x, y), ground) > 48;
+        rows.push_back(ink);
+    }
+    const int most = std::ranges::max(rows);
+    if (most == 0) return rect.center().y();
+    const auto first = std::ranges::find_if(rows, [](int n) { return n > 0; });
+    const auto last = std::ranges::find_if(rows.rbegin(), rows.rend(), [&](int n) { return 3 * n >= most; });
+    return box.top() + (double(first - rows.begin()) + double(rows.rend() - last)) / 2;
+}
+
+// Whether the core of a line's ink is coloured. The colour signature also counts the soft edge of
+// dark text on a green bubble as coloured (its blend with the bubble has the bubble's hue); the
+// pixels farthest from the ground are the ink itself.
+bool inkIsColoured(const QImage& image, const QRectF& rect) {
+    const QRect box = rect.toAlignedRect() & image.rect();
+    if (box.isEmpty()) return false;
+    const QRgb ground = groundOf(image, box);
+    int farthest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x)
+            farthest = std::max(farthest, toneDistance(image.pixel(x, y), ground));
+    }
+    if (farthest <= 48) return false;
+    int core = 0, coloured = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (4 * toneDistance(p, ground) < 3 * farthest) continue;
+            ++core;
+            coloured += std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) >= 48;
+        }
+    }
+    return 2 * coloured > core;
+}
+
 // Avatars from the squares and the nickname beside each.
 void classifySquares(const QImage& image, const QRectF& scope, const std::vector<QRectF>& squares,
                      const std::vector<DetectedTextLine>& lines, const Appearances& appearances,
@@ -128,7 +187,9 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         const DetectedTextLine* best = nullptr;
         for (const DetectedTextLine* line : near) {
             const QRectF& r = line->rect;
-            if (!textRight && r.center().y() > centre.y()) continue;
+            // A name inside a bubble stands level with the avatar's middle, up to a few pixels
+            // below it; message text there is refused by the colour test below.
+            if (!textRight && bodyCentre(image, r) > centre.y() + 0.1 * sw) continue;
             if (r.center().y() < square.top() - 0.25 * sw) continue;
             if (r.height() > (textRight ? 1.15 : 0.67) * sw) continue;
             if (characterCount(line->text) > 64 || !hasLetter(line->text)) continue;
@@ -136,7 +197,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         }
         if (!best || overlapsAny(best->rect, result)) continue;
         const ChatTextAppearance* appearance = appearanceOf(appearances, *best);
-        if (!textRight && appearance && !appearance->hasColoredInk) {
+        if (!textRight && appearance && !(appearance->hasColoredInk && inkIsColoured(image, best->rect))) {
             const double stripLeft = best->rect.center().x() > centre.x() ? square.right() + 2 : square.left() - 5;
             const auto strip =
                 ChatTextAppearance::sample(QRectF(stripLeft, best->rect.top(), 3, best->rect.height()), image);

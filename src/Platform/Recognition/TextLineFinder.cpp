@@ -232,9 +232,7 @@ bool shaded(const QImage& grey, const QRect& box) {
 // shoulders of an avatar, a dot of colour. Its middle is all one tone, apart from the ground; a
 // glyph's middle holds strokes and counters. Small marks (a full stop) are left as they are.
 // Returns the tone of that middle.
-std::optional<int> solid(const QImage& grey, const QRect& box) {
-    // Larger than the full stop of large text.
-    constexpr int smallest = 14;
+std::optional<int> solid(const QImage& grey, const QRect& box, int smallest) {
     if (std::min(box.width(), box.height()) < smallest) return std::nullopt;
     const int ground = groundAround(grey, box);
     // The middle of a disc, of a dome's box, of a square.
@@ -666,10 +664,19 @@ QList<InkLine> findInkLines(const QImage& grey) {
     // Filled shapes that are a picture's: one lying on another picture (a figure on an avatar), or
     // one of a figure's head and shoulders, stacked close. A filled symbol of text (● ■) stands on
     // the ground alone.
-    std::vector<QRect> filled;
+    // Larger than the full stop of large text; a figure's shoulders, cut off by a small avatar's
+    // edge, may be lower, and count only stacked under a head of full size.
+    constexpr int smallest = 14;
+    constexpr int smallestPart = 8;
+    struct Filled {
+        QRect box;
+        bool full;
+    };
+    std::vector<Filled> filled;
     for (const Mark& mark : marks) {
-        const std::optional<int> tone = solid(grey, mark.box);
+        const std::optional<int> tone = solid(grey, mark.box, smallestPart);
         if (!tone) continue;
+        const bool full = std::min(mark.box.width(), mark.box.height()) >= smallest;
         // A glyph's counter looks the same from inside: ink around the ground's tone. What holds
         // it tells: around a counter lies that same ground again.
         const Mark* holder = nullptr;
@@ -679,15 +686,15 @@ QList<InkLine> findInkLines(const QImage& grey) {
                 holder = &other;
         }
         if (!holder) {
-            filled.push_back(mark.box);
-        } else if (std::abs(groundAround(grey, holder->box) - *tone) > edgeStep) {
+            filled.push_back({mark.box, full});
+        } else if (full && std::abs(groundAround(grey, holder->box) - *tone) > edgeStep) {
             solids.append(mark.box.adjusted(-2, -2, 2, 2));
         }
     }
-    for (const QRect& box : filled) {
-        for (const QRect& other : filled) {
+    for (const auto& [box, full] : filled) {
+        for (const auto& [other, otherFull] : filled) {
             const int gap = std::max(other.top() - box.bottom(), box.top() - other.bottom());
-            if (other == box || other.left() > box.right() || box.left() > other.right() || gap < 0 ||
+            if (other == box || !(full || otherFull) || other.left() > box.right() || box.left() > other.right() || gap < 0 ||
                 4 * gap > std::min(box.height(), other.height()))
                 continue;
             // The picture reaches a little beyond its figure: bits of its rim go too.
