@@ -7,8 +7,9 @@
 //               the list to the written file: CombineViewModel's band encoder (each picture decoded
 //               at full size from its file when the first band shows it, the next one on a thread of
 //               its own meanwhile, let go after the last band showing it; bands of 1024 rows drawn
-//               and encoded as they come, the PNG's compression spread over the cores) and the bytes
-//               written as the sheet writes them (ImageIOHelper::writeFileAtomically). The list is
+//               and encoded as they come, the PNG's compression spread over the cores), the file
+//               written as it is made, as the sheet saves it (ImageIOHelper::writeFileAtomically
+//               streaming into a temporary file renamed at the end). The list is
 //               added before the timing starts (the working copies: neither time nor memory counted).
 //   "/korvane_program": the same with the adding timed too (CombineViewModel::addImages: each file
 //               read at its working size on the image loader's pool, its thumbnail, the preview).
@@ -113,11 +114,13 @@ struct CombineMode {
         BenchFixtures::waitForImages(vm.imageLoader());
     }
 
-    // As the export sheet saves a band-encoded output.
+    // As the export sheet saves a band-encoded output: straight into the file.
     bool exportTo(const QString& path, ExportFormat format) {
         const std::atomic_bool never{false};
-        const auto encoded = vm.exportRequest().encodeInBands(options(format), never);
-        return encoded && ImageIOHelper::writeFileAtomically(path, encoded->data).has_value();
+        const auto encodeInBands = vm.exportRequest().encodeInBands;
+        return ImageIOHelper::writeFileAtomically(path, [&](QIODevice& file) {
+                   return encodeInBands(options(format), never, file).has_value();
+               }).has_value();
     }
 };
 

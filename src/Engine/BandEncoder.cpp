@@ -15,7 +15,8 @@ namespace BandEncoder {
 
 bool takes(ExportFormat format) { return format == ExportFormat::png || format == ExportFormat::jpeg; }
 
-std::expected<EncodedImageResult, ImageIOError> encode(QSize size, bool mayBeTranslucent, const ExportOptions& options,
+std::expected<EncodedImageResult, ImageIOError> encode(QIODevice& out, QSize size, bool mayBeTranslucent,
+                                                       const ExportOptions& options,
                                                        const std::function<bool(const Sink&)>& produce) {
     if (!takes(options.format) || size.isEmpty()) return std::unexpected(ImageIOError::encodingFailed());
     const bool jpeg = options.format == ExportFormat::jpeg;
@@ -32,15 +33,19 @@ std::expected<EncodedImageResult, ImageIOError> encode(QSize size, bool mayBeTra
     const std::optional<QImage> metadata = ImageIOHelper::makeImage(1, 1);
     if (!metadata) return std::unexpected(ImageIOError::encodingFailed());
 
-    QByteArray file;
-    QBuffer buffer(&file);
-    buffer.open(QIODevice::WriteOnly);
+    // Palette compression takes the whole lossless file; everything else streams.
+    const bool quantize = !jpeg && options.pngQuantEnabled;
+    QByteArray lossless;
+    QBuffer buffer(&lossless);
+    if (quantize) buffer.open(QIODevice::WriteOnly);
+    QIODevice& target = quantize ? static_cast<QIODevice&>(buffer) : out;
+    const qint64 start = out.pos();
     std::optional<PngBandWriter> png;
     std::optional<JpegBandWriter> jpegWriter;
     if (jpeg) {
-        jpegWriter.emplace(buffer, size, int(std::lround(std::clamp(options.quality, 0.1, 1.0) * 100)), *metadata);
+        jpegWriter.emplace(target, size, int(std::lround(std::clamp(options.quality, 0.1, 1.0) * 100)), *metadata);
     } else {
-        png.emplace(buffer, size, alpha, *metadata);
+        png.emplace(target, size, alpha, *metadata);
     }
     const bool made = produce([&](QImage& band) {
         if (flattenOnto) {
@@ -51,8 +56,15 @@ std::expected<EncodedImageResult, ImageIOError> encode(QSize size, bool mayBeTra
         return jpeg ? jpegWriter->write(band) : png->write(band);
     });
     if (!made || !(jpeg ? jpegWriter->finish() : png->finish())) return std::unexpected(ImageIOError::encodingFailed());
-    if (!jpeg && options.pngQuantEnabled) return ImageExportEngine::compressWithPngQuant(file, options.pngQuantQuality);
-    return EncodedImageResult{file, std::nullopt, false, std::nullopt};
+    EncodedImageResult result;
+    if (quantize) {
+        result = ImageExportEngine::compressWithPngQuant(lossless, options.pngQuantQuality);
+        lossless = QByteArray();
+        if (out.write(result.data) != result.data.size()) return std::unexpected(ImageIOError::encodingFailed());
+        result.data = QByteArray();
+    }
+    result.fileByteCount = out.pos() - start;
+    return result;
 }
 
 }  // namespace BandEncoder

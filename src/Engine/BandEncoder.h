@@ -5,6 +5,7 @@
 #include "Models/ExportFormat.h"
 #include "Models/ExportOptions.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 
@@ -24,7 +25,10 @@ using Sink = std::function<bool(QImage& band)>;
 // top first, and says whether it made them all. `mayBeTranslucent`: some pixel may be less than
 // opaque (decides the PNG's alpha channel and whether bands are flattened). The options apply as
 // the export engine applies them to a whole picture; bands may be flattened in place.
-std::expected<EncodedImageResult, ImageIOError> encode(QSize size, bool mayBeTranslucent, const ExportOptions& options,
+// The file goes to `out` as it is made (palette compression alone needs it whole first); the result
+// says its size and remarks, its `data` stays empty.
+std::expected<EncodedImageResult, ImageIOError> encode(QIODevice& out, QSize size, bool mayBeTranslucent,
+                                                       const ExportOptions& options,
                                                        const std::function<bool(const Sink&)>& produce);
 
 }  // namespace BandEncoder

@@ -220,16 +220,30 @@ QString proposedSaveFileName(const QString& defaultName, ExportFormat format) {
 }
 
 std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const QByteArray& data) {
+    const auto written = writeFileAtomically(path, [&data](QIODevice& file) { return file.write(data) == data.size(); });
+    if (!written) return std::unexpected(written.error());
+    return {};
+}
+
+std::expected<qint64, ImageIOError> writeFileAtomically(const QString& path,
+                                                        const std::function<bool(QIODevice&)>& write) {
     const QFile::Permissions permissions = QFile::permissions(path);
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !write(file)) {
+        // An encoding that failed leaves errno as it was; the old file stays.
+        const QString reason = ImageIOError::writeFailureReason(errno, file.errorString());
+        file.cancelWriting();
+        return std::unexpected(ImageIOError::writeFailed(path, reason));
+    }
+    const qint64 size = file.pos();
+    if (!file.commit()) {
         return std::unexpected(
             ImageIOError::writeFailed(path, ImageIOError::writeFailureReason(errno, file.errorString())));
     }
     // The replacement is a new file; it keeps the mode the user gave the old one.
     if (permissions != QFile::Permissions()) QFile::setPermissions(path, permissions);
-    return {};
+    return size;
 }
 
 bool copyToClipboard(Clipboard& clipboard, const QImage& image) {

@@ -5,6 +5,7 @@
 #include "Models/RGBAColor.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QColor>
 #include <QImage>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <QUrl>
 
 #include <expected>
+#include <functional>
 #include <optional>
 
 class Clipboard;
@@ -67,6 +69,10 @@ QString proposedSaveFileName(const QString& defaultName, ExportFormat format);
 // Writes the file so that it appears whole or not at all; a replaced file keeps its permissions.
 // Safe on any thread.
 std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const QByteArray& data);
+// The same for a file written piece by piece into the device handed to `write` (false: failed), so a
+// large one never sits in memory whole; a failure leaves an old file in place. Returns the file's size.
+std::expected<qint64, ImageIOError> writeFileAtomically(const QString& path,
+                                                        const std::function<bool(QIODevice&)>& write);
 
 // Replaces the clipboard's contents with the image (as an image, PNG data alongside).
 bool copyToClipboard(Clipboard& clipboard, const QImage& image);

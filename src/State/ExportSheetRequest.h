@@ -4,6 +4,7 @@
 #include "Models/EncodedImageResult.h"
 #include "Models/ExportOptions.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,9 +25,11 @@ struct ExportSheetRequest {
     std::function<void(const QString&)> onExported;
     // For an output that can be drawn and encoded a band at a time: encodes it so in the formats
     // BandEncoder takes, without the whole picture in memory; renderImage serves the others and
-    // copying. Called off the interface thread; once `stop` is set the output is no longer wanted and
-    // the encoding may end early with an error (a large output takes seconds).
-    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool& stop)>
+    // copying. The file goes to `out` as it is made, so it is never held whole. Called off the
+    // interface thread; once `stop` is set the output is no longer wanted and the encoding may end
+    // early with an error (a large output takes seconds).
+    std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool& stop,
+                                                                  QIODevice& out)>
         encodeInBands;
     // Whether that output may have see-through pixels, known without drawing it.
     bool mayBeTranslucent = false;

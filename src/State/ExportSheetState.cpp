@@ -3,6 +3,7 @@
 #include "Engine/BandEncoder.h"
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
+#include "Engine/SizeCountingDevice.h"
 #include "Models/ByteCountText.h"
 #include "Models/ExportFormatLimits.h"
 #include "Models/L10n.h"
@@ -117,8 +118,12 @@ void ExportSheetState::startEstimate() {
     // a result nobody waits for any more is dropped.
     auto estimate = QtConcurrent::run(
         [encoder = encoderOf(renderedImage_.value_or(QImage())), options = options_, stop = estimateStop_] {
-        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(options, *stop);
-        return encoded ? std::optional<EncodedImageResult>(std::move(*encoded)) : std::nullopt;
+        SizeCountingDevice counter(estimateKeepLimit);
+        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(options, *stop, counter);
+        if (!encoded) return std::optional<EncodedImageResult>();
+        encoded->data = counter.keptBytes().value_or(QByteArray());
+        encoded->fileByteCount = counter.count();
+        return std::optional<EncodedImageResult>(std::move(*encoded));
     });
     ContinueWhileAlive::then(estimate, this, [this, generation](const std::optional<EncodedImageResult>& result) {
         if (generation != estimateGeneration_) return;
@@ -132,8 +137,14 @@ void ExportSheetState::cancel() { cancelEstimate(); }
 
 ExportSheetState::OptionsEncoder ExportSheetState::encoderOf(const QImage& image) const {
     if (encodesInBands()) return request_.encodeInBands;
-    return [encoder = encoder_, image](const ExportOptions& options, const std::atomic_bool&) {
-        return encoder(image, options);
+    return [encoder = encoder_, image](const ExportOptions& options, const std::atomic_bool&,
+                                       QIODevice& out) -> std::expected<EncodedImageResult, ImageIOError> {
+        std::expected<EncodedImageResult, ImageIOError> encoded = encoder(image, options);
+        if (!encoded) return encoded;
+        if (out.write(encoded->data) != encoded->data.size()) return std::unexpected(ImageIOError::encodingFailed());
+        encoded->fileByteCount = encoded->data.size();
+        encoded->data = QByteArray();
+        return encoded;
     };
 }
 
@@ -188,7 +199,7 @@ void ExportSheetState::save(const QString& path) {
     // Neither encoding nor writing holds up the interface. A save outlives a cancelled sheet: its
     // message still arrives.
     QFuture<SaveResult> work;
-    if (!isEstimating_ && estimatedResult_) {
+    if (!isEstimating_ && estimatedResult_ && estimatedResult_->data.size() == estimatedResult_->fileSize()) {
         // The estimate is exactly the encoding of the current options: write its bytes.
         work = QtConcurrent::run([path, data = estimatedResult_->data]() -> SaveResult {
             const auto written = ImageIOHelper::writeFileAtomically(path, data);
@@ -199,17 +210,22 @@ void ExportSheetState::save(const QString& path) {
             return data.size();
         });
     } else {
-        // An estimate still to come or under way would only encode beside the save.
+        // An estimate still to come or under way would only encode beside the save. One too large to
+        // keep is encoded again, straight into the file.
         cancelEstimate();
         isEstimating_ = false;
         work = QtConcurrent::run(
             [path, encoder = encoderOf(image.value_or(QImage())), options = options_]() -> SaveResult {
                 const std::atomic_bool never{false};
-                const auto encoded = encoder(options, never);
-                if (!encoded) return std::unexpected(encoded.error().localizedDescription());
-                const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data);
+                std::optional<ImageIOError> encodingError;
+                const auto written = ImageIOHelper::writeFileAtomically(path, [&](QIODevice& file) {
+                    auto encoded = encoder(options, never, file);
+                    if (!encoded) encodingError = encoded.error();
+                    return encoded.has_value();
+                });
+                if (encodingError) return std::unexpected(encodingError->localizedDescription());
                 if (!written) return std::unexpected(written.error().localizedDescription());
-                return encoded->data.size();
+                return *written;
             });
     }
     // The application, not the sheet, carries the result: the sheet may be gone before the work ends.

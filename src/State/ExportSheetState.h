@@ -56,6 +56,9 @@ public:
     void save(const QString& path);
 
     static constexpr int estimateDelayMs = 160;
+    // An estimate keeps its file up to this size, so saving it writes the bytes without encoding
+    // again; a larger one is only counted and the save encodes straight into the file.
+    static constexpr qint64 estimateKeepLimit = 16 * 1024 * 1024;
 
 signals:
     void changed();
@@ -66,10 +69,10 @@ private:
     // Draws the whole picture unless the chosen format is encoded band by band.
     void renderIfNeeded();
     bool encodesInBands() const;
-    // What encodes the output for the chosen format: band by band, else `image`. Safe to run on
-    // another thread.
-    using OptionsEncoder =
-        std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool&)>;
+    // What encodes the output for the chosen format into a device: band by band, else `image`. Safe
+    // to run on another thread.
+    using OptionsEncoder = std::function<std::expected<EncodedImageResult, ImageIOError>(
+        const ExportOptions&, const std::atomic_bool&, QIODevice&)>;
     OptionsEncoder encoderOf(const QImage& image) const;
     void scheduleEstimate();
     void startEstimate();

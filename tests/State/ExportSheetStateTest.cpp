@@ -10,7 +10,9 @@
 #include "support/fakes/ManualTimerSource.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -293,10 +295,11 @@ TEST_F(ExportSheetStateTest, AnOutputEncodedInBandsIsDrawnWholeOnlyForOtherForma
                                    return std::optional<QImage>(opaqueImage());
                                }};
     request.onExported = [this](const QString& message) { messages << message; };
-    request.encodeInBands = [&bandFormats](const ExportOptions& options,
-                                           const std::atomic_bool&) -> std::expected<EncodedImageResult, ImageIOError> {
+    request.encodeInBands = [&bandFormats](const ExportOptions& options, const std::atomic_bool&,
+                                           QIODevice& out) -> std::expected<EncodedImageResult, ImageIOError> {
         bandFormats.push_back(options.format);  // one encoding at a time here: settle() waits for each
-        return EncodedImageResult{"bands-" + GatedEncoder::bytesFor(options), std::nullopt, false, std::nullopt};
+        out.write("bands-" + GatedEncoder::bytesFor(options));
+        return EncodedImageResult{};
     };
     request.mayBeTranslucent = true;
     ExportOptions options = settings.exportOptions();
@@ -338,8 +341,8 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
     std::atomic_int stopped = 0;
     std::atomic_bool finish = false;
     ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), [] { return std::nullopt; }};
-    request.encodeInBands = [&](const ExportOptions& options,
-                                const std::atomic_bool& stop) -> std::expected<EncodedImageResult, ImageIOError> {
+    request.encodeInBands = [&](const ExportOptions& options, const std::atomic_bool& stop,
+                                QIODevice& out) -> std::expected<EncodedImageResult, ImageIOError> {
         ++running;
         QDeadlineTimer deadline(20000);
         while (!stop && !finish && !deadline.hasExpired()) QThread::msleep(1);
@@ -348,7 +351,8 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
             ++stopped;
             return std::unexpected(ImageIOError::encodingFailed());
         }
-        return EncodedImageResult{GatedEncoder::bytesFor(options), std::nullopt, false, std::nullopt};
+        out.write(GatedEncoder::bytesFor(options));
+        return EncodedImageResult{};
     };
     ExportOptions options = settings.exportOptions();
     options.format = ExportFormat::png;
@@ -379,6 +383,54 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), GatedEncoder::bytesFor(options));
     EXPECT_EQ(stopped, 2);
+}
+
+// A band-encoded file larger than an estimate keeps is only counted, then encoded again straight into
+// the file; one that fails on the way leaves the old file as it was.
+TEST_F(ExportSheetStateTest, ALargeBandEncodedFileIsCountedAndWrittenStraightToTheFile) {
+    const qint64 large = ExportSheetState::estimateKeepLimit + 3;
+    std::atomic_int encodings = 0;
+    std::atomic_bool failHalfway = false;
+    ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), [] { return std::nullopt; }};
+    request.onExported = [this](const QString& message) { messages << message; };
+    request.encodeInBands = [&](const ExportOptions&, const std::atomic_bool&,
+                                QIODevice& out) -> std::expected<EncodedImageResult, ImageIOError> {
+        ++encodings;
+        const QByteArray piece(1024 * 1024, 'p');
+        for (qint64 left = large; left > 0; left -= piece.size()) {
+            if (failHalfway && left < large / 2) return std::unexpected(ImageIOError::encodingFailed());
+            if (out.write(piece.constData(), std::min<qint64>(left, piece.size())) < 0) {
+                return std::unexpected(ImageIOError::encodingFailed());
+            }
+        }
+        return EncodedImageResult{};
+    };
+    ExportOptions options = settings.exportOptions();
+    options.format = ExportFormat::png;
+    settings.setExportOptions(options);
+    ExportSheetState sheet(request, &settings, clipboard, encoder.function(), time);
+    sheet.appear();
+    ASSERT_TRUE(settle(sheet));
+    ASSERT_TRUE(sheet.estimatedResult());
+    EXPECT_EQ(sheet.estimatedResult()->fileSize(), large);
+    EXPECT_TRUE(sheet.estimatedResult()->data.isEmpty());
+
+    const QString path = home.file("large.png");
+    sheet.save(path);
+    ASSERT_TRUE(settle(sheet));
+    EXPECT_EQ(encodings, 2);
+    EXPECT_EQ(QFileInfo(path).size(), large);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], L10n::text(QStringLiteral("已保存 %1$@ (%2$@)"), QStringLiteral("large.png"),
+                                      ByteCountText::fileSize(large)));
+
+    failHalfway = true;
+    sheet.save(path);
+    ASSERT_TRUE(settle(sheet));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(sheet.errorMessage(), ImageIOError::encodingFailed().localizedDescription());
+    EXPECT_EQ(QFileInfo(path).size(), large);
+    EXPECT_EQ(QDir(home.path()).entryList({"large.png*"}, QDir::Files | QDir::Hidden), QStringList{"large.png"});
 }
 
 }  // namespace

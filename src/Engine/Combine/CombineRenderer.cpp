@@ -293,6 +293,7 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
     std::vector<std::optional<QImage>> pictures(placements.size());
     // Declared last, so a picture still being made is waited for before what it reads goes.
     std::vector<std::future<QImage>> ahead(placements.size());
+    std::size_t nextToMake = 0;
     for (int top = 0; top < height; top += bandRows) {
         QImage rowsOfBand = rows(*band, 0, std::min(bandRows, height - top));
         // The band's memory is used again for every band: only refilled.
@@ -300,10 +301,7 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
         drawRows(rowsOfBand, top, frame, settings, sizes, [&](std::size_t i) -> const QImage& {
             if (!pictures[i]) {
                 pictures[i] = ahead[i].valid() ? ahead[i].get() : fetch(i);
-                // The next picture is made (decoded, turned) on a thread of its own meanwhile.
-                if (i + 1 < placements.size() && !pictures[i + 1] && !ahead[i + 1].valid()) {
-                    ahead[i + 1] = std::async(std::launch::async, fetch, i + 1);
-                }
+                nextToMake = std::max(nextToMake, i + 1);
             }
             return *pictures[i];
         });
@@ -311,6 +309,12 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
         const int bottom = top + rowsOfBand.height();
         for (std::size_t i = 0; i < placements.size(); ++i) {
             if (pictures[i] && std::ceil(targetOf(frame, placements[i]).bottom()) <= bottom) pictures[i].reset();
+        }
+        // The next picture is made (decoded, turned) on a thread of its own while this band is encoded.
+        // Started only now, after the finished ones went, so a band of pictures one under the other
+        // never has more than two held at full size.
+        if (nextToMake < placements.size() && !ahead[nextToMake].valid()) {
+            ahead[nextToMake] = std::async(std::launch::async, fetch, nextToMake);
         }
         if (!sink(rowsOfBand, top)) return false;
     }

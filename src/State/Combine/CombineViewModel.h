@@ -12,6 +12,7 @@
 #include "State/Mode.h"
 #include "State/OpenPanelRequest.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -94,10 +95,10 @@ public:
     std::expected<QImage, QString> renderWithReason() const;
     void copyToClipboard();
     // The full-size output encoded band by band (PNG, JPEG) from a copy of the list and settings as
-    // they are now, so a large one needs no whole bitmap; safe to run on another thread. Ends with an
-    // error at the next band once `stop` is set.
-    using BandEncoding =
-        std::function<std::expected<EncodedImageResult, ImageIOError>(const ExportOptions&, const std::atomic_bool& stop)>;
+    // they are now, so a large one needs no whole bitmap, into `out` as it is made; safe to run on
+    // another thread. Ends with an error at the next band once `stop` is set.
+    using BandEncoding = std::function<std::expected<EncodedImageResult, ImageIOError>(
+        const ExportOptions&, const std::atomic_bool& stop, QIODevice& out)>;
     BandEncoding bandEncoder() const;
     // Whether that output may have see-through pixels: a background that is not opaque.
     bool outputMayBeTranslucent() const;

@@ -104,11 +104,11 @@ bool CombineViewModel::outputMayBeTranslucent() const { return settings_.backgro
 
 CombineViewModel::BandEncoding CombineViewModel::bandEncoder() const {
     return [items = items_, settings = settings_, translucent = outputMayBeTranslucent()](
-               const ExportOptions& options, const std::atomic_bool& stop) {
+               const ExportOptions& options, const std::atomic_bool& stop, QIODevice& out) {
         const CombineLayoutResult layout = CombineRenderer::computeLayout(items, settings);
         std::vector<QSizeF> sizes;
         for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());
-        return BandEncoder::encode(QSize(layout.canvasWidth, layout.canvasHeight), translucent, options,
+        return BandEncoder::encode(out, QSize(layout.canvasWidth, layout.canvasHeight), translucent, options,
                                    [&](const BandEncoder::Sink& sink) {
             return CombineRenderer::renderBands(
                 sizes, settings,

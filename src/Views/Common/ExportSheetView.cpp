@@ -265,7 +265,7 @@ void ExportSheetView::refresh() {
         estimateLabel_->setText(L10n::text(QStringLiteral("预估体积：—")));
     } else {
         estimateLabel_->setFont(StudioFonts::monospaced(12, QFont::DemiBold));
-        const qint64 size = result->data.size();
+        const qint64 size = result->fileSize();
         const qint64 baseline = result->baselineByteCount.value_or(0);
         if (baseline >= 1 && result->usedPngQuant) {
             estimateLabel_->setText(L10n::text(QStringLiteral("预估体积：%1$@ → %2$@"),

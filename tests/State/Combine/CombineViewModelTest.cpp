@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QMimeData>
@@ -396,33 +397,44 @@ TEST_F(CombineViewModelTest, PngAndJpegWrittenBandByBandAreTheWholePicture) {
     const QImage whole = vm.renderWithReason().value();
     ASSERT_GT(whole.height(), 2000);
     const std::atomic_bool go{false};
-    const auto pngFile = vm.bandEncoder()(png, go);
+    // The band encoder's file, as it streams it into a device.
+    const auto encodeInBands = [this](const ExportOptions& options,
+                                      const std::atomic_bool& stop) -> std::optional<QByteArray> {
+        QByteArray file;
+        QBuffer out(&file);
+        out.open(QIODevice::WriteOnly);
+        const auto encoded = vm.bandEncoder()(options, stop, out);
+        if (!encoded) return std::nullopt;
+        EXPECT_EQ(encoded->fileSize(), file.size());
+        return file;
+    };
+    const auto pngFile = encodeInBands(png, go);
     ASSERT_TRUE(pngFile.has_value());
-    const QImage decoded = QImage::fromData(pngFile->data, "PNG");
+    const QImage decoded = QImage::fromData(*pngFile, "PNG");
     EXPECT_FALSE(decoded.hasAlphaChannel());  // an opaque background: no channel
     EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB888), whole.convertToFormat(QImage::Format_RGB888));
     // The same file as the whole picture gives.
-    EXPECT_EQ(vm.bandEncoder()(jpeg, go)->data, ImageExportEngine::encode(whole, jpeg)->data);
+    EXPECT_EQ(encodeInBands(jpeg, go), ImageExportEngine::encode(whole, jpeg)->data);
 
     // A translucent background keeps its alpha in a PNG.
     settings.background = {0.2, 0.5, 0.9, 0.5};
     vm.setSettings(settings);
     const QImage translucent = vm.renderWithReason().value();
-    const QImage withAlpha = QImage::fromData(vm.bandEncoder()(png, go)->data, "PNG");
+    const QImage withAlpha = QImage::fromData(encodeInBands(png, go).value(), "PNG");
     EXPECT_EQ(withAlpha.convertToFormat(QImage::Format_RGBA8888), translucent.convertToFormat(QImage::Format_RGBA8888));
 
     // Past the budget for a whole bitmap the bands still make the file.
     const int limit = QImageReader::allocationLimit();
     QImageReader::setAllocationLimit(1);
     EXPECT_FALSE(vm.renderWithReason().has_value());
-    const auto large = vm.bandEncoder()(png, go);
+    const auto large = encodeInBands(png, go);
     QImageReader::setAllocationLimit(limit);
     ASSERT_TRUE(large.has_value());
-    EXPECT_EQ(QImage::fromData(large->data, "PNG").size(), translucent.size());
+    EXPECT_EQ(QImage::fromData(*large, "PNG").size(), translucent.size());
 
     // An output no longer wanted ends at the next band.
     const std::atomic_bool stop{true};
-    EXPECT_FALSE(vm.bandEncoder()(png, stop).has_value());
+    EXPECT_FALSE(encodeInBands(png, stop).has_value());
 }
 
 }  // namespace
