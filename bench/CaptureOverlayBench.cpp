@@ -16,6 +16,8 @@
 // screen below to stay undrawn for 20 ms (at most 150 ms in all); "/2" closed by the user (shown, then Ctrl+W): hidden to the tray when there is one,
 // minimised when there is none, and left so by each capture. The second argument is the tray: "/0"
 // none (closing minimises), "/1" a tray (`trayer`, started before Korvane) holding Korvane's icon.
+// The third is the pause before each press: "/0" 100 ms after the last overlay closed, while its
+// window is still kept; "/1" 1.5 s, after the idle second that frees it (a new window and backing store).
 //
 // Peer, BM_FlameshotGuiLaunchToOverlay: the command
 //     flameshot gui
@@ -150,6 +152,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
     const int width = QGuiApplication::primaryScreen()->size().width();
     const auto window = MainWindowState(state.range(0));
     const bool withTray = state.range(1) == 1;
+    const bool afterIdle = state.range(2) == 1;
     std::optional<TrayRunning> tray;
     if (withTray && !tray.emplace(*x).running()) {
         state.SkipWithError("trayer did not start");
@@ -194,6 +197,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         while (window == MainWindowState::shown && !mainWindowShown() && restoring.elapsed() < 10000)
             QThread::msleep(10);
         QThread::msleep(window == MainWindowState::shown ? 300 : 100);
+        if (afterIdle) QThread::msleep(1500);
         if ((window == MainWindowState::shown) != mainWindowShown()) {
             state.SkipWithError("the main window is not in the state measured");
             return;
@@ -210,7 +214,8 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
     }
     state.counters["cpu_ms"] = cpuSeconds * 1000.0 / double(state.iterations());
     press("Escape");
-    state.SetLabel(screenLabel().toStdString() + " " + stateLabel(window, withTray).toStdString());
+    state.SetLabel(screenLabel().toStdString() + " " + stateLabel(window, withTray).toStdString() +
+                   (afterIdle ? ", after an idle pause" : ""));
 }
 
 void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
@@ -241,7 +246,8 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
 
 BENCHMARK(BM_OverlayTriggerToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_HotkeyToOverlay)
-    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}, {0}})
+    ->Args({0, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(20);

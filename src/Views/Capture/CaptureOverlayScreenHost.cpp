@@ -5,15 +5,18 @@
 #include "Views/Capture/CaptureCountdownPanel.h"
 #include "Views/Capture/CaptureEscapeWatch.h"
 #include "Views/Capture/CaptureFloatingToastController.h"
-#include "Views/Capture/CaptureOverlayWindow.h"
+#include "State/Capture/CaptureOverlaySurface.h"
+#include "Views/Capture/CaptureOverlayWindowPool.h"
 #include "Views/Capture/PointerScreen.h"
 #include "Views/Common/StudioInstantTooltipController.h"
 
 CaptureOverlayScreenHost::CaptureOverlayScreenHost(Clipboard& clipboard, GlobalHotkeyManager* hotkeys)
-    : clipboard_(clipboard), hotkeys_(hotkeys) {}
+    : clipboard_(clipboard), hotkeys_(hotkeys), windows_(CaptureOverlayWindowPool::make()) {}
+
+CaptureOverlayScreenHost::~CaptureOverlayScreenHost() = default;
 
 std::unique_ptr<CaptureOverlaySurface> CaptureOverlayScreenHost::makeOverlaySurface(CaptureOverlayViewState& state) {
-    return std::make_unique<CaptureOverlayWindow>(state);
+    return windows_->take(state);
 }
 
 std::unique_ptr<CaptureCountdownSurface> CaptureOverlayScreenHost::showCountdown(const QRectF& frame, int number) {

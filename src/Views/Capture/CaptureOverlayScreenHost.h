@@ -3,6 +3,9 @@
 #include "State/Capture/CaptureOverlayHost.h"
 #include "Views/Capture/CaptureOverlaySystemPointer.h"
 
+#include <memory>
+
+class CaptureOverlayWindowPool;
 class Clipboard;
 class GlobalHotkeyManager;
 
@@ -11,6 +14,7 @@ class GlobalHotkeyManager;
 class CaptureOverlayScreenHost final : public CaptureOverlayHost {
 public:
     explicit CaptureOverlayScreenHost(Clipboard& clipboard, GlobalHotkeyManager* hotkeys = nullptr);
+    ~CaptureOverlayScreenHost() override;
 
     CaptureOverlayPointer& pointer() override { return pointer_; }
     std::unique_ptr<CaptureOverlaySurface> makeOverlaySurface(CaptureOverlayViewState& state) override;
@@ -25,4 +29,5 @@ private:
     CaptureOverlaySystemPointer pointer_;
     Clipboard& clipboard_;
     GlobalHotkeyManager* hotkeys_;
+    std::shared_ptr<CaptureOverlayWindowPool> windows_;
 };

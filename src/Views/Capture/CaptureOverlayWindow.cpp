@@ -75,18 +75,45 @@ CaptureOverlayViewState::Key overlayKey(const QKeyEvent& event) {
 CaptureOverlayWindow::CaptureOverlayWindow(CaptureOverlayViewState& state)
     : QWidget(nullptr,
               Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint),
-      state_(state),
-      actionBar_(new CaptureFloatingActionBar([this](CaptureOverlayAction action) { state_.executeAction(action); },
-                                              [this] { state_.requestClose(); }, this)) {
+      actionBar_(new CaptureFloatingActionBar(
+          [this](CaptureOverlayAction action) {
+        if (state_) state_->executeAction(action);
+          },
+          [this] {
+        if (state_) state_->requestClose();
+          },
+          this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setGeometry(state_.snapshot().screenFrame.toRect());
-    actionBar_->hide();
     grabRetry_.setInterval(grabRetryMilliseconds);
     connect(&grabRetry_, &QTimer::timeout, this, &CaptureOverlayWindow::tryGrab);
-    connect(&state_, &CaptureOverlayViewState::changed, this, &CaptureOverlayWindow::applyState);
+    attach(state);
+}
+
+void CaptureOverlayWindow::attach(CaptureOverlayViewState& state) {
+    detach();
+    state_ = &state;
+    loupePixels_ = {};
+    lastDamage_.reset();
+    actionBar_->hide();
+    setGeometry(state.snapshot().screenFrame.toRect());
+    stateConnection_ = connect(state_, &CaptureOverlayViewState::changed, this, &CaptureOverlayWindow::applyState);
+}
+
+void CaptureOverlayWindow::detach() {
+    disconnect(stateConnection_);
+    state_ = nullptr;
+    loupePixels_ = {};
+    lastDamage_.reset();
+}
+
+bool CaptureOverlayWindow::event(QEvent* event) {
+    // A kept window may still get input queued before it was hidden; without a capture it has no one to tell.
+    const bool pointerCrossing = event->type() == QEvent::Enter || event->type() == QEvent::Leave;
+    if (!state_ && (event->isInputEvent() || pointerCrossing)) return true;
+    return QWidget::event(event);
 }
 
 CaptureOverlayWindow::~CaptureOverlayWindow() = default;
@@ -121,8 +148,8 @@ void CaptureOverlayWindow::hide() {
 }
 
 void CaptureOverlayWindow::applyState() {
-    setCursor(state_.isSystemCursorHidden() ? QCursor(Qt::BlankCursor) : cursorFor(state_.cursorShape()));
-    if (const auto frame = state_.actionBarFrame()) {
+    setCursor(state_->isSystemCursorHidden() ? QCursor(Qt::BlankCursor) : cursorFor(state_->cursorShape()));
+    if (const auto frame = state_->actionBarFrame()) {
         actionBar_->setGeometry(frame->toRect());
         actionBar_->show();
     } else {
@@ -130,7 +157,7 @@ void CaptureOverlayWindow::applyState() {
     }
     // A full-screen repaint per pointer move is too slow on big displays: only what the last and
     // the new picture draw above the dimmed image is repainted, unless the whole picture changed.
-    CaptureOverlayPainter::Damage next = CaptureOverlayPainter::damage(state_);
+    CaptureOverlayPainter::Damage next = CaptureOverlayPainter::damage(*state_);
     if (lastDamage_ && lastDamage_->kind == next.kind)
         update(lastDamage_->region | next.region);
     else
@@ -139,61 +166,62 @@ void CaptureOverlayWindow::applyState() {
 }
 
 void CaptureOverlayWindow::paintEvent(QPaintEvent*) {
+    if (!state_) return;
     QPainter painter(this);
-    CaptureOverlayPainter::paintBackdrop(painter, state_);
-    CaptureOverlayPainter::paint(painter, state_, loupePixels_);
+    CaptureOverlayPainter::paintBackdrop(painter, *state_);
+    CaptureOverlayPainter::paint(painter, *state_, loupePixels_);
     painter.end();
     emit framePainted();
 }
 
 void CaptureOverlayWindow::keyPressEvent(QKeyEvent* event) {
     if (const auto modifier = modifierOfKey(event->key())) {
-        state_.modifiersChanged(event->modifiers() | *modifier);
+        state_->modifiersChanged(event->modifiers() | *modifier);
         return;
     }
-    if (!state_.keyDown(overlayKey(*event))) QWidget::keyPressEvent(event);
+    if (!state_->keyDown(overlayKey(*event))) QWidget::keyPressEvent(event);
 }
 
 void CaptureOverlayWindow::keyReleaseEvent(QKeyEvent* event) {
     if (const auto modifier = modifierOfKey(event->key())) {
-        state_.modifiersChanged(event->modifiers() & ~*modifier);
+        state_->modifiersChanged(event->modifiers() & ~*modifier);
         return;
     }
-    if (!state_.keyUp(overlayKey(*event))) QWidget::keyReleaseEvent(event);
+    if (!state_->keyUp(overlayKey(*event))) QWidget::keyReleaseEvent(event);
 }
 
 void CaptureOverlayWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
-        state_.rightMouseDown();
+        state_->rightMouseDown();
     } else if (event->button() == Qt::LeftButton) {
         activateWindow();
-        state_.mouseDown(event->position(), event->modifiers(), 1);
+        state_->mouseDown(event->position(), event->modifiers(), 1);
     }
 }
 
 void CaptureOverlayWindow::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton)
-        state_.rightMouseDown();
+        state_->rightMouseDown();
     else if (event->button() == Qt::LeftButton)
-        state_.mouseDown(event->position(), event->modifiers(), 2);
+        state_->mouseDown(event->position(), event->modifiers(), 2);
 }
 
 void CaptureOverlayWindow::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
-        state_.mouseDragged(event->position(), event->modifiers());
+        state_->mouseDragged(event->position(), event->modifiers());
     else
-        state_.mouseMoved(event->position(), event->modifiers());
+        state_->mouseMoved(event->position(), event->modifiers());
 }
 
 void CaptureOverlayWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) state_.mouseUp(event->position(), event->modifiers());
+    if (event->button() == Qt::LeftButton) state_->mouseUp(event->position(), event->modifiers());
 }
 
 void CaptureOverlayWindow::wheelEvent(QWheelEvent* event) {
     const bool precise = !event->pixelDelta().isNull();
     // Qt counts a notch as 120 and scrolling away from the user as positive, as the wheel steps do here.
     const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
-    const bool used = state_.scrollWheel({.position = event->position(),
+    const bool used = state_->scrollWheel({.position = event->position(),
                                           .delta = delta,
                                           .precise = precise,
                                           .momentum = event->phase() == Qt::ScrollMomentum,
@@ -203,7 +231,7 @@ void CaptureOverlayWindow::wheelEvent(QWheelEvent* event) {
 
 void CaptureOverlayWindow::enterEvent(QEnterEvent* event) {
     activateWindow();
-    state_.mouseEntered(event->position(), QGuiApplication::queryKeyboardModifiers());
+    state_->mouseEntered(event->position(), QGuiApplication::queryKeyboardModifiers());
 }
 
-void CaptureOverlayWindow::leaveEvent(QEvent*) { state_.mouseExited(); }
+void CaptureOverlayWindow::leaveEvent(QEvent*) { state_->mouseExited(); }

@@ -22,12 +22,18 @@ public:
     void makeKeyAndGrab(std::function<void(bool granted)> done) override;
     void hide() override;
 
+    // Kept windows serve the next capture: attach binds one to a new capture's view state, detach
+    // lets it go (the window keeps its size and its backing store).
+    void attach(CaptureOverlayViewState& state);
+    void detach();
+
     CaptureFloatingActionBar* actionBar() const { return actionBar_; }
 
 signals:
     void framePainted();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -43,7 +49,8 @@ private:
     void applyState();
     void tryGrab();
 
-    CaptureOverlayViewState& state_;
+    CaptureOverlayViewState* state_ = nullptr;
+    QMetaObject::Connection stateConnection_;
     CaptureFloatingActionBar* actionBar_;
     QTimer grabRetry_;
     int grabAttempts_ = 0;

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QWidget>
@@ -169,6 +170,44 @@ TEST_F(CaptureOverlayXTest, EscapeRightClickAndTooSmallDrags) {
     EXPECT_FALSE(selection());
     EXPECT_EQ(reports.outcomes + reports.cancels, 0);
     EXPECT_FALSE(overlayWindows().isEmpty());
+}
+
+// The window is kept between captures: the next one must show its own frozen screen, never the last
+// one's, and an idle second hands the window (and its screen-sized buffer) back.
+TEST_F(CaptureOverlayXTest, AKeptWindowShowsTheNextScreenAndIsFreedWhenIdle) {
+    const auto restore = qScopeGuard([] {
+        QTemporaryDir directory;
+        paintRootPattern(directory.path());
+    });
+    const auto solid = [](QColor color) {
+        QImage image(1600, 1000, QImage::Format_RGB32);
+        image.fill(color);
+        return image;
+    };
+    const auto screenPixel = [] {
+        QImage screen;
+        screen.loadFromData(XTools::output(QStringLiteral("import"),
+                                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
+        return screen.pixelColor(100, 900);
+    };
+    ASSERT_TRUE(XTools::setRootBackground(solid(QColor(200, 40, 40))));
+    open();
+    const QPointer<QWidget> first = overlayWindows().value(0);
+    ASSERT_TRUE(first);
+    EXPECT_GT(screenPixel().red(), 150);
+    controller.dismissAll();
+    ASSERT_TRUE(waitUntil([&] { return overlayWindows().isEmpty(); }));
+
+    ASSERT_TRUE(XTools::setRootBackground(solid(QColor(40, 200, 40))));
+    open();
+    EXPECT_EQ(overlayWindows().value(0), first.data());
+    const QColor shown = screenPixel();
+    EXPECT_GT(shown.green(), 150);
+    EXPECT_LT(shown.red(), 60);
+    controller.dismissAll();
+    pause(300);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }, 3000));
 }
 
 TEST_F(CaptureOverlayXTest, PrecisionKeysMoveAndResizeByTheirSteps) {
