@@ -118,9 +118,9 @@ struct CombineMode {
     bool exportTo(const QString& path, ExportFormat format) {
         const std::atomic_bool never{false};
         const auto encodeInBands = vm.exportRequest().encodeInBands;
-        return ImageIOHelper::writeFileAtomically(path, [&](QIODevice& file) {
-                   return encodeInBands(options(format), never, file).has_value();
-               }).has_value();
+        return ImageIOHelper::writeFileAtomically(
+                   path, [&](QIODevice& file) { return encodeInBands(options(format), never, file).has_value(); })
+            .has_value();
     }
 };
 
@@ -197,8 +197,8 @@ void joinLibvips(benchmark::State& state, ExportFormat format) {
                        }
                        VipsArrayDouble* white = vips_array_double_newv(1, 255.0);
                        VipsImage* joined = nullptr;
-                       vips_arrayjoin(inputs.data(), &joined, int(inputs.size()), "across", 1, "shim", 12,
-                                      "background", white, nullptr);
+                       vips_arrayjoin(inputs.data(), &joined, int(inputs.size()), "across", 1, "shim", 12, "background",
+                                      white, nullptr);
                        vips_area_unref(VIPS_AREA(white));
                        int failed = 1;
                        if (joined) {

@@ -220,7 +220,8 @@ QString proposedSaveFileName(const QString& defaultName, ExportFormat format) {
 }
 
 std::expected<void, ImageIOError> writeFileAtomically(const QString& path, const QByteArray& data) {
-    const auto written = writeFileAtomically(path, [&data](QIODevice& file) { return file.write(data) == data.size(); });
+    const auto written =
+        writeFileAtomically(path, [&data](QIODevice& file) { return file.write(data) == data.size(); });
     if (!written) return std::unexpected(written.error());
     return {};
 }

@@ -61,7 +61,8 @@ bool writeChunk(QIODevice& out, const char (&type)[5], std::initializer_list<QBy
     std::array<char, 4> word{};
     qToBigEndian(quint32(length), word.data());
     bool ok = out.write(word.data(), 4) == 4 && out.write(type, 4) == 4;
-    for (const QByteArrayView piece : pieces) ok = ok && (piece.isEmpty() || out.write(piece.data(), piece.size()) == piece.size());
+    for (const QByteArrayView piece : pieces)
+        ok = ok && (piece.isEmpty() || out.write(piece.data(), piece.size()) == piece.size());
     qToBigEndian(quint32(crc), word.data());
     return ok && out.write(word.data(), 4) == 4;
 }

@@ -22,8 +22,7 @@ public:
     // whether it was read only in part (ImageLoadReport::failures).
     using Found = std::function<void(const QUrl& url, const LoadedPicture& picture, const QString& failures)>;
     // None read (and the read was not cancelled): the files, and the reason the last one gave.
-    using NoneRead =
-        std::function<void(const QList<QUrl>& unreadable, const std::optional<ImageIOError>& lastError)>;
+    using NoneRead = std::function<void(const QList<QUrl>& unreadable, const std::optional<ImageIOError>& lastError)>;
 
     // Answers `loader`'s signals on `context`, whose lifetime it shares.
     FirstReadableFile(ImageLoader& loader, QObject* context);

@@ -31,8 +31,8 @@ QString message(qsizetype added, const QList<QUrl>& unreadable, const QList<QUrl
 QString failures(const QList<QUrl>& unreadable, const QList<QUrl>& partial) {
     QString text;
     if (!unreadable.isEmpty()) {
-        text += L10n::text(QStringLiteral("，%1$@ 个文件无法读取"), QString::number(unreadable.size())) +
-                names(unreadable);
+        text +=
+            L10n::text(QStringLiteral("，%1$@ 个文件无法读取"), QString::number(unreadable.size())) + names(unreadable);
     }
     if (!partial.isEmpty()) {
         text +=

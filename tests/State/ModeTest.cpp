@@ -177,7 +177,8 @@ TEST(ModeTest, EveryModePastesTheFirstListedFileThatReads) {
             // The collage's output is its canvas, not the picture.
             if (paste.pasted && rig.state->mode() != AppMode::collage) EXPECT_EQ(mode.dimensions(), paste.pasted);
             // The files after the one taken are never added.
-            if (rig.state->mode() == AppMode::combine) EXPECT_EQ(rig.state->combineVM().items().size(), paste.pasted ? 1u : 0u);
+            if (rig.state->mode() == AppMode::combine)
+                EXPECT_EQ(rig.state->combineVM().items().size(), paste.pasted ? 1u : 0u);
         }
     }
 }

@@ -183,9 +183,10 @@ TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
     const qint64 doneAt = clock.elapsed();
     QTest::qWait(200);
     EXPECT_FALSE(editor.chatReview()->regions().empty());
-    std::printf("tall capture: left after %lld ms; longest hold %lld ms while scanning and leaving, %lld ms over a "
-                "whole scan and its result, %lld ms before the result was seen (%d pointer moves)\n",
-                leftAfter, longestWhileLeaving, longest, doneAt - longestAt, pointerMoves);
+    std::printf(
+        "tall capture: left after %lld ms; longest hold %lld ms while scanning and leaving, %lld ms over a "
+        "whole scan and its result, %lld ms before the result was seen (%d pointer moves)\n",
+        leftAfter, longestWhileLeaving, longest, doneAt - longestAt, pointerMoves);
     constexpr qint64 blocking = 1000;
     EXPECT_LT(longestWhileLeaving, blocking);
     EXPECT_LT(longest, blocking);

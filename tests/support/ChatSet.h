@@ -188,11 +188,11 @@ inline Chat make(const Spec& kind, int variant = 0) {
     const QColor own = kind.dark ? QColor(40, 110, 60) : QColor(149, 236, 105);
     const QColor nameColours[] = {QColor(220, 90, 60), QColor(60, 130, 210), QColor(40, 160, 90)};
     QStringList senders{QStringLiteral("林小雨"), QStringLiteral("Daniel Wong"), QStringLiteral("陈思远"),
-                              QStringLiteral("Mia")};
+                        QStringLiteral("Mia")};
     QStringList sentences{QStringLiteral("明天下午三点开会"),   QStringLiteral("Sounds good to me"),
-                                QStringLiteral("我把文件发到群里了"), QStringLiteral("See you at the station"),
-                                QStringLiteral("周末一起去爬山吗？"), QStringLiteral("Thanks for the photos"),
-                                QStringLiteral("好的，没问题"),       QStringLiteral("Running 10 minutes late")};
+                          QStringLiteral("我把文件发到群里了"), QStringLiteral("See you at the station"),
+                          QStringLiteral("周末一起去爬山吗？"), QStringLiteral("Thanks for the photos"),
+                          QStringLiteral("好的，没问题"),       QStringLiteral("Running 10 minutes late")};
     std::rotate(senders.begin(), senders.begin() + variant % senders.size(), senders.end());
     std::rotate(sentences.begin(), sentences.begin() + (3 * variant) % sentences.size(), sentences.end());
 

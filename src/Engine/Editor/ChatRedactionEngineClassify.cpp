@@ -115,6 +115,23 @@ bool inkIsColoured(const QImage& image, const QRectF& rect) {
     return 2 * coloured > core;
 }
 
+// Whether anything was sent under a name: ink in the band below it, down to just past its avatar.
+// A photo has no text line, yet it stands out of the ground; the end of a chat does not.
+bool sentBelow(const QImage& image, const QRectF& name, const QRectF& square) {
+    const double sw = square.width();
+    const QRect band =
+        QRectF(QPointF(name.left(), name.bottom() + 2), QPointF(name.left() + 2 * sw, square.bottom() + 0.65 * sw))
+            .toAlignedRect() &
+        image.rect();
+    if (band.height() < 3 || band.width() < 3) return false;
+    const QRgb ground = groundOf(image, band);
+    qsizetype ink = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) ink += toneDistance(image.pixel(x, y), ground) > 48;
+    }
+    return 20 * ink > qsizetype(band.width()) * band.height();
+}
+
 // Avatars from the squares and the nickname beside each.
 void classifySquares(const QImage& image, const QRectF& scope, const std::vector<QRectF>& squares,
                      const std::vector<DetectedTextLine>& lines, const Appearances& appearances,
@@ -236,7 +253,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
     };
     for (const Named& waiting : named) {
         ChatRegion& name = result[waiting.name];
-        if (name.selected) continue;
+        if (name.selected || !sentBelow(image, name.rect, waiting.square)) continue;
         const double sw = waiting.square.width();
         const bool placed = std::ranges::any_of(named, [&](const Named& taken) {
             const QPointF d = offset(taken) - offset(waiting);

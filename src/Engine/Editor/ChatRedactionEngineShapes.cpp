@@ -109,7 +109,6 @@ Blob grownOverShading(const Blob& blob, const uchar* bytes, qsizetype bytesPerRo
     return {left, top, right - left + 1, bottom - top + 1, blob.count};
 }
 
-
 struct RingProbe {
     int innerX;
     int innerDY;
@@ -187,10 +186,9 @@ std::vector<QRectF> foregroundSquares(const QImage& source, std::stop_token stop
             if (blob.width * blob.height / 3 >= blob.count) continue;
             const Blob whole = grownOverShading(blob, bytes, bytesPerRow, W, H);
             const double wholeRatio = double(whole.width) / whole.height;
-            const Blob& kept = wholeRatio >= 0.85 && wholeRatio <= 1.1675 &&
-                                       std::max(whole.width, whole.height) / s <= maxLong
-                                   ? whole
-                                   : blob;
+            const Blob& kept =
+                wholeRatio >= 0.85 && wholeRatio <= 1.1675 && std::max(whole.width, whole.height) / s <= maxLong ? whole
+                                                                                                                 : blob;
             const double sx = imageWidth / W;
             const double sy = imageHeight / H;
             result.push_back(

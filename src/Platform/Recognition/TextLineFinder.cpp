@@ -345,8 +345,7 @@ QList<QRect> textMarks(const QImage& grey, std::vector<Mark> marks, int m, QList
         // Measured: ink and ground fill three fifths or more of a glyph or a bubble with text (the
         // rest anti-aliasing), a gradient avatar with its figure a half at most.
         const bool picture = squarish && toneShare(grey, box, 2) < 0.6;
-        if (!picture && !hollow &&
-            (inside.empty() || (glyphShaped && (nested || strokesThroughMiddle(marks[i])))))
+        if (!picture && !hollow && (inside.empty() || (glyphShaped && (nested || strokesThroughMiddle(marks[i])))))
             continue;
         text[i] = false;
         frames.append(box);
@@ -681,8 +680,7 @@ QList<InkLine> findInkLines(const QImage& grey) {
         // it tells: around a counter lies that same ground again.
         const Mark* holder = nullptr;
         for (const Mark& other : marks) {
-            if (other.box != mark.box && other.box.contains(mark.box) &&
-                (!holder || holder->box.contains(other.box)))
+            if (other.box != mark.box && other.box.contains(mark.box) && (!holder || holder->box.contains(other.box)))
                 holder = &other;
         }
         if (!holder) {
@@ -694,8 +692,8 @@ QList<InkLine> findInkLines(const QImage& grey) {
     for (const auto& [box, full] : filled) {
         for (const auto& [other, otherFull] : filled) {
             const int gap = std::max(other.top() - box.bottom(), box.top() - other.bottom());
-            if (other == box || !(full || otherFull) || other.left() > box.right() || box.left() > other.right() || gap < 0 ||
-                4 * gap > std::min(box.height(), other.height()))
+            if (other == box || !(full || otherFull) || other.left() > box.right() || box.left() > other.right() ||
+                gap < 0 || 4 * gap > std::min(box.height(), other.height()))
                 continue;
             // The picture reaches a little beyond its figure: bits of its rim go too.
             const QRect figure = box | other;
@@ -718,6 +716,3 @@ QList<InkLine> findInkLines(const QImage& grey) {
 }
 
 }  // namespace TextLineFinder
-
-
-

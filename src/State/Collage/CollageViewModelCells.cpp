@@ -181,8 +181,8 @@ void CollageViewModel::pasteIntoSelectedCell() {
                         if (!read) return std::unexpected(read.error());
                         PastedCell pasted{read->files, std::nullopt};
                         if (read->image) {
-                            pasted.picture = std::pair(*read->image, ImageIOHelper::makeThumbnail(*read->image,
-                                                                                                 thumbnailMaxEdge));
+                            pasted.picture =
+                                std::pair(*read->image, ImageIOHelper::makeThumbnail(*read->image, thumbnailMaxEdge));
                         }
                         return pasted;
                     });
@@ -201,12 +201,12 @@ void CollageViewModel::pasteIntoSelectedCell() {
         filePaste_.read(
             pasted->files, int(thumbnailMaxEdge),
             [this, chosenCell](const QUrl& url, const LoadedPicture& picture, const QString& failures) {
-                placePasted(fileContent(url.toLocalFile(), picture), chosenCell, failures);
+            placePasted(fileContent(url.toLocalFile(), picture), chosenCell, failures);
             },
             [this, offered, chosenCell](const QList<QUrl>& unreadable, const std::optional<ImageIOError>&) {
-                if (offered) return placePasted(*offered, chosenCell, ImageLoadReport::failures(unreadable, {}));
-                showToast(L10n::text(QStringLiteral("剪贴板中没有图片")) + ImageLoadReport::names(unreadable));
-            });
+            if (offered) return placePasted(*offered, chosenCell, ImageLoadReport::failures(unreadable, {}));
+            showToast(L10n::text(QStringLiteral("剪贴板中没有图片")) + ImageLoadReport::names(unreadable));
+        });
     });
 }
 

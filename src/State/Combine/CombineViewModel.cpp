@@ -133,15 +133,16 @@ void CombineViewModel::pasteFromClipboard() {
     // The clipboard is read and decoded off the interface thread, listed files through the loader; the
     // newest paste wins.
     const int paste = ++pastes_;
-    using Made = std::expected<std::pair<QList<QUrl>, std::optional<CombineItem>>,
-                               std::optional<ClipboardFetch::Failure>>;
-    auto made = ClipboardImagePaste::fetch(clipboard_).then(
-        QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& pasted) -> Made {
-            if (!pasted) return std::unexpected(pasted.error());
-            std::optional<CombineItem> item;
-            if (pasted->image) item = CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted->image);
-            return std::pair(pasted->files, std::move(item));
-        });
+    using Made =
+        std::expected<std::pair<QList<QUrl>, std::optional<CombineItem>>, std::optional<ClipboardFetch::Failure>>;
+    auto made = ClipboardImagePaste::fetch(clipboard_)
+                    .then(QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& pasted) -> Made {
+                        if (!pasted) return std::unexpected(pasted.error());
+                        std::optional<CombineItem> item;
+                        if (pasted->image)
+                            item = CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted->image);
+                        return std::pair(pasted->files, std::move(item));
+                    });
     ContinueWhileAlive::then(made, this, [this, paste](const Made& pasted) {
         if (paste != pastes_) return;
         pastes_ = 0;
@@ -151,12 +152,12 @@ void CombineViewModel::pasteFromClipboard() {
         filePaste_.read(
             files, int(CombineItems::thumbnailMaxEdge),
             [this](const QUrl& url, const LoadedPicture& picture, const QString& failures) {
-                addPasted(CombineItems::fromFile(QUuid::createUuid(), url, picture), failures);
+            addPasted(CombineItems::fromFile(QUuid::createUuid(), url, picture), failures);
             },
             [this, item](const QList<QUrl>& unreadable, const std::optional<ImageIOError>&) {
-                if (item) return addPasted(*item, ImageLoadReport::failures(unreadable, {}));
-                showToast(ClipboardImagePaste::failureMessage(std::nullopt) + ImageLoadReport::names(unreadable));
-            });
+            if (item) return addPasted(*item, ImageLoadReport::failures(unreadable, {}));
+            showToast(ClipboardImagePaste::failureMessage(std::nullopt) + ImageLoadReport::names(unreadable));
+        });
     });
 }
 

@@ -117,7 +117,7 @@ CombineViewModel::BandEncoding CombineViewModel::bandEncoder() const {
                 },
                 [&](QImage& band, int) { return !stop.load() && sink(band); });
         });
-        };
+    };
 }
 
 QString CombineViewModel::defaultExportDirectory() const {

@@ -17,14 +17,14 @@ void EditorViewModel::addImages(const QList<QUrl>& urls) {
     opening_.read(
         urls, std::nullopt,
         [this](const QUrl& url, const LoadedPicture& picture, const QString& failures) {
-            openFile(url, picture.image);
-            showToast(L10n::text(QStringLiteral("已打开 %1$@"), url.fileName()) + failures);
+        openFile(url, picture.image);
+        showToast(L10n::text(QStringLiteral("已打开 %1$@"), url.fileName()) + failures);
         },
         [this](const QList<QUrl>& unreadable, const std::optional<ImageIOError>& lastError) {
-            // One file says its own reason.
-            showToast(unreadable.size() == 1 && lastError ? lastError->localizedDescription()
-                                                          : ImageLoadReport::message(0, unreadable, {}));
-        });
+        // One file says its own reason.
+        showToast(unreadable.size() == 1 && lastError ? lastError->localizedDescription()
+                                                      : ImageLoadReport::message(0, unreadable, {}));
+    });
 }
 
 void EditorViewModel::loadImageNow(const QUrl& url) {
@@ -60,16 +60,15 @@ void EditorViewModel::pasteFromClipboard() {
             opening_.read(
                 pasted->files, std::nullopt,
                 [this](const QUrl&, const LoadedPicture& picture, const QString& failures) {
-                    openPasted(picture.image, failures);
+                openPasted(picture.image, failures);
                 },
                 [this, fallback = pasted->image](const QList<QUrl>& unreadable, const std::optional<ImageIOError>&) {
-                    if (fallback) {
-                        openPasted(*fallback, ImageLoadReport::failures(unreadable, {}));
-                    } else {
-                        showToast(ClipboardImagePaste::failureMessage(std::nullopt) +
-                                  ImageLoadReport::names(unreadable));
-                    }
-                });
+                if (fallback) {
+                    openPasted(*fallback, ImageLoadReport::failures(unreadable, {}));
+                } else {
+                    showToast(ClipboardImagePaste::failureMessage(std::nullopt) + ImageLoadReport::names(unreadable));
+                }
+            });
         }
     });
 }

@@ -77,12 +77,12 @@ CaptureOverlayWindow::CaptureOverlayWindow(CaptureOverlayViewState& state)
               Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowStaysOnTopHint),
       actionBar_(new CaptureFloatingActionBar(
           [this](CaptureOverlayAction action) {
-        if (state_) state_->executeAction(action);
+    if (state_) state_->executeAction(action);
           },
           [this] {
-        if (state_) state_->requestClose();
-          },
-          this)) {
+    if (state_) state_->requestClose();
+      },
+                 this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -222,10 +222,10 @@ void CaptureOverlayWindow::wheelEvent(QWheelEvent* event) {
     // Qt counts a notch as 120 and scrolling away from the user as positive, as the wheel steps do here.
     const QPointF delta = precise ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0;
     const bool used = state_->scrollWheel({.position = event->position(),
-                                          .delta = delta,
-                                          .precise = precise,
-                                          .momentum = event->phase() == Qt::ScrollMomentum,
-                                          .modifiers = event->modifiers()});
+                                           .delta = delta,
+                                           .precise = precise,
+                                           .momentum = event->phase() == Qt::ScrollMomentum,
+                                           .modifiers = event->modifiers()});
     event->setAccepted(used);
 }
 

@@ -31,15 +31,15 @@ TEST(ChatRedactionEngineChatSetTest, ScansOfGeneratedChats) {
                     if (QRectF(photo).contains(line.rect.center()))
                         inPhoto.append(QStringLiteral("%1,%2 %3").arg(line.rect.x()).arg(line.rect.y()).arg(line.text));
                 }
-                EXPECT_LE(inPhoto.size(), what == photoMiss ? 2 : 1) << what << ": " << inPhoto.join(QStringLiteral("; ")).toStdString();
+                EXPECT_LE(inPhoto.size(), what == photoMiss ? 2 : 1)
+                    << what << ": " << inPhoto.join(QStringLiteral("; ")).toStdString();
             }
             std::vector<QRect> texts = chat.messages;
             texts.insert(texts.end(), chat.timestamps.begin(), chat.timestamps.end());
             for (const QRect& text : texts) {
-                EXPECT_TRUE(std::ranges::any_of(scan.lines,
-                                                [&](const DetectedTextLine& line) {
-                                                    return line.rect.contains(QRectF(text).center());
-                                                }))
+                EXPECT_TRUE(std::ranges::any_of(
+                    scan.lines,
+                    [&](const DetectedTextLine& line) { return line.rect.contains(QRectF(text).center()); }))
                     << what << " " << text.x() << "," << text.y();
             }
             const ChatSet::Score score = ChatSet::score(chat, scan.regions);

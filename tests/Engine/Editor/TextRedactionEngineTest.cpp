@@ -123,8 +123,10 @@ TEST(TextRedactionEngineTest, SpansFromTheRecogniserCoverEveryInkPixel) {
         bool bold;
     };
     const Case cases[] = {
-        {"OCR 42", "Liberation Sans", 40, true},           {"WWW mmm iii 1111", "Liberation Sans", 28, false},
-        {"Invoice 2024-07", "DejaVu Sans Mono", 22, true}, {"Lorem ipsum dolor", "DejaVu Sans", 18, false},
+        {"OCR 42", "Liberation Sans", 40, true},
+        {"WWW mmm iii 1111", "Liberation Sans", 28, false},
+        {"Invoice 2024-07", "DejaVu Sans Mono", 22, true},
+        {"Lorem ipsum dolor", "DejaVu Sans", 18, false},
         {"订单 OCR 42", "Noto Sans CJK SC", 32, true},
         // Filled symbols are text too, not pictures.
         {"● 订单 ■ 42", "Noto Sans CJK SC", 40, false},

@@ -161,8 +161,8 @@ TEST(TextLineFinderTest, AnAvatarsFigureOrInitialIsNoText) {
             if (side == 36 && c.person % 2 && c.photoBeside) continue;
             const double unit = side / 40.0;
             const QRect avatar(12, 10, side, side);
-            QImage image = TextFixtures::blank({int(side * 9), side + 20},
-                                               c.dark ? QColor(17, 17, 17) : QColor(237, 237, 237));
+            QImage image =
+                TextFixtures::blank({int(side * 9), side + 20}, c.dark ? QColor(17, 17, 17) : QColor(237, 237, 237));
             {
                 QPainter painter(&image);
                 ChatSet::drawAvatar(painter, avatar, c.person, c.round, c.bordered, unit);
@@ -171,8 +171,8 @@ TEST(TextLineFinderTest, AnAvatarsFigureOrInitialIsNoText) {
             const QColor ink = c.dark ? QColor(220, 220, 220) : QColor(25, 25, 25);
             const int text = int(13 * unit);
             const int left = avatar.right() + 1 + int(8 * unit);
-            TextFixtures::drawLines(image, {QStringLiteral("林小雨")}, {left, avatar.top()}, TextFixtures::font(text), 0,
-                                    ink);
+            TextFixtures::drawLines(image, {QStringLiteral("林小雨")}, {left, avatar.top()}, TextFixtures::font(text),
+                                    0, ink);
             TextFixtures::drawLines(image, {QStringLiteral("明天下午三点开会 see you")},
                                     {left, avatar.top() + side / 2}, TextFixtures::font(text), 0, ink);
             const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
@@ -180,8 +180,8 @@ TEST(TextLineFinderTest, AnAvatarsFigureOrInitialIsNoText) {
             EXPECT_GE(lines.size(), 2) << what;
             for (const QRect& line : lines) {
                 if (c.photoBeside && line.left() >= side * 6) continue;
-                EXPECT_GT(line.left(), avatar.right()) << what << ": " << line.x() << "," << line.y() << " "
-                                                      << line.width() << "×" << line.height();
+                EXPECT_GT(line.left(), avatar.right())
+                    << what << ": " << line.x() << "," << line.y() << " " << line.width() << "×" << line.height();
             }
         }
     }

@@ -186,8 +186,8 @@ TEST_F(CaptureOverlayXTest, AKeptWindowShowsTheNextScreenAndIsFreedWhenIdle) {
     };
     const auto screenPixel = [] {
         QImage screen;
-        screen.loadFromData(XTools::output(QStringLiteral("import"),
-                                           {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
+        screen.loadFromData(XTools::output(
+            QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")}));
         return screen.pixelColor(100, 900);
     };
     ASSERT_TRUE(XTools::setRootBackground(solid(QColor(200, 40, 40))));

@@ -83,8 +83,7 @@ TEST_F(EditorLoadingXTest, TheWindowAnswersWhileALargePictureOpens) {
     // Reading the file was the interface thread's work before: seconds without an answer. An idle
     // machine answers within 100 ms; a busy shared one adds stalls of its own, so the bound is loose
     // enough for those and the figure is printed.
-    std::printf("longest event-loop wait while the picture was read: %lld ms\n",
-                static_cast<long long>(whileReading));
+    std::printf("longest event-loop wait while the picture was read: %lld ms\n", static_cast<long long>(whileReading));
     EXPECT_LT(whileReading, 500);
     // Then the picture is shown: the opening resets and the first paints of 108 megapixels.
     QTest::qWait(2000);
