@@ -91,7 +91,9 @@ TEST(MainWindowTest, BandFollowsTheBrowser) {
     // In the viewer the band reads the picture once it has decoded.
     state.handleIncomingURLs({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png")))});
     const QDeadlineTimer deadline(30000);
-    while (band.readout().dimensions != QSize(40, 30) && !deadline.hasExpired()) QTest::qWait(10);
+    // The stage fits the picture once it is laid out, which a busy machine may do a turn later.
+    const auto shown = [&] { return band.readout().dimensions == QSize(40, 30) && band.readout().zoom.isFitToWindow; };
+    while (!shown() && !deadline.hasExpired()) QTest::qWait(10);
     EXPECT_EQ(band.readout().dimensions, QSize(40, 30));
     EXPECT_TRUE(band.readout().zoom.isFitToWindow);
 }
