@@ -300,47 +300,58 @@ long pageFaults() {
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-void BM_DividerDragWithChrome(benchmark::State& state) {
-    BenchFixtures::offscreenApplication();
+// A 3×3 collage of the photos on a 700 × 700 canvas, redrawn as the workspace redraws it, and the first
+// column's divider found as the pointer finds it.
+struct DividerRig {
     TempHome home;
     FakeClipboard clipboard;
     CollageViewModel vm{clipboard};
-    vm.selectTemplate(templateNamed(QStringLiteral("c9_3x3")));
-    for (int i = 0; i < jpegFiles().size(); ++i) vm.setImage(QUrl::fromLocalFile(jpegFiles()[i]), i);
-    BenchFixtures::waitForImages(vm.imageLoader());
-    CollageCanvasView canvas{vm};
-    // As the workspace does.
-    QObject::connect(&vm, &CollageViewModel::changed, &canvas, [&canvas](CollageViewModel::Field field) {
-        if (field == CollageViewModel::Field::renderVersion) canvas.syncFromViewModel();
-    });
-    canvas.resize(700, 700);
-    canvas.syncFromViewModel();
-    QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, p, canvas.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QApplication::sendEvent(&canvas, &event);
-    };
-    // The first column's divider, found as the pointer finds it.
+    std::unique_ptr<CollageCanvasView> canvas;
+    QImage frame;
     QPointF grip;
-    for (double x = 150; x < 350 && grip.isNull(); x += 1) {
-        send(QEvent::MouseMove, QPointF(x, 350), Qt::NoButton);
-        const auto& target = canvas.hoverTarget();
-        if (target && std::holds_alternative<CollageCanvasHitTesting::EdgeTarget>(*target)) grip = QPointF(x, 350);
+
+    DividerRig() {
+        vm.selectTemplate(templateNamed(QStringLiteral("c9_3x3")));
+        for (int i = 0; i < jpegFiles().size(); ++i) vm.setImage(QUrl::fromLocalFile(jpegFiles()[i]), i);
+        BenchFixtures::waitForImages(vm.imageLoader());
+        canvas = std::make_unique<CollageCanvasView>(vm);
+        QObject::connect(&vm, &CollageViewModel::changed, canvas.get(), [this](CollageViewModel::Field field) {
+            if (field == CollageViewModel::Field::renderVersion) canvas->syncFromViewModel();
+        });
+        canvas->resize(700, 700);
+        canvas->syncFromViewModel();
+        frame = QImage(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+        for (double x = 150; x < 350 && grip.isNull(); x += 1) {
+            send(QEvent::MouseMove, QPointF(x, 350), Qt::NoButton);
+            const auto& target = canvas->hoverTarget();
+            if (target && std::holds_alternative<CollageCanvasHitTesting::EdgeTarget>(*target)) grip = QPointF(x, 350);
+        }
     }
-    if (grip.isNull()) return state.SkipWithError("no divider under the pointer");
-    if (vm.cells().size() != 9) return state.SkipWithError("pictures not added");
-    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
-    const int renders = canvas.renderCount();
+
+    void send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, p, canvas->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          buttons, Qt::NoModifier);
+        QApplication::sendEvent(canvas.get(), &event);
+    }
+    void render() { canvas->render(&frame); }
+};
+
+void BM_DividerDragWithChrome(benchmark::State& state) {
+    BenchFixtures::offscreenApplication();
+    DividerRig rig;
+    if (rig.grip.isNull()) return state.SkipWithError("no divider under the pointer");
+    if (rig.vm.cells().size() != 9) return state.SkipWithError("pictures not added");
+    rig.send(QEvent::MouseButtonPress, rig.grip, Qt::LeftButton);
+    const int renders = rig.canvas->renderCount();
     int step = 0;
     const long faults = pageFaults();
     for (auto _ : state) {
-        send(QEvent::MouseMove, grip + QPointF(1 + step++ % 40, 0), Qt::LeftButton);
-        canvas.render(&frame);
+        rig.send(QEvent::MouseMove, rig.grip + QPointF(1 + step++ % 40, 0), Qt::LeftButton);
+        rig.render();
     }
     state.counters["faults"] = benchmark::Counter(double(pageFaults() - faults), benchmark::Counter::kAvgIterations);
-    send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
-    if (canvas.renderCount() - renders < step) state.SkipWithError("a move did not redraw the preview");
+    rig.send(QEvent::MouseButtonRelease, rig.grip, Qt::NoButton);
+    if (rig.canvas->renderCount() - renders < step) state.SkipWithError("a move did not redraw the preview");
 }
 BENCHMARK(BM_DividerDragWithChrome)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -348,47 +359,24 @@ BENCHMARK(BM_DividerDragWithChrome)->Unit(benchmark::kMillisecond)->UseRealTime(
 // the step whose pieces are all new (the moved cells' earlier pieces are of another placement).
 void BM_FirstDividerStep(benchmark::State& state) {
     BenchFixtures::offscreenApplication();
-    TempHome home;
-    FakeClipboard clipboard;
-    CollageViewModel vm{clipboard};
-    vm.selectTemplate(templateNamed(QStringLiteral("c9_3x3")));
-    for (int i = 0; i < jpegFiles().size(); ++i) vm.setImage(QUrl::fromLocalFile(jpegFiles()[i]), i);
-    BenchFixtures::waitForImages(vm.imageLoader());
-    CollageCanvasView canvas{vm};
-    QObject::connect(&vm, &CollageViewModel::changed, &canvas, [&canvas](CollageViewModel::Field field) {
-        if (field == CollageViewModel::Field::renderVersion) canvas.syncFromViewModel();
-    });
-    canvas.resize(700, 700);
-    canvas.syncFromViewModel();
-    QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
-    canvas.render(&frame);
-    const auto send = [&](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
-        QMouseEvent event(type, p, canvas.mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          buttons, Qt::NoModifier);
-        QApplication::sendEvent(&canvas, &event);
-    };
-    QPointF grip;
-    for (double x = 150; x < 350 && grip.isNull(); x += 1) {
-        send(QEvent::MouseMove, QPointF(x, 350), Qt::NoButton);
-        const auto& target = canvas.hoverTarget();
-        if (target && std::holds_alternative<CollageCanvasHitTesting::EdgeTarget>(*target)) grip = QPointF(x, 350);
-    }
-    if (grip.isNull()) return state.SkipWithError("no divider under the pointer");
+    DividerRig rig;
+    rig.render();
+    if (rig.grip.isNull()) return state.SkipWithError("no divider under the pointer");
     long faults = 0;
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
         // Back to rest, then grabbed again, as a user lets go and takes the divider anew.
-        send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        rig.send(QEvent::MouseButtonPress, rig.grip, Qt::LeftButton);
         const long before = pageFaults();
         state.ResumeTiming();
-        send(QEvent::MouseMove, grip + QPointF(step++ % 2 ? 3 : -3, 0), Qt::LeftButton);
-        canvas.render(&frame);
+        rig.send(QEvent::MouseMove, rig.grip + QPointF(step++ % 2 ? 3 : -3, 0), Qt::LeftButton);
+        rig.render();
         state.PauseTiming();
         faults += pageFaults() - before;
-        send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
-        grip += QPointF(step % 2 ? -3 : 3, 0);
-        canvas.render(&frame);
+        rig.send(QEvent::MouseButtonRelease, rig.grip, Qt::NoButton);
+        rig.grip += QPointF(step % 2 ? -3 : 3, 0);
+        rig.render();
         state.ResumeTiming();
     }
     state.counters["faults"] = benchmark::Counter(double(faults), benchmark::Counter::kAvgIterations);
