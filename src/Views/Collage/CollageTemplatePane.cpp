@@ -238,10 +238,14 @@ int CollageTemplatePane::heightShowingRows(int rows, int width) const {
         if (item->widget() != scroll_ && !item->isEmpty()) height += item->sizeHint().height() + column->spacing();
     }
     const int columnWidth = tileColumns(tileAreaWidth(width)).width;
-    int rowHeight = minimumRow;
-    for (const CollageTemplate& t : CollageTemplateCatalog::allTemplates())
-        rowHeight = std::max(rowHeight, CollageTemplateTile::heightFor(t.name, columnWidth));
-    return height + rows * rowHeight + (rows - 1) * gridSpacing;
+    // Measured once per column width: the inspector asks on every change of the collage.
+    if (tallestRow_.first != columnWidth) {
+        int rowHeight = minimumRow;
+        for (const CollageTemplate& t : CollageTemplateCatalog::allTemplates())
+            rowHeight = std::max(rowHeight, CollageTemplateTile::heightFor(t.name, columnWidth));
+        tallestRow_ = {columnWidth, rowHeight};
+    }
+    return height + rows * tallestRow_.second + (rows - 1) * gridSpacing;
 }
 
 void CollageTemplatePane::placeTiles() {

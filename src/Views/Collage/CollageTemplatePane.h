@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 class CollageViewModel;
@@ -49,4 +50,6 @@ private:
     QWidget* grid_;
     std::vector<QAbstractButton*> tiles_;
     QString gridKey_;
+    // The column width and the height of the tallest tile of the catalog at it.
+    mutable std::pair<int, int> tallestRow_{-1, 0};
 };
