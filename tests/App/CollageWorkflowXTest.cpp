@@ -1,16 +1,41 @@
+#include "Models/InterfaceLanguage.h"
+#include "Models/L10n.h"
+#include "State/Collage/CollageViewModel.h"
+#include "State/KorvaneAppState.h"
+#include "Views/Collage/CollageBottomBar.h"
+#include "Views/Collage/CollageCellSection.h"
+#include "Views/Collage/CollageInspectorView.h"
+#include "Views/Collage/CollageTemplatePane.h"
+#include "Views/Collage/CollageTemplateTile.h"
+#include "Views/Collage/CollageWorkspaceView.h"
+#include "Views/Common/BackgroundColorPickerRow.h"
+#include "Views/Common/PixelField.h"
+#include "Views/Common/StudioResponsiveButton.h"
+#include "Views/Common/StudioSegmentedPicker.h"
+#include "Views/Common/StudioSliderRow.h"
+#include "Views/MainWindow.h"
+#include "Views/MainWindowView.h"
+#include "support/ImageLoads.h"
 #include "support/KorvaneInstance.h"
 #include "support/XTools.h"
+#include "support/fakes/FakeClipboard.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDrag>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -102,9 +127,80 @@ private:
     bool dropped_ = false;
 };
 
+// The program's window laid out again in this process, at the same size, in English and in the same
+// collage state (mirrored step by step), so clicks aim at where its controls are now.
+class WindowTwin {
+public:
+    WindowTwin(QSize size, const QList<QUrl>& pictures)
+        : state_(false, std::make_unique<FakeClipboard>()), window_(state_) {
+        window_.setAttribute(Qt::WA_DontShowOnScreen);
+        window_.show();
+        window_.resize(size);
+        state_.setMode(AppMode::collage);
+        collage().addImages(pictures);
+        waitForImages(collage().imageLoader());
+        QApplication::processEvents();
+    }
+
+    CollageViewModel& collage() { return state_.collageVM(); }
+    CollageInspectorView& inspector() { return *qobject_cast<CollageInspectorView*>(window_.view()->inspectorPane()); }
+    CollageBottomBar& bar() { return *window_.findChild<CollageWorkspaceView*>()->bottomBar(); }
+    void select(std::optional<int> cell) {
+        collage().setSelectedCellIndex(cell);
+        QApplication::processEvents();
+    }
+
+    // Where `widget`'s centre is, from the window's corner.
+    QPoint centre(const QWidget* widget) {
+        QApplication::processEvents();
+        return widget->mapTo(&window_, widget->rect().center());
+    }
+    QPoint handle(const StudioSliderRow* row) {
+        QApplication::processEvents();
+        const QSlider* slider = row->slider();
+        QStyleOptionSlider option;
+        option.initFrom(slider);
+        option.orientation = slider->orientation();
+        option.minimum = slider->minimum();
+        option.maximum = slider->maximum();
+        option.sliderPosition = slider->sliderPosition();
+        option.sliderValue = slider->value();
+        option.upsideDown = slider->invertedAppearance();
+        const QRect knob = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+        return slider->mapTo(&window_, knob.center());
+    }
+    QAbstractButton* tile(const char* id) {
+        QApplication::processEvents();
+        for (QAbstractButton* button : inspector().templatePane()->tiles()) {
+            const auto* tile = qobject_cast<CollageTemplateTile*>(button);
+            if (tile && tile->templateID() == QLatin1String(id)) return button;
+        }
+        return nullptr;
+    }
+    QAbstractButton* button(const QWidget& within, const QString& name) {
+        for (QAbstractButton* button : within.findChildren<QAbstractButton*>()) {
+            if (button->toolTip() == name || button->accessibleName() == name) return button;
+        }
+        return nullptr;
+    }
+
+private:
+    // English while the twin lives, as the program's texts are.
+    struct English {
+        English() { L10n::setLanguage(InterfaceLanguage::english); }
+        ~English() { L10n::setLanguage(before); }
+        InterfaceLanguage before = L10n::language();
+    } english_;
+    KorvaneAppState state_;
+    MainWindow window_;
+};
+
 class CollageWorkflowXTest : public ::testing::Test {
 protected:
-    void TearDown() override { instance_.reset(); }
+    void TearDown() override {
+        twin_.reset();
+        instance_.reset();
+    }
 
     QString write(const Picture& picture) {
         QImage image(600, 400, QImage::Format_RGB32);
@@ -127,12 +223,15 @@ protected:
         ASSERT_TRUE(
             waitUntil([&] { return !(window_ = visibleWindow(QStringLiteral("^Korvane$"))).isEmpty(); }, 30000));
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window_});
-        const QStringList shape = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window_})
-                                      .split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& line : shape) {
-            if (line.startsWith(QStringLiteral("X="))) origin_.setX(line.section(u'=', 1).toInt());
-            if (line.startsWith(QStringLiteral("Y="))) origin_.setY(line.section(u'=', 1).toInt());
-        }
+        // Where the client area starts (xdotool's own geometry counts the title bar in).
+        origin_ = XTools::clientArea(window_).topLeft();
+    }
+
+    // The twin of the window once it shows these pictures.
+    void startTwin(const QList<QString>& files) {
+        QList<QUrl> urls;
+        for (const QString& file : files) urls.append(QUrl::fromLocalFile(file));
+        twin_ = std::make_unique<WindowTwin>(XTools::clientArea(window_).size(), urls);
     }
 
     static QString visibleWindow(const QString& name) {
@@ -186,6 +285,17 @@ protected:
     }
     // A control of the window, at its place from the window's top-left corner.
     void clickControl(QPoint offset) { click(origin_ + offset); }
+    // A button where the twin has it; the twin's own is pressed too, so it stays in the same state.
+    void clickAsTwin(QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        clickControl(twin_->centre(button));
+        button->click();
+    }
+    // A slider's handle dragged `by` pixels.
+    void dragHandle(const StudioSliderRow* row, QPoint by) {
+        const QPoint at = origin_ + twin_->handle(row);
+        drag(at, at + by);
+    }
 
     void drag(QPoint from, QPoint to) {
         xdotool({QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
@@ -234,30 +344,12 @@ protected:
 
     QTemporaryDir scratch_;
     std::unique_ptr<KorvaneInstance> instance_;
+    std::unique_ptr<WindowTwin> twin_;
     QString window_;
     QPoint origin_;
 };
 
 }  // namespace
-
-// Where the inspector's and the bar's controls are, from the window's corner, at the window's first
-// size on a 1600 × 1000 screen.
-namespace controls {
-const QPoint spacingSlider(976, 343);
-const QPoint radiusSlider(968, 392);
-const QPoint blackBackground(1076, 442);
-const QPoint cellZoomSlider(944, 538);
-const QPoint turnRight(1039, 562);
-const QPoint fourCellTemplates(1024, 651);
-const QPoint gridTemplate(980, 695);
-const QPoint columnsTemplate(1073, 695);
-const QPoint swapCells(343, 780);
-const QPoint sendToEditor(596, 780);
-const QPoint widthField(994, 200);
-const QPoint marginSlider(976, 295);
-const QPoint irregularTemplates(1177, 621);
-const QPoint circleTemplate(1073, 769);
-}  // namespace controls
 
 TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExportAsLaidOut) {
     const QString redFile = write(red);
@@ -277,6 +369,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     EXPECT_LT(boxes[0].center().x(), boxes[1].center().x());
     EXPECT_LT(boxes[0].center().y(), boxes[2].center().y());
     EXPECT_LT(boxes[2].center().x(), boxes[3].center().x());
+    startTwin({redFile, greenFile, blueFile, yellowFile});
 
     // A picture dropped from another program onto the yellow cell takes its place.
     DragSource source({QUrl::fromLocalFile(magentaFile)});
@@ -327,8 +420,8 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     EXPECT_TRUE(boxOf(screen(), yellow, stage()).isEmpty());
 
     // Another template lays the four out in a row; then back to the grid.
-    clickControl(controls::fourCellTemplates);
-    clickControl(controls::columnsTemplate);
+    clickAsTwin(twin_->inspector().templatePane()->chips().at(3));
+    clickAsTwin(twin_->tile("c4_row"));
     ASSERT_TRUE(waitUntil(
         [&] {
         const QImage shot = screen();
@@ -338,7 +431,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
                last.left() > first.right();
         },
         30000));
-    clickControl(controls::gridTemplate);
+    clickAsTwin(twin_->tile("c4_2x2"));
     boxes = boxesOnStage({red, green, blue, magenta});
     ASSERT_EQ(boxes.size(), 4);
     ASSERT_LT(std::abs(boxes[0].center().y() - boxes[1].center().y()), 4);
@@ -398,7 +491,8 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     // The red cell: zoomed to 400 % (the slider's handle dragged to its end) and panned to its left edge, so only its light half shows.
     boxes = boxesOnStage({red, green, blue, magenta});
     click(boxes[0].center() - QPoint(0, boxes[0].height() / 4));
-    drag(origin_ + controls::cellZoomSlider, origin_ + controls::cellZoomSlider + QPoint(400, 0));
+    twin_->select(0);
+    dragHandle(twin_->inspector().cellSection()->zoomRow(), QPoint(400, 0));
     drag(boxes[0].center() - QPoint(0, boxes[0].height() / 4),
          boxes[0].center() + QPoint(boxes[0].width(), -boxes[0].height() / 4));
     ASSERT_TRUE(waitUntil(
@@ -410,11 +504,13 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
 
     // The green cell turned right: its light half on top.
     click(boxes[1].center());
-    clickControl(controls::turnRight);
+    twin_->select(1);
+    clickAsTwin(twin_->button(*twin_->inspector().cellSection(), L10n::text(QStringLiteral("向右旋转 90°"))));
 
     // The blue and magenta cells swapped: select one, swap mode, click the other.
     click(boxes[2].center());
-    clickControl(controls::swapCells);
+    twin_->select(2);
+    clickControl(twin_->centre(twin_->bar().swapButton()));
     click(boxes[3].center());
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -424,9 +520,10 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
         30000));
 
     // The widest spacing (160) on black, and rounder corners (about 60).
-    drag(origin_ + controls::spacingSlider, origin_ + controls::spacingSlider + QPoint(400, 0));
-    drag(origin_ + controls::radiusSlider, origin_ + controls::radiusSlider + QPoint(80, 0));
-    clickControl(controls::blackBackground);
+    twin_->select(3);
+    dragHandle(twin_->inspector().spacingRow(), QPoint(400, 0));
+    dragHandle(twin_->inspector().radiusRow(), QPoint(80, 0));
+    clickAsTwin(twin_->button(*twin_->inspector().backgroundRow(), L10n::text(QStringLiteral("黑色"))));
 
     // Exported as PNG through the export sheet and its save panel.
     const QImage image = exportTo(scratch_.filePath(QStringLiteral("collage.png")));
@@ -470,13 +567,13 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     EXPECT_TRUE(waitUntil([&] { return XTools::samePixels(clipboardImage(), image); }, 20000));
 
     // A narrower canvas with the widest margin (200), and a template with a round cell over three columns.
-    clickControl(controls::widthField);
+    clickControl(twin_->centre(twin_->inspector().widthField()->findChild<QLineEdit*>()));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
     xdotool({QStringLiteral("type"), QStringLiteral("1600")});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    drag(origin_ + controls::marginSlider, origin_ + controls::marginSlider + QPoint(400, 0));
-    clickControl(controls::irregularTemplates);
-    clickControl(controls::circleTemplate);
+    dragHandle(twin_->inspector().marginRow(), QPoint(400, 0));
+    clickAsTwin(twin_->inspector().templatePane()->categories()->segment(2));
+    clickAsTwin(twin_->tile("c4_center_circle"));
     ASSERT_TRUE(waitUntil(
         [&] {
         const QImage shot = screen();
@@ -507,7 +604,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     // Sent to the editor, whose own copy gives the collage again.
     XTools::run(QStringLiteral("xclip"),
                 {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("/dev/null")});
-    clickControl(controls::sendToEditor);
+    clickControl(twin_->centre(twin_->bar().sendButton()));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")});
     EXPECT_TRUE(waitUntil(
         [&] {

@@ -4,18 +4,21 @@
 #include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Collage/CollageTemplateTile.h"
+#include "Views/Common/StudioBorderedButton.h"
+#include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/MainWindowView.h"
 #include "Views/Settings/SettingsWindowFixture.h"
+#include "support/SolidPictures.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDeadlineTimer>
-#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -48,11 +51,33 @@ QString cutText(const QWidget& widget) {
         return tile->showsWholeName() ? QString() : QStringLiteral("name elided");
     }
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget)) {
+        // A picker's segment draws its text centred in its pill.
+        if (qobject_cast<const StudioSegmentedPicker*>(button->parentWidget())) {
+            const int needed = QFontMetrics(button->font()).horizontalAdvance(button->text());
+            return needed > button->width() - 4 ? QStringLiteral("segment narrower than its text") : QString();
+        }
+        // Standard buttons, and bordered ones with a title (they size themselves to it).
+        const auto* bordered = qobject_cast<const StudioBorderedButton*>(button);
         const bool standard = qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button) ||
                               button->metaObject()->className() == QByteArrayLiteral("QPushButton") ||
                               button->metaObject()->className() == QByteArrayLiteral("QToolButton");
-        if (!standard || button->text().isEmpty()) return {};
+        if (!(standard && !button->text().isEmpty()) && !(bordered && !bordered->label().isEmpty())) return {};
         if (button->sizeHint().width() > button->width() + 1) return QStringLiteral("narrower than its text");
+    }
+    return {};
+}
+
+// Whether a label or button is partly hidden by the top or bottom edge of a pane that cannot scroll
+// to it.
+QString partlyHidden(const QWidget& widget) {
+    if (!qobject_cast<const QLabel*>(&widget) && !qobject_cast<const QAbstractButton*>(&widget)) return {};
+    for (const QWidget* up = widget.parentWidget(); up; up = up->parentWidget()) {
+        const auto* area = qobject_cast<const QScrollArea*>(up);
+        if (!area) continue;
+        if (area->verticalScrollBar()->maximum() > 0) return {};
+        const QRect rect(widget.mapTo(area->viewport(), QPoint()), widget.size());
+        const QRect shown = area->viewport()->rect();
+        return rect.intersects(shown) && !shown.contains(rect) ? QStringLiteral("cut by its pane's edge") : QString();
     }
     return {};
 }
@@ -83,10 +108,17 @@ QList<Cut> cutTexts(const QWidget& root, const QString& where) {
         if (!widget->isVisible() || widget->width() <= 0) continue;
         QString why = cutText(*widget);
         if (why.isEmpty()) why = pastItsPane(*widget);
+        if (why.isEmpty()) why = partlyHidden(*widget);
         if (why.isEmpty()) continue;
         const auto* label = qobject_cast<const QLabel*>(widget);
         const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        cuts.append({where, label ? label->text() : button ? button->text() : widget->accessibleName(), why});
+        const auto* bordered = qobject_cast<const StudioBorderedButton*>(widget);
+        cuts.append({where,
+                     label      ? label->text()
+                     : bordered ? bordered->label()
+                     : button   ? button->text()
+                                : widget->accessibleName(),
+                     why});
     }
     return cuts;
 }
@@ -97,14 +129,8 @@ QList<Cut> cutTexts(const QWidget& root, const QString& where) {
 // buttons whole.
 TEST(MainWindowTextFitTest, EveryPageShowsItsTextsWholeOnASmallScreen) {
     QTemporaryDir dir;
-    QList<QUrl> pictures;
-    for (int i = 0; i < 3; ++i) {
-        QImage picture(320 + 40 * i, 240, QImage::Format_RGB32);
-        picture.fill(QColor(40 * i, 120, 200));
-        const QString path = dir.filePath(QStringLiteral("p%1.png").arg(i));
-        ASSERT_TRUE(picture.save(path));
-        pictures.append(QUrl::fromLocalFile(path));
-    }
+    const QList<QUrl> pictures = writeSolidPictures(dir.path(), 3, QSize(320, 240), 40);
+    ASSERT_EQ(pictures.size(), 3);
     const InterfaceLanguage before = L10n::language();
     QList<Cut> cuts;
     for (const InterfaceLanguage language : {InterfaceLanguage::simplifiedChinese, InterfaceLanguage::english}) {

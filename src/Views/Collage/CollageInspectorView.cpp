@@ -6,6 +6,7 @@
 #include "Views/Collage/CollageTemplatePane.h"
 #include "Views/Common/BackgroundColorPickerRow.h"
 #include "Views/Common/InstantTooltip.h"
+#include "Views/Common/ScrollBarReserve.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioDivider.h"
@@ -89,8 +90,8 @@ cellSection_(new CollageCellSection(vm)), templatePane_(new CollageTemplatePane(
     parameters_->setAutoFillBackground(false);
 
     auto* column = new QVBoxLayout(parameters_);
-    column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(14);
+    ScrollBarReserve::keep(*scroll_, *column, QMargins(14, 14, 14, 14));
 
     auto* sizeSection = new QVBoxLayout;
     sizeSection->setSpacing(9);
@@ -180,17 +181,64 @@ void CollageInspectorView::refresh() {
     radius_->setValue(s.cornerRadius);
     background_->setColor(s.background);
     cellSection_->refresh();
-    cellDivider_->setVisible(cellSection_->isVisibleTo(parameters_));
+    const bool shown = cellSection_->isVisibleTo(parameters_);
+    cellDivider_->setVisible(shown);
+    // A newly chosen cell's tools are scrolled into view once.
+    const std::optional<int> cell = shown ? vm_->selectedCellIndex() : std::nullopt;
+    if (cell && cell != revealedCell_) revealPending_ = true;
+    revealedCell_ = cell;
     layoutPanes();
 }
 
 void CollageInspectorView::layoutPanes() {
-    const int available = std::max(height() - int(reservedTemplateHeight), 0);
-    const int content = parameters_->sizeHint().height();
-    const int parameterHeight = std::min(available, content);
+    const int templateRoom = std::max(int(reservedTemplateHeight), templatePane_->heightShowingRows(2, width()) + 1);
+    const int available = std::max(height() - templateRoom, 0);
+    const int parameterHeight = parameterHeightWithin(available);
     scroll_->setGeometry(0, 0, width(), parameterHeight);
     templatePane_->setGeometry(0, parameterHeight + 1, width(), std::max(height() - parameterHeight - 1, 0));
+    if (revealPending_ && isVisible() && parameterHeight > 0) revealCellSection();
     update();
+}
+
+// The scroll area sizes its content on its next layout pass; the rows' places are needed now.
+void CollageInspectorView::settleParameters() {
+    const QSize room = scroll_->viewport()->size();
+    parameters_->resize(room.width() > 0 ? room.width() : width(),
+                        std::max(room.height(), parameters_->minimumSizeHint().height()));
+    parameters_->layout()->activate();
+}
+
+// All of the content when it fits. Otherwise as much as fits with its top edge between two rows, so
+// scrolled to its end (where a chosen cell's tools are) the area starts with a whole row.
+int CollageInspectorView::parameterHeightWithin(int available) {
+    const int content = parameters_->sizeHint().height();
+    if (content <= available || available <= 0) return std::min(available, content);
+    settleParameters();
+    QList<std::pair<int, int>> spans;
+    for (const QWidget* widget : parameters_->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(parameters_)) continue;
+        const int top = widget->mapTo(parameters_, QPoint()).y();
+        spans.append({top, top + widget->height()});
+    }
+    constexpr int gap = 4;
+    const int hidden = content - available;
+    int edge = content;
+    for (const auto& [top, bottom] : spans) {
+        const int candidate = top - gap;
+        if (candidate < hidden || candidate >= edge) continue;
+        const bool cuts = std::any_of(spans.begin(), spans.end(), [candidate](const std::pair<int, int>& span) {
+            return span.first < candidate && candidate < span.second;
+        });
+        if (!cuts) edge = candidate;
+    }
+    return edge < content ? content - edge : available;
+}
+
+void CollageInspectorView::revealCellSection() {
+    revealPending_ = false;
+    if (!cellSection_->isVisibleTo(parameters_)) return;
+    settleParameters();
+    scroll_->ensureWidgetVisible(cellSection_, 0, parameters_->layout()->contentsMargins().bottom());
 }
 
 void CollageInspectorView::resizeEvent(QResizeEvent* event) {

@@ -13,12 +13,12 @@
 #include "Views/Common/StudioTheme.h"
 
 #include <QActionGroup>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +27,18 @@ namespace {
 
 constexpr int minimumColumn = 82;
 constexpr int gridSpacing = 7;
+constexpr int minimumRow = 72;
+
+struct TileColumns {
+    int count;
+    int width;
+};
+
+TileColumns tileColumns(int available) {
+    available = std::max(available, minimumColumn);
+    const int count = std::max(1, (available + gridSpacing) / (minimumColumn + gridSpacing));
+    return {count, (available - (count - 1) * gridSpacing) / count};
+}
 
 // A count filter chip: accent when chosen.
 class CountChip : public StudioButton {
@@ -151,8 +163,6 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
     grid_->setAutoFillBackground(false);
-    // The scroll bar coming or going narrows the grid without resizing the pane.
-    scroll_->viewport()->installEventFilter(this);
     column->addWidget(scroll_, 1);
 
     connect(&vm, &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
@@ -214,12 +224,34 @@ void CollageTemplatePane::rebuildGrid() {
     placeTiles();
 }
 
+// The scroll bar's width is always kept free, so tiles stay in place when it comes or goes.
+int CollageTemplatePane::tileAreaWidth(int paneWidth) const {
+    const QMargins margins = layout()->contentsMargins();
+    return paneWidth - margins.left() - margins.right() - scroll_->verticalScrollBar()->sizeHint().width();
+}
+
+int CollageTemplatePane::heightShowingRows(int rows, int width) const {
+    const auto* column = static_cast<const QVBoxLayout*>(layout());
+    int height = column->contentsMargins().top() + column->contentsMargins().bottom();
+    for (int i = 0; i < column->count(); ++i) {
+        QLayoutItem* item = column->itemAt(i);
+        if (item->widget() != scroll_ && !item->isEmpty()) height += item->sizeHint().height() + column->spacing();
+    }
+    const int columnWidth = tileColumns(tileAreaWidth(width)).width;
+    // Measured once per column width: the inspector asks on every change of the collage.
+    if (tallestRow_.first != columnWidth) {
+        int rowHeight = minimumRow;
+        for (const CollageTemplate& t : CollageTemplateCatalog::allTemplates())
+            rowHeight = std::max(rowHeight, CollageTemplateTile::heightFor(t.name, columnWidth));
+        tallestRow_ = {columnWidth, rowHeight};
+    }
+    return height + rows * tallestRow_.second + (rows - 1) * gridSpacing;
+}
+
 void CollageTemplatePane::placeTiles() {
-    const int available = std::max(scroll_->viewport()->width(), minimumColumn);
-    const int columns = std::max(1, (available + gridSpacing) / (minimumColumn + gridSpacing));
-    const int columnWidth = (available - (columns - 1) * gridSpacing) / columns;
+    const auto [columns, columnWidth] = tileColumns(tileAreaWidth(width()));
     // Rows as tall as the tallest tile: a long name (English ones) wraps instead of being cut.
-    int rowHeight = 72;
+    int rowHeight = minimumRow;
     for (const QAbstractButton* tile : tiles_) rowHeight = std::max(rowHeight, tile->heightForWidth(columnWidth));
     for (std::size_t i = 0; i < tiles_.size(); ++i) {
         const int row = int(i) / columns;
@@ -229,11 +261,6 @@ void CollageTemplatePane::placeTiles() {
     }
     const int rows = (int(tiles_.size()) + columns - 1) / columns;
     grid_->setMinimumHeight(rows > 0 ? rows * rowHeight + (rows - 1) * gridSpacing + 6 : 0);
-}
-
-bool CollageTemplatePane::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll_->viewport() && event->type() == QEvent::Resize) placeTiles();
-    return QWidget::eventFilter(watched, event);
 }
 
 void CollageTemplatePane::resizeEvent(QResizeEvent* event) {

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 class CollageViewModel;
@@ -25,15 +26,18 @@ public:
     const std::vector<QAbstractButton*>& chips() const { return chips_; }
     StudioSectionHeader* header() const { return header_; }
     StudioSegmentedPicker* categories() const { return categories_; }
+    // The height at `width` that shows the header, the filters and `rows` whole rows of the tallest
+    // tiles of the catalog, whatever the filters show.
+    int heightShowingRows(int rows, int width) const;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void rebuildGrid();
     void placeTiles();
+    int tileAreaWidth(int paneWidth) const;
     void refreshCountFilter();
 
     QPointer<CollageViewModel> vm_;
@@ -46,4 +50,6 @@ private:
     QWidget* grid_;
     std::vector<QAbstractButton*> tiles_;
     QString gridKey_;
+    // The column width and the height of the tallest tile of the catalog at it.
+    mutable std::pair<int, int> tallestRow_{-1, 0};
 };

@@ -30,14 +30,18 @@ namespace {
 QFont nameFont() { return StudioFonts::system(10); }
 constexpr int nameFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
-}  // namespace
-
-QRect CollageTemplateTile::nameNeeded(int width) const {
-    return QFontMetrics(nameFont()).boundingRect(QRect(0, 0, width, 1000), nameFlags, shown_.name);
+QRect nameNeededFor(const QString& name, int width) {
+    return QFontMetrics(nameFont()).boundingRect(QRect(0, 0, width, 1000), nameFlags, name);
 }
 
-int CollageTemplateTile::heightForWidth(int width) const {
-    return pictureHeight + std::max(16, nameNeeded(width).height());
+}  // namespace
+
+QRect CollageTemplateTile::nameNeeded(int width) const { return nameNeededFor(shown_.name, width); }
+
+int CollageTemplateTile::heightForWidth(int width) const { return heightFor(shown_.name, width); }
+
+int CollageTemplateTile::heightFor(const QString& name, int width) {
+    return pictureHeight + std::max(16, nameNeededFor(name, width).height());
 }
 
 bool CollageTemplateTile::showsWholeName() const {

@@ -14,6 +14,8 @@ public:
     // The height a tile `width` wide needs: the picture over its name, wrapped onto more lines where
     // one is too narrow.
     int heightForWidth(int width) const override;
+    // The same for any name, so a pane can size itself for the tallest tile before it shows it.
+    static int heightFor(const QString& name, int width);
     bool showsWholeName() const;
 
 protected:
