@@ -174,7 +174,8 @@ inline void drawAvatar(QPainter& painter, const QRect& rect, int person, bool ro
 }
 
 // `variant` 0 is the set as tuned on; others rotate who says what and vary the avatars' size and
-// the text's, for a check on images never looked at while tuning.
+// the text's, for a check on images never looked at while tuning; from variant 3 on the photos
+// differ too.
 inline Chat make(const Spec& kind, int variant = 0) {
     const bool phone = kind.device != Device::desktop;
     const QSize size = kind.device == Device::phone  ? QSize(1170, 2532)
@@ -285,7 +286,7 @@ inline Chat make(const Spec& kind, int variant = 0) {
         }
         const QRect bubble(bubbleLeft, y + nameRow, bubbleWidth, bubbleHeight);
         if (photo) {
-            drawPhoto(painter, bubble, unsigned(index));
+            drawPhoto(painter, bubble, unsigned(index + 1000 * (variant / 3)));
             chat.photos.push_back(bubble);
         } else {
             painter.setRenderHint(QPainter::Antialiasing);

@@ -86,12 +86,50 @@ std::vector<Mark> components(const QImage& grey) {
     return marks;
 }
 
-// The usual height of a mark of text; small when there is no text.
-int medianHeight(const std::vector<Mark>& marks) {
+// Whether a line's box is part of a picture (lit windows in a photo, leaves, a pattern), not text:
+// text stands on a flat ground, so away from its strokes' edges neighbouring pixels are mostly
+// equal (ground beside ground, ink beside ink), and one tone, the ground's, fills much of the box.
+// A photo's calm parts vary from pixel to pixel in grain and shading, over many tones. Either sign
+// alone is not enough (small text is mostly fringe; a dense bold line is mostly ink).
+bool photoLike(const QImage& grey, const QRect& line) {
+    // With the ground around it: a lone lit window is flat inside.
+    const int around = std::max(2, line.height() / 3);
+    const QRect box = line.adjusted(-around, -around, around, around) & grey.rect();
+    std::array<int, 256> tones{};
+    int calm = 0, flat = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x) {
+            ++tones[row[x]];
+            if (x == box.right()) continue;
+            const int step = std::abs(row[x] - row[x + 1]);
+            if (step > edgeStep) continue;
+            ++calm;
+            flat += step <= 1;
+        }
+    }
+    const auto mode = std::ranges::max_element(tones) - tones.begin();
+    int ground = 0;
+    constexpr int groundSpread = 2;
+    for (auto t = std::max(0L, mode - groundSpread); t <= std::min(255L, mode + groundSpread); ++t)
+        ground += tones[std::size_t(t)];
+    // Measured on generated chats with photo messages: text lines from 0.45 (flat pairs) and 0.42
+    // (ground) up, lines in photos mostly below 0.3 and 0.40.
+    constexpr double grainy = 0.3;
+    constexpr double flattest = 0.38;
+    constexpr double groundShare = 0.38;
+    return calm > 0 &&
+           (flat < grainy * calm || (flat < flattest * calm && ground < groundShare * box.width() * box.height()));
+}
+
+// The usual height of a mark of text; small when there is no text. Marks in a picture are left
+// out: a photo's rows of lit windows, all of one size, would make it theirs.
+int medianHeight(const QImage& grey, const std::vector<Mark>& marks) {
     constexpr int largestText = 100;
     std::vector<int> heights;
     for (const Mark& mark : marks) {
-        if (mark.box.height() >= 4 && mark.box.height() <= largestText) heights.push_back(mark.box.height());
+        if (mark.box.height() >= 4 && mark.box.height() <= largestText && !photoLike(grey, mark.box))
+            heights.push_back(mark.box.height());
     }
     if (heights.empty()) return 4;
     std::ranges::nth_element(heights, heights.begin() + heights.size() / 2);
@@ -569,42 +607,6 @@ void dropStraySpecks(InkLine& line) {
     for (const QRect& box : kept) line.box |= box;
 }
 
-// Whether a line's box is part of a picture (lit windows in a photo, leaves, a pattern), not text:
-// text stands on a flat ground, so away from its strokes' edges neighbouring pixels are mostly
-// equal (ground beside ground, ink beside ink), and one tone, the ground's, fills much of the box.
-// A photo's calm parts vary from pixel to pixel in grain and shading, over many tones. Either sign
-// alone is not enough (small text is mostly fringe; a dense bold line is mostly ink).
-bool photoLike(const QImage& grey, const QRect& line) {
-    // With the ground around it: a lone lit window is flat inside.
-    const int around = std::max(2, line.height() / 3);
-    const QRect box = line.adjusted(-around, -around, around, around) & grey.rect();
-    std::array<int, 256> tones{};
-    int calm = 0, flat = 0;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        const uchar* row = grey.constScanLine(y);
-        for (int x = box.left(); x <= box.right(); ++x) {
-            ++tones[row[x]];
-            if (x == box.right()) continue;
-            const int step = std::abs(row[x] - row[x + 1]);
-            if (step > edgeStep) continue;
-            ++calm;
-            flat += step <= 1;
-        }
-    }
-    const auto mode = std::ranges::max_element(tones) - tones.begin();
-    int ground = 0;
-    constexpr int groundSpread = 2;
-    for (auto t = std::max(0L, mode - groundSpread); t <= std::min(255L, mode + groundSpread); ++t)
-        ground += tones[std::size_t(t)];
-    // Measured on generated chats with photo messages: text lines from 0.45 (flat pairs) and 0.42
-    // (ground) up, lines in photos mostly below 0.3 and 0.40.
-    constexpr double grainy = 0.3;
-    constexpr double flattest = 0.38;
-    constexpr double groundShare = 0.38;
-    return calm > 0 &&
-           (flat < grainy * calm || (flat < flattest * calm && ground < groundShare * box.width() * box.height()));
-}
-
 }  // namespace
 
 QList<QRect> pieces(const QImage& grey, const QRect& line, int longest) {
@@ -649,7 +651,7 @@ QList<QRect> findLines(const QImage& grey) {
 QList<InkLine> findInkLines(const QImage& grey) {
     QList<InkLine> lines;
     std::vector<Mark> marks = components(grey);
-    const int m = medianHeight(marks);
+    const int m = medianHeight(grey, marks);
     // Pictures, and with them what lies on them (an avatar's initial) and the bits of their rim that
     // broke off where their tone neared the ground's.
     QList<QRect> solids;
@@ -707,10 +709,11 @@ QList<InkLine> findInkLines(const QImage& grey) {
     QList<QRect> frames;
     const QList<QRect> text = textMarks(grey, std::move(marks), m, frames);
     if (!text.isEmpty()) readLines(text, m, lines);
-    for (InkLine& line : lines) {
-        dropStraySpecks(line);
-        withEnclosures(line, frames);
-    }
+    for (InkLine& line : lines) dropStraySpecks(line);
+    // Shapes in a photo are judged before frames join them: an avatar just beside the photo, as
+    // tall as the shapes in its rows, would pass for a character they enclose.
+    erase_if(lines, [&](const InkLine& line) { return photoLike(grey, line.box); });
+    for (InkLine& line : lines) withEnclosures(line, frames);
     erase_if(lines, [&](const InkLine& line) { return photoLike(grey, line.box); });
     return lines;
 }

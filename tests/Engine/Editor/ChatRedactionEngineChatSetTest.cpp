@@ -8,31 +8,25 @@
 // of a message or a timestamp is found, photos give no lines (a phone chat with one photo message
 // gave 79 lines in it, read as text and offered as names), the automatic picks cover the ink of
 // every avatar and name and touch no message, timestamp, emoji or photo, and the candidates waiting
-// for the user are no more than the identities shown. The rules were tuned on variant 0; variant 2
-// (other senders and sentences, larger avatars) was looked at only to check them, and variant 1
-// (smaller avatars, larger text) was held out until the misses of variant 0 were mended.
+// for the user are no more than the identities shown. The rules were tuned on variants 0 to 2
+// (other senders and sentences, smaller and larger avatars, larger text); variant 3 (new photos as
+// well) was held out until they passed.
 TEST(ChatRedactionEngineChatSetTest, ScansOfGeneratedChats) {
-    // Still missed (not mended yet): a coloured name inside a bubble on variant 2, and on variant 1
-    // one's own pale avatar beside a photo, joined to the photo's line (one more line in the photo).
-    const std::string photoMiss = "desktop dark one-to-one square 1";
-    const QStringList knownMisses{QStringLiteral("phone dark names inside 2: name 林小雨"),
-                                  QStringLiteral("desktop dark one-to-one square 1: avatar (1872,879 ")};
-    for (const int variant : {0, 1, 2}) {
+    for (const int variant : {0, 1, 2, 3}) {
         for (const ChatSet::Spec& kind : ChatSet::specs()) {
             const std::string what = std::string(kind.name) + " " + std::to_string(variant);
             const ChatSet::Chat chat = ChatSet::make(kind, variant);
             const ChatScan scan =
                 ChatRedactionEngine::scan(SharedTextRecognizer::instance(), chat.image, QRectF(chat.image.rect()), {});
-            // A lone lit window at a photo's edge may still pass for a character, or a line joining
-            // an avatar to the photo beside it; never the photo's rows of windows.
+            // A lone lit window at a photo's edge may still pass for a character; never the photo's
+            // rows of windows, nor its shapes joined to the avatar beside it.
             for (const QRect& photo : chat.photos) {
                 QStringList inPhoto;
                 for (const DetectedTextLine& line : scan.lines) {
                     if (QRectF(photo).contains(line.rect.center()))
                         inPhoto.append(QStringLiteral("%1,%2 %3").arg(line.rect.x()).arg(line.rect.y()).arg(line.text));
                 }
-                EXPECT_LE(inPhoto.size(), what == photoMiss ? 2 : 1)
-                    << what << ": " << inPhoto.join(QStringLiteral("; ")).toStdString();
+                EXPECT_LE(inPhoto.size(), 1) << what << ": " << inPhoto.join(QStringLiteral("; ")).toStdString();
             }
             std::vector<QRect> texts = chat.messages;
             texts.insert(texts.end(), chat.timestamps.begin(), chat.timestamps.end());
@@ -45,12 +39,7 @@ TEST(ChatRedactionEngineChatSetTest, ScansOfGeneratedChats) {
             const ChatSet::Score score = ChatSet::score(chat, scan.regions);
             EXPECT_LE(score.pending, score.identities) << what;
             EXPECT_EQ(score.touched, 0) << what;
-            for (const QString& fault : score.faults) {
-                const bool known = std::ranges::any_of(knownMisses, [&](const QString& miss) {
-                    return (QString::fromStdString(what) + QStringLiteral(": ") + fault).startsWith(miss);
-                });
-                EXPECT_TRUE(known) << what << ": " << fault.toStdString();
-            }
+            for (const QString& fault : score.faults) ADD_FAILURE() << what << ": " << fault.toStdString();
             std::printf("%s: worst avatar %.2f, worst name %.2f, title %.2f%s, touched %d, pending %d of %d\n",
                         what.c_str(), score.worstAvatar, score.worstName, score.title,
                         score.titlePending ? " (pending)" : "", score.touched, score.pending, score.identities);

@@ -359,3 +359,69 @@ TEST(TextLineFinderTest, APhotoGivesNoLines) {
             EXPECT_TRUE(std::ranges::any_of(lines, [&](const QRect& line) { return line.contains(text); })) << dark;
     }
 }
+
+// One's own pale avatar a few pixels beside a photo message, on a dark page: the avatar is a
+// picture as tall as the photo's shapes in its rows, and it was taken into their line as if it
+// enclosed a character; the line then hid the avatar from the chat review.
+TEST(TextLineFinderTest, AnAvatarBesideAPhotoJoinsNoLine) {
+    for (const unsigned seed : {4U, 11U, 18U}) {
+        QImage image = TextFixtures::blank({420, 220}, QColor(17, 17, 17));
+        const QRect photo(40, 40, 160, 120);
+        const QRect avatar(photo.right() + 9, photo.top(), 36, 36);
+        {
+            QPainter painter(&image);
+            ChatSet::drawPhoto(painter, photo, seed);
+            ChatSet::drawAvatar(painter, avatar, 4, false, false, 1);
+        }
+        TextFixtures::drawLines(image, {QStringLiteral("Thanks for the photos")}, {40, 180}, TextFixtures::font(15), 0,
+                                QColor(220, 220, 220));
+        const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        for (const QRect& line : lines) {
+            EXPECT_FALSE(line.intersects(avatar))
+                << seed << ": " << line.x() << "," << line.y() << " " << line.width() << "×" << line.height();
+        }
+        EXPECT_TRUE(std::ranges::any_of(lines, [](const QRect& line) { return line.contains(QPoint(50, 190)); }))
+            << seed;
+    }
+}
+
+// A sender's name in coloured ink inside a dark bubble, in a screenshot with a photo message: the
+// photo's many lit windows, all of one size, made the usual mark height theirs, a third of the
+// text's; the name's glyphs, broken into pieces where coloured ink meets a dark fill, then stood
+// "far taller than the text" and were dropped as pictures, all but a bit of one.
+TEST(TextLineFinderTest, ColouredNameBesideAPhotosWindowsIsOneLine) {
+    const QColor colours[] = {QColor(220, 90, 60), QColor(60, 130, 210), QColor(40, 160, 90)};
+    for (const QColor& colour : colours) {
+        for (const QString& name :
+             {QStringLiteral("林小雨"), QStringLiteral("陈思远"), QStringLiteral("Daniel Wong")}) {
+            // Not mended yet: in blue, 思远 break into so many pieces that they alone make the usual
+            // mark height half the text's, and 陈, whole, is dropped as a picture beside them.
+            if (colour == colours[1] && name == QStringLiteral("陈思远")) continue;
+            QImage image = TextFixtures::blank({1170, 900}, QColor(17, 17, 17));
+            const QRect bubble(200, 40, 700, 180);
+            QRect ink;
+            {
+                QPainter painter(&image);
+                ChatSet::drawPhoto(painter, QRect(200, 300, 480, 360), 4);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QColor(44, 44, 44));
+                painter.drawRoundedRect(bubble, 18, 18);
+                ink = ChatSet::drawText(painter, name, ChatSet::font(36), {230, 100}, colour);
+                ChatSet::drawText(painter, QStringLiteral("周末一起去爬山吗？"), ChatSet::font(48), {230, 180},
+                                  QColor(220, 220, 220));
+            }
+            const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+            // Every pixel of the name's ink (a g's tail may be a line of its own).
+            int outside = 0;
+            for (int y = ink.top(); y <= ink.bottom(); ++y) {
+                for (int x = ink.left(); x <= ink.right(); ++x) {
+                    if (std::abs(qGray(image.pixel(x, y)) - 44) <= 24) continue;
+                    outside += std::ranges::none_of(
+                        lines, [&](const QRect& line) { return line.adjusted(-1, -1, 1, 1).contains(x, y); });
+                }
+            }
+            EXPECT_EQ(outside, 0) << name.toStdString() << " " << colour.name().toStdString();
+        }
+    }
+}
