@@ -293,7 +293,8 @@ TEST_F(CaptureWorkflowXTest, APinSitsWhereItsRegionWasZoomsWithTheWheelAndEscape
     EXPECT_TRUE(waitUntil([&] { return !windowNamed(title); }));
     // Closing a pin leaves its image on the clipboard (copy on close is on by default).
     QImage copied;
-    EXPECT_TRUE(waitUntil([&] { return samePixels(copied = clipboardImage(), desktop.copy(area)); }));
+    EXPECT_TRUE(waitUntil([&] { return samePixels(copied = clipboardImage(), desktop.copy(area)); }))
+        << "clipboard holds " << copied.width() << "x" << copied.height();
 }
 
 TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
