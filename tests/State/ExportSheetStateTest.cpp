@@ -371,9 +371,10 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
 
     const QString path = home.file("alone.jpg");
     sheet->save(path);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 2; }, 20000));
-    EXPECT_EQ(running, 1);  // the save's own
+    // The save's own encoding starts once the stopped estimate has given way; a busy machine takes a while.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 2 && running == 1; }, 20000));
     time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
+    QTest::qWait(50);
     EXPECT_EQ(running, 1);  // and no estimate after it
     sheet.reset();
     finish = true;
