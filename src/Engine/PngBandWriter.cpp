@@ -202,6 +202,8 @@ std::vector<uchar> filteredTail(const QImage& pixels, int bpp, int end, const uc
 class Strategy {
 public:
     int choose(const uchar* filtered, uInt bytes) {
+        // Runs either way: no need to count.
+        if (tried_ == Z_RLE) return Z_RLE;
         std::size_t zeros = 0;
         for (uInt i = 0; i < bytes; ++i) zeros += filtered[i] == 0;
         if (zeros * 3 < bytes) return Z_RLE;
@@ -380,6 +382,8 @@ bool PngBandWriter::write(const QImage& rows) {
     std::vector<Stripe> stripes;
     for (int y = 0; y < pixels.height(); y += rowsPerStripe) {
         stripes.push_back(Stripe{.firstRow = y, .endRow = std::min(pixels.height(), y + rowsPerStripe)});
+        // The last band's output memory again: fresh memory costs a page fault every 4 KB.
+        if (stripes.size() <= spareOutput_.size()) std::swap(stripes.back().deflated, spareOutput_[stripes.size() - 1]);
     }
     forEachStripe(stripes.size(), [&](std::size_t i) {
         encodeStripe(pixels, bpp, final && i + 1 == stripes.size(), carried, carriedTail_, stripes[i]);
@@ -406,6 +410,8 @@ bool PngBandWriter::write(const QImage& rows) {
                               closing ? QByteArrayView(check) : QByteArrayView()});
         }
     }
+    spareOutput_.resize(std::max(spareOutput_.size(), stripes.size()));
+    for (std::size_t i = 0; i < stripes.size(); ++i) std::swap(stripes[i].deflated, spareOutput_[i]);
     rowsDone_ += pixels.height();
     if (!final) {
         // What the next band's first row and first stripe continue from.
