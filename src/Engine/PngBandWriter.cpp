@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <thread>
 #include <vector>
@@ -73,47 +74,67 @@ QByteArray bigEndian(quint32 value) {
     return bytes;
 }
 
-// Branch-free, so the loops below vectorise.
-inline int paeth(int a, int b, int c) {
-    const int pa = std::abs(b - c);
-    const int pb = std::abs(a - c);
-    const int pc = std::abs(a + b - 2 * c);
-    const int ab = pb < pa ? b : a;
+// Branch-free, so the loops below vectorise; in 16 bits (a + b - 2c fits), eight bytes to a register.
+inline short paeth(short a, short b, short c) {
+    const short pa = short(std::abs(b - c));
+    const short pb = short(std::abs(a - c));
+    const short pc = short(std::abs(a + b - 2 * c));
+    const short ab = pb < pa ? b : a;
     return pc < std::min(pa, pb) ? c : ab;
 }
 
-// The row's bytes after `filter`, each predicted from its left (a), upper (b) and upper-left (c)
-// neighbour; the first pixel and the first row see zeros there.
-void applyFilter(int filter, const uchar* row, const uchar* above, qsizetype length, int bpp, uchar* out) {
-    const auto each = [&](auto predict) {
-        for (qsizetype i = 0; i < bpp; ++i) out[i] = uchar(row[i] - predict(0, above[i], 0));
-        for (qsizetype i = bpp; i < length; ++i)
-            out[i] = uchar(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
-    };
+// Runs `with` on filter number `filter`'s prediction from the left (a), upper (b) and upper-left (c)
+// neighbour.
+template <typename With>
+auto withPredictor(int filter, const With& with) {
     switch (filter) {
-    case 0: std::copy(row, row + length, out); break;
-    case 1: each([](int a, int, int) { return a; }); break;
-    case 2: each([](int, int b, int) { return b; }); break;
-    case 3: each([](int a, int b, int) { return (a + b) >> 1; }); break;
-    default: each(paeth); break;
+    case 0: return with([](short, short, short) { return short(0); });
+    case 1: return with([](short a, short, short) { return a; });
+    case 2: return with([](short, short b, short) { return b; });
+    case 3: return with([](short a, short b, short) { return short((a + b) >> 1); });
+    default: return with(paeth);
     }
 }
 
-// Filters one row with each of the five filters and keeps the one whose bytes, read as signed,
-// sum smallest: the usual adaptive choice. `out` holds the filter byte and the row.
-void filterRow(const uchar* row, const uchar* above, qsizetype length, int bpp, uchar* out, std::vector<uchar>& trial) {
-    trial.resize(std::size_t(length));
-    long best = -1;
-    for (int filter = 0; filter < 5; ++filter) {
-        applyFilter(filter, row, above, length, bpp, trial.data());
-        long sum = 0;
-        for (const uchar value : trial) sum += std::abs(int(static_cast<signed char>(value)));
-        if (best < 0 || sum < best) {
-            best = sum;
-            out[0] = uchar(filter);
-            std::copy(trial.begin(), trial.end(), out + 1);
+// The row's bytes after `filter`; the first pixel and the first row see zeros as neighbours.
+void applyFilter(int filter, const uchar* row, const uchar* above, qsizetype length, int bpp, uchar* out) {
+    withPredictor(filter, [&](auto predict) {
+        for (qsizetype i = 0; i < bpp; ++i) out[i] = uchar(row[i] - predict(0, above[i], 0));
+        for (qsizetype i = bpp; i < length; ++i)
+            out[i] = uchar(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
+    });
+}
+
+// The sum of the row's bytes after `filter`, read as signed, without storing them: |v| of a signed
+// byte is the smaller of v and -v unsigned.
+unsigned filteredCost(int filter, const uchar* row, const uchar* above, qsizetype length, int bpp) {
+    return withPredictor(filter, [&](auto predict) {
+        unsigned sum = 0;
+        for (qsizetype i = 0; i < bpp; ++i) {
+            const uchar v = uchar(row[i] - predict(0, above[i], 0));
+            sum += std::min(v, uchar(-v));
+        }
+        for (qsizetype i = bpp; i < length; ++i) {
+            const uchar v = uchar(row[i] - predict(row[i - bpp], above[i], above[i - bpp]));
+            sum += std::min(v, uchar(-v));
+        }
+        return sum;
+    });
+}
+
+// The usual adaptive choice: of the five filters the one whose bytes, read as signed, sum smallest
+// (the first on a tie). `out` holds the filter byte and the row.
+void filterRow(const uchar* row, const uchar* above, qsizetype length, int bpp, uchar* out) {
+    int chosen = 0;
+    unsigned best = filteredCost(0, row, above, length, bpp);
+    for (int filter = 1; filter < 5 && best > 0; ++filter) {
+        if (const unsigned cost = filteredCost(filter, row, above, length, bpp); cost < best) {
+            best = cost;
+            chosen = filter;
         }
     }
+    out[0] = uchar(chosen);
+    applyFilter(chosen, row, above, length, bpp, out + 1);
 }
 
 struct Stripe {
@@ -145,7 +166,6 @@ const uchar* fileRow(const QImage& pixels, int y, int bpp, std::vector<uchar>& b
 void filterRows(const QImage& pixels, int bpp, int firstRow, int endRow, const uchar* carried, uchar* out) {
     const qsizetype rowBytes = qsizetype(pixels.width()) * bpp;
     const qsizetype lineBytes = rowBytes + 1;
-    std::vector<uchar> trial;
     std::vector<uchar> aboveBuffer(std::size_t(rowBytes), 0);  // zeros above the first row
     std::vector<uchar> rowBuffer(static_cast<std::size_t>(rowBytes));
     const uchar* above = firstRow > 0 ? fileRow(pixels, firstRow - 1, bpp, aboveBuffer)
@@ -153,7 +173,7 @@ void filterRows(const QImage& pixels, int bpp, int firstRow, int endRow, const u
                                       : aboveBuffer.data();
     for (int y = firstRow; y < endRow; ++y) {
         const uchar* current = fileRow(pixels, y, bpp, rowBuffer);
-        filterRow(current, above, rowBytes, bpp, out + (y - firstRow) * lineBytes, trial);
+        filterRow(current, above, rowBytes, bpp, out + (y - firstRow) * lineBytes);
         if (current == rowBuffer.data()) {
             std::swap(rowBuffer, aboveBuffer);
             above = aboveBuffer.data();
@@ -176,12 +196,43 @@ std::vector<uchar> filteredTail(const QImage& pixels, int bpp, int end, const uc
 
 // Filtered photo rows are noise around zero: the match search of deflate finds next to nothing there
 // and costs four times what coding runs does, for a larger file. Flat panels, text and icons leave
-// mostly zeros and repeats, where matches pay. The share of zero bytes tells the two apart.
-int strategyFor(const uchar* filtered, uInt bytes) {
-    std::size_t zeros = 0;
-    for (uInt i = 0; i < bytes; ++i) zeros += filtered[i] == 0;
-    return zeros * 3 < bytes ? Z_RLE : Z_FILTERED;
-}
+// mostly zeros and repeats, where matches pay; so do smooth photos, whose zeros come in short runs
+// between small residues, where coding runs is both quicker and smaller. Few zeros say "photo" at
+// once; many are told apart by coding a sample both ways, once a stripe.
+class Strategy {
+public:
+    int choose(const uchar* filtered, uInt bytes) {
+        // Runs either way: no need to count.
+        if (tried_ == Z_RLE) return Z_RLE;
+        std::size_t zeros = 0;
+        for (uInt i = 0; i < bytes; ++i) zeros += filtered[i] == 0;
+        if (zeros * 3 < bytes) return Z_RLE;
+        if (!tried_) tried_ = tryBoth(filtered, std::min<uInt>(bytes, sampleBytes));
+        return *tried_;
+    }
+
+private:
+    // Matches must save a seventh to be worth their time.
+    static int tryBoth(const uchar* sample, uInt bytes) {
+        const uLong rle = codedSize(sample, bytes, Z_RLE);
+        const uLong matched = codedSize(sample, bytes, Z_FILTERED);
+        return matched * 7 < rle * 6 ? Z_FILTERED : Z_RLE;
+    }
+    static uLong codedSize(const uchar* sample, uInt bytes, int strategy) {
+        z_stream stream{};
+        if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) return 0;
+        std::vector<uchar> out(deflateBound(&stream, bytes));
+        stream.next_in = const_cast<uchar*>(sample);
+        stream.avail_in = bytes;
+        stream.next_out = out.data();
+        stream.avail_out = uInt(out.size());
+        const uLong size = deflate(&stream, Z_FINISH) == Z_STREAM_END ? stream.total_out : 0;
+        deflateEnd(&stream);
+        return size;
+    }
+    static constexpr uInt sampleBytes = 32 * 1024;
+    std::optional<int> tried_;
+};
 
 // Raw deflate of one stripe's filtered rows, primed with the filtered tail of the stripe before so
 // matches reach across. Rows are filtered a block at a time: a filtered copy of the whole picture
@@ -194,6 +245,7 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried
     z_stream stream{};
     if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
     int strategy = Z_FILTERED;
+    Strategy suits;
     if (stripe.firstRow > 0) {
         const std::vector<uchar> tail = filteredTail(pixels, bpp, stripe.firstRow, carried);
         deflateSetDictionary(&stream, tail.data(), uInt(tail.size()));
@@ -214,7 +266,7 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried
         filterRows(pixels, bpp, y, y + rows, carried, block.data());
         const uInt bytes = uInt(rows * lineBytes);
         stripe.adler = adler32(stripe.adler, block.data(), bytes);
-        if (const int suited = strategyFor(block.data(), bytes); suited != strategy) {
+        if (const int suited = suits.choose(block.data(), bytes); suited != strategy) {
             strategy = suited;
             result = deflateParams(&stream, compressionLevel, strategy);
             if (result != Z_OK) break;
@@ -330,6 +382,8 @@ bool PngBandWriter::write(const QImage& rows) {
     std::vector<Stripe> stripes;
     for (int y = 0; y < pixels.height(); y += rowsPerStripe) {
         stripes.push_back(Stripe{.firstRow = y, .endRow = std::min(pixels.height(), y + rowsPerStripe)});
+        // The last band's output memory again: fresh memory costs a page fault every 4 KB.
+        if (stripes.size() <= spareOutput_.size()) std::swap(stripes.back().deflated, spareOutput_[stripes.size() - 1]);
     }
     forEachStripe(stripes.size(), [&](std::size_t i) {
         encodeStripe(pixels, bpp, final && i + 1 == stripes.size(), carried, carriedTail_, stripes[i]);
@@ -356,6 +410,8 @@ bool PngBandWriter::write(const QImage& rows) {
                               closing ? QByteArrayView(check) : QByteArrayView()});
         }
     }
+    spareOutput_.resize(std::max(spareOutput_.size(), stripes.size()));
+    for (std::size_t i = 0; i < stripes.size(); ++i) std::swap(stripes[i].deflated, spareOutput_[i]);
     rowsDone_ += pixels.height();
     if (!final) {
         // What the next band's first row and first stripe continue from.

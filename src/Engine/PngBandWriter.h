@@ -37,4 +37,6 @@ private:
     // The last row written, as the file stores it, and the filtered end of the rows written.
     std::vector<uchar> carriedRow_;
     QByteArray carriedTail_;
+    // The stripes' compressed bytes of the last band, whose memory the next band reuses.
+    std::vector<QByteArray> spareOutput_;
 };

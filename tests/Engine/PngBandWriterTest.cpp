@@ -23,7 +23,75 @@ QImage picture(QSize size, QImage::Format format, bool opaque = false) {
     return image.convertToFormat(format);
 }
 
+// A screen's rows: flat panels and lines of text, the same few glyphs again and again.
+QImage screen(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(245, 245, 247));
+    quint32 seed = 11;
+    std::vector<std::vector<bool>> glyphs(24, std::vector<bool>(7 * 9));
+    for (auto& glyph : glyphs) {
+        for (std::size_t i = 0; i < glyph.size(); ++i) glyph[i] = ((seed = seed * 1664525u + 1013904223u) >> 28) < 6;
+    }
+    for (int line = 0; line + 12 < size.height(); line += 16) {
+        for (int x = 8; x + 8 < size.width(); x += 8) {
+            const auto& glyph = glyphs[((seed = seed * 1664525u + 1013904223u) >> 16) % glyphs.size()];
+            for (int gy = 0; gy < 9; ++gy) {
+                for (int gx = 0; gx < 7; ++gx) {
+                    if (glyph[std::size_t(gy * 7 + gx)]) image.setPixel(x + gx, line + 2 + gy, qRgb(30, 30, 34));
+                }
+            }
+        }
+    }
+    return image;
+}
+
+// A smooth photo's rows: a gradient with the faint noise a camera leaves.
+QImage smoothPhoto(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    quint32 seed = 5;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int noise = int((seed = seed * 1664525u + 1013904223u) >> 30) - 1;
+            image.setPixel(x, y, qRgb(40 + x * 150 / size.width() + noise, 90 + y * 90 / size.height(), 160 - noise));
+        }
+    }
+    return image;
+}
+
+QByteArray written(const QImage& image) {
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    PngBandWriter writer(buffer, image.size(), false, image);
+    if (!writer.write(image) || !writer.finish()) return {};
+    return file;
+}
+
 }  // namespace
+
+// Both kinds of rows leave mostly zeros once filtered, but want different coding: a screen's repeats
+// need deflate's matches, a photo's short runs are coded as quickly and as small as runs. Either way
+// the file is about as small as Qt's own writer makes it.
+TEST(PngBandWriterTest, TheCodingSuitsTheRows) {
+    const struct {
+        const char* name;
+        QImage image;
+    } cases[] = {
+        {"screen", screen({1600, 900})},
+        {"smooth photo", smoothPhoto({1600, 900})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray file = written(c.image);
+        ASSERT_FALSE(file.isEmpty());
+        EXPECT_EQ(QImage::fromData(file, "PNG").convertToFormat(QImage::Format_RGB32), c.image);
+        QByteArray qt;
+        QBuffer buffer(&qt);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(c.image.save(&buffer, "PNG"));
+        EXPECT_LT(file.size(), qt.size() * 13 / 10) << file.size() << " bytes, Qt's " << qt.size();
+    }
+}
 
 TEST(PngBandWriterTest, BandsDecodeToThePicture) {
     const struct {

@@ -521,7 +521,10 @@ void CaptureCoordinator::openImageInEditor(const QImage& image, const std::optio
     if (desktop_) desktop_->forgetTitledWindows();
     windows_.showMainWindow();
     if (savedPath) {
-        editor_.loadImageNow(QUrl::fromLocalFile(*savedPath));
+        // The saved file is what the editor holds, read off the interface thread: its message comes
+        // once it has opened.
+        editor_.loadImage(QUrl::fromLocalFile(*savedPath),
+                          L10n::text(QStringLiteral("已截屏并保存 %1$@"), fileName(*savedPath)));
     } else {
         const QString name = CaptureFilenameTemplate::renderFileName(
             settings.filenameTemplate(), QDateTime::currentDateTime(), QTimeZone::systemTimeZone(), image.width(),
@@ -530,9 +533,7 @@ void CaptureCoordinator::openImageInEditor(const QImage& image, const std::optio
     }
     editor_.setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
     showEditor_();
-    if (savedPath) {
-        editor_.showToast(L10n::text(QStringLiteral("已截屏并保存 %1$@"), fileName(*savedPath)));
-    } else {
+    if (!savedPath) {
         const QString suffix =
             copied.value_or(settings.autoCopyToClipboard()) ? L10n::text(QStringLiteral("（已复制）")) : QString();
         editor_.showToast(L10n::text(QStringLiteral("已载入截屏 %1$@ × %2$@%3$@"), QString::number(image.width()),

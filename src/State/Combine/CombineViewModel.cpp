@@ -119,7 +119,8 @@ void CombineViewModel::finishAdding(int load, bool cancelled) {
     if (it == addings_.end()) return;
     const Adding adding = it->second;
     addings_.erase(it);
-    if (previewPending_) refreshPreview();
+    // The list as it ends up, drawn at once.
+    if (previewPending_ || previewRendering_) refreshPreview();
     // A load cancelled before anything arrived (or before its turn) has nothing to say.
     if (cancelled && adding.added == 0) return;
     const bool otherMessage = adding.toastsBefore != toastsShown_ && toastMessage_;

@@ -23,6 +23,7 @@
 #include <expected>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -137,16 +138,16 @@ private:
     void addPasted(CombineItem item, const QString& failures);
     void takeLoaded(const ImageLoadResult& result);
     void finishAdding(int load, bool cancelled);
-    // The layout at once, the preview bitmap once the burst of arrivals being handed over is done.
+    // The layout at once, the preview bitmap drawn on a worker: pictures keep arriving meanwhile, and
+    // the window answers.
     void refreshLayoutNowPreviewSoon();
+    void renderPreviewInBackground();
+    void setPreviewImage(std::optional<QImage> preview);
     void showToast(const QString& message, bool countsAsOther);
     int indexOf(const QUuid& id) const;
     void setZoomScale(double scale);
     void setIsFitToWindow(bool fit);
     void setToastMessage(const std::optional<QString>& message);
-    // Each picture's oriented thumbnail, remade only when its turns or flips change, scaled once to
-    // about the size it is drawn at.
-    QImage orientedThumbnail(const CombineItem& item, QSizeF drawnSize);
 
     Clipboard& clipboard_;
     std::vector<CombineItem> items_;
@@ -154,7 +155,11 @@ private:
     CombineSettings settings_;
     CombineLayoutResult layoutResult_;
     std::optional<QImage> previewImage_;
+    // Arrivals not drawn yet; a background drawing runs; the drawings asked for on this thread, which
+    // make one from the background stale.
     bool previewPending_ = false;
+    bool previewRendering_ = false;
+    int previewGeneration_ = 0;
     double zoomScale_ = 1;
     bool isFitToWindow_ = true;
     double fittedScale_ = 1;
@@ -171,6 +176,8 @@ private:
     std::map<int, Adding> addings_;
     int toastsShown_ = 0;
 
+    // Each picture's oriented thumbnail, remade only when its turns or flips change, scaled once to
+    // about the size it is drawn at.
     struct OrientedThumbnail {
         QUuid id;
         int turns = 0;
@@ -179,7 +186,11 @@ private:
         QImage image;
         QImage scaled;  // image at about its drawn size
     };
-    std::vector<OrientedThumbnail> thumbnailCache_;
-    // The preview bitmaps' memory, handed on from one to the next.
-    ImageMemoryPool previewMemory_{2};
+    using ThumbnailCache = std::vector<OrientedThumbnail>;
+    // The preview of `items`, taking their thumbnails from `cache` and keeping there what it scaled.
+    static std::optional<QImage> renderPreview(const std::vector<CombineItem>& items, const CombineSettings& settings,
+                                               ThumbnailCache& cache, ImageMemoryPool& memory);
+    ThumbnailCache thumbnailCache_;
+    // The preview bitmaps' memory, handed on from one to the next; shared with a drawing on a worker.
+    std::shared_ptr<ImageMemoryPool> previewMemory_ = std::make_shared<ImageMemoryPool>(2);
 };

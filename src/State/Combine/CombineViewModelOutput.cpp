@@ -6,58 +6,81 @@
 #include "Engine/Combine/CombineRenderer.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
+#include "State/BackgroundWork.h"
 
 #include <QFileInfo>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
-QImage CombineViewModel::orientedThumbnail(const CombineItem& item, QSizeF drawnSize) {
-    auto it = std::ranges::find(thumbnailCache_, item.id, &OrientedThumbnail::id);
-    if (it == thumbnailCache_.end() || it->turns != item.quarterTurns || it->flipH != item.flipHorizontal ||
-        it->flipV != item.flipVertical) {
-        OrientedThumbnail entry{item.id,
-                                item.quarterTurns,
-                                item.flipHorizontal,
-                                item.flipVertical,
-                                CombineRenderer::orientedSource(item, true),
-                                {}};
-        if (it != thumbnailCache_.end()) {
-            *it = std::move(entry);
-        } else {
-            it = thumbnailCache_.insert(thumbnailCache_.end(), std::move(entry));
+std::optional<QImage> CombineViewModel::renderPreview(const std::vector<CombineItem>& items,
+                                                      const CombineSettings& settings, ThumbnailCache& cache,
+                                                      ImageMemoryPool& memory) {
+    // Thumbnails of pictures no longer in the list go.
+    std::erase_if(cache, [&items](const OrientedThumbnail& entry) {
+        return std::ranges::find(items, entry.id, &CombineItem::id) == items.end();
+    });
+    if (items.empty()) return std::nullopt;
+    const auto oriented = [&cache](const CombineItem& item, bool, QSizeF drawnSize) {
+        auto it = std::ranges::find(cache, item.id, &OrientedThumbnail::id);
+        if (it == cache.end() || it->turns != item.quarterTurns || it->flipH != item.flipHorizontal ||
+            it->flipV != item.flipVertical) {
+            OrientedThumbnail entry{item.id,
+                                    item.quarterTurns,
+                                    item.flipHorizontal,
+                                    item.flipVertical,
+                                    CombineRenderer::orientedSource(item, true),
+                                    {}};
+            if (it != cache.end()) {
+                *it = std::move(entry);
+            } else {
+                it = cache.insert(cache.end(), std::move(entry));
+            }
         }
-    }
-    it->scaled = CombineItems::previewPixels(it->image, it->scaled, drawnSize);
-    return it->scaled;
+        it->scaled = CombineItems::previewPixels(it->image, it->scaled, drawnSize);
+        return it->scaled;
+    };
+    return CombineRenderer::render(items, settings, previewEdge, oriented, &memory);
 }
 
 void CombineViewModel::refreshLayoutNowPreviewSoon() {
     layoutResult_ = CombineRenderer::computeLayout(items_, settings_);
     notify(Field::layoutResult);
-    // Pictures that decoded meanwhile arrive together, each through its own event: drawing the preview for
-    // every one of them held the window for hundreds of milliseconds. The timer runs after them.
-    if (std::exchange(previewPending_, true)) return;
-    QTimer::singleShot(0, this, [this] {
-        if (previewPending_) refreshPreview();
+    previewPending_ = true;
+    // One drawing at a time: the arrivals meanwhile are drawn together once it is done.
+    if (!previewRendering_) renderPreviewInBackground();
+}
+
+void CombineViewModel::renderPreviewInBackground() {
+    previewPending_ = false;
+    previewRendering_ = true;
+    BackgroundWork::run(
+        this,
+        [items = items_, settings = settings_, cache = thumbnailCache_, memory = previewMemory_]() mutable {
+        std::optional<QImage> preview = renderPreview(items, settings, cache, *memory);
+        return std::pair(std::move(preview), std::move(cache));
+        },
+        [this, generation = previewGeneration_](const std::pair<std::optional<QImage>, ThumbnailCache>& drawn) {
+        previewRendering_ = false;
+        // A drawing made here since shows a newer list.
+        if (generation == previewGeneration_) {
+            thumbnailCache_ = drawn.second;
+            setPreviewImage(drawn.first);
+        }
+        if (previewPending_) renderPreviewInBackground();
     });
 }
 
 void CombineViewModel::refreshPreview() {
     previewPending_ = false;
+    ++previewGeneration_;
     layoutResult_ = CombineRenderer::computeLayout(items_, settings_);
     notify(Field::layoutResult);
-    // Thumbnails of pictures no longer in the list go.
-    std::erase_if(thumbnailCache_, [this](const OrientedThumbnail& entry) { return indexOf(entry.id) < 0; });
-    std::optional<QImage> preview;
-    if (!items_.empty()) {
-        preview = CombineRenderer::render(
-            items_, settings_, previewEdge,
-            [this](const CombineItem& item, bool, QSizeF drawnSize) { return orientedThumbnail(item, drawnSize); },
-            &previewMemory_);
-    }
+    setPreviewImage(renderPreview(items_, settings_, thumbnailCache_, *previewMemory_));
+}
+
+void CombineViewModel::setPreviewImage(std::optional<QImage> preview) {
     const bool same = preview.has_value() == previewImage_.has_value() &&
                       (!preview || preview->cacheKey() == previewImage_->cacheKey());
     if (same) return;

@@ -172,9 +172,8 @@ public:
 
     // Loading and history. A file is read through imageLoader() and opens once read; the newest open,
     // paste or hand-over wins over one still reading.
-    void loadImage(const QUrl& url);
-    // At once, on this thread: for a file just written from a picture of screen size (a saved capture).
-    void loadImageNow(const QUrl& url);
+    // `openedMessage` replaces the message naming the opened file (a saved capture says so).
+    void loadImage(const QUrl& url, const std::optional<QString>& openedMessage = std::nullopt);
     void loadImage(const QImage& image, const std::optional<QString>& name,
                    const std::optional<QUrl>& preferredExportDirectory);
     void pasteFromClipboard();
@@ -355,6 +354,7 @@ protected:
 
 private:
     // Ends a read or paste still running: something newer opens.
+    void openFirstReadable(const QList<QUrl>& urls, const std::optional<QString>& openedMessage);
     void stopOpening();
     void openFile(const QUrl& url, const QImage& image);
     // With the message, and after it what `failures` names.

@@ -2,40 +2,32 @@
 // thread, and the first that reads becomes the document.
 #include "State/Editor/EditorViewModel.h"
 
-#include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
 #include "State/ClipboardImagePaste.h"
 #include "State/ImageLoadReport.h"
 
-void EditorViewModel::loadImage(const QUrl& url) { addImages({url}); }
+void EditorViewModel::loadImage(const QUrl& url, const std::optional<QString>& openedMessage) {
+    openFirstReadable({url}, openedMessage);
+}
 
-void EditorViewModel::addImages(const QList<QUrl>& urls) {
+void EditorViewModel::addImages(const QList<QUrl>& urls) { openFirstReadable(urls, std::nullopt); }
+
+void EditorViewModel::openFirstReadable(const QList<QUrl>& urls, const std::optional<QString>& openedMessage) {
     if (urls.isEmpty()) return;
     // One document at a time: the first picture that reads, at full size.
     stopOpening();
     opening_.read(
         urls, std::nullopt,
-        [this](const QUrl& url, const LoadedPicture& picture, const QString& failures) {
+        [this, openedMessage](const QUrl& url, const LoadedPicture& picture, const QString& failures) {
         openFile(url, picture.image);
-        showToast(L10n::text(QStringLiteral("已打开 %1$@"), url.fileName()) + failures);
+        showToast(openedMessage.value_or(L10n::text(QStringLiteral("已打开 %1$@"), url.fileName())) + failures);
         },
         [this](const QList<QUrl>& unreadable, const std::optional<ImageIOError>& lastError) {
         // One file says its own reason.
         showToast(unreadable.size() == 1 && lastError ? lastError->localizedDescription()
                                                       : ImageLoadReport::message(0, unreadable, {}));
     });
-}
-
-void EditorViewModel::loadImageNow(const QUrl& url) {
-    stopOpening();
-    auto loaded = ImageIOHelper::loadImage(url.toLocalFile());
-    if (!loaded) {
-        showToast(loaded.error().localizedDescription());
-        return;
-    }
-    openFile(url, *loaded);
-    showToast(L10n::text(QStringLiteral("已打开 %1$@"), url.fileName()));
 }
 
 void EditorViewModel::openImage(const std::optional<QUrl>& chosen) {

@@ -43,10 +43,9 @@ dropHighlight_(new DropHighlightView(this)) {
     connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         using F = CombineViewModel::Field;
         if (field == F::toastMessage) return refreshToast();
-        if (field == F::previewImage || field == F::layoutResult || field == F::zoomScale ||
-            field == F::isFitToWindow || field == F::items) {
-            refresh();
-        }
+        // The card follows the preview it shows: a picture arriving changes the layout at once and the
+        // preview once drawn on a worker, and the card's shadow is drawn afresh for every new size.
+        if (field == F::previewImage || field == F::zoomScale || field == F::isFitToWindow) refresh();
     });
     refresh();
     refreshToast();

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTest>
 #include <QTimer>
@@ -149,8 +150,15 @@ TEST(CaptureCoordinatorTest, DirectCaptureFollowsTheAutomaticSettings) {
         EXPECT_EQ(rig.state->mode() == AppMode::editor, opened);
         EXPECT_EQ(rig.mainWindow.presented, opened ? 1 : 0);
         if (opened) {
-            EXPECT_EQ(rig.state->editorVM().toastMessage().value_or(QString()), QString::fromUtf8(c.editorToast));
-            EXPECT_TRUE(rig.state->editorVM().document().has_value());
+            EditorViewModel& editor = rig.state->editorVM();
+            // A saved capture opens from its file, read off the interface thread.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.imageLoader().isLoading(); }, 5000));
+            EXPECT_EQ(editor.toastMessage().value_or(QString()), QString::fromUtf8(c.editorToast));
+            ASSERT_TRUE(editor.document().has_value());
+            EXPECT_EQ(editor.document()->currentImage.size(), QSize(1600, 1000));
+            const std::optional<QUrl> source = editor.document()->sourceURL;
+            EXPECT_EQ(source.has_value(), c.filesSaved > 0);
+            if (source) EXPECT_EQ(QFileInfo(source->toLocalFile()).fileName(), QStringLiteral("Shot.png"));
         }
     }
 }

@@ -239,6 +239,18 @@ TEST_F(CombineViewModelTest, SortIsNaturalCaseInsensitiveAndStable) {
     EXPECT_EQ(names(), (QStringList{"img1.png", "IMG2.png", "img10.png"}));
 }
 
+// A picture that arrives is drawn into the preview on a worker; a change made here meanwhile (a turn)
+// is drawn at once, and the worker's older drawing, coming back after it, is dropped.
+TEST_F(CombineViewModelTest, APreviewDrawnOnAWorkerNeverHidesANewerOne) {
+    // After the list has taken the picture and sent it to be drawn.
+    QObject::connect(&vm.imageLoader(), &ImageLoader::arrived, [&] { vm.rotateItem(vm.items()[0].id, 1); });
+    vm.addImages({writeImage("a.png", 40, 20)});
+    settle();
+    QTest::qWait(300);  // the worker's drawing has come back
+    ASSERT_TRUE(vm.previewImage());
+    EXPECT_EQ(vm.previewImage()->size(), QSize(20, 40));
+}
+
 TEST_F(CombineViewModelTest, RotatingTurnsTheLayoutAndComesBackAfterFour) {
     vm.addImages({writeImage("a.png", 40, 20)});
     settle();

@@ -197,19 +197,24 @@ TEST(EditorViewModelTest, TheNewestOpenWinsOverAFileStillReading) {
         {
             {"another file", [&](EditorFixture& f) { f.editor.loadImage(QUrl::fromLocalFile(small)); },
              QStringLiteral("Opened small.png")},
+            {"a saved capture, with its own message",
+             [&](EditorFixture& f) {
+        f.editor.loadImage(QUrl::fromLocalFile(small), QStringLiteral("captured and saved"));
+             },
+             QStringLiteral("captured and saved")},
             {"a picture handed over",
              [](EditorFixture& f) {
         f.editor.loadImage(quadrants(30, 20), QStringLiteral("handed"), std::nullopt);
         f.editor.showToast(QStringLiteral("handed over"));
              },
              QStringLiteral("handed over")},
-            {"a paste",
-             [](EditorFixture& f) {
+               {"a paste",
+                [](EditorFixture& f) {
         f.clipboard.setImage(quadrants(30, 20));
         f.editor.pasteFromClipboard();
-             },
-             QStringLiteral("New image from the clipboard (30 × 20)")},
-               };
+                },
+                QStringLiteral("New image from the clipboard (30 × 20)")},
+        };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EditorFixture f;
