@@ -53,7 +53,10 @@ CollageCellSection::CollageCellSection(CollageViewModel& vm, QWidget* parent)
     StudioBorderedButton* mirrorH =
         toolButton("arrow.left.and.right.righttriangle.left.righttriangle.right", "水平反转");
     StudioBorderedButton* mirrorV = toolButton("arrow.up.and.down.righttriangle.up.righttriangle.down", "垂直反转");
-    for (StudioBorderedButton* button : {left, right, mirrorH, mirrorV}) turns->addWidget(button, 1);
+    for (StudioBorderedButton* button : {left, right, mirrorH, mirrorV}) {
+        button->setSymbolSide(StudioBorderedButton::inspectorSymbolSide);
+        turns->addWidget(button, 1);
+    }
     column->addLayout(turns);
     connect(left, &QAbstractButton::clicked, this, [this] {
         if (vm_) vm_->rotateSelectedCell(-1);

@@ -2,9 +2,11 @@
 
 #include "Platform/Desktop/ColorSchemePortal.h"
 #include "Platform/Desktop/SymbolIcons.h"
+#include "Views/Common/StudioStyle.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QApplication>
+#include <QStyle>
 
 namespace {
 
@@ -24,6 +26,7 @@ StudioAppearance& StudioAppearance::shared() {
 
 StudioAppearance::StudioAppearance() {
     systemPaletteIsDark_ = QApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+    QApplication::setStyle(new StudioStyle(QApplication::style()->name()));
     portal_ = new ColorSchemePortal(this);
     connect(portal_, &ColorSchemePortal::preferenceChanged, this, [this] {
         if (preference_ == Preference::system) apply();

@@ -8,7 +8,7 @@
 class ColorSchemePortal;
 
 // The application-wide appearance: light, dark, or following the desktop. It sets the
-// application palette from the theme, which every kit colour resolves against.
+// application palette from the theme, which every kit colour resolves against, and the widget style.
 class StudioAppearance : public QObject {
     Q_OBJECT
 public:

@@ -37,8 +37,12 @@ QColor StudioBorderedButton::textColor() const {
     return isEnabled() ? StudioTheme::primaryText(this) : StudioTheme::withOpacity(StudioTheme::subtleText(this), 0.6);
 }
 
+double StudioBorderedButton::symbolSide() const {
+    return symbolSide_ > 0 ? symbolSide_ : labelFont_.pointSizeF() * 96.0 / 72.0 + 1;
+}
+
 QSize StudioBorderedButton::sizeHint() const {
-    const double iconSide = labelFont_.pointSizeF() * 96.0 / 72.0 + 1;
+    const double iconSide = symbol_.isEmpty() ? 0 : symbolSide();
     double content = 0;
     if (!symbol_.isEmpty()) content += iconSide;
     if (!label_.isEmpty())
@@ -46,10 +50,10 @@ QSize StudioBorderedButton::sizeHint() const {
     content = std::max(content, double(minContentWidth_));
     const QMargins m = contentsMargins();
     if (!m.isNull()) {
-        const double textHeight = QFontMetricsF(labelFont_).height();
+        const double textHeight = std::max(QFontMetricsF(labelFont_).height(), symbolSide_ > 0 ? iconSide : 0);
         return {int(std::ceil(content)) + m.left() + m.right(), int(std::ceil(textHeight)) + m.top() + m.bottom()};
     }
-    return {int(std::ceil(content)) + 14, 22};
+    return {int(std::ceil(content)) + 14, symbolSide_ > 0 ? std::max(22, symbolSide_ + 8) : 22};
 }
 
 void StudioBorderedButton::paintEvent(QPaintEvent*) {
@@ -71,13 +75,16 @@ void StudioBorderedButton::paintEvent(QPaintEvent*) {
     painter.drawPath(path);
 
     const QColor color = textColor();
-    const double iconSide = labelFont_.pointSizeF() * 96.0 / 72.0 + 1;
+    const double iconSide = symbolSide();
     const double labelWidth = label_.isEmpty() ? 0 : std::ceil(QFontMetricsF(labelFont_).horizontalAdvance(label_));
     const double content =
         (symbol_.isEmpty() ? 0 : iconSide) + labelWidth + (!symbol_.isEmpty() && labelWidth > 0 ? 4 : 0);
     double x = (width() - content) / 2;
     if (!symbol_.isEmpty()) {
-        SymbolIcons::paint(painter, QRectF(x, (height() - iconSide) / 2, iconSide, iconSide), symbol_, color);
+        // Whole pixels for the glyph's box, so it is drawn once at its size and not resampled.
+        const double side = std::round(iconSide);
+        SymbolIcons::paint(painter, QRectF(std::round(x), std::round((height() - side) / 2), side, side), symbol_,
+                           color);
         x += iconSide + 4;
     }
     if (!label_.isEmpty()) {

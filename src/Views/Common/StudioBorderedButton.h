@@ -12,7 +12,17 @@ class StudioBorderedButton : public StudioButton {
 public:
     explicit StudioBorderedButton(QWidget* parent = nullptr);
 
+    // The symbol side of the inspectors' icon buttons (the editor's turn and flip tiles too).
+    static constexpr int inspectorSymbolSide = 18;
+
     void setSymbol(const QString& symbol);
+    // A symbol side in whole points instead of the one that goes with the label font.
+    void setSymbolSide(int side) {
+        symbolSide_ = side;
+        updateGeometry();
+        update();
+    }
+    double symbolSide() const;
     void setLabel(const QString& text);
     void setLabelFont(const QFont& font) {
         labelFont_ = font;
@@ -49,5 +59,6 @@ private:
     QColor textColor_;
     QColor tint_;
     int minContentWidth_ = 0;
+    int symbolSide_ = 0;
     bool prominent_ = false;
 };

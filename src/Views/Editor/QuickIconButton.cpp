@@ -1,6 +1,7 @@
 #include "Views/Editor/QuickIconButton.h"
 
 #include "Platform/Desktop/SymbolIcons.h"
+#include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double iconSide = 18;
+constexpr double iconSide = StudioBorderedButton::inspectorSymbolSide;
 constexpr double spacing = 5;
 constexpr double verticalInset = 10;
 
