@@ -19,7 +19,9 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -150,6 +152,37 @@ inline std::unique_ptr<QLabel> showDesktop(const QImage& picture) {
         QThread::msleep(10);
     }
     return desktop;
+}
+
+// The picture as the root window's background, from the screen's top left corner, until the returned
+// connection closes. The X server draws it itself wherever a window goes away: a window shown and
+// hidden (Korvane's at launch, a toast) leaves no stale pixels while this program, busy measuring,
+// draws nothing, so every side of a benchmark captures the same screen.
+inline std::unique_ptr<XcbConnection> showRootBackground(const QImage& picture) {
+    auto x = XcbConnection::open();
+    if (!x) return x;
+    xcb_connection_t* c = x->raw();
+    const QImage pixels = picture.convertToFormat(QImage::Format_RGB32);
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, x->screen()->root_depth, pixmap, x->root(), std::uint16_t(pixels.width()),
+                      std::uint16_t(pixels.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // As many rows per request as the server takes (its limit is in 4-byte units).
+    const std::size_t limit = std::size_t(xcb_get_maximum_request_length(c)) * 4 - 64;
+    const int rowsPerRequest = std::max(1, int(limit / std::size_t(pixels.bytesPerLine())));
+    for (int top = 0; top < pixels.height(); top += rowsPerRequest) {
+        const int rows = std::min(rowsPerRequest, pixels.height() - top);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, std::uint16_t(pixels.width()), std::uint16_t(rows), 0,
+                      std::int16_t(top), 0, x->screen()->root_depth, std::uint32_t(rows * pixels.bytesPerLine()),
+                      pixels.constScanLine(top));
+    }
+    xcb_change_window_attributes(c, x->root(), XCB_CW_BACK_PIXMAP, &pixmap);
+    xcb_clear_area(c, 0, x->root(), 0, 0, 0, 0);
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, pixmap);                                                // the root keeps it as its background
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // carried out once answered
+    return x;
 }
 
 }  // namespace KorvaneSession

@@ -1,6 +1,9 @@
 // Saving a full-screen capture to a PNG file, on a 1920×1080 and a 3840×2160 display (one Xvfb with
 // openbox per size), all sides measured as commands on the same display in the same run, the screen
-// showing the same photo-like picture.
+// showing the same photo-like picture: the root window's background, which the X server draws again
+// itself wherever a window goes away, so a window of Korvane's shown and hidden (at its launch, a
+// toast) leaves nothing on screen for any side to capture; each save starts with none of Korvane's
+// windows shown.
 //
 // Ours, BM_KorvaneQuickSave: Korvane running as a user runs it (its own process, a login launch,
 // automatic saving on, copying to the clipboard off), from sending Ctrl+Shift+3 through the XTEST
@@ -285,9 +288,9 @@ int main(int argc, char** argv) {
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    // The picture as the desktop, below every other window.
+    // The picture as the desktop, below every other window, drawn by the X server itself.
     const QSize size = QGuiApplication::primaryScreen()->size();
-    const auto desktop = KorvaneSession::showDesktop(screenPicture(size));
+    const auto desktop = KorvaneSession::showRootBackground(screenPicture(size));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,6 +2,8 @@
 
 #include "Engine/ImageIOHelper.h"
 
+#include <QColorSpace>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +19,14 @@ int colorThreshold(double sensitivity) {
 }  // namespace
 
 std::optional<CachedPixelBuffer> CachedPixelBuffer::make(const QImage& image) {
+    // Format_RGB32 words 0xffRRGGBB lie in memory as B, G, R, A on little-endian machines.
+    const QColorSpace space = image.colorSpace();
+    if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN && image.format() == QImage::Format_RGB32 && image.width() > 0 &&
+        image.height() > 0 && (!space.isValid() || space == QColorSpace(QColorSpace::SRgb))) {
+        CachedPixelBuffer buffer(image);
+        buffer.blueFirst_ = true;
+        return buffer;
+    }
     QImage pixels = ImageIOHelper::normalize(image);
     if (pixels.isNull() || pixels.width() < 1 || pixels.height() < 1 ||
         pixels.format() != ImageIOHelper::bitmapFormat) {
@@ -39,10 +49,16 @@ std::optional<QPoint> CachedPixelBuffer::pixelPosition(QPointF point) const {
     return QPoint(int(x), int(y));
 }
 
+std::array<uchar, 4> CachedPixelBuffer::rgba(int x, int y) const {
+    const uchar* p = pixel(x, y);
+    if (blueFirst_) return {p[2], p[1], p[0], p[3]};
+    return {p[0], p[1], p[2], p[3]};
+}
+
 std::optional<SampledPixelColor> CachedPixelBuffer::sample(QPointF point) const {
     const std::optional<QPoint> at = pixelPosition(point);
     if (!at) return std::nullopt;
-    const uchar* p = pixel(at->x(), at->y());
+    const std::array<uchar, 4> p = rgba(at->x(), at->y());
     const int alpha = p[3];
     const auto straight = [alpha](int c) {
         if (alpha == 0 || alpha == 255) return quint8(c);
@@ -60,14 +76,15 @@ std::optional<QImage> CachedPixelBuffer::patchImage(QPointF point, int radius) c
     const auto clamp = [](double v, int size) { return int(std::clamp(std::floor(v), -1e6, size + 1e6)); };
     const int cx = clamp(point.x(), width_);
     const int cy = clamp(point.y(), height_);
-    constexpr uchar outside[4] = {20, 21, 26, 255};
+    constexpr std::array<uchar, 4> outside = {20, 21, 26, 255};
     for (int i = 0; i < side; ++i) {
         uchar* out = patch->scanLine(i);
         const int y = cy - radius + i;
         for (int j = 0; j < side; ++j, out += 4) {
             const int x = cx - radius + j;
             const bool inside = x >= 0 && x < width_ && y >= 0 && y < height_;
-            std::copy_n(inside ? pixel(x, y) : outside, 4, out);
+            const std::array<uchar, 4> p = inside ? rgba(x, y) : outside;
+            std::copy_n(p.data(), 4, out);
         }
     }
     return patch;

@@ -6,11 +6,13 @@
 #include <QImage>
 #include <QPointF>
 
+#include <array>
 #include <optional>
 
 // An image's pixels kept once in the bitmap convention (R, G, B, A bytes, premultiplied, top row
 // first), so that every pointer movement costs only a few byte reads: the colour readout, the loupe
-// patch and the smart ruler's edges.
+// patch and the smart ruler's edges. An opaque sRGB Format_RGB32 image (a frozen screen) is read as
+// it is, its bytes in its own order: converting a whole screen for a few pixels costs a frame.
 class CachedPixelBuffer {
 public:
     // None for an image without pixels.
@@ -35,10 +37,13 @@ private:
     // Whole-pixel position of a point (rounded down), none outside the buffer or for NaN.
     std::optional<QPoint> pixelPosition(QPointF point) const;
     const uchar* pixel(int x, int y) const { return bytes_ + y * bytesPerRow_ + x * 4; }
+    // The pixel's R, G, B, A bytes.
+    std::array<uchar, 4> rgba(int x, int y) const;
 
     QImage pixels_;  // implicitly shared and never written, so it is a copy that costs nothing
     const uchar* bytes_ = nullptr;
     int width_ = 0;
     int height_ = 0;
     qsizetype bytesPerRow_ = 0;
+    bool blueFirst_ = false;  // B, G, R, A bytes (Format_RGB32 in memory)
 };

@@ -71,7 +71,8 @@ std::optional<QImage> crop(const QImage& image, const QRectF& normalizedRect, bo
     const int width = std::max(1, std::min(roundedToInt(rect.width() * imageWidth), imageWidth - left));
     const int height = std::max(1, std::min(roundedToInt(rect.height() * imageHeight), imageHeight - top));
 
-    const QImage cutOut = ImageIOHelper::normalize(image).copy(left, top, width, height);
+    // Cut out first: only the part taken is converted when the image is in another format.
+    const QImage cutOut = ImageIOHelper::normalize(image.copy(left, top, width, height));
     if (cutOut.isNull()) return std::nullopt;
     if (!circular) return ImageIOHelper::normalize(cutOut);
 

@@ -14,5 +14,8 @@ struct CapturedDisplaySnapshot {
     QRectF screenFrame;
     QRectF displayBounds;
     double backingScaleFactor = 1;
-    QImage image;  // Format_RGBA8888_Premultiplied, top-left pixel = display's top-left corner
+    // Top-left pixel = display's top-left corner. A frozen overlay's image is in the screen's own
+    // layout (Format_RGB32 on X), shown without conversion; what leaves the overlay is cut out and
+    // converted (cropFromDisplaySnapshot). Other snapshots are Format_RGBA8888_Premultiplied.
+    QImage image;
 };

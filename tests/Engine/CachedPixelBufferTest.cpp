@@ -4,6 +4,8 @@
 
 #include "EngineTestImages.h"
 
+#include <QColorSpace>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -89,6 +91,23 @@ TEST(CachedPixelBufferTest, ThresholdFollowsSensitivityAndComparesWithTheSeed) {
     EXPECT_EQ(m.leftEdgeX, 0);
     EXPECT_EQ(m.rightEdgeX, 5);
     EXPECT_EQ(m.horizontalSpan(), 5);
+}
+
+TEST(CachedPixelBufferTest, ScreenLayoutReadsAsItsRgbaConversion) {
+    // A frozen screen comes as Format_RGB32 (B, G, R, A bytes): read in place, it must answer as
+    // the same picture converted to the bitmap convention.
+    const QImage rgba = make(12, 9, [](int x, int y) { return Pixel{20 * x, 25 * y, 7 * x + 3 * y, 255}; });
+    QImage screen = rgba.convertToFormat(QImage::Format_RGB32);
+    screen.setColorSpace(QColorSpace::SRgb);
+    const auto inPlace = CachedPixelBuffer::make(screen);
+    const auto converted = CachedPixelBuffer::make(rgba);
+    ASSERT_TRUE(inPlace && converted);
+    const QPointF points[] = {{0, 0}, {5.5, 3.2}, {11.9, 8.9}, {-1, 2}};
+    for (const QPointF& p : points) {
+        EXPECT_EQ(inPlace->sample(p), converted->sample(p)) << p.x() << ',' << p.y();
+        EXPECT_EQ(*inPlace->patchImage(p, 3), *converted->patchImage(p, 3)) << p.x() << ',' << p.y();
+        EXPECT_EQ(inPlace->detectSmartRulerEdges(p, 0.9), converted->detectSmartRulerEdges(p, 0.9));
+    }
 }
 
 TEST(CachedPixelBufferTest, PointsOutsideTheBufferGiveNothing) {

@@ -64,13 +64,20 @@ private:
     WindowHider* hider_;
 };
 
-QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, const DisplayLayout& layout, bool includeCursor) {
+// How a display's pixels are kept: as the screen lays them out for an overlay that shows them (a copy,
+// not a conversion, each time it is drawn), as RGBA for a picture that goes straight on.
+enum class PixelLayout { screen, rgba };
+
+QList<CapturedDisplaySnapshot> snapshots(ScreenSource& source, const DisplayLayout& layout, bool includeCursor,
+                                         PixelLayout pixels) {
     QList<CapturedDisplaySnapshot> result;
     for (const ScreenSource::Monitor& monitor : source.monitors()) {
         const Screen* screen = screenNamed(layout, monitor.name);
         // An unmatched monitor keeps its pixels one to one: guessing a higher scale would enlarge it.
         const double scale = screen ? screen->devicePixelRatio : 1.0;
-        std::optional<QImage> image = source.grab(monitor.pixelRect, includeCursor);
+        std::optional<QImage> image = pixels == PixelLayout::screen
+                                          ? source.grabNative(monitor.pixelRect, includeCursor)
+                                          : source.grab(monitor.pixelRect, includeCursor);
         if (!image) continue;  // one display that cannot be read is left out
         CapturedDisplaySnapshot snapshot;
         snapshot.displayID = displayID(monitor.name);
@@ -104,12 +111,13 @@ QList<CapturableWindowInfo> capturableWindows(ScreenSource& source, const Displa
 // Every display's pixels, our own windows left out when asked to.
 std::expected<QList<CapturedDisplaySnapshot>, ScreenCaptureError> displaySnapshots(const CaptureSystem& system,
                                                                                    bool includeCursor,
-                                                                                   bool excludeOwnAppWindows) {
+                                                                                   bool excludeOwnAppWindows,
+                                                                                   PixelLayout pixels) {
     if (!system.source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
     QList<CapturedDisplaySnapshot> displays;
     {
         const OwnWindowsOffScreen hidden(system.ownWindows, excludeOwnAppWindows);
-        displays = snapshots(system.source, system.layout, includeCursor);
+        displays = snapshots(system.source, system.layout, includeCursor, pixels);
     }
     if (displays.isEmpty()) return std::unexpected(ScreenCaptureError::displayNotFound());
     return displays;
@@ -144,7 +152,7 @@ std::optional<QRectF> windowFrame(ScreenSource& source, const DisplayLayout& lay
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system,
                                                                           bool includeCursor,
                                                                           bool excludeOwnAppWindows) {
-    auto displays = displaySnapshots(system, includeCursor, excludeOwnAppWindows);
+    auto displays = displaySnapshots(system, includeCursor, excludeOwnAppWindows, PixelLayout::screen);
     if (!displays) return std::unexpected(displays.error());
     FrozenCapture capture{.displays = std::move(*displays)};
     capture.windows = capturableWindows(system.source, system.layout, excludeOwnAppWindows);
@@ -181,7 +189,7 @@ std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(const Captur
     if (!screen) return std::unexpected(ScreenCaptureError::displayNotFound());
     const std::uint32_t wanted = displayID(screen->name);
     // A direct capture needs no window list: asking every window costs round trips to the server.
-    const auto displays = displaySnapshots(system, includeCursor, true);
+    const auto displays = displaySnapshots(system, includeCursor, true, PixelLayout::rgba);
     if (!displays) return std::unexpected(displays.error());
     for (const CapturedDisplaySnapshot& snapshot : *displays) {
         if (snapshot.displayID == wanted) return snapshot.image;
@@ -191,7 +199,7 @@ std::expected<QImage, ScreenCaptureError> captureDisplayUnderCursor(const Captur
 
 std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureSystem& system, const CaptureRegionRecord& record,
                                                         bool includeCursor) {
-    const auto frozen = displaySnapshots(system, includeCursor, true);
+    const auto frozen = displaySnapshots(system, includeCursor, true, PixelLayout::rgba);
     if (!frozen) return std::unexpected(frozen.error());
     const QList<CapturedDisplaySnapshot>& displays = *frozen;
     const auto match = std::find_if(displays.cbegin(), displays.cend(),

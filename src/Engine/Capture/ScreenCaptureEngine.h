@@ -48,6 +48,7 @@ std::uint32_t displayID(const QString& displayName);
 
 // Freezes every display (one grab each) and lists the windows the user may pick. With
 // excludeOwnAppWindows our own windows are hidden for the moment of the grab and left out of the list.
+// The displays' images are in the screen's own layout (see CapturedDisplaySnapshot::image).
 std::expected<FrozenCapture, ScreenCaptureError> captureAllDisplaysFrozen(const CaptureSystem& system,
                                                                           bool includeCursor,
                                                                           bool excludeOwnAppWindows);
@@ -70,7 +71,8 @@ std::expected<QImage, ScreenCaptureError> captureRegion(const CaptureSystem& sys
                                                         bool includeCursor);
 
 // The selection (in points of a view of viewSize showing the snapshot, origin top-left) cut out of
-// the frozen image; none when the view is empty or the selection is under 2 points either way.
+// the frozen image, in the bitmap convention; none when the view is empty or the selection is under
+// 2 points either way.
 std::optional<QImage> cropFromDisplaySnapshot(const CapturedDisplaySnapshot& snapshot, const QRectF& selectionTopLeft,
                                               const QSizeF& viewSize);
 

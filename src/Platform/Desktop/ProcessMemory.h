@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // How this process's heap gives memory back. Captures allocate and free pictures of tens of
@@ -13,6 +14,11 @@ void configureAllocator();
 
 // Hands the free pages of every heap back to the system; a few milliseconds at most.
 void releaseFreeMemory();
+
+// Maps every page of [data, data + bytes) writable in one call, where the system can. Memory touched
+// for the first time otherwise costs one page fault per 4 KiB, which on a virtualised machine is
+// most of the time a full-screen picture takes to draw into it.
+void populate(void* data, std::size_t bytes);
 
 // Resident set size of this process in bytes (0 where it cannot be read).
 std::int64_t residentBytes();

@@ -34,6 +34,11 @@ public:
     virtual QList<Monitor> monitors() = 0;
     // The pixels of an area of the screen as shown now, Format_RGBA8888_Premultiplied; absent on failure.
     virtual std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) = 0;
+    // The same pixels in the layout the screen keeps them in (Format_RGB32 on X), for a picture
+    // shown on screen as it is: drawing it then copies, not converts. Other formats may come too.
+    virtual std::optional<QImage> grabNative(const QRect& pixelRect, bool includeCursor) {
+        return grab(pixelRect, includeCursor);
+    }
     // Normal windows that are shown, front to back: docks, desktops and notifications are left out.
     virtual QList<Window> windows() = 0;
     // The window's own pixels (frame included) when a compositor keeps them off screen; absent when

@@ -15,10 +15,43 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
-X11FrameGrabber::X11FrameGrabber(XcbConnection& connection) : connection_(connection) {
+// One MIT-SHM segment: our mapping and the server's name for it.
+struct X11FrameGrabber::Segment {
+    std::uint32_t xid = 0;
+    std::uint8_t* memory = nullptr;
+    std::size_t capacity = 0;
+};
+
+// Where the segment waits between grabs. An image lent the segment may go on any thread, also after
+// the grabber: it gives the segment back here, or frees it when no grabber wants it.
+struct X11FrameGrabber::SegmentHome {
+    std::mutex mutex;
+    xcb_connection_t* connection = nullptr;  // none once the grabber is gone
+    std::optional<Segment> spare;
+    bool keepReturned = true;  // false after releaseSegment(), until the next grab
+};
+
+namespace {
+
+void freeSegment(xcb_connection_t* connection, std::uint32_t xid, std::uint8_t* memory) {
+    if (connection) {
+        xcb_shm_detach(connection, xid);
+        xcb_flush(connection);
+    }
+    shmdt(memory);
+}
+
+}  // namespace
+
+X11FrameGrabber::X11FrameGrabber(XcbConnection& connection)
+    : connection_(connection), home_(std::make_shared<SegmentHome>()) {
     xcb_connection_t* c = connection_.raw();
+    home_->connection = c;
     if (connection_.hasExtension("MIT-SHM")) {
         xcb_shm_query_version_reply_t* reply = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
         shmAvailable_ = reply != nullptr;
@@ -26,7 +59,11 @@ X11FrameGrabber::X11FrameGrabber(XcbConnection& connection) : connection_(connec
     }
 }
 
-X11FrameGrabber::~X11FrameGrabber() { releaseSegment(); }
+X11FrameGrabber::~X11FrameGrabber() {
+    releaseSegment();
+    const std::lock_guard lock(home_->mutex);
+    home_->connection = nullptr;
+}
 
 bool X11FrameGrabber::supportsDepth(int depth) const {
     const xcb_setup_t* setup = xcb_get_setup(connection_.raw());
@@ -57,19 +94,37 @@ std::optional<QImage> X11FrameGrabber::grab(std::uint32_t drawable, const QRect&
     return grabPlain(drawable, rect, withAlpha);
 }
 
-bool X11FrameGrabber::ensureSegment(std::size_t bytes) {
-    if (memory_ && capacity_ >= bytes) return true;
-    releaseSegment();
+std::optional<QImage> X11FrameGrabber::grabNative(std::uint32_t drawable, const QRect& rect, int depth) {
+    if (depth == 32) return grab(drawable, rect, depth);
+    if (rect.isEmpty() || !supportsDepth(depth)) return std::nullopt;
+    if (shmAvailable_) {
+        if (auto image = grabSharedNative(drawable, rect)) return image;
+    }
+    auto image = grabPlain(drawable, rect, false);
+    // Only without shared memory (a remote server): one conversion on top of the wire's copy.
+    if (image) image->convertTo(QImage::Format_RGB32);
+    return image;
+}
+
+std::optional<X11FrameGrabber::Segment> X11FrameGrabber::takeSegment(std::size_t bytes) {
+    std::optional<Segment> old;
+    {
+        const std::lock_guard lock(home_->mutex);
+        home_->keepReturned = true;
+        if (home_->spare && home_->spare->capacity >= bytes) return std::exchange(home_->spare, std::nullopt);
+        old = std::exchange(home_->spare, std::nullopt);
+    }
     xcb_connection_t* c = connection_.raw();
+    if (old) freeSegment(c, old->xid, old->memory);
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0) return false;
+    if (id < 0) return std::nullopt;
     void* memory = shmat(id, nullptr, 0);
     if (memory == reinterpret_cast<void*>(-1)) {
         shmctl(id, IPC_RMID, nullptr);
-        return false;
+        return std::nullopt;
     }
-    const std::uint32_t segment = xcb_generate_id(c);
-    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, static_cast<uint32_t>(id), 0));
+    const std::uint32_t xid = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, xid, static_cast<uint32_t>(id), 0));
     // Marked for removal at once: the segment goes away when both sides have detached, even after a crash.
     shmctl(id, IPC_RMID, nullptr);
     if (error) {
@@ -77,33 +132,32 @@ bool X11FrameGrabber::ensureSegment(std::size_t bytes) {
         shmdt(memory);
         // A server that cannot attach (not on this machine) never will.
         shmAvailable_ = false;
-        return false;
+        return std::nullopt;
     }
-    shmId_ = id;
-    segment_ = segment;
-    memory_ = static_cast<std::uint8_t*>(memory);
-    capacity_ = bytes;
-    return true;
+    return Segment{xid, static_cast<std::uint8_t*>(memory), bytes};
+}
+
+void X11FrameGrabber::keepSegment(Segment segment) {
+    const std::lock_guard lock(home_->mutex);
+    // Of two the larger one stays: it serves any grab the smaller one would.
+    if (home_->spare && home_->spare->capacity >= segment.capacity) {
+        freeSegment(home_->connection, segment.xid, segment.memory);
+        return;
+    }
+    if (home_->spare) freeSegment(home_->connection, home_->spare->xid, home_->spare->memory);
+    home_->spare = segment;
 }
 
 void X11FrameGrabber::releaseSegment() {
-    if (!memory_) return;
-    xcb_shm_detach(connection_.raw(), segment_);
-    connection_.flush();
-    shmdt(memory_);
-    memory_ = nullptr;
-    capacity_ = 0;
-    shmId_ = -1;
-    segment_ = 0;
+    const std::lock_guard lock(home_->mutex);
+    home_->keepReturned = false;
+    if (const auto spare = std::exchange(home_->spare, std::nullopt))
+        freeSegment(home_->connection, spare->xid, spare->memory);
 }
 
-std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
-    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()) * 4;
-    if (!ensureSegment(bytes)) return std::nullopt;
-    // Pictures of one screen follow each other: the last one's memory is filled again.
-    QImage image = makeHugePageImage(rect.size(), QImage::Format_RGBA8888_Premultiplied, true);
-    if (image.isNull()) return std::nullopt;
-    // The area is asked for in bands, all requests sent at once: while we convert one band the
+bool X11FrameGrabber::readShared(const Segment& segment, std::uint32_t drawable, const QRect& rect,
+                                 const std::function<void(int, int)>& band) {
+    // The area is asked for in bands, all requests sent at once: while we handle one band the
     // server already copies the next. The server is held for the bands alone, or another client's
     // drawing between two of them would join two moments of the screen in one picture.
     constexpr int bandRows = 64;
@@ -115,24 +169,83 @@ std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const 
         const int rows = std::min(bandRows, rect.height() - top);
         cookies.push_back(xcb_shm_get_image(c, drawable, static_cast<int16_t>(rect.x()),
                                             static_cast<int16_t>(rect.y() + top), static_cast<uint16_t>(rect.width()),
-                                            static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_,
+                                            static_cast<uint16_t>(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment.xid,
                                             static_cast<uint32_t>(top * stride)));
     }
     xcb_ungrab_server(c);
     xcb_flush(c);
     bool complete = true;
-    for (std::size_t band = 0; band < cookies.size(); ++band) {
+    for (std::size_t index = 0; index < cookies.size(); ++index) {
         xcb_generic_error_t* error = nullptr;
-        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookies[band], &error);
+        xcb_shm_get_image_reply_t* reply = xcb_shm_get_image_reply(c, cookies[index], &error);
         std::free(error);
         complete = complete && reply;
         std::free(reply);
         if (!complete) continue;  // collect the remaining replies all the same
-        const int top = static_cast<int>(band) * bandRows;
-        X11PixelConversion::convertRows(memory_ + top * stride, stride, image, top,
-                                        std::min(bandRows, rect.height() - top), withAlpha);
+        const int top = static_cast<int>(index) * bandRows;
+        band(top, std::min(bandRows, rect.height() - top));
     }
+    return complete;
+}
+
+std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
+    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()) * 4;
+    auto segment = takeSegment(bytes);
+    if (!segment) return std::nullopt;
+    // Pictures of one screen follow each other: the last one's memory is filled again.
+    QImage image = makeHugePageImage(rect.size(), QImage::Format_RGBA8888_Premultiplied, true);
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    const bool complete = !image.isNull() && readShared(*segment, drawable, rect, [&](int top, int rows) {
+        X11PixelConversion::convertRows(segment->memory + top * stride, stride, image, top, rows, withAlpha);
+    });
+    keepSegment(*segment);
     if (!complete) return std::nullopt;
+    return image;
+}
+
+namespace {
+
+// A segment lent to an image: what gives it back.
+struct SegmentLoan {
+    std::function<void()> giveBack;
+};
+
+void endLoan(void* info) {
+    const std::unique_ptr<SegmentLoan> loan(static_cast<SegmentLoan*>(info));
+    loan->giveBack();
+}
+
+}  // namespace
+
+std::optional<QImage> X11FrameGrabber::grabSharedNative(std::uint32_t drawable, const QRect& rect) {
+    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()) * 4;
+    auto segment = takeSegment(bytes);
+    if (!segment) return std::nullopt;
+    const qsizetype stride = qsizetype(rect.width()) * 4;
+    // The padding byte the server leaves is set where it is not 0xff already: RGB32 promises it.
+    const bool complete = readShared(*segment, drawable, rect, [&](int top, int rows) {
+        X11PixelConversion::makeOpaque(segment->memory + top * stride, stride, rect.width(), rows);
+    });
+    if (!complete) {
+        keepSegment(*segment);
+        return std::nullopt;
+    }
+    auto loan = std::make_unique<SegmentLoan>();
+    loan->giveBack = [home = home_, segment = *segment] {
+        const std::lock_guard lock(home->mutex);
+        std::optional<Segment> unused = segment;
+        // Kept only while a grabber wants it and has none as large.
+        if (home->connection && home->keepReturned && (!home->spare || home->spare->capacity < segment.capacity))
+            std::swap(unused, home->spare);
+        if (unused) freeSegment(home->connection, unused->xid, unused->memory);
+    };
+    QImage image(segment->memory, rect.width(), rect.height(), stride, QImage::Format_RGB32, endLoan, loan.get());
+    // A refused buffer never calls the cleanup, so the segment stays ours.
+    if (image.isNull()) {
+        keepSegment(*segment);
+        return std::nullopt;
+    }
+    loan.release();
     return image;
 }
 

@@ -5,6 +5,8 @@
 #include <QRect>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class XcbConnection;
@@ -12,6 +14,9 @@ class XcbConnection;
 // Reads pixels of a drawable (the root window, a window pixmap) into RGBA images. Uses one MIT-SHM
 // segment, reused between grabs, when the server shares memory with us; plain GetImage otherwise.
 class X11FrameGrabber {
+    struct Segment;
+    struct SegmentHome;
+
 public:
     explicit X11FrameGrabber(XcbConnection& connection);
     ~X11FrameGrabber();
@@ -20,24 +25,32 @@ public:
 
     // rect is in the drawable's coordinates and must lie inside it. depth 32 drawables keep their alpha.
     std::optional<QImage> grab(std::uint32_t drawable, const QRect& rect, int depth);
+    // The same pixels of a 24-bit drawable as the server lays them out, Format_RGB32: an image shown
+    // on screen takes them without a conversion. With shared memory the image is the segment itself
+    // (no copy), lent to it until its last copy is gone. Other depths give grab()'s RGBA image.
+    std::optional<QImage> grabNative(std::uint32_t drawable, const QRect& rect, int depth);
     // Draws the pointer (XFixes cursor image) into an image of the screen area starting at origin.
     void drawCursor(QImage& image, QPoint origin);
 
     bool usesSharedMemory() const { return shmAvailable_; }
-    // Gives the shared segment back; the next grab makes a new one.
+    // Gives the shared segment back; the next grab makes a new one. A segment lent to an image is
+    // given back when the image goes.
     void releaseSegment();
 
 private:
-    bool ensureSegment(std::size_t bytes);
+    // A segment of at least `bytes`, taken out of the home; absent when none can be made.
+    std::optional<Segment> takeSegment(std::size_t bytes);
+    void keepSegment(Segment segment);
+    // Fills the segment with the area in bands; for each band as it arrives, `band(top, rows)`.
+    bool readShared(const Segment& segment, std::uint32_t drawable, const QRect& rect,
+                    const std::function<void(int top, int rows)>& band);
     std::optional<QImage> grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha);
+    std::optional<QImage> grabSharedNative(std::uint32_t drawable, const QRect& rect);
     std::optional<QImage> grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha);
     bool supportsDepth(int depth) const;
 
     XcbConnection& connection_;
     bool shmAvailable_ = false;
     bool xfixesReady_ = false;
-    int shmId_ = -1;
-    std::uint32_t segment_ = 0;
-    std::uint8_t* memory_ = nullptr;
-    std::size_t capacity_ = 0;
+    std::shared_ptr<SegmentHome> home_;
 };

@@ -53,6 +53,17 @@ void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int
         convert(data + y * stride, target.scanLine(firstRow + y), target.width(), alphaBits);
 }
 
+void makeOpaque(std::uint8_t* data, qsizetype stride, int width, int rowCount) {
+    constexpr std::uint32_t alpha = 0xff000000u;
+    for (int y = 0; y < rowCount; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        std::uint32_t all = alpha;
+        for (int x = 0; x < width; ++x) all &= row[x];
+        if (all == alpha) continue;
+        for (int x = 0; x < width; ++x) row[x] |= alpha;
+    }
+}
+
 QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride, bool withAlpha) {
     QImage image(width, height, QImage::Format_RGBA8888_Premultiplied);
     if (!image.isNull()) convertRows(data, stride, image, 0, height, withAlpha);

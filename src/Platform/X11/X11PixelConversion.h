@@ -17,4 +17,8 @@ QImage toRgba(const std::uint8_t* data, int width, int height, qsizetype stride,
 void convertRows(const std::uint8_t* data, qsizetype stride, QImage& target, int firstRow, int rowCount,
                  bool withAlpha);
 
+// Sets the fourth byte of each B,G,R,X pixel of the rows to 0xff (Format_RGB32's promise), in place;
+// rows that have it already are only read.
+void makeOpaque(std::uint8_t* data, qsizetype stride, int width, int rowCount);
+
 }  // namespace X11PixelConversion

@@ -139,6 +139,16 @@ std::optional<QImage> X11ScreenSource::grab(const QRect& pixelRect, bool include
     return image;
 }
 
+std::optional<QImage> X11ScreenSource::grabNative(const QRect& pixelRect, bool includeCursor) {
+    // An area reaching past the root keeps its transparent margin: only the RGBA picture has one.
+    if (pixelRect.isEmpty() || (pixelRect & rootRect()) != pixelRect) return grab(pixelRect, includeCursor);
+    auto image = grabber_->grabNative(connection_->root(), pixelRect, connection_->screen()->root_depth);
+    if (!image) return std::nullopt;
+    if (includeCursor) grabber_->drawCursor(*image, pixelRect.topLeft());
+    image->setColorSpace(QColorSpace::SRgb);
+    return image;
+}
+
 QList<ScreenSource::Window> X11ScreenSource::windows() { return X11WindowList::windows(*connection_); }
 
 bool X11ScreenSource::compositorRuns() {

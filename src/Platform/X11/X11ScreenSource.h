@@ -38,6 +38,7 @@ public:
     bool canReadScreen() override;
     QList<Monitor> monitors() override;
     std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) override;
+    std::optional<QImage> grabNative(const QRect& pixelRect, bool includeCursor) override;
     QList<Window> windows() override;
     std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) override;
 

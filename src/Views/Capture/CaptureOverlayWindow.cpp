@@ -1,6 +1,7 @@
 #include "Views/Capture/CaptureOverlayWindow.h"
 
 #include "Platform/Hotkeys/KeyCodeTable.h"
+#include "Platform/Desktop/ProcessMemory.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Platform/X11/X11InputGrab.h"
 #include "State/Capture/CaptureOverlayViewState.h"
@@ -9,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -168,6 +170,17 @@ void CaptureOverlayWindow::applyState() {
 void CaptureOverlayWindow::paintEvent(QPaintEvent*) {
     if (!state_) return;
     QPainter painter(this);
+    // A new backing store (a new window, or one resized) is filled whole by the first frame: its
+    // pages are mapped in one call rather than faulted in one by one.
+    const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (device && device->devType() == QInternal::Image) {
+        // Only its address is needed: bits() could detach it.
+        const QImage& store = *static_cast<const QImage*>(device);
+        if (store.constBits() != populatedStore_) {
+            populatedStore_ = store.constBits();
+            ProcessMemory::populate(const_cast<uchar*>(store.constBits()), std::size_t(store.sizeInBytes()));
+        }
+    }
     CaptureOverlayPainter::paintBackdrop(painter, *state_);
     CaptureOverlayPainter::paint(painter, *state_, loupePixels_);
     painter.end();

@@ -57,4 +57,5 @@ private:
     std::function<void(bool)> grabDone_;
     CaptureOverlayPainter::LoupePixels loupePixels_;
     std::optional<CaptureOverlayPainter::Damage> lastDamage_;
+    const uchar* populatedStore_ = nullptr;  // the backing store whose pages were mapped at once
 };

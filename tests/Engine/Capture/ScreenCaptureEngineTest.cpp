@@ -8,6 +8,7 @@
 #include "support/fakes/FakeTextRecognizer.h"
 #include "support/fakes/FakeWindowHider.h"
 
+#include <QColorSpace>
 #include <QCoreApplication>
 #include <QThread>
 
@@ -300,6 +301,21 @@ TEST(ScreenCaptureEngineTest, CropFromSnapshotInViewPoints) {
             EXPECT_EQ(image->size(), *c.size);
         }
     }
+    // A frozen screen in its own layout leaves as the same pixels in the bitmap convention.
+    QImage picture(1600, 1000, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 251, y % 241, (x + y) % 239));
+    }
+    picture.setColorSpace(QColorSpace::SRgb);
+    CapturedDisplaySnapshot screen = snapshot;
+    screen.image = picture.convertToFormat(QImage::Format_RGB32);
+    snapshot.image = picture;
+    const QRectF selection(110.5, 60.25, 300, 200);
+    const auto fromScreen = ScreenCaptureEngine::cropFromDisplaySnapshot(screen, selection, view);
+    const auto fromRgba = ScreenCaptureEngine::cropFromDisplaySnapshot(snapshot, selection, view);
+    ASSERT_TRUE(fromScreen && fromRgba);
+    EXPECT_EQ(fromScreen->format(), QImage::Format_RGBA8888_Premultiplied);
+    EXPECT_EQ(*fromScreen, *fromRgba);
 }
 
 TEST(ScreenCaptureEngineTest, TextRecognitionGoesThroughTheRecognizer) {

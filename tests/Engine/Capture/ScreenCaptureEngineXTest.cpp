@@ -84,7 +84,8 @@ TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
     QRect covered;
     for (const CapturedDisplaySnapshot& display : capture->displays) {
         const QImage& image = display.image;
-        EXPECT_EQ(image.format(), QImage::Format_RGBA8888_Premultiplied);
+        // Frozen for an overlay: the screen's own layout, opaque.
+        EXPECT_EQ(image.format(), QImage::Format_RGB32);
         EXPECT_EQ(pixelsOf(image, QColor(0x33, 0x66, 0xcc)), image.width() * image.height());
         covered |= display.displayBounds.toRect();
     }
@@ -102,6 +103,27 @@ TEST(ScreenCaptureEngineXTest, RootOfOneColourCapturesToThatColour) {
     const auto again = source->grab(QRect(0, 0, 64, 64), false);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(pixelsOf(*again, QColor(0x33, 0x66, 0xcc)), 64 * 64);
+
+    // A grab in the screen's layout is the segment itself, lent to the picture: a grab meanwhile
+    // takes another; the picture's comes back when it goes, the smaller of the two is freed.
+    source->releaseMemory();
+    auto lent = source->grabNative(QRect(0, 0, 64, 64), false);
+    ASSERT_TRUE(lent.has_value());
+    EXPECT_EQ(lent->format(), QImage::Format_RGB32);
+    EXPECT_EQ(pixelsOf(*lent, QColor(0x33, 0x66, 0xcc)), 64 * 64);
+    EXPECT_EQ(qAlpha(lent->pixel(63, 63)), 255);
+    EXPECT_EQ((sharedSegments() - before).size(), 1);
+    ASSERT_TRUE(source->grab(QRect(0, 0, 32, 32), false).has_value());
+    EXPECT_EQ((sharedSegments() - before).size(), 2);
+    lent.reset();
+    EXPECT_EQ((sharedSegments() - before).size(), 1);
+    ASSERT_TRUE(source->grab(QRect(0, 0, 64, 64), false).has_value());
+    EXPECT_EQ((sharedSegments() - before).size(), 1) << "the picture's segment serves the next grab";
+    // Given back after the memory was released: freed, not kept.
+    lent = source->grabNative(QRect(0, 0, 64, 64), false);
+    source->releaseMemory();
+    lent.reset();
+    EXPECT_TRUE((sharedSegments() - before).isEmpty());
 }
 
 TEST(ScreenCaptureEngineXTest, TwoMonitorsGiveTwoSnapshots) {
