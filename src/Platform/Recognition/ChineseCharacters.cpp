@@ -45,11 +45,32 @@ QString commonCharacters() {
     return QString::fromUtf8(utf8);
 }
 
+// Whether the line is drawn sharp, asked once a line image.
+bool sharpLine(const QImage& line) {
+    thread_local qint64 image = 0;
+    thread_local bool sharp = false;
+    if (image != line.cacheKey()) {
+        image = line.cacheKey();
+        sharp = GlyphComparison::drawnSharp(line);
+    }
+    return sharp;
+}
+
+// The line image fontsOf last found drawn sharp from outlines (not from a font's bitmaps, which
+// another font's outlines drawn sharp fit closely enough to pass for other characters).
+thread_local qint64 sharpOutlinesLine = 0;
+
+// Whether marks are compared with glyphs drawn sharp from their outlines as well: on a line drawn
+// so, in a font known from the characters the engine was sure of.
+bool sharpOutlines(const QImage& line, const QList<QFont>& fonts) {
+    return fonts.size() == 1 && line.cacheKey() == sharpOutlinesLine;
+}
+
 // How unlike the glyph the ink is, in whichever of the fonts it fits best, drawn from its outline
 // or from the font's own bitmap for the size (AR PL UMing's at 11–16 px, which Pango and ImageMagick
-// draw: its 剪 of 11 px looks like 前 smoothed); 1 where their proportions differ (a neighbour's part
-// in the cell, or a part of the mark).
-double unlike(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts) {
+// draw: its 剪 of 11 px looks like 前 smoothed), and on a line drawn sharp, drawn sharp as well; 1
+// where their proportions differ (a neighbour's part in the cell, or a part of the mark).
+double unlike(const GlyphComparison::Mark& mark, const QString& glyph, const QList<QFont>& fonts, bool sharp) {
     if (mark.ink.isEmpty()) return 1.0;
     const double aspect = double(mark.ink.width()) / mark.ink.height();
     double least = 1.0;
@@ -59,6 +80,7 @@ double unlike(const GlyphComparison::Mark& mark, const QString& glyph, const QLi
         if (expected <= 0 || aspect > expected * spread || aspect * spread < expected) continue;
         least = std::min({least, GlyphComparison::differenceNearSize(mark, glyph, font),
                           GlyphComparison::bitmapDifference(mark, glyph, font)});
+        if (sharp) least = std::min(least, GlyphComparison::sharpDifference(mark, glyph, font));
     }
     return least;
 }
@@ -97,7 +119,7 @@ double unlikeInCell(const QImage& line, const QRect& cell, const QString& glyph,
     }
     const CellKey key{quintptr(fonts.constData()), cell.left(), cell.width(), glyph};
     if (const auto found = known.constFind(key); found != known.cend()) return *found;
-    return known[key] = unlike(GlyphComparison::inkIn(line, cell), glyph, fonts);
+    return known[key] = unlike(GlyphComparison::inkIn(line, cell), glyph, fonts, sharpOutlines(line, fonts));
 }
 
 }  // namespace
@@ -184,15 +206,30 @@ QList<QFont> fontsOf(const std::vector<LineSymbol>& symbols, const QImage& line)
         return simplified;
     }();
     const int em = GlyphComparison::inkHeight(line);
+    std::vector<GlyphComparison::Mark> marks(symbols.size());
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (!isIdeograph(symbols[i].text) || unsure(symbols, i)) continue;
+        marks[i] = GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, middleOf(symbols[i], em), em));
+    }
+    // Sharp text not drawn from a font's bitmaps is drawn from outlines: compared with them drawn sharp.
+    bool outlines = sharpLine(line);
+    for (size_t i = 0; i < symbols.size() && outlines; ++i) {
+        outlines =
+            marks[i].image.isNull() || GlyphComparison::drawnFromBitmaps(line, marks[i], symbols[i].text).isNull();
+    }
+    sharpOutlinesLine = outlines ? line.cacheKey() : 0;
     std::vector<double> unlikeness(size_t(fonts.size()), 0.0);
     bool compared = false;
     for (size_t i = 0; i < symbols.size(); ++i) {
         const LineSymbol& s = symbols[i];
-        if (!isIdeograph(s.text) || unsure(symbols, i)) continue;
-        const GlyphComparison::Mark mark =
-            GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, middleOf(s, em), em));
+        const GlyphComparison::Mark& mark = marks[i];
+        if (mark.image.isNull()) continue;
         std::vector<double> differences;
-        for (const QFont& font : fonts) differences.push_back(GlyphComparison::differenceNearSize(mark, s.text, font));
+        for (const QFont& font : fonts) {
+            double d = GlyphComparison::differenceNearSize(mark, s.text, font);
+            if (outlines) d = std::min(d, GlyphComparison::sharpDifference(mark, s.text, font));
+            differences.push_back(d);
+        }
         // A cell holding part of the mark or of its neighbours is unlike the glyph in every font.
         if (std::ranges::min(differences) >= fitsPoorly) continue;
         for (size_t f = 0; f < differences.size(); ++f) unlikeness[f] += differences[f];
@@ -240,8 +277,10 @@ std::pair<Fit, QChar> closestCommonCharacter(const QImage& line, int x, const QL
     const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, x, em));
     std::vector<std::pair<double, QChar>> ranked;
     for (const QFont& font : fonts) {
-        for (const QChar c : GlyphComparison::nearestGlyphs(mark, common, font, alike)) {
-            if (accepted(c)) ranked.emplace_back(unlike(mark, QString(c), {font}), c);
+        QString nearest = GlyphComparison::nearestGlyphs(mark, common, font, alike);
+        if (sharpOutlines(line, fonts)) nearest += GlyphComparison::nearestSharpGlyphs(mark, common, font, alike, em);
+        for (const QChar c : nearest) {
+            if (accepted(c)) ranked.emplace_back(unlike(mark, QString(c), {font}, sharpOutlines(line, fonts)), c);
         }
     }
     std::ranges::sort(ranked);

@@ -214,13 +214,17 @@ QList<int> strikeSizes(const QFont& font) {
     }());
 }
 
-// The glyph as the font's bitmap of that size draws it (Qt draws the bitmap where it draws the font
-// sharp), cut to its ink, kept.
-Mark fromStrike(const QString& glyph, const QFont& font, int pixelSize) {
+// The glyph drawn sharp at that size, cut to its ink, kept: from the font's bitmap of that size where
+// it has one (Qt draws the bitmap where it draws the font sharp), else from its outline.
+Mark fromStrike(const QString& glyph, const QFont& font, int pixelSize,
+                QFont::HintingPreference hinting = QFont::PreferDefaultHinting) {
     static QHash<QString, Mark> cache;
-    return kept(cache, font.family() + u'\n' + glyph + u'\n' + QString::number(pixelSize), [&] {
+    const QString key =
+        font.family() + u'\n' + glyph + u'\n' + QString::number(pixelSize) + u'\n' + QString::number(int(hinting));
+    return kept(cache, key, [&] {
         QFont sharp = font;
         sharp.setStyleStrategy(QFont::NoAntialias);
+        sharp.setHintingPreference(hinting);
         const QImage image = drawn(glyph, sharp, pixelSize);
         const QRect ink = inkBox(image);
         return ink.isEmpty() ? Mark{} : Mark{atSide(image.copy(ink)), ink};
@@ -242,13 +246,14 @@ double bitmapDifference(const Mark& mark, const QString& glyph, const QFont& fon
     return least;
 }
 
-QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyphs) {
-    if (mark.image.isNull()) return {};
-    // A bitmap is drawn in ink and ground alone: a mark with grey between them is anti-aliased.
+namespace {
+
+// Whether the ink in the rect is in ink and ground alone: anti-aliased ink has grey between them.
+bool sharpIn(const QImage& line, const QRect& rect) {
     int dark = 0, grey = 0;
-    for (int y = mark.ink.top(); y <= mark.ink.bottom(); ++y) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
         const uchar* row = line.constScanLine(y);
-        for (int x = mark.ink.left(); x <= mark.ink.right(); ++x) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
             if (row[x] < 64) {
                 ++dark;
             } else if (row[x] < 192) {
@@ -256,11 +261,39 @@ QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyp
             }
         }
     }
-    if (grey * 10 > dark) return {};
-    // The bitmap's own size, and its pixels: a bitmap's own marks fit it at 0.00; smooth text fits the
-    // same glyph's bitmap at 0.04 at best, and text drawn sharp from outlines (antialiasing off) fits
-    // a look-alike's bitmap of another width (0 and O, 1 and l) closely too.
-    constexpr double matches = 0.03;
+    return grey * 10 <= dark;
+}
+
+}  // namespace
+
+bool drawnSharp(const QImage& line) { return sharpIn(line, line.rect()); }
+
+double sharpDifference(const Mark& mark, const QString& glyph, const QFont& font) {
+    if (mark.image.isNull()) return 1.0;
+    const int large = largeInkSize(font.family() + u'\n' + glyph, glyph, font).height();
+    if (large == 0) return 1.0;
+    const int pixelSize = int(std::lround(double(mark.ink.height()) * largest / large));
+    double least = 1.0;
+    // Hinting rounds the glyph's height either way. Drawn as the desktop's settings hint it, and by the
+    // font's own instructions (full hinting), which at small sizes may drop a stroke altogether.
+    // A font with bitmaps for small sizes is drawn sharp from them (bitmapDifference).
+    if (!strikeSizes(font).isEmpty()) return least;
+    for (int size = std::max(6, pixelSize - 1); size <= pixelSize + 1; ++size) {
+        for (const QFont::HintingPreference hinting : {QFont::PreferDefaultHinting, QFont::PreferFullHinting}) {
+            const Mark sharp = fromStrike(glyph, font, size, hinting);
+            if (sharp.image.isNull() || std::abs(sharp.ink.height() - mark.ink.height()) > 1) continue;
+            least = std::min(least, unlikeness(mark.image, sharp.image));
+        }
+    }
+    return least;
+}
+
+QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyphs) {
+    // A bitmap is drawn in ink and ground alone.
+    if (mark.image.isNull() || !sharpIn(line, mark.ink)) return {};
+    // The bitmap's own size, and its pixels: text drawn sharp from outlines (antialiasing off) fits a
+    // look-alike's bitmap of another width (0 and O, 1 and l) closely too.
+    constexpr double matches = pixelForPixel;
     const auto drawnFrom = [&](QChar glyph, const QFont& font) {
         return std::ranges::any_of(strikeSizes(font), [&](int size) {
             const Mark strike = fromStrike(QString(glyph), font, size);
@@ -344,7 +377,7 @@ Shape shapeOf(const QRect& ink, const QSize& size, Darkness darkness) {
 
 // The glyphs' coarse shapes in the font, made once (large enough for every stroke to show) and
 // kept; lines read in parallel wait for the one making them.
-const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font) {
+const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font, int sharpPixelSize = 0) {
     struct Kept {
         std::once_flag made;
         std::vector<Shape> shapes;
@@ -352,13 +385,15 @@ const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font) {
     static std::mutex mutex;
     static QHash<QString, std::shared_ptr<Kept>> kept;
     QFont sized = font;
-    sized.setPixelSize(32);
-    // Coverage of each pixel, even where the font is set to be drawn sharp.
-    sized.setStyleStrategy(QFont::PreferAntialias);
+    sized.setPixelSize(sharpPixelSize > 0 ? sharpPixelSize : 32);
+    // Coverage of each pixel, even where the font is set to be drawn sharp; or drawn sharp.
+    sized.setStyleStrategy(sharpPixelSize > 0 ? QFont::NoAntialias : QFont::PreferAntialias);
+    // Drawn sharp, by the font's own instructions: the shapes furthest from the smooth ones.
+    if (sharpPixelSize > 0) sized.setHintingPreference(QFont::PreferFullHinting);
     std::shared_ptr<Kept> entry;
     {
         const std::scoped_lock lock(mutex);
-        auto& slot = kept[sized.key() + u'\n' + glyphs];
+        auto& slot = kept[sized.key() + u'\n' + QString::number(sharpPixelSize) + u'\n' + glyphs];
         if (!slot) slot = std::make_shared<Kept>();
         entry = slot;
     }
@@ -388,11 +423,12 @@ const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font) {
 
 }  // namespace
 
-QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count) {
+namespace {
+
+QString nearestOf(const Mark& mark, const QString& glyphs, const std::vector<Shape>& shapes, int count) {
     if (mark.image.isNull()) return {};
     const Shape shape = shapeOf(mark.image.rect(), mark.ink.size(),
                                 [&](int x, int y) { return 255 - int(mark.image.constScanLine(y)[x]); });
-    const std::vector<Shape>& shapes = shapesOf(glyphs, font);
     std::vector<std::pair<double, QChar>> ranked;
     ranked.reserve(shapes.size());
     for (size_t i = 0; i < shapes.size(); ++i) {
@@ -409,6 +445,23 @@ QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font
     QString nearest;
     for (auto it = ranked.begin(); it != top; ++it) nearest.append(it->second);
     return nearest;
+}
+
+}  // namespace
+
+QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count) {
+    return nearestOf(mark, glyphs, shapesOf(glyphs, font), count);
+}
+
+QString nearestSharpGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count, int em) {
+    // A glyph filling its square: its ink at the largest size gives the font's ink height a pixel.
+    const int full = largeInkSize(font.family() + QStringLiteral("\n国"), QStringLiteral("国"), font).height();
+    if (full == 0 || em <= 0) return {};
+    const int pixelSize = int(std::lround(double(em) * largest / full));
+    // A font with bitmaps for small sizes draws its glyphs from their own design, whose shapes the
+    // smooth ones keep.
+    if (pixelSize < 6 || !strikeSizes(font).isEmpty()) return {};
+    return nearestOf(mark, glyphs, shapesOf(glyphs, font, pixelSize), count);
 }
 
 double aspectOf(const QString& glyph, const QFont& font) {

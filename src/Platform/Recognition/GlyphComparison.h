@@ -17,6 +17,10 @@ namespace GlyphComparison {
 // Pixels darker than this are ink.
 constexpr int inkLevel = 160;
 
+// A mark drawn from the glyph the way the reference is drawn (a font's bitmap, or its outline drawn
+// sharp) fits it at 0.00; smooth text fits the same glyph's bitmap at 0.04 at best.
+constexpr double pixelForPixel = 0.03;
+
 struct Mark {
     QImage image;  // the ink brought to the compared size; null without ink
     QRect ink;     // in the line image
@@ -56,6 +60,16 @@ double difference(const Mark& mark, const QString& glyph, const QFont& font);
 // crisp, unlike its outlines); 1 where the font carries none.
 double bitmapDifference(const Mark& mark, const QString& glyph, const QFont& font);
 
+// Whether the line's text is drawn sharp (without anti-aliasing): its ink and ground with little grey
+// between them.
+bool drawnSharp(const QImage& line);
+
+// As `difference`, the glyph drawn sharp from the font at the pixel sizes that give it the mark's
+// height: text drawn sharp at small sizes breaks and merges strokes where the font's hinting puts them
+// on the pixels, unlike the smooth glyph (Zen Hei's 开 of 11 px drawn as two bars). 1 where no size
+// gives the mark's height.
+double sharpDifference(const Mark& mark, const QString& glyph, const QFont& font);
+
 // Of the glyphs, the one that a Chinese screen font's bitmaps draw as the mark, pixel for pixel; null
 // where none or several do (or the mark is anti-aliased). The engine misreads text drawn from them.
 QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyphs);
@@ -74,6 +88,10 @@ std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString
 // and proportions) is nearest the mark's, nearest first: a cheap first pass over many glyphs,
 // the few found then compared closely.
 QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count);
+
+// As `nearestGlyphs`, the glyphs drawn sharp at the pixel size that gives a full square's glyph the
+// line's ink height `em`: the shapes of text drawn sharp at small sizes, strokes lost and merged.
+QString nearestSharpGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count, int em);
 
 // Width over height of the glyph's ink in the font; 0 without ink.
 double aspectOf(const QString& glyph, const QFont& font);

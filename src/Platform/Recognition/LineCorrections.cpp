@@ -15,6 +15,7 @@
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadPercentSigns.h"
 #include "Platform/Recognition/Steps/ReadSeparateKeys.h"
+#include "Platform/Recognition/Steps/ReadSharpCharacters.h"
 #include "Platform/Recognition/Steps/ReadShortcutLetters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
 #include "Platform/Recognition/Steps/ReadTouchingKeys.h"
@@ -33,8 +34,8 @@ namespace {
 using namespace CorrectionSteps;
 
 // Whole characters first, while the boxes are the engine's: a lone square mark, the doubtful
-// characters (read again, then searched), the keys, the characters the model lacks, the ghosts and
-// the look-alikes no word holds. Then the marks built of dots, which the character steps may have
+// characters (read again, then searched), those of a line drawn sharp (matched pixel for pixel), the
+// keys, the characters the model lacks, the ghosts and the look-alikes no word holds. Then the marks built of dots, which the character steps may have
 // moved boxes off; then the repeat readings, which need the keys and dots in place; the end of the
 // line; and last the single letters and marks whose look-alike is told by the finished line around
 // them (a digit beside digits, the case among the line's heights).
@@ -42,6 +43,7 @@ constexpr Step order[] = {
     {"read square marks", readSquareMarks},
     {"settle doubtful characters", settleDoubtfulCharacters},
     {"search doubtful characters", searchDoubtfulCharacters},
+    {"read sharp characters", readSharpCharacters},
     {"read separate keys", readSeparateKeys},
     {"read touching keys", readTouchingKeys},
     {"settle shortcut keys", settleShortcutKeys},

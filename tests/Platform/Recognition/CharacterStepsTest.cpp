@@ -1,6 +1,7 @@
 #include "Platform/Recognition/Steps/DropGhostCharacters.h"
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
+#include "Platform/Recognition/Steps/ReadSharpCharacters.h"
 #include "Platform/Recognition/Steps/SearchDoubtfulCharacters.h"
 #include "Platform/Recognition/Steps/SettleByWords.h"
 #include "Platform/Recognition/Steps/SettleDoubtfulCharacters.h"
@@ -67,6 +68,22 @@ TEST(CharacterStepsTest, SearchDoubtfulCharactersAmongCommonOnes) {
                    {"剪 alone read as 前 (Micro Hei)", "剪", "前", "剪", microHei},
                    {"a sure reading", "常规设置", "常规设置", "常规设置", text},
                    {"用 read right, unsure", "用户", "用户", "用户", text, unsure},
+               });
+}
+
+TEST(CharacterStepsTest, ReadSharpCharactersMatchedPixelForPixel) {
+    // Drawn sharp by the font's own hinting, which drops strokes at 11 px.
+    const Style sharp{.pixelSize = 11,
+                      .chinese = QStringLiteral("WenQuanYi Zen Hei"),
+                      .smooth = false,
+                      .hinting = QFont::PreferFullHinting};
+    const Style smooth{.pixelSize = 11, .chinese = QStringLiteral("WenQuanYi Zen Hei")};
+    expectRows(CorrectionSteps::readSharpCharacters,
+               {
+                   {"闭 read as 问, sure of it", "关闭窗口", "关问窗口", "关闭窗口", sharp},
+                   {"档 read as 玛, sure of it", "对文档的修改", "对文玛的修改", "对文档的修改", sharp},
+                   {"read right", "关闭窗口", "关闭窗口", "关闭窗口", sharp},
+                   {"smooth text: no glyph matches pixel for pixel", "关闭窗口", "关问窗口", "关问窗口", smooth},
                });
 }
 

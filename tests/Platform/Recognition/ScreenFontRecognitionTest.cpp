@@ -393,10 +393,10 @@ INSTANTIATE_TEST_SUITE_P(ChineseFonts, EveryKindInFont, testing::ValuesIn(Screen
 // worst, Zen Hei's most of all.
 TEST_F(ScreenFontRecognitionTest, ReadsFreshTextsFromARendererNotTunedOn) {
     const QHash<QString, double> fontFloors{{QStringLiteral("noto"), 0.98},
-                                            {QStringLiteral("wqy-zenhei"), 0.90},
+                                            {QStringLiteral("wqy-zenhei"), 0.92},
                                             {QStringLiteral("wqy-microhei"), 0.97},
                                             {QStringLiteral("ar-pl-uming"), 0.95},
-                                            {QStringLiteral("ar-pl-ukai"), 0.93}};
+                                            {QStringLiteral("ar-pl-ukai"), 0.95}};
     for (const bool heldOut : {false, true}) {
         for (const ScreenFontFixtures::ChineseFont& font : ScreenFontFixtures::chineseFonts()) {
             double sum = 0;
@@ -411,7 +411,7 @@ TEST_F(ScreenFontRecognitionTest, ReadsFreshTextsFromARendererNotTunedOn) {
                 ASSERT_TRUE(fixture) << "python3-pil or a font of scripts/packages.txt is missing";
                 const QString text = read(fixture->image);
                 const double accuracy = TextFixtures::accuracy(text, fixture->expected);
-                const double smallAliased = font.name == u"wqy-zenhei" ? 0.62 : 0.8;
+                const double smallAliased = font.name == u"wqy-zenhei" ? 0.7 : 0.8;
                 const double imageFloor = pixelSize == 11 ? smallAliased : 0.88;
                 EXPECT_GE(accuracy, imageFloor)
                     << (heldOut ? "held out " : "tuned on ") << fixture->name.toStdString() << ":\n"

@@ -28,6 +28,7 @@ struct Style {
     QString latin = QStringLiteral("DejaVu Sans");
     QString chinese = QStringLiteral("Noto Sans CJK SC");
     bool smooth = true;
+    QFont::HintingPreference hinting = QFont::PreferDefaultHinting;
 };
 
 struct Drawn {
@@ -50,6 +51,7 @@ inline QFont fontOf(const QString& family, const Style& style) {
     QFont font(family);
     font.setPixelSize(style.pixelSize);
     font.setStyleStrategy(style.smooth ? QFont::PreferAntialias : QFont::NoAntialias);
+    font.setHintingPreference(style.hinting);
     return font;
 }
 
