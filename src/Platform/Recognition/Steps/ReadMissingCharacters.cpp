@@ -16,6 +16,10 @@ namespace {
 // Thresholds, each with the reason for its value.
 // As well as screens' characters fit their own glyphs.
 constexpr double fitsWell = 0.18;
+// A reading fitting this closely where the engine put it lies there: on every fixture the wider
+// search around such readings changed nothing (from 0.16 a Qt dialog's 篓 at 11–13 px stays
+// misread), and it was most of the step's time.
+constexpr double fitsInPlace = 0.1;
 
 using ChineseCharacters::bestFit;
 using ChineseCharacters::cellsAround;
@@ -35,11 +39,15 @@ void readMissingCharacters(std::vector<LineSymbol>& symbols, const LinePiece& pi
     const QString& missing = piece.missing;
     if (missing.isEmpty()) return;
     const int em = GlyphComparison::inkHeight(line);
-    // The engine's box may lie half a character off.
+    // The engine's box may lie half a character off: a reading fitting poorly in the cells holding
+    // its box is fitted again in those reaching half a character past it.
     std::vector<Fit> fits(symbols.size());
     for (size_t i = 0; i < symbols.size(); ++i) {
-        if (isIdeograph(symbols[i].text))
-            fits[i] = bestFit(line, cellsAround(middleOf(symbols[i], em), em, em / 2), symbols[i].text, fonts);
+        if (!isIdeograph(symbols[i].text)) continue;
+        const int x = middleOf(symbols[i], em);
+        fits[i] = bestFit(line, cellsAround(x, em), symbols[i].text, fonts);
+        if (fits[i].difference >= fitsInPlace)
+            fits[i] = bestFit(line, cellsAround(x, em, em / 2), symbols[i].text, fonts);
     }
     // Two readings fitting best on one mark: one of them was read from the ink beside it ("纸篓中"
     // read "纸中中"), the side with room for a character between the mark and the next one read;
