@@ -112,7 +112,10 @@ bool isSupportedImageFile(const QUrl& url) {
     return !extension.isEmpty() && supportedExtensions().contains(extension);
 }
 
-ScanResult scanDirectory(const QUrl& folder) {
+ScanResult scanDirectory(const QUrl& folder) { return scanDirectory(folder, {}, {}); }
+
+ScanResult scanDirectory(const QUrl& folder, const std::function<void(std::vector<BrowseFileItem>&)>& arrange,
+                         const std::function<void(const std::vector<BrowseFileItem>&)>& read) {
     ScanResult result;
     const QString folderPath = BrowseFolderURL::standardized(folder).toLocalFile();
     const int dirFd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -124,26 +127,49 @@ ScanResult scanDirectory(const QUrl& folder) {
         return result;
     }
     const QString prefix = folderPath == QLatin1String("/") ? folderPath : folderPath + u'/';
+    // One call per entry; links are followed, as a file manager shows their targets.
+    const auto stat = [&](const QString& name, struct statx& info) {
+        return ::statx(dirFd, QFile::encodeName(name).constData(), 0,
+                       STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) == 0;
+    };
     std::vector<QString> subfolderNames;
+    const auto addSubfolder = [&](const QString& name) {
+        if (!isPackageName(name)) subfolderNames.push_back(name);
+    };
+    // First every name (the folder read once); a picture's sizes and dates after, in the caller's order.
+    std::vector<BrowseFileItem> named;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QString name = QFile::decodeName(entry->d_name);
         if (name.startsWith(u'.')) continue;  // hidden, and "." and ".."
+        const QString extension = extensionOf(name);
+        const bool picture = !extension.isEmpty() && supportedExtensions().contains(extension);
+        if (entry->d_type == DT_DIR) {
+            addSubfolder(name);
+        } else if (picture && entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+            continue;  // a device, pipe or socket
+        } else if (picture) {
+            named.push_back(BrowseFileItem{QUrl::fromLocalFile(prefix + name), name, extension, 0, {}, {}});
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct statx info {};
+            if (stat(name, info) && S_ISDIR(info.stx_mode)) addSubfolder(name);
+        }
+    }
+    if (arrange) arrange(named);
+    result.images.reserve(named.size());
+    for (BrowseFileItem& item : named) {
         struct statx info {};
-        // One call per entry; links are followed, as a file manager shows their targets.
-        if (::statx(dirFd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0) continue;
+        if (!stat(item.name, info)) continue;
         if (S_ISDIR(info.stx_mode)) {
-            if (!isPackageName(name)) subfolderNames.push_back(name);
+            addSubfolder(item.name);
             continue;
         }
         if (!S_ISREG(info.stx_mode)) continue;
-        const QString extension = extensionOf(name);
-        if (extension.isEmpty() || !supportedExtensions().contains(extension)) continue;
-        const QDateTime modified = (info.stx_mask & STATX_MTIME) ? fromTimestamp(info.stx_mtime) : browseDistantPast();
+        item.modifiedDate = (info.stx_mask & STATX_MTIME) ? fromTimestamp(info.stx_mtime) : browseDistantPast();
         // Without a birth time (many file systems) the creation date is the modification date.
-        const QDateTime created = (info.stx_mask & STATX_BTIME) ? fromTimestamp(info.stx_btime) : modified;
-        const qint64 size = (info.stx_mask & STATX_SIZE) ? qint64(info.stx_size) : 0;
-        result.images.push_back(
-            BrowseFileItem{QUrl::fromLocalFile(prefix + name), name, extension, size, modified, created});
+        item.createdDate = (info.stx_mask & STATX_BTIME) ? fromTimestamp(info.stx_btime) : item.modifiedDate;
+        item.fileSize = (info.stx_mask & STATX_SIZE) ? qint64(info.stx_size) : 0;
+        result.images.push_back(std::move(item));
+        if (read) read(result.images);
     }
 
     const QCollator collator = finderCollator();

@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -60,13 +62,26 @@ void BrowseViewModel::openDirectory(const QUrl& url, const std::optional<QUrl>& 
 
     const std::optional<QUrl> target =
         enterViewerOn ? std::optional(BrowseFolderURL::standardized(*enterViewerOn)) : std::nullopt;
-    listFolder(folder, [this, target](FolderListing listing) {
+    // A new folder shows in the grid while it is read, so a picture opened meanwhile stays open.
+    const bool inBatches = differs && !target;
+    if (inBatches) showGridForNewFolder();
+    listFolder(folder, inBatches, [this, target, inBatches](FolderListing listing) {
         storeListing(std::move(listing), target, std::nullopt);
-        finishOpening(target);
+        finishOpening(target, !inBatches);
     });
 }
 
-void BrowseViewModel::finishOpening(const std::optional<QUrl>& target) {
+void BrowseViewModel::showGridForNewFolder() {
+    setDisplayMode(BrowseDisplayMode::grid);
+    setIsSidebarVisibleInViewer(false);
+    setViewerFullSize(std::nullopt);
+    setViewerImage(std::nullopt);
+    setViewerAnimatedImage(nullptr);
+    setViewerQuarterTurns(0);
+    setViewerSelectionRect(std::nullopt);
+}
+
+void BrowseViewModel::finishOpening(const std::optional<QUrl>& target, bool showGrid) {
     if (target) {
         const auto found = std::find_if(filteredItems_.begin(), filteredItems_.end(),
                                         [&](const BrowseFileItem& item) { return item.url == *target; });
@@ -80,30 +95,53 @@ void BrowseViewModel::finishOpening(const std::optional<QUrl>& target) {
             return;
         }
     }
-    setDisplayMode(BrowseDisplayMode::grid);
-    setIsSidebarVisibleInViewer(false);
-    setViewerFullSize(std::nullopt);
-    setViewerImage(std::nullopt);
-    setViewerAnimatedImage(nullptr);
-    setViewerQuarterTurns(0);
-    setViewerSelectionRect(std::nullopt);
+    if (showGrid) showGridForNewFolder();
     if (isShowingInfoHUD_) refreshMetadataForFocusedItem();
     startWatchingCurrentDirectory();
 }
 
-void BrowseViewModel::listFolder(const QUrl& folder, std::function<void(FolderListing)> then) {
+struct BrowseViewModel::ListingBatches {
+    std::mutex mutex;
+    BrowseItems images;
+    BrowseItems filtered;
+    bool asked = false;  // the main thread has been asked to take them
+};
+
+void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::function<void(FolderListing)> then) {
     // The newest listing wins: an older one, or a sort of the old list, lands nowhere.
     Tasks::cancel(tasks_->folderListing);
     Tasks::cancel(tasks_->sorting);
     setIsSortingItems(false);
-    tasks_->folderListing = Tasks::fresh();
+    const BrowseTaskFlag flag = Tasks::fresh();
+    tasks_->folderListing = flag;
     setIsListingFolder(true);
+    // Read in name order, the pictures come in their final order: each batch is appended. Other
+    // orders need every file's dates or size first.
+    const bool batched = inBatches && sortField_ == BrowseSortField::name;
     Tasks::run(
-        this, tasks_->listing, tasks_->folderListing,
-        [folder, query = searchQuery_, field = sortField_, order = sortOrder_] {
-        BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(folder);
+        this, tasks_->listing, flag,
+        [this, folder, batched, flag, batches = std::make_shared<ListingBatches>(), query = searchQuery_,
+         field = sortField_, order = sortOrder_] {
+        BrowseEngine::ScanResult scan;
+        if (batched) {
+            std::size_t handed = 0;
+            std::size_t next = firstListingBatch;
+            scan = BrowseEngine::scanDirectory(
+                folder, [&](BrowseItems& named) { named = BrowseEngine::sortItems(std::move(named), field, order); },
+                [&](const BrowseItems& read) {
+                if (read.size() < next || flag->load()) return;
+                postListingBatch(batches, flag, BrowseItems(read.begin() + qsizetype(handed), read.end()),
+                                 {query, field, order});
+                handed = read.size();
+                next = handed * listingBatchGrowth;
+                });
+        } else {
+            scan = BrowseEngine::scanDirectory(folder);
+        }
         FolderListing listing{{}, std::move(scan.subfolders), {}, {}, query, field, order};
-        listing.filtered = BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
+        listing.filtered = batched
+                               ? BrowseEngine::filterItems(scan.images, query)
+                               : BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
         listing.filteredIndex = indexByURL(listing.filtered);
         listing.images = std::move(scan.images);
         return listing;
@@ -114,6 +152,52 @@ void BrowseViewModel::listFolder(const QUrl& folder, std::function<void(FolderLi
         setIsListingFolder(false);
         if (std::exchange(refreshAfterListing_, false)) refreshCurrentDirectory();
     });
+}
+
+void BrowseViewModel::postListingBatch(const std::shared_ptr<ListingBatches>& batches, const BrowseTaskFlag& flag,
+                                       BrowseItems images, const ListingOrder& listed) {
+    BrowseItems filtered = BrowseEngine::filterItems(images, listed.query);
+    const std::scoped_lock lock(batches->mutex);
+    std::ranges::move(images, std::back_inserter(batches->images));
+    std::ranges::move(filtered, std::back_inserter(batches->filtered));
+    if (std::exchange(batches->asked, true)) return;
+    // Dropped when the state is gone; the listing's pool is waited for before that.
+    QMetaObject::invokeMethod(
+        this,
+        [this, batches, flag, listed] {
+        BrowseItems images;
+        BrowseItems filtered;
+        {
+            const std::scoped_lock lock(batches->mutex);
+            images = std::exchange(batches->images, {});
+            filtered = std::exchange(batches->filtered, {});
+            batches->asked = false;
+        }
+        if (!flag->load()) appendListingBatch(std::move(images), std::move(filtered), listed);
+        },
+        Qt::QueuedConnection);
+}
+
+void BrowseViewModel::appendListingBatch(BrowseItems images, BrowseItems filtered, const ListingOrder& listed) {
+    if (listed.query != searchQuery_ || listed.field != sortField_ || listed.order != sortOrder_) return;
+    std::ranges::move(images, std::back_inserter(allItems_));
+    notify(Field::allItems);
+    if (filtered.empty()) return;
+    // The index grows with the list instead of being made again.
+    std::optional<QHash<QUrl, int>> index = std::move(filteredIndex_);
+    const std::size_t from = filteredItems_.size();
+    std::ranges::move(filtered, std::back_inserter(filteredItems_));
+    forgetDerived(Field::filteredItems);
+    if (index) {
+        for (std::size_t i = from; i < filteredItems_.size(); ++i) index->insert(filteredItems_[i].url, int(i));
+        filteredIndex_ = std::move(index);
+    }
+    notify(Field::filteredItems);
+    if (!focusedURL_) {
+        const QUrl first = filteredItems_.front().url;
+        setFocusedURL(first);
+        seedSelection(first);
+    }
 }
 
 void BrowseViewModel::storeListing(FolderListing listing, const std::optional<QUrl>& preferredFocusURL,
@@ -190,7 +274,8 @@ void BrowseViewModel::refreshCurrentDirectory() {
         refreshAfterListing_ = true;
         return;
     }
-    listFolder(*currentDirectoryURL_, [this](FolderListing listing) { storeRefreshedListing(std::move(listing)); });
+    listFolder(*currentDirectoryURL_, false,
+               [this](FolderListing listing) { storeRefreshedListing(std::move(listing)); });
 }
 
 void BrowseViewModel::storeRefreshedListing(FolderListing listing) {
