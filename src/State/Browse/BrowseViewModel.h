@@ -331,6 +331,9 @@ private:
         QString query;
         BrowseSortField field;
         BrowseSortOrder order;
+        // Read in batches: how many images they brought, and the filtered ones after those.
+        std::size_t handed = 0;
+        BrowseItems filteredTail;
     };
     // In batches (a new folder sorted by name): the pictures are read in their sorted order and
     // appended as they come, the first few at once.

@@ -123,8 +123,8 @@ void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::functi
         [this, folder, batched, flag, batches = std::make_shared<ListingBatches>(), query = searchQuery_,
          field = sortField_, order = sortOrder_] {
         BrowseEngine::ScanResult scan;
+        std::size_t handed = 0;
         if (batched) {
-            std::size_t handed = 0;
             std::size_t next = firstListingBatch;
             scan = BrowseEngine::scanDirectory(
                 folder, [&](BrowseItems& named) { named = BrowseEngine::sortItems(std::move(named), field, order); },
@@ -138,11 +138,17 @@ void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::functi
         } else {
             scan = BrowseEngine::scanDirectory(folder);
         }
-        FolderListing listing{{}, std::move(scan.subfolders), {}, {}, query, field, order};
-        listing.filtered = batched
-                               ? BrowseEngine::filterItems(scan.images, query)
-                               : BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
-        listing.filteredIndex = indexByURL(listing.filtered);
+        FolderListing listing{{}, std::move(scan.subfolders), {}, {}, query, field, order, 0, {}};
+        if (batched) {
+            // Read in its final order already; what the batches did not bring is added after them.
+            listing.filtered = BrowseEngine::filterItems(scan.images, query);
+            listing.handed = handed;
+            listing.filteredTail = BrowseEngine::filterItems(
+                BrowseItems(scan.images.begin() + qsizetype(handed), scan.images.end()), query);
+        } else {
+            listing.filtered = BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
+            listing.filteredIndex = indexByURL(listing.filtered);
+        }
         listing.images = std::move(scan.images);
         return listing;
         },
@@ -203,6 +209,15 @@ void BrowseViewModel::appendListingBatch(BrowseItems images, BrowseItems filtere
 void BrowseViewModel::storeListing(FolderListing listing, const std::optional<QUrl>& preferredFocusURL,
                                    const std::optional<QSet<QUrl>>& preservedSelection) {
     const bool current = listing.query == searchQuery_ && listing.field == sortField_ && listing.order == sortOrder_;
+    if (current && listing.handed > 0 && allItems_.size() == listing.handed) {
+        // Every batch landed: only the rest is added, without comparing or copying the lists again.
+        setSubfolders(std::move(listing.subfolders));
+        BrowseItems rest(std::make_move_iterator(listing.images.begin() + qsizetype(listing.handed)),
+                         std::make_move_iterator(listing.images.end()));
+        appendListingBatch(std::move(rest), std::move(listing.filteredTail),
+                           {listing.query, listing.field, listing.order});
+        return;
+    }
     setAllItems(std::move(listing.images));
     setSubfolders(std::move(listing.subfolders));
     if (current) {
