@@ -192,12 +192,10 @@ std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseS
     std::vector<NameKey> names;
     names.reserve(items.size());
     for (const BrowseFileItem& item : items) names.emplace_back(item.name, collator);
-    std::vector<QString> paths;
-    if (field == BrowseSortField::name) {
-        paths.reserve(items.size());
-        for (const BrowseFileItem& item : items)
-            paths.push_back(item.url.toLocalFile().normalized(QString::NormalizationForm_C));
-    }
+    // Names that sort alike are told apart by their paths: made only then, as that is rare.
+    const auto path = [&](std::size_t index) {
+        return items[index].url.toLocalFile().normalized(QString::NormalizationForm_C);
+    };
 
     // Ascending "a before b": -1 before, 1 after, 0 equal.
     const auto compare = [&](std::size_t a, std::size_t b) -> int {
@@ -206,7 +204,7 @@ std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseS
         const int nameOrder = byName < 0 ? -1 : (byName > 0 ? 1 : 0);
         int primary = 0;
         switch (field) {
-        case BrowseSortField::name: return nameOrder != 0 ? nameOrder : sign(paths[a], paths[b]);
+        case BrowseSortField::name: return nameOrder != 0 ? nameOrder : sign(path(a), path(b));
         case BrowseSortField::modifiedDate: primary = sign(items[a].modifiedDate, items[b].modifiedDate); break;
         case BrowseSortField::createdDate: primary = sign(items[a].createdDate, items[b].createdDate); break;
         case BrowseSortField::fileSize: primary = sign(items[a].fileSize, items[b].fileSize); break;

@@ -347,10 +347,12 @@ private:
     };
     // From the listing's thread: the batch joins those the main thread has not taken yet.
     void postListingBatch(const std::shared_ptr<ListingBatches>& batches, const BrowseTaskFlag& flag,
-                          BrowseItems images, const ListingOrder& listed);
+                          BrowseItems images, const ListingOrder& listed, QHash<QUrl, int>& index);
     // A batch of a new folder's pictures, in their final order, added after those shown; dropped
     // when the query or order changed meanwhile (the whole listing sorts anew when it lands).
-    void appendListingBatch(BrowseItems images, BrowseItems filtered, const ListingOrder& listed);
+    // `index`: of every filtered picture up to this batch, used when it matches.
+    void appendListingBatch(BrowseItems images, BrowseItems filtered, const ListingOrder& listed,
+                            QHash<QUrl, int> index);
     void showGridForNewFolder();
     // The listed files and folders stored, and their filtered order (made again when the query or
     // order changed while listing).

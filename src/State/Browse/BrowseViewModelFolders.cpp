@@ -100,11 +100,19 @@ void BrowseViewModel::finishOpening(const std::optional<QUrl>& target, bool show
     startWatchingCurrentDirectory();
 }
 
+namespace {
+// The filtered pictures' places, after those already in the index.
+void addToIndex(QHash<QUrl, int>& index, const BrowseItems& filtered) {
+    for (const BrowseFileItem& item : filtered) index.insert(item.url, int(index.size()));
+}
+}  // namespace
+
 struct BrowseViewModel::ListingBatches {
     std::mutex mutex;
     BrowseItems images;
     BrowseItems filtered;
-    bool asked = false;  // the main thread has been asked to take them
+    QHash<QUrl, int> index;  // of every filtered picture handed so far, made on the listing's thread
+    bool asked = false;      // the main thread has been asked to take them
 };
 
 void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::function<void(FolderListing)> then) {
@@ -124,6 +132,7 @@ void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::functi
          field = sortField_, order = sortOrder_] {
         BrowseEngine::ScanResult scan;
         std::size_t handed = 0;
+        QHash<QUrl, int> index;
         if (batched) {
             std::size_t next = firstListingBatch;
             scan = BrowseEngine::scanDirectory(
@@ -131,7 +140,7 @@ void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::functi
                 [&](const BrowseItems& read) {
                 if (read.size() < next || flag->load()) return;
                 postListingBatch(batches, flag, BrowseItems(read.begin() + qsizetype(handed), read.end()),
-                                 {query, field, order});
+                                 {query, field, order}, index);
                 handed = read.size();
                 next = handed * listingBatchGrowth;
                 });
@@ -145,6 +154,8 @@ void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::functi
             listing.handed = handed;
             listing.filteredTail = BrowseEngine::filterItems(
                 BrowseItems(scan.images.begin() + qsizetype(handed), scan.images.end()), query);
+            addToIndex(index, listing.filteredTail);
+            listing.filteredIndex = std::move(index);
         } else {
             listing.filtered = BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
             listing.filteredIndex = indexByURL(listing.filtered);
@@ -161,11 +172,13 @@ void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::functi
 }
 
 void BrowseViewModel::postListingBatch(const std::shared_ptr<ListingBatches>& batches, const BrowseTaskFlag& flag,
-                                       BrowseItems images, const ListingOrder& listed) {
+                                       BrowseItems images, const ListingOrder& listed, QHash<QUrl, int>& index) {
     BrowseItems filtered = BrowseEngine::filterItems(images, listed.query);
+    addToIndex(index, filtered);
     const std::scoped_lock lock(batches->mutex);
     std::ranges::move(images, std::back_inserter(batches->images));
     std::ranges::move(filtered, std::back_inserter(batches->filtered));
+    batches->index = index;  // shared; the next insert here copies it, off the main thread
     if (std::exchange(batches->asked, true)) return;
     // Dropped when the state is gone; the listing's pool is waited for before that.
     QMetaObject::invokeMethod(
@@ -173,29 +186,32 @@ void BrowseViewModel::postListingBatch(const std::shared_ptr<ListingBatches>& ba
         [this, batches, flag, listed] {
         BrowseItems images;
         BrowseItems filtered;
+        QHash<QUrl, int> index;
         {
             const std::scoped_lock lock(batches->mutex);
             images = std::exchange(batches->images, {});
             filtered = std::exchange(batches->filtered, {});
+            index = std::exchange(batches->index, {});
             batches->asked = false;
         }
-        if (!flag->load()) appendListingBatch(std::move(images), std::move(filtered), listed);
+        if (!flag->load()) appendListingBatch(std::move(images), std::move(filtered), listed, std::move(index));
         },
         Qt::QueuedConnection);
 }
 
-void BrowseViewModel::appendListingBatch(BrowseItems images, BrowseItems filtered, const ListingOrder& listed) {
+void BrowseViewModel::appendListingBatch(BrowseItems images, BrowseItems filtered, const ListingOrder& listed,
+                                         QHash<QUrl, int> index) {
     if (listed.query != searchQuery_ || listed.field != sortField_ || listed.order != sortOrder_) return;
+    allItems_.reserve(allItems_.size() + images.size());
     std::ranges::move(images, std::back_inserter(allItems_));
     notify(Field::allItems);
     if (filtered.empty()) return;
-    // The index grows with the list instead of being made again.
-    std::optional<QHash<QUrl, int>> index = std::move(filteredIndex_);
-    const std::size_t from = filteredItems_.size();
+    filteredItems_.reserve(filteredItems_.size() + filtered.size());
     std::ranges::move(filtered, std::back_inserter(filteredItems_));
     forgetDerived(Field::filteredItems);
-    if (index) {
-        for (std::size_t i = from; i < filteredItems_.size(); ++i) index->insert(filteredItems_[i].url, int(i));
+    // The index made on the listing's thread fits when it holds these very pictures at these places.
+    const int last = int(filteredItems_.size()) - 1;
+    if (index.size() == qsizetype(filteredItems_.size()) && index.value(filteredItems_.back().url, -1) == last) {
         filteredIndex_ = std::move(index);
     }
     notify(Field::filteredItems);
@@ -215,7 +231,7 @@ void BrowseViewModel::storeListing(FolderListing listing, const std::optional<QU
         BrowseItems rest(std::make_move_iterator(listing.images.begin() + qsizetype(listing.handed)),
                          std::make_move_iterator(listing.images.end()));
         appendListingBatch(std::move(rest), std::move(listing.filteredTail),
-                           {listing.query, listing.field, listing.order});
+                           {listing.query, listing.field, listing.order}, std::move(listing.filteredIndex));
         return;
     }
     setAllItems(std::move(listing.images));
