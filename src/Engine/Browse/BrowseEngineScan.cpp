@@ -45,24 +45,24 @@ QCollator finderCollator() {
 struct NameKey {
     struct Run {
         bool digits;
-        QString text;  // digits without leading zeros
+        QString text;  // digits without leading zeros (empty for other runs)
         std::optional<QCollatorSortKey> key;
     };
     std::vector<Run> runs;
 
     NameKey(const QString& name, const QCollator& collator) {
+        // Few allocations: keys are made for a whole folder at once, and growing the heap costs.
+        runs.reserve(4);
         qsizetype at = 0;
         while (at < name.size()) {
             const bool digits = name[at].isDigit();
             qsizetype end = at;
             while (end < name.size() && name[end].isDigit() == digits) ++end;
-            QString text = name.mid(at, end - at);
             if (digits) {
-                qsizetype zeros = 0;
-                while (zeros + 1 < text.size() && text[zeros] == u'0') ++zeros;
-                runs.push_back({true, text.mid(zeros), std::nullopt});
+                while (at + 1 < end && name[at] == u'0') ++at;
+                runs.push_back({true, name.mid(at, end - at), std::nullopt});
             } else {
-                runs.push_back({false, text, collator.sortKey(text.toCaseFolded())});
+                runs.push_back({false, {}, collator.sortKey(name.mid(at, end - at).toCaseFolded())});
             }
             at = end;
         }
