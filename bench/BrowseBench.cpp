@@ -26,6 +26,8 @@
 //                          pages still in memory after the eviction (mincore).
 //   OpenFolder5000         BrowseViewModel::openDirectory on 5,000 files (4,000 JPEG, 1,000 PNG) until
 //                          the filtered list is ready: scan (one statx each), sort, filter, watcher set up.
+//                          Counter first_items_ms (median): until the first pictures are on the state,
+//                          the first batch of a folder read in name order.
 //   FilterKeystroke        one more letter typed into the filter of those 5,000 files, through the state.
 //   Metadata               BrowseEngine::readMetadata of a 12-MP JPEG (header, EXIF, ICC).
 //   NextPicture            from navigateByOffset(+1) in the viewer to the picture on the state (not
@@ -58,7 +60,10 @@
 //   StageStepFromFiles     the viewer's own step between two 24-MP JPEG files on that stage, fitted: the
 //                          key's navigation on the state (the neighbour's screen-size copy, 2560 pixels long,
 //                          is in the viewer cache from the preload, as after a pause), the event loop and
-//                          the stage's paint. Counters median_ms, max_ms.
+//                          the stage's paint. Counters median_ms, max_ms; the interface thread's own CPU
+//                          time (median_cpu_ms, max_cpu_ms) and its time blocked, neither running nor
+//                          waiting for a core (max_blocked_ms; the slowest step's split in worst_*);
+//                          prepared_copies: steps drawn from a display copy made ahead off the thread.
 //   ZoomFrame              the same picture and stage, zoomed back and forth between 30 % and 60 % in
 //                          steps of 2 %, one frame (relayout and paint through the event loop) per step.
 //                          Counter display_copies: copies of the picture made during the timed frames
@@ -393,11 +398,19 @@ BENCHMARK(BM_FirstScreen5000)
 void BM_OpenFolder5000(benchmark::State& state) {
     BenchFixtures::offscreenApplication();
     const QUrl folder = QUrl::fromLocalFile(bigFolder());
+    std::vector<double> firstItems;
     for (auto _ : state) {
         BrowseViewModel vm{BrowseEnvironment{}};
-        openListed(vm, folder);
+        QElapsedTimer clock;
+        clock.start();
+        vm.openDirectory(folder, std::nullopt, false);
+        waitFor([&] { return !vm.filteredItems().empty() || !vm.isListingFolder(); }, 60000);
+        firstItems.push_back(clock.nsecsElapsed() / 1e6);
+        waitFor([&] { return !vm.isListingFolder() && !vm.isSortingItems(); });
         if (vm.filteredItems().size() != 5000) state.SkipWithError("not all files listed");
     }
+    std::sort(firstItems.begin(), firstItems.end());
+    state.counters["first_items_ms"] = firstItems[firstItems.size() / 2];
 }
 BENCHMARK(BM_OpenFolder5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -668,6 +681,15 @@ double threadCpuMs() {
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
+// How long this thread has waited for a core, ready to run (the scheduler's own count): the load's
+// share of a step's wall time.
+double threadRunQueueMs() {
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return fields.size() >= 2 ? fields[1].toDouble() / 1e6 : 0;
+}
+
 // Two 24-MP JPEGs in a folder of their own.
 const QString& stepFolder() {
     static const QString path = [] {
@@ -699,14 +721,19 @@ void BM_StageStepFromFiles(benchmark::State& state) {
     };
     if (!waitFor(bothCached)) return state.SkipWithError("the pictures did not decode");
     QApplication::processEvents();
+    QThread::msleep(100);  // a pause before the first key press, as between the others
+    QApplication::processEvents();
     stage.imageView()->repaint();
     std::vector<double> steps;
-    double phases[3] = {};    // the longest navigation, event handling and paint
-    std::vector<double> cpu;  // the interface thread's own CPU time per step
+    double phases[3] = {};      // the longest navigation, event handling and paint
+    std::vector<double> cpu;    // the interface thread's own CPU time per step
+    std::vector<double> waits;  // its wall time neither running nor waiting for a core: blocked
+    const int preparedBefore = stage.imageView()->preparedCopiesUsed();
     QElapsedTimer clock;
     int offset = 1;
     for (auto _ : state) {
         const double cpuBefore = threadCpuMs();
+        const double queuedBefore = threadRunQueueMs();
         clock.start();
         vm.navigateByOffset(offset, false);
         const double navigated = clock.nsecsElapsed() / 1e6;
@@ -718,23 +745,30 @@ void BM_StageStepFromFiles(benchmark::State& state) {
         phases[1] = std::max(phases[1], handled - navigated);
         phases[2] = std::max(phases[2], steps.back() - handled);
         cpu.push_back(threadCpuMs() - cpuBefore);
+        waits.push_back(steps.back() - cpu.back() - (threadRunQueueMs() - queuedBefore));
         offset = -offset;
         state.PauseTiming();
         QThread::msleep(100);  // what lands off the interface thread lands, as between two key presses
         QApplication::processEvents();
         state.ResumeTiming();
     }
+    // The slowest step's own split: running, waiting for a core, blocked.
+    const auto worst = std::size_t(std::ranges::max_element(steps) - steps.begin());
+    state.counters["worst_cpu_ms"] = cpu[worst];
+    state.counters["worst_blocked_ms"] = waits[worst];
     std::sort(steps.begin(), steps.end());
     state.counters["median_ms"] = steps[steps.size() / 2];
     state.counters["max_ms"] = steps.back();
     std::sort(cpu.begin(), cpu.end());
     state.counters["median_cpu_ms"] = cpu[cpu.size() / 2];
     state.counters["max_cpu_ms"] = cpu.back();
+    state.counters["max_blocked_ms"] = *std::ranges::max_element(waits);
     state.counters["max_state_ms"] = phases[0];
     state.counters["max_events_ms"] = phases[1];
     state.counters["max_paint_ms"] = phases[2];
     state.counters["copy_edge"] =
         vm.viewerImage() ? std::max(vm.viewerImage()->width(), vm.viewerImage()->height()) : 0;
+    state.counters["prepared_copies"] = stage.imageView()->preparedCopiesUsed() - preparedBefore;
 }
 BENCHMARK(BM_StageStepFromFiles)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <expected>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct ScanResult {
     std::vector<BrowseSubfolderItem> subfolders;  // sorted by name, Finder-like
 };
 ScanResult scanDirectory(const QUrl& folder);
+// The same scan for a long folder shown while it is read: every name first (one read of the
+// folder), then `arrange` orders those pictures (named only: no size or dates yet), then each is
+// read in that order and `read` is told the pictures read so far after each one. The images come
+// back in the arranged order.
+ScanResult scanDirectory(const QUrl& folder, const std::function<void(std::vector<BrowseFileItem>&)>& arrange,
+                         const std::function<void(const std::vector<BrowseFileItem>&)>& read);
 
 // Finder-like: case-insensitive, digit runs by value. Stable.
 std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseSortField field, BrowseSortOrder order);

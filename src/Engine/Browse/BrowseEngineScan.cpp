@@ -45,24 +45,24 @@ QCollator finderCollator() {
 struct NameKey {
     struct Run {
         bool digits;
-        QString text;  // digits without leading zeros
+        QString text;  // digits without leading zeros (empty for other runs)
         std::optional<QCollatorSortKey> key;
     };
     std::vector<Run> runs;
 
     NameKey(const QString& name, const QCollator& collator) {
+        // Few allocations: keys are made for a whole folder at once, and growing the heap costs.
+        runs.reserve(4);
         qsizetype at = 0;
         while (at < name.size()) {
             const bool digits = name[at].isDigit();
             qsizetype end = at;
             while (end < name.size() && name[end].isDigit() == digits) ++end;
-            QString text = name.mid(at, end - at);
             if (digits) {
-                qsizetype zeros = 0;
-                while (zeros + 1 < text.size() && text[zeros] == u'0') ++zeros;
-                runs.push_back({true, text.mid(zeros), std::nullopt});
+                while (at + 1 < end && name[at] == u'0') ++at;
+                runs.push_back({true, name.mid(at, end - at), std::nullopt});
             } else {
-                runs.push_back({false, text, collator.sortKey(text.toCaseFolded())});
+                runs.push_back({false, {}, collator.sortKey(name.mid(at, end - at).toCaseFolded())});
             }
             at = end;
         }
@@ -112,7 +112,10 @@ bool isSupportedImageFile(const QUrl& url) {
     return !extension.isEmpty() && supportedExtensions().contains(extension);
 }
 
-ScanResult scanDirectory(const QUrl& folder) {
+ScanResult scanDirectory(const QUrl& folder) { return scanDirectory(folder, {}, {}); }
+
+ScanResult scanDirectory(const QUrl& folder, const std::function<void(std::vector<BrowseFileItem>&)>& arrange,
+                         const std::function<void(const std::vector<BrowseFileItem>&)>& read) {
     ScanResult result;
     const QString folderPath = BrowseFolderURL::standardized(folder).toLocalFile();
     const int dirFd = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -124,26 +127,49 @@ ScanResult scanDirectory(const QUrl& folder) {
         return result;
     }
     const QString prefix = folderPath == QLatin1String("/") ? folderPath : folderPath + u'/';
+    // One call per entry; links are followed, as a file manager shows their targets.
+    const auto stat = [&](const QString& name, struct statx& info) {
+        return ::statx(dirFd, QFile::encodeName(name).constData(), 0,
+                       STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) == 0;
+    };
     std::vector<QString> subfolderNames;
+    const auto addSubfolder = [&](const QString& name) {
+        if (!isPackageName(name)) subfolderNames.push_back(name);
+    };
+    // First every name (the folder read once); a picture's sizes and dates after, in the caller's order.
+    std::vector<BrowseFileItem> named;
     while (const dirent* entry = ::readdir(dir.get())) {
         const QString name = QFile::decodeName(entry->d_name);
         if (name.startsWith(u'.')) continue;  // hidden, and "." and ".."
+        const QString extension = extensionOf(name);
+        const bool picture = !extension.isEmpty() && supportedExtensions().contains(extension);
+        if (entry->d_type == DT_DIR) {
+            addSubfolder(name);
+        } else if (picture && entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN) {
+            continue;  // a device, pipe or socket
+        } else if (picture) {
+            named.push_back(BrowseFileItem{QUrl::fromLocalFile(prefix + name), name, extension, 0, {}, {}});
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct statx info {};
+            if (stat(name, info) && S_ISDIR(info.stx_mode)) addSubfolder(name);
+        }
+    }
+    if (arrange) arrange(named);
+    result.images.reserve(named.size());
+    for (BrowseFileItem& item : named) {
         struct statx info {};
-        // One call per entry; links are followed, as a file manager shows their targets.
-        if (::statx(dirFd, entry->d_name, 0, STATX_TYPE | STATX_SIZE | STATX_MTIME | STATX_BTIME, &info) != 0) continue;
+        if (!stat(item.name, info)) continue;
         if (S_ISDIR(info.stx_mode)) {
-            if (!isPackageName(name)) subfolderNames.push_back(name);
+            addSubfolder(item.name);
             continue;
         }
         if (!S_ISREG(info.stx_mode)) continue;
-        const QString extension = extensionOf(name);
-        if (extension.isEmpty() || !supportedExtensions().contains(extension)) continue;
-        const QDateTime modified = (info.stx_mask & STATX_MTIME) ? fromTimestamp(info.stx_mtime) : browseDistantPast();
+        item.modifiedDate = (info.stx_mask & STATX_MTIME) ? fromTimestamp(info.stx_mtime) : browseDistantPast();
         // Without a birth time (many file systems) the creation date is the modification date.
-        const QDateTime created = (info.stx_mask & STATX_BTIME) ? fromTimestamp(info.stx_btime) : modified;
-        const qint64 size = (info.stx_mask & STATX_SIZE) ? qint64(info.stx_size) : 0;
-        result.images.push_back(
-            BrowseFileItem{QUrl::fromLocalFile(prefix + name), name, extension, size, modified, created});
+        item.createdDate = (info.stx_mask & STATX_BTIME) ? fromTimestamp(info.stx_btime) : item.modifiedDate;
+        item.fileSize = (info.stx_mask & STATX_SIZE) ? qint64(info.stx_size) : 0;
+        result.images.push_back(std::move(item));
+        if (read) read(result.images);
     }
 
     const QCollator collator = finderCollator();
@@ -166,12 +192,10 @@ std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseS
     std::vector<NameKey> names;
     names.reserve(items.size());
     for (const BrowseFileItem& item : items) names.emplace_back(item.name, collator);
-    std::vector<QString> paths;
-    if (field == BrowseSortField::name) {
-        paths.reserve(items.size());
-        for (const BrowseFileItem& item : items)
-            paths.push_back(item.url.toLocalFile().normalized(QString::NormalizationForm_C));
-    }
+    // Names that sort alike are told apart by their paths: made only then, as that is rare.
+    const auto path = [&](std::size_t index) {
+        return items[index].url.toLocalFile().normalized(QString::NormalizationForm_C);
+    };
 
     // Ascending "a before b": -1 before, 1 after, 0 equal.
     const auto compare = [&](std::size_t a, std::size_t b) -> int {
@@ -180,7 +204,7 @@ std::vector<BrowseFileItem> sortItems(std::vector<BrowseFileItem> items, BrowseS
         const int nameOrder = byName < 0 ? -1 : (byName > 0 ? 1 : 0);
         int primary = 0;
         switch (field) {
-        case BrowseSortField::name: return nameOrder != 0 ? nameOrder : sign(paths[a], paths[b]);
+        case BrowseSortField::name: return nameOrder != 0 ? nameOrder : sign(path(a), path(b));
         case BrowseSortField::modifiedDate: primary = sign(items[a].modifiedDate, items[b].modifiedDate); break;
         case BrowseSortField::createdDate: primary = sign(items[a].createdDate, items[b].createdDate); break;
         case BrowseSortField::fileSize: primary = sign(items[a].fileSize, items[b].fileSize); break;

@@ -134,6 +134,10 @@ public:
     static constexpr int maxGifFrames = 240;
     // Lists up to this long are filtered and sorted at once; longer ones off the main thread.
     static constexpr std::size_t sortedAtOnceLimit = 2000;
+    // A new folder's first batch (a screen of tiles and more); each later one four times the
+    // pictures before it.
+    static constexpr std::size_t firstListingBatch = 240;
+    static constexpr std::size_t listingBatchGrowth = 4;
 
     explicit BrowseViewModel(BrowseEnvironment environment, QObject* parent = nullptr);
     ~BrowseViewModel() override;
@@ -292,6 +296,8 @@ public:
 
 signals:
     void changed(BrowseViewModel::Field field);
+    // A neighbour's picture was decoded ahead into the viewer cache.
+    void viewerPicturePreloaded();
 
 protected:
     void setZoomState(const ZoomState& zoom) override;
@@ -325,13 +331,34 @@ private:
         QString query;
         BrowseSortField field;
         BrowseSortOrder order;
+        // Read in batches: how many images they brought, and the filtered ones after those.
+        std::size_t handed = 0;
+        BrowseItems filteredTail;
     };
-    void listFolder(const QUrl& folder, std::function<void(FolderListing)> then);
+    // In batches (a new folder sorted by name): the pictures are read in their sorted order and
+    // appended as they come, the first few at once.
+    void listFolder(const QUrl& folder, bool inBatches, std::function<void(FolderListing)> then);
+    struct ListingBatches;
+    // The filter and order a listing was made with.
+    struct ListingOrder {
+        QString query;
+        BrowseSortField field;
+        BrowseSortOrder order;
+    };
+    // From the listing's thread: the batch joins those the main thread has not taken yet.
+    void postListingBatch(const std::shared_ptr<ListingBatches>& batches, const BrowseTaskFlag& flag,
+                          BrowseItems images, const ListingOrder& listed, QHash<QUrl, int>& index);
+    // A batch of a new folder's pictures, in their final order, added after those shown; dropped
+    // when the query or order changed meanwhile (the whole listing sorts anew when it lands).
+    // `index`: of every filtered picture up to this batch, used when it matches.
+    void appendListingBatch(BrowseItems images, BrowseItems filtered, const ListingOrder& listed,
+                            QHash<QUrl, int> index);
+    void showGridForNewFolder();
     // The listed files and folders stored, and their filtered order (made again when the query or
     // order changed while listing).
     void storeListing(FolderListing listing, const std::optional<QUrl>& preferredFocusURL,
                       const std::optional<QSet<QUrl>>& preservedSelection);
-    void finishOpening(const std::optional<QUrl>& target);
+    void finishOpening(const std::optional<QUrl>& target, bool showGrid);
     void storeRefreshedListing(FolderListing listing);
     void seedSelection(const QUrl& url);
     void selectAlone(const QUrl& url);

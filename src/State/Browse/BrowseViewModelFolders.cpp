@@ -11,6 +11,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <iterator>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -60,13 +62,26 @@ void BrowseViewModel::openDirectory(const QUrl& url, const std::optional<QUrl>& 
 
     const std::optional<QUrl> target =
         enterViewerOn ? std::optional(BrowseFolderURL::standardized(*enterViewerOn)) : std::nullopt;
-    listFolder(folder, [this, target](FolderListing listing) {
+    // A new folder shows in the grid while it is read, so a picture opened meanwhile stays open.
+    const bool inBatches = differs && !target;
+    if (inBatches) showGridForNewFolder();
+    listFolder(folder, inBatches, [this, target, inBatches](FolderListing listing) {
         storeListing(std::move(listing), target, std::nullopt);
-        finishOpening(target);
+        finishOpening(target, !inBatches);
     });
 }
 
-void BrowseViewModel::finishOpening(const std::optional<QUrl>& target) {
+void BrowseViewModel::showGridForNewFolder() {
+    setDisplayMode(BrowseDisplayMode::grid);
+    setIsSidebarVisibleInViewer(false);
+    setViewerFullSize(std::nullopt);
+    setViewerImage(std::nullopt);
+    setViewerAnimatedImage(nullptr);
+    setViewerQuarterTurns(0);
+    setViewerSelectionRect(std::nullopt);
+}
+
+void BrowseViewModel::finishOpening(const std::optional<QUrl>& target, bool showGrid) {
     if (target) {
         const auto found = std::find_if(filteredItems_.begin(), filteredItems_.end(),
                                         [&](const BrowseFileItem& item) { return item.url == *target; });
@@ -80,31 +95,71 @@ void BrowseViewModel::finishOpening(const std::optional<QUrl>& target) {
             return;
         }
     }
-    setDisplayMode(BrowseDisplayMode::grid);
-    setIsSidebarVisibleInViewer(false);
-    setViewerFullSize(std::nullopt);
-    setViewerImage(std::nullopt);
-    setViewerAnimatedImage(nullptr);
-    setViewerQuarterTurns(0);
-    setViewerSelectionRect(std::nullopt);
+    if (showGrid) showGridForNewFolder();
     if (isShowingInfoHUD_) refreshMetadataForFocusedItem();
     startWatchingCurrentDirectory();
 }
 
-void BrowseViewModel::listFolder(const QUrl& folder, std::function<void(FolderListing)> then) {
+namespace {
+// The filtered pictures' places, after those already in the index.
+void addToIndex(QHash<QUrl, int>& index, const BrowseItems& filtered) {
+    for (const BrowseFileItem& item : filtered) index.insert(item.url, int(index.size()));
+}
+}  // namespace
+
+struct BrowseViewModel::ListingBatches {
+    std::mutex mutex;
+    BrowseItems images;
+    BrowseItems filtered;
+    QHash<QUrl, int> index;  // of every filtered picture handed so far, made on the listing's thread
+    bool asked = false;      // the main thread has been asked to take them
+};
+
+void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::function<void(FolderListing)> then) {
     // The newest listing wins: an older one, or a sort of the old list, lands nowhere.
     Tasks::cancel(tasks_->folderListing);
     Tasks::cancel(tasks_->sorting);
     setIsSortingItems(false);
-    tasks_->folderListing = Tasks::fresh();
+    const BrowseTaskFlag flag = Tasks::fresh();
+    tasks_->folderListing = flag;
     setIsListingFolder(true);
+    // Read in name order, the pictures come in their final order: each batch is appended. Other
+    // orders need every file's dates or size first.
+    const bool batched = inBatches && sortField_ == BrowseSortField::name;
     Tasks::run(
-        this, tasks_->listing, tasks_->folderListing,
-        [folder, query = searchQuery_, field = sortField_, order = sortOrder_] {
-        BrowseEngine::ScanResult scan = BrowseEngine::scanDirectory(folder);
-        FolderListing listing{{}, std::move(scan.subfolders), {}, {}, query, field, order};
-        listing.filtered = BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
-        listing.filteredIndex = indexByURL(listing.filtered);
+        this, tasks_->listing, flag,
+        [this, folder, batched, flag, batches = std::make_shared<ListingBatches>(), query = searchQuery_,
+         field = sortField_, order = sortOrder_] {
+        BrowseEngine::ScanResult scan;
+        std::size_t handed = 0;
+        QHash<QUrl, int> index;
+        if (batched) {
+            std::size_t next = firstListingBatch;
+            scan = BrowseEngine::scanDirectory(
+                folder, [&](BrowseItems& named) { named = BrowseEngine::sortItems(std::move(named), field, order); },
+                [&](const BrowseItems& read) {
+                if (read.size() < next || flag->load()) return;
+                postListingBatch(batches, flag, BrowseItems(read.begin() + qsizetype(handed), read.end()),
+                                 {query, field, order}, index);
+                handed = read.size();
+                next = handed * listingBatchGrowth;
+                });
+        } else {
+            scan = BrowseEngine::scanDirectory(folder);
+        }
+        FolderListing listing{{}, std::move(scan.subfolders), {}, {}, query, field, order, 0, {}};
+        if (batched) {
+            // Read in its final order already; what the batches did not bring is added after them.
+            listing.filtered = BrowseEngine::filterItems(scan.images, query);
+            listing.handed = handed;
+            listing.filteredTail = BrowseEngine::filterItems(
+                BrowseItems(scan.images.begin() + qsizetype(handed), scan.images.end()), query);
+            addToIndex(index, listing.filteredTail);
+            listing.filteredIndex = std::move(index);
+        } else {
+            listing.filtered = BrowseEngine::sortItems(BrowseEngine::filterItems(scan.images, query), field, order);
+            listing.filteredIndex = indexByURL(listing.filtered);
+        }
         listing.images = std::move(scan.images);
         return listing;
         },
@@ -116,9 +171,69 @@ void BrowseViewModel::listFolder(const QUrl& folder, std::function<void(FolderLi
     });
 }
 
+void BrowseViewModel::postListingBatch(const std::shared_ptr<ListingBatches>& batches, const BrowseTaskFlag& flag,
+                                       BrowseItems images, const ListingOrder& listed, QHash<QUrl, int>& index) {
+    BrowseItems filtered = BrowseEngine::filterItems(images, listed.query);
+    addToIndex(index, filtered);
+    const std::scoped_lock lock(batches->mutex);
+    std::ranges::move(images, std::back_inserter(batches->images));
+    std::ranges::move(filtered, std::back_inserter(batches->filtered));
+    batches->index = index;  // shared; the next insert here copies it, off the main thread
+    if (std::exchange(batches->asked, true)) return;
+    // Dropped when the state is gone; the listing's pool is waited for before that.
+    QMetaObject::invokeMethod(
+        this,
+        [this, batches, flag, listed] {
+        BrowseItems images;
+        BrowseItems filtered;
+        QHash<QUrl, int> index;
+        {
+            const std::scoped_lock lock(batches->mutex);
+            images = std::exchange(batches->images, {});
+            filtered = std::exchange(batches->filtered, {});
+            index = std::exchange(batches->index, {});
+            batches->asked = false;
+        }
+        if (!flag->load()) appendListingBatch(std::move(images), std::move(filtered), listed, std::move(index));
+        },
+        Qt::QueuedConnection);
+}
+
+void BrowseViewModel::appendListingBatch(BrowseItems images, BrowseItems filtered, const ListingOrder& listed,
+                                         QHash<QUrl, int> index) {
+    if (listed.query != searchQuery_ || listed.field != sortField_ || listed.order != sortOrder_) return;
+    allItems_.reserve(allItems_.size() + images.size());
+    std::ranges::move(images, std::back_inserter(allItems_));
+    notify(Field::allItems);
+    if (filtered.empty()) return;
+    filteredItems_.reserve(filteredItems_.size() + filtered.size());
+    std::ranges::move(filtered, std::back_inserter(filteredItems_));
+    forgetDerived(Field::filteredItems);
+    // The index made on the listing's thread fits when it holds these very pictures at these places.
+    const int last = int(filteredItems_.size()) - 1;
+    if (index.size() == qsizetype(filteredItems_.size()) && index.value(filteredItems_.back().url, -1) == last) {
+        filteredIndex_ = std::move(index);
+    }
+    notify(Field::filteredItems);
+    if (!focusedURL_) {
+        const QUrl first = filteredItems_.front().url;
+        setFocusedURL(first);
+        seedSelection(first);
+    }
+}
+
 void BrowseViewModel::storeListing(FolderListing listing, const std::optional<QUrl>& preferredFocusURL,
                                    const std::optional<QSet<QUrl>>& preservedSelection) {
     const bool current = listing.query == searchQuery_ && listing.field == sortField_ && listing.order == sortOrder_;
+    if (current && listing.handed > 0 && allItems_.size() == listing.handed) {
+        // Every batch landed: only the rest is added, without comparing or copying the lists again.
+        setSubfolders(std::move(listing.subfolders));
+        BrowseItems rest(std::make_move_iterator(listing.images.begin() + qsizetype(listing.handed)),
+                         std::make_move_iterator(listing.images.end()));
+        appendListingBatch(std::move(rest), std::move(listing.filteredTail),
+                           {listing.query, listing.field, listing.order}, std::move(listing.filteredIndex));
+        return;
+    }
     setAllItems(std::move(listing.images));
     setSubfolders(std::move(listing.subfolders));
     if (current) {
@@ -190,7 +305,8 @@ void BrowseViewModel::refreshCurrentDirectory() {
         refreshAfterListing_ = true;
         return;
     }
-    listFolder(*currentDirectoryURL_, [this](FolderListing listing) { storeRefreshedListing(std::move(listing)); });
+    listFolder(*currentDirectoryURL_, false,
+               [this](FolderListing listing) { storeRefreshedListing(std::move(listing)); });
 }
 
 void BrowseViewModel::storeRefreshedListing(FolderListing listing) {

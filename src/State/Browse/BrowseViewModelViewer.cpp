@@ -266,6 +266,7 @@ void BrowseViewModel::decodeForStage(const BrowseFileItem& item, const BrowseTas
 }
 
 void BrowseViewModel::preloadFinished(const QString& key) {
+    emit viewerPicturePreloaded();
     if (awaitedPreloadKey_.isEmpty() || awaitedPreloadKey_ != key) return;
     awaitedPreloadKey_.clear();
     const std::optional<BrowseFileItem> focused = focusedItem();

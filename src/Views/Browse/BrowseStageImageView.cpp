@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -41,6 +42,33 @@ QImage turned(const QImage& image, int turns) {
     if (turns % 4 == 0) return image;
     return image.transformed(QTransform().rotate(90.0 * (turns % 4)));
 }
+
+// In the screen's own pixel format, without alpha when every pixel is opaque: a pixmap made of it
+// on the interface thread converts and scans no pixels.
+QImage displayReady(QImage image) {
+    if (!image.hasAlphaChannel()) {
+        if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_RGB32);
+        return image;
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255) return image;
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
+    return image;
+}
+
+// The copy made off the interface thread: turned, smoothly scaled to `size`, ready to draw.
+QImage displayImage(const QImage& image, int turns, QSize size) {
+    QImage copy = turned(image, turns);
+    if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return displayReady(std::move(copy));
+}
+
+constexpr std::size_t preparedKept = 2;
 
 }  // namespace
 
@@ -100,6 +128,45 @@ void BrowseStageImageView::hideEvent(QHideEvent* event) {
     // A hidden stage holds no copies: one of a large picture zoomed in is as large as the picture.
     current_ = Copy{};
     previous_ = Copy{};
+    prepared_.clear();
+}
+
+void BrowseStageImageView::prepareFitted(const QImage& image, QSize pixels) {
+    if (image.isNull() || pixels.isEmpty()) return;
+    const QSize size = pixels.width() < image.width() ? pixels : image.size();
+    const qint64 key = image.cacheKey();
+    const auto ready = [&](const Copy& copy) { return copy.matches(key, size, 0) && !copy.quick; };
+    if (std::ranges::any_of(prepared_, ready) || std::ranges::count(preparing_, std::pair(key, size)) > 0) return;
+    // Shown a moment ago (stepping back and forth): that copy serves again.
+    for (const Copy* kept : {&current_, &previous_}) {
+        if (ready(*kept)) {
+            keepPrepared(*kept);
+            return;
+        }
+    }
+    // Only the newest size asked for a picture is kept when it comes.
+    std::erase_if(preparing_, [&](const auto& asked) { return asked.first == key; });
+    preparing_.emplace_back(key, size);
+    QThreadPool::globalInstance()->start([self = QPointer(this), image, key, size] {
+        QImage copy = displayImage(image, 0, size);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, copy = std::move(copy), key, size] {
+            if (self) self->takePreparedCopy(copy, key, size);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void BrowseStageImageView::keepPrepared(Copy copy) {
+    std::erase_if(prepared_, [&](const Copy& kept) { return kept.image == copy.image; });
+    prepared_.push_back(std::move(copy));
+    if (prepared_.size() > preparedKept) prepared_.erase(prepared_.begin());
+}
+
+void BrowseStageImageView::takePreparedCopy(const QImage& copy, qint64 image, QSize size) {
+    if (std::erase(preparing_, std::pair(image, size)) == 0) return;
+    keepPrepared(Copy{QPixmap::fromImage(copy), image, size, 0});
 }
 
 const QPixmap& BrowseStageImageView::displayCopy() {
@@ -125,6 +192,14 @@ const QPixmap& BrowseStageImageView::displayCopy() {
     }
     // Only copies of the picture on show are kept.
     previous_ = current_.image == key ? std::move(current_) : Copy{};
+    const auto prepared =
+        std::ranges::find_if(prepared_, [&](const Copy& copy) { return copy.matches(key, size, turns_); });
+    if (prepared != prepared_.end()) {
+        current_ = std::move(*prepared);
+        prepared_.erase(prepared);
+        ++preparedUsed_;
+        return current_.pixmap;
+    }
     if (size != upright && qint64(image_.width()) * image_.height() > scaledElsewhereFromPixels) {
         // A smooth scale of a picture this large takes longer than a frame: made on another thread,
         // while a quick copy (scaled first, then turned: it reads only the pixels it keeps) stands in.
@@ -132,7 +207,7 @@ const QPixmap& BrowseStageImageView::displayCopy() {
         current_ = Copy{QPixmap::fromImage(turned(image_.scaled(unturned, Qt::IgnoreAspectRatio), turns_)), key, size,
                         turns_, true};
         QThreadPool::globalInstance()->start([self = QPointer(this), image = image_, key, size, turns = turns_] {
-            QImage copy = turned(image, turns).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QImage copy = displayImage(image, turns, size);
             QMetaObject::invokeMethod(
                 qApp,
                 [self, copy = std::move(copy), key, size, turns] {

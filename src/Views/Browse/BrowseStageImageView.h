@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QTimer;
 
@@ -32,6 +34,12 @@ public:
     // Pictures larger than this (a 4K frame and up) are scaled for display off the interface thread;
     // a quick unsmoothed copy stands in until the smooth one is there.
     static constexpr qint64 scaledElsewhereFromPixels = 8'000'000;
+    // Makes on another thread the copy a fitted, unturned `image` is drawn from at `pixels` (device
+    // pixels), so that showing it next costs no scaling here. The last two made are kept.
+    void prepareFitted(const QImage& image, QSize pixels);
+    // How many shown pictures were drawn from a prepared copy, and how many such copies wait.
+    int preparedCopiesUsed() const { return preparedUsed_; }
+    std::size_t preparedCopies() const { return prepared_.size(); }
     // The frame clock's time in seconds; tests set their own and call advanceAnimation().
     std::function<double()> uptime;
     void advanceAnimation();
@@ -48,6 +56,7 @@ private:
     const QPixmap& displayCopy();
     // Takes a smooth copy made on another thread, when it still stands for a copy kept here.
     void takeSmoothCopy(const QImage& copy, qint64 image, QSize size, int turns);
+    void takePreparedCopy(const QImage& copy, qint64 image, QSize size);
 
     QImage image_;
     BrowseAnimation animation_;
@@ -67,8 +76,13 @@ private:
             return image == otherImage && size == otherSize && turns == otherTurns;
         }
     };
+    void keepPrepared(Copy copy);
     Copy current_;
     // The copy used before, of the same picture: a zoom back and forth across a halving keeps both.
     Copy previous_;
+    // Copies of pictures about to be shown (the viewer's neighbours), newest last.
+    std::vector<Copy> prepared_;
+    std::vector<std::pair<qint64, QSize>> preparing_;
     int copiesMade_ = 0;
+    int preparedUsed_ = 0;
 };

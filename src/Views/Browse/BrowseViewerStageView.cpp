@@ -1,5 +1,6 @@
 #include "Views/Browse/BrowseViewerStageView.h"
 
+#include "Engine/Browse/BrowseImageCache.h"
 #include "Engine/Editor/TextRedactionEngine.h"
 #include "Models/BrowseBarTexts.h"
 #include "Models/BrowseTextTarget.h"
@@ -59,19 +60,32 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setOpacity(isEnabled() ? 1 : 0.4);
-        QPainterPath plate;
-        plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        painter.fillPath(plate, QColor::fromRgbF(0, 0, 0, 0.48f));
-        painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.16f), 1));
-        painter.drawPath(plate);
-        SymbolIcons::paint(painter, QRectF(8, 16, 20, 20), symbol_, Qt::white);
+        // Drawn once per look: a step that enables or disables the button repaints it from the
+        // copy, without filling the antialiased plate again (Qt spreads such fills over its pool
+        // threads and waits for them, which a busy machine makes long).
+        const qreal dpr = devicePixelRatioF();
+        QPixmap& look = isEnabled() ? enabledLook_ : disabledLook_;
+        if (look.isNull() || look.devicePixelRatio() != dpr || look.deviceIndependentSize() != QSizeF(size())) {
+            look = QPixmap((QSizeF(size()) * dpr).toSize());
+            look.setDevicePixelRatio(dpr);
+            look.fill(Qt::transparent);
+            QPainter painter(&look);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setOpacity(isEnabled() ? 1 : 0.4);
+            QPainterPath plate;
+            plate.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+            painter.fillPath(plate, QColor::fromRgbF(0, 0, 0, 0.48f));
+            painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.16f), 1));
+            painter.drawPath(plate);
+            SymbolIcons::paint(painter, QRectF(8, 16, 20, 20), symbol_, Qt::white);
+        }
+        QPainter(this).drawPixmap(0, 0, look);
     }
 
 private:
     QString symbol_;
+    QPixmap enabledLook_;
+    QPixmap disabledLook_;
 };
 
 // A capsule background for the pill and the PDF bar.
@@ -254,6 +268,7 @@ BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscr
 
     connect(imageView_, &BrowseStageImageView::frameChanged, this, [this] { refresh(); });
     connect(&vm_, &BrowseViewModel::changed, this, &BrowseViewerStageView::onChanged);
+    connect(&vm_, &BrowseViewModel::viewerPicturePreloaded, this, &BrowseViewerStageView::prepareNeighbours);
     refresh();
 }
 
@@ -266,6 +281,10 @@ bool BrowseViewerStageView::isActiveStage() const {
 
 void BrowseViewerStageView::onChanged(BrowseViewModel::Field field) {
     switch (field) {
+    case Field::focusedURL:
+        refresh();
+        prepareNeighbours();
+        break;
     case Field::viewerImage:
     case Field::viewerAnimatedImage:
     case Field::isLoadingViewerImage:
@@ -276,7 +295,6 @@ void BrowseViewerStageView::onChanged(BrowseViewModel::Field field) {
     case Field::viewerSelectionRect:
     case Field::isFullscreenPresented:
     case Field::displayMode:
-    case Field::focusedURL:
     case Field::filteredItems:
     case Field::subsetURLs:
     case Field::selectedURLs:
@@ -299,7 +317,10 @@ void BrowseViewerStageView::setHoveringCanvas(bool hovering) {
 bool BrowseViewerStageView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pictureArea_) {
         switch (event->type()) {
-        case QEvent::Resize: relayoutPicture(); break;
+        case QEvent::Resize:
+            relayoutPicture();
+            prepareNeighbours();
+            break;
         case QEvent::Enter:
         case QEvent::HoverEnter: setHoveringCanvas(true); break;
         case QEvent::Leave:
@@ -410,9 +431,8 @@ void BrowseViewerStageView::relayoutPicture() {
         const QSize bitmap = *vm_.viewerPictureSize();
         const bool odd = vm_.viewerQuarterTurns() % 2 == 1;
         const QSizeF oriented = odd ? QSizeF(bitmap.height(), bitmap.width()) : QSizeF(bitmap);
-        const double margin = isFullscreen_ ? 8 : 28;
-        const QSizeF fitted = CanvasGeometry::fittedSize(oriented, viewport, margin);
-        const double fittedScale = CanvasGeometry::fittedScale(oriented, viewport, margin);
+        const QSizeF fitted = CanvasGeometry::fittedSize(oriented, viewport, pictureMargin());
+        const double fittedScale = CanvasGeometry::fittedScale(oriented, viewport, pictureMargin());
         if (pictureArea_->isVisible() && viewport.width() > 0 && std::abs(vm_.fittedScale() - fittedScale) > 0.002) {
             vm_.setFittedScale(fittedScale);
         }
@@ -431,6 +451,25 @@ void BrowseViewerStageView::relayoutPicture() {
         canvas_->configure(c);
     }
     layoutOverlays();
+}
+
+void BrowseViewerStageView::prepareNeighbours() {
+    const std::optional<int> position = vm_.activeViewerFocusedIndex();
+    if (!position || !isActiveStage() || !isVisible()) return;
+    const BrowseItems& items = vm_.activeViewerItems();
+    const QSizeF viewport(pictureArea_->size());
+    const double dpr = imageView_->devicePixelRatioF();
+    for (const int step : {1, -1}) {
+        const int index = *position + step;
+        if (index < 0 || index >= int(items.size())) continue;
+        const auto cached = BrowseImageCache::shared().viewerPicture(items[std::size_t(index)].cacheKey());
+        if (!cached) continue;
+        // Where the picture lands when it is shown (a new picture comes fitted and unturned).
+        const QSizeF fitted = CanvasGeometry::fittedSize(QSizeF(cached->fullSize), viewport, pictureMargin());
+        const QSize pixels(std::max(1, int(std::round(std::round(fitted.width()) * dpr))),
+                           std::max(1, int(std::round(std::round(fitted.height()) * dpr))));
+        imageView_->prepareFitted(cached->image, pixels);
+    }
 }
 
 void BrowseViewerStageView::placeShadow() {

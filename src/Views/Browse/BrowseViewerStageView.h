@@ -68,6 +68,9 @@ private:
     void onChanged(BrowseViewModel::Field field);
     void refresh();
     void relayoutPicture();
+    double pictureMargin() const { return isFullscreen_ ? 8 : 28; }
+    // Has the fitted display copies of the neighbours that are decoded made ahead, off this thread.
+    void prepareNeighbours();
     void layoutOverlays();
     void placeShadow();
     std::optional<RecognitionKey> currentKey() const;

@@ -124,6 +124,44 @@ TEST(BrowseViewModelFolderTest, FiftyThousandFilesOpenSortAndFilter) {
     EXPECT_EQ(h.vm->filteredItems().size(), size_t(count));
 }
 
+// A long folder is handed over in batches read in name order: each batch is appended, every list
+// shown on the way is the start of the final one, and the focus sits on the first picture throughout.
+TEST(BrowseViewModelFolderTest, ALongFolderArrivesInBatchesInItsFinalOrder) {
+    BrowseHarness h;
+    constexpr int count = 1500;
+    ASSERT_TRUE(QDir().mkpath(h.folder()));
+    for (int i = 1; i <= count; ++i) {
+        const int fd = ::open(QFile::encodeName(h.folder() + QStringLiteral("/IMG_%1.jpg").arg(i)).constData(),
+                              O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    std::vector<QStringList> shown;
+    QStringList focusedOnTheWay;
+    QObject::connect(h.vm.get(), &BrowseViewModel::changed, [&](BrowseViewModel::Field field) {
+        if (field == BrowseViewModel::Field::focusedURL && h.vm->isListingFolder()) {
+            focusedOnTheWay << h.focusedName();
+        }
+        if (field != BrowseViewModel::Field::filteredItems || h.vm->filteredItems().empty()) return;
+        QStringList names;
+        for (const BrowseFileItem& item : h.vm->filteredItems()) names << item.name;
+        shown.push_back(names);
+    });
+    h.open();
+    ASSERT_EQ(h.vm->filteredItems().size(), size_t(count));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_GE(shown.front().size(), qsizetype(BrowseViewModel::firstListingBatch));
+    EXPECT_LT(shown.front().size(), count);
+    const QStringList& final = shown.back();
+    EXPECT_EQ(final.front(), "IMG_1.jpg");
+    EXPECT_EQ(final[1], "IMG_2.jpg");
+    EXPECT_EQ(final.back(), "IMG_1500.jpg");
+    for (const QStringList& names : shown) EXPECT_EQ(names, final.mid(0, names.size()));
+    EXPECT_EQ(focusedOnTheWay, QStringList{"IMG_1.jpg"});
+    EXPECT_EQ(h.focusedName(), "IMG_1.jpg");
+    EXPECT_EQ(h.vm->allItems().size(), size_t(count));
+}
+
 TEST(BrowseViewModelFolderTest, OpenURL) {
     BrowseHarness h;
     writeImage(h.folder() + "/Photo.PNG", 8, 8);

@@ -1,5 +1,6 @@
 #include "Views/Browse/BrowseWorkspaceView.h"
 
+#include "Engine/Browse/BrowseImageCache.h"
 #include "Views/Browse/BrowseGridView.h"
 #include "Views/Browse/BrowseInfoHUDView.h"
 #include "Views/Browse/BrowseQuickStartView.h"
@@ -204,6 +205,38 @@ TEST(BrowseWorkspaceViewTest, ALargePictureIsScaledForDisplayOffTheInterfaceThre
     f.vm->setViewerQuarterTurns(1);  // red on top
     QApplication::processEvents();
     check(1);
+}
+
+// A step onto a decoded neighbour, and back, draws from display copies made ahead off the interface
+// thread: the step itself scales nothing, and the right picture is shown.
+TEST(BrowseWorkspaceViewTest, AStepShowsTheNeighbourFromACopyMadeAhead) {
+    PageFixture f;
+    const BrowseItems items = f.showFolder(3);
+    QImage second = redAndBlue(3000, 2000).mirrored(true, false);  // blue on the left
+    BrowseImageCache::shared().storeViewerPicture({redAndBlue(3000, 2000), QSize(3000, 2000)}, items[0].cacheKey());
+    BrowseImageCache::shared().storeViewerPicture({second, QSize(3000, 2000)}, items[1].cacheKey());
+    f.vm->enterViewer(items[0]);
+    BrowseStageImageView* view = f.page->stage()->imageView();
+    QApplication::processEvents();
+    view->repaint();
+    const QDeadlineTimer deadline(30000);
+    while (view->preparedCopies() == 0 && !deadline.hasExpired()) QTest::qWait(10);
+    ASSERT_EQ(view->preparedCopies(), 1u);
+    const int made = view->displayCopiesMade();
+    const auto shownLeft = [&] {
+        const QImage shown = view->grab().toImage();
+        return QColor(shown.pixel(shown.width() / 4, shown.height() / 2));
+    };
+    f.vm->navigateByOffset(1, false);
+    QApplication::processEvents();
+    EXPECT_EQ(shownLeft(), QColor(Qt::blue));
+    EXPECT_EQ(view->preparedCopiesUsed(), 1);
+    f.vm->navigateByOffset(-1, false);
+    QApplication::processEvents();
+    EXPECT_EQ(shownLeft(), QColor(Qt::red));
+    EXPECT_EQ(view->preparedCopiesUsed(), 2);
+    EXPECT_EQ(view->displayCopiesMade(), made);
+    BrowseImageCache::shared().removeAll();
 }
 
 TEST(BrowseWorkspaceViewTest, SearchFocusTokenFocusesTheFilterEachTime) {
