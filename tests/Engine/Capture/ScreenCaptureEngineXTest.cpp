@@ -47,14 +47,19 @@ std::unique_ptr<SolidWindow> showWindow(QColor colour, const QString& title, QRe
     return window;
 }
 
-// The window appears in the list (the window manager has managed it) and is painted.
-bool listed(std::uint32_t id) {
-    return waitUntil([&] {
+// The window appears in the list (the window manager has managed it) and is painted. A window mapped
+// while openbox was still starting up is never managed: it is mapped once more then.
+bool listed(QWindow& window) {
+    const auto inList = [&] {
         const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
         if (!capture) return false;
         return std::any_of(capture->windows.cbegin(), capture->windows.cend(),
-                           [&](const CapturableWindowInfo& w) { return w.windowID == id; });
-    });
+                           [&](const CapturableWindowInfo& w) { return w.windowID == window.winId(); });
+    };
+    if (waitUntil(inList, 3000)) return true;
+    window.hide();
+    window.show();
+    return waitUntil(inList);
 }
 
 int pixelsOf(const QImage& image, QColor colour) {
@@ -170,9 +175,9 @@ TEST(ScreenCaptureEngineXTest, PointerIsDrawnOnlyWhenAsked) {
 
 TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
     auto back = showWindow(Qt::red, QStringLiteral("Back window"), QRect(100, 100, 400, 300));
-    ASSERT_TRUE(listed(back->winId()));
+    ASSERT_TRUE(listed(*back));
     auto front = showWindow(Qt::green, QStringLiteral("前面的窗口"), QRect(300, 200, 400, 300));
-    ASSERT_TRUE(listed(front->winId()));
+    ASSERT_TRUE(listed(*front));
     ASSERT_TRUE(painted(front->winId(), Qt::green, 400 * 300));
 
     const auto capture = ScreenCaptureEngine::captureAllDisplaysFrozen(RealCaptureSystem().system, false, false);
@@ -203,7 +208,7 @@ TEST(ScreenCaptureEngineXTest, WindowsAreListedFrontToBackWithTheirTitles) {
 
 TEST(ScreenCaptureEngineXTest, WindowCaptureHasTheWindowsPixels) {
     auto window = showWindow(QColor(200, 40, 160), QStringLiteral("Capture me"), QRect(200, 150, 360, 240));
-    ASSERT_TRUE(listed(window->winId()));
+    ASSERT_TRUE(listed(*window));
     ASSERT_TRUE(painted(window->winId(), QColor(200, 40, 160), 360 * 240));
     const auto capture = ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, window->winId(),
                                                             WindowCaptureShadowStyle::tightNoShadow, false);
@@ -250,7 +255,7 @@ TEST(ScreenCaptureEngineXTest, WindowCaptureTakesCompositedPixelsWhenACompositor
 
     ASSERT_TRUE(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#000000")}));
     auto window = showWindow(QColor(20, 180, 220), QStringLiteral("Composited"), QRect(250, 250, 300, 200));
-    ASSERT_TRUE(listed(window->winId()));
+    ASSERT_TRUE(listed(*window));
     ASSERT_TRUE(painted(window->winId(), QColor(20, 180, 220), 300 * 200));
     const auto capture = ScreenCaptureEngine::captureWindow(RealCaptureSystem().system, window->winId(),
                                                             WindowCaptureShadowStyle::tightNoShadow, false);
