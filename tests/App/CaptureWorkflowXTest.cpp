@@ -149,7 +149,7 @@ TEST_F(CaptureWorkflowXTest, ARegionGoesToTheClipboardRepeatingItSavesTheSameRec
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(); }));
     QImage copied;
     ASSERT_TRUE(waitUntil([&] { return !(copied = clipboardImage()).isNull(); }));
-    EXPECT_TRUE(samePixels(copied, desktop.copy(area))) << copied.width() << "x" << copied.height();
+    EXPECT_TRUE(samePixels(copied, desktop.copy(area))) << XTools::pixelDifference(copied, desktop.copy(area));
 
     // The remembered rectangle, captured again without the overlay.
     const QStringList before = savedFiles();

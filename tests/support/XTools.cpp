@@ -121,6 +121,34 @@ bool samePixels(const QImage& a, const QImage& b) {
     return true;
 }
 
+std::string pixelDifference(const QImage& actual, const QImage& expected) {
+    if (actual.size() != expected.size())
+        return QStringLiteral("%1x%2 instead of %3x%4")
+            .arg(actual.width())
+            .arg(actual.height())
+            .arg(expected.width())
+            .arg(expected.height())
+            .toStdString();
+    const QImage x = actual.convertToFormat(QImage::Format_RGB32);
+    const QImage y = expected.convertToFormat(QImage::Format_RGB32);
+    qsizetype differing = 0;
+    QString first;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int column = 0; column < x.width(); ++column) {
+            const QRgb a = x.pixel(column, row), b = y.pixel(column, row);
+            if (a == b) continue;
+            if (differing++ == 0)
+                first = QStringLiteral(" first at (%1,%2): %3 instead of %4")
+                            .arg(column)
+                            .arg(row)
+                            .arg(a, 8, 16, QLatin1Char('0'))
+                            .arg(b, 8, 16, QLatin1Char('0'));
+        }
+    }
+    return QStringLiteral("%1 of %2 pixels differ").arg(differing).arg(x.width() * x.height()).toStdString() +
+           first.toStdString();
+}
+
 bool waitForInputFocus(unsigned long long window, int timeoutMs) {
     return waitUntil([&] { return xdotool({QStringLiteral("getwindowfocus")}).toULongLong() == window; }, timeoutMs);
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 // What every test against a real X server needs: input through xdotool, as a person gives it, and
 // waiting on a condition instead of a fixed time.
@@ -36,6 +37,9 @@ bool pressUntil(const QString& keys, const std::function<bool()>& happened, int 
 
 // Equal pixel values (as 32-bit RGB), whatever the two images' formats and colour-space tags.
 bool samePixels(const QImage& a, const QImage& b);
+
+// For a failure message: the sizes, how many pixels differ and the first that does.
+std::string pixelDifference(const QImage& actual, const QImage& expected);
 
 // Waits until the X input focus is on `window` (a top-level window's id), where keys typed then go.
 bool waitForInputFocus(unsigned long long window, int timeoutMs = 10000);

@@ -6,6 +6,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "Engine/ImageMemoryPool.h"
 #include "Platform/Images/DecoderBudget.h"
+#include "Platform/SharedPoolWait.h"
 
 #include <QColorSpace>
 #include <QFontMetricsF>
@@ -291,6 +292,7 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
         return source(item, drawSizeOf(frame, placements[i], size, size));
     };
     std::vector<std::optional<QImage>> pictures(placements.size());
+    const SharedPoolWait waiting;
     // Declared last, so a picture still being made is waited for before what it reads goes.
     std::vector<std::future<QImage>> ahead(placements.size());
     std::size_t nextToMake = 0;

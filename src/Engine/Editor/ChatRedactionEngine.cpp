@@ -4,6 +4,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "Engine/Editor/TextRedactionEngine.h"
 #include "Models/RectMath.h"
+#include "Platform/SharedPoolWait.h"
 
 #include <algorithm>
 #include <future>
@@ -64,6 +65,7 @@ ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& sc
     const QImage image = ImageIOHelper::normalize(source);
     const std::vector<QRectF> all = tiles(scope);
     const auto cut = [&image](const QRectF& tile) { return image.copy(tile.toAlignedRect()); };
+    const SharedPoolWait waiting;
     std::vector<std::future<std::vector<DetectedTextLine>>> reading(all.size());
     const auto startReading = [&](std::size_t index) {
         if (index >= all.size()) return;

@@ -8,6 +8,7 @@
 #include "Platform/Recognition/ScreenFonts.h"
 #include "Platform/Recognition/SymbolKinds.h"
 #include "Platform/Recognition/TextLineFinder.h"
+#include "Platform/SharedPoolWait.h"
 
 #include <QFile>
 #include <QList>
@@ -519,6 +520,7 @@ std::expected<QList<ReadLine>, Failure> readLines(Engines engines, const QImage&
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     {
+        const SharedPoolWait waiting;
         std::vector<std::jthread> threads;
         for (int i = 0; i < std::min(workers, int(lines.size())); ++i) {
             threads.emplace_back([&] {

@@ -1,6 +1,7 @@
 #include "Engine/Editor/ChatRedactionEngine.h"
 
 #include "support/ChatTestImages.h"
+#include "support/SharedPoolLastSlot.h"
 #include "support/fakes/BarTextRecognizer.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,18 @@ TEST(ChatRedactionEngineScanTest, LinesAndAvatarsOfATallChatInImageCoordinates) 
     }
     EXPECT_EQ(avatars, tops.size());
     EXPECT_EQ(names, tops.size());
+}
+
+// A scan run on Qt's shared pool while it has no other slot still ends: its readers convert large
+// tiles, which Qt splits into parts queued on that same pool.
+TEST(ChatRedactionEngineScanTest, AScanHoldingTheSharedPoolsLastSlotEnds) {
+    QImage image = filled(1500, 2600);
+    fillRect(image, QRectF(20, 100, 100, 10), Qt::black);
+    BarTextRecognizer recognizer;
+    const auto [ended, scan] = runOnTheSharedPoolsLastSlot(
+        [&] { return ChatRedactionEngine::scan(recognizer, image, QRectF(image.rect()), {}); });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(scan.lines.size(), 1U);
 }
 
 TEST(ChatRedactionEngineScanTest, StoppedScanIsEmpty) {

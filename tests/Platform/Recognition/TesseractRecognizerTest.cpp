@@ -1,5 +1,7 @@
 #include "Platform/Recognition/TesseractRecognizer.h"
+#include "support/ChatScreenshots.h"
 #include "support/ScreenFontFixtures.h"
+#include "support/SharedPoolLastSlot.h"
 #include "support/TextFixtures.h"
 
 #include <QPainter>
@@ -210,6 +212,16 @@ TEST_F(TesseractRecognizerTest, BlankImagesGiveNoText) {
     const auto tiny = sharedRecognizer().recognize(TextFixtures::blank({1, 1}, Qt::white), {});
     ASSERT_TRUE(tiny.has_value());
     EXPECT_EQ(*tiny, RecognizedText{});
+}
+
+// Called from Qt's shared pool while it has no other slot: the readers' scaling of long lines, which
+// Qt splits into parts queued on that same pool, still gets done.
+TEST_F(TesseractRecognizerTest, ReadsWhileHoldingTheSharedPoolsLastSlot) {
+    const QImage chat = ChatScreenshots::make(ChatScreenshots::Layout::bubbles, {1170, 2532}).image;
+    const auto [ended, text] = runOnTheSharedPoolsLastSlot([&] { return sharedRecognizer().recognize(chat, {}); });
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_FALSE(text->text.isEmpty());
 }
 
 TEST_F(TesseractRecognizerTest, StopsWhenAskedAndStaysUsable) {
