@@ -294,7 +294,7 @@ TEST_F(CaptureWorkflowXTest, APinSitsWhereItsRegionWasZoomsWithTheWheelAndEscape
     // Closing a pin leaves its image on the clipboard (copy on close is on by default).
     QImage copied;
     EXPECT_TRUE(waitUntil([&] { return samePixels(copied = clipboardImage(), desktop.copy(area)); }))
-        << "clipboard holds " << copied.width() << "x" << copied.height();
+        << XTools::pixelDifference(copied, desktop.copy(area));
 }
 
 TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
