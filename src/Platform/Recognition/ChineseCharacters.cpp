@@ -24,7 +24,7 @@ using SymbolKinds::isIdeograph;
 namespace {
 
 // GB2312's first level: rows 0xB0–0xD7, cells 0xA1–0xFE, the last row ending at 0xF9.
-QString commonCharacters() {
+QString decodeCommonCharacters() {
     QByteArray encoded;
     for (int row = 0xB0; row <= 0xD7; ++row) {
         for (int cell = 0xA1; cell <= (row == 0xD7 ? 0xF9 : 0xFE); ++cell) {
@@ -86,6 +86,11 @@ double unlike(const GlyphComparison::Mark& mark, const QString& glyph, const QLi
 }
 
 }  // namespace
+
+const QString& commonCharacters() {
+    static const QString common = decodeCommonCharacters();
+    return common;
+}
 
 bool unsure(const std::vector<LineSymbol>& symbols, size_t i) {
     // The model reads the characters of its own script at 95–100.
@@ -272,7 +277,7 @@ std::pair<Fit, QChar> closestOf(std::vector<std::pair<double, QChar>> ranked, co
 
 std::pair<Fit, QChar> closestCommonCharacter(const QImage& line, int x, const QList<QFont>& fonts, int alike,
                                              const std::function<bool(QChar)>& accepted) {
-    static const QString common = commonCharacters();
+    const QString& common = commonCharacters();
     const int em = GlyphComparison::inkHeight(line);
     const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, GlyphComparison::cellAround(line, x, em));
     std::vector<std::pair<double, QChar>> ranked;

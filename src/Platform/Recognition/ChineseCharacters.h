@@ -18,7 +18,10 @@
 // a few pixels off), in the fonts screens draw Chinese in, from their outlines or their bitmaps.
 namespace ChineseCharacters {
 
-// The characters in most common use (GB2312's first level, 3,755) that `known` says the model lacks.
+// The characters in most common use: GB2312's first level, 3,755.
+const QString& commonCharacters();
+
+// The characters in most common use that `known` says the model lacks.
 QString commonCharactersMissing(const std::function<bool(const QString&)>& known);
 
 // The fonts to compare the line's marks with: of the screens' Chinese fonts (their Simplified forms),

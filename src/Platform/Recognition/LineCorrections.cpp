@@ -16,6 +16,7 @@
 #include "Platform/Recognition/Steps/ReadPercentSigns.h"
 #include "Platform/Recognition/Steps/ReadSeparateKeys.h"
 #include "Platform/Recognition/Steps/ReadSharpCharacters.h"
+#include "Platform/Recognition/Steps/ReadSharpRuns.h"
 #include "Platform/Recognition/Steps/ReadShortcutLetters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
 #include "Platform/Recognition/Steps/ReadTouchingKeys.h"
@@ -44,6 +45,7 @@ constexpr Step order[] = {
     {"settle doubtful characters", settleDoubtfulCharacters},
     {"search doubtful characters", searchDoubtfulCharacters},
     {"read sharp characters", readSharpCharacters},
+    {"read sharp runs", readSharpRuns},
     {"read separate keys", readSeparateKeys},
     {"read touching keys", readTouchingKeys},
     {"settle shortcut keys", settleShortcutKeys},

@@ -8,7 +8,16 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <vector>
+
+// What a line's earlier pieces told of its text, for the next ones (each piece is read alone).
+struct LineFacts {
+    // The font and pixel size its Chinese text is drawn sharp in, found where a glyph drawn so
+    // matched a reading pixel for pixel (ReadSharpRuns); a size of 0 until then.
+    QFont sharpFont;
+    int sharpSize = 0;
+};
 
 // What the correction steps know of one piece of a line besides its readings: its image, and what
 // the engine that read it can tell.
@@ -22,6 +31,8 @@ struct LinePiece {
     bool traditional = false;
     // Common characters the model has no output for.
     QString missing;
+    // Shared by the line's pieces, read one after another.
+    std::shared_ptr<LineFacts> line = std::make_shared<LineFacts>();
     // Whether the model's word list holds the text.
     std::function<bool(const QString&)> isWord = [](const QString&) { return false; };
     // The symbols marked read again with the stretch of the image around them, enlarged by the scale.

@@ -9,4 +9,7 @@ struct LineSymbol {
     QRect box;
     bool spaceBefore = false;
     float confidence = 100;  // the engine's, 0–100
+    // Its glyph, drawn as the screen draws it, matched its ink pixel for pixel (ReadSharpRuns): no
+    // other reading fits it, and the later steps leave it.
+    bool matched = false;
 };

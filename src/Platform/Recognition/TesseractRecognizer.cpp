@@ -476,6 +476,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     // The model's characters are the same for every engine.
     static const QString missing = ChineseCharacters::commonCharactersMissing(
         [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
+    const auto facts = std::make_shared<LineFacts>();
     for (qsizetype i = 0; i < images.size(); ++i) {
         std::vector<Symbol>& read = symbols[size_t(i)];
         LinePiece piece{
@@ -483,6 +484,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
             .fonts = ChineseCharacters::fontsOf(read, images[i]),
             .traditional = traditionalLine,
             .missing = missing,
+            .line = facts,
             .isWord = [&](const QString& word) { return simplifiedEngine.IsValidWord(word.toUtf8().constData()) != 0; },
             .readAround =
                 [&](const std::vector<Symbol>& around, const std::vector<bool>& marked, double scale) {

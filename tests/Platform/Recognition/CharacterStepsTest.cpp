@@ -1,10 +1,13 @@
 #include "Platform/Recognition/Steps/DropGhostCharacters.h"
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
+#include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
 #include "Platform/Recognition/Steps/ReadSharpCharacters.h"
+#include "Platform/Recognition/Steps/ReadSharpRuns.h"
 #include "Platform/Recognition/Steps/SearchDoubtfulCharacters.h"
 #include "Platform/Recognition/Steps/SettleByWords.h"
 #include "Platform/Recognition/Steps/SettleDoubtfulCharacters.h"
+#include "Platform/Recognition/Steps/SettlePunctuation.h"
 #include "StepFixture.h"
 
 using StepFixture::expectRows;
@@ -85,6 +88,54 @@ TEST(CharacterStepsTest, ReadSharpCharactersMatchedPixelForPixel) {
                    {"read right", "关闭窗口", "关闭窗口", "关闭窗口", sharp},
                    {"smooth text: no glyph matches pixel for pixel", "关闭窗口", "关问窗口", "关问窗口", smooth},
                });
+}
+
+TEST(CharacterStepsTest, ReadSharpRunsCellByCell) {
+    // Drawn sharp by the fonts' own hinting, as FreeType's monochrome rendering draws them.
+    const auto sharp = [](int pixelSize, const char* chinese) {
+        return Style{.pixelSize = pixelSize,
+                     .chinese = QString::fromUtf8(chinese),
+                     .smooth = false,
+                     .hinting = QFont::PreferFullHinting};
+    };
+    const Style zenHei = sharp(11, "WenQuanYi Zen Hei"), kai = sharp(14, "AR PL UKai CN");
+    const Style smooth{.pixelSize = 11, .chinese = QStringLiteral("WenQuanYi Zen Hei")};
+    expectRows(
+        CorrectionSteps::readSharpRuns,
+        {
+            {"删除 read as 册广, sure of it", "确定要删除", "于定表册广", "确定要删除", zenHei},
+            {"开 split into two marks", "打开文件", "打[|」]文件", "打开文件", zenHei},
+            {"窗 left out", "关闭窗口", "关闭_口", "关闭窗口", zenHei},
+            {"a box a character wide over two, the next one read twice", "打开文件", "打开文+件", "打开文件", zenHei},
+            {"the last character read again past it", "偏好设置", "偏好设置(置)", "偏好设置", zenHei},
+            {"the full-width marks of the run", "收到，谢谢！", "可，谢训上", "收到，谢谢！", zenHei},
+            {"a Kai run", "今晚八点一起看电影吧？", "今晓入点一起看电影吧了", "今晚八点一起看电影吧？", kai},
+            {"read right", "关闭窗口", "关闭窗口", "关闭窗口", zenHei},
+            {"Latin and digits beside the run", "确定要删除 3 个项目", "确定要删除3个项目", "确定要删除 3 个项目",
+             zenHei},
+            {"a Latin word misread stays: no Chinese glyph matches it", "文件 Ctrl", "文件ctH", "文件ctH", zenHei},
+            {"smooth text: no glyph matches pixel for pixel", "确定要删除", "于定表册广", "于定表册广", smooth},
+        });
+}
+
+// A mark whose glyph matched stays as it is in the steps after: a sharp comma at 11 px is a dot to the
+// end-mark steps.
+TEST(CharacterStepsTest, MatchedMarksStayInTheStepsAfter) {
+    const Style zenHei{.pixelSize = 11,
+                       .chinese = QStringLiteral("WenQuanYi Zen Hei"),
+                       .smooth = false,
+                       .hinting = QFont::PreferFullHinting};
+    for (const auto& [drawn, read] : {std::pair{QStringLiteral("如果不保存，"), QStringLiteral("如果沾保存，")},
+                                      std::pair{QStringLiteral("将会丢失。"), QStringLiteral("将会丢失，")}}) {
+        const StepFixture::Drawn line = StepFixture::draw(drawn, zenHei);
+        std::vector<LineSymbol> symbols = StepFixture::reading(line, read);
+        const LinePiece piece = StepFixture::pieceOf(line, symbols);
+        for (const StepFixture::Step step : {CorrectionSteps::readSharpRuns, CorrectionSteps::readDroppedEndMarks,
+                                             CorrectionSteps::settlePunctuation}) {
+            step(symbols, piece);
+        }
+        EXPECT_EQ(StepFixture::textOf(symbols).toStdString(), drawn.toStdString());
+    }
 }
 
 TEST(CharacterStepsTest, ReadMissingCharactersTheModelLacks) {

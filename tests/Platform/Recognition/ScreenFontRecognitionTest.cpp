@@ -387,16 +387,11 @@ INSTANTIATE_TEST_SUITE_P(ChineseFonts, EveryKindInFont, testing::ValuesIn(Screen
 
 // Fresh texts drawn by a renderer the rules were not tuned on (FreeType through Pillow), in every
 // Chinese font at 11–16 px, light and dark, smooth and aliased: the texts' first half is the one to
-// tune on, the second is held out. The floors are what recognition reads now (for most fonts below the
-// 0.98 a font and 0.95 an image wanted): they catch a change reading these worse.
-// Text drawn aliased at 11 px, its strokes broken without smoothing or hinting, the model reads
-// worst, Zen Hei's most of all.
+// tune on, the second is held out. Each font reads 0.98 on average, each image 0.95: text drawn
+// aliased, its strokes lost and merged where hinting puts them on the pixels, is read by matching the
+// fonts' glyphs drawn the same way.
 TEST_F(ScreenFontRecognitionTest, ReadsFreshTextsFromARendererNotTunedOn) {
-    const QHash<QString, double> fontFloors{{QStringLiteral("noto"), 0.98},
-                                            {QStringLiteral("wqy-zenhei"), 0.92},
-                                            {QStringLiteral("wqy-microhei"), 0.97},
-                                            {QStringLiteral("ar-pl-uming"), 0.95},
-                                            {QStringLiteral("ar-pl-ukai"), 0.95}};
+    constexpr double fontFloor = 0.98, imageFloor = 0.95;
     for (const bool heldOut : {false, true}) {
         for (const ScreenFontFixtures::ChineseFont& font : ScreenFontFixtures::chineseFonts()) {
             double sum = 0;
@@ -411,16 +406,13 @@ TEST_F(ScreenFontRecognitionTest, ReadsFreshTextsFromARendererNotTunedOn) {
                 ASSERT_TRUE(fixture) << "python3-pil or a font of scripts/packages.txt is missing";
                 const QString text = read(fixture->image);
                 const double accuracy = TextFixtures::accuracy(text, fixture->expected);
-                const double smallAliased = font.name == u"wqy-zenhei" ? 0.7 : 0.8;
-                const double imageFloor = pixelSize == 11 ? smallAliased : 0.88;
                 EXPECT_GE(accuracy, imageFloor)
                     << (heldOut ? "held out " : "tuned on ") << fixture->name.toStdString() << ":\n"
                     << text.toStdString();
                 sum += accuracy;
                 ++count;
             }
-            EXPECT_GE(sum / count, fontFloors.value(font.name))
-                << (heldOut ? "held out, " : "tuned on, ") << font.name.toStdString();
+            EXPECT_GE(sum / count, fontFloor) << (heldOut ? "held out, " : "tuned on, ") << font.name.toStdString();
         }
     }
 }

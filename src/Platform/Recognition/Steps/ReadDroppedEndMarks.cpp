@@ -28,10 +28,11 @@ void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const LinePiece& piec
     const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
     const int size = std::max(dot.width(), dot.height());
     // Read already when a dotted mark's box is centred on it (the box of the last character
-    // may stretch over a mark the engine left out).
+    // may stretch over a mark the engine left out), or a matched glyph holds it.
     const QRect around = dot.adjusted(-size, -tallest, size, tallest);
-    if (std::ranges::any_of(symbols,
-                            [&](const LineSymbol& s) { return isDotted(s) && around.contains(s.box.center()); })) {
+    if (std::ranges::any_of(symbols, [&](const LineSymbol& s) {
+            return (isDotted(s) && around.contains(s.box.center())) || (s.matched && s.box.intersects(dot));
+        })) {
         return;
     }
     const bool afterChinese = std::ranges::any_of(symbols.back().text, [](QChar c) { return c.unicode() >= 0x2E80; });

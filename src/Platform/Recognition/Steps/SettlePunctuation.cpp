@@ -64,6 +64,7 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const LinePiece& piece)
         return nearest;
     };
     for (LineSymbol& symbol : symbols) {
+        if (symbol.matched) continue;
         for (const auto& [read, other] : alike) {
             if (symbol.text != read) continue;
             GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
