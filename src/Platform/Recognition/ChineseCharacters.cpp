@@ -100,31 +100,32 @@ bool unsure(const std::vector<LineSymbol>& symbols, size_t i) {
 
 namespace {
 
-// A cell of one line image compared with a glyph in a list of fonts.
-struct CellKey {
+// The ink of a cell of one line image compared with a glyph in a list of fonts.
+struct InkKey {
     quintptr fonts;
-    int left;
-    int width;
+    int left, top, right, bottom;
     QString glyph;
-    bool operator==(const CellKey&) const = default;
+    bool operator==(const InkKey&) const = default;
 };
 
-size_t qHash(const CellKey& key, size_t seed = 0) {
-    return qHashMulti(seed, key.fonts, key.left, key.width, key.glyph);
+size_t qHash(const InkKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.fonts, key.left, key.top, key.right, key.bottom, key.glyph);
 }
 
-// `unlike` of the ink in the cell, each cell and glyph compared once a line image: the steps search
-// the same cells for the same readings (where the engine put a character, then wider around it).
+// `unlike` of the ink in the cell, each stretch of ink and glyph compared once a line image: the
+// steps search the same cells for the same readings (where the engine put a character, then wider
+// around it), and cells reaching into the gaps between marks hold the same ink.
 double unlikeInCell(const QImage& line, const QRect& cell, const QString& glyph, const QList<QFont>& fonts) {
     thread_local qint64 image = 0;
-    thread_local QHash<CellKey, double> known;
+    thread_local QHash<InkKey, double> known;
     if (image != line.cacheKey()) {
         image = line.cacheKey();
         known.clear();
     }
-    const CellKey key{quintptr(fonts.constData()), cell.left(), cell.width(), glyph};
+    const QRect ink = GlyphComparison::inkBoxIn(line, cell);
+    const InkKey key{quintptr(fonts.constData()), ink.left(), ink.top(), ink.right(), ink.bottom(), glyph};
     if (const auto found = known.constFind(key); found != known.cend()) return *found;
-    return known[key] = unlike(GlyphComparison::inkIn(line, cell), glyph, fonts, sharpOutlines(line, fonts));
+    return known[key] = unlike(GlyphComparison::inkIn(line, ink), glyph, fonts, sharpOutlines(line, fonts));
 }
 
 }  // namespace

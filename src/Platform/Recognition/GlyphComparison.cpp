@@ -22,17 +22,25 @@ namespace {
 
 constexpr int side = 24;  // compared at this size
 
-// The box of the pixels darker than the ink level.
-QRect inkBox(const QImage& grey) {
-    QRect ink;
-    for (int y = 0; y < grey.height(); ++y) {
+// The box of the pixels of the area darker than the ink level, in the image's coordinates.
+QRect inkBox(const QImage& grey, const QRect& area) {
+    int left = area.right() + 1, right = area.left() - 1, top = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar* row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); ++x) {
-            if (row[x] < inkLevel) ink |= QRect(x, y, 1, 1);
-        }
+        int first = area.left();
+        while (first <= area.right() && row[first] >= inkLevel) ++first;
+        if (first > area.right()) continue;
+        int last = area.right();
+        while (row[last] >= inkLevel) --last;
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top < 0) top = y;
+        bottom = y;
     }
-    return ink;
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
+
+QRect inkBox(const QImage& grey) { return inkBox(grey, grey.rect()); }
 
 QImage atSide(const QImage& grey) { return grey.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
 
@@ -56,11 +64,16 @@ Mark markIn(const QImage& line, const QRect& box) {
 }
 
 std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line) {
+    std::vector<bool> inked(size_t(std::max(0, line.width())), false);
+    for (int y = 0; y < line.height(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        for (int c = 0; c < line.width(); ++c) {
+            if (row[c] < inkLevel) inked[size_t(c)] = true;
+        }
+    }
     std::vector<std::pair<int, int>> groups;
     for (int c = 0; c < line.width(); ++c) {
-        bool inked = false;
-        for (int y = 0; y < line.height() && !inked; ++y) inked = line.constScanLine(y)[c] < inkLevel;
-        if (!inked) continue;
+        if (!inked[size_t(c)]) continue;
         if (!groups.empty() && groups.back().second == c - 1) {
             groups.back().second = c;
         } else {
@@ -105,12 +118,12 @@ int inkHeight(const QImage& line) {
     return std::max(0, bottom - top + 1);
 }
 
+QRect inkBoxIn(const QImage& line, const QRect& cell) { return inkBox(line, cell & line.rect()); }
+
 Mark inkIn(const QImage& line, const QRect& cell) {
-    const QRect within = cell & line.rect();
-    const QImage grey = line.copy(within);
-    const QRect ink = inkBox(grey);
+    const QRect ink = inkBoxIn(line, cell);
     if (ink.isEmpty()) return {};
-    return {atSide(grey.copy(ink)), ink.translated(within.topLeft())};
+    return {atSide(line.copy(ink)), ink};
 }
 
 namespace {

@@ -34,6 +34,9 @@ Mark markIn(const QImage& line, const QRect& box);
 // marks touch their neighbours (small Chinese text).
 Mark inkIn(const QImage& line, const QRect& cell);
 
+// The box of that ink in the line (what inkIn's mark is made from alone); empty without ink.
+QRect inkBoxIn(const QImage& line, const QRect& cell);
+
 // The height from the line's topmost inked row to its lowest: about the height of its Chinese
 // characters (the engines' boxes may be too low). 0 for a line without ink.
 int inkHeight(const QImage& line);

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+#include <algorithm>
 #include <vector>
 
 QList<QRect> inkComponents(const QImage& grey, int level, Neighbours neighbours) {
@@ -9,17 +10,22 @@ QList<QRect> inkComponents(const QImage& grey, int level, Neighbours neighbours)
     std::vector<bool> seen(size_t(w) * h, false);
     std::vector<QPoint> stack;
     QList<QRect> components;
-    const auto ink = [&](int x, int y) { return grey.constScanLine(y)[x] < level; };
+    const uchar* bits = grey.constBits();
+    const qsizetype stride = grey.bytesPerLine();
+    const auto ink = [&](int x, int y) { return bits[y * stride + x] < level; };
     for (int y0 = 0; y0 < h; ++y0) {
         for (int x0 = 0; x0 < w; ++x0) {
             if (seen[size_t(y0) * w + x0] || !ink(x0, y0)) continue;
-            QRect component;
+            int left = x0, right = x0, top = y0, bottom = y0;
             stack.assign(1, QPoint(x0, y0));
             seen[size_t(y0) * w + x0] = true;
             while (!stack.empty()) {
                 const QPoint p = stack.back();
                 stack.pop_back();
-                component |= QRect(p, QSize(1, 1));
+                left = std::min(left, p.x());
+                right = std::max(right, p.x());
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
                 for (int dy = -1; dy <= 1; ++dy) {
                     for (int dx = -1; dx <= 1; ++dx) {
                         if (neighbours == Neighbours::four && dx != 0 && dy != 0) continue;
@@ -30,7 +36,7 @@ QList<QRect> inkComponents(const QImage& grey, int level, Neighbours neighbours)
                     }
                 }
             }
-            components.append(component);
+            components.append(QRect(QPoint(left, top), QPoint(right, bottom)));
         }
     }
     return components;
