@@ -1,5 +1,7 @@
 #include "Engine/PngBandWriter.h"
 
+#include "Platform/Desktop/MappedAllocator.h"
+
 #include <QBuffer>
 
 #include <QColorSpace>
@@ -35,6 +37,33 @@ constexpr qsizetype windowBytes = 32 * 1024;
 constexpr QByteArrayView zlibHeader("\x78\x9c", 2);
 // Filtered rows are handed to deflate in blocks of about this size.
 constexpr qsizetype blockBytes = 64 * 1024;
+
+// A stripe's buffers and deflate state, a few hundred KB on each of many threads: mapped on their
+// own, so they go back to the system after a burst of saves instead of growing the threads' malloc
+// heaps for good.
+using Scratch = std::vector<uchar, MappedAllocator<uchar>>;
+
+// zlib's allocations as mappings, each behind a header holding its length.
+constexpr std::size_t mappedHeader = 16;
+
+voidpf mapForZlib(voidpf, uInt items, uInt size) {
+    const std::size_t bytes = std::size_t(items) * size + mappedHeader;
+    auto* data = static_cast<unsigned char*>(MappedMemory::map(bytes));
+    if (!data) return Z_NULL;
+    *reinterpret_cast<std::size_t*>(data) = bytes;
+    return data + mappedHeader;
+}
+
+void unmapForZlib(voidpf, voidpf address) {
+    auto* data = static_cast<unsigned char*>(address) - mappedHeader;
+    MappedMemory::unmap(data, *reinterpret_cast<std::size_t*>(data));
+}
+
+int initDeflate(z_stream& stream, int strategy) {
+    stream.zalloc = mapForZlib;
+    stream.zfree = unmapForZlib;
+    return deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, strategy);
+}
 
 void appendChunk(QByteArray& file, const char (&type)[5], const QByteArray& data) {
     std::array<char, 4> length{};
@@ -184,10 +213,10 @@ void filterRows(const QImage& pixels, int bpp, int firstRow, int endRow, const u
 }
 
 // The last window's worth (at most) of the filtered rows above row `end`.
-std::vector<uchar> filteredTail(const QImage& pixels, int bpp, int end, const uchar* carried) {
+Scratch filteredTail(const QImage& pixels, int bpp, int end, const uchar* carried) {
     const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
     const int tailRows = int(std::min<qsizetype>(end, (windowBytes + lineBytes - 1) / lineBytes));
-    std::vector<uchar> tail(std::size_t(tailRows * lineBytes));
+    Scratch tail(std::size_t(tailRows * lineBytes));
     filterRows(pixels, bpp, end - tailRows, end, carried, tail.data());
     const qsizetype keep = std::min(windowBytes, qsizetype(tail.size()));
     tail.erase(tail.begin(), tail.end() - keep);
@@ -220,8 +249,8 @@ private:
     }
     static uLong codedSize(const uchar* sample, uInt bytes, int strategy) {
         z_stream stream{};
-        if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, strategy) != Z_OK) return 0;
-        std::vector<uchar> out(deflateBound(&stream, bytes));
+        if (initDeflate(stream, strategy) != Z_OK) return 0;
+        Scratch out(deflateBound(&stream, bytes));
         stream.next_in = const_cast<uchar*>(sample);
         stream.avail_in = bytes;
         stream.next_out = out.data();
@@ -243,11 +272,11 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried
                   Stripe& stripe) {
     const qsizetype lineBytes = qsizetype(pixels.width()) * bpp + 1;
     z_stream stream{};
-    if (deflateInit2(&stream, compressionLevel, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK) return;
+    if (initDeflate(stream, Z_FILTERED) != Z_OK) return;
     int strategy = Z_FILTERED;
     Strategy suits;
     if (stripe.firstRow > 0) {
-        const std::vector<uchar> tail = filteredTail(pixels, bpp, stripe.firstRow, carried);
+        const Scratch tail = filteredTail(pixels, bpp, stripe.firstRow, carried);
         deflateSetDictionary(&stream, tail.data(), uInt(tail.size()));
     } else if (!carriedTail.isEmpty()) {
         deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(carriedTail.constData()),
@@ -258,7 +287,7 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried
     stream.next_out = reinterpret_cast<Bytef*>(stripe.deflated.data());
     stream.avail_out = uInt(stripe.deflated.size());
     const int blockRows = int(std::max<qsizetype>(1, blockBytes / lineBytes));
-    std::vector<uchar> block(std::size_t(blockRows * lineBytes));
+    Scratch block(std::size_t(blockRows * lineBytes));
     stripe.adler = adler32(0, nullptr, 0);
     int result = Z_OK;
     for (int y = stripe.firstRow; y < stripe.endRow && result == Z_OK; y += blockRows) {
@@ -415,7 +444,7 @@ bool PngBandWriter::write(const QImage& rows) {
     rowsDone_ += pixels.height();
     if (!final) {
         // What the next band's first row and first stripe continue from.
-        const std::vector<uchar> tail = filteredTail(pixels, bpp, pixels.height(), carried);
+        const Scratch tail = filteredTail(pixels, bpp, pixels.height(), carried);
         carriedTail_ = QByteArray(reinterpret_cast<const char*>(tail.data()), qsizetype(tail.size()));
         std::vector<uchar> buffer(std::size_t(lineBytes_ - 1));
         const uchar* last = fileRow(pixels, pixels.height() - 1, bpp, buffer);
