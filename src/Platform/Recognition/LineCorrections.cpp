@@ -15,7 +15,6 @@
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadPercentSigns.h"
 #include "Platform/Recognition/Steps/ReadSeparateKeys.h"
-#include "Platform/Recognition/Steps/ReadSharpCharacters.h"
 #include "Platform/Recognition/Steps/ReadSharpRuns.h"
 #include "Platform/Recognition/Steps/ReadShortcutLetters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
@@ -44,7 +43,6 @@ constexpr Step order[] = {
     {"read square marks", readSquareMarks},
     {"settle doubtful characters", settleDoubtfulCharacters},
     {"search doubtful characters", searchDoubtfulCharacters},
-    {"read sharp characters", readSharpCharacters},
     {"read sharp runs", readSharpRuns},
     {"read separate keys", readSeparateKeys},
     {"read touching keys", readTouchingKeys},

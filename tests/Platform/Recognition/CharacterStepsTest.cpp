@@ -2,7 +2,6 @@
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
-#include "Platform/Recognition/Steps/ReadSharpCharacters.h"
 #include "Platform/Recognition/Steps/ReadSharpRuns.h"
 #include "Platform/Recognition/Steps/SearchDoubtfulCharacters.h"
 #include "Platform/Recognition/Steps/SettleByWords.h"
@@ -74,22 +73,6 @@ TEST(CharacterStepsTest, SearchDoubtfulCharactersAmongCommonOnes) {
                });
 }
 
-TEST(CharacterStepsTest, ReadSharpCharactersMatchedPixelForPixel) {
-    // Drawn sharp by the font's own hinting, which drops strokes at 11 px.
-    const Style sharp{.pixelSize = 11,
-                      .chinese = QStringLiteral("WenQuanYi Zen Hei"),
-                      .smooth = false,
-                      .hinting = QFont::PreferFullHinting};
-    const Style smooth{.pixelSize = 11, .chinese = QStringLiteral("WenQuanYi Zen Hei")};
-    expectRows(CorrectionSteps::readSharpCharacters,
-               {
-                   {"闭 read as 问, sure of it", "关闭窗口", "关问窗口", "关闭窗口", sharp},
-                   {"档 read as 玛, sure of it", "对文档的修改", "对文玛的修改", "对文档的修改", sharp},
-                   {"read right", "关闭窗口", "关闭窗口", "关闭窗口", sharp},
-                   {"smooth text: no glyph matches pixel for pixel", "关闭窗口", "关问窗口", "关问窗口", smooth},
-               });
-}
-
 TEST(CharacterStepsTest, ReadSharpRunsCellByCell) {
     // Drawn sharp by the fonts' own hinting, as FreeType's monochrome rendering draws them.
     const auto sharp = [](int pixelSize, const char* chinese) {
@@ -104,6 +87,8 @@ TEST(CharacterStepsTest, ReadSharpRunsCellByCell) {
         CorrectionSteps::readSharpRuns,
         {
             {"删除 read as 册广, sure of it", "确定要删除", "于定表册广", "确定要删除", zenHei},
+            {"闭 read as 问, sure of it", "关闭窗口", "关问窗口", "关闭窗口", zenHei},
+            {"档 read as 玛, sure of it", "对文档的修改", "对文玛的修改", "对文档的修改", zenHei},
             {"开 split into two marks", "打开文件", "打[|」]文件", "打开文件", zenHei},
             {"窗 left out", "关闭窗口", "关闭_口", "关闭窗口", zenHei},
             {"a box a character wide over two, the next one read twice", "打开文件", "打开文+件", "打开文件", zenHei},
