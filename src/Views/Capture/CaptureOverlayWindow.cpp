@@ -87,6 +87,14 @@ CaptureOverlayWindow::CaptureOverlayWindow(CaptureOverlayViewState& state)
                  this)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Qt repaints a whole window on activation when its palette differs between active and inactive;
+    // nothing here draws by the palette's state, and a screen-sized repaint is what the server spares.
+    QPalette unchanging = palette();
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto colourRole = QPalette::ColorRole(role);
+        unchanging.setBrush(QPalette::Inactive, colourRole, unchanging.brush(QPalette::Active, colourRole));
+    }
+    setPalette(unchanging);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     grabRetry_.setInterval(grabRetryMilliseconds);
@@ -186,6 +194,10 @@ void CaptureOverlayWindow::paintEvent(QPaintEvent*) {
     painter.end();
     emit framePainted();
 }
+
+// Nothing here shows focus: QWidget's own handlers would repaint the whole screen.
+void CaptureOverlayWindow::focusInEvent(QFocusEvent*) {}
+void CaptureOverlayWindow::focusOutEvent(QFocusEvent*) {}
 
 void CaptureOverlayWindow::keyPressEvent(QKeyEvent* event) {
     if (const auto modifier = modifierOfKey(event->key())) {
