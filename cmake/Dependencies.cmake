@@ -2,7 +2,7 @@
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg SvgWidgets Concurrent DBus Test)
 find_package(PkgConfig REQUIRED)
 find_package(ZLIB REQUIRED)
-pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-randr xcb-xfixes xcb-keysyms xcb-composite xcb-xinput xcb-damage)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-shm xcb-randr xcb-xfixes xcb-keysyms xcb-composite xcb-xinput xcb-damage xcb-render)
 pkg_check_modules(TESSERACT REQUIRED IMPORTED_TARGET tesseract lept)
 pkg_check_modules(CODECS REQUIRED IMPORTED_TARGET libwebp libavif libheif libjxl libjxl_threads exiv2 libjpeg)
 pkg_check_modules(POPPLER REQUIRED IMPORTED_TARGET poppler-qt6)

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,17 @@ void freeSegment(xcb_connection_t* connection, std::uint32_t xid, std::uint8_t* 
         xcb_flush(connection);
     }
     shmdt(memory);
+}
+
+// Segments lent to images, by their pixels' address: the server's name for each.
+struct LentSegments {
+    std::mutex mutex;
+    std::unordered_map<const void*, std::uint32_t> names;
+};
+
+LentSegments& lentSegments() {
+    static LentSegments lent;
+    return lent;
 }
 
 }  // namespace
@@ -232,6 +244,11 @@ std::optional<QImage> X11FrameGrabber::grabSharedNative(std::uint32_t drawable, 
     }
     auto loan = std::make_unique<SegmentLoan>();
     loan->giveBack = [home = home_, segment = *segment] {
+        {
+            LentSegments& lent = lentSegments();
+            const std::lock_guard lock(lent.mutex);
+            lent.names.erase(segment.memory);
+        }
         const std::lock_guard lock(home->mutex);
         std::optional<Segment> unused = segment;
         // Kept only while a grabber wants it and has none as large.
@@ -246,7 +263,17 @@ std::optional<QImage> X11FrameGrabber::grabSharedNative(std::uint32_t drawable, 
         return std::nullopt;
     }
     loan.release();
+    LentSegments& lent = lentSegments();
+    const std::lock_guard lock(lent.mutex);
+    lent.names[segment->memory] = segment->xid;
     return image;
+}
+
+std::uint32_t X11FrameGrabber::sharedSegmentOf(const QImage& image) {
+    LentSegments& lent = lentSegments();
+    const std::lock_guard lock(lent.mutex);
+    const auto found = lent.names.find(image.constBits());
+    return found == lent.names.end() ? 0 : found->second;
 }
 
 std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha) {

@@ -29,6 +29,10 @@ public:
     // on screen takes them without a conversion. With shared memory the image is the segment itself
     // (no copy), lent to it until its last copy is gone. Other depths give grab()'s RGBA image.
     std::optional<QImage> grabNative(std::uint32_t drawable, const QRect& rect, int depth);
+    // The server's name for the shared segment that holds an image grabNative lent it (its pixels
+    // start the segment, rows packed), so the server can read them in place; 0 for any other image.
+    // Valid while the image's pixels live.
+    static std::uint32_t sharedSegmentOf(const QImage& image);
     // Draws the pointer (XFixes cursor image) into an image of the screen area starting at origin.
     void drawCursor(QImage& image, QPoint origin);
 

@@ -220,19 +220,25 @@ void drawActionBarShadow(QPainter& painter, const QRectF& frame) {
 
 namespace CaptureOverlayPainter {
 
-void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state) {
+Backdrop backdrop(const CaptureOverlayViewState& state) {
     const CaptureOverlaySharedState& shared = state.sharedState();
     const QRectF bounds(QPointF(0, 0), state.viewSize());
-    // How dark the picture is outside the part left bright (the selection or the hovered window).
-    double dim = 0.08;
+    Backdrop result{.dim = 0.08, .bright = {}, .zoomed = state.holdZoomViewport().has_value()};
     std::optional<QRectF> bright;
     if (shared.isWindowMode) {
         bright = highlightedWindowRect(state);
-        dim = bright ? 0.34 : 0.28;
+        result.dim = bright ? 0.34 : 0.28;
     } else if (const auto selection = state.selection()) {
         bright = state.contentToView(*selection);
-        dim = 0.42;
+        result.dim = 0.42;
     }
+    if (bright) result.bright = bright->intersected(bounds);
+    return result;
+}
+
+void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state) {
+    const QRectF bounds(QPointF(0, 0), state.viewSize());
+    const Backdrop look = backdrop(state);
     // The frozen image at its own pixels (sharp squares while zoomed), then the dimming as plain
     // rectangles around the bright part: solid fills are the fastest thing a full screen can take.
     const auto zoom = state.holdZoomViewport();
@@ -240,13 +246,20 @@ void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.drawImage(zoom ? zoom->backdropFrame() : bounds, state.snapshot().image);
-    const QColor shade = rgba(0, 0, 0, dim);
-    const QRectF hole = bright ? bright->intersected(bounds) : QRectF();
-    if (hole.isEmpty())
+    const QColor shade = rgba(0, 0, 0, look.dim);
+    if (look.bright.isEmpty())
         painter.fillRect(bounds, shade);
     else
-        fillOutside(painter, bounds, hole, shade);
+        fillOutside(painter, bounds, look.bright, shade);
     painter.restore();
+}
+
+QRegion drawnAbove(const CaptureOverlayViewState& state) {
+    QRegion region = damage(state).region;
+    // The highlight's tint and frame; its label is in the damage.
+    if (state.sharedState().isWindowMode)
+        if (const auto window = highlightedWindowRect(state)) region += window->toAlignedRect().adjusted(-2, -2, 2, 2);
+    return region;
 }
 
 Damage damage(const CaptureOverlayViewState& state) {

@@ -3,6 +3,7 @@
 #include "Engine/CachedPixelBuffer.h"
 
 #include <QByteArray>
+#include <QRectF>
 #include <QRegion>
 
 #include <optional>
@@ -22,6 +23,16 @@ struct LoupePixels {
     const CachedPixelBuffer* of(const QImage& image);
 };
 
+// How the frozen image lies under the current picture: the black's opacity over it outside the
+// bright part (the selection or the hovered window, view points), and whether it is zoomed.
+struct Backdrop {
+    double dim = 0;
+    QRectF bright;
+    bool zoomed = false;
+    bool operator==(const Backdrop&) const = default;
+};
+Backdrop backdrop(const CaptureOverlayViewState& state);
+
 // The frozen image with the dimming of the current picture.
 void paintBackdrop(QPainter& painter, const CaptureOverlayViewState& state);
 // Everything above it.
@@ -36,5 +47,8 @@ struct Damage {
     QByteArray kind;
 };
 Damage damage(const CaptureOverlayViewState& state);
+// Everything drawn above the backdrop (the damage and the window highlight): elsewhere the picture
+// is the backdrop alone.
+QRegion drawnAbove(const CaptureOverlayViewState& state);
 
 }  // namespace CaptureOverlayPainter

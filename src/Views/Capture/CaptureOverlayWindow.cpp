@@ -4,10 +4,12 @@
 #include "Platform/Desktop/ProcessMemory.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Platform/X11/X11InputGrab.h"
+#include "Platform/X11/X11WindowBackdrop.h"
 #include "State/Capture/CaptureOverlayViewState.h"
 #include "Views/Capture/CaptureFloatingActionBar.h"
 #include "Views/Capture/CaptureOverlayPainter.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPaintEngine>
@@ -123,12 +125,76 @@ bool CaptureOverlayWindow::event(QEvent* event) {
     // A kept window may still get input queued before it was hidden; without a capture it has no one to tell.
     const bool pointerCrossing = event->type() == QEvent::Enter || event->type() == QEvent::Leave;
     if (!state_ && (event->isInputEvent() || pointerCrossing)) return true;
+    // The whole-window update showing queues: exposures paint what lies above the server's backdrop.
+    if (event->type() == QEvent::UpdateLater && std::exchange(showUpdatePending_, false) && serverShowsBackdrop())
+        return true;
     return QWidget::event(event);
+}
+
+bool CaptureOverlayWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The server draws the exposed part of the backdrop. As Qt would on an exposure, the window counts
+    // as mapped from here (Qt paints nothing before), and what is due is painted: what lies above the
+    // backdrop, once for the exposures of one map (Qt reports the map and each X exposure).
+    if (watched == filteredWindow_ && event->type() == QEvent::Expose && serverShowsBackdrop() &&
+        windowHandle()->isExposed()) {
+        // The exposed region is still the one to draw; Qt only stopped handing it to widgets.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        drawServerBackdrop(static_cast<QExposeEvent*>(event)->region());
+        QT_WARNING_POP
+        setAttribute(Qt::WA_Mapped);
+        update(CaptureOverlayPainter::drawnAbove(*state_));
+        // Updates marked before the window counted as mapped wait for a request of their own.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool CaptureOverlayWindow::serverShowsBackdrop() const {
+    return state_ && serverBackdrop_ && serverLook_ == CaptureOverlayPainter::backdrop(*state_);
+}
+
+void CaptureOverlayWindow::drawServerBackdrop(const QRegion& area) const {
+    const qreal scale = devicePixelRatio();
+    const auto inPixels = [scale](const QRectF& r) {
+        return QRectF(r.topLeft() * scale, r.size() * scale).toAlignedRect();
+    };
+    QRegion pixels;
+    for (const QRect& r : area) pixels += inPixels(r);
+    serverBackdrop_->draw(pixels, serverLook_.dim, inPixels(serverLook_.bright));
 }
 
 CaptureOverlayWindow::~CaptureOverlayWindow() = default;
 
-void CaptureOverlayWindow::show() { QWidget::show(); }
+void CaptureOverlayWindow::show() {
+    if (isVisible() || !state_) {
+        QWidget::show();
+        return;
+    }
+    // The X server draws the frozen screen on every exposure, from the memory it was grabbed into, so
+    // the first frame copies no full screen of pixels: we paint only what lies above it.
+    const WId window = winId();
+    if (windowHandle() && windowHandle() != filteredWindow_) {
+        filteredWindow_ = windowHandle();
+        filteredWindow_->installEventFilter(this);
+    }
+    serverLook_ = CaptureOverlayPainter::backdrop(*state_);
+    serverBackdrop_.reset();
+    if (!serverLook_.zoomed) serverBackdrop_ = X11WindowBackdrop::create(window, state_->snapshot().image);
+    backdropIntact_ = serverBackdrop_ != nullptr;
+    if (!serverBackdrop_) {
+        QWidget::show();
+        return;
+    }
+    // A backing store of another size would be repainted whole.
+    if (QBackingStore* store = backingStore(); store && store->size() != size()) store->resize(size());
+    // Showing marks the whole window for painting: not while the server paints it.
+    setAttribute(Qt::WA_UpdatesDisabled, true);
+    showUpdatePending_ = true;
+    QWidget::show();
+    setAttribute(Qt::WA_UpdatesDisabled, false);
+}
 
 void CaptureOverlayWindow::makeKeyAndGrab(std::function<void(bool)> done) {
     grabDone_ = std::move(done);
@@ -155,6 +221,10 @@ void CaptureOverlayWindow::hide() {
     grabDone_ = nullptr;
     X11InputGrab::release();
     QWidget::hide();
+    // The server lets the frozen screen go; a kept window gets the next one's.
+    serverBackdrop_.reset();
+    showUpdatePending_ = false;
+    backdropIntact_ = false;
 }
 
 void CaptureOverlayWindow::applyState() {
@@ -168,18 +238,24 @@ void CaptureOverlayWindow::applyState() {
     // A full-screen repaint per pointer move is too slow on big displays: only what the last and
     // the new picture draw above the dimmed image is repainted, unless the whole picture changed.
     CaptureOverlayPainter::Damage next = CaptureOverlayPainter::damage(*state_);
+    // While the window shows the server's backdrop, a new kind of picture on the same backdrop
+    // repaints only what lay and lies above it.
+    const bool onServerBackdrop = backdropIntact_ && serverShowsBackdrop();
     if (lastDamage_ && lastDamage_->kind == next.kind)
         update(lastDamage_->region | next.region);
+    else if (onServerBackdrop)
+        update((lastDamage_ ? lastDamage_->region : QRegion()) | CaptureOverlayPainter::drawnAbove(*state_));
     else
         update();
+    backdropIntact_ = onServerBackdrop;
     lastDamage_ = std::move(next);
 }
 
 void CaptureOverlayWindow::paintEvent(QPaintEvent*) {
     if (!state_) return;
     QPainter painter(this);
-    // A new backing store (a new window, or one resized) is filled whole by the first frame: its
-    // pages are mapped in one call rather than faulted in one by one.
+    // A new backing store (a new window, or one resized) has its pages mapped in one call rather than
+    // faulted in one by one: even the first frame's thin lines and bands touch a page in most rows.
     const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     if (device && device->devType() == QInternal::Image) {
         // Only its address is needed: bits() could detach it.

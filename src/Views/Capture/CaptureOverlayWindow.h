@@ -6,7 +6,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
+
 class CaptureFloatingActionBar;
+class X11WindowBackdrop;
 class CaptureOverlayViewState;
 
 // One display's overlay: a frameless window above everything that bypasses the window manager,
@@ -34,6 +37,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -50,6 +54,9 @@ protected:
 private:
     void applyState();
     void tryGrab();
+    // Whether the X server draws the current backdrop on exposures, so only what lies above it is ours to paint.
+    bool serverShowsBackdrop() const;
+    void drawServerBackdrop(const QRegion& area) const;
 
     CaptureOverlayViewState* state_ = nullptr;
     QMetaObject::Connection stateConnection_;
@@ -60,4 +67,12 @@ private:
     CaptureOverlayPainter::LoupePixels loupePixels_;
     std::optional<CaptureOverlayPainter::Damage> lastDamage_;
     const uchar* populatedStore_ = nullptr;  // the backing store whose pages were mapped at once
+    // What the server draws on exposures, while it does.
+    std::unique_ptr<X11WindowBackdrop> serverBackdrop_;
+    CaptureOverlayPainter::Backdrop serverLook_;
+    // The whole-window update Qt queues on showing is still to come.
+    bool showUpdatePending_ = false;
+    // Nothing but the server's backdrop has been shown below the picture.
+    bool backdropIntact_ = false;
+    QObject* filteredWindow_ = nullptr;
 };
