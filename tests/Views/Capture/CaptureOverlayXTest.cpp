@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 
 #include <QApplication>
+#include <QColorSpace>
 #include <QDir>
+#include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QScopeGuard>
@@ -150,6 +152,45 @@ TEST_F(CaptureOverlayXTest, DragAndCtrlCGiveTheRootPixelsThere) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(QColor(actual.pixel(0, 0)), QColor(100, 100, (100 * 7 + 100 * 3) % 256));
+}
+
+// The dimmed screen below the overlay is the server's to draw, on the first map and on every later
+// exposure, with the same pixels Qt would paint.
+TEST_F(CaptureOverlayXTest, TheDimmedScreenIsDrawnOnEveryExposure) {
+    const QRect area(100, 800, 300, 150);  // clear of the hint, the crosshair and the loupe
+    QImage expected(area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < area.height(); ++y) {
+        for (int x = 0; x < area.width(); ++x) {
+            const int rootX = area.x() + x;
+            const int rootY = area.y() + y;
+            expected.setPixel(x, y, qRgb(rootX % 256, rootY % 256, (rootX * 7 + rootY * 3) % 256));
+        }
+    }
+    {
+        QPainter painter(&expected);
+        painter.fillRect(expected.rect(), QColor::fromRgbF(0, 0, 0, 0.08f));
+    }
+    const auto shown = [&] {
+        const auto screen = source->grab(area, false);
+        QImage pixels = screen ? screen->convertToFormat(QImage::Format_RGB32) : QImage();
+        pixels.setColorSpace(expected.colorSpace());
+        return pixels;
+    };
+    open();
+    const QImage mapped = shown();
+    EXPECT_TRUE(mapped == expected) << XTools::pixelDifference(mapped, expected);
+
+    // A window above the overlay, gone again: what it covered is exposed.
+    QWidget cover(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    cover.setGeometry(area.adjusted(50, 30, -50, -30));
+    cover.setAutoFillBackground(true);
+    cover.setPalette(QPalette(Qt::red));
+    cover.show();
+    ASSERT_TRUE(waitUntil([&] { return shown().pixelColor(150, 75) == QColor(Qt::red); }));
+    cover.hide();
+    pause(300);
+    const QImage exposed = shown();
+    EXPECT_TRUE(exposed == expected) << XTools::pixelDifference(exposed, expected);
 }
 
 TEST_F(CaptureOverlayXTest, EscapeRightClickAndTooSmallDrags) {
