@@ -29,6 +29,9 @@
 // the key until 300 ms after its overlay is viewable (the grab, the window, its first frame and its
 // upload to the server); for the peer its whole process as the system accounts it for a child
 // (killed once viewable). Target: ours at most 0.15 × the peer's.
+// Both also report "server_cpu_ms": the X server's processor time over the same span (ours: the key
+// until 300 ms after viewable; the peer's: its start until it is gone), which neither cpu_ms counts:
+// the grab, drawing into the overlay window, uploads, and answering this bench's polls for the window.
 #include "Platform/X11/OwnWindowsHider.h"
 #include "Platform/Desktop/SystemClipboard.h"
 #include "Platform/X11/X11ScreenSource.h"
@@ -54,6 +57,8 @@
 
 #include <xcb/xcb.h>
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +66,13 @@
 #include <optional>
 
 namespace {
+
+// The X server's process id: the peer of our connection's socket; 0 when unknown.
+qint64 xServerPid(const XcbConnection& x) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return getsockopt(xcb_get_file_descriptor(x.raw()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 ? peer.pid : 0;
+}
 
 QString screenLabel() {
     const QSize size = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize();
@@ -184,7 +196,9 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         }
     }
     const qint64 pid = korvane.process().processId();
+    const qint64 serverPid = xServerPid(*x);
     double cpuSeconds = 0;
+    double serverSeconds = 0;
     for (auto _ : state) {
         // Escape reaches the overlay once it holds the keyboard: press until it has gone.
         if (!pressUntil("Escape", [&] { return !overlayShown(); })) {
@@ -203,6 +217,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
             return;
         }
         const double cpuBefore = KorvaneSession::processCpuSeconds(pid);
+        const double serverBefore = KorvaneSession::processCpuSeconds(serverPid);
         QElapsedTimer clock;
         clock.start();
         press("ctrl+shift+4");
@@ -211,8 +226,10 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         // The first frame is drawn within these 300 ms, and counted in the processor time.
         QThread::msleep(300);
         cpuSeconds += KorvaneSession::processCpuSeconds(pid) - cpuBefore;
+        serverSeconds += KorvaneSession::processCpuSeconds(serverPid) - serverBefore;
     }
     state.counters["cpu_ms"] = cpuSeconds * 1000.0 / double(state.iterations());
+    state.counters["server_cpu_ms"] = serverSeconds * 1000.0 / double(state.iterations());
     press("Escape");
     state.SetLabel(screenLabel().toStdString() + " " + stateLabel(window, withTray).toStdString() +
                    (afterIdle ? ", after an idle pause" : ""));
@@ -222,7 +239,10 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
     const auto x = XcbConnection::open();
     const int width = QGuiApplication::primaryScreen()->size().width();
     const double cpuBefore = KorvaneSession::childrenCpuSeconds();
+    const qint64 serverPid = xServerPid(*x);
+    double serverSeconds = 0;
     for (auto _ : state) {
+        const double serverBefore = KorvaneSession::processCpuSeconds(serverPid);
         QProcess flameshot;
         QElapsedTimer clock;
         clock.start();
@@ -236,7 +256,9 @@ void BM_FlameshotGuiLaunchToOverlay(benchmark::State& state) {
         flameshot.kill();
         flameshot.waitForFinished(5000);
         while (viewableWindowOfClass(*x, "flameshot", width)) QThread::msleep(5);
+        serverSeconds += KorvaneSession::processCpuSeconds(serverPid) - serverBefore;
     }
+    state.counters["server_cpu_ms"] = serverSeconds * 1000.0 / double(state.iterations());
     // Its whole run, killed once viewable: start, grab, map and whatever it drew by then.
     state.counters["cpu_ms"] = (KorvaneSession::childrenCpuSeconds() - cpuBefore) * 1000.0 / double(state.iterations());
     state.SetLabel(screenLabel().toStdString());

@@ -103,8 +103,6 @@ inline int runOncePerScreenSize(const QStringList& arguments, std::initializer_l
     return 0;
 }
 
-// A memory figure of a running process from /proc (its "VmRSS:" or "VmHWM:" line), in MiB; 0 when
-// unknown.
 // Processor time (user and system) of this process's ended and waited-for children.
 inline double childrenCpuSeconds() {
     rusage usage{};
@@ -129,6 +127,8 @@ inline double processCpuSeconds(qint64 pid) {
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
 
+// A memory figure of a running process from /proc (its "VmRSS:" or "VmHWM:" line), in MiB; 0 when
+// unknown.
 inline double statusMiB(qint64 pid, const char* field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return 0;
