@@ -78,11 +78,19 @@ std::unique_ptr<X11WindowBackdrop> X11WindowBackdrop::create(std::uintptr_t wind
     std::free(attributes);
     if (!format) return nullptr;
 
+    const std::uint32_t pixmap = xcb_generate_id(c);
+    // The segment is the grabber's: a server that will not lend it to this connection leaves the
+    // overlay to us.
+    xcb_generic_error_t* refused = xcb_request_check(
+        c, xcb_shm_create_pixmap_checked(c, pixmap, root, static_cast<std::uint16_t>(frozen.width()),
+                                         static_cast<std::uint16_t>(frozen.height()), 24, segment, 0));
+    if (refused) {
+        std::free(refused);
+        return nullptr;
+    }
     std::unique_ptr<X11WindowBackdrop> backdrop(new X11WindowBackdrop);
     backdrop->bounds_ = frozen.rect();
-    backdrop->pixmap_ = xcb_generate_id(c);
-    xcb_shm_create_pixmap(c, backdrop->pixmap_, root, static_cast<std::uint16_t>(frozen.width()),
-                          static_cast<std::uint16_t>(frozen.height()), 24, segment, 0);
+    backdrop->pixmap_ = pixmap;
     backdrop->source_ = xcb_generate_id(c);
     xcb_render_create_picture(c, backdrop->source_, backdrop->pixmap_, format, 0, nullptr);
     backdrop->target_ = xcb_generate_id(c);
