@@ -104,11 +104,12 @@ TEST_F(CombineLoadingXTest, TheWindowAnswersWhileTwentyPhotosLoad) {
 }
 
 // Twenty scaled JPEG decodes finish within a second on an idle machine, before the Cancel button
-// comes: the load is the twenty files ten times over, so it is still running when the button shows.
+// comes: the load is the twenty files fifty times over, so it is still running when the button shows
+// (ten times over was done within the second on eight idle cores). Cancelled, the rest is not read.
 TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     CombineViewModel& vm = state.combineVM();
     QList<QUrl> many;
-    for (int round = 0; round < 10; ++round) many += urls;
+    for (int round = 0; round < 50; ++round) many += urls;
     state.handleIncomingURLs(many);
     ASSERT_TRUE(waitUntil([&] { return indicator() && indicator()->isVisible(); }, 20000));
     // The Cancel button comes after a second of loading, not at once.
