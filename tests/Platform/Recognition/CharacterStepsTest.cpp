@@ -22,6 +22,13 @@ const Style kaiText{.pixelSize = 13, .chinese = QStringLiteral("AR PL UKai CN")}
 const Style microHei{.pixelSize = 11, .chinese = QStringLiteral("WenQuanYi Micro Hei")};
 const Style kaiMenu{.pixelSize = 12, .chinese = QStringLiteral("AR PL UKai CN")};
 const Style zenHei{.pixelSize = 12, .chinese = QStringLiteral("WenQuanYi Zen Hei")};
+// Drawn sharp by the fonts' own hinting, as FreeType's monochrome rendering draws them.
+const Style sharpZenHei{.pixelSize = 11,
+                        .chinese = QStringLiteral("WenQuanYi Zen Hei"),
+                        .smooth = false,
+                        .hinting = QFont::PreferFullHinting};
+const Style sharpKai{
+    .pixelSize = 14, .chinese = QStringLiteral("AR PL UKai CN"), .smooth = false, .hinting = QFont::PreferFullHinting};
 constexpr float unsure = 60;
 
 }  // namespace
@@ -74,31 +81,24 @@ TEST(CharacterStepsTest, SearchDoubtfulCharactersAmongCommonOnes) {
 }
 
 TEST(CharacterStepsTest, ReadSharpRunsCellByCell) {
-    // Drawn sharp by the fonts' own hinting, as FreeType's monochrome rendering draws them.
-    const auto sharp = [](int pixelSize, const char* chinese) {
-        return Style{.pixelSize = pixelSize,
-                     .chinese = QString::fromUtf8(chinese),
-                     .smooth = false,
-                     .hinting = QFont::PreferFullHinting};
-    };
-    const Style zenHei = sharp(11, "WenQuanYi Zen Hei"), kai = sharp(14, "AR PL UKai CN");
     const Style smooth{.pixelSize = 11, .chinese = QStringLiteral("WenQuanYi Zen Hei")};
     expectRows(
         CorrectionSteps::readSharpRuns,
         {
-            {"删除 read as 册广, sure of it", "确定要删除", "于定表册广", "确定要删除", zenHei},
-            {"闭 read as 问, sure of it", "关闭窗口", "关问窗口", "关闭窗口", zenHei},
-            {"档 read as 玛, sure of it", "对文档的修改", "对文玛的修改", "对文档的修改", zenHei},
-            {"开 split into two marks", "打开文件", "打[|」]文件", "打开文件", zenHei},
-            {"窗 left out", "关闭窗口", "关闭_口", "关闭窗口", zenHei},
-            {"a box a character wide over two, the next one read twice", "打开文件", "打开文+件", "打开文件", zenHei},
-            {"the last character read again past it", "偏好设置", "偏好设置(置)", "偏好设置", zenHei},
-            {"the full-width marks of the run", "收到，谢谢！", "可，谢训上", "收到，谢谢！", zenHei},
-            {"a Kai run", "今晚八点一起看电影吧？", "今晓入点一起看电影吧了", "今晚八点一起看电影吧？", kai},
-            {"read right", "关闭窗口", "关闭窗口", "关闭窗口", zenHei},
+            {"删除 read as 册广, sure of it", "确定要删除", "于定表册广", "确定要删除", sharpZenHei},
+            {"闭 read as 问, sure of it", "关闭窗口", "关问窗口", "关闭窗口", sharpZenHei},
+            {"档 read as 玛, sure of it", "对文档的修改", "对文玛的修改", "对文档的修改", sharpZenHei},
+            {"开 split into two marks", "打开文件", "打[|」]文件", "打开文件", sharpZenHei},
+            {"窗 left out", "关闭窗口", "关闭_口", "关闭窗口", sharpZenHei},
+            {"a box a character wide over two, the next one read twice", "打开文件", "打开文+件", "打开文件",
+             sharpZenHei},
+            {"the last character read again past it", "偏好设置", "偏好设置(置)", "偏好设置", sharpZenHei},
+            {"the full-width marks of the run", "收到，谢谢！", "可，谢训上", "收到，谢谢！", sharpZenHei},
+            {"a Kai run", "今晚八点一起看电影吧？", "今晓入点一起看电影吧了", "今晚八点一起看电影吧？", sharpKai},
+            {"read right", "关闭窗口", "关闭窗口", "关闭窗口", sharpZenHei},
             {"Latin and digits beside the run", "确定要删除 3 个项目", "确定要删除3个项目", "确定要删除 3 个项目",
-             zenHei},
-            {"a Latin word misread stays: no Chinese glyph matches it", "文件 Ctrl", "文件ctH", "文件ctH", zenHei},
+             sharpZenHei},
+            {"a Latin word misread stays: no Chinese glyph matches it", "文件 Ctrl", "文件ctH", "文件ctH", sharpZenHei},
             {"smooth text: no glyph matches pixel for pixel", "确定要删除", "于定表册广", "于定表册广", smooth},
         });
 }
@@ -106,13 +106,9 @@ TEST(CharacterStepsTest, ReadSharpRunsCellByCell) {
 // A mark whose glyph matched stays as it is in the steps after: a sharp comma at 11 px is a dot to the
 // end-mark steps.
 TEST(CharacterStepsTest, MatchedMarksStayInTheStepsAfter) {
-    const Style zenHei{.pixelSize = 11,
-                       .chinese = QStringLiteral("WenQuanYi Zen Hei"),
-                       .smooth = false,
-                       .hinting = QFont::PreferFullHinting};
     for (const auto& [drawn, read] : {std::pair{QStringLiteral("如果不保存，"), QStringLiteral("如果沾保存，")},
                                       std::pair{QStringLiteral("将会丢失。"), QStringLiteral("将会丢失，")}}) {
-        const StepFixture::Drawn line = StepFixture::draw(drawn, zenHei);
+        const StepFixture::Drawn line = StepFixture::draw(drawn, sharpZenHei);
         std::vector<LineSymbol> symbols = StepFixture::reading(line, read);
         const LinePiece piece = StepFixture::pieceOf(line, symbols);
         for (const StepFixture::Step step : {CorrectionSteps::readSharpRuns, CorrectionSteps::readDroppedEndMarks,
