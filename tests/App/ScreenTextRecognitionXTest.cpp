@@ -73,30 +73,7 @@ protected:
 
     // The screen's pixels in the area once they stop changing: the program has drawn its text.
     QImage settled(const QRect& area) {
-        const QString path = scratch_.filePath(QStringLiteral("screen.png"));
-        const auto grab = [&] {
-            if (!XTools::run(QStringLiteral("import"),
-                             {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
-                              QStringLiteral("%1x%2+%3+%4")
-                                  .arg(area.width())
-                                  .arg(area.height())
-                                  .arg(area.left())
-                                  .arg(area.top()),
-                              path})) {
-                return QImage();
-            }
-            return QImage(path).convertToFormat(QImage::Format_RGB32);
-        };
-        QImage previous;
-        QImage now;
-        waitUntil(
-            [&] {
-            previous = std::exchange(now, grab());
-            const bool drawn = !now.isNull() && hasInk(now);
-            return drawn && XTools::samePixels(previous, now);
-            },
-            30000);
-        return now;
+        return XTools::settledArea(area, scratch_.filePath(QStringLiteral("screen.png")), hasInk);
     }
 
     static QString read(const QImage& image) {

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -109,6 +110,28 @@ bool pressUntil(const QString& keys, const std::function<bool()>& happened, int 
         return waitUntil(happened, 4000);
         },
         timeoutMs);
+}
+
+QImage settledArea(const QRect& area, const QString& scratchPng, const std::function<bool(const QImage&)>& drawn,
+                   int timeoutMs) {
+    const auto grab = [&] {
+        if (!run(QStringLiteral("import"),
+                 {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                  QStringLiteral("%1x%2+%3+%4").arg(area.width()).arg(area.height()).arg(area.left()).arg(area.top()),
+                  scratchPng})) {
+            return QImage();
+        }
+        return QImage(scratchPng).convertToFormat(QImage::Format_RGB32);
+    };
+    QImage previous;
+    QImage now;
+    const bool settled = waitUntil(
+        [&] {
+        previous = std::exchange(now, grab());
+        return !now.isNull() && drawn(now) && samePixels(previous, now);
+        },
+        timeoutMs);
+    return settled ? now : QImage();
 }
 
 bool samePixels(const QImage& a, const QImage& b) {

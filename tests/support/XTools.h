@@ -35,6 +35,12 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 // few seconds: a program grabs its global hot keys only once it is done launching.
 bool pressUntil(const QString& keys, const std::function<bool()>& happened, int timeoutMs = 20000);
 
+// The screen's pixels in `area` once two grabs in a row agree and `drawn` holds for them (the program
+// has drawn what it shows); null when that does not happen within `timeoutMs`. `scratchPng` is a
+// file the grabs go through.
+QImage settledArea(const QRect& area, const QString& scratchPng, const std::function<bool(const QImage&)>& drawn,
+                   int timeoutMs = 30000);
+
 // Equal pixel values (as 32-bit RGB), whatever the two images' formats and colour-space tags.
 bool samePixels(const QImage& a, const QImage& b);
 

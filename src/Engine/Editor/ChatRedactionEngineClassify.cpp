@@ -1,6 +1,7 @@
 // Which squares and lines of a chat screenshot are avatars, nicknames and the conversation title.
 #include "Engine/Editor/ChatRedactionEngine.h"
 
+#include "Engine/Editor/ChatSteps/SplitLinesOverAvatars.h"
 #include "Engine/Editor/ChatTextAppearance.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/RectMath.h"
@@ -373,8 +374,9 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
 }
 
 std::vector<ChatRegion> classify(const QImage& source, const QRectF& scope, const std::vector<QRectF>& squares,
-                                 const std::vector<DetectedTextLine>& lines) {
+                                 const std::vector<DetectedTextLine>& found) {
     const QImage image = ImageIOHelper::normalize(source);
+    const std::vector<DetectedTextLine> lines = ChatSteps::splitLinesOverAvatars(found, squares);
     Appearances appearances;
     for (const DetectedTextLine& line : lines) {
         if (const auto appearance = ChatTextAppearance::sample(line.rect, image)) appearances[line.id] = *appearance;

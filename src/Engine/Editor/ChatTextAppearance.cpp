@@ -1,5 +1,6 @@
 #include "Engine/Editor/ChatTextAppearance.h"
 
+#include "Engine/Editor/SubpixelFringe.h"
 #include "Models/RectMath.h"
 
 #include <array>
@@ -47,22 +48,32 @@ std::optional<ChatTextAppearance> ChatTextAppearance::sample(const QRectF& rect,
     const uchar* bytes = image.constBits();
     const qsizetype bytesPerRow = image.bytesPerLine();
     std::array<int, 4096> histogram{};
+    std::array<QPoint, gridRows * gridColumns> at{};
+    std::array<int, gridRows * gridColumns> codes{};
     for (int r = 0; r < gridRows; ++r) {
         const int y = y0 + r * (h - 1) / (gridRows - 1);
         for (int c = 0; c < gridColumns; ++c) {
             const int x = x0 + c * (w - 1) / (gridColumns - 1);
             const uchar* pixel = bytes + y * bytesPerRow + x * 4;
-            ++histogram[(pixel[0] >> 4) * 256 + (pixel[1] >> 4) * 16 + (pixel[2] >> 4)];
+            const int code = (pixel[0] >> 4) * 256 + (pixel[1] >> 4) * 16 + (pixel[2] >> 4);
+            ++histogram[code];
+            at[std::size_t(r * gridColumns + c)] = {x, y};
+            codes[std::size_t(r * gridColumns + c)] = code;
         }
     }
     int background = 0;
     for (int code = 0; code < 4096; ++code) {
         if (histogram[code] >= histogram[background]) background = code;  // ties: the larger code
     }
+    // The background's tone, each channel's four bits spread over eight.
+    const QRgb ground = qRgb(background / 256 * 17, (background / 16) % 16 * 17, background % 16 * 17);
     int ink = 0;
-    for (int code = 0; code < 4096; ++code) {
-        if (histogram[code] > 0 && spread(code) >= coloredSpread && distance(code, background) >= farFromBackground) {
-            ink += histogram[code];
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const int code = codes[i];
+        // Grey text smoothed by sub-pixels is fringed with colour: no coloured ink.
+        if (spread(code) >= coloredSpread && distance(code, background) >= farFromBackground &&
+            !SubpixelFringe::isFringe(image, at[i].x(), at[i].y(), ground)) {
+            ++ink;
         }
     }
     return ChatTextAppearance{background, ink > inkCountLimit};

@@ -25,47 +25,25 @@ struct Mark {
     std::vector<Run> runs;  // top to bottom
 };
 
-// Connected groups of edge pixels (8-neighbourhood).
-std::vector<Mark> components(const QImage& grey) {
-    const int w = grey.width();
-    const int h = grey.height();
-    std::vector<Run> runs;
-    std::vector<int> rowStart(h + 1, 0);
-    std::vector<uchar> edge(w);
-    for (int y = 0; y < h; ++y) {
-        rowStart[y] = int(runs.size());
-        const uchar* line = grey.constScanLine(y);
-        const uchar* below = y + 1 < h ? grey.constScanLine(y + 1) : line;
-        for (int x = 0; x < w; ++x)
-            edge[x] = std::abs(line[x] - (x + 1 < w ? line[x + 1] : line[x])) > edgeStep ||
-                      std::abs(line[x] - below[x]) > edgeStep;
-        // An edge between x and x+1 belongs to both pixels.
-        for (int x = 0; x < w;) {
-            if (!edge[x]) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < w && edge[x]) ++x;
-            runs.push_back({y, start, std::min(w, x + 1)});
-        }
-    }
-    rowStart[h] = int(runs.size());
-
+// Connected groups of runs (8-neighbourhood); `runs` in row order, left to right in a row.
+std::vector<Mark> grouped(const std::vector<Run>& runs) {
     std::vector<int> parent(runs.size());
     std::iota(parent.begin(), parent.end(), 0);
     const auto find = [&](int i) {
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
         return i;
     };
-    for (int y = 1; y < h; ++y) {
-        int above = rowStart[y - 1];
-        for (int i = rowStart[y]; i < rowStart[y + 1]; ++i) {
-            while (above < rowStart[y] && runs[above].x1 < runs[i].x0) ++above;
-            for (int j = above; j < rowStart[y] && runs[j].x0 <= runs[i].x1; ++j) {
-                const int a = find(i), b = find(j);
-                if (a != b) parent[std::max(a, b)] = std::min(a, b);
-            }
+    // The runs of the row above: [above, row).
+    int above = 0, row = 0;
+    for (int i = 0; i < int(runs.size()); ++i) {
+        if (i == 0 || runs[i].y != runs[i - 1].y) {
+            above = i > 0 && runs[i - 1].y == runs[i].y - 1 ? row : i;
+            row = i;
+        }
+        while (above < row && runs[above].x1 < runs[i].x0) ++above;
+        for (int j = above; j < row && runs[j].x0 <= runs[i].x1; ++j) {
+            const int a = find(i), b = find(j);
+            if (a != b) parent[std::max(a, b)] = std::min(a, b);
         }
     }
     std::vector<int> index(runs.size(), -1);
@@ -84,6 +62,32 @@ std::vector<Mark> components(const QImage& grey) {
         }
     }
     return marks;
+}
+
+// Connected groups of edge pixels (8-neighbourhood).
+std::vector<Mark> components(const QImage& grey) {
+    const int w = grey.width();
+    const int h = grey.height();
+    std::vector<Run> runs;
+    std::vector<uchar> edge(w);
+    for (int y = 0; y < h; ++y) {
+        const uchar* line = grey.constScanLine(y);
+        const uchar* below = y + 1 < h ? grey.constScanLine(y + 1) : line;
+        for (int x = 0; x < w; ++x)
+            edge[x] = std::abs(line[x] - (x + 1 < w ? line[x + 1] : line[x])) > edgeStep ||
+                      std::abs(line[x] - below[x]) > edgeStep;
+        // An edge between x and x+1 belongs to both pixels.
+        for (int x = 0; x < w;) {
+            if (!edge[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && edge[x]) ++x;
+            runs.push_back({y, start, std::min(w, x + 1)});
+        }
+    }
+    return grouped(runs);
 }
 
 // Whether a line's box is part of a picture (lit windows in a photo, leaves, a pattern), not text:
@@ -150,6 +154,104 @@ bool near(const Mark& a, const Mark& b) {
         }
         return false;
     });
+}
+
+// Whether a row or column of pixels is nearly all of one tone: a drawn line, or the ground beside
+// it, with a glyph touching it here and there; a picture's edge varies along its length.
+bool evenTone(const QImage& grey, const QRect& strip) {
+    std::array<int, 256> tones{};
+    int all = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = strip.left(); x <= strip.right(); ++x, ++all) ++tones[row[x]];
+    }
+    const auto mode = std::ranges::max_element(tones) - tones.begin();
+    int near = 0;
+    constexpr int spread = 8;
+    for (auto t = std::max(0L, mode - spread); t <= std::min(255L, mode + spread); ++t) near += tones[std::size_t(t)];
+    return 10 * near >= 9 * all;
+}
+
+// A frame line (a window's or a panel's border, or the one a picture's edge cuts through) with text
+// set close to it: the glyphs' edges touch the line's and make one mark with it, which would go as a
+// rule or a frame, glyphs and all. Its straight lines are taken out and what touched them stands
+// alone. A square outline of a picture's size (an avatar's rim, with the figure touching it), a
+// mark that is nothing but its lines (a frame) and one holding shapes larger than glyphs (a
+// photo's edge) stay whole.
+std::vector<Mark> withoutFrameLines(const QImage& grey, std::vector<Mark> marks, int m) {
+    // Longer than the tallest glyph of a heading three lines of text high.
+    const int longest = 4 * m;
+    // Larger than an avatar or a photo's thumbnail beside text.
+    const int largestPicture = 6 * m;
+    std::vector<Mark> result;
+    for (Mark& mark : marks) {
+        const QRect box = mark.box;
+        if (std::max(box.width(), box.height()) <= longest) {
+            result.push_back(std::move(mark));
+            continue;
+        }
+        // The longest unbroken stretch of edge along each row and each column: a line is one
+        // stretch; a row of glyphs has many (their strokes at one height, gaps between).
+        std::vector<int> rows(static_cast<std::size_t>(box.height()));
+        std::vector<int> columns(static_cast<std::size_t>(box.width()));
+        std::vector<int> streak(columns.size());
+        std::vector<int> lastRow(columns.size(), -2);
+        for (const Run& run : mark.runs) {
+            int& row = rows[std::size_t(run.y - box.top())];
+            row = std::max(row, run.x1 - run.x0);
+            for (int x = run.x0; x < run.x1; ++x) {
+                const std::size_t c = std::size_t(x - box.left());
+                streak[c] = lastRow[c] == run.y - 1 ? streak[c] + 1 : 1;
+                lastRow[c] = run.y;
+                columns[c] = std::max(columns[c], streak[c]);
+            }
+        }
+        // Straight: unbroken along nine tenths of the box or more.
+        const auto straight = [](int stretch, int length) { return 10 * stretch >= 9 * length; };
+        std::vector<bool> cutColumn(columns.size()), cutRow(rows.size());
+        std::array<bool, 4> sides{};  // left, right, top, bottom
+        for (std::size_t x = 0; box.height() > longest && x < columns.size(); ++x) {
+            const int at = box.left() + int(x);
+            cutColumn[x] = straight(columns[x], box.height()) && evenTone(grey, QRect(at, box.top(), 1, box.height()));
+            if (cutColumn[x]) sides[2 * x < columns.size() ? 0 : 1] = true;
+        }
+        for (std::size_t y = 0; box.width() > longest && y < rows.size(); ++y) {
+            const int at = box.top() + int(y);
+            cutRow[y] = straight(rows[y], box.width()) && evenTone(grey, QRect(box.left(), at, box.width(), 1));
+            if (cutRow[y]) sides[2 * y < rows.size() ? 2 : 3] = true;
+        }
+        const auto count = std::ranges::count(sides, true);
+        const bool squarish = 4 * std::abs(box.width() - box.height()) <= std::max(box.width(), box.height());
+        if (count == 0 || (squarish && std::max(box.width(), box.height()) <= largestPicture)) {
+            result.push_back(std::move(mark));
+            continue;
+        }
+        std::vector<Run> rest;
+        for (const Run& run : mark.runs) {
+            if (cutRow[std::size_t(run.y - box.top())]) continue;
+            for (int x = run.x0; x < run.x1;) {
+                if (cutColumn[std::size_t(x - box.left())]) {
+                    ++x;
+                    continue;
+                }
+                const int start = x;
+                while (x < run.x1 && !cutColumn[std::size_t(x - box.left())]) ++x;
+                rest.push_back({run.y, start, x});
+            }
+        }
+        std::vector<Mark> pieces = grouped(rest);
+        // What glyphs leave is glyph-sized; a picture's shapes inside its edge are larger (the
+        // hills of a photo, cut off by its frame).
+        const auto pictureShape = [&](const Mark& piece) {
+            return std::min(piece.box.width(), piece.box.height()) > 3 * m;
+        };
+        if (pieces.empty() || std::ranges::any_of(pieces, pictureShape)) {
+            result.push_back(std::move(mark));
+            continue;
+        }
+        for (Mark& piece : pieces) result.push_back(std::move(piece));
+    }
+    return result;
 }
 
 // The marks of a picture beside text (an avatar before a name and a message, an icon before a
@@ -652,6 +754,7 @@ QList<InkLine> findInkLines(const QImage& grey) {
     QList<InkLine> lines;
     std::vector<Mark> marks = components(grey);
     const int m = medianHeight(grey, marks);
+    marks = withoutFrameLines(grey, std::move(marks), m);
     // Pictures, and with them what lies on them (an avatar's initial) and the bits of their rim that
     // broke off where their tone neared the ground's.
     QList<QRect> solids;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <array>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,4 +51,29 @@ TEST(ChatTextAppearanceTest, Distance) {
     EXPECT_EQ(ChatTextAppearance::distance(4095, 0), 45);
     EXPECT_EQ(ChatTextAppearance::distance(0x3A7, 0x3A7), 0);
     EXPECT_EQ(ChatTextAppearance::distance(0xF00, 0xFFF), 30);
+}
+
+// Grey text smoothed by sub-pixels (Xft's rgb order): every stroke fringed reddish on its left and
+// bluish on its right. Counted as coloured ink, a message line in a bubble was taken for a name in
+// coloured ink; the fringes are no colour. Real colour in the same pattern still is.
+TEST(ChatTextAppearanceTest, SubpixelFringesAreNoColouredInk) {
+    struct Case {
+        const char* what;
+        std::array<QRgb, 3> strokes;
+        bool coloured;
+    };
+    const Case cases[] = {
+        {"black text, sub-pixel fringes", {qRgb(251, 208, 127), qRgb(46, 4, 0), qRgb(8, 84, 170)}, false},
+        {"orange text, grey smoothing", {qRgb(230, 160, 140), qRgb(208, 84, 47), qRgb(230, 160, 140)}, true},
+    };
+    for (const Case& c : cases) {
+        QImage image = filled(48, 24, Qt::white);
+        for (int y = 8; y < 16; ++y) {
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, c.strokes[std::size_t(x % 3)]);
+        }
+        const auto appearance = ChatTextAppearance::sample(QRectF(0, 0, 48, 24), image);
+        ASSERT_TRUE(appearance) << c.what;
+        EXPECT_EQ(appearance->background, 4095) << c.what;
+        EXPECT_EQ(appearance->hasColoredInk, c.coloured) << c.what;
+    }
 }

@@ -425,3 +425,54 @@ TEST(TextLineFinderTest, ColouredNameBesideAPhotosWindowsIsOneLine) {
         }
     }
 }
+
+// Text set two pixels inside a window's 1-px frame line, in a picture whose edge is that line (a
+// region cut through the frame), or cut through a corner of it: the first glyph of a line touching
+// the line is still text. Its edges joined the line's into one tall mark, dropped as a frame, and
+// hiding all text left that glyph readable.
+TEST(TextLineFinderTest, AGlyphTouchingAFrameLineIsText) {
+    struct Case {
+        const char* what;
+        bool leftLine, topLine;
+        int inset;  // from the line to the text's em box
+    };
+    const Case cases[] = {
+        {"frame line at the left edge", true, false, 0},
+        {"frame line at the left edge, text a pixel further", true, false, 1},
+        {"corner of the frame", true, true, 0},
+    };
+    const QStringList texts{QStringLiteral("截图测试 中文文字识别"), QStringLiteral("The quick brown fox"),
+                            QStringLiteral("第三行文字")};
+    for (const Case& c : cases) {
+        QImage image = TextFixtures::blank({360, 140}, Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(QPen(Qt::black, 1));
+            if (c.leftLine) painter.drawLine(0, 0, 0, 139);
+            if (c.topLine) painter.drawLine(0, 0, 359, 0);
+        }
+        const QFont font = TextFixtures::font(16);
+        // The ink of 截 and T starts at the em box's left edge, a pixel inside it at most.
+        for (int i = 0; i < texts.size(); ++i)
+            TextFixtures::drawLines(image, {texts[i]}, {1 + c.inset, 4 + 40 * i}, font, 0, Qt::black);
+        const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        ASSERT_EQ(lines.size(), texts.size()) << c.what;
+        for (const QRect& line : lines) EXPECT_LE(line.left(), 3 + c.inset) << c.what << " " << line.y();
+    }
+}
+
+// A square avatar's outline, with its figure touching it, is not taken apart as a frame line.
+TEST(TextLineFinderTest, AnAvatarsOutlineIsNoFrameLine) {
+    QImage image = TextFixtures::blank({420, 70}, QColor(237, 237, 237));
+    const QRect avatar(12, 10, 48, 48);
+    {
+        QPainter painter(&image);
+        ChatSet::drawAvatar(painter, avatar, 0, false, true, 48 / 40.0);
+    }
+    TextFixtures::drawLines(image, {QStringLiteral("林小雨")}, {70, 8}, TextFixtures::font(15), 0, Qt::black);
+    TextFixtures::drawLines(image, {QStringLiteral("明天下午三点开会")}, {70, 34}, TextFixtures::font(15), 0,
+                            Qt::black);
+    const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+    EXPECT_EQ(lines.size(), 2);
+    for (const QRect& line : lines) EXPECT_GT(line.left(), avatar.right());
+}
