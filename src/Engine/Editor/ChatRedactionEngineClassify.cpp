@@ -241,7 +241,15 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
                    std::abs(other.rect.center().x() - avatar.rect.center().x()) < 0.15 * sw &&
                    std::abs(other.rect.width() - sw) < 0.12 * sw;
         });
-        if (taken >= 2) {
+        // One's own avatars at the right edge, of the size of the senders' at the left: one taken
+        // is column enough (one's own messages may be few, one of them a photo with no text beside).
+        const bool ownSide = avatar.rect.right() > scope.right() - 0.12 * scope.width() &&
+                             std::ranges::any_of(result, [&](const ChatRegion& other) {
+                                 return other.kind == ChatIdentity::avatar && other.selected &&
+                                        other.rect.left() < scope.left() + 0.12 * scope.width() &&
+                                        std::abs(other.rect.width() - sw) < 0.12 * sw;
+                             });
+        if (taken >= 2 || (taken >= 1 && ownSide)) {
             avatar.selected = true;
             avatar.pending = false;
         }
@@ -314,6 +322,15 @@ void classifyColoredNames(const QImage& image, const QRectF& scope, const std::v
 
 }  // namespace
 
+// How far down the title may stand. 150 pixels hold a window's title bar, a phone's status and
+// navigation bars at one or two pixels a point, not at three (a 1170 × 2532 screenshot has its
+// title's middle at 207): a tall picture gets a tenth of its height, up to twice as much.
+namespace {
+double titleBand(const QRectF& scope) {
+    return std::min(0.15 * scope.height(), std::clamp(0.1 * scope.height(), 150.0, 300.0));
+}
+}  // namespace
+
 namespace ChatRedactionEngine {
 
 std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vector<DetectedTextLine>& lines,
@@ -324,9 +341,17 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
     for (const DetectedTextLine& line : lines) {
         const QRectF& r = line.rect;
         const qsizetype length = characterCount(line.text);
-        if (r.center().y() >= scope.top() + std::min(0.15 * scope.height(), 150.0)) continue;
+        if (r.center().y() >= scope.top() + titleBand(scope)) continue;
         if (length <= 1 || length > 64 || !hasLetter(line.text) || isRefusedTitle(line.text)) continue;
         if (r.left() >= scope.left() + 0.77 * scope.width()) continue;
+        // A line standing beside an avatar, in its rows, is a sender's name, never the title; its
+        // avatar would count as one below it.
+        const bool besideAvatar = std::ranges::any_of(avatars, [&](const ChatRegion& a) {
+            const double gap = gapBetween(r, a.rect);
+            return gap >= -2 && gap <= 0.5 * a.rect.width() && r.center().y() >= a.rect.top() &&
+                   r.center().y() <= a.rect.bottom();
+        });
+        if (besideAvatar) continue;
         const bool centred = std::abs(r.center().x() - scope.center().x()) < 0.15 * scope.width();
         const double position = (r.left() - scope.left()) / scope.width();
         const bool middleBand = position >= 0.23 && position <= 0.75;
@@ -376,7 +401,7 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
 std::vector<ChatRegion> classify(const QImage& source, const QRectF& scope, const std::vector<QRectF>& squares,
                                  const std::vector<DetectedTextLine>& found) {
     const QImage image = ImageIOHelper::normalize(source);
-    const std::vector<DetectedTextLine> lines = ChatSteps::splitLinesOverAvatars(found, squares);
+    const std::vector<DetectedTextLine> lines = ChatSteps::splitLinesOverAvatars(found, squares, scope, image);
     Appearances appearances;
     for (const DetectedTextLine& line : lines) {
         if (const auto appearance = ChatTextAppearance::sample(line.rect, image)) appearances[line.id] = *appearance;

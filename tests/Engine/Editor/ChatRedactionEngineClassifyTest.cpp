@@ -203,6 +203,18 @@ TEST(ChatRedactionEngineClassifyTest, TitleCandidates) {
                      false}},
          QStringLiteral("林小雨"),
          true},
+        // The first sender's name high up beside its avatar, a glyph of the message below found as
+        // a small square: the name is no title, the centred title is.
+        {"landscape, a name beside its avatar",
+         QRectF(0, 0, 960, 784),
+         {line(QStringLiteral("产品设计讨论组"), QRectF(421, 18, 118, 22)),
+          line(QStringLiteral("赵敏"), QRectF(63, 102, 29, 17))},
+         {ChatRegion{QUuid::createUuid(), ChatIdentity::avatar, QRectF(16, 98, 44, 44), std::nullopt, false, true,
+                     false},
+          ChatRegion{QUuid::createUuid(), ChatIdentity::avatar, QRectF(74, 211, 22, 22), std::nullopt, false, false,
+                     true}},
+         QStringLiteral("产品设计讨论组"),
+         true},
         {"landscape, outside the middle band, no avatar below",
          landscape,
          {line(QStringLiteral("林小雨"), QRectF(318, 27, 55, 22))},
