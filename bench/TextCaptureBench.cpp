@@ -10,7 +10,7 @@
 // process start, the region's grab, recognition and the clipboard's hand-over. The first capture
 // after launch is reported apart as "first_ms" (engines loading unless the launch's warm-up is
 // done); the timed ones follow it, engines warm; "cold_ms" is one more after 65 s idle, when the
-// engines have been freed (as for a capture now and then). "accuracy": the text read against the truth
+// engines beyond the one of each model kept ready have been freed (as for a capture now and then). "accuracy": the text read against the truth
 // (1 − edits / characters, spaces ignored); "peak_mib": Korvane's peak resident memory (VmHWM)
 // after every capture. Targets: faster than the command; peak memory at most 400 MiB.
 //
@@ -153,7 +153,8 @@ void BM_KorvaneTextCapture(benchmark::State& state) {
         text = capture->text;
     }
     report(state, "ours", text.trimmed());
-    // Idle engines are freed after a minute: a capture after a while finds none loaded.
+    // Idle engines are freed after a minute but for the kept ones: a capture after a while finds one of
+    // each model loaded.
     QThread::sleep(65);
     const std::optional<Capture> cold = captureText(korvane);
     if (cold) state.counters["cold_ms"] = cold->seconds * 1000.0;

@@ -24,6 +24,8 @@ struct LineFacts {
 struct LinePiece {
     // The piece as dark text on white, its contrast stretched, on a margin: the symbols' boxes lie in it.
     QImage image;
+    // The width of the margin around it.
+    int margin = 0;
     // The Chinese fonts its characters are compared in (ChineseCharacters::fontsOf).
     QList<QFont> fonts;
     // The line reads as Traditional Chinese: the Simplified model's word list and second readings
@@ -40,4 +42,15 @@ struct LinePiece {
                                           double scale)>
         readAround =
             [](const std::vector<LineSymbol>&, const std::vector<bool>&, double) { return std::vector<LineSymbol>{}; };
+    // The whole piece read again, enlarged by the scale.
+    std::function<std::vector<LineSymbol>(double scale)> readEnlarged = [](double) {
+        return std::vector<LineSymbol>{};
+    };
+    // The piece from column `from` on read again, followed by the first characters of the next piece
+    // (none after the line's last one), enlarged by the scale; the boxes in this piece's image.
+    std::function<std::vector<LineSymbol>(int from, double scale)> readOnward = [](int, double) {
+        return std::vector<LineSymbol>{};
+    };
+    // The line's last piece.
+    bool last = true;
 };

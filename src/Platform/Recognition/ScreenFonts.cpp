@@ -3,38 +3,79 @@
 #include <QFontDatabase>
 #include <QString>
 
+#include <algorithm>
 #include <utility>
 
 namespace ScreenFonts {
+namespace {
+
+const std::pair<QString, QString> chineseFamilies[] = {
+    {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC")},
+    {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Zen Hei")},
+    {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Micro Hei")},
+    {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")},
+    {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")}};
+
+const QStringList latinFamilies{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono"),
+                                QStringLiteral("Liberation Sans"), QStringLiteral("Noto Sans CJK SC")};
+
+const QStringList symbolFamilies{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+
+QList<QFont> installedOf(const QStringList& families) {
+    QList<QFont> fonts;
+    for (const QString& family : families) {
+        if (installed(family)) fonts.append(QFont(family));
+    }
+    return fonts;
+}
+
+}  // namespace
+
+bool installed(const QString& family) { return QFontDatabase::hasFamily(family); }
+
+QStringList missing(unsigned needs, const Installed& isInstalled) {
+    QStringList families;
+    const auto add = [&](const QString& family) {
+        if (!isInstalled(family) && !families.contains(family)) families.append(family);
+    };
+    if (needs & chineseFonts) {
+        for (const auto& [simplified, traditional] : chineseFamilies) {
+            add(simplified);
+            add(traditional);
+        }
+    }
+    if (needs & latinFonts) std::ranges::for_each(latinFamilies, add);
+    if (needs & symbolFonts) std::ranges::for_each(symbolFamilies, add);
+    return families;
+}
+
+bool usable(unsigned needs, const Installed& isInstalled) {
+    if ((needs & chineseFonts) && std::ranges::none_of(chineseFamilies, [&](const auto& pair) {
+            return isInstalled(pair.first) && isInstalled(pair.second);
+        })) {
+        return false;
+    }
+    return missing(needs & (latinFonts | symbolFonts), isInstalled).isEmpty();
+}
 
 const QList<ChineseFont>& chinese() {
     static const QList<ChineseFont> fonts = [] {
-        const std::pair<QString, QString> families[] = {
-            {QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans CJK TC")},
-            {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Zen Hei")},
-            {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("WenQuanYi Micro Hei")},
-            {QStringLiteral("AR PL UMing CN"), QStringLiteral("AR PL UMing TW")},
-            {QStringLiteral("AR PL UKai CN"), QStringLiteral("AR PL UKai TW")}};
-        QList<ChineseFont> installed;
-        for (const auto& [simplified, traditional] : families) {
-            if (QFontDatabase::hasFamily(simplified) && QFontDatabase::hasFamily(traditional)) {
-                installed.append({QFont(simplified), QFont(traditional)});
-            }
+        QList<ChineseFont> found;
+        for (const auto& [simplified, traditional] : chineseFamilies) {
+            if (installed(simplified) && installed(traditional)) found.append({QFont(simplified), QFont(traditional)});
         }
-        return installed;
+        return found;
     }();
     return fonts;
 }
 
 const QList<QFont>& latin() {
-    static const QList<QFont> fonts{QFont(QStringLiteral("DejaVu Sans")), QFont(QStringLiteral("DejaVu Sans Mono")),
-                                    QFont(QStringLiteral("Liberation Sans")),
-                                    QFont(QStringLiteral("Noto Sans CJK SC"))};
+    static const QList<QFont> fonts = installedOf(latinFamilies);
     return fonts;
 }
 
 const QList<QFont>& symbols() {
-    static const QList<QFont> fonts{QFont(QStringLiteral("Noto Sans CJK SC")), QFont(QStringLiteral("DejaVu Sans"))};
+    static const QList<QFont> fonts = installedOf(symbolFamilies);
     return fonts;
 }
 

@@ -26,6 +26,15 @@ inline bool isCjk(const LineSymbol& symbol) {
     return std::ranges::any_of(symbol.text, [](QChar c) { return c.unicode() >= 0x2E80; });
 }
 
+// A character of Chinese, Japanese or Korean text, its punctuation and full-width forms included:
+// where these stand together no spaces belong between them.
+inline bool isCjkCharacter(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x3000 && u <= 0x303F) ||
+           (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x3040 && u <= 0x30FF) ||
+           (u >= 0xAC00 && u <= 0xD7AF) || c.isSurrogate();
+}
+
 // One Latin (or other alphabetic) letter or digit.
 inline bool isLetterOrDigit(const LineSymbol& symbol) {
     return symbol.text.size() == 1 && symbol.text.front().isLetterOrNumber() && symbol.text.front().unicode() < 0x2E80;

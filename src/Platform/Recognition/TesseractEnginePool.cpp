@@ -3,6 +3,7 @@
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,13 @@ TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
     return Lease(loadCounted().release(), Returner(this));
 }
 
-void TesseractEnginePool::prepareAll() {
+void TesseractEnginePool::prepareAll() { prepare(config_.limit); }
+
+void TesseractEnginePool::prepare(int count) {
     while (true) {
         {
             const std::scoped_lock lock(mutex_);
-            if (count_ >= config_.limit || failed_ || closed_) return;
+            if (count_ >= std::min(count, config_.limit) || failed_ || closed_) return;
             ++count_;
         }
         auto engine = loadCounted();
@@ -98,10 +101,14 @@ void TesseractEnginePool::releaseIdle() {
     {
         const std::scoped_lock lock(mutex_);
         const auto now = config_.clock();
-        const auto stale =
+        auto stale =
             std::ranges::partition(idle_, [&](const Idle& idle) { return now - idle.since < config_.idleTimeout; });
-        std::move(stale.begin(), stale.end(), std::back_inserter(expired));
-        idle_.erase(stale.begin(), stale.end());
+        // The kept ones stay, the most recently used of them first.
+        std::ranges::sort(stale, std::greater<>(), &Idle::since);
+        const auto keep = std::clamp<std::ptrdiff_t>(config_.kept - (count_ - std::ranges::ssize(stale)), 0,
+                                                     std::ranges::ssize(stale));
+        std::move(stale.begin() + keep, stale.end(), std::back_inserter(expired));
+        idle_.erase(stale.begin() + keep, stale.end());
         count_ -= static_cast<int>(expired.size());
         if (!expired.empty()) changed_.notify_all();
     }
@@ -135,6 +142,11 @@ void TesseractEnginePool::close() {
 int TesseractEnginePool::engineCount() const {
     const std::scoped_lock lock(mutex_);
     return count_;
+}
+
+int TesseractEnginePool::idleCount() const {
+    const std::scoped_lock lock(mutex_);
+    return int(idle_.size());
 }
 
 bool TesseractEnginePool::failed() const {

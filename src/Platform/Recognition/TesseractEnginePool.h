@@ -23,6 +23,8 @@ public:
     struct Config {
         const char* languages = "chi_sim+chi_tra+eng";
         int limit = 1;
+        // Engines kept loaded however long idle: the next recognition, whenever it comes, finds them.
+        int kept = 0;
         std::chrono::milliseconds idleTimeout = std::chrono::minutes(1);
         Clock clock = [] { return std::chrono::steady_clock::now(); };
     };
@@ -49,6 +51,8 @@ public:
 
     // Loads engines now up to the limit, so the next borrowers find them ready.
     void prepareAll();
+    // Loads engines now up to `count` (within the limit).
+    void prepare(int count);
 
     // Frees the engines idle for the timeout; the pool's own timer calls this too.
     void releaseIdle();
@@ -59,6 +63,8 @@ public:
     void close();
 
     int engineCount() const;
+    // Engines loaded and not lent out.
+    int idleCount() const;
     bool failed() const;
 
 private:

@@ -5,6 +5,7 @@
 #include "Platform/Recognition/LineSymbol.h"
 #include "Platform/Recognition/ChineseCharacters.h"
 #include "Platform/Recognition/LineCorrections.h"
+#include "Platform/Recognition/LineReading.h"
 #include "Platform/Recognition/ScreenFonts.h"
 #include "Platform/Recognition/SymbolKinds.h"
 #include "Platform/Recognition/TextLineFinder.h"
@@ -32,13 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool isCjk(QChar c) {
-    const char16_t u = c.unicode();
-    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x3000 && u <= 0x303F) ||
-           (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0x3040 && u <= 0x30FF) ||
-           (u >= 0xAC00 && u <= 0xD7AF) || c.isSurrogate();
-}
 
 // Lines are read in parallel on our own threads. Tesseract's LSTM layers ask OpenMP for teams of
 // their own (with a fixed thread count that omp_set_num_threads does not change); inside our workers
@@ -212,201 +206,6 @@ std::vector<Symbol> symbolsAround(tesseract::TessBaseAPI& engine, const QImage& 
     return symbols;
 }
 
-bool isCjk(const QString& text) {
-    return std::ranges::any_of(text, [](QChar c) { return isCjk(c); });
-}
-
-// The columns of the piece's last mark where no reading's middle lies on it or past it, and no reading
-// of punctuation just before it (whose box may lie a few pixels off its dot): the engine leaves out a
-// mark that ends its image (a comma centred in its square before a cut, a ？ standing apart). At the
-// line's end only a mark half as tall as the line or more: the dots and rings left out there are read
-// by their shapes (the steps reading dropped end marks and Chinese full stops).
-std::optional<std::pair<int, int>> unreadLastMark(const std::vector<Symbol>& read, const QImage& image, bool lineEnd) {
-    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(image);
-    if (runs.empty()) return std::nullopt;
-    const int first = runs.back().first;
-    const int em = GlyphComparison::inkHeight(image);
-    const bool readOn = std::ranges::any_of(read, [&](const Symbol& s) {
-        const bool punctuation = s.text.size() == 1 && s.text.front().isPunct();
-        return s.box.center().x() >= first || (punctuation && s.box.right() >= first - em / 2);
-    });
-    const bool small = GlyphComparison::inkInColumns(image, runs.back()).ink.height() * 2 < em;
-    return readOn || (lineEnd && small) ? std::nullopt : std::optional(runs.back());
-}
-
-// The Chinese model reads the end of its image worse than the rest: a Latin word there as Chinese
-// ("Shift" as "Shi代"), a mark there not at all; with the next piece's first characters after it, as
-// it is. So a piece ending in Latin letters with a Chinese reading stuck to them has that word read
-// again with a character and a half of context either side, the next piece's included; so does the
-// end of one whose last mark went unread, what is read on that mark added. The line's last piece has
-// no next one: its end is read enlarged, which the model sees small marks in better.
-void readPieceEndsInContext(tesseract::TessBaseAPI& engine, const QImage& grey, const QList<QRect>& pieces,
-                            const QList<QImage>& images, std::vector<std::vector<Symbol>>& symbols) {
-    for (qsizetype i = 0; i < pieces.size(); ++i) {
-        std::vector<Symbol>& read = symbols[size_t(i)];
-        if (read.empty()) continue;
-        const bool lastPiece = i + 1 == pieces.size();
-        // The word: back to a space, or to Chinese text (two characters; one alone between letters
-        // is a misreading of them).
-        const auto chineseBefore = [&](auto at) {
-            const auto ideograph = [](auto s) { return SymbolKinds::isIdeograph(s->text); };
-            return ideograph(at - 1) && (at - 1 == read.begin() || ideograph(at - 2));
-        };
-        auto word = read.end() - 1;
-        while (word != read.begin() && !word->spaceBefore && !chineseBefore(word)) --word;
-        // Two letters at least (a lone one may be a symbol the model took for a letter) with Chinese
-        // read among them or after them; Latin words read as Latin are mostly right as they are.
-        const auto letters = std::count_if(word, read.end(), [](const Symbol& s) {
-            return s.text.size() == 1 && s.text.front().isLetter() && s.text.front().unicode() < 0x80;
-        });
-        const bool chinese =
-            std::any_of(word, read.end(), [](const Symbol& s) { return SymbolKinds::isIdeograph(s.text); });
-        const auto unread = unreadLastMark(read, images[i], lastPiece);
-        if (!unread && (lastPiece || letters < 2 || !chinese)) continue;
-        // The word is read again and replaced; an unread mark from the last reading on, what is read
-        // on it added.
-        const auto replaced = unread ? read.end() : word;
-        const int left = unread ? read.back().box.left() : word->box.left();
-        const int em = GlyphComparison::inkHeight(images[i]);
-        const QRect& piece = pieces[i];
-        // The piece ends here in both images (they share the left edge and the margin).
-        const int end = images[i].width() - (images[i].height() - piece.height()) / 2;
-        // What the engine leaves out there is a mark ending a phrase; a character read on the last
-        // part of one standing apart (刂 of 则) is a repeat.
-        static const QString endings = QStringLiteral("，。、？！：；…,.?!:;");
-        const auto kept = [&](const Symbol& s) {
-            const int middle = s.box.center().x();
-            return unread ? endings.contains(s.text) && middle >= unread->first - 1 && middle <= unread->second + 1
-                          : middle >= left && middle < end;
-        };
-        constexpr double enlarged = 1.5;
-        const QImage context =
-            lastPiece
-                ? images[i]
-                : lineImage(grey,
-                            piece.united(QRect(pieces[i + 1].topLeft(),
-                                               QSize(std::min(pieces[i + 1].width(), em * 3 / 2), piece.height()))));
-        const int from = std::max(0, left - em * 3 / 2);
-        std::vector<Symbol> replacement;
-        for (Symbol s : symbolsOf(engine, context.copy(from, 0, context.width() - from, context.height()),
-                                  lastPiece ? enlarged : 1.0)) {
-            s.box.translate(from, 0);
-            if (kept(s)) replacement.push_back(std::move(s));
-        }
-        if (replacement.empty()) continue;
-        if (replaced != read.end()) replacement.front().spaceBefore = replaced->spaceBefore;
-        read.erase(replaced, read.end());
-        read.insert(read.end(), replacement.begin(), replacement.end());
-    }
-}
-
-// How much better the mark fits the Traditional character than the Simplified one, both drawn in
-// the font most like the screen's: the one either fits best.
-double traditionalFits(const GlyphComparison::Mark& mark, const QString& simplified, const QString& traditional) {
-    double closest = 1.0;
-    double fits = 0;
-    for (const ScreenFonts::ChineseFont& font : ScreenFonts::chinese()) {
-        const double s = GlyphComparison::difference(mark, simplified, font.simplified);
-        const double t = GlyphComparison::difference(mark, traditional, font.traditional);
-        if (std::min(s, t) < closest) {
-            closest = std::min(s, t);
-            fits = s - t;
-        }
-    }
-    return fits;
-}
-
-// Whether the Traditional reading fits the image better: counted over the characters the two
-// readings differ in by script, both compared with their mark (traditionalFits). Where the
-// Simplified model has the Traditional model's character too, or was unsure of its own (small
-// text), the two differ by a misreading rather than the script: where the Traditional model's
-// character fits its mark clearly better, the Simplified reading takes it.
-bool looksTraditional(std::vector<Symbol>& simplified, const std::vector<Symbol>& traditional, const QImage& line,
-                      const tesseract::TessBaseAPI& simplifiedEngine) {
-    // Chinese characters are one square wide: each is compared in its cell, its middle where the
-    // reading put it, as small text runs the marks of neighbours together. The square is about as
-    // tall as the line's ink (the engines' boxes may be too low, or reach the image's edges).
-    const int em = GlyphComparison::inkHeight(line);
-    // By how much, summed: one vote a character let rendering noise decide on near ties.
-    double lead = 0;
-    int compared = 0;
-    std::vector<std::pair<Symbol*, QString>> misread;
-    // A box far wider than a character is stretched over the next ones; its left side still
-    // stands where the character begins.
-    const auto middle = [em](const Symbol& s) {
-        return s.box.width() > em * 3 / 2 ? QPoint(s.box.left() + em / 2, s.box.center().y()) : s.box.center();
-    };
-    for (Symbol& s : simplified) {
-        if (!SymbolKinds::isIdeograph(s.text)) continue;
-        // The same mark in both readings: the nearest one, its middle within the mark (the engines'
-        // boxes of one character differ in width).
-        const auto distance = [&](const Symbol& t) { return (middle(t) - middle(s)).manhattanLength(); };
-        const auto match = std::ranges::min_element(traditional, {}, distance);
-        if (match == traditional.end() || distance(*match) > em / 2 || match->text == s.text ||
-            !SymbolKinds::isIdeograph(match->text)) {
-            continue;
-        }
-        // A character both readings hold elsewhere is no script variant: the pairing slipped.
-        const auto holds = [](const std::vector<Symbol>& read, const QString& text) {
-            return std::ranges::any_of(read, [&](const Symbol& r) { return r.text == text; });
-        };
-        if (holds(traditional, s.text) || holds(simplified, match->text)) continue;
-        const QRect cell = GlyphComparison::cellAround(line, middle(s).x(), em);
-        const GlyphComparison::Mark mark = GlyphComparison::inkIn(line, cell);
-        const double fits = traditionalFits(mark, s.text, match->text);
-        constexpr double sure = 90;  // each model reads its own script's characters at 95–100
-        const bool surer = match->confidence > s.confidence;
-        if (simplifiedEngine.IsValidCharacter(match->text.toUtf8().constData()) || (s.confidence < sure && surer)) {
-            constexpr double clearlyBetter = 0.05;
-            if (surer && fits > clearlyBetter) misread.emplace_back(&s, match->text);
-            continue;
-        }
-        lead += fits;
-        // Each model reads the other script's characters as its own, less sure of them.
-        lead += (match->confidence - s.confidence) / 100.0;
-        ++compared;
-    }
-    // Simplified unless the Traditional forms fit clearly better: drawn by another renderer than
-    // the references, either script's characters differ from them by about a third.
-    constexpr double clearLead = 0.03;
-    // One character alone (a short menu item) is noise unless its lead is large.
-    constexpr double clearAlone = 0.1;
-    const bool traditionalText = lead > clearLead * std::max(1, compared) && (compared > 1 || lead > clearAlone);
-    if (!traditionalText) {
-        for (auto& [symbol, text] : misread) symbol->text = text;
-    }
-    return traditionalText;
-}
-
-// Full-width punctuation where Chinese text precedes it, as Chinese is written (the models read
-// some of it as the ASCII forms).
-QString fullWidthAfterCjk(QString text) {
-    static const std::pair<char16_t, char16_t> forms[] = {
-        {u':', u'：'}, {u',', u'，'}, {u';', u'；'}, {u'!', u'！'}, {u'?', u'？'}};
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        // A gap the engine put between the character and the mark (" : ") goes with it.
-        qsizetype before = i - 1;
-        while (before > 0 && text[before] == u' ') --before;
-        if (!isCjk(text[before])) continue;
-        for (const auto& [ascii, full] : forms) {
-            if (text[i] != ascii) continue;
-            text[i] = full;
-            text.remove(before + 1, i - before - 1);
-            i = before + 1;
-        }
-    }
-    return text;
-}
-
-QString textOf(const std::vector<Symbol>& symbols) {
-    QString text;
-    for (const Symbol& symbol : symbols) {
-        if (symbol.spaceBefore && !text.isEmpty()) text += u' ';
-        text += symbol.text;
-    }
-    return TesseractRecognizer::removeSpacesBetweenCjk(fullWidthAfterCjk(text.simplified()));
-}
-
 struct Engines {
     TesseractEnginePool& simplified;
     TesseractEnginePool& traditional;
@@ -417,91 +216,78 @@ struct ReadLine {
     QList<RecognizedSymbol> symbols;
 };
 
-// The characters' boxes in the image, each with its place in the line's final text: the text
-// keeps every character the symbols read, in order, and changes only spaces and the width of
-// punctuation, so the characters are counted off one by one.
-QList<RecognizedSymbol> placedSymbols(const QString& text, const std::vector<std::vector<Symbol>>& symbols,
-                                      const QList<QPoint>& origins) {
-    QList<RecognizedSymbol> placed;
-    qsizetype at = 0;
-    for (std::size_t piece = 0; piece < symbols.size(); ++piece) {
-        for (const Symbol& symbol : symbols[piece]) {
-            while (at < text.size() && text[at].isSpace()) ++at;
-            if (at >= text.size()) return placed;
-            placed.append(RecognizedSymbol{symbol.text, symbol.box.translated(origins[qsizetype(piece)]), at});
-            at += symbol.text.size();
-        }
-    }
-    return placed;
-}
-
-// One line's text, its pieces read as Simplified Chinese. When it holds Chinese, the piece with
-// the most is read as Traditional too, and if that fits the image better, all of them are.
+// One line's text: its pieces read as Simplified Chinese, then corrected by the steps in order (which
+// read pieces again, with this engine or the Traditional model, where they need to).
 std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
                                           const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
-    QList<QImage> images;
-    std::vector<std::vector<Symbol>> symbols;
-    for (const QRect& piece : pieces) {
-        images.append(lineImage(grey, piece));
-        symbols.push_back(symbolsOf(simplifiedEngine, images.back()));
-        // A lone character far smaller than the model's input (one of 11 px) may come out as nothing;
-        // twice as large it is found.
-        constexpr double lone = 2.0;
-        if (symbols.back().empty()) symbols.back() = symbolsOf(simplifiedEngine, images.back(), lone);
-    }
-    readPieceEndsInContext(simplifiedEngine, grey, pieces, images, symbols);
-    const auto chinese = [](const std::vector<Symbol>& read) {
-        return std::ranges::count_if(read, [](const Symbol& s) { return isCjk(s.text); });
-    };
-    const auto probe = std::ranges::max_element(symbols, {}, chinese);
-    bool traditionalLine = false;
-    if (probe != symbols.end() && chinese(*probe) > 0) {
-        auto engine = traditional.take(stop);
-        if (!engine) {
-            return std::unexpected(Failure{stop.stop_requested() ? TextRecognitionError::Kind::cancelled
-                                                                 : TextRecognitionError::Kind::failed});
-        }
-        const auto index = probe - symbols.begin();
-        std::vector<Symbol> probed = symbolsOf(*engine, images[index]);
-        if (looksTraditional(*probe, probed, images[index], simplifiedEngine)) {
-            traditionalLine = true;
-            *probe = std::move(probed);
-            for (qsizetype i = 0; i < images.size(); ++i) {
-                if (i != index && chinese(symbols[size_t(i)]) > 0) symbols[size_t(i)] = symbolsOf(*engine, images[i]);
-            }
-        }
-    }
-    QStringList texts;
-    QList<QPoint> origins;
     // The model's characters are the same for every engine.
     static const QString missing = ChineseCharacters::commonCharactersMissing(
         [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
     const auto facts = std::make_shared<LineFacts>();
-    for (qsizetype i = 0; i < images.size(); ++i) {
-        std::vector<Symbol>& read = symbols[size_t(i)];
-        LinePiece piece{
-            .image = images[i],
-            .fonts = ChineseCharacters::fontsOf(read, images[i]),
-            .traditional = traditionalLine,
-            .missing = missing,
-            .line = facts,
-            .isWord = [&](const QString& word) { return simplifiedEngine.IsValidWord(word.toUtf8().constData()) != 0; },
-            .readAround =
-                [&](const std::vector<Symbol>& around, const std::vector<bool>& marked, double scale) {
-            return symbolsAround(simplifiedEngine, images[i], around, marked, scale);
-            },
-            };
-        LineCorrections::correct(read, piece);
-        texts.append(textOf(read));
+    LineReading line;
+    QList<QPoint> origins;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const QImage image = lineImage(grey, pieces[i]);
         // The piece lies on a margin in its image (see lineImage).
-        const int margin = (images[i].height() - pieces[i].height()) / 2;
+        const int margin = (image.height() - pieces[i].height()) / 2;
         origins.append(pieces[i].topLeft() - QPoint(margin, margin));
+        const bool last = i + 1 == pieces.size();
+        const auto readOnward = [&simplifiedEngine, &grey, &pieces, i, image, last](int from, double scale) {
+            // Followed by as much of the next piece as a character and a half.
+            const int em = GlyphComparison::inkHeight(image);
+            const QRect& piece = pieces[i];
+            const QImage context =
+                last ? image
+                     : lineImage(grey, piece.united(
+                                           QRect(pieces[i + 1].topLeft(),
+                                                 QSize(std::min(pieces[i + 1].width(), em * 3 / 2), piece.height()))));
+            std::vector<Symbol> read =
+                symbolsOf(simplifiedEngine, context.copy(from, 0, context.width() - from, context.height()), scale);
+            for (Symbol& s : read) s.box.translate(from, 0);
+            return read;
+        };
+        line.pieces.push_back({symbolsOf(simplifiedEngine, image),
+                               LinePiece{
+                                   .image = image,
+                                   .margin = margin,
+                                   .missing = missing,
+                                   .line = facts,
+                                   .isWord =
+                                       [&simplifiedEngine](const QString& word) {
+            return simplifiedEngine.IsValidWord(word.toUtf8().constData()) != 0;
+                                   },
+                                   .readAround =
+                                       [&simplifiedEngine, image](const std::vector<Symbol>& around,
+                                                                  const std::vector<bool>& marked, double scale) {
+            return symbolsAround(simplifiedEngine, image, around, marked, scale);
+                                   },
+                               .readEnlarged = [&simplifiedEngine, image](
+                                                   double scale) { return symbolsOf(simplifiedEngine, image, scale); },
+                               .readOnward = readOnward, .last = last,
+        }});
     }
-    ReadLine line;
-    // A piece may begin with the mark after the last piece's Chinese (文件 | : 磁盘).
-    line.text = TesseractRecognizer::removeSpacesBetweenCjk(fullWidthAfterCjk(texts.join(u' ').simplified()));
-    line.symbols = placedSymbols(line.text, symbols, origins);
-    return line;
+    // One Traditional engine for the line, taken when a step first needs it.
+    TesseractEnginePool::Lease traditionalEngine;
+    line.readTraditional = [&](const QImage& image) -> std::optional<std::vector<Symbol>> {
+        if (!traditionalEngine) traditionalEngine = traditional.take(stop);
+        if (!traditionalEngine) return std::nullopt;
+        return symbolsOf(*traditionalEngine, image);
+    };
+    line.simplifiedHas = [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); };
+    LineCorrections::correct(line);
+    if (line.failed) {
+        return std::unexpected(Failure{stop.stop_requested() ? TextRecognitionError::Kind::cancelled
+                                                             : TextRecognitionError::Kind::failed});
+    }
+    const LineText text = textOf(line);
+    ReadLine read{text.text, {}};
+    const std::vector<SpacedSymbol> symbols = spacedSymbols(line);
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        read.symbols.append(RecognizedSymbol{symbols[i].symbol->text,
+                                             symbols[i].symbol->box.translated(origins[qsizetype(symbols[i].piece)]),
+                                             text.starts[i]});
+    }
+    return read;
 }
 
 // A reading worker yields to the interface thread when the cores are busy: a window must answer
@@ -514,6 +300,16 @@ void lowerPriority() {
     if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(19, current + nicer));
 }
 
+// Threads to read the lines with. A thread without an engine ready loads one first, which takes as
+// long as reading several short lines: a few lines are read by the engines ready alone, and more
+// are loaded for many lines.
+int threadsFor(const TesseractEnginePool& engines, int workers, int lines) {
+    constexpr int linesPerLoad = 6;
+    const int ready = engines.idleCount();
+    const int threads = std::min(workers, lines);
+    return ready > 0 ? std::min(threads, std::max(ready, lines / linesPerLoad)) : threads;
+}
+
 // The lines (each as its pieces) read by up to `workers` threads, each with its own engine for as
 // long as there are lines.
 std::expected<QList<ReadLine>, Failure> readLines(Engines engines, const QImage& grey, const QList<QList<QRect>>& lines,
@@ -524,7 +320,7 @@ std::expected<QList<ReadLine>, Failure> readLines(Engines engines, const QImage&
     {
         const SharedPoolWait waiting;
         std::vector<std::jthread> threads;
-        for (int i = 0; i < std::min(workers, int(lines.size())); ++i) {
+        for (int i = 0; i < threadsFor(engines.simplified, workers, int(lines.size())); ++i) {
             threads.emplace_back([&] {
                 withoutOpenMpTeams();
                 lowerPriority();
@@ -583,7 +379,8 @@ TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
     constexpr qint64 traditionalEngineMB = 49;
     constexpr qint64 budgetMB = 320;
     const qint64 budget = std::min(budgetMB, availableMemoryMB() / 4);
-    Config config{.workers = 1, .traditionalEngines = 1};
+    // One engine of each model is kept for the next recognition whenever it comes (114 MB while idle).
+    Config config{.workers = 1, .traditionalEngines = 1, .keptEngines = 1};
     const auto cost = [&](int workers) { return workers * workerMB + std::max(1, workers / 4) * traditionalEngineMB; };
     while (config.workers < QThread::idealThreadCount() && cost(config.workers + 1) <= budget) ++config.workers;
     config.traditionalEngines = std::max(1, config.workers / 4);
@@ -593,13 +390,19 @@ TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
 TesseractRecognizer::TesseractRecognizer() : TesseractRecognizer(defaultConfig()) {}
 
 TesseractRecognizer::TesseractRecognizer(Config config)
-    : simplified_(
-          {.languages = "chi_sim", .limit = config.workers, .idleTimeout = config.idleTimeout, .clock = config.clock}),
+    : simplified_({.languages = "chi_sim",
+                   .limit = config.workers,
+                   .kept = config.keptEngines,
+                   .idleTimeout = config.idleTimeout,
+                   .clock = config.clock}),
       traditional_({.languages = "chi_tra",
                     .limit = config.traditionalEngines,
+                    .kept = config.keptEngines,
                     .idleTimeout = config.idleTimeout,
                     .clock = config.clock}),
-      workers_(config.workers) {}
+      workers_(config.workers),
+      traditionalEngines_(config.traditionalEngines),
+      keptEngines_(config.keptEngines) {}
 
 TesseractRecognizer::~TesseractRecognizer() = default;
 
@@ -626,12 +429,18 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
     return result;
 }
 
-void TesseractRecognizer::warmUp() {
+void TesseractRecognizer::warmUp() { prepareInBackground(workers_, traditionalEngines_); }
+
+void TesseractRecognizer::keepReady() { prepareInBackground(keptEngines_, keptEngines_); }
+
+void TesseractRecognizer::prepareInBackground(int simplified, int traditional) {
     if (warming_.exchange(true)) return;
     if (warmUp_.joinable()) warmUp_.join();
-    warmUp_ = std::jthread([this] {
-        simplified_.prepareAll();
-        traditional_.prepareAll();
+    warmUp_ = std::jthread([this, simplified, traditional] {
+        // Loading is work for a core the interface may need.
+        lowerPriority();
+        simplified_.prepare(simplified);
+        traditional_.prepare(traditional);
         warming_ = false;
     });
 }
@@ -652,21 +461,4 @@ void TesseractRecognizer::shutDown() {
     simplified_.close();
     traditional_.close();
     if (warmUp_.joinable()) warmUp_.join();
-}
-
-QString TesseractRecognizer::removeSpacesBetweenCjk(const QString& line) {
-    QString result;
-    result.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (line[i] == u' ' && !result.isEmpty() && isCjk(result.back())) {
-            qsizetype next = i;
-            while (next < line.size() && line[next] == u' ') ++next;
-            if (next < line.size() && isCjk(line[next])) {
-                i = next - 1;
-                continue;
-            }
-        }
-        result.append(line[i]);
-    }
-    return result;
 }

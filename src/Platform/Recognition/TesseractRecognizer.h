@@ -12,12 +12,13 @@
 // its own by the Simplified Chinese model (which reads English too) and, when it holds Chinese, by
 // the Traditional one, the script then chosen by comparing the characters where they differ with
 // the image. Engines are pooled: loaded on first use (or by warmUp), shared by parallel calls, freed
-// after a minute idle.
+// after a minute idle but for the kept ones (loaded by keepReady).
 class TesseractRecognizer final : public TextRecognizer {
 public:
     struct Config {
         int workers = 1;             // lines read at once, each with a Simplified Chinese engine
         int traditionalEngines = 1;  // engines for the Traditional reading, lent per line
+        int keptEngines = 0;         // of each model, kept loaded however long idle (keepReady loads them)
         std::chrono::milliseconds idleTimeout = std::chrono::minutes(1);
         TesseractEnginePool::Clock clock = [] { return std::chrono::steady_clock::now(); };
     };
@@ -30,6 +31,7 @@ public:
 
     std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) override;
     void warmUp() override;
+    void keepReady() override;
 
     int engineCount() const;
     // Frees the engines idle for the timeout (also done by a timer of the pool).
@@ -42,13 +44,15 @@ public:
     // engine still loading or freed after that reads freed memory.
     void shutDown();
 
-    // Tesseract puts spaces between CJK characters; the text of a line without them.
-    static QString removeSpacesBetweenCjk(const QString& line);
-
 private:
     TesseractEnginePool simplified_;
     TesseractEnginePool traditional_;
     const int workers_;
+    const int traditionalEngines_;
+    const int keptEngines_;
     std::atomic<bool> warming_ = false;
     std::jthread warmUp_;
+
+    // Loads engines in the background (a warm-up under way is let finish first).
+    void prepareInBackground(int simplified, int traditional);
 };

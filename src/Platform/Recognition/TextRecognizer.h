@@ -22,4 +22,8 @@ public:
     // Gets ready in the background for a recognition that is likely to come (a capture in text mode
     // has started), so that one is not slowed by loading. Returns at once.
     virtual void warmUp() = 0;
+
+    // Gets the least it needs ready in the background and keeps it so, for a recognition that may
+    // come at any time (the program has started). Returns at once.
+    virtual void keepReady() {}
 };

@@ -125,6 +125,8 @@ void CaptureCoordinator::start() {
     };
     syncGlobalHotkeys();
     tray_.setShown(*desktop_, settings.keepRunningInMenuBar());
+    // Text capture is a hot key away at any time: its recogniser keeps the least it needs loaded.
+    desktop_->textRecognizer().keepReady();
 }
 
 void CaptureCoordinator::pinImage(const QImage& image, const std::optional<QRectF>& nearScreenRect) {

@@ -9,7 +9,6 @@
 #include "Platform/Recognition/Steps/SettlePunctuation.h"
 #include "StepFixture.h"
 
-using StepFixture::expectRows;
 using StepFixture::Style;
 
 namespace {
@@ -33,14 +32,15 @@ constexpr float unsure = 60;
 
 }  // namespace
 
-TEST(CharacterStepsTest, ReadSquareMarksAsChineseCharacters) {
-    expectRows(CorrectionSteps::readSquareMarks, {
-                                                     {"剪 alone read as Latin marks", "剪", "[:2]", "剪", small},
-                                                     {"剪 alone read as a letter", "剪", "B", "剪", text},
-                                                     {"8 read right", "8", "8", "8", menu},
-                                                     {"% read right", "%", "%", "%", text},
-                                                     {"a word", "Hello", "Hello", "Hello", text},
-                                                 });
+STEP_TABLE(CharacterStepsTest, ReadSquareMarksAsChineseCharacters) {
+    return StepFixture::Table(CorrectionSteps::readSquareMarks,
+                              {
+                                  {"剪 alone read as Latin marks", "剪", "[:2]", "剪", small},
+                                  {"剪 alone read as a letter", "剪", "B", "剪", text},
+                                  {"8 read right", "8", "8", "8", menu},
+                                  {"% read right", "%", "%", "%", text},
+                                  {"a word", "Hello", "Hello", "Hello", text},
+                              });
 }
 
 TEST(CharacterStepsTest, SettleDoubtfulCharactersByReadingAgain) {
@@ -69,20 +69,20 @@ TEST(CharacterStepsTest, SettleDoubtfulCharactersByReadingAgain) {
     }
 }
 
-TEST(CharacterStepsTest, SearchDoubtfulCharactersAmongCommonOnes) {
-    expectRows(CorrectionSteps::searchDoubtfulCharacters,
-               {
-                   {"剪 alone read as 前", "剪", "前", "剪", small},
-                   {"剪 alone read as 苗 (Kai)", "剪", "苗", "剪", kaiText},
-                   {"剪 alone read as 前 (Micro Hei)", "剪", "前", "剪", microHei},
-                   {"a sure reading", "常规设置", "常规设置", "常规设置", text},
-                   {"用 read right, unsure", "用户", "用户", "用户", text, unsure},
-               });
+STEP_TABLE(CharacterStepsTest, SearchDoubtfulCharactersAmongCommonOnes) {
+    return StepFixture::Table(CorrectionSteps::searchDoubtfulCharacters,
+                              {
+                                  {"剪 alone read as 前", "剪", "前", "剪", small},
+                                  {"剪 alone read as 苗 (Kai)", "剪", "苗", "剪", kaiText},
+                                  {"剪 alone read as 前 (Micro Hei)", "剪", "前", "剪", microHei},
+                                  {"a sure reading", "常规设置", "常规设置", "常规设置", text},
+                                  {"用 read right, unsure", "用户", "用户", "用户", text, unsure},
+                              });
 }
 
-TEST(CharacterStepsTest, ReadSharpRunsCellByCell) {
+STEP_TABLE(CharacterStepsTest, ReadSharpRunsCellByCell) {
     const Style smooth{.pixelSize = 11, .chinese = QStringLiteral("WenQuanYi Zen Hei")};
-    expectRows(
+    return StepFixture::Table(
         CorrectionSteps::readSharpRuns,
         {
             {"删除 read as 册广, sure of it", "确定要删除", "于定表册广", "确定要删除", sharpZenHei},
@@ -119,8 +119,8 @@ TEST(CharacterStepsTest, MatchedMarksStayInTheStepsAfter) {
     }
 }
 
-TEST(CharacterStepsTest, ReadMissingCharactersTheModelLacks) {
-    expectRows(
+STEP_TABLE(CharacterStepsTest, ReadMissingCharactersTheModelLacks) {
+    return StepFixture::Table(
         CorrectionSteps::readMissingCharacters,
         {
             {"篓 read as 签", "移到废纸篓", "移到废纸签", "移到废纸篓", text},
@@ -131,25 +131,26 @@ TEST(CharacterStepsTest, ReadMissingCharactersTheModelLacks) {
         QStringLiteral("篓"));
 }
 
-TEST(CharacterStepsTest, DropGhostCharactersReadOnANeighboursInk) {
-    expectRows(CorrectionSteps::dropGhostCharacters,
-               {
-                   {"了 read on the 日 of 晚 (Kai)", "晚上一起", "[了晚]上一起", "晚上一起", kai},
-                   {"read right (Kai)", "晚上一起", "晚上一起", "晚上一起", kai},
-                   {"narrow characters read right", "川川川", "川川川", "川川川", text},
-               });
+STEP_TABLE(CharacterStepsTest, DropGhostCharactersReadOnANeighboursInk) {
+    return StepFixture::Table(CorrectionSteps::dropGhostCharacters,
+                              {
+                                  {"了 read on the 日 of 晚 (Kai)", "晚上一起", "[了晚]上一起", "晚上一起", kai},
+                                  {"read right (Kai)", "晚上一起", "晚上一起", "晚上一起", kai},
+                                  {"narrow characters read right", "川川川", "川川川", "川川川", text},
+                              });
 }
 
-TEST(CharacterStepsTest, SettleByWordsWhereAReadingMakesNone) {
-    expectRows(CorrectionSteps::settleByWords,
-               {
-                   {"早 read as 旱: 旱上 is no word (Zen Hei)", "我们明天早上八点", "我们明天旱上八点",
-                    "我们明天早上八点", zenHei},
-                   {"复 read as 夏: 夏制 is no word (Kai)", "复制", "夏制", "复制", kaiMenu},
-                   {"带 before 上周, a word", "带上周的报告", "带上周的报告", "带上周的报告", kai},
-                   {"混排, not in the list", "混排", "混排", "混排", text},
-               },
-               {},
-               {QStringLiteral("我们"), QStringLiteral("明天"), QStringLiteral("早上"), QStringLiteral("复制"),
-                QStringLiteral("上周"), QStringLiteral("主上"), QStringLiteral("报告"), QStringLiteral("混入")});
+STEP_TABLE(CharacterStepsTest, SettleByWordsWhereAReadingMakesNone) {
+    return StepFixture::Table(
+        CorrectionSteps::settleByWords,
+        {
+            {"早 read as 旱: 旱上 is no word (Zen Hei)", "我们明天早上八点", "我们明天旱上八点", "我们明天早上八点",
+             zenHei},
+            {"复 read as 夏: 夏制 is no word (Kai)", "复制", "夏制", "复制", kaiMenu},
+            {"带 before 上周, a word", "带上周的报告", "带上周的报告", "带上周的报告", kai},
+            {"混排, not in the list", "混排", "混排", "混排", text},
+        },
+        {},
+        {QStringLiteral("我们"), QStringLiteral("明天"), QStringLiteral("早上"), QStringLiteral("复制"),
+         QStringLiteral("上周"), QStringLiteral("主上"), QStringLiteral("报告"), QStringLiteral("混入")});
 }

@@ -4,7 +4,6 @@
 #include "Platform/Recognition/Steps/SettleShortcutKeys.h"
 #include "StepFixture.h"
 
-using StepFixture::expectRows;
 using StepFixture::Style;
 
 namespace {
@@ -20,49 +19,52 @@ const Style uming{.pixelSize = 16,
 
 }  // namespace
 
-TEST(KeyStepsTest, ReadSeparateKeysFromTheirInk) {
-    expectRows(CorrectionSteps::readSeparateKeys,
-               {
-                   {"⌘ read as a digit", "新建窗口 ⌘N", "新建窗口8N", "新建窗口⌘N", menu},
-                   {"⌘ read as a character", "新建窗口 ⌘N", "新建窗口器N", "新建窗口⌘N", menu},
-                   {"⇧⌘ read as letters", "全选 ⇧⌘A", "全选TBA", "全选⇧⌘A", large},
-                   {"⌘ dropped", "复制 ⌘C", "复制_C", "复制⌘C", large},
-                   {"⌥ split in two", "Options ⌥⌘O", "Options[Tr]⌘O", "Options⌥⌘O", large},
-                   {"a key read right", "复制 ⌘C", "复制⌘C", "复制⌘C", large},
-                   {"亻 of 你 standing apart (Kai)", "你好，世界！", "你好，世界！", "你好，世界！", kai},
-                   {"letters", "Hello World", "HelloWorld", "HelloWorld", large},
-                   {"a lone capital A", "全选 A", "全选A", "全选A", large},
-               });
+STEP_TABLE(KeyStepsTest, ReadSeparateKeysFromTheirInk) {
+    return StepFixture::Table(
+        CorrectionSteps::readSeparateKeys,
+        {
+            {"⌘ read as a digit", "新建窗口 ⌘N", "新建窗口8N", "新建窗口⌘N", menu},
+            {"⌘ read as a character", "新建窗口 ⌘N", "新建窗口器N", "新建窗口⌘N", menu},
+            {"⇧⌘ read as letters", "全选 ⇧⌘A", "全选TBA", "全选⇧⌘A", large},
+            {"⌘ dropped", "复制 ⌘C", "复制_C", "复制⌘C", large},
+            {"⌥ split in two", "Options ⌥⌘O", "Options[Tr]⌘O", "Options⌥⌘O", large},
+            {"a key read right", "复制 ⌘C", "复制⌘C", "复制⌘C", large},
+            {"亻 of 你 standing apart (Kai)", "你好，世界！", "你好，世界！", "你好，世界！", kai},
+            {"letters", "Hello World", "HelloWorld", "HelloWorld", large},
+            {"a lone capital A", "全选 A", "全选A", "全选A", large},
+        });
 }
 
-TEST(KeyStepsTest, ReadTouchingKeysWhereABoxHoldsOne) {
-    expectRows(CorrectionSteps::readTouchingKeys,
-               {
-                   {"⌘ read as a digit", "新建窗口 ⌘N", "新建窗口8N", "新建窗口⌘N", menu},
-                   {"⇧ read as a character", "另存为 ⇧⌘S", "另存为介⌘S", "另存为⇧⌘S", menu},
-                   {"a key read right", "复制 ⌘C", "复制⌘C", "复制⌘C", large},
-                   {"a character of the line's height", "你好吗", "你好吗", "你好吗", menu},
-                   {"dots", "正在上传…", "正在上传…", "正在上传…", large},
-                   {"letters", "Hello World", "HelloWorld", "HelloWorld", large},
-               });
+STEP_TABLE(KeyStepsTest, ReadTouchingKeysWhereABoxHoldsOne) {
+    return StepFixture::Table(
+        CorrectionSteps::readTouchingKeys,
+        {
+            {"⌘ read as a digit", "新建窗口 ⌘N", "新建窗口8N", "新建窗口⌘N", menu},
+            {"⇧ read as a character", "另存为 ⇧⌘S", "另存为介⌘S", "另存为⇧⌘S", menu},
+            {"a key read right", "复制 ⌘C", "复制⌘C", "复制⌘C", large},
+            {"a character of the line's height", "你好吗", "你好吗", "你好吗", menu},
+            {"dots", "正在上传…", "正在上传…", "正在上传…", large},
+            {"letters", "Hello World", "HelloWorld", "HelloWorld", large},
+            {"two letters inside a word", "report.pdf", "report.pdf", "report.pdf", Style{.pixelSize = 13}},
+        });
 }
 
-TEST(KeyStepsTest, ReadShortcutLettersAsTheirKeyCapsShowThem) {
-    expectRows(CorrectionSteps::readShortcutLetters,
-               {
-                   {"a small letter", "复制 ⌘C", "复制⌘c", "复制⌘C", large},
-                   {"a bitmap A read as 上", "全选 ⇧⌘A", "全选⇧⌘上", "全选⇧⌘A", uming},
-                   {"a bitmap S read as 3", "另存为 ⇧⌘S", "另存为⇧⌘3", "另存为⇧⌘S", uming},
-                   {"a letter read right", "粘贴 ⌘V", "粘贴⌘V", "粘贴⌘V", large},
-                   {"a word after a key", "⌘ key", "⌘key", "⌘key", large},
-                   {"a letter after no key", "Tab c", "Tabc", "Tabc", large},
-               });
+STEP_TABLE(KeyStepsTest, ReadShortcutLettersAsTheirKeyCapsShowThem) {
+    return StepFixture::Table(CorrectionSteps::readShortcutLetters,
+                              {
+                                  {"a small letter", "复制 ⌘C", "复制⌘c", "复制⌘C", large},
+                                  {"a bitmap A read as 上", "全选 ⇧⌘A", "全选⇧⌘上", "全选⇧⌘A", uming},
+                                  {"a bitmap S read as 3", "另存为 ⇧⌘S", "另存为⇧⌘3", "另存为⇧⌘S", uming},
+                                  {"a letter read right", "粘贴 ⌘V", "粘贴⌘V", "粘贴⌘V", large},
+                                  {"a word after a key", "⌘ key", "⌘key", "⌘key", large},
+                                  {"a letter after no key", "Tab c", "Tabc", "Tabc", large},
+                              });
 }
 
 // Readings write the shortcut's plus as ＋ ("+" stretches a reading over the next character there).
-TEST(KeyStepsTest, SettleShortcutKeysWrittenOut) {
+STEP_TABLE(KeyStepsTest, SettleShortcutKeysWrittenOut) {
     const Style aliased{.pixelSize = 14, .smooth = false};
-    expectRows(
+    return StepFixture::Table(
         CorrectionSteps::settleShortcutKeys,
         {
             {"l read as I", "关闭窗口 Ctrl+W", "关闭窗口CtrI＋W", "关闭窗口Ctrl+W", menu},

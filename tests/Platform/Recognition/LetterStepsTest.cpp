@@ -2,7 +2,6 @@
 #include "Platform/Recognition/Steps/SettleLookAlikes.h"
 #include "StepFixture.h"
 
-using StepFixture::expectRows;
 using StepFixture::Style;
 
 namespace {
@@ -15,28 +14,28 @@ const Style uming{.pixelSize = 16, .latin = QStringLiteral("AR PL UMing CN"), .s
 
 }  // namespace
 
-TEST(LetterStepsTest, SettleLetterCaseByHeight) {
-    expectRows(CorrectionSteps::settleLetterCase,
-               {
-                   {"s read as S", "Hello Korvane screenshot test", "HelloKorvaneScreenshottest",
-                    "HelloKorvanescreenshottest", large},
-                   {"O read as o", "Open Office", "OpenoFFice", "OpenOFFice", large},
-                   {"capitals read right", "Save As Export", "SaveAsExport", "SaveAsExport", large},
-                   {"small letters read right", "zoom window", "zoomwindow", "zoomwindow", large},
-                   {"no capitals to compare", "cows", "COws", "COws", large},
-               });
+STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
+    return StepFixture::Table(CorrectionSteps::settleLetterCase,
+                              {
+                                  {"s read as S", "Hello Korvane screenshot test", "HelloKorvaneScreenshottest",
+                                   "HelloKorvanescreenshottest", large},
+                                  {"O read as o", "Open Office", "OpenoFFice", "OpenOFFice", large},
+                                  {"capitals read right", "Save As Export", "SaveAsExport", "SaveAsExport", large},
+                                  {"small letters read right", "zoom window", "zoomwindow", "zoomwindow", large},
+                                  {"no capitals to compare", "cows", "COws", "COws", large},
+                              });
 }
 
-TEST(LetterStepsTest, SettleLookAlikesByTheirMarks) {
-    expectRows(CorrectionSteps::settleLookAlikes,
-               {
-                   {"ls -l read as 1s -L", "ls -l /home/user", "1s-L/home/user", "ls-l/home/user", mono},
-                   {"⌘O read as ⌘0", "打开 ⌘O", "打开⌘0", "打开⌘O", menu},
-                   {"⌘S read as ⌘5", "另存为 ⇧⌘S", "另存为⇧⌘5", "另存为⇧⌘S", menu},
-                   {"a dotted zero read as 6", "2024-08-15", "2624-08-15", "2024-08-15", mono},
-                   {"a bitmap 1 beside digits read as l", "12401", "1240l", "12401", uming},
-                   {"a number read right", "Build 2048", "Build2048", "Build2048", text},
-                   {"a word read right", "Solo", "Solo", "Solo", text},
-                   {"a zero among digits", "100 OK", "100OK", "100OK", text},
-               });
+STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
+    return StepFixture::Table(CorrectionSteps::settleLookAlikes,
+                              {
+                                  {"ls -l read as 1s -L", "ls -l /home/user", "1s-L/home/user", "ls-l/home/user", mono},
+                                  {"⌘O read as ⌘0", "打开 ⌘O", "打开⌘0", "打开⌘O", menu},
+                                  {"⌘S read as ⌘5", "另存为 ⇧⌘S", "另存为⇧⌘5", "另存为⇧⌘S", menu},
+                                  {"a dotted zero read as 6", "2024-08-15", "2624-08-15", "2024-08-15", mono},
+                                  {"a bitmap 1 beside digits read as l", "12401", "1240l", "12401", uming},
+                                  {"a number read right", "Build 2048", "Build2048", "Build2048", text},
+                                  {"a word read right", "Solo", "Solo", "Solo", text},
+                                  {"a zero among digits", "100 OK", "100OK", "100OK", text},
+                              });
 }

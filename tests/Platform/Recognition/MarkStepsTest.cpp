@@ -10,7 +10,6 @@
 #include "Platform/Recognition/Steps/SettlePunctuation.h"
 #include "StepFixture.h"
 
-using StepFixture::expectRows;
 using StepFixture::Style;
 
 namespace {
@@ -24,21 +23,21 @@ const Style aliased{.pixelSize = 14, .smooth = false};
 
 }  // namespace
 
-TEST(MarkStepsTest, ReadEllipsesFromThreeDots) {
-    expectRows(CorrectionSteps::readEllipses,
-               {
-                   {"dropped", "Open Recent…", "OpenRecent_", "OpenRecent…", menu},
-                   {"read as dots", "正在上传…", "正在上传[...]", "正在上传…", text},
-                   {"read as a comma", "正在上传…", "正在上传，", "正在上传…", text},
-                   {"read right", "正在上传…", "正在上传…", "正在上传…", text},
-                   {"the dots of 灬 in a Kai face", "請確認顯示", "請確認顯示", "請確認顯示", kai},
-                   {"two dots", "a..b", "a..b", "a..b", text},
-                   {"four dots", "a....b", "a....b", "a....b", text},
-               });
+STEP_TABLE(MarkStepsTest, ReadEllipsesFromThreeDots) {
+    return StepFixture::Table(CorrectionSteps::readEllipses,
+                              {
+                                  {"dropped", "Open Recent…", "OpenRecent_", "OpenRecent…", menu},
+                                  {"read as dots", "正在上传…", "正在上传[...]", "正在上传…", text},
+                                  {"read as a comma", "正在上传…", "正在上传，", "正在上传…", text},
+                                  {"read right", "正在上传…", "正在上传…", "正在上传…", text},
+                                  {"the dots of 灬 in a Kai face", "請確認顯示", "請確認顯示", "請確認顯示", kai},
+                                  {"two dots", "a..b", "a..b", "a..b", text},
+                                  {"four dots", "a....b", "a....b", "a....b", text},
+                              });
 }
 
-TEST(MarkStepsTest, DropStopsWithoutDotOfTheirOwn) {
-    expectRows(
+STEP_TABLE(MarkStepsTest, DropStopsWithoutDotOfTheirOwn) {
+    return StepFixture::Table(
         CorrectionSteps::dropStopsWithoutDot,
         {
             {"a . read from the t", "Open Recent", "OpenRecen[t.]", "OpenRecent", menu},
@@ -50,68 +49,73 @@ TEST(MarkStepsTest, DropStopsWithoutDotOfTheirOwn) {
         });
 }
 
-TEST(MarkStepsTest, DropEndMarksReadOnNoInk) {
-    expectRows(CorrectionSteps::dropEndMarksWithoutInk,
-               {
-                   {"a comma on the blank margin", "我们出发", "我们出发(，)", "我们出发", text},
-                   {"a comma of its own", "你好，", "你好，", "你好，", text},
-                   {"a question mark of its own", "吃饭吗？", "吃饭吗？", "吃饭吗？", text},
-                   {"a stop after Latin", "Done", "Done(.)", "Done.", text},
-                   {"a full-width comma past a key's letter", "关闭 Ctrl W", "关闭CtrlW(，)", "关闭CtrlW", text},
-                   {"a full-width comma of its own after Latin", "按 W，", "按W，", "按W，", text},
-               });
+STEP_TABLE(MarkStepsTest, DropEndMarksReadOnNoInk) {
+    return StepFixture::Table(
+        CorrectionSteps::dropEndMarksWithoutInk,
+        {
+            {"a comma on the blank margin", "我们出发", "我们出发(，)", "我们出发", text},
+            {"a comma of its own", "你好，", "你好，", "你好，", text},
+            {"a question mark of its own", "吃饭吗？", "吃饭吗？", "吃饭吗？", text},
+            {"a stop after Latin", "Done", "Done(.)", "Done.", text},
+            {"a full-width comma past a key's letter", "关闭 Ctrl W", "关闭CtrlW(，)", "关闭CtrlW", text},
+            {"a full-width comma of its own after Latin", "按 W，", "按W，", "按W，", text},
+        });
 }
 
-TEST(MarkStepsTest, ReadDroppedEndMarksFromTheLastDot) {
-    expectRows(CorrectionSteps::readDroppedEndMarks,
-               {
-                   {"a dropped full stop after Latin", "see you at seven.", "seeyouatseven_", "seeyouatseven.", text},
-                   {"a dropped full stop after Chinese", "无法保存.", "无法保存_", "无法保存。", text},
-                   {"read already", "see you at seven.", "seeyouatseven.", "seeyouatseven.", text},
-                   {"no dot", "see you at seven", "seeyouatseven", "seeyouatseven", text},
-                   {"a colon's lower dot", "Note:", "Note_", "Note", text},
-               });
+STEP_TABLE(MarkStepsTest, ReadDroppedEndMarksFromTheLastDot) {
+    return StepFixture::Table(
+        CorrectionSteps::readDroppedEndMarks,
+        {
+            {"a dropped full stop after Latin", "see you at seven.", "seeyouatseven_", "seeyouatseven.", text},
+            {"a dropped full stop after Chinese", "无法保存.", "无法保存_", "无法保存。", text},
+            {"read already", "see you at seven.", "seeyouatseven.", "seeyouatseven.", text},
+            {"no dot", "see you at seven", "seeyouatseven", "seeyouatseven", text},
+            {"a colon's lower dot", "Note:", "Note_", "Note", text},
+        });
 }
 
-TEST(MarkStepsTest, DropQuotesReadFromAColonsUpperDot) {
-    expectRows(CorrectionSteps::dropQuotesBeforeColons,
-               {
-                   {"a quote on the colon", "Error: the disk", "Error{':}thedisk", "Error:thedisk", text},
-                   {"a quote of its own", "it's: yes", "it's:yes", "it's:yes", text},
-               });
+STEP_TABLE(MarkStepsTest, DropQuotesReadFromAColonsUpperDot) {
+    return StepFixture::Table(
+        CorrectionSteps::dropQuotesBeforeColons,
+        {
+            {"a quote on the colon", "Error: the disk", "Error{':}thedisk", "Error:thedisk", text},
+            {"a quote of its own", "it's: yes", "it's:yes", "it's:yes", text},
+        });
 }
 
-TEST(MarkStepsTest, SettlePunctuationLookAlikes) {
-    expectRows(CorrectionSteps::settlePunctuation,
-               {
-                   {"： read as ；", "第1行：截屏工具", "第1行；截屏工具", "第1行：截屏工具", text},
-                   {"； read as ：", "第1行；截屏工具", "第1行：截屏工具", "第1行；截屏工具", text},
-                   {": read as ;", "Error: disk full", "Error;diskfull", "Error:diskfull", text},
-                   {"。 read as ，", "设置：通用，高级。", "设置：通用，高级，", "设置：通用，高级。", text},
-                   {"： centred in its square (Ming) read as ，", "第1行：截屏", "第1行，截屏", "第1行：截屏", ming},
-                   {"a comma read right", "你好，世界", "你好，世界", "你好，世界", text},
-                   {"a full stop read right", "你好。世界", "你好。世界", "你好。世界", text},
-                   {"a semicolon read right", "a; b", "a;b", "a;b", text},
-                   {"a file name's dot read as ,", "photos0612.zip", "photos0612,zip", "photos0612.zip", aliased},
-                   {"a thousands separator", "Total 1,024", "Total1,024", "Total1,024", text},
-               });
+STEP_TABLE(MarkStepsTest, SettlePunctuationLookAlikes) {
+    return StepFixture::Table(
+        CorrectionSteps::settlePunctuation,
+        {
+            {"： read as ；", "第1行：截屏工具", "第1行；截屏工具", "第1行：截屏工具", text},
+            {"； read as ：", "第1行；截屏工具", "第1行：截屏工具", "第1行；截屏工具", text},
+            {": read as ;", "Error: disk full", "Error;diskfull", "Error:diskfull", text},
+            {"。 read as ，", "设置：通用，高级。", "设置：通用，高级，", "设置：通用，高级。", text},
+            {"： centred in its square (Ming) read as ，", "第1行：截屏", "第1行，截屏", "第1行：截屏", ming},
+            {"a comma read right", "你好，世界", "你好，世界", "你好，世界", text},
+            {"a full stop read right", "你好。世界", "你好。世界", "你好。世界", text},
+            {"a semicolon read right", "a; b", "a;b", "a;b", text},
+            {"a file name's dot read as ,", "photos0612.zip", "photos0612,zip", "photos0612.zip", aliased},
+            {"a thousands separator", "Total 1,024", "Total1,024", "Total1,024", text},
+        });
 }
 
-TEST(MarkStepsTest, ReadChineseFullStopsFromTheirRing) {
-    expectRows(CorrectionSteps::readChineseFullStops,
-               {
-                   {"read as .", "设置：通用，高级。", "设置：通用，高级.", "设置：通用，高级。", text},
-                   {"read as -.", "设置：通用，高级。", "设置：通用，高级[-.]", "设置：通用，高级。", text},
-                   {"dropped", "设置：通用，高级。", "设置：通用，高级_", "设置：通用，高级。", text},
-                   {"in the middle of its square (Kai) read as =", "混排。", "混排=", "混排。", kai},
-                   {"a dot after Latin", "Done.", "Done.", "Done.", text},
-                   {"a degree sign", "温度 30°", "温度30°", "温度30°", text},
-                   {"read right", "高级。", "高级。", "高级。", text},
-               });
+STEP_TABLE(MarkStepsTest, ReadChineseFullStopsFromTheirRing) {
+    return StepFixture::Table(
+        CorrectionSteps::readChineseFullStops,
+        {
+            {"read as .", "设置：通用，高级。", "设置：通用，高级.", "设置：通用，高级。", text},
+            {"read as -.", "设置：通用，高级。", "设置：通用，高级[-.]", "设置：通用，高级。", text},
+            {"dropped", "设置：通用，高级。", "设置：通用，高级_", "设置：通用，高级。", text},
+            {"in the middle of its square (Kai) read as =", "混排。", "混排=", "混排。", kai},
+            {"a dot after Latin", "Done.", "Done.", "Done.", text},
+            {"a degree sign", "温度 30°", "温度30°", "温度30°", text},
+            {"read right", "高级。", "高级。", "高级。", text},
+        });
 }
 
-TEST(MarkStepsTest, ReadUnderscoresTakenForSpaces) {
-    expectRows(
+STEP_TABLE(MarkStepsTest, ReadUnderscoresTakenForSpaces) {
+    return StepFixture::Table(
         CorrectionSteps::readUnderscores,
         {
             {"a file name's underscore", "photos_0612.zip", "photos_0612.zip", "photos_0612.zip", small},
@@ -122,27 +126,28 @@ TEST(MarkStepsTest, ReadUnderscoresTakenForSpaces) {
         });
 }
 
-TEST(MarkStepsTest, ReadExclamationMarksReadAsBars) {
-    expectRows(CorrectionSteps::readExclamationMarks,
-               {
-                   {"！ after Chinese read as 1", "收到，谢谢！", "收到，谢谢1", "收到，谢谢！", text},
-                   {"！ read as l (aliased)", "收到，谢谢！", "收到，谢谢l", "收到，谢谢！", aliased},
-                   {"! read as l", "Done!", "Donel", "Done!", text},
-                   {"a 1 and an l read right", "Build 1 full", "Build1full", "Build1full", text},
-                   {"a 1 before a full stop", "Step 1.", "Step1.", "Step1.", text},
-                   {"an i", "Wiki", "Wiki", "Wiki", text},
-               });
+STEP_TABLE(MarkStepsTest, ReadExclamationMarksReadAsBars) {
+    return StepFixture::Table(CorrectionSteps::readExclamationMarks,
+                              {
+                                  {"！ after Chinese read as 1", "收到，谢谢！", "收到，谢谢1", "收到，谢谢！", text},
+                                  {"！ read as l (aliased)", "收到，谢谢！", "收到，谢谢l", "收到，谢谢！", aliased},
+                                  {"! read as l", "Done!", "Donel", "Done!", text},
+                                  {"a 1 and an l read right", "Build 1 full", "Build1full", "Build1full", text},
+                                  {"a 1 before a full stop", "Step 1.", "Step1.", "Step1.", text},
+                                  {"an i", "Wiki", "Wiki", "Wiki", text},
+                              });
 }
 
-TEST(MarkStepsTest, ReadPercentSignsReadAsDigits) {
-    expectRows(CorrectionSteps::readPercentSigns,
-               {
-                   {"% read as 96", "缩放比例：125%", "缩放比例：125[96]", "缩放比例：125%", small},
-                   {"% read as 9", "Zoom 125%", "Zoom1259", "Zoom125%", small},
-                   {"% read as 96 (aliased)", "缩放比例：125%", "缩放比例：125[96]", "缩放比例：125%", aliased},
-                   {"a number ending in 96", "Page 1296", "Page1296", "Page1296", small},
-                   {"a number ending in 0", "Build 2040", "Build2040", "Build2040", small},
-                   {"one digit alone", "Page 9", "Page9", "Page9", small},
-                   {"a sign read after the digits", "Zoom 100%", "Zoom100%", "Zoom100%", small},
-               });
+STEP_TABLE(MarkStepsTest, ReadPercentSignsReadAsDigits) {
+    return StepFixture::Table(
+        CorrectionSteps::readPercentSigns,
+        {
+            {"% read as 96", "缩放比例：125%", "缩放比例：125[96]", "缩放比例：125%", small},
+            {"% read as 9", "Zoom 125%", "Zoom1259", "Zoom125%", small},
+            {"% read as 96 (aliased)", "缩放比例：125%", "缩放比例：125[96]", "缩放比例：125%", aliased},
+            {"a number ending in 96", "Page 1296", "Page1296", "Page1296", small},
+            {"a number ending in 0", "Build 2040", "Build2040", "Build2040", small},
+            {"one digit alone", "Page 9", "Page9", "Page9", small},
+            {"a sign read after the digits", "Zoom 100%", "Zoom100%", "Zoom100%", small},
+        });
 }

@@ -4,7 +4,6 @@
 #include "Platform/Recognition/Steps/DropRepeatedPunctuation.h"
 #include "StepFixture.h"
 
-using StepFixture::expectRows;
 using StepFixture::Style;
 
 namespace {
@@ -15,45 +14,47 @@ const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 
 }  // namespace
 
-TEST(RepeatStepsTest, DropReadingsBetweenMarks) {
-    expectRows(CorrectionSteps::dropReadingsBetweenMarks,
-               {
-                   {"a digit between a key and a letter", "打开 ⌘O", "打开⌘(8)O", "打开⌘O", text},
-                   {"a letter between two letters", "full stop", "fu(l)llstop", "fullstop", text},
-                   {"letters read right", "full stop", "fullstop", "fullstop", text},
-                   {"touching letters", "Zoom", "Zoom", "Zoom", menu},
-               });
+STEP_TABLE(RepeatStepsTest, DropReadingsBetweenMarks) {
+    return StepFixture::Table(CorrectionSteps::dropReadingsBetweenMarks,
+                              {
+                                  {"a digit between a key and a letter", "打开 ⌘O", "打开⌘(8)O", "打开⌘O", text},
+                                  {"a letter between two letters", "full stop", "fu(l)llstop", "fullstop", text},
+                                  {"letters read right", "full stop", "fullstop", "fullstop", text},
+                                  {"touching letters", "Zoom", "Zoom", "Zoom", menu},
+                              });
 }
 
-TEST(RepeatStepsTest, DropReadingsInsideSymbols) {
-    expectRows(CorrectionSteps::dropReadingsInsideSymbols,
-               {
-                   {"a digit read inside % before it", "Zoom 100%", "Zoom100[9%]", "Zoom100%", menu},
-                   {"% read twice from its halves", "Zoom 100%", "Zoom100[%%]", "Zoom100%", menu},
-                   {"a digit read inside % after it", "Zoom 100%", "Zoom100[%6]", "Zoom100%", menu},
-                   {"a letter inside &", "A & B", "A[&8]B", "A&B", text},
-                   {"read right", "Zoom 100%", "Zoom100%", "Zoom100%", menu},
-                   {"@ between letters", "me@home", "me@home", "me@home", text},
-               });
+STEP_TABLE(RepeatStepsTest, DropReadingsInsideSymbols) {
+    return StepFixture::Table(CorrectionSteps::dropReadingsInsideSymbols,
+                              {
+                                  {"a digit read inside % before it", "Zoom 100%", "Zoom100[9%]", "Zoom100%", menu},
+                                  {"% read twice from its halves", "Zoom 100%", "Zoom100[%%]", "Zoom100%", menu},
+                                  {"a digit read inside % after it", "Zoom 100%", "Zoom100[%6]", "Zoom100%", menu},
+                                  {"a letter inside &", "A & B", "A[&8]B", "A&B", text},
+                                  {"read right", "Zoom 100%", "Zoom100%", "Zoom100%", menu},
+                                  {"@ between letters", "me@home", "me@home", "me@home", text},
+                              });
 }
 
-TEST(RepeatStepsTest, DropRepeatedPunctuation) {
-    expectRows(CorrectionSteps::dropRepeatedPunctuation,
-               {
-                   {"a comma read twice", "你好，世界", "你好{，,}世界", "你好，世界", text},
-                   {"a comma read from an ellipsis's last dot", "打开… Ctrl", "打开[…,]Ctrl", "打开…Ctrl", menu},
-                   {"a stop read twice", "Done.", "Done{..}", "Done.", text},
-                   {"two marks of their own", "Wait?!", "Wait?!", "Wait?!", text},
-                   {"an ellipsis's dots read right", "a... b", "a...b", "a...b", text},
-               });
+STEP_TABLE(RepeatStepsTest, DropRepeatedPunctuation) {
+    return StepFixture::Table(
+        CorrectionSteps::dropRepeatedPunctuation,
+        {
+            {"a comma read twice", "你好，世界", "你好{，,}世界", "你好，世界", text},
+            {"a comma read from an ellipsis's last dot", "打开… Ctrl", "打开[…,]Ctrl", "打开…Ctrl", menu},
+            {"a stop read twice", "Done.", "Done{..}", "Done.", text},
+            {"two marks of their own", "Wait?!", "Wait?!", "Wait?!", text},
+            {"an ellipsis's dots read right", "a... b", "a...b", "a...b", text},
+        });
 }
 
-TEST(RepeatStepsTest, DropRepeatedLetters) {
-    expectRows(CorrectionSteps::dropRepeatedLetters, {
-                                                         {"l read as 1l", "ls -l", "ls-{1l}", "ls-l", mono},
-                                                         {"0 read as 09", "2024", "2[09]24", "2024", mono},
-                                                         {"letters read right", "ls -l", "ls-l", "ls-l", mono},
-                                                         {"double letters", "full", "full", "full", text},
-                                                         {"touching letters ft", "Shift", "Shift", "Shift", text},
-                                                     });
+STEP_TABLE(RepeatStepsTest, DropRepeatedLetters) {
+    return StepFixture::Table(CorrectionSteps::dropRepeatedLetters,
+                              {
+                                  {"l read as 1l", "ls -l", "ls-{1l}", "ls-l", mono},
+                                  {"0 read as 09", "2024", "2[09]24", "2024", mono},
+                                  {"letters read right", "ls -l", "ls-l", "ls-l", mono},
+                                  {"double letters", "full", "full", "full", text},
+                                  {"touching letters ft", "Shift", "Shift", "Shift", text},
+                              });
 }

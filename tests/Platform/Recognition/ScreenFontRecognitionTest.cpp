@@ -1,4 +1,4 @@
-#include "Platform/Recognition/TesseractRecognizer.h"
+#include "RecognizerSuite.h"
 #include "support/ScreenFontFixtures.h"
 
 #include <gtest/gtest.h>
@@ -7,21 +7,7 @@ using ScreenFontFixtures::Renderer;
 
 namespace {
 
-// One recogniser for the suite: its engines load once, and go before the program's exit.
-class ScreenFontRecognitionTest : public testing::Test {
-public:
-    static void SetUpTestSuite() { s_recognizer = std::make_unique<TesseractRecognizer>(); }
-    static void TearDownTestSuite() { s_recognizer.reset(); }
-
-protected:
-    static QString read(const QImage& image) {
-        const auto text = s_recognizer->recognize(image, {});
-        return text ? text->text : QStringLiteral("(failed: %1)").arg(text.error().message);
-    }
-
-private:
-    static inline std::unique_ptr<TesseractRecognizer> s_recognizer;
-};
+class ScreenFontRecognitionTest : public RecognizerSuite {};
 
 // A line of screen text drawn by a renderer, with what the recogniser once made of it.
 struct ScreenFontLine {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <ostream>
 #include <vector>
 
@@ -200,4 +201,33 @@ inline void expectRows(Step step, const std::vector<Row>& rows, const QString& m
     }
 }
 
+// A step's table: its rows, and the words and missing characters its piece is given.
+struct Table {
+    Table(Step step, std::vector<Row> rows, QString missing = {}, QStringList words = {})
+        : step(step), rows(std::move(rows)), missing(std::move(missing)), words(std::move(words)) {}
+    Step step;
+    std::vector<Row> rows;
+    QString missing;
+    QStringList words;
+};
+
+// Every step's table, for the test of the whole chain.
+inline std::vector<Table (*)()>& tables() {
+    static std::vector<Table (*)()> all;
+    return all;
+}
+
+struct Registered {
+    explicit Registered(Table (*table)()) { tables().push_back(table); }
+};
+
+inline void expectTable(const Table& table) { expectRows(table.step, table.rows, table.missing, table.words); }
+
 }  // namespace StepFixture
+
+// A test of one step by its table, the table also kept for the test of the whole chain.
+#define STEP_TABLE(Suite, Name)                                                                \
+    static StepFixture::Table Suite##_##Name##_table();                                        \
+    static const StepFixture::Registered Suite##_##Name##_registered{&Suite##_##Name##_table}; \
+    TEST(Suite, Name) { StepFixture::expectTable(Suite##_##Name##_table()); }                  \
+    static StepFixture::Table Suite##_##Name##_table()

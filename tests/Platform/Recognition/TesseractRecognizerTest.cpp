@@ -78,21 +78,6 @@ private:
 
 }  // namespace
 
-TEST_F(TesseractRecognizerTest, RemovesSpacesOnlyBetweenCjkCharacters) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"屏 幕 截 图", "屏幕截图"},
-        {"截图  工具", "截图工具"},
-        {"版本 2.5 发布", "版本 2.5 发布"},
-        {"Hello world", "Hello world"},
-        {"打开 Settings 窗口", "打开 Settings 窗口"},
-        {"你好， 世界", "你好，世界"},
-        {" 首 ", " 首 "},
-    };
-    for (const auto& [in, out] : cases) {
-        EXPECT_EQ(TesseractRecognizer::removeSpacesBetweenCjk(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
-    }
-}
-
 TEST_F(TesseractRecognizerTest, ReadsChineseAndEnglishLinesExactly) {
     const TextFixtures::Fixture fixture = TextFixtures::mixedLines();
     const auto text = sharedRecognizer().recognize(fixture.image, {});
@@ -269,6 +254,24 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
     while (recognizer.engineCount() < 3 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(recognizer.engineCount(), 3);
+}
+
+// One engine of each model is loaded from the start and kept however long idle: a recognition after
+// a pause finds them.
+TEST_F(TesseractRecognizerTest, KeptEnginesStayReadyHoweverLongIdle) {
+    const ManualClock clock;
+    TesseractRecognizer recognizer(
+        {.workers = 2, .traditionalEngines = 1, .keptEngines = 1, .clock = clock.function()});
+    recognizer.keepReady();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (recognizer.engineCount() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(recognizer.engineCount(), 2);
+    ASSERT_TRUE(recognizer.recognize(TextFixtures::columns().image, {}).has_value());
+    clock.advance(std::chrono::hours(1));
+    recognizer.releaseIdleEngines();
+    EXPECT_EQ(recognizer.engineCount(), 2);
+    ASSERT_TRUE(recognizer.recognize(TextFixtures::mixedLines().image, {}).has_value());
 }
 
 TEST_F(TesseractRecognizerTest, AfterShutDownNoEngineIsLoadingOrKept) {

@@ -345,6 +345,8 @@ TEST(CaptureCoordinatorTest, RepeatCapturesTheRememberedRegionAgain) {
 
 TEST(CaptureCoordinatorTest, TextCaptureCopiesTheTextAndCountsCharacters) {
     Rig rig;
+    // Kept ready from the start: the first text capture finds the recogniser loaded.
+    EXPECT_EQ(rig.desktop.recognizer.keepReadies(), 1);
     rig.desktop.recognizer.setResult(
         FakeTextRecognizer::textOf({QStringLiteral("你好 world"), QStringLiteral("👍🏽")}));
     rig.selectAndAct(rig.openOverlay(CaptureActionKind::ocr), CaptureOverlayAction::ocr);

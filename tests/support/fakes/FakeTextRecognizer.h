@@ -36,6 +36,16 @@ public:
         ++warmUps_;
     }
 
+    void keepReady() override {
+        const std::scoped_lock lock(mutex_);
+        ++keepReadies_;
+    }
+
+    int keepReadies() const {
+        const std::scoped_lock lock(mutex_);
+        return keepReadies_;
+    }
+
     QList<QImage> images() const {
         const std::scoped_lock lock(mutex_);
         return images_;
@@ -51,4 +61,5 @@ private:
     std::expected<RecognizedText, TextRecognitionError> result_ = RecognizedText{};
     QList<QImage> images_;
     int warmUps_ = 0;
+    int keepReadies_ = 0;
 };

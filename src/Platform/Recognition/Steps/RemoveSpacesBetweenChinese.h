@@ -1,0 +1,11 @@
+#pragma once
+
+#include "Platform/Recognition/LineReading.h"
+
+namespace CorrectionSteps {
+
+// The engine puts a space between every two Chinese characters (its words are single characters),
+// and the pieces of a line are joined by one: no space stands between two CJK characters.
+void removeSpacesBetweenChinese(LineReading& line);
+
+}  // namespace CorrectionSteps

@@ -1,0 +1,264 @@
+#include "Platform/Recognition/LineCorrections.h"
+#include "Platform/Recognition/LineReading.h"
+#include "Platform/Recognition/Steps/KeepWordSpaces.h"
+#include "Platform/Recognition/Steps/RemoveSpacesBetweenChinese.h"
+#include "Platform/Recognition/Steps/SettlePunctuationWidth.h"
+#include "StepFixture.h"
+#include "support/TextFixtures.h"
+
+#include <QtGlobal>
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+using StepFixture::Style;
+
+namespace {
+
+const Style text{.pixelSize = 16};
+const Style small{.pixelSize = 12};
+const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
+const Style serif{.pixelSize = 13, .latin = QStringLiteral("Liberation Serif")};
+
+// A line of text as the engine read it, "|" cutting it into pieces, a space a word space the engine
+// read; each character's box one cell further on (the steps here look at the characters' order, not
+// at their ink).
+LineReading lineOf(const QString& read) {
+    LineReading line;
+    line.pieces.emplace_back();
+    bool space = false;
+    int x = 0;
+    for (const QChar c : read) {
+        if (c == u'|') {
+            line.pieces.emplace_back();
+            x = 0;
+            continue;
+        }
+        if (c == u' ') {
+            space = true;
+            continue;
+        }
+        line.pieces.back().symbols.push_back({QString(c), QRect(x, 0, 10, 16), space, 96});
+        x += 16;
+        space = false;
+    }
+    return line;
+}
+
+// The drawn line read right but without any space, as one piece.
+LineReading drawnWithoutSpaces(const QString& drawn, const Style& style) {
+    const StepFixture::Drawn line = StepFixture::draw(drawn, style);
+    LineReading reading;
+    reading.pieces.push_back({line.symbols, StepFixture::pieceOf(line, line.symbols)});
+    for (LineSymbol& s : reading.pieces.front().symbols) s.spaceBefore = false;
+    return reading;
+}
+
+}  // namespace
+
+TEST(LineStepsTest, RemoveSpacesBetweenChineseOnly) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"屏 幕 截 图", "屏幕截图"},
+        {"截图 | 工具", "截图工具"},
+        {"版本 2.5 发布", "版本 2.5 发布"},
+        {"Hello world", "Hello world"},
+        {"打开 Settings 窗口", "打开 Settings 窗口"},
+        {"你好， 世界", "你好，世界"},
+        {"Hello | world", "Hello world"},
+    };
+    for (const auto& [read, mended] : rows) {
+        LineReading line = lineOf(QString::fromUtf8(read));
+        CorrectionSteps::removeSpacesBetweenChinese(line);
+        EXPECT_EQ(textOf(line).text.toStdString(), mended) << read;
+    }
+}
+
+TEST(LineStepsTest, SettlePunctuationWidthByTheScriptAround) {
+    const std::pair<const char*, const char*> rows[] = {
+        // Full width after Chinese, a gap the engine put before the mark gone with it.
+        {"文件 :磁盘", "文件：磁盘"},
+        {"你好,世界", "你好，世界"},
+        {"真的吗 ?", "真的吗？"},
+        {"文件 | :磁盘", "文件：磁盘"},
+        // Half width between Latin letters or digits.
+        {"Tests passed: 1204， failed: 3", "Tests passed: 1204, failed: 3"},
+        {"共 1，024 条", "共 1,024 条"},
+        {"Done！", "Done!"},
+        // Left alone: Chinese follows, or the Latin line's end is in a Chinese line.
+        {"打开 Settings，然后重启", "打开 Settings，然后重启"},
+        {"版本 2.5，", "版本 2.5，"},
+        {"评分 4.7 分，共", "评分 4.7 分，共"},
+        {"Hello, world", "Hello, world"},
+    };
+    for (const auto& [read, mended] : rows) {
+        LineReading line = lineOf(QString::fromUtf8(read));
+        CorrectionSteps::settlePunctuationWidth(line);
+        EXPECT_EQ(textOf(line).text.toStdString(), mended) << read;
+    }
+}
+
+// A half-width mark gets the space after it that its ink shows.
+TEST(LineStepsTest, HalfWidthMarksKeepTheSpaceAfterThem) {
+    LineReading line = drawnWithoutSpaces(QStringLiteral("1204, failed"), mono);
+    line.pieces.front().symbols[4].text = QStringLiteral("，");
+    CorrectionSteps::settlePunctuationWidth(line);
+    EXPECT_EQ(textOf(line).text, QStringLiteral("1204, failed"));
+}
+
+TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
+    const struct {
+        const char* drawn;
+        Style style;
+        const char* spaced = nullptr;  // where it differs from the drawn text
+    } rows[] = {
+        {"The quick brown fox jumps over the lazy dog", text},
+        {"The quick brown fox jumps over the lazy dog", small},
+        {"Tests passed: 1204 failed: 3", mono},
+        {"will fill it all in", mono},
+        {"Pack my box with five dozen liquor jugs", serif, "Pack my box with five dozen liquorjugs"},
+        {"Coverage: 87% (of 5,312 lines).", text},
+    };
+    for (const auto& row : rows) {
+        LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);
+        PieceReading& piece = line.pieces.front();
+        CorrectionSteps::keepWordSpaces(piece.symbols, piece.piece);
+        EXPECT_EQ(textOf(line).text.toStdString(), row.spaced ? row.spaced : row.drawn) << row.style.pixelSize << " px";
+    }
+}
+
+// The steps in the order they run: readings completed first, then piece by piece the characters, the
+// marks, the repeats and the letters, and last what stands between them across the line.
+TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
+    const QStringList order{
+        "read empty pieces enlarged",
+        "read piece ends in context",
+        "settle the script",
+        "read square marks",
+        "settle doubtful characters",
+        "search doubtful characters",
+        "read sharp runs",
+        "read separate keys",
+        "read touching keys",
+        "settle shortcut keys",
+        "read shortcut letters",
+        "read missing characters",
+        "drop ghost characters",
+        "settle by words",
+        "read ellipses",
+        "read underscores",
+        "drop stops without dot",
+        "drop end marks without ink",
+        "drop readings between marks",
+        "drop readings inside symbols",
+        "read percent signs",
+        "drop repeated punctuation",
+        "drop repeated letters",
+        "read dropped end marks",
+        "read exclamation marks",
+        "drop quotes before colons",
+        "settle punctuation",
+        "read Chinese full stops",
+        "settle letter case",
+        "settle look-alikes",
+        "keep word spaces",
+        "settle punctuation width",
+        "remove spaces between Chinese",
+    };
+    QStringList names;
+    for (const LineCorrections::Step& step : LineCorrections::steps()) names.append(QString::fromUtf8(step.name));
+    EXPECT_EQ(names, order);
+    // Each step's rows through the whole chain: no later step undoes what one mended, nor an earlier
+    // one leaves it worse to mend.
+    const auto nameOf = [](StepFixture::Step step) {
+        for (const LineCorrections::Step& s : LineCorrections::steps()) {
+            if (s.piece == step) return std::string(s.name);
+        }
+        return std::string("(not in the chain)");
+    };
+    // Three dots and an ellipsis look alike.
+    const auto compared = [](QString text) {
+        return text.remove(u' ').replace(QStringLiteral("…"), QStringLiteral("..."));
+    };
+    int rows = 0;
+    for (const auto table : StepFixture::tables()) {
+        const StepFixture::Table t = table();
+        for (const StepFixture::Row& row : t.rows) {
+            const StepFixture::Drawn drawn = StepFixture::draw(row.drawn, row.style);
+            // The line's text after the first `count` steps.
+            const auto chained = [&](size_t count) {
+                LineReading line;
+                std::vector<LineSymbol> symbols = StepFixture::reading(drawn, row.read, row.misreadConfidence);
+                line.pieces.push_back({symbols, StepFixture::pieceOf(drawn, symbols, t.missing, t.words)});
+                // No second model here: the Traditional reading is the same as the Simplified one.
+                line.readTraditional = [&line](const QImage&) { return std::optional(line.pieces.front().symbols); };
+                line.simplifiedHas = [](const QString&) { return true; };
+                LineCorrections::correct(line, LineCorrections::steps().first(count));
+                return compared(textOf(line).text);
+            };
+            const QString truth = compared(row.drawn);
+            const int mended = TextFixtures::editDistance(compared(row.mended), truth);
+            const QString whole = chained(LineCorrections::steps().size());
+            if (TextFixtures::editDistance(whole, truth) > mended) {
+                // The step that made it worse.
+                size_t count = 1;
+                while (count < LineCorrections::steps().size() &&
+                       TextFixtures::editDistance(chained(count), truth) <= mended)
+                    ++count;
+                ADD_FAILURE() << nameOf(t.step) << ": " << row << " became " << whole.toStdString() << " at \""
+                              << LineCorrections::steps()[count - 1].name << "\"";
+            }
+            ++rows;
+        }
+    }
+    EXPECT_GT(rows, 0);
+}
+
+namespace {
+
+QStringList s_messages;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& message) { s_messages.append(message); }
+
+}  // namespace
+
+// A step whose reference fonts are missing is skipped rather than compare marks with fontconfig's
+// substitute; each missing family is logged once.
+TEST(LineStepsTest, StepsWhoseFontsAreMissingAreSkipped) {
+    const auto percent = std::ranges::find_if(LineCorrections::steps(), [](const LineCorrections::Step& step) {
+        return std::string_view(step.name) == "read percent signs";
+    });
+    ASSERT_NE(percent, LineCorrections::steps().end());
+    const std::span<const LineCorrections::Step> chain(percent, 1);
+    const StepFixture::Drawn drawn = StepFixture::draw(QStringLiteral("Zoom 125%"), small);
+    const auto read = [&](const ScreenFonts::Installed& installed) {
+        LineReading line;
+        std::vector<LineSymbol> symbols = StepFixture::reading(drawn, QStringLiteral("Zoom1259"));
+        line.pieces.push_back({symbols, StepFixture::pieceOf(drawn, symbols)});
+        LineCorrections::correct(line, chain, installed);
+        return textOf(line).text.remove(u' ');
+    };
+    const QString family = QStringLiteral("DejaVu Sans Mono");
+    const auto withoutIt = [&](const QString& f) { return f != family && ScreenFonts::installed(f); };
+    s_messages.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepMessage);
+    EXPECT_EQ(read(withoutIt), QStringLiteral("Zoom1259"));
+    EXPECT_EQ(read(withoutIt), QStringLiteral("Zoom1259"));
+    qInstallMessageHandler(before);
+    EXPECT_EQ(s_messages.filter(family).size(), 1) << s_messages.join(u'\n').toStdString();
+    EXPECT_EQ(read(ScreenFonts::installed), QStringLiteral("Zoom125%"));
+}
+
+// Chinese text is compared with the nearest of the Chinese fonts installed: one is enough.
+TEST(LineStepsTest, OneChineseFontIsEnoughForTheChineseSteps) {
+    const auto only = [](const QString& family) {
+        return !family.startsWith(u"AR PL") && !family.startsWith(u"WenQuanYi") && ScreenFonts::installed(family);
+    };
+    EXPECT_TRUE(ScreenFonts::usable(ScreenFonts::chineseFonts, only));
+    EXPECT_FALSE(ScreenFonts::usable(ScreenFonts::chineseFonts, [](const QString&) { return false; }));
+    EXPECT_FALSE(ScreenFonts::usable(ScreenFonts::latinFonts,
+                                     [](const QString& family) { return family != u"Liberation Sans"; }));
+    EXPECT_EQ(
+        ScreenFonts::missing(ScreenFonts::symbolFonts, [](const QString& family) { return family != u"DejaVu Sans"; }),
+        QStringList{QStringLiteral("DejaVu Sans")});
+}

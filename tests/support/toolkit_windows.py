@@ -1,0 +1,266 @@
+#!/usr/bin/python3
+"""Shows windows of real toolkits on the X display and saves what the screen shows, with the text each
+was given: Tk (wish) text, list and table widgets, GTK 3 (zenity) text and list windows, and xterm.
+
+Usage: toolkit_windows.py OUT_DIR [NAME_FILTER]
+Writes OUT_DIR/NAME.png, OUT_DIR/NAME.txt (the lines as the window shows them) and OUT_DIR/index.tsv
+(name, half, toolkit, font). Windows alternate between two halves with texts of their own: "tune"
+and "held" (held out). Xft settings (subpixel rgb with slight hinting, greyscale with full hinting)
+are set with xrdb before each program starts, which Tk and xterm read through Xft; GTK gets the same
+from its settings file.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+PROSE = {
+    'tune': ['收件人：张伟 <zhang.wei@example.com>', '评分 4.7 分，共 1,024 条评价。', '会议定于12月3日下午两点举行。',
+             'Please review the draft before Friday.', '下载完成 87%，剩余时间约 2 分钟', '打开“设置”后选择“隐私与安全”。',
+             '服务器返回错误代码 503，请稍后重试。', '共享文件夹已同步到本地磁盘 D:'],
+    'held': ['发件人：李娜，抄送：王强', '版本 3.2 已发布，下载量增长 56%。', '截止日期为11月20日，请尽快提交。',
+             'The build finished in 8.5 minutes.', '电池电量低于 15%，请连接电源。', '已将 12 张照片移动到“旅行”相册',
+             '网络连接已断开，正在尝试重新连接…', '备份于 2025-03-18 09:42 完成'],
+}
+LIST = {
+    'tune': ['新建文件夹', '最近打开的文件', '下载', '图片 (128)', '音乐播放列表', '回收站', 'Documents', '系统设置'],
+    'held': ['桌面', '共享的文档', '视频剪辑 (42)', '项目计划书', '外部硬盘', '网络位置', 'Projects', '帮助与反馈'],
+}
+TABLE = {
+    'tune': (['名称', '大小', '修改日期'],
+             [['季度报告.docx', '2.4 MB', '2024-05-12'], ['产品照片.png', '836 KB', '2024-06-01'],
+              ['会议记录.txt', '12 KB', '2024-06-03'], ['budget_2024.xlsx', '1.1 MB', '2024-04-28']]),
+    'held': (['文件名', '尺寸', '日期'],
+             [['合同扫描件.pdf', '5.7 MB', '2023-11-09'], ['客户名单.csv', '64 KB', '2023-12-15'],
+              ['演示文稿.pptx', '18.3 MB', '2024-01-22'], ['notes_final.md', '3 KB', '2024-02-07']]),
+}
+LATIN = {
+    'tune': ['Tests passed: 1204, failed: 3', 'Coverage: 87% of 5,312 lines', 'The quick brown fox jumps over the lazy dog',
+             'Please review the changes before merging.', 'Run make check; then restart the server.',
+             'Error: file not found (code 404)'],
+    'held': ['Downloaded 23 files, skipped: 7', 'Memory usage: 64% of 16 GB', 'Pack my box with five dozen liquor jugs',
+             'Remember to update the version number.', 'Warning: disk almost full (96%)',
+             'Connection closed by remote host.'],
+}
+TERMINAL_CJK = {
+    'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
+    'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
+}
+
+CHINESE_FONTS = ['Noto Sans CJK SC', 'Noto Serif CJK SC', 'Noto Sans Mono CJK SC', 'WenQuanYi Zen Hei',
+                 'WenQuanYi Micro Hei', 'AR PL UMing CN', 'AR PL UKai CN']
+LATIN_FONTS = ['DejaVu Sans', 'Liberation Sans', 'Liberation Serif', 'Noto Sans CJK SC']
+XFT = {'subpixel': {'rgba': 'rgb', 'hintstyle': 'hintslight'}, 'grey': {'rgba': 'none', 'hintstyle': 'hintfull'}}
+LIGHT = ('#ffffff', '#1e1e1e')
+DARK = ('#1e2024', '#e0e0e0')
+
+
+def lines_of(pool, start, count):
+    return [pool[(start + i) % len(pool)] for i in range(count)]
+
+
+def windows():
+    """Every window of both halves: (name, half, toolkit, font, kind, size, dark, xft, lines or table)."""
+    out = []
+    for h, half in enumerate(['tune', 'held']):
+        n = 0
+
+        def add(toolkit, font, kind, content):
+            nonlocal n
+            # Sizes, grounds and Xft modes spread over each half and differ between the halves.
+            size = 11 + (n * 5 + h * 3) % 6
+            dark = (n + h) % 2 == 1
+            xft = 'subpixel' if (n // 2 + h) % 2 == 0 else 'grey'
+            name = f'{half}-{toolkit}-{kind}-{font.replace(" ", "").replace("+", "_")}-{size}px-{"dark" if dark else "light"}-{xft}'
+            out.append((name, half, toolkit, font, kind, size, dark, xft, content))
+            n += 1
+
+        for i, font in enumerate(CHINESE_FONTS):
+            add('tk', font, 'text', lines_of(PROSE[half], i * 3, 4))
+        for i, font in enumerate(CHINESE_FONTS):
+            if i % 2 == h:
+                add('tk', font, 'list', lines_of(LIST[half], i * 2, 5))
+            else:
+                add('tk', font, 'table', TABLE[half])
+        for i, font in enumerate(LATIN_FONTS):
+            add('tk', font, 'latin', lines_of(LATIN[half], i * 2, 3))
+        for i, font in enumerate(['', 'WenQuanYi Micro Hei', 'AR PL UMing CN', 'Noto Serif CJK SC']):
+            add('gtk', font or 'default', 'text', lines_of(PROSE[half], i * 2 + 1, 4))
+        for i, font in enumerate(['', 'WenQuanYi Zen Hei', 'AR PL UKai CN']):
+            add('gtk', font or 'default', 'table', TABLE[half])
+        add('gtk', 'default', 'latin', lines_of(LATIN[half], 1, 4))
+        for i, font in enumerate(['DejaVu Sans Mono', 'Liberation Mono']):
+            add('xterm', font, 'latin', lines_of(LATIN[half], i * 3, 3))
+        for cjk in ['Noto Sans Mono CJK SC', 'WenQuanYi Zen Hei Mono']:
+            add('xterm', 'DejaVu Sans Mono+' + cjk, 'terminal', TERMINAL_CJK[half])
+    return out
+
+
+def run(args, **kw):
+    return subprocess.run(args, capture_output=True, text=True, **kw)
+
+
+def shown_window(title, timeout=90):
+    end = time.time() + timeout
+    while time.time() < end:
+        found = run(['xdotool', 'search', '--onlyvisible', '--name', f'^{title}$']).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.1)
+    return None
+
+
+def settled_grab(window, path, timeout=30):
+    """The window's pixels once two grabs in a row agree: the program has drawn its text."""
+    end = time.time() + timeout
+    previous = None
+    while time.time() < end:
+        if run(['import', '-window', window, 'rgb:' + path + '.raw']).returncode == 0:
+            with open(path + '.raw', 'rb') as f:
+                now = f.read()
+            if previous is not None and now == previous and len(set(now[:3 * 64])) >= 1:
+                os.remove(path + '.raw')
+                return run(['import', '-window', window, path]).returncode == 0
+            previous = now
+        time.sleep(0.15)
+    return False
+
+
+def tcl_quote(text):
+    return '{' + text.replace('\\', '\\\\').replace('{', '\\{').replace('}', '\\}') + '}'
+
+
+def tk_script(title, font, kind, size, dark, content):
+    ground, ink = DARK if dark else LIGHT
+    f = '{' + tcl_quote(font) + f' -{size}' + '}'
+    s = [f'wm title . {title}', 'wm geometry . +20+20', f'. configure -background {ground}',
+         'ttk::style theme use default']
+    if kind in ('text', 'latin'):
+        width = max(len(line) for line in content) * (1 if kind == 'latin' else 2) + 2
+        s.append(f'text .t -font {f} -background {ground} -foreground {ink} -relief flat -highlightthickness 0 '
+                 f'-borderwidth 0 -wrap none -width {width} -height {len(content)} -padx 8 -pady 6 '
+                 f'-insertwidth 0 -spacing1 {size // 3} -spacing3 {size // 3}')
+        s.append('.t insert end ' + tcl_quote('\n'.join(content)))
+        s.append('.t configure -state disabled')
+        s.append('pack .t')
+    elif kind == 'list':
+        s.append(f'listbox .l -font {f} -background {ground} -foreground {ink} -relief flat -highlightthickness 0 '
+                 f'-borderwidth 0 -activestyle none -height {len(content)} -width 16')
+        s.append('.l insert end ' + ' '.join(tcl_quote(x) for x in content))
+        s.append('pack .l -padx 10 -pady 8')
+    else:
+        headers, rows = content
+        s.append(f'ttk::style configure Treeview -font {f} -rowheight {size * 2} -background {ground} '
+                 f'-fieldbackground {ground} -foreground {ink}')
+        s.append(f'ttk::style configure Treeview.Heading -font {f} -background {ground} -foreground {ink}')
+        s.append(f'ttk::treeview .t -columns {{a b c}} -show headings -height {len(rows)}')
+        widths = [14 * size, 7 * size, 8 * size]
+        for c, (col, head) in enumerate(zip('abc', headers)):
+            s.append(f'.t heading {col} -text {tcl_quote(head)} -anchor w')
+            s.append(f'.t column {col} -width {widths[c]} -anchor w')
+        for row in rows:
+            s.append('.t insert {} end -values [list ' + ' '.join(tcl_quote(x) for x in row) + ']')
+        s.append('pack .t -padx 10 -pady 8')
+    return '\n'.join(s) + '\n'
+
+
+def truth_of(kind, content):
+    if kind == 'table':
+        headers, rows = content
+        return '\n'.join(' '.join(r) for r in [headers] + rows)
+    return '\n'.join(content)
+
+
+def show(window, tmp):
+    name, half, toolkit, font, kind, size, dark, xft, content = window
+    title = 'korvane-' + name
+    env = dict(os.environ, LC_ALL='C.UTF-8', NO_AT_BRIDGE='1', PANGO_LANGUAGE='zh-cn')
+    x = XFT[xft]
+    run(['xrdb', '-merge'], input=f'Xft.antialias: 1\nXft.hinting: 1\nXft.rgba: {x["rgba"]}\n'
+        f'Xft.hintstyle: {x["hintstyle"]}\nXft.lcdfilter: lcddefault\nXft.dpi: 96\n')
+    truth = truth_of(kind, content)
+    if toolkit == 'tk':
+        script = os.path.join(tmp, 'window.tcl')
+        with open(script, 'w', encoding='utf-8') as f:
+            f.write(tk_script(title, font, kind, size, dark, content))
+        args = ['wish', script]
+    elif toolkit == 'gtk':
+        config = os.path.join(tmp, 'config')
+        os.makedirs(os.path.join(config, 'gtk-3.0'), exist_ok=True)
+        with open(os.path.join(config, 'gtk-3.0', 'settings.ini'), 'w') as f:
+            f.write('[Settings]\ngtk-xft-antialias=1\ngtk-xft-hinting=1\n'
+                    f'gtk-xft-hintstyle={x["hintstyle"]}\ngtk-xft-rgba={x["rgba"]}\n'
+                    f'gtk-application-prefer-dark-theme={"true" if dark else "false"}\n'
+                    + (f'gtk-font-name={font} {size}px\n' if font != 'default' else ''))
+        env['XDG_CONFIG_HOME'] = config
+        if dark:
+            env['GTK_THEME'] = 'Adwaita:dark'
+        if kind == 'table':
+            headers, rows = content
+            args = ['zenity', '--list', f'--title={title}', '--width=520', '--height=260']
+            args += [f'--column={h}' for h in headers] + [c for r in rows for c in r]
+            # The dialog's own texts: its prompt and buttons.
+            truth = 'Select items from the list below.\n' + truth + '\nCancel OK'
+        else:
+            path = os.path.join(tmp, 'text.txt')
+            with open(path, 'w', encoding='utf-8') as f:
+                f.write('\n'.join(content))
+            args = ['zenity', '--text-info', f'--title={title}', f'--filename={path}', '--width=560',
+                    '--height=240']
+            if font != 'default':
+                args.append(f'--font={font} {size}px')
+            truth += '\nCancel OK'
+    else:
+        latin, _, cjk = font.partition('+')
+        ground, ink = DARK if dark else LIGHT
+        body = '\\n'.join(line.replace('\\', '\\\\').replace("'", "'\\''").replace('%', '%%') for line in content)
+        args = ['xterm', '-title', title, '-fa', latin, '-fs', str(size * 3 // 4), '-bg', ground, '-fg', ink,
+                '-geometry', f'{max(len(l) for l in content) * 2 + 2}x{len(content) + 1}+20+20', '+sb']
+        if cjk:
+            args += ['-fd', cjk]
+        # The cursor hidden: a box is no character.
+        args += ['-e', 'sh', '-c', f"printf '\\033[?25l{body}'; exec sleep 600"]
+    program = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        window_id = shown_window(title)
+        if window_id is None:
+            return None
+        run(['xdotool', 'mousemove', '1599', '999'])
+        png = os.path.join(sys.argv[1], name + '.png')
+        if not settled_grab(window_id, png):
+            return None
+        return truth
+    finally:
+        program.kill()
+        program.wait()
+
+
+def main():
+    out = sys.argv[1]
+    only = sys.argv[2] if len(sys.argv) > 2 else ''
+    os.makedirs(out, exist_ok=True)
+    # Windows shown again (a filter given) replace their rows; the others keep theirs.
+    index_path = os.path.join(out, 'index.tsv')
+    index = []
+    if only and os.path.exists(index_path):
+        with open(index_path, encoding='utf-8') as f:
+            index = [row for row in f.read().split('\n') if row and only not in row.split('\t')[0]]
+    with tempfile.TemporaryDirectory() as tmp:
+        for window in windows():
+            if only not in window[0]:
+                continue
+            truth = show(window, tmp)
+            if truth is None:
+                print('not shown: ' + window[0], file=sys.stderr)
+                continue
+            with open(os.path.join(out, window[0] + '.txt'), 'w', encoding='utf-8') as f:
+                f.write(truth)
+            name, half, toolkit, font = window[:4]
+            index.append(f'{name}\t{half}\t{toolkit}\t{font}')
+    with open(index_path, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(sorted(index)) + '\n')
+
+
+if __name__ == '__main__':
+    main()
