@@ -11,6 +11,7 @@
 #include "State/Capture/CaptureCoordinator.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
+#include "State/QuitProtocol.h"
 #include "Views/Capture/CaptureScreenDesktop.h"
 #include "Views/Common/AppAppearanceApplier.h"
 #include "Views/Common/FileDialogFolderChooser.h"
@@ -107,6 +108,12 @@ int main(int argc, char** argv) {
         if (!coordinator.quitProtocol().answerSessionEnd() && mayRefuse) manager.cancel();
     });
 #endif
+    // A quitting instance takes no launch requests: their writers wait for it to end and then start
+    // Korvane themselves, instead of handing them to a process about to go.
+    QObject::connect(&coordinator.quitProtocol(), &QuitProtocol::quittingChanged, &delegate,
+                     [](bool quitting) { KorvaneLauncher::setAcceptingRequests(!quitting); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate,
+                     [] { KorvaneLauncher::setAcceptingRequests(false); });
     // Ctrl+W and Ctrl+Alt+Q are menu items; plain Ctrl+Q has none and closes or hides the window.
     const QShortcut closeOrQuitShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), &mainWindow, &mainWindow, [&coordinator] {
         coordinator.windows().handleMainWindowCloseOrQuitShortcut(true);

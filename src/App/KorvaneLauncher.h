@@ -9,6 +9,7 @@
 
 #include <expected>
 #include <functional>
+#include <optional>
 
 // Single instance per user: an exclusive lock on a file in the instance directory decides whether
 // this process runs the application or hands what it was asked to open to the running instance,
@@ -34,20 +35,51 @@ std::expected<LockResult, QString> acquireInstanceLock();
 QList<QUrl> argumentURLs(const QStringList& arguments, const QString& workingDirectory);
 bool isLoginLaunch(const QStringList& arguments);
 
-// Writes one request file atomically.
-std::expected<void, QString> forward(const QList<QUrl>& urls);
+// A request file written and waiting for the running instance. Its writer holds a lock on it for as
+// long as it waits: a request nobody holds any more (its writer gone) is stale and never replayed.
+class PendingRequest {
+public:
+    PendingRequest(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+    PendingRequest(PendingRequest&& other) noexcept;
+    PendingRequest& operator=(PendingRequest&&) = delete;
+    ~PendingRequest();
+    const QString& path() const { return path_; }
+    // Takes the request back: deleted, so no instance reads it.
+    void withdraw();
+
+private:
+    int fd_ = -1;
+    QString path_;
+};
+
+// Writes one request file atomically, locked before its name appears.
+std::expected<PendingRequest, QString> forward(const QList<QUrl>& urls);
+
+enum class HandOver { taken, instanceEnded };
+// Waits for the file system's word, never a set time, until the running instance has taken the
+// request (deleted it) or has ended without taking it. Then this process holds the instance lock
+// and the request is withdrawn.
+std::expected<HandOver, QString> awaitHandOver(PendingRequest& request);
 
 // What a second launch does: forwards its open requests (or, without any, its arguments) unless it
-// is a login launch with nothing to open. Returns the process exit status.
-int forwardLaunch(const QList<QUrl>& openRequests, const QStringList& arguments, const QString& workingDirectory);
+// is a login launch with nothing to open, and waits until the running instance takes them. Returns
+// the process exit status, or none when that instance ended (a quit under way) without taking them:
+// this process then holds the instance lock and runs the application itself.
+std::optional<int> forwardLaunch(const QList<QUrl>& openRequests, const QStringList& arguments,
+                                 const QString& workingDirectory);
 
 using Receiver = std::function<void(const QList<QUrl>&)>;
 // Installs the receiver, watches the instance directory and handles requests already waiting.
 // Needs a running Qt event loop. Returns false when the directory cannot be watched.
 bool listen(Receiver receiver);
 
-// One pass over the instance directory: hands each request's URLs to the receiver and deletes it.
+// One pass over the instance directory: hands each live request's URLs to the receiver and deletes
+// it; stale requests are deleted unread. Does nothing while requests are refused.
 void drain();
+
+// A quitting instance refuses requests: they wait for it to end, and their writers then start
+// Korvane themselves. Accepting again (a quit cancelled) drains what waits.
+void setAcceptingRequests(bool accepting);
 
 // Decodes one request file's contents: a JSON array of local file-URL strings.
 std::expected<QList<QUrl>, QString> decodeRequest(const QByteArray& contents);

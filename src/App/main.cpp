@@ -43,14 +43,17 @@ int main(int argc, char** argv) {
     if (const auto prepared = KorvaneLauncher::prepareInstanceDirectory(); !prepared) return fail(prepared.error());
     const auto lock = KorvaneLauncher::acquireInstanceLock();
     if (!lock) return fail(lock.error());
-    if (*lock == KorvaneLauncher::LockResult::acquired) {
+    const auto runInstance = [&] {
         // Qt would abort without a display, with advice that does not apply.
         if (!KorvaneCommandLine::hasDisplay(arguments)) {
             return print(stderr, KorvaneCommandLine::noDisplayMessage(arguments.value(0)), 1);
         }
         return KorvaneApp::main(argc, argv);
-    }
+    };
+    if (*lock == KorvaneLauncher::LockResult::acquired) return runInstance();
 
-    // A second launch: no display is needed, nothing is shown.
-    return KorvaneLauncher::forwardLaunch({}, arguments, QDir::currentPath());
+    // A second launch: no display is needed, nothing is shown while the running instance takes the
+    // request. An instance that was quitting ends without taking it: then this process is Korvane.
+    if (const auto status = KorvaneLauncher::forwardLaunch({}, arguments, QDir::currentPath())) return *status;
+    return runInstance();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 namespace ScrollPanelLayout {
 namespace {
@@ -18,32 +19,56 @@ QRectF clamped(QRectF frame, const QRectF& visible) {
     return frame;
 }
 
+// Of the candidates clamped into `visible`, the one covering least of `area`; of equals, the
+// earliest, or with `from` the one moved least from it.
+QRectF leastCovering(const std::array<QRectF, 4>& candidates, const QRectF& area, const QRectF& visible,
+                     const std::optional<QPointF>& from = std::nullopt) {
+    QRectF best;
+    double bestArea = 0;
+    double bestMove = 0;
+    bool first = true;
+    for (const QRectF& candidate : candidates) {
+        const QRectF frame = clamped(candidate, visible);
+        const auto overlap = RectMath::intersection(frame, area);
+        const double covered = overlap ? RectMath::area(*overlap) : 0;
+        const QPointF moved = from ? frame.topLeft() - *from : QPointF();
+        const double move = std::hypot(moved.x(), moved.y());
+        if (first || covered < bestArea || (covered == bestArea && move < bestMove)) {
+            best = frame;
+            bestArea = covered;
+            bestMove = move;
+            first = false;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 QRectF initialFrame(QSizeF size, const QRectF& selection, const QRectF& visible) {
     const double w = size.width();
     const double h = size.height();
     const QPointF centre = selection.center();
-    const std::array candidates{
-        QRectF(selection.right() + 6, centre.y() - h / 2, w, h),
-        QRectF(selection.left() - w - 6, centre.y() - h / 2, w, h),
-        QRectF(centre.x() - w / 2, selection.top() - h - 6, w, h),  // above, y down
-        QRectF(centre.x() - w / 2, selection.bottom() + 6, w, h),
-    };
-    QRectF best;
-    double bestArea = 0;
-    bool first = true;
-    for (const QRectF& candidate : candidates) {
-        const QRectF frame = clamped(candidate, visible);
-        const auto overlap = RectMath::intersection(frame, selection);
-        const double area = overlap ? RectMath::area(*overlap) : 0;
-        if (first || area < bestArea) {
-            best = frame;
-            bestArea = area;
-            first = false;
-        }
-    }
-    return best;
+    return leastCovering(
+        {
+            QRectF(selection.right() + 6, centre.y() - h / 2, w, h),
+            QRectF(selection.left() - w - 6, centre.y() - h / 2, w, h),
+            QRectF(centre.x() - w / 2, selection.top() - h - 6, w, h),  // above, y down
+            QRectF(centre.x() - w / 2, selection.bottom() + 6, w, h),
+        },
+        selection, visible);
+}
+
+QRectF outside(const QRectF& frame, const QRectF& area, const QRectF& visible) {
+    if (!RectMath::intersection(frame, area)) return frame;
+    return leastCovering(
+        {
+            QRectF(QPointF(area.left() - frame.width() - 6, frame.top()), frame.size()),
+            QRectF(QPointF(area.right() + 6, frame.top()), frame.size()),
+            QRectF(QPointF(frame.left(), area.top() - frame.height() - 6), frame.size()),  // above, y down
+            QRectF(QPointF(frame.left(), area.bottom() + 6), frame.size()),
+        },
+        area, visible, frame.topLeft());
 }
 
 QSizeF panelSize(const QRectF& visible, int longImageHeight, double sourceWidth) {

@@ -15,6 +15,10 @@ inline constexpr double maxWidth = 300;
 // `visible`; the earlier place wins a tie.
 QRectF initialFrame(QSizeF size, const QRectF& selection, const QRectF& visible);
 
+// `frame` moved out of `area` the shortest way (left of it, right, above or below, clamped into
+// `visible`) that covers least of it; as it is when it covers none.
+QRectF outside(const QRectF& frame, const QRectF& area, const QRectF& visible);
+
 // The preview scaled to the panel's width plus the bar, at most three quarters of the visible height.
 QSizeF panelSize(const QRectF& visible, int longImageHeight, double sourceWidth);
 

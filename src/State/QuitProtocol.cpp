@@ -27,6 +27,9 @@ bool QuitProtocol::answerSessionEnd() {
     });
     // The session manager wants its answer from this call: wait here, events still run.
     if (!outcome) loop.exec();
+    // The end of the session may still be called off by another program; the instance goes on
+    // taking requests until it really ends.
+    setQuitting(false);
     return *outcome;
 }
 
@@ -38,6 +41,7 @@ void QuitProtocol::decideTermination(std::function<void(bool)> decided) {
     terminationWaiters_.append(std::move(decided));
     if (terminationAsked_ || terminationDecision_) return;
     terminationAsked_ = true;
+    setQuitting(true);
     const QPointer<QuitProtocol> self(this);
     const TerminationReply reply = scrollTerminationReply([self](bool quit) {
         if (self && self->terminationAsked_) self->settleTermination(quit);
@@ -47,12 +51,21 @@ void QuitProtocol::decideTermination(std::function<void(bool)> decided) {
 
 void QuitProtocol::settleTermination(bool quit) {
     terminationAsked_ = false;
-    if (!quit) isExplicitQuitRequested = false;
+    if (!quit) {
+        isExplicitQuitRequested = false;
+        setQuitting(false);
+    }
     terminationDecision_ = quit;
     // A capture being written is finished first, whatever the answer.
     if (pendingSaves_ > 0) return;
     terminationDecision_.reset();
     for (const auto& waiter : std::exchange(terminationWaiters_, {})) waiter(quit);
+}
+
+void QuitProtocol::setQuitting(bool quitting) {
+    if (quitting_ == quitting) return;
+    quitting_ = quitting;
+    emit quittingChanged(quitting);
 }
 
 void QuitProtocol::saveFinished() {

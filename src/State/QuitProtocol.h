@@ -38,12 +38,20 @@ public:
     void saveStarted() { ++pendingSaves_; }
     void saveFinished();
 
+    // From the moment a termination is asked until it is refused, or for good once decided.
+    bool isQuitting() const { return quitting_; }
+
+signals:
+    void quittingChanged(bool quitting);
+
 private:
+    void setQuitting(bool quitting);
     // Asks once and calls every waiter with the outcome, after the saves under way are written.
     void decideTermination(std::function<void(bool quit)> decided);
     void settleTermination(bool quit);
 
     int pendingSaves_ = 0;
+    bool quitting_ = false;
     bool terminationAsked_ = false;            // the scrolling capture's answer is awaited
     std::optional<bool> terminationDecision_;  // decided, waiting for the saves
     QList<std::function<void(bool)>> terminationWaiters_;

@@ -1,5 +1,7 @@
 #include "support/KorvaneInstance.h"
+#include "support/OverlayDrag.h"
 #include "support/XTools.h"
+#include "support/XvfbSession.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -80,14 +82,7 @@ protected:
         return XTools::pressUntil(keys, happened);
     }
 
-    void dragSelection(QRect area) {
-        xdotool({QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top())});
-        xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-        xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())});
-        xdotool({QStringLiteral("mousemove"), QString::number(area.left() + area.width()),
-                 QString::number(area.top() + area.height())});
-        xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    }
+    void dragSelection(QRect area) { XTools::dragOver(area); }
 
     QImage clipboardImage() const {
         const QByteArray png = XTools::output(
@@ -383,4 +378,27 @@ TEST_F(CaptureWorkflowXTest, TheTrayMenuListsTheActionsInOrderAndEachWorks) {
     EXPECT_TRUE(instance_->waitForExit(30000));
     EXPECT_EQ(instance_->process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(instance_->process().exitCode(), 0);
+}
+
+// A 16-bit screen (5-6-5) is read like any other: the overlay comes up, Ctrl+S saves the region with
+// the screen's colours, and no alert blames screen access.
+TEST_F(CaptureWorkflowXTest, OnASixteenBitScreenTheOverlayComesUpAndCtrlSSavesTheRegion) {
+    const XvfbSession deep(
+        XvfbSession::Options{.withWindowManager = true, .screenSize = QStringLiteral("1600x1000x16")});
+    ASSERT_TRUE(deep.isRunning());
+    start();
+    // Exact in five and six bits: what the screen holds is what the file must hold.
+    ASSERT_TRUE(XTools::run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#ff00ff")}));
+    const QRect area(300, 200, 320, 180);
+
+    ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+4"), [&] { return overlayShown(); }));
+    dragSelection(area);
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+    ASSERT_TRUE(waitUntil([&] { return savedFiles().size() == 1; }, 15000));
+    const QImage saved(QDir(shots()).filePath(savedFiles().constFirst()));
+    EXPECT_EQ(saved.size(), area.size());
+    EXPECT_EQ(saved.pixelColor(10, 10), QColor(255, 0, 255));
+    EXPECT_EQ(saved.pixelColor(area.width() - 1, area.height() - 1), QColor(255, 0, 255));
+    EXPECT_FALSE(overlayShown());
+    instance_.reset();  // before its X server goes
 }

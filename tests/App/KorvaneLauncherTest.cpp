@@ -5,10 +5,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -50,6 +52,34 @@ Launch runKorvane(const QStringList& arguments, const QString& workingDirectory,
     Launch launch;
     // A generous deadline: starting the program takes seconds on a busy machine.
     launch.finished = process.waitForFinished(60000);
+    if (!launch.finished) process.kill();
+    launch.exitCode = process.exitCode();
+    launch.output = QString::fromLocal8Bit(process.readAllStandardOutput());
+    launch.errors = QString::fromLocal8Bit(process.readAllStandardError());
+    return launch;
+}
+
+QList<QList<QUrl>> drainAll();
+
+// Runs Korvane as a second launch while this process, as the running instance, takes what it forwards:
+// a second launch waits until its request is taken.
+Launch runKorvaneTaken(const QStringList& arguments, const QString& workingDirectory,
+                       QList<QList<QUrl>>* received = nullptr) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome());
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    environment.remove(QStringLiteral("LANGUAGE"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(KORVANE_BINARY), arguments);
+    Launch launch;
+    for (const QDeadlineTimer deadline(60000); !launch.finished && !deadline.hasExpired();) {
+        launch.finished = process.waitForFinished(20);
+        const auto taken = drainAll();
+        if (received) received->append(taken);
+    }
     if (!launch.finished) process.kill();
     launch.exitCode = process.exitCode();
     launch.output = QString::fromLocal8Bit(process.readAllStandardOutput());
@@ -113,21 +143,32 @@ TEST(KorvaneLauncherTest, SecondLaunchForwardsItsFilesAndExits) {
     QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
     QDir(work.path()).mkdir(QStringLiteral("folder"));
 
-    const Launch launch =
-        runKorvane({QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--autostart")}, work.path());
-    ASSERT_TRUE(launch.finished);
-    EXPECT_EQ(launch.exitCode, 0);
-    ASSERT_EQ(requestFiles(KorvaneLauncher::instanceDirectory()).size(), 1);
-    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory())
-                    .front()
-                    .contains(QRegularExpression(
-                        QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))));
+    QProcess launch;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dataHome());
+    launch.setProcessEnvironment(environment);
+    launch.setWorkingDirectory(work.path());
+    launch.start(QStringLiteral(KORVANE_BINARY),
+                 {QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--autostart")});
+    ASSERT_TRUE(launch.waitForStarted(60000));
+    QStringList requests;
+    for (const QDeadlineTimer deadline(60000); requests.isEmpty() && !deadline.hasExpired();) {
+        if (launch.waitForFinished(20)) break;  // never before its request is taken
+        requests = requestFiles(KorvaneLauncher::instanceDirectory());
+    }
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_TRUE(requests.front().contains(
+        QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))));
+    EXPECT_EQ(launch.state(), QProcess::Running);  // waiting for the instance to take it
 
     const auto received = drainAll();
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.front(), (QList<QUrl>{QUrl::fromLocalFile(work.filePath(QStringLiteral("a.png"))),
                                              QUrl::fromLocalFile(work.filePath(QStringLiteral("folder")))}));
     EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
+    ASSERT_TRUE(launch.waitForFinished(60000));
+    EXPECT_EQ(launch.exitCode(), 0);
 }
 
 // A request larger than the instance reads is refused where the user sees it, and nothing is written.
@@ -140,7 +181,8 @@ TEST(KorvaneLauncherTest, RequestTooLargeForTheInstanceIsRefusedByTheForwarder) 
     ASSERT_FALSE(forwarded);
     EXPECT_TRUE(forwarded.error().contains(QStringLiteral("40000"))) << forwarded.error().toStdString();
     EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
-    EXPECT_TRUE(KorvaneLauncher::forward(urls.mid(0, 1000)));
+    const auto waiting = KorvaneLauncher::forward(urls.mid(0, 1000));
+    ASSERT_TRUE(waiting);
     EXPECT_EQ(drainAll().size(), 1);
 }
 
@@ -150,17 +192,21 @@ TEST(KorvaneLauncherTest, EmptyLaunchForwardsEmptyListButLoginLaunchWritesNothin
     ASSERT_EQ(runKorvane({QStringLiteral("--autostart")}, work.path()).exitCode, 0);
     EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
 
-    ASSERT_EQ(runKorvane({}, work.path()).exitCode, 0);
-    const auto received = drainAll();
+    QList<QList<QUrl>> received;
+    ASSERT_EQ(runKorvaneTaken({}, work.path(), &received).exitCode, 0);
     ASSERT_EQ(received.size(), 1);
     EXPECT_TRUE(received.front().isEmpty());
 
     QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
-    ASSERT_EQ(runKorvane({QStringLiteral("--autostart"), QStringLiteral("a.png")}, work.path()).exitCode, 0);
-    EXPECT_EQ(drainAll().size(), 1);
+    received.clear();
+    ASSERT_EQ(
+        runKorvaneTaken({QStringLiteral("--autostart"), QStringLiteral("a.png")}, work.path(), &received).exitCode, 0);
+    EXPECT_EQ(received.size(), 1);
 }
 
-TEST(KorvaneLauncherTest, HostileRequestFilesAreDroppedAndDoNotBlockOthers) {
+// Hostile files are dropped without blocking the request after them; a valid request whose writer is
+// gone (nobody holds it) is stale and deleted unread.
+TEST(KorvaneLauncherTest, HostileAndStaleRequestFilesAreDroppedAndDoNotBlockOthers) {
     holdInstanceLock();
     const QDir directory(KorvaneLauncher::instanceDirectory());
     const auto write = [&](const QString& name, const QByteArray& contents) {
@@ -175,12 +221,101 @@ TEST(KorvaneLauncherTest, HostileRequestFilesAreDroppedAndDoNotBlockOthers) {
     write(QStringLiteral("5-UPPER.JSON"), R"(["file:///tmp"])");
     write(QStringLiteral("6-good.json"), R"(["file:\/\/\/tmp\/a%20b.png"])");
     QFile::link(QStringLiteral("/etc/hostname"), directory.filePath(QStringLiteral("7-link.json")));
+    write(QStringLiteral("8-stale.json"), R"(["file:\/\/\/tmp\/left.png"])");
+    // The good request's writer waits for it, holding it as a second launch does.
+    QFile good(directory.filePath(QStringLiteral("6-good.json")));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(good.handle(), LOCK_EX | LOCK_NB), 0);
 
     const auto received = drainAll();
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received.front(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.png"))});
     EXPECT_EQ(requestFiles(directory.path()), QStringList{QStringLiteral("5-UPPER.JSON")});
     QFile::remove(directory.filePath(QStringLiteral("5-UPPER.JSON")));
+}
+
+// While quitting, the instance takes no request: it waits, and is taken once a cancelled quit lets
+// requests in again.
+TEST(KorvaneLauncherTest, AQuittingInstanceLeavesRequestsWaiting) {
+    holdInstanceLock();
+    QList<QList<QUrl>> received;
+    ASSERT_TRUE(KorvaneLauncher::listen([&](const QList<QUrl>& urls) { received.append(urls); }));
+    const auto restore = qScopeGuard([] {
+        KorvaneLauncher::setAcceptingRequests(true);
+        KorvaneLauncher::listen({});
+    });
+    KorvaneLauncher::setAcceptingRequests(false);
+    const auto waiting = KorvaneLauncher::forward({QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))});
+    ASSERT_TRUE(waiting);
+    KorvaneLauncher::drain();
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_EQ(requestFiles(KorvaneLauncher::instanceDirectory()).size(), 1);
+
+    KorvaneLauncher::setAcceptingRequests(true);
+    EXPECT_EQ(received, (QList<QList<QUrl>>{{QUrl::fromLocalFile(QStringLiteral("/tmp/a.png"))}}));
+    EXPECT_TRUE(requestFiles(KorvaneLauncher::instanceDirectory()).isEmpty());
+}
+
+// Launched again while the running instance is quitting (it holds the lock and takes nothing), the new
+// launch neither exits nor hands its request over: once the old instance ends it withdraws the
+// request and becomes the instance itself, which takes the next launch's request. A stale request
+// left in the folder is deleted, never opened.
+TEST(KorvaneLauncherTest, ALaunchDuringAQuitStartsKorvaneOnceTheOldInstanceEnds) {
+    QTemporaryDir home;
+    QTemporaryDir work;
+    QFile(work.filePath(QStringLiteral("a.png"))).open(QIODevice::WriteOnly);
+    const QString instanceDirectory = home.path() + QStringLiteral("/org.korvane.Korvane/Instance");
+    ASSERT_TRUE(QDir().mkpath(instanceDirectory));
+    ASSERT_TRUE(QFile::setPermissions(instanceDirectory,
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QFile stale(instanceDirectory + QStringLiteral("/0-STALE.json"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(R"(["file:\/\/\/tmp\/left.png"])");
+    stale.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The quitting instance: holds the lock until its input closes, takes no request.
+    QProcess quitting;
+    quitting.start(QStringLiteral("flock"), {QStringLiteral("-x"), instanceDirectory + QStringLiteral("/lock"),
+                                             QStringLiteral("-c"), QStringLiteral("echo held; exec cat")});
+    ASSERT_TRUE(quitting.waitForReadyRead(30000));
+    ASSERT_EQ(quitting.readAllStandardOutput(), "held\n");
+
+    QProcess launch;
+    launch.setProcessEnvironment(environment);
+    launch.setWorkingDirectory(work.path());
+    launch.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("a.png")});
+    ASSERT_TRUE(launch.waitForStarted(60000));
+    const auto ownRequests = [&] {
+        QStringList names = requestFiles(instanceDirectory);
+        names.removeAll(QStringLiteral("0-STALE.json"));
+        return names;
+    };
+    for (const QDeadlineTimer deadline(60000); ownRequests().isEmpty() && !deadline.hasExpired();) {
+        if (launch.waitForFinished(20)) break;
+    }
+    ASSERT_EQ(ownRequests().size(), 1);
+    EXPECT_EQ(launch.state(), QProcess::Running);
+
+    // The old instance ends: the waiting launch takes over.
+    quitting.closeWriteChannel();
+    ASSERT_TRUE(quitting.waitForFinished(30000));
+    for (const QDeadlineTimer deadline(60000); !requestFiles(instanceDirectory).isEmpty() && !deadline.hasExpired();) {
+        if (launch.waitForFinished(20)) break;
+    }
+    EXPECT_TRUE(requestFiles(instanceDirectory).isEmpty());
+    ASSERT_EQ(launch.state(), QProcess::Running) << launch.readAllStandardError().toStdString();
+
+    // It is the instance now: another launch's request is taken and that launch ends at once.
+    const Launch next = runKorvane({}, work.path(), home.path());
+    EXPECT_TRUE(next.finished);
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(launch.state(), QProcess::Running);
+    launch.kill();
+    launch.waitForFinished(5000);
 }
 
 TEST(KorvaneLauncherTest, RacingLaunchesLeaveOneInstance) {

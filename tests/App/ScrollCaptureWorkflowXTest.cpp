@@ -1,10 +1,14 @@
 #include "Engine/Capture/ScrollTestFrames.h"
 #include "support/KorvaneInstance.h"
 #include "support/ScrollPageWindow.h"
+#include "support/OverlayDrag.h"
 #include "support/XTools.h"
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,16 @@ bool overlayShown(qint64 pid) {
 
 void key(const char* keys) { xdotool({QStringLiteral("key"), QString::fromLatin1(keys)}); }
 
+// The hot keys are grabbed once launching is done: presses Ctrl+Shift+4 until the overlay is up.
+bool openOverlay(qint64 pid) {
+    return waitUntil(
+        [&] {
+        key("ctrl+shift+4");
+        return waitUntil([&] { return overlayShown(pid); }, 1500);
+        },
+        20000);
+}
+
 }  // namespace
 
 // Korvane as a user runs it: its hot key opens the overlay, a dragged region over a reader's window
@@ -56,20 +70,8 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
     ASSERT_TRUE(korvane.start());
     const qint64 pid = korvane.process().processId();
 
-    // The hot keys are grabbed once launching is done: press until the overlay is up.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-        key("ctrl+shift+4");
-        return waitUntil([&] { return overlayShown(pid); }, 1500);
-        },
-        20000));
-    const QRect area(window.geometry());
-    xdotool({QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top())});
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())});
-    xdotool({QStringLiteral("mousemove"), QString::number(area.left() + area.width()),
-             QString::number(area.top() + area.height())});
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(openOverlay(pid));
+    XTools::dragOver(window.geometry());
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(pid); }));
     // The pointer leaves the region: it is never in the frames anyway.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("900")});
@@ -102,4 +104,62 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
     const QImage image(saved);
     ASSERT_FALSE(image.isNull()) << QDir(shots).entryList().join(u',').toStdString();
     EXPECT_TRUE(samePixels(image, page.whole()));
+}
+
+namespace {
+
+// A window of another program as the window manager manages it: titled, framed, activatable.
+class ManagedWindow final : public QWidget {
+public:
+    ManagedWindow(const QString& title, QColor colour) : colour_(colour) {
+        setWindowTitle(title);
+        resize(420, 360);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+QString activeWindow() { return xdotool({QStringLiteral("getactivewindow")}); }
+
+}  // namespace
+
+// The notes window has the keyboard when the capture is asked for; the region is chosen in a reader
+// window beside it. Once the scrolling capture runs, the keyboard is back with the notes window; after
+// Escape pauses it (the panel takes the keyboard), C resumes and hands it to the scrolled reader.
+TEST(ScrollCaptureWorkflowXTest, TheKeyboardGoesBackToTheWindowThatHadItAndAResumeToTheScrolledOne) {
+    ManagedWindow reader(QStringLiteral("Reader"), QColor(40, 90, 160));
+    ManagedWindow notes(QStringLiteral("Notes"), QColor(200, 180, 60));
+    reader.move(760, 120);
+    notes.move(120, 120);
+    reader.show();
+    notes.show();
+    const QString readerId = QString::number(reader.winId());
+    const QString notesId = QString::number(notes.winId());
+    ASSERT_TRUE(waitUntil([&] { return !XTools::clientArea(readerId).isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        xdotool({QStringLiteral("windowactivate"), notesId});
+        return waitUntil([&] { return activeWindow() == notesId; }, 1500);
+    }));
+
+    QTemporaryDir scratch;
+    KorvaneInstance korvane({{CaptureActionKind::scrolling, {21, ctrlShift}}},  // Ctrl+Shift+4
+                            {{QStringLiteral("korvane.settings.saveDirectoryPath"),
+                              KorvaneInstance::text(scratch.filePath(QStringLiteral("shots")))}});
+    ASSERT_TRUE(korvane.start());
+    const qint64 pid = korvane.process().processId();
+    ASSERT_TRUE(openOverlay(pid));
+    XTools::dragOver(XTools::clientArea(readerId).adjusted(40, 40, -40, -40));
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(pid); }));
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == notesId; })) << activeWindow().toStdString();
+
+    const int windowsBefore = int(shownWindows(pid).size());
+    key("Escape");  // pauses; the panel takes the keyboard
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() != notesId; })) << activeWindow().toStdString();
+    key("c");
+    EXPECT_TRUE(waitUntil([&] { return activeWindow() == readerId; })) << activeWindow().toStdString();
+    EXPECT_EQ(int(shownWindows(pid).size()), windowsBefore);  // the panel stays
 }

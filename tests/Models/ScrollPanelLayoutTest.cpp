@@ -28,6 +28,29 @@ TEST(ScrollPanelLayoutTest, FirstPlaceIsWhereThePanelCoversLeastOfTheSelection) 
     }
 }
 
+// A panel dragged or grown over a region read from the screen goes out of it the shortest way that
+// frees the region; when nothing can, it covers as little as it can.
+TEST(ScrollPanelLayoutTest, APanelOverTheRegionMovesOutTheShortestWay) {
+    const struct {
+        const char* name;
+        QRectF area;
+        QPointF at;
+        QRectF expected;
+    } cases[] = {
+        {"clear of it: unmoved", QRectF(400, 200, 400, 300), QPointF(900, 300), QRectF(900, 300, 300, 180)},
+        {"over its right part: to the right", QRectF(400, 200, 400, 300), QPointF(700, 250),
+         QRectF(806, 250, 300, 180)},
+        {"over its top edge: above it", QRectF(400, 400, 400, 300), QPointF(450, 380), QRectF(450, 214, 300, 180)},
+        {"no room right: below, in the screen", QRectF(1200, 200, 240, 300), QPointF(1250, 250),
+         QRectF(1140, 506, 300, 180)},
+        {"the whole screen: the least move", visible, QPointF(500, 300), QRectF(500, 30, 300, 180)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScrollPanelLayout::outside(QRectF(c.at, QSizeF(300, 180)), c.area, visible), c.expected);
+    }
+}
+
 TEST(ScrollPanelLayoutTest, APanelTallerThanTheScreenSitsOnItsBottomEdge) {
     const QRectF frame = ScrollPanelLayout::initialFrame(QSizeF(300, 1000), QRectF(400, 200, 400, 300), visible);
     EXPECT_EQ(frame, QRectF(806, -100, 300, 1000));  // bottom at 900, the visible bottom

@@ -1,5 +1,7 @@
 #include "support/XTools.h"
 
+#include "support/OverlayDrag.h"
+
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -238,6 +240,15 @@ QSet<QByteArray> sharedSegments() {
         if (line.contains("/SYSV")) segments.insert(line.left(line.indexOf(' ')));
     }
     return segments;
+}
+
+void dragOver(const QRect& area) {
+    xdotool({QStringLiteral("mousemove"), QString::number(area.left()), QString::number(area.top())});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    xdotool({QStringLiteral("mousemove"), QString::number(area.center().x()), QString::number(area.center().y())});
+    xdotool({QStringLiteral("mousemove"), QString::number(area.left() + area.width()),
+             QString::number(area.top() + area.height())});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 }  // namespace XTools

@@ -22,6 +22,19 @@ namespace {
 
 QString unreadableScreenText() { return L10n::text(QStringLiteral("无法读取屏幕像素")); }
 
+// Why the screen cannot be read, when it cannot: the X server refused (the permission alert), or its
+// pixels are in a form that is not read (said as it is: no permission would help).
+std::optional<ScreenCaptureError> accessError(ScreenSource& source) {
+    switch (source.access()) {
+    case ScreenSource::Access::readable: return std::nullopt;
+    case ScreenSource::Access::refused: return ScreenCaptureError::permissionDenied();
+    case ScreenSource::Access::unsupportedPixels:
+        return ScreenCaptureError::captureFailed(
+            L10n::text(QStringLiteral("不支持此屏幕的像素格式（%1$@）"), source.pixelFormat()));
+    }
+    return ScreenCaptureError::permissionDenied();
+}
+
 using Screen = DisplayLayout::Screen;
 
 const Screen* screenNamed(const DisplayLayout& layout, const QString& name) {
@@ -113,7 +126,7 @@ std::expected<QList<CapturedDisplaySnapshot>, ScreenCaptureError> displaySnapsho
                                                                                    bool includeCursor,
                                                                                    bool excludeOwnAppWindows,
                                                                                    PixelLayout pixels) {
-    if (!system.source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
+    if (const auto error = accessError(system.source)) return std::unexpected(*error);
     QList<CapturedDisplaySnapshot> displays;
     {
         const OwnWindowsOffScreen hidden(system.ownWindows, excludeOwnAppWindows);
@@ -163,7 +176,7 @@ std::expected<WindowCapture, ScreenCaptureError> captureWindow(const CaptureSyst
                                                                WindowCaptureShadowStyle shadowStyle,
                                                                bool includeCursor) {
     ScreenSource& source = system.source;
-    if (!source.canReadScreen()) return std::unexpected(ScreenCaptureError::permissionDenied());
+    if (const auto error = accessError(source)) return std::unexpected(*error);
     const QList<ScreenSource::Window> windows = source.windows();
     const auto window = std::find_if(windows.cbegin(), windows.cend(),
                                      [&](const ScreenSource::Window& w) { return w.windowID == windowID; });
@@ -247,7 +260,8 @@ QImage ensureTransparentShadowPadding(const QImage& image, double scale) {
     return canvas;
 }
 
-bool hasScreenCapturePermission(ScreenSource& source) { return source.canReadScreen(); }
+// A screen of an unsupported pixel format is reachable: the capture itself says what is wrong.
+bool hasScreenCapturePermission(ScreenSource& source) { return source.access() != ScreenSource::Access::refused; }
 
 bool requestScreenCapturePermission(ScreenSource& source) { return hasScreenCapturePermission(source); }
 

@@ -27,10 +27,17 @@ public:
         std::optional<std::int64_t> pid;  // _NET_WM_PID
     };
 
+    // Whether the screen's pixels can be read: no X server or a refused read is `refused` (what a
+    // missing permission means elsewhere); a screen whose pixels hold no colours we can read (a
+    // colour-mapped 8-bit visual) is `unsupportedPixels`.
+    enum class Access { readable, refused, unsupportedPixels };
+
     virtual ~ScreenSource() = default;
 
-    // Whether the screen's pixels can be read at all.
-    virtual bool canReadScreen() = 0;
+    virtual Access access() = 0;
+    bool canReadScreen() { return access() == Access::readable; }
+    // The screen's pixel format in a few words ("8-bit PseudoColor"), for the unsupportedPixels message.
+    virtual QString pixelFormat() { return {}; }
     virtual QList<Monitor> monitors() = 0;
     // The pixels of an area of the screen as shown now, Format_RGBA8888_Premultiplied; absent on failure.
     virtual std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) = 0;
@@ -44,6 +51,12 @@ public:
     // The window's own pixels (frame included) when a compositor keeps them off screen; absent when
     // only the screen shows them. includeCursor draws the pointer where it is over the window.
     virtual std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) = 0;
+    // Has the X server keep the window's own pixels (its frame included) until released, also
+    // without a compositor, so windowPixels reads them without what covers the window; the window
+    // is asked to draw itself again, as what was first kept is what the screen showed there. The
+    // screen shows the window as before. False when the server cannot.
+    virtual bool keepWindowPixels(std::uint32_t windowID) { return false; }
+    virtual void releaseWindowPixels(std::uint32_t windowID) {}
     // Gives back memory kept only to make the next grab quicker (a screen-sized buffer).
     virtual void releaseMemory() {}
 };

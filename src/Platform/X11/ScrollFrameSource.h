@@ -18,4 +18,7 @@ public:
     virtual void start(std::function<void()> frameWaiting, std::function<void(ScreenCaptureError)> failed) = 0;
     // Takes the waiting frame out of the slot, if there is one.
     virtual std::optional<QImage> takeFrame() = 0;
+    // Whether windows placed over the region (the capture's own panel) show in the frames: true for
+    // frames read from the screen, false for a window's own pixels.
+    virtual bool showsWindowsOnTop() const { return true; }
 };

@@ -77,42 +77,92 @@ X11FrameGrabber::~X11FrameGrabber() {
     home_->connection = nullptr;
 }
 
-bool X11FrameGrabber::supportsDepth(int depth) const {
-    const xcb_setup_t* setup = xcb_get_setup(connection_.raw());
-    const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    int bitsPerPixel = 0;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
-        if (it.data->depth == depth) bitsPerPixel = it.data->bits_per_pixel;
-    }
-    // Masks of the visual of that depth; depth 32 (ARGB) drawables share the 24-bit layout.
-    const int visualDepth = depth == 32 ? 24 : depth;
-    for (auto d = xcb_screen_allowed_depths_iterator(connection_.screen()); d.rem; xcb_depth_next(&d)) {
-        if (d.data->depth != visualDepth) continue;
-        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
-            if (v.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
-            return X11PixelConversion::isNativeLayout(bitsPerPixel, v.data->red_mask, v.data->green_mask,
-                                                      v.data->blue_mask, lsbFirst);
+namespace {
+
+// The visual whose masks pixels of `depth` follow: the root's own for the root's depth, otherwise
+// the first TrueColor visual of that depth (ARGB pixmaps: of depth 32, or else the 24-bit one).
+const xcb_visualtype_t* visualOfDepth(const xcb_screen_t* screen, int depth) {
+    const auto find = [&](int wanted, bool rootOnly) -> const xcb_visualtype_t* {
+        for (auto d = xcb_screen_allowed_depths_iterator(screen); d.rem; xcb_depth_next(&d)) {
+            if (d.data->depth != wanted) continue;
+            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                if (rootOnly ? v.data->visual_id == screen->root_visual : v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR)
+                    return v.data;
+            }
         }
+        return nullptr;
+    };
+    if (depth == screen->root_depth) return find(depth, true);
+    if (const auto* visual = find(depth, false)) return visual;
+    return depth == 32 ? find(24, false) : nullptr;
+}
+
+QString visualClassName(std::uint8_t visualClass) {
+    switch (visualClass) {
+    case XCB_VISUAL_CLASS_STATIC_GRAY: return QStringLiteral("StaticGray");
+    case XCB_VISUAL_CLASS_GRAY_SCALE: return QStringLiteral("GrayScale");
+    case XCB_VISUAL_CLASS_STATIC_COLOR: return QStringLiteral("StaticColor");
+    case XCB_VISUAL_CLASS_PSEUDO_COLOR: return QStringLiteral("PseudoColor");
+    case XCB_VISUAL_CLASS_TRUE_COLOR: return QStringLiteral("TrueColor");
+    case XCB_VISUAL_CLASS_DIRECT_COLOR: return QStringLiteral("DirectColor");
     }
-    return false;
+    return QStringLiteral("visual class %1").arg(visualClass);
+}
+
+}  // namespace
+
+std::optional<X11PixelConversion::PixelLayout> X11FrameGrabber::layoutOf(int depth) const {
+    const xcb_setup_t* setup = xcb_get_setup(connection_.raw());
+    std::optional<X11PixelConversion::PixelLayout> layout;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth != depth) continue;
+        layout = X11PixelConversion::PixelLayout{.bitsPerPixel = it.data->bits_per_pixel,
+                                                 .scanlinePad = it.data->scanline_pad,
+                                                 .lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST};
+    }
+    // Colour-mapped visuals (PseudoColor and the like) hold indices, not colours: they have no masks to read.
+    const xcb_visualtype_t* visual = visualOfDepth(connection_.screen(), depth);
+    if (!layout || !visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR) return std::nullopt;
+    layout->red = visual->red_mask;
+    layout->green = visual->green_mask;
+    layout->blue = visual->blue_mask;
+    return layout;
+}
+
+bool X11FrameGrabber::canRead(int depth) const {
+    const auto layout = layoutOf(depth);
+    return layout && X11PixelConversion::isReadable(*layout);
+}
+
+QString X11FrameGrabber::describeDepth(int depth) const {
+    const xcb_visualtype_t* visual = visualOfDepth(connection_.screen(), depth);
+    return QStringLiteral("%1-bit %2").arg(depth).arg(visual ? visualClassName(visual->_class) : QStringLiteral("—"));
 }
 
 std::optional<QImage> X11FrameGrabber::grab(std::uint32_t drawable, const QRect& rect, int depth) {
-    if (rect.isEmpty() || !supportsDepth(depth)) return std::nullopt;
+    const auto layout = layoutOf(depth);
+    if (rect.isEmpty() || !layout || !X11PixelConversion::isReadable(*layout)) return std::nullopt;
+    // Only the native layout has an alpha byte (ARGB windows); any other is opaque.
     const bool withAlpha = depth == 32;
     if (shmAvailable_) {
-        if (auto image = grabShared(drawable, rect, withAlpha)) return image;
+        if (auto image = grabShared(drawable, rect, *layout, withAlpha)) return image;
     }
-    return grabPlain(drawable, rect, withAlpha);
+    return grabPlain(drawable, rect, *layout, withAlpha);
 }
 
 std::optional<QImage> X11FrameGrabber::grabNative(std::uint32_t drawable, const QRect& rect, int depth) {
-    if (depth == 32) return grab(drawable, rect, depth);
-    if (rect.isEmpty() || !supportsDepth(depth)) return std::nullopt;
+    const auto layout = layoutOf(depth);
+    if (depth == 32 || !layout || !X11PixelConversion::isNative(*layout)) {
+        // 16-bit screens and other layouts: converted once, into the layout an image on screen takes.
+        auto image = grab(drawable, rect, depth);
+        if (image && depth != 32) image->convertTo(QImage::Format_RGB32);
+        return image;
+    }
+    if (rect.isEmpty()) return std::nullopt;
     if (shmAvailable_) {
         if (auto image = grabSharedNative(drawable, rect)) return image;
     }
-    auto image = grabPlain(drawable, rect, false);
+    auto image = grabPlain(drawable, rect, *layout, false);
     // Only without shared memory (a remote server): one conversion on top of the wire's copy.
     if (image) image->convertTo(QImage::Format_RGB32);
     return image;
@@ -167,13 +217,12 @@ void X11FrameGrabber::releaseSegment() {
         freeSegment(home_->connection, spare->xid, spare->memory);
 }
 
-bool X11FrameGrabber::readShared(const Segment& segment, std::uint32_t drawable, const QRect& rect,
+bool X11FrameGrabber::readShared(const Segment& segment, std::uint32_t drawable, const QRect& rect, qsizetype stride,
                                  const std::function<void(int, int)>& band) {
     // The area is asked for in bands, all requests sent at once: while we handle one band the
     // server already copies the next. The server is held for the bands alone, or another client's
     // drawing between two of them would join two moments of the screen in one picture.
     constexpr int bandRows = 64;
-    const qsizetype stride = qsizetype(rect.width()) * 4;
     xcb_connection_t* c = connection_.raw();
     std::vector<xcb_shm_get_image_cookie_t> cookies;
     xcb_grab_server(c);
@@ -200,15 +249,16 @@ bool X11FrameGrabber::readShared(const Segment& segment, std::uint32_t drawable,
     return complete;
 }
 
-std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
-    const std::size_t bytes = static_cast<std::size_t>(rect.width()) * static_cast<std::size_t>(rect.height()) * 4;
+std::optional<QImage> X11FrameGrabber::grabShared(std::uint32_t drawable, const QRect& rect,
+                                                  const X11PixelConversion::PixelLayout& layout, bool withAlpha) {
+    const qsizetype stride = X11PixelConversion::rowBytes(layout, rect.width());
+    const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(rect.height());
     auto segment = takeSegment(bytes);
     if (!segment) return std::nullopt;
     // Pictures of one screen follow each other: the last one's memory is filled again.
     QImage image = makeHugePageImage(rect.size(), QImage::Format_RGBA8888_Premultiplied, true);
-    const qsizetype stride = qsizetype(rect.width()) * 4;
-    const bool complete = !image.isNull() && readShared(*segment, drawable, rect, [&](int top, int rows) {
-        X11PixelConversion::convertRows(segment->memory + top * stride, stride, image, top, rows, withAlpha);
+    const bool complete = !image.isNull() && readShared(*segment, drawable, rect, stride, [&](int top, int rows) {
+        X11PixelConversion::convertRows(segment->memory + top * stride, stride, layout, image, top, rows, withAlpha);
     });
     keepSegment(*segment);
     if (!complete) return std::nullopt;
@@ -235,7 +285,7 @@ std::optional<QImage> X11FrameGrabber::grabSharedNative(std::uint32_t drawable, 
     if (!segment) return std::nullopt;
     const qsizetype stride = qsizetype(rect.width()) * 4;
     // The padding byte the server leaves is set where it is not 0xff already: RGB32 promises it.
-    const bool complete = readShared(*segment, drawable, rect, [&](int top, int rows) {
+    const bool complete = readShared(*segment, drawable, rect, stride, [&](int top, int rows) {
         X11PixelConversion::makeOpaque(segment->memory + top * stride, stride, rect.width(), rows);
     });
     if (!complete) {
@@ -276,7 +326,8 @@ std::uint32_t X11FrameGrabber::sharedSegmentOf(const QImage& image) {
     return found == lent.names.end() ? 0 : found->second;
 }
 
-std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const QRect& rect, bool withAlpha) {
+std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const QRect& rect,
+                                                 const X11PixelConversion::PixelLayout& layout, bool withAlpha) {
     xcb_connection_t* c = connection_.raw();
     const auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(rect.x()),
                                       static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
@@ -285,10 +336,15 @@ std::optional<QImage> X11FrameGrabber::grabPlain(std::uint32_t drawable, const Q
     xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, &error);
     std::free(error);
     if (!reply) return std::nullopt;
-    const qsizetype stride = qsizetype(rect.width()) * 4;
+    const qsizetype stride = X11PixelConversion::rowBytes(layout, rect.width());
     std::optional<QImage> image;
     if (xcb_get_image_data_length(reply) >= stride * rect.height()) {
-        image = X11PixelConversion::toRgba(xcb_get_image_data(reply), rect.width(), rect.height(), stride, withAlpha);
+        image = QImage(rect.size(), QImage::Format_RGBA8888_Premultiplied);
+        if (image->isNull())
+            image.reset();
+        else
+            X11PixelConversion::convertRows(xcb_get_image_data(reply), stride, layout, *image, 0, rect.height(),
+                                            withAlpha);
     }
     std::free(reply);
     return image;

@@ -37,7 +37,7 @@ SharedSource& sharedSource() {
 // Stands in for the X server when none can be reached: the screen cannot be read.
 class UnreachableScreen final : public ScreenSource {
 public:
-    bool canReadScreen() override { return false; }
+    Access access() override { return Access::refused; }
     QList<Monitor> monitors() override { return {}; }
     std::optional<QImage> grab(const QRect&, bool) override { return std::nullopt; }
     QList<Window> windows() override { return {}; }
@@ -83,9 +83,13 @@ QRect X11ScreenSource::rootRect() const {
     return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
 }
 
-bool X11ScreenSource::canReadScreen() {
-    return grabber_->grab(connection_->root(), QRect(0, 0, 1, 1), connection_->screen()->root_depth).has_value();
+ScreenSource::Access X11ScreenSource::access() {
+    const int depth = connection_->screen()->root_depth;
+    if (!grabber_->canRead(depth)) return Access::unsupportedPixels;
+    return grabber_->grab(connection_->root(), QRect(0, 0, 1, 1), depth) ? Access::readable : Access::refused;
 }
+
+QString X11ScreenSource::pixelFormat() { return grabber_->describeDepth(connection_->screen()->root_depth); }
 
 QList<ScreenSource::Monitor> X11ScreenSource::monitors() {
     QList<Monitor> result;
@@ -155,16 +159,58 @@ bool X11ScreenSource::compositorRuns() {
     return CompositingManager::isRunning(connection_->raw(), connection_->screenNumber());
 }
 
-std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID, bool includeCursor) {
-    if (!connection_->hasExtension("Composite") || !compositorRuns()) return std::nullopt;
+bool X11ScreenSource::namesWindowPixmaps() {
+    if (!namesWindowPixmaps_) {
+        namesWindowPixmaps_ = false;
+        if (connection_->hasExtension("Composite")) {
+            xcb_connection_t* c = connection_->raw();
+            xcb_composite_query_version_reply_t* version =
+                xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr);
+            namesWindowPixmaps_ = version && (version->major_version > 0 || version->minor_version >= 2);
+            std::free(version);
+        }
+    }
+    return *namesWindowPixmaps_;
+}
+
+bool X11ScreenSource::keepWindowPixels(std::uint32_t windowID) {
+    if (!namesWindowPixmaps()) return false;
     xcb_connection_t* c = connection_->raw();
-    xcb_composite_query_version_reply_t* version =
-        xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 4), nullptr);
-    const bool namesPixmaps = version && (version->major_version > 0 || version->minor_version >= 2);
-    std::free(version);
-    if (!namesPixmaps) return std::nullopt;
+    const std::uint32_t frame = X11WindowList::topLevelAncestor(*connection_, windowID);
+    if (keptFrames_.contains(frame)) {
+        ++keptFrames_[frame];
+        return true;
+    }
+    // Automatic: the server still draws the window on the screen itself; only its pixels are kept
+    // apart, where nothing placed over it reaches them.
+    xcb_generic_error_t* error =
+        xcb_request_check(c, xcb_composite_redirect_window_checked(c, frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC));
+    if (error) {
+        std::free(error);
+        return false;
+    }
+    keptFrames_.insert(frame, 1);
+    // The kept pixels start as a copy of the screen there: the window and its frame draw afresh.
+    for (const std::uint32_t window : {frame, windowID}) xcb_clear_area(c, 1, window, 0, 0, 0, 0);
+    connection_->flush();
+    return true;
+}
+
+void X11ScreenSource::releaseWindowPixels(std::uint32_t windowID) {
+    const std::uint32_t frame = X11WindowList::topLevelAncestor(*connection_, windowID);
+    const auto kept = keptFrames_.find(frame);
+    if (kept == keptFrames_.end() || --kept.value() > 0) return;
+    keptFrames_.erase(kept);
+    xcb_composite_unredirect_window(connection_->raw(), frame, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    connection_->flush();
+}
+
+std::optional<QImage> X11ScreenSource::windowPixels(std::uint32_t windowID, bool includeCursor) {
+    if (!namesWindowPixmaps()) return std::nullopt;
+    xcb_connection_t* c = connection_->raw();
     // The frame window holds the decorations as well; only a redirected window has a pixmap.
     const std::uint32_t frame = X11WindowList::topLevelAncestor(*connection_, windowID);
+    if (!keptFrames_.contains(frame) && !compositorRuns()) return std::nullopt;
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_generic_error_t* error = xcb_request_check(c, xcb_composite_name_window_pixmap_checked(c, frame, pixmap));
     if (error) {

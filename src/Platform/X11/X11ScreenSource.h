@@ -2,7 +2,10 @@
 
 #include "Platform/X11/ScreenSource.h"
 
+#include <QHash>
+
 #include <memory>
+#include <optional>
 #include <mutex>
 
 class XcbConnection;
@@ -35,13 +38,16 @@ public:
     static Lease shared();
     ~X11ScreenSource() override;
 
-    bool canReadScreen() override;
+    Access access() override;
+    QString pixelFormat() override;
     QList<Monitor> monitors() override;
     std::optional<QImage> grab(const QRect& pixelRect, bool includeCursor) override;
     std::optional<QImage> grabNative(const QRect& pixelRect, bool includeCursor) override;
     QList<Window> windows() override;
     std::optional<QImage> windowPixels(std::uint32_t windowID, bool includeCursor) override;
 
+    bool keepWindowPixels(std::uint32_t windowID) override;
+    void releaseWindowPixels(std::uint32_t windowID) override;
     void releaseMemory() override;
     bool usesSharedMemory() const;
 
@@ -49,7 +55,11 @@ private:
     explicit X11ScreenSource(std::unique_ptr<XcbConnection> connection);
     QRect rootRect() const;
     bool compositorRuns();
+    // Composite 0.2 or later (window pixmaps), asked once per connection.
+    bool namesWindowPixmaps();
 
     std::unique_ptr<XcbConnection> connection_;
     std::unique_ptr<X11FrameGrabber> grabber_;
+    std::optional<bool> namesWindowPixmaps_;
+    QHash<std::uint32_t, int> keptFrames_;  // top-level windows redirected by us, by how often
 };

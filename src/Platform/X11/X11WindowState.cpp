@@ -121,4 +121,28 @@ void activate(std::uint32_t window) {
     xcb_flush(c);
 }
 
+std::optional<std::uint32_t> foreignActiveWindow() {
+    xcb_connection_t* c = connection();
+    if (!c) return std::nullopt;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto first = [c](xcb_window_t window, xcb_atom_t property, xcb_atom_t type) -> std::optional<std::uint32_t> {
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1), nullptr);
+        std::optional<std::uint32_t> value;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return value;
+    };
+    const auto active = first(root, atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    if (!active || *active == XCB_WINDOW_NONE) return std::nullopt;
+    if (const auto pid = first(*active, atom(c, "_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        pid && qint64(*pid) == QCoreApplication::applicationPid())
+        return std::nullopt;
+    for (const QWindow* window : QGuiApplication::allWindows()) {
+        if (window->handle() && window->winId() == *active) return std::nullopt;
+    }
+    return active;
+}
+
 }  // namespace X11WindowState

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class QWindow;
 
@@ -16,5 +17,9 @@ void keepOnAllDesktops(QWindow* window);
 
 // Asks the window manager to activate another program's window (_NET_ACTIVE_WINDOW).
 void activate(std::uint32_t window);
+
+// The window the window manager names active (_NET_ACTIVE_WINDOW) when another process shows it;
+// none without one, or when it is ours (its _NET_WM_PID, or one of Qt's windows here).
+std::optional<std::uint32_t> foreignActiveWindow();
 
 }  // namespace X11WindowState

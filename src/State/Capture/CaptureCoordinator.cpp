@@ -158,6 +158,8 @@ void CaptureCoordinator::trigger(CaptureActionKind kind) {
         return;
     }
     if (capturing_ || !desktop_) return;
+    // Also when there is none: an old window must not be brought back by a later capture.
+    previousWindow_ = desktop_->foreignActiveWindow();
     if (kind == CaptureActionKind::repeatLastArea && !settings_.lastCaptureRegion()) {
         showToast(L10n::text(QStringLiteral("暂无上次截屏区域记录")), QStringLiteral("info.circle"));
         return;
@@ -409,11 +411,14 @@ void CaptureCoordinator::startScrolling(const CaptureOverlayCroppedOutcome& crop
         self->endCapture();
         },
         };
-    // The scrolled window takes the keyboard back from the overlay.
-    if (target) environment->activateWindow(target->windowID);
+    // The window that had the keyboard before the capture takes it back from the overlay.
+    if (previousWindow_) environment->activateWindow(*previousWindow_);
+    // A resume gives the keyboard to the scrolled window, or else to that one.
+    const std::optional<std::uint32_t> sourceWindow = target ? std::optional(target->windowID) : previousWindow_;
     // The capture stays under way (capturing_) until the scrolling capture closes.
-    scrollSession_ = new ScrollCaptureSession(*environment, cropped.regionRecord, cropped.image.size(),
-                                              cropped.screenRect, std::move(target), std::move(callbacks), this);
+    scrollSession_ =
+        new ScrollCaptureSession(*environment, cropped.regionRecord, cropped.image.size(), cropped.screenRect,
+                                 std::move(target), sourceWindow, std::move(callbacks), this);
     // Stays set after the capture: it may be running when the capture closes, and answers "now"
     // without one.
     quit_.scrollTerminationHook = [self](QuitProtocol::LaterAnswer answerLater) {

@@ -118,6 +118,8 @@ private:
     MainWindowControl windows_;
     TrayMenu tray_;  // after what its entries call
     QPointer<ScrollCaptureSession> scrollSession_;
+    // Another program's window that had the keyboard when the last capture was accepted.
+    std::optional<std::uint32_t> previousWindow_;
     bool started_ = false;
     bool capturing_ = false;
     // The capture step waiting for hidden windows to go; every answer or timeout moves the count on.

@@ -4,8 +4,10 @@
 #include "Platform/Desktop/TimerSource.h"
 #include "State/Capture/StatusTray.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CaptureOverlayHost;
 class PinBoard;
@@ -48,6 +50,10 @@ public:
 
     // A new tray icon whose menu shows what `entries` gives when it opens.
     virtual std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) = 0;
+
+    // The window that has the keyboard now (_NET_ACTIVE_WINDOW) when another program shows it; none
+    // when it is one of ours or there is none.
+    virtual std::optional<std::uint32_t> foreignActiveWindow() { return std::nullopt; }
 
     // The modal alert for a screen that cannot be read.
     virtual void presentPermissionDeniedAlert() = 0;

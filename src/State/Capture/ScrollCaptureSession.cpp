@@ -35,13 +35,15 @@ bool sameRect(const QRectF& a, const QRectF& b) {
 
 ScrollCaptureSession::ScrollCaptureSession(ScrollCaptureEnvironment& environment, CaptureRegionRecord region,
                                            QSize size, QRectF rect, std::optional<CapturableWindowInfo> target,
-                                           Callbacks callbacks, QObject* parent)
+                                           std::optional<std::uint32_t> sourceWindow, Callbacks callbacks,
+                                           QObject* parent)
     : QObject(parent),
       environment_(environment),
       region_(region),
       size_(size),
       rect_(rect),
       target_(std::move(target)),
+      sourceWindow_(sourceWindow),
       callbacks_(std::move(callbacks)),
       accumulator_(std::make_shared<ScrollAccumulator>(environment.physicalMemory(),
                                                        [&environment] { return environment.now(); })),
@@ -135,7 +137,7 @@ void ScrollCaptureSession::resume() {
     if (model_->paused()) {
         // The keyboard goes back to the scrolled window; the panel stays in view without it.
         panel_->orderOut();
-        if (target_) environment_.activateWindow(target_->windowID);
+        if (sourceWindow_) environment_.activateWindow(*sourceWindow_);
         panel_->showWithoutActivating();
     }
     copyBadge_->stop();
@@ -155,6 +157,8 @@ void ScrollCaptureSession::resume() {
         return;
     }
     frames_ = std::move(*opened);
+    // Frames read from the screen would show the panel wherever it covers the region.
+    panel_->keepOutOf(frames_->showsWindowsOnTop() ? std::optional(rect_) : std::nullopt);
     frames_->start(
         [self] {
         if (!self) return;

@@ -38,8 +38,10 @@ public:
         std::function<void()> closed;
     };
 
+    // `sourceWindow` shows the scrolled content: it gets the keyboard back on every resume.
     ScrollCaptureSession(ScrollCaptureEnvironment& environment, CaptureRegionRecord region, QSize size, QRectF rect,
-                         std::optional<CapturableWindowInfo> target, Callbacks callbacks, QObject* parent = nullptr);
+                         std::optional<CapturableWindowInfo> target, std::optional<std::uint32_t> sourceWindow,
+                         Callbacks callbacks, QObject* parent = nullptr);
     ~ScrollCaptureSession() override;
 
     // The seed becomes the first rows; then the panel shows and capturing runs.
@@ -88,6 +90,7 @@ private:
     const QSize size_;
     const QRectF rect_;
     const std::optional<CapturableWindowInfo> target_;
+    const std::optional<std::uint32_t> sourceWindow_;
     const Callbacks callbacks_;
     QRect displayFrame_;
     double displayScale_ = 1;

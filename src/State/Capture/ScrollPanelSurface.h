@@ -23,4 +23,7 @@ public:
     virtual void makeKey() = 0;
     // The screen the panel is on; none when it is on no screen.
     virtual std::optional<Screen> screen() const = 0;
+    // From now on the panel stays out of `area` (moved, dragged or grown), where frames read from the
+    // screen would show it; none lets it go anywhere.
+    virtual void keepOutOf(const std::optional<QRectF>& area) = 0;
 };

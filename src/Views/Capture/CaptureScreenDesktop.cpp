@@ -5,6 +5,7 @@
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/X11/SystemDisplayLayout.h"
+#include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/CaptureTrayIcon.h"
 #include "Views/Common/MessageBoxText.h"
 
@@ -112,6 +113,10 @@ void CaptureScreenDesktop::forgetTitledWindows() { hiddenWindows_.clear(); }
 
 std::unique_ptr<StatusTray> CaptureScreenDesktop::makeStatusTray(StatusTray::EntryProvider entries) {
     return std::make_unique<CaptureTrayIcon>(std::move(entries));
+}
+
+std::optional<std::uint32_t> CaptureScreenDesktop::foreignActiveWindow() {
+    return X11WindowState::foreignActiveWindow();
 }
 
 void CaptureScreenDesktop::presentPermissionDeniedAlert() {

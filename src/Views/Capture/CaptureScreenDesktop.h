@@ -41,6 +41,7 @@ public:
     TimerSource& timers() override { return timers_; }
     std::unique_ptr<StatusTray> makeStatusTray(StatusTray::EntryProvider entries) override;
     void presentPermissionDeniedAlert() override;
+    std::optional<std::uint32_t> foreignActiveWindow() override;
     ScrollCaptureEnvironment* scrollEnvironment() override { return scroll_.get(); }
     ScrollCaptureScreenEnvironment& scrollCapture() { return *scroll_; }
 

@@ -41,28 +41,36 @@ public:
         if (window_) window_->makeKey();
     }
     std::optional<Screen> screen() const override { return window_ ? window_->screen() : std::nullopt; }
+    void keepOutOf(const std::optional<QRectF>& area) override {
+        if (window_) window_->keepOutOf(area);
+    }
 
 private:
     QPointer<ScrollPreviewWindow> window_;
 };
 
 // Frames read through the process's shared capture connection. Its screen buffer is kept only while
-// they come: a paused or finished scrolling capture gives it back.
+// they come: a paused or finished scrolling capture gives it back, and lets go of the window whose
+// own pixels it read.
 class SharedConnectionFrames final : public ScrollFrameSource {
 public:
-    explicit SharedConnectionFrames(ScrollFrameStream::Grab grab)
-        : stream_(std::make_unique<ScrollFrameStream>(std::move(grab))) {}
+    SharedConnectionFrames(ScrollFrameStream::Grab grab, std::optional<std::uint32_t> keptWindow)
+        : stream_(std::make_unique<ScrollFrameStream>(std::move(grab))), keptWindow_(keptWindow) {}
     ~SharedConnectionFrames() override {
         stream_.reset();  // its thread has stopped grabbing
-        X11ScreenSource::shared().source().releaseMemory();
+        const X11ScreenSource::Lease lease = X11ScreenSource::shared();
+        if (keptWindow_) lease.source().releaseWindowPixels(*keptWindow_);
+        lease.source().releaseMemory();
     }
     void start(std::function<void()> frameWaiting, std::function<void(ScreenCaptureError)> failed) override {
         stream_->start(std::move(frameWaiting), std::move(failed));
     }
     std::optional<QImage> takeFrame() override { return stream_->takeFrame(); }
+    bool showsWindowsOnTop() const override { return !keptWindow_; }
 
 private:
     std::unique_ptr<ScrollFrameStream> stream_;
+    const std::optional<std::uint32_t> keptWindow_;
 };
 
 }  // namespace
@@ -105,7 +113,8 @@ std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCapt
     }
     if (!monitor) return std::unexpected(ScreenCaptureError::displayNotFound());
     const QRect pixels = ScrollFrameStream::regionPixelRect(*monitor, region.normalizedRect, size);
-    // Inside the target window, its own pixels (where a compositor keeps them) leave our panel out.
+    // Inside the target window, its own pixels leave whatever lies over it out, our panel too: the
+    // server keeps them for us (Composite) with or without a compositor.
     std::optional<std::pair<std::uint32_t, QRect>> inWindow;
     if (targetWindow) {
         for (const ScreenSource::Window& window : source_.windows()) {
@@ -114,14 +123,18 @@ std::expected<std::unique_ptr<ScrollFrameSource>, ScreenCaptureError> ScrollCapt
             }
         }
     }
-    auto frames = std::make_unique<SharedConnectionFrames>([pixels, inWindow]() -> std::optional<QImage> {
-        const X11ScreenSource::Lease lease = X11ScreenSource::shared();
-        if (inWindow) {
-            if (const auto own = lease.source().windowPixels(inWindow->first, false))
-                return own->copy(inWindow->second);
-        }
-        return lease.source().grab(pixels, false);
-    });
+    if (inWindow && !X11ScreenSource::shared().source().keepWindowPixels(inWindow->first)) inWindow.reset();
+    auto frames = std::make_unique<SharedConnectionFrames>(
+        [pixels, inWindow]() -> std::optional<QImage> {
+            const X11ScreenSource::Lease lease = X11ScreenSource::shared();
+            // Never the screen in place of the window: that would bring the panel in.
+            if (inWindow) {
+                const auto own = lease.source().windowPixels(inWindow->first, false);
+                return own ? std::optional(own->copy(inWindow->second)) : std::nullopt;
+            }
+            return lease.source().grab(pixels, false);
+        },
+        inWindow ? std::optional(inWindow->first) : std::nullopt);
     return std::unique_ptr<ScrollFrameSource>(std::move(frames));
 }
 

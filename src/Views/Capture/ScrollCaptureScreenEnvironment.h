@@ -16,7 +16,7 @@ class QAction;
 class QScreen;
 
 // Scrolling captures on the X server: frames grabbed from the screen (from the target window's own
-// pixels when a compositor keeps them, so our panel stays out), Qt's screens, the session's lock
+// pixels, kept apart by the server, so our panel stays out), Qt's screens, the session's lock
 // and sleep signals, /proc memory figures, the process's Escape grab, the panel window and a
 // message box for the questions.
 class ScrollCaptureScreenEnvironment final : public QObject, public ScrollCaptureEnvironment {

@@ -2,6 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Models/ScrollPanelKeys.h"
+#include "Models/ScrollPanelLayout.h"
 #include "Platform/X11/CompositingManager.h"
 #include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/ScrollCapturePanel.h"
@@ -25,8 +26,19 @@ ScrollPreviewWindow::ScrollPreviewWindow(ScrollPreview& model, std::function<voi
 QRectF ScrollPreviewWindow::frame() const { return QRectF(geometry()); }
 
 void ScrollPreviewWindow::setFrame(const QRectF& frame) {
-    setGeometry(frame.toAlignedRect());
+    setGeometry(keptOut(frame).toAlignedRect());
     update();
+}
+
+void ScrollPreviewWindow::keepOutOf(const std::optional<QRectF>& area) {
+    keepOut_ = area;
+    if (keepOut_) setFrame(frame());
+}
+
+QRectF ScrollPreviewWindow::keptOut(const QRectF& frame) const {
+    const auto screen = this->screen();
+    if (!keepOut_ || !screen) return frame;
+    return ScrollPanelLayout::outside(frame, *keepOut_, screen->visibleFrame);
 }
 
 void ScrollPreviewWindow::setTakesKeys(bool takesKeys) {
@@ -82,7 +94,8 @@ void ScrollPreviewWindow::mousePressEvent(QMouseEvent* event) {
 }
 
 void ScrollPreviewWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - dragOffset_);
+    if (event->buttons() & Qt::LeftButton)
+        move(keptOut(QRectF(event->globalPosition().toPoint() - dragOffset_, QSizeF(size()))).topLeft().toPoint());
 }
 
 void ScrollPreviewWindow::resizeEvent(QResizeEvent*) { content_->setGeometry(rect()); }

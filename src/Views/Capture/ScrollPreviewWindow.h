@@ -25,6 +25,7 @@ public:
     void orderOut() override;
     void makeKey() override;
     std::optional<Screen> screen() const override;
+    void keepOutOf(const std::optional<QRectF>& area) override;
 
     // The application's close-window command while this panel is key.
     void closeResult();
@@ -42,7 +43,11 @@ private:
 
     const std::function<void(ScrollPanelAction)> handleAction_;
     ScrollCapturePanel* content_;
+    // `frame` moved out of the area it must keep out of.
+    QRectF keptOut(const QRectF& frame) const;
+
     QPoint dragOffset_;
+    std::optional<QRectF> keepOut_;
     // Without a compositing manager a translucent window shows black where nothing is painted.
     const bool translucent_;
 };

@@ -118,6 +118,26 @@ TEST(ScreenCaptureEngineTest, FailedDisplaysAndUnreadableScreens) {
     EXPECT_EQ(unreadable.source.grabbed.size(), 0);
 }
 
+// A screen whose pixels are in a form that is not read is no matter of permission: every capture
+// says which form it is, and the permission checks pass so no alert sends the user to relaunch.
+TEST(ScreenCaptureEngineTest, AnUnsupportedPixelFormatIsSaidNotBlamedOnAccess) {
+    Harness h;
+    h.source.unsupportedPixels = QStringLiteral("8-bit PseudoColor");
+    const CaptureSystem system = h.system();
+    const ScreenCaptureError expected = ScreenCaptureError::captureFailed(
+        L10n::text(QStringLiteral("不支持此屏幕的像素格式（%1$@）"), QStringLiteral("8-bit PseudoColor")));
+    EXPECT_EQ(ScreenCaptureEngine::captureAllDisplaysFrozen(system, false, false).error(), expected);
+    EXPECT_EQ(ScreenCaptureEngine::captureDisplayUnderCursor(system, false).error(), expected);
+    EXPECT_EQ(ScreenCaptureEngine::captureRegion(system, CaptureRegionRecord{0, QRectF(0, 0, 1, 1)}, false).error(),
+              expected);
+    EXPECT_EQ(ScreenCaptureEngine::captureWindow(system, 1, WindowCaptureShadowStyle::tightNoShadow, false).error(),
+              expected);
+    EXPECT_TRUE(ScreenCaptureEngine::hasScreenCapturePermission(h.source));
+    EXPECT_TRUE(ScreenCaptureEngine::verifyScreenCapturePermissionLive(h.source));
+    EXPECT_TRUE(expected.localizedDescription().contains(QStringLiteral("8-bit PseudoColor")));
+    EXPECT_EQ(h.source.grabbed.size(), 0);
+}
+
 TEST(ScreenCaptureEngineTest, WindowListFiltersSmallAndOwnWindows) {
     Harness h;
     FakeScreenSource& source = h.source;

@@ -1,5 +1,6 @@
 #include "Platform/X11/X11ScreenSource.h"
 #include "Platform/X11/XcbConnection.h"
+#include "support/XvfbSession.h"
 
 #include <gtest/gtest.h>
 
@@ -86,4 +87,68 @@ TEST(X11FrameGrabberXTest, APictureShowsOneMomentWhileAnotherProgramDraws) {
 
     xcb_destroy_window(c, window);
     sync(*painter);
+}
+
+namespace {
+
+// A window of one pixel value, bypassing any window manager, drawn by the server itself.
+std::uint32_t solidWindow(XcbConnection& x, const QRect& area, std::uint32_t pixel) {
+    xcb_connection_t* c = x.raw();
+    const std::uint32_t window = xcb_generate_id(c);
+    const std::uint32_t attributes[] = {pixel, 1u};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x.root(), std::int16_t(area.x()), std::int16_t(area.y()),
+                      std::uint16_t(area.width()), std::uint16_t(area.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, attributes);
+    xcb_map_window(c, window);
+    sync(x);
+    return window;
+}
+
+}  // namespace
+
+// A screen of 16 bits per pixel (5-6-5) is read like any other: both the RGBA picture and the one
+// laid out for the screen show the windows' colours.
+TEST(X11FrameGrabberXTest, ASixteenBitScreenIsReadInColour) {
+    const XvfbSession server(XvfbSession::Options{.screenSize = QStringLiteral("640x480x16")});
+    ASSERT_TRUE(server.isRunning());
+    const auto painter = XcbConnection::open();
+    ASSERT_TRUE(painter);
+    ASSERT_EQ(painter->screen()->root_depth, 16);
+    struct Patch {
+        QRect area;
+        std::uint32_t pixel;  // 5-6-5
+        QColor colour;
+    };
+    const Patch patches[] = {
+        {QRect(10, 20, 100, 60), 0xf800, QColor(255, 0, 0)},
+        {QRect(120, 20, 100, 60), 0x07e0, QColor(0, 255, 0)},
+        {QRect(230, 20, 100, 60), (16u << 11) | (32u << 5) | 8u, QColor(132, 130, 66)},
+    };
+    for (const Patch& patch : patches) solidWindow(*painter, patch.area, patch.pixel);
+
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->access(), ScreenSource::Access::readable);
+    const QRect area(0, 0, 400, 100);
+    for (const bool native : {false, true}) {
+        SCOPED_TRACE(native ? "native" : "rgba");
+        const auto picture = native ? source->grabNative(area, false) : source->grab(area, false);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->format(), native ? QImage::Format_RGB32 : QImage::Format_RGBA8888_Premultiplied);
+        for (const Patch& patch : patches) {
+            EXPECT_EQ(picture->pixelColor(patch.area.center()), patch.colour) << patch.area.x();
+            EXPECT_EQ(picture->pixelColor(patch.area.topLeft()), patch.colour) << patch.area.x();
+        }
+    }
+}
+
+// A colour-mapped 8-bit screen holds palette indices: it is named, not blamed on access.
+TEST(X11FrameGrabberXTest, AColourMappedScreenIsNamedAsUnsupported) {
+    const XvfbSession server(XvfbSession::Options{.screenSize = QStringLiteral("640x480x8")});
+    ASSERT_TRUE(server.isRunning());
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->access(), ScreenSource::Access::unsupportedPixels);
+    EXPECT_EQ(source->pixelFormat(), QStringLiteral("8-bit PseudoColor"));
+    EXPECT_FALSE(source->grab(QRect(0, 0, 10, 10), false).has_value());
 }

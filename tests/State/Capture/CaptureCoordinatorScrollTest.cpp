@@ -43,6 +43,16 @@ struct Rig {
     }
     CaptureCoordinator& coordinator() { return state->captureCoordinator(); }
 
+    // Window 9, another program's, holds the region startScrolling() selects.
+    void placeReader() {
+        desktop.source.fakeWindows = {{.windowID = 9,
+                                       .appName = QStringLiteral("Reader"),
+                                       .title = QStringLiteral("Page"),
+                                       .pixelFrame = QRect(50, 50, 400, 400),
+                                       .pid = std::nullopt}};
+        environment.windowFrames.insert(9, QRectF(50, 50, 400, 400));
+    }
+
     void startScrolling() {
         const int before = desktop.overlaysMade;
         coordinator().trigger(CaptureActionKind::scrolling);
@@ -83,21 +93,47 @@ TEST(CaptureCoordinatorScrollTest, TheRegionBecomesAScrollingCaptureThatKeepsThe
     EXPECT_TRUE(rig.clipboard->written.isEmpty());
 }
 
-TEST(CaptureCoordinatorScrollTest, AWindowHoldingTheRegionIsTheTargetAndGetsTheKeyboard) {
+TEST(CaptureCoordinatorScrollTest, AWindowHoldingTheRegionIsTheTarget) {
     Rig rig;
-    rig.desktop.source.fakeWindows = {{.windowID = 9,
-                                       .appName = QStringLiteral("Reader"),
-                                       .title = QStringLiteral("Page"),
-                                       .pixelFrame = QRect(50, 50, 400, 400),
-                                       .pid = std::nullopt}};
-    rig.environment.windowFrames.insert(9, QRectF(50, 50, 400, 400));
+    rig.placeReader();
     rig.startScrolling();
-    EXPECT_EQ(rig.environment.activated, QList<std::uint32_t>{9});
     EXPECT_EQ(rig.environment.openedTarget, std::optional<std::uint32_t>(9));
     EXPECT_TRUE(rig.coordinator().scrollSession()->isRunning());
     // The window moves: the capture pauses within its next look.
     rig.environment.windowFrames[9].translate(0, 1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return rig.coordinator().scrollSession()->model().paused(); }, 3000));
+}
+
+// The window that had the keyboard when the capture was asked for gets it back from the overlay when
+// the scrolling capture starts; a resume gives it to the scrolled window, or to that one when the
+// region lies in no window. A window of ours, or none, is never activated.
+TEST(CaptureCoordinatorScrollTest, TheKeyboardGoesBackToTheWindowThatHadIt) {
+    const struct {
+        const char* name;
+        std::optional<std::uint32_t> active;
+        bool regionInWindow;
+        QList<std::uint32_t> atStart, afterResume;
+    } cases[] = {
+        {"region in another window", 5, true, {5}, {5, 9}},
+        {"region on the desktop", 5, false, {5}, {5, 5}},
+        {"in a window, none had the keyboard", std::nullopt, true, {}, {9}},
+        {"on the desktop, none had the keyboard", std::nullopt, false, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.desktop.activeWindow = c.active;
+        if (c.regionInWindow) {
+            rig.placeReader();
+        }
+        rig.startScrolling();
+        EXPECT_EQ(rig.environment.activated, c.atStart);
+        // Another window had the keyboard by then: the one of the capture's start is meant.
+        rig.desktop.activeWindow = 77;
+        rig.environment.perform(ScrollPanelAction::pause);
+        rig.environment.perform(ScrollPanelAction::resume);
+        EXPECT_EQ(rig.environment.activated, c.afterResume);
+    }
 }
 
 TEST(CaptureCoordinatorScrollTest, DeliveriesGoToTheEditorAndTheClipboard) {

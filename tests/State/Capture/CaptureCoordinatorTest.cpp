@@ -499,13 +499,19 @@ TEST(CaptureCoordinatorTest, TheScrollingCaptureCanRefuseOrAnswerLater) {
     Rig rig;
     int quits = 0;
     rig.coordinator().quitProtocol().quitApplication = [&] { ++quits; };
+    // Quitting from the question on: launch requests wait meanwhile, and are taken again when refused.
+    QList<bool> quitting;
+    QObject::connect(&rig.coordinator().quitProtocol(), &QuitProtocol::quittingChanged,
+                     [&](bool now) { quitting.append(now); });
     EXPECT_EQ(rig.coordinator().quitProtocol().scrollTerminationReply({}), Reply::now);  // no scrolling capture
 
     rig.coordinator().quitProtocol().scrollTerminationHook = [](QuitProtocol::LaterAnswer) { return Reply::cancel; };
     rig.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(rig.coordinator().quitProtocol().isExplicitQuitRequested);
+    EXPECT_EQ(quitting, (QList<bool>{true, false}));
     EXPECT_FALSE(rig.coordinator().quitProtocol().answerSessionEnd());
+    quitting.clear();
 
     // "Later": nothing until the answer; asking again meanwhile waits for the same answer.
     QuitProtocol::LaterAnswer answer;
@@ -519,14 +525,18 @@ TEST(CaptureCoordinatorTest, TheScrollingCaptureCanRefuseOrAnswerLater) {
     rig.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(rig.coordinator().quitProtocol().isQuitting());
     answer(false);  // the save before quitting failed: keep running
     EXPECT_EQ(quits, 0);
     EXPECT_FALSE(rig.coordinator().quitProtocol().isExplicitQuitRequested);
+    EXPECT_FALSE(rig.coordinator().quitProtocol().isQuitting());
 
     rig.coordinator().quitProtocol().quitAppCompletely();
     answer(true);
     answer(true);  // a stray second answer changes nothing
     EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(rig.coordinator().quitProtocol().isQuitting());
+    EXPECT_EQ(quitting, (QList<bool>{true, false, true}));
 
     // The session end waits in place for the answer.
     QTimer::singleShot(10, [&] { answer(true); });
@@ -547,10 +557,17 @@ TEST(CaptureCoordinatorTest, QuitWaitsForTheSaveUnderWay) {
     rig.desktop.source.onGrab = [&] {
         QTimer::singleShot(0, [&] { rig.coordinator().quitProtocol().quitAppCompletely(); });
     };
+    // Requests are refused from the quit on, not only once the file is written.
+    std::optional<int> quitsWhenQuitting;
+    QObject::connect(&rig.coordinator().quitProtocol(), &QuitProtocol::quittingChanged, [&](bool quitting) {
+        if (quitting) quitsWhenQuitting = quits;
+    });
     rig.coordinator().trigger(CaptureActionKind::fullscreen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 5000));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(filesAtQuit, 1);
+    EXPECT_EQ(quitsWhenQuitting, std::optional<int>(0));
+    EXPECT_TRUE(rig.coordinator().quitProtocol().isQuitting());
 }
 
 TEST(CaptureCoordinatorTest, CloseAndQuitShortcutsHideInTrayModeAndOtherwiseCloseOrQuit) {

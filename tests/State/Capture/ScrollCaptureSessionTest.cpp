@@ -53,7 +53,7 @@ struct Rig {
         const CaptureRegionRecord region{FakeScrollCaptureEnvironment::displayID, QRectF(0.0625, 0.1, 0.2, 0.22)};
         session = std::make_unique<ScrollCaptureSession>(environment, region, QSize(320, page.viewHeight()),
                                                          QRectF(100, 100, 320, page.viewHeight()), targetWindow(),
-                                                         std::move(callbacks));
+                                                         targetWindow().windowID, std::move(callbacks));
         session->clockIntervalMs = 1;
     }
     ~Rig() { L10n::setLanguage(languageBefore); }
@@ -120,6 +120,18 @@ TEST(ScrollCaptureSessionTest, StartsRunningBesideTheSelectionWithTheSeedAsFirst
     EXPECT_EQ(frame.height(), std::ceil(300.0 * rig.page.viewHeight() / 320) + 38);
     EXPECT_EQ(rig.model().panelSize(), frame.size());
     EXPECT_FALSE(rig.panel().key);
+}
+
+// Frames read from the screen would show the panel over the region: it is kept out of it then, and
+// free to go anywhere when the frames are the window's own pixels.
+TEST(ScrollCaptureSessionTest, ThePanelKeepsOutOfTheRegionOnlyWhenFramesComeFromTheScreen) {
+    for (const bool fromTheWindow : {false, true}) {
+        SCOPED_TRACE(fromTheWindow ? "window's own pixels" : "screen");
+        Rig rig([&](FakeScrollCaptureEnvironment& environment) { environment.framesFromTheWindow = fromTheWindow; });
+        rig.start();
+        const std::optional<QRectF> region = QRectF(100, 100, 320, rig.page.viewHeight());
+        EXPECT_EQ(rig.panel().keptOutOf, fromTheWindow ? std::nullopt : region);
+    }
 }
 
 TEST(ScrollCaptureSessionTest, AStartThatCannotRunPausesWithoutAStream) {

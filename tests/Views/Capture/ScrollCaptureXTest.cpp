@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -74,6 +75,7 @@ private:
             if (frame) taken_->append(*frame);
             return frame;
         }
+        bool showsWindowsOnTop() const override { return frames_->showsWindowsOnTop(); }
 
     private:
         std::unique_ptr<ScrollFrameSource> frames_;
@@ -90,6 +92,17 @@ ScrollPreviewWindow* scrollPanel() {
         if (auto* found = dynamic_cast<ScrollPreviewWindow*>(widget)) panel = found;
     }
     return panel;
+}
+
+// Callbacks that keep the delivered long image and count closings; nothing copied on close.
+ScrollCaptureSession::Callbacks keepingTheLongImage(std::optional<QImage>& delivered, int& closed) {
+    return {.copyOnClose = [] { return false; },
+            .deliver =
+                [&delivered](const QImage& image, ScrollCaptureSession::Delivery, std::function<void(bool)> done) {
+        delivered = image;
+        done(true);
+            },
+            .closed = [&closed] { ++closed; }};
 }
 
 // The region record of a rectangle of a monitor's pixels.
@@ -132,15 +145,8 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     WatchedEnvironment environment(screen);
     std::optional<QImage> delivered;
     int closed = 0;
-    ScrollCaptureSession session(
-        environment, region, pixels.size(), QRectF(pixels), std::nullopt,
-        {.copyOnClose = [] { return false; },
-         .deliver =
-             [&](const QImage& image, ScrollCaptureSession::Delivery, std::function<void(bool)> done) {
-        delivered = image;
-        done(true);
-         },
-         .closed = [&] { ++closed; }});
+    ScrollCaptureSession session(environment, region, pixels.size(), QRectF(pixels), std::nullopt, std::nullopt,
+                                 keepingTheLongImage(delivered, closed));
     session.start(*seed);
     ASSERT_TRUE(waitUntil([&] { return session.isRunning(); }));
     EXPECT_TRUE(GlobalHotkeyManager::shared().isScrollEscapeArmed());
@@ -189,6 +195,121 @@ TEST(ScrollCaptureXTest, AScrolledWindowBecomesTheWholePageExactly) {
     EXPECT_FALSE(panel->isVisible());
 }
 
+// The panel stands over the region the whole time (as a user may drag it there), with no compositing
+// manager running: the frames are the window's own pixels, which the server keeps apart for us, so
+// the long image is the page without a pixel of the panel. The window still shows on the screen.
+TEST(ScrollCaptureXTest, ThePanelOverTheRegionNeverEntersTheLongImage) {
+    const InterfaceLanguage languageBefore = L10n::language();
+    L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
+    const auto restore = qScopeGuard([&] { L10n::setLanguage(languageBefore); });
+    const ScrollTestFrames::Page page;
+    ScrollPageWindow window(page);
+    // Managed by the window manager, as an application's window is: it is in the window list.
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window.move(100, 100);
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return window.isVisible() && window.geometry().topLeft() == QPoint(100, 100); }));
+
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    const ScreenSource::Monitor monitor = source->monitors().constFirst();
+    const QRect pixels(window.mapToGlobal(QPoint(0, 0)), window.size());
+    std::optional<ScreenSource::Window> listed;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const ScreenSource::Window& w : source->windows()) {
+            if (w.pixelFrame.contains(pixels)) listed = w;
+        }
+        return listed.has_value();
+    }));
+    std::optional<QImage> seed;
+    ASSERT_TRUE(waitUntil([&] {
+        seed = source->grab(pixels, false);
+        return seed && samePixels(*seed, page.frameAt(0));
+    }));
+
+    ScrollCaptureScreenEnvironment screen(*source, GlobalHotkeyManager::shared());
+    WatchedEnvironment environment(screen);
+    std::optional<QImage> delivered;
+    int closed = 0;
+    const CapturableWindowInfo target{listed->windowID, listed->appName, listed->title, QRectF(listed->pixelFrame)};
+    ScrollCaptureSession session(environment, regionOf(monitor, pixels), pixels.size(), QRectF(pixels), target,
+                                 target.windowID, keepingTheLongImage(delivered, closed));
+    session.start(*seed);
+    ASSERT_TRUE(waitUntil([&] { return session.isRunning(); }));
+    ScrollPreviewWindow* panel = scrollPanel();
+    ASSERT_NE(panel, nullptr);
+    // Over the middle of the region, rows the page scrolls through.
+    const QRectF over(pixels.x() + 40, pixels.y() + 120, panel->width(), panel->height());
+    panel->setFrame(over);
+    ASSERT_TRUE(waitUntil([&] { return panel->geometry() == over.toRect() && panel->isVisible(); }));
+    // The screen shows the panel there, and the page around it.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto shown = source->grab(panel->geometry(), false);
+        return shown && !samePixels(*shown, page.frameAt(0).copy(panel->geometry().translated(-pixels.topLeft())));
+    }));
+
+    int lowest = page.visibleBody;
+    for (int step = 1; step * 60 < page.lastTop() + 60; ++step) {
+        const int top = std::min(step * 60, page.lastTop());
+        const qsizetype mark = environment.takenCount();
+        window.scrollTo(top);
+        lowest = std::max(lowest, top + page.visibleBody);
+        const int height = page.header.height() + lowest + page.footer.height();
+        ASSERT_TRUE(waitUntil([&] {
+            return environment.took(page.frameAt(top), mark) && !session.isStitchingFrame() &&
+                   session.model().height() == height && !session.model().seeking();
+        })) << top;
+    }
+    EXPECT_TRUE(panel->geometry().intersects(pixels));  // it was never moved off the region
+    QTest::keyClick(panel, Qt::Key_Escape);
+    QTest::keyClick(panel, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return closed == 1; }));
+    ASSERT_TRUE(delivered);
+    EXPECT_TRUE(samePixels(*delivered, page.whole())) << XTools::pixelDifference(*delivered, page.whole());
+    // Given back: the screen shows the window as the window draws it.
+    window.scrollTo(0);
+    EXPECT_TRUE(waitUntil([&] {
+        const auto shown = source->grab(pixels, false);
+        return shown && samePixels(*shown, page.frameAt(0));
+    }));
+}
+
+// Without a window of its own to read, the region comes from the screen: the panel never stands over
+// it, put there or dragged there.
+TEST(ScrollCaptureXTest, ThePanelStaysOffARegionReadFromTheScreen) {
+    const auto source = X11ScreenSource::open();
+    ASSERT_TRUE(source);
+    const ScreenSource::Monitor monitor = source->monitors().constFirst();
+    const QRect pixels(200, 150, 500, 400);
+    const QImage seed = source->grab(pixels, false).value_or(QImage());
+    ASSERT_FALSE(seed.isNull());
+    ScrollCaptureScreenEnvironment screen(*source, GlobalHotkeyManager::shared());
+    std::optional<QImage> delivered;
+    int closed = 0;
+    ScrollCaptureSession session(screen, regionOf(monitor, pixels), pixels.size(), QRectF(pixels), std::nullopt,
+                                 std::nullopt, keepingTheLongImage(delivered, closed));
+    session.start(seed);
+    ASSERT_TRUE(waitUntil([&] { return session.isRunning(); }));
+    ScrollPreviewWindow* panel = scrollPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible(); }));
+    EXPECT_FALSE(panel->geometry().intersects(pixels));
+    panel->setFrame(QRectF(pixels.x() + 40, pixels.y() + 60, panel->width(), panel->height()));
+    EXPECT_FALSE(panel->geometry().intersects(pixels));
+    // Dragged by its background onto the region, it stops beside it.
+    const QPoint grip = panel->mapToGlobal(QPoint(10, 10));
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(pixels.center()), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(panel, &move);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, panel->mapFromGlobal(QPoint(pixels.center())));
+    EXPECT_NE(panel->mapToGlobal(QPoint(10, 10)), grip);  // it did move
+    EXPECT_FALSE(panel->geometry().intersects(pixels));
+    QTest::keyClick(panel, Qt::Key_Escape);
+    QTest::keyClick(panel, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return closed == 1; }));
+}
+
 // A page that scrolls by copying its pixels on the X server and paints the uncovered strip with a
 // second request: the stream takes every torn frame (old rows in the strip) and then the settled one.
 // Copied in the middle of it and finished at the end, the long image is the page without a stale row.
@@ -212,6 +333,7 @@ TEST(ScrollCaptureXTest, APageThatPaintsItsUncoveredStripLateIsStitchedWithoutSt
     int closed = 0;
     ScrollCaptureSession session(
         environment, regionOf(source->monitors().constFirst(), pixels), pixels.size(), QRectF(pixels), std::nullopt,
+        std::nullopt,
         {.copyOnClose = [] { return false; },
          .deliver =
              [&](const QImage& image, ScrollCaptureSession::Delivery delivery, std::function<void(bool)> done) {

@@ -76,6 +76,7 @@ public:
     }
     TimerSource& timers() override { return time; }
     void presentPermissionDeniedAlert() override { ++permissionAlerts; }
+    std::optional<std::uint32_t> foreignActiveWindow() override { return activeWindow; }
     struct Tray final : StatusTray {
         Tray(FakeCaptureDesktop& desktop, EntryProvider entries) : desktop(desktop) {
             desktop.trayEntries = std::move(entries);
@@ -125,6 +126,7 @@ public:
     std::function<void()> hiddenAnswer;
     ManualTimerSource time;
     int permissionAlerts = 0;
+    std::optional<std::uint32_t> activeWindow;  // another program's, with the keyboard
     int traysMade = 0;
     StatusTray::EntryProvider trayEntries;  // set while the tray exists
     int overlaysMade = 0;

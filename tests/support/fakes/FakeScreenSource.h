@@ -16,6 +16,7 @@ public:
     };
 
     bool readable = true;
+    std::optional<QString> unsupportedPixels;  // the pixel format named when set
     QList<FakeMonitor> fakeMonitors;
     QList<Window> fakeWindows;
     std::optional<QImage> compositedPixels;
@@ -23,7 +24,11 @@ public:
     std::function<void()> onGrab;  // called at every grab
     int memoryReleases = 0;
 
-    bool canReadScreen() override { return readable; }
+    Access access() override {
+        if (!readable) return Access::refused;
+        return unsupportedPixels ? Access::unsupportedPixels : Access::readable;
+    }
+    QString pixelFormat() override { return unsupportedPixels.value_or(QString()); }
     QList<Monitor> monitors() override {
         QList<Monitor> result;
         for (const FakeMonitor& m : fakeMonitors) result.append(m.monitor);

@@ -24,6 +24,7 @@ public:
             failed = std::move(fail);
         }
         std::optional<QImage> takeFrame() override { return std::exchange(slot, std::nullopt); }
+        bool showsWindowsOnTop() const override { return !owner.framesFromTheWindow; }
 
         FakeScrollCaptureEnvironment& owner;
         std::optional<QImage> slot;
@@ -42,8 +43,10 @@ public:
         void orderOut() override { shown = false; }
         void makeKey() override { key = true; }
         std::optional<Screen> screen() const override { return Screen{QRectF(0, 0, 1600, 970), 1}; }
+        void keepOutOf(const std::optional<QRectF>& area) override { keptOutOf = area; }
 
         QRectF currentFrame;
+        std::optional<QRectF> keptOutOf;
         bool shown = false;
         bool key = false;
         int timesShown = 0;
@@ -116,6 +119,7 @@ public:
     std::int64_t memory = std::int64_t(8) << 30;
     bool locked = false;
     std::optional<ScreenCaptureError> openError;
+    bool framesFromTheWindow = false;  // the target window's own pixels, not the screen's
     int streamsOpened = 0;
     QSize openedSize;
     std::optional<std::uint32_t> openedTarget;
