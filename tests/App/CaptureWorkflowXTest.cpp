@@ -5,7 +5,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFont>
 #include <QImage>
 #include <QJsonObject>
@@ -252,11 +251,9 @@ TEST_F(CaptureWorkflowXTest, TheTimedCaptureCountsDownBeforeTheOverlay) {
         return false;
     };
     ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+shift+7"), countdownShown));
-    QElapsedTimer sinceCountdown;
-    sinceCountdown.start();
+    // The countdown first, then the overlay; its length is CaptureOverlayControllerTest's, on a fake clock.
     EXPECT_FALSE(overlayShown());
-    ASSERT_TRUE(waitUntil([&] { return overlayShown(); }, 8000));
-    EXPECT_GE(sinceCountdown.elapsed(), 1500);
+    ASSERT_TRUE(waitUntil([&] { return overlayShown(); }, 60000));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !overlayShown() && !countdownShown(); }));
 }

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +49,32 @@ bool openOverlay(qint64 pid) {
         20000);
 }
 
+// What Korvane's shown windows look like on the screen now, side by side: its panel shows the long
+// image's height and where the screen is in it, so a frame it has taken in changes them.
+QImage shownPixels(qint64 pid) {
+    QList<QImage> parts;
+    int width = 0, height = 0;
+    for (const QString& id : shownWindows(pid)) {
+        parts.append(XTools::screenPixels(XTools::clientArea(id)));
+        width += parts.last().width();
+        height = std::max(height, parts.last().height());
+    }
+    QImage whole(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    whole.fill(Qt::black);
+    QPainter painter(&whole);
+    int x = 0;
+    for (const QImage& part : parts) {
+        painter.drawImage(x, 0, part);
+        x += part.width();
+    }
+    return whole;
+}
+
+// Waits until Korvane's windows look different from `before`.
+bool changedFrom(qint64 pid, const QImage& before) {
+    return waitUntil([&] { return shownPixels(pid) != before; }, 60000);
+}
+
 }  // namespace
 
 // Korvane as a user runs it: its hot key opens the overlay, a dragged region over a reader's window
@@ -75,27 +103,39 @@ TEST(ScrollCaptureWorkflowXTest, ScrollingFromTheHotKeyAndSavingOnQuitWritesTheW
     ASSERT_TRUE(waitUntil([&] { return !overlayShown(pid); }));
     // The pointer leaves the region: it is never in the frames anyway.
     xdotool({QStringLiteral("mousemove"), QStringLiteral("1000"), QStringLiteral("900")});
-    waitUntil([] { return false; }, 500);
+    // The panel is up with the first frame.
+    ASSERT_TRUE(waitUntil([&] { return !overlayShown(pid) && !shownWindows(pid).isEmpty(); }));
 
-    // Steps well inside three quarters of the view, so a frame missed under load loses nothing.
+    // Steps well inside three quarters of the view; each waits until Korvane has taken it in.
     for (int top = 60; top < page.lastTop(); top += 60) {
+        const QImage before = shownPixels(pid);
         window.scrollTo(top);
-        waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(changedFrom(pid, before)) << "scrolled to " << top;
     }
+    QImage before = shownPixels(pid);
     window.scrollTo(page.lastTop());
-    waitUntil([] { return false; }, 600);
+    ASSERT_TRUE(changedFrom(pid, before)) << "scrolled to the end";
 
+    before = shownPixels(pid);
     key("Escape");  // pauses from anywhere; the panel takes the keyboard (no main window is shown)
-    waitUntil([] { return false; }, 500);
-    const int windowsBefore = int(shownWindows(pid).size());
+    ASSERT_TRUE(changedFrom(pid, before)) << "not paused";
+    const QStringList windowsBefore = shownWindows(pid);
     // The question comes up once the panel has the keyboard.
+    QString question;
     ASSERT_TRUE(waitUntil(
         [&] {
         key("ctrl+alt+q");
-        return waitUntil([&] { return shownWindows(pid).size() > windowsBefore; }, 1500);
+        return waitUntil(
+            [&] {
+            for (const QString& id : shownWindows(pid)) {
+                if (!windowsBefore.contains(id)) question = id;
+            }
+            return !question.isEmpty();
+            },
+            1500);
         },
         15000));
-    waitUntil([] { return false; }, 300);
+    ASSERT_TRUE(XTools::waitForInputFocus(question.toULongLong()));
     key("Return");  // "保存后退出", the default answer
     ASSERT_TRUE(korvane.waitForExit(15000));
 

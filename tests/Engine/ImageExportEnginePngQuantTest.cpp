@@ -4,7 +4,6 @@
 #include "support/TempDir.h"
 
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageWriter>
 
@@ -134,14 +133,19 @@ TEST(ImageExportEnginePngQuantTest, OutcomesOfTheTwoRuns) {
 
 TEST(ImageExportEnginePngQuantTest, HangingProgramIsKilledAndNotRetried) {
     TempHome home;
-    const QString tool = standIn(home, QStringLiteral("pq"), QStringLiteral("exec sleep 30"));
+    const QString pidFile = home.file(QStringLiteral("pid"));
+    const QString tool =
+        standIn(home, QStringLiteral("pq"), QStringLiteral("echo $$ > '%1'; exec sleep 600").arg(pidFile));
     const QByteArray png = losslessPng();
-    QElapsedTimer timer;
-    timer.start();
-    // The deadline leaves a busy machine time to start the stand-in's shell and log the call; far
-    // below the stand-in's 30 s, so only a kill ends it in time.
+    // The deadline leaves a busy machine time to start the stand-in's shell and log the call.
     const EncodedImageResult result = ImageExportEngine::compressWithPngQuant(png, 0.85, tool, 3s);
-    EXPECT_LT(timer.elapsed(), 20000);
+    // Killed, not waited for: the stand-in sleeping for ten minutes is gone once the call is back.
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QByteArray id = pid.readAll().trimmed();
+    ASSERT_FALSE(id.isEmpty());
+    QFile state(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(id)));
+    EXPECT_FALSE(state.open(QIODevice::ReadOnly) && !state.readAll().contains(") Z ")) << "still running";
     EXPECT_EQ(calls(home).size(), 1);
     EXPECT_EQ(result.data, png);
     EXPECT_FALSE(result.usedPngQuant);

@@ -373,8 +373,8 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
     sheet->save(path);
     // The save's own encoding starts once the stopped estimate has given way; a busy machine takes a while.
     ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 2 && running == 1; }, 20000));
+    EXPECT_EQ(time.pendingCount(), 0);  // no estimate waits for its turn after the save
     time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
-    QTest::qWait(50);
     EXPECT_EQ(running, 1);  // and no estimate after it
     sheet.reset();
     finish = true;

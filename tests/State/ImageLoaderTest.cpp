@@ -1,6 +1,7 @@
 #include "State/ImageLoader.h"
 #include "State/ImageLoadReport.h"
 
+#include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
 
@@ -97,7 +98,7 @@ TEST(ImageLoaderTest, CancelEndsTheLoadAndDropsTheWaitingOnes) {
     EXPECT_TRUE(finished[0][1].toBool() && finished[1][1].toBool());
     EXPECT_FALSE(loader.isLoading());
     const int before = arrived;
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForBackgroundWork(loader));  // the decodes under way have come back
     EXPECT_EQ(arrived, before);
     EXPECT_EQ(finished.size(), 2);
 
@@ -108,7 +109,7 @@ TEST(ImageLoaderTest, CancelEndsTheLoadAndDropsTheWaitingOnes) {
     });
     loader.load(urls, 64);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 60000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForBackgroundWork(loader));
     EXPECT_EQ(arrived, 2);
     EXPECT_TRUE(finished[2][1].toBool());
 }
@@ -130,7 +131,7 @@ TEST(ImageLoaderTest, CancellingOneLoadLeavesTheOthers) {
     const int added = loader.load(urls.mid(2), 64);
     loader.cancel(dropped);  // before its turn
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 60000));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForBackgroundWork(loader));
     EXPECT_EQ(arrivals, (QList<std::pair<int, int>>{{pasted, 0}, {added, 0}, {added, 1}}));
     EXPECT_EQ(finished[0], (QList<QVariant>{dropped, true}));
     EXPECT_EQ(finished[1], (QList<QVariant>{pasted, true}));
@@ -146,7 +147,8 @@ TEST(ImageLoaderTest, GoingAwayWhileLoadingIsSafe) {
         QObject::connect(&loader, &ImageLoader::arrived, [&] { ++arrived; });
         loader.load(urls, 64);
     }
-    QTest::qWait(100);
+    // Its going away waited for the decodes: what they posted is all there is to deliver.
+    QCoreApplication::processEvents();
     EXPECT_EQ(arrived, 0);
 }
 

@@ -15,12 +15,13 @@
 #include "Views/MainWindow.h"
 #include "Views/MainWindowView.h"
 #include "support/ChatScreenshots.h"
+#include "support/InterfaceStallWatch.h"
 #include "support/TempDir.h"
 #include "support/XTools.h"
 
-#include <QElapsedTimer>
+#include <QApplication>
 #include <QImage>
-#include <QTimer>
+#include <QPointer>
 #include <QTest>
 #include <QUrl>
 
@@ -113,10 +114,9 @@ TEST(MainWindowChatPrivacyXTest, OpenBlurChatPrivacyApplyExport) {
 }
 
 // A scrolling capture 20,000 rows tall: the scan works off the interface thread, so the window goes
-// on answering (the pointer moving over the canvas, timers firing) while it runs and when its result
-// comes; leaving the review mid-scan stops it and applies nothing. The longest the event loop was
-// held is printed; the bound here only catches a scan run on the interface thread (tens of
-// seconds), not a slow machine (the speed itself is the benchmark's).
+// on answering (the pointer moving over the canvas) while it runs and when its result comes; leaving
+// the review mid-scan stops it and applies nothing. No event's handling may stall the interface
+// thread, which a scan run on it would for tens of seconds (the speed itself is the benchmark's).
 TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
     TempHome home;
     const QImage tall = ChatScreenshots::make(ChatScreenshots::Layout::bubbles, {1170, 20000}).image;
@@ -129,19 +129,6 @@ TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
     ASSERT_NE(inspector, nullptr);
     EditorViewModel& editor = state.editorVM();
 
-    // The event loop's longest hold: the gap between ticks of a 10 ms timer, less the 10 ms.
-    QElapsedTimer clock;
-    qint64 last = 0, longest = 0, longestAt = 0;
-    QTimer ticker;
-    ticker.setInterval(10);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        if (now - last - 10 > longest) {
-            longest = now - last - 10;
-            longestAt = now;
-        }
-        last = now;
-    });
     const QPoint canvas = window.mapToGlobal(window.rect().center());
     int pointerMoves = 0;
     const auto scanDone = [&] {
@@ -153,8 +140,7 @@ TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
     // Left mid-scan: the review goes at once, the scan stops, nothing is covered.
     ASSERT_TRUE(clickOn(inspector->chatReviewEntry()));
     ASSERT_TRUE(waitUntil([&] { return editor.chatReview() != nullptr; }));
-    clock.start();
-    ticker.start();
+    InterfaceStallWatch watch;
     ASSERT_TRUE(waitUntil(
         [&] {
         scanDone();
@@ -162,32 +148,28 @@ TEST(MainWindowChatPrivacyXTest, ATallCaptureIsScannedWithoutHoldingTheWindow) {
         },
         600000));
     ASSERT_TRUE(editor.chatReview()->busy());
+    const QPointer<ChatReview> left = editor.chatReview();
     auto* page = window.findChild<InspectorDetailPage*>();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(clickOn(page->backButton()));
     ASSERT_TRUE(waitUntil([&] { return editor.chatReview() == nullptr; }));
-    const qint64 leftAfter = clock.elapsed();
     const auto annotations = [&] { return editor.document() ? editor.document()->annotations.size() : 0; };
     const auto before = annotations();
-    QTest::qWait(3000);
+    // Gone, the review can hand nothing more over.
+    ASSERT_TRUE(waitUntil([&] { return left.isNull(); }));
     EXPECT_EQ(annotations(), before);
-    const qint64 longestWhileLeaving = longest;
+    const std::string whileLeaving = watch.summary();
+    EXPECT_FALSE(watch.stalled()) << whileLeaving;
 
     // Scanned to the end: the window answers throughout, the result included.
     ASSERT_TRUE(waitUntil([&] { return inspector->chatReviewEntry() && inspector->chatReviewEntry()->isVisible(); }));
     ASSERT_TRUE(clickOn(inspector->chatReviewEntry()));
     ASSERT_TRUE(waitUntil([&] { return editor.chatReview() != nullptr; }));
-    longest = 0;
-    last = clock.elapsed();
+    watch.reset();
     ASSERT_TRUE(waitUntil(scanDone, 900000));
-    const qint64 doneAt = clock.elapsed();
-    QTest::qWait(200);
+    QApplication::processEvents();  // what the result changed is drawn
     EXPECT_FALSE(editor.chatReview()->regions().empty());
-    std::printf(
-        "tall capture: left after %lld ms; longest hold %lld ms while scanning and leaving, %lld ms over a "
-        "whole scan and its result, %lld ms before the result was seen (%d pointer moves)\n",
-        leftAfter, longestWhileLeaving, longest, doneAt - longestAt, pointerMoves);
-    constexpr qint64 blocking = 1000;
-    EXPECT_LT(longestWhileLeaving, blocking);
-    EXPECT_LT(longest, blocking);
+    std::printf("tall capture: %s while scanning and leaving, %s over a whole scan and its result (%d pointer moves)\n",
+                whileLeaving.c_str(), watch.summary().c_str(), pointerMoves);
+    EXPECT_FALSE(watch.stalled()) << watch.summary();
 }

@@ -8,13 +8,13 @@
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/MainWindowView.h"
 #include "Views/Settings/SettingsWindowFixture.h"
+#include "support/BackgroundWorkDone.h"
 #include "support/SolidPictures.h"
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -152,12 +152,20 @@ TEST(MainWindowTextFitTest, EveryPageShowsItsTextsWholeOnASmallScreen) {
         state.combineVM().addImages(pictures);
         state.setMode(AppMode::collage);
         state.collageVM().addImages(pictures);
-        const QDeadlineTimer deadline(30000);
-        while ((state.combineVM().items().size() < 3 || state.collageVM().cells().size() < 3) && !deadline.hasExpired())
-            QTest::qWait(20);
+        // Every picture read and every preview drawn: nothing changes a text after this.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+            return state.editorVM().document() && !state.editorVM().imageLoader().isLoading() &&
+                   state.combineVM().items().size() == 3 && state.collageVM().cells().size() == 3;
+            },
+            60000));
+        for (const QObject* mode :
+             std::initializer_list<const QObject*>{&state.editorVM(), &state.combineVM(), &state.collageVM()}) {
+            ASSERT_TRUE(waitForBackgroundWork(*mode));
+        }
         for (const AppMode mode : {AppMode::editor, AppMode::combine, AppMode::collage}) {
             state.setMode(mode);
-            QTest::qWait(50);
+            QApplication::processEvents();
             cuts += cutTexts(view, name + rawValue(mode));
         }
     }

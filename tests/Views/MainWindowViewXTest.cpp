@@ -99,8 +99,9 @@ TEST_F(MainWindowViewXTest, ClicksLeaveNoFocusRingButTabDoes) {
     EXPECT_GT(handedOn, 0);
     const StudioButton* focused = nullptr;
     for (int presses = 0; presses < 40 && !focused; ++presses) {
+        const QWidget* before = QApplication::focusWidget();
         xdotool({"key", "Tab"});
-        waitUntil([] { return false; }, 50);
+        waitUntil([&] { return QApplication::focusWidget() != before; });  // the press has moved the focus
         focused = qobject_cast<const StudioButton*>(QApplication::focusWidget());
     }
     ASSERT_NE(focused, nullptr);

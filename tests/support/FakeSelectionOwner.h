@@ -13,10 +13,12 @@
 #include <cstdlib>
 #include <memory>
 #include <thread>
+#include <vector>
 #include <xcb/xcb.h>
 
 // Another program owning the clipboard, on a connection and thread of its own, that answers as it
-// is told: fully, only the list of formats, never, or by announcing more data than is allowed.
+// is told: fully, only the list of formats, never, or by announcing more data than is allowed. What
+// it does not answer it holds, and answers fully once released.
 class FakeSelectionOwner {
 public:
     enum class Behaviour { answers, formatsOnly, silent, hugeIncremental };
@@ -41,6 +43,11 @@ public:
         connection_->flush();
     }
 
+    // Answers what it holds, and every request after, fully.
+    void release() { released_ = true; }
+    // How many requests it holds unanswered now.
+    int held() const { return heldCount_; }
+
     // A plain picture of `width`×`height` as PNG bytes, `colour` throughout.
     static QByteArray pngOf(int width, int height, QColor colour = Qt::red) {
         QImage image(width, height, QImage::Format_RGBA8888);
@@ -56,6 +63,11 @@ private:
     void serve() {
         xcb_connection_t* c = connection_->raw();
         while (!stop_) {
+            if (released_ && !held_.empty()) {
+                for (const xcb_selection_request_event_t& request : held_) answer(request);
+                held_.clear();
+                heldCount_ = 0;
+            }
             xcb_generic_event_t* event = xcb_poll_for_event(c);
             if (!event) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -69,16 +81,23 @@ private:
     }
 
     void answer(const xcb_selection_request_event_t& request) {
-        if (behaviour_ == Behaviour::silent) return;
+        const Behaviour behaviour = released_ ? Behaviour::answers : behaviour_;
+        const bool holds =
+            behaviour == Behaviour::silent || (behaviour == Behaviour::formatsOnly && request.target != targets_);
+        if (holds) {
+            held_.push_back(request);
+            heldCount_ = int(held_.size());
+            return;
+        }
         xcb_connection_t* c = connection_->raw();
         std::uint32_t property = request.property;
         if (request.target == targets_) {
             const std::uint32_t offered[] = {targets_, pngAtom_};
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32, 2, offered);
-        } else if (request.target == pngAtom_ && behaviour_ == Behaviour::answers) {
+        } else if (request.target == pngAtom_ && behaviour == Behaviour::answers) {
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, pngAtom_, 8,
                                 std::uint32_t(png_.size()), png_.constData());
-        } else if (request.target == pngAtom_ && behaviour_ == Behaviour::hugeIncremental) {
+        } else if (request.target == pngAtom_ && behaviour == Behaviour::hugeIncremental) {
             const std::uint32_t announced = 1200u * 1024 * 1024;
             xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor, property, incremental_, 32, 1, &announced);
         } else {
@@ -100,5 +119,8 @@ private:
     std::unique_ptr<XcbConnection> connection_;
     std::uint32_t window_ = 0, targets_ = 0, pngAtom_ = 0, incremental_ = 0;
     std::atomic<bool> stop_ = false;
+    std::atomic<bool> released_ = false;
+    std::atomic<int> heldCount_ = 0;
+    std::vector<xcb_selection_request_event_t> held_;  // the serving thread's
     std::thread thread_;
 };

@@ -2,12 +2,14 @@
 
 #include "Platform/Images/DecoderBudget.h"
 
+#include "support/InterfaceStallWatch.h"
+
 #ifdef KORVANE_TEST_WIDGETS
 #include <QApplication>
-using TestApplication = QApplication;
+using TestApplication = StallTimedApplication<QApplication>;
 #else
 #include <QGuiApplication>
-using TestApplication = QGuiApplication;
+using TestApplication = StallTimedApplication<QGuiApplication>;
 #endif
 #include <QImageReader>
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 
 #include "support/OverlayDrag.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDeadlineTimer>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -47,6 +49,35 @@ private:
     QPoint target_;
     bool arrived_ = false;
 };
+
+// Sees one client message of ours come through this process's X event handling.
+class MarkerWatch final : public QAbstractNativeEventFilter {
+public:
+    MarkerWatch(xcb_atom_t type, std::uint32_t serial) : type_(type), serial_(serial) {
+        qApp->installNativeEventFilter(this);
+    }
+    ~MarkerWatch() override { qApp->removeNativeEventFilter(this); }
+    bool arrived() const { return arrived_; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (eventType != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->type != type_ || client->data.data32[0] != serial_) return false;
+        arrived_ = true;
+        return true;
+    }
+
+private:
+    xcb_atom_t type_;
+    std::uint32_t serial_;
+    bool arrived_ = false;
+};
+
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+Connection connect() { return Connection(xcb_connect(nullptr, nullptr), &xcb_disconnect); }
 
 }  // namespace
 
@@ -210,6 +241,92 @@ bool setRootBackground(const QImage& image) {
     // A round trip: every request above has been carried out once the reply arrives.
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     return !xcb_connection_has_error(c);
+}
+
+std::uint32_t atom(xcb_connection_t* connection, const char* name) {
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(std::strlen(name)), name),
+                              nullptr),
+        &std::free);
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+void sendClientMessage(xcb_connection_t* connection, std::uint32_t window, std::uint32_t type,
+                       const std::array<std::uint32_t, 3>& data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+bool inputHandled(int timeoutMs) {
+    // A window of this process for the message to come to, kept to the end: it is never shown.
+    static QWindow* const target = [] {
+        auto* window = new QWindow;
+        window->create();
+        return window;
+    }();
+    static std::uint32_t serial = 0;
+    const Connection connection = connect();
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c)) return false;
+    const std::uint32_t type = atom(c, "KORVANE_TEST_MARKER");
+    if (type == XCB_ATOM_NONE) return false;
+    const MarkerWatch watch(type, ++serial);
+    sendClientMessage(c, std::uint32_t(target->winId()), type, {serial, 0, 0});
+    if (!waitUntil([&] { return watch.arrived(); }, timeoutMs)) return false;
+    // What came before it was taken in the same pass; its delivery to the windows follows.
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool viewable(unsigned long long window) {
+    const Connection connection = connect();
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c)) return false;
+    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr), &std::free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool keyboardHeld() {
+    const Connection connection = connect();
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const std::unique_ptr<xcb_grab_keyboard_reply_t, decltype(&std::free)> grab(
+        xcb_grab_keyboard_reply(
+            c, xcb_grab_keyboard(c, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr),
+        &std::free);
+    if (grab && grab->status == XCB_GRAB_STATUS_SUCCESS) {
+        xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        return false;
+    }
+    return grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
+QImage screenPixels(const QRect& area) {
+    const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+                                                                                  &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c) || area.isEmpty()) return {};
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    // Depth 24 in 32-bit pixels, as Xvfb's default visual: the bytes of Format_RGB32.
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, std::int16_t(area.x()), std::int16_t(area.y()),
+                      std::uint16_t(area.width()), std::uint16_t(area.height()), ~0u);
+    const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(xcb_get_image_reply(c, cookie, nullptr),
+                                                                             &std::free);
+    if (!reply || reply->depth != 24 || xcb_get_image_data_length(reply.get()) < area.width() * area.height() * 4) {
+        return {};
+    }
+    return QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
+        .copy();
 }
 
 bool movePointer(QPoint global) {

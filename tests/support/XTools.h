@@ -7,8 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+
+struct xcb_connection_t;
 
 // What every test against a real X server needs: input through xdotool, as a person gives it, and
 // waiting on a condition instead of a fixed time.
@@ -53,6 +57,29 @@ bool waitForInputFocus(unsigned long long window, int timeoutMs = 10000);
 // Makes `image` the root window's background: the X server itself paints it wherever no window
 // covers the root, at once, so screen pixels never wait on a program repainting what a window hid.
 bool setRootBackground(const QImage& image);
+
+// The atom of `name` on `connection`, made when missing; 0 when the server did not answer.
+std::uint32_t atom(xcb_connection_t* connection, const char* name);
+
+// Sends a client message of `type` with 32-bit `data` to the client that made `window`.
+void sendClientMessage(xcb_connection_t* connection, std::uint32_t window, std::uint32_t type,
+                       const std::array<std::uint32_t, 3>& data);
+
+// Waits until this process has handled every X event the server sent it so far, input from a
+// finished xdotool among them: a message sent to ourselves after them comes back through the event
+// loop, and the events queued before it are then delivered. False when it never came back.
+bool inputHandled(int timeoutMs = 10000);
+
+// Whether the X server shows `window` (a window id) now: mapped, and its parents too.
+bool viewable(unsigned long long window);
+
+// Whether a client holds the keyboard grab now: a grab tried from a connection of our own fails
+// (and is released at once when it succeeds).
+bool keyboardHeld();
+
+// The screen's pixels in `area` (root coordinates) as the X server holds them now; null when they
+// cannot be read.
+QImage screenPixels(const QRect& area);
 
 // Moves the pointer to `global` and waits until this process has received the motion there.
 bool movePointer(QPoint global);

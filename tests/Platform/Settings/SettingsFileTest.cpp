@@ -4,7 +4,6 @@
 #include "support/TempDir.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -214,11 +213,22 @@ TEST(SettingsFileTest, KilledWritersLeaveAValidFile) {
                 file.flush();
             }
         }
-        for (int wait = 0; wait < 2000 && !QFile::exists(path); ++wait) usleep(1000);
-        QElapsedTimer reading;
-        reading.start();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 60000));
+        // Read while the writer makes a number of writes that grows with the round, so the kill comes
+        // at a different moment of a write each time, whatever the machine's pace.
+        const qlonglong writes = 2 + round * 3;
         bool whole = true;
-        while (whole && reading.elapsed() < 20 + round * 3) whole = SettingsDocument::scan(readAll(path)).has_value();
+        for (qlonglong written = -1; whole && written < writes && waitpid(child, nullptr, WNOHANG) == 0;) {
+            const QByteArray text = readAll(path);
+            const std::optional<SettingsDocument::Layout> layout = SettingsDocument::scan(text);
+            whole = layout.has_value();
+            for (const SettingsDocument::Member& member : whole ? layout->members : QList<SettingsDocument::Member>{}) {
+                if (member.key == u"korvane.counter")
+                    written = SettingsDocument::decode(
+                                  QByteArrayView(text).sliced(member.valueStart, member.valueEnd - member.valueStart))
+                                  .toLongLong();
+            }
+        }
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         ASSERT_TRUE(whole) << "a reader saw a partial file in round " << round;

@@ -77,6 +77,7 @@ TEST(ScrollFrameStreamTest, AScreenThatCannotBeReadEndsTheStreamWithAnError) {
     stream.start([] {}, [&](const ScreenCaptureError& error) { failure = error; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return failure.has_value(); }, 5000));
     EXPECT_EQ(failure->kind, ScreenCaptureError::Kind::captureFailed);
-    QTest::qWait(20);
+    // The failure is sent on the thread's way out; a stream going on would have grabbed again (every
+    // millisecond) before the failure came through the event loop.
     EXPECT_EQ(script.grabs, 1);
 }

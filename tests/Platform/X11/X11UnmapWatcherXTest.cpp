@@ -64,7 +64,9 @@ TEST(X11UnmapWatcherXTest, TellsWhenTheWindowManagersFrameIsOffTheScreen) {
     EXPECT_FALSE(isMapped(*x, frame));
 
     X11UnmapWatcher unchanged({staying});
-    EXPECT_FALSE(unchanged.wait(std::chrono::milliseconds(50)));
+    // A round trip: the server has carried out every request before it and sent every notice they caused.
+    free(xcb_get_input_focus_reply(x->raw(), xcb_get_input_focus(x->raw()), nullptr));
+    EXPECT_FALSE(unchanged.wait(std::chrono::milliseconds(0)));
     // Nothing mapped to watch: gone at once.
     X11UnmapWatcher none({leaving});
     EXPECT_TRUE(none.poll());

@@ -193,7 +193,7 @@ TEST(CaptureCoordinatorTest, OneCaptureAtATimeButTheMainWindowAlwaysAnswers) {
     Rig rig;
     CaptureOverlayViewState& view = rig.openOverlay(CaptureActionKind::areaOrWindow);
     rig.coordinator().trigger(CaptureActionKind::fullscreen);
-    QTest::qWait(20);
+    QCoreApplication::processEvents();  // whatever that trigger queued
     EXPECT_EQ(rig.desktop.overlaysMade, 1);
     EXPECT_TRUE(rig.coordinator().isCapturing());
 

@@ -3,6 +3,7 @@
 #include "Engine/ImageExportEngine.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
+#include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
 
@@ -246,7 +247,7 @@ TEST_F(CombineViewModelTest, APreviewDrawnOnAWorkerNeverHidesANewerOne) {
     QObject::connect(&vm.imageLoader(), &ImageLoader::arrived, [&] { vm.rotateItem(vm.items()[0].id, 1); });
     vm.addImages({writeImage("a.png", 40, 20)});
     settle();
-    QTest::qWait(300);  // the worker's drawing has come back
+    ASSERT_TRUE(waitForBackgroundWork(vm));  // the worker's drawing has come back
     ASSERT_TRUE(vm.previewImage());
     EXPECT_EQ(vm.previewImage()->size(), QSize(20, 40));
 }
@@ -494,7 +495,7 @@ TEST_F(CombineViewModelTest, PicturesArriveInOrderAndCancelKeepsWhatArrived) {
     vm.addImages(urls);
     EXPECT_TRUE(vm.items().empty());  // nothing decoded inside the call
     settle();
-    QTest::qWait(200);
+    ASSERT_TRUE(waitForBackgroundWork(vm));  // what was read before the cancel has come back
     const std::size_t kept = vm.items().size();
     EXPECT_EQ(kept, 3u);
     for (std::size_t i = 0; i < kept; ++i) EXPECT_EQ(vm.items()[i].sourceURL, urls[qsizetype(i)]);

@@ -3,6 +3,7 @@
 #include "State/Editor/HoverReadoutState.h"
 #include "EditorTestSupport.h"
 #include "support/fakes/ManualTimerSource.h"
+#include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
 
@@ -223,7 +224,7 @@ TEST(EditorViewModelTest, TheNewestOpenWinsOverAFileStillReading) {
         ASSERT_TRUE(started.wait(20000));  // the large file is being read
         c.then(f);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting() && !f.editor.imageLoader().isLoading(); }));
-        QTest::qWait(300);  // what the cancelled read still finishes is dropped
+        ASSERT_TRUE(waitForBackgroundWork(f.editor));  // what the cancelled read still finishes is dropped
         ASSERT_TRUE(f.editor.document());
         EXPECT_EQ(f.editor.document()->currentImage.size(), QSize(30, 20));
         EXPECT_EQ(f.editor.toastMessage(), c.toast);

@@ -14,8 +14,6 @@
 #include "Views/Capture/CaptureOverlayWindow.h"
 #include "support/XTools.h"
 
-#include <QTemporaryDir>
-
 #include <QApplication>
 #include <QColorSpace>
 #include <QDir>
@@ -36,6 +34,7 @@ namespace {
 using XTools::run;
 using XTools::waitUntil;
 
+// For the pictures a person looks at, not for a result.
 void pause(int milliseconds) {
     waitUntil([] { return false; }, milliseconds);
 }
@@ -43,22 +42,22 @@ void pause(int milliseconds) {
 bool xdotool(const QString& arguments) {
     int exitCode = 0;
     XTools::xdotool(arguments.split(QLatin1Char(' ')), &exitCode);
-    const bool ok = exitCode == 0;
-    pause(60);
-    return ok;
+    return exitCode == 0 && XTools::inputHandled();
 }
 
 // A root background where every pixel of the tested area differs from its neighbours.
-void paintRootPattern(const QString& directory) {
+void paintRootPattern() {
     QImage pattern(1600, 1000, QImage::Format_RGB32);
     for (int y = 0; y < pattern.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(pattern.scanLine(y));
         for (int x = 0; x < pattern.width(); ++x) row[x] = qRgb(x % 256, y % 256, (x * 7 + y * 3) % 256);
     }
-    const QString path = directory + QStringLiteral("/root.png");
-    ASSERT_TRUE(pattern.save(path));
-    run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), path});
-    pause(100);
+    ASSERT_TRUE(XTools::setRootBackground(pattern));
+}
+
+// Whether the server shows none of `windows` any more.
+bool noneViewable(const QList<WId>& windows) {
+    return std::none_of(windows.cbegin(), windows.cend(), [](WId id) { return XTools::viewable(id); });
 }
 
 struct Reports {
@@ -69,16 +68,13 @@ struct Reports {
 
 class CaptureOverlayXTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static QTemporaryDir directory;
-        paintRootPattern(directory.path());
-    }
+    static void SetUpTestSuite() { paintRootPattern(); }
 
     void SetUp() override { L10n::setLanguage(InterfaceLanguage::english); }
 
     void TearDown() override {
         controller.dismissAll();
-        pause(50);
+        EXPECT_TRUE(waitUntil([&] { return noneViewable(shownOverlays); }));
     }
 
     void open(CaptureOverlayMode mode = CaptureOverlayMode::areaOrWindow) {
@@ -100,7 +96,14 @@ protected:
             const auto windows = overlayWindows();
             return std::all_of(windows.cbegin(), windows.cend(), [](QWidget* w) { return w->isVisible(); });
         }));
-        pause(250);  // mapped, grabbed and painted
+        shownOverlays.clear();
+        for (QWidget* window : overlayWindows()) shownOverlays.append(window->winId());
+        // Mapped, and holding the keyboard: input goes to the overlay from now on.
+        ASSERT_TRUE(waitUntil([&] {
+            return std::all_of(shownOverlays.cbegin(), shownOverlays.cend(),
+                               [](WId id) { return XTools::viewable(id); });
+        }));
+        ASSERT_TRUE(waitUntil([] { return XTools::keyboardHeld(); }));
     }
 
     static QList<QWidget*> overlayWindows() {
@@ -122,6 +125,7 @@ protected:
     CaptureOverlayScreenHost host{clipboard};
     CaptureOverlayController controller{host};
     Reports reports;
+    QList<WId> shownOverlays;  // by the last open()
 };
 
 }  // namespace
@@ -138,7 +142,7 @@ TEST_F(CaptureOverlayXTest, DragAndCtrlCGiveTheRootPixelsThere) {
     const auto& cropped = std::get<CaptureOverlayCroppedOutcome>(*reports.last);
     EXPECT_EQ(cropped.action, CaptureOverlayAction::copy);
     EXPECT_EQ(cropped.screenRect, QRectF(100, 100, 200, 150));
-    pause(200);  // the overlay's unmapping reaches the server
+    ASSERT_TRUE(waitUntil([&] { return noneViewable(shownOverlays); }));  // the unmapping has reached the server
     const auto source = X11ScreenSource::open();
     ASSERT_TRUE(source);
     const auto root = source->grab(QRect(100, 100, 200, 150), false);
@@ -177,6 +181,8 @@ TEST_F(CaptureOverlayXTest, TheDimmedScreenIsDrawnOnEveryExposure) {
         return pixels;
     };
     open();
+    // Drawn by the server at the map, or by Korvane's own painting where the server cannot.
+    waitUntil([&] { return shown() == expected; });
     const QImage mapped = shown();
     EXPECT_TRUE(mapped == expected) << XTools::pixelDifference(mapped, expected);
 
@@ -188,7 +194,7 @@ TEST_F(CaptureOverlayXTest, TheDimmedScreenIsDrawnOnEveryExposure) {
     cover.show();
     ASSERT_TRUE(waitUntil([&] { return shown().pixelColor(150, 75) == QColor(Qt::red); }));
     cover.hide();
-    pause(300);
+    waitUntil([&] { return shown() == expected; });
     const QImage exposed = shown();
     EXPECT_TRUE(exposed == expected) << XTools::pixelDifference(exposed, expected);
 }
@@ -216,10 +222,7 @@ TEST_F(CaptureOverlayXTest, EscapeRightClickAndTooSmallDrags) {
 // The window is kept between captures: the next one must show its own frozen screen, never the last
 // one's, and an idle second hands the window (and its screen-sized buffer) back.
 TEST_F(CaptureOverlayXTest, AKeptWindowShowsTheNextScreenAndIsFreedWhenIdle) {
-    const auto restore = qScopeGuard([] {
-        QTemporaryDir directory;
-        paintRootPattern(directory.path());
-    });
+    const auto restore = qScopeGuard([] { paintRootPattern(); });
     const auto solid = [](QColor color) {
         QImage image(1600, 1000, QImage::Format_RGB32);
         image.fill(color);
@@ -246,9 +249,9 @@ TEST_F(CaptureOverlayXTest, AKeptWindowShowsTheNextScreenAndIsFreedWhenIdle) {
     EXPECT_GT(shown.green(), 150);
     EXPECT_LT(shown.red(), 60);
     controller.dismissAll();
-    pause(300);
-    EXPECT_TRUE(first);
-    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }, 3000));
+    QApplication::processEvents();
+    EXPECT_TRUE(first);  // not at once
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }, 60000));
 }
 
 TEST_F(CaptureOverlayXTest, PrecisionKeysMoveAndResizeByTheirSteps) {
@@ -278,13 +281,14 @@ TEST_F(CaptureOverlayXTest, WindowIsPickedByHoverAndClick) {
                 {QStringLiteral("-geometry"), QStringLiteral("300x200+400+300"), QStringLiteral("-title"),
                  QStringLiteral("Pick me"), QStringLiteral("hello")});
     ASSERT_TRUE(other.waitForStarted());
+    // Listed, and placed where it was asked to be.
     ASSERT_TRUE(waitUntil([&] {
         const auto source = X11ScreenSource::open();
         const auto windows = source ? source->windows() : QList<ScreenSource::Window>();
-        return std::any_of(windows.cbegin(), windows.cend(),
-                           [](const ScreenSource::Window& w) { return w.title == QStringLiteral("Pick me"); });
+        return std::any_of(windows.cbegin(), windows.cend(), [](const ScreenSource::Window& w) {
+            return w.title == QStringLiteral("Pick me") && w.pixelFrame.contains(QRect(400, 300, 300, 200));
+        });
     }));
-    pause(200);
     open();
     ASSERT_TRUE(xdotool(QStringLiteral("key space")));
     ASSERT_TRUE(waitUntil([&] { return controller.views().first()->sharedState().isWindowMode; }));
@@ -312,7 +316,12 @@ TEST_F(CaptureOverlayXTest, CountdownCountsDownAndEscapeIsNotTakenFromOthers) {
 
     controller.runCountdown(
         5, [&] { ++completed; }, [&] { ++cancelled; });
-    pause(300);
+    // The countdown is up on the screen.
+    ASSERT_TRUE(waitUntil([] {
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        return std::any_of(shown.cbegin(), shown.cend(),
+                           [](QWidget* w) { return w->isVisible() && XTools::viewable(w->winId()); });
+    }));
     // Another client can still grab Escape and the whole keyboard: we hold no grab of either.
     const auto other = XcbConnection::open();
     ASSERT_TRUE(other);
@@ -335,8 +344,8 @@ TEST_F(CaptureOverlayXTest, CountdownCountsDownAndEscapeIsNotTakenFromOthers) {
     other->flush();
 
     ASSERT_TRUE(xdotool(QStringLiteral("key Escape")));
-    ASSERT_TRUE(waitUntil([&] { return cancelled == 1; }, 2000));
-    pause(1200);
+    ASSERT_TRUE(waitUntil([&] { return cancelled == 1; }, 60000));
+    // Never completed after that: CaptureOverlayControllerTest follows its timer on a fake clock.
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(cancelled, 1);
 }

@@ -1,5 +1,5 @@
 // Twenty 12-megapixel photos opened into the combine mode, with the window on an X server: the
-// interface thread keeps answering while they load (an event-loop probe), the busy capsule shows
+// interface thread keeps answering while they load (no event's handling stalls it), the busy capsule shows
 // the count, its Cancel button stops the load, and memory holds working copies, not the photos.
 #include "State/Combine/CombineViewModel.h"
 #include "State/KorvaneAppState.h"
@@ -8,8 +8,9 @@
 #include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/MainWindow.h"
 #include "Views/MainWindowView.h"
+#include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
-#include "support/LatencyProbe.h"
+#include "support/InterfaceStallWatch.h"
 #include "support/PeakMemory.h"
 #include "support/XTools.h"
 
@@ -81,22 +82,18 @@ protected:
 
 TEST_F(CombineLoadingXTest, TheWindowAnswersWhileTwentyPhotosLoad) {
     CombineViewModel& vm = state.combineVM();
-    qint64 worst = 0;
+    InterfaceStallWatch watch;
     const std::optional<qint64> growth = peakMemoryGrowth([&] {
-        LatencyProbe probe;
         // As files opened from outside arrive: several make the combine mode.
         state.handleIncomingURLs(urls);
         ASSERT_TRUE(waitForImages(vm.imageLoader(), 300000));
-        worst = probe.worstMilliseconds();
     });
     ASSERT_EQ(vm.items().size(), std::size_t(photoCount));
     EXPECT_EQ(vm.layoutResult().canvasWidth, 4000);
     EXPECT_EQ(vm.layoutResult().canvasHeight, photoCount * 3000 + (photoCount - 1) * 12);
-    // Decoding on the interface thread froze it for minutes; a busy machine adds stalls of its own
-    // (1084 ms on two cores with a CPU hog on each), so this only has to catch work on the wrong
-    // thread. The figure itself is printed.
-    std::printf("longest event-loop wait while loading: %lld ms\n", static_cast<long long>(worst));
-    EXPECT_LT(worst, 2000);
+    // Decoding on the interface thread froze it for minutes.
+    std::printf("while loading: %s\n", watch.summary().c_str());
+    EXPECT_FALSE(watch.stalled()) << watch.summary();
     if (growth) {
         std::printf("memory growth while loading: %lld MiB\n", static_cast<long long>(*growth >> 20));
         EXPECT_LT(*growth, qint64(600) << 20);
@@ -125,7 +122,7 @@ TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     const std::size_t kept = vm.items().size();
     EXPECT_GT(kept, 0u);
     EXPECT_LT(kept, std::size_t(many.size()));
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForBackgroundWork(vm));  // the decodes under way have come back
     EXPECT_EQ(vm.items().size(), kept);
     EXPECT_FALSE(indicator()->isVisible());
     // The list and its layout hold what arrived before the Cancel, nothing half added.

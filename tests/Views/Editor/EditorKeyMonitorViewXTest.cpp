@@ -59,7 +59,7 @@ TEST_F(EditorKeyMonitorViewXTest, ToolKeysAndZoomActOnceAndNeverFireTheKeyEquiva
     const double once = editor().zoomScale();
     key("ctrl+KP_Subtract");
     EXPECT_TRUE(waitUntil([&] { return editor().zoomScale() < once; }));
-    QTest::qWait(100);
+    // Both presses have been handled: a key equivalent would have fired before the zoom changed.
     EXPECT_EQ(equivalentFired, 0);
     // A key it passes reaches the key equivalent.
     zoomEquivalent->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));

@@ -1,12 +1,13 @@
 // A large picture opened in the editor with the window on an X server: it is read off the interface
-// thread, so the window keeps answering (an event-loop probe), the busy capsule shows while it loads,
+// thread, so the window keeps answering (no event's handling stalls it), the busy capsule shows while it loads,
 // and its Cancel button stops the load and leaves the editor as it was.
 #include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/Common/ImageLoadingIndicator.h"
 #include "Views/MainWindow.h"
+#include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
-#include "support/LatencyProbe.h"
+#include "support/InterfaceStallWatch.h"
 #include "support/XTools.h"
 
 #include <QAbstractButton>
@@ -69,25 +70,35 @@ protected:
     MainWindow window{state};
 };
 
+// Counts the window's repaints through the event loop.
+struct RepaintCount : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::UpdateRequest;
+        return false;
+    }
+    int count = 0;
+};
+
 }  // namespace
 
 TEST_F(EditorLoadingXTest, TheWindowAnswersWhileALargePictureOpens) {
-    LatencyProbe probe;
+    InterfaceStallWatch watch;
     state.openFilesForCurrentMode();  // File ▸ Open
     ASSERT_TRUE(waitUntil([&] { return indicator() && indicator()->isVisible(); }, 20000));
     ASSERT_TRUE(waitForImages(editor().imageLoader(), 120000));
     ASSERT_TRUE(editor().document());
-    const qint64 whileReading = probe.worstMilliseconds();
     EXPECT_EQ(editor().document()->currentImage.size(), large);
     EXPECT_FALSE(indicator()->isVisible());
-    // Reading the file was the interface thread's work before: seconds without an answer. An idle
-    // machine answers within 100 ms; a busy shared one adds stalls of its own, so the bound is loose
-    // enough for those and the figure is printed.
-    std::printf("longest event-loop wait while the picture was read: %lld ms\n", static_cast<long long>(whileReading));
-    EXPECT_LT(whileReading, 500);
-    // Then the picture is shown: the opening resets and the first paints of 108 megapixels.
-    QTest::qWait(2000);
-    std::printf("longest wait until it was shown: %lld ms\n", static_cast<long long>(probe.worstMilliseconds()));
+    // Reading the file was the interface thread's work before: seconds in one event.
+    std::printf("while the picture was read: %s\n", watch.summary().c_str());
+    EXPECT_FALSE(watch.stalled()) << watch.summary();
+    // Then the picture is shown: the opening resets and a paint of the window with 108 megapixels.
+    RepaintCount repaints;
+    window.installEventFilter(&repaints);
+    window.update();
+    ASSERT_TRUE(waitUntil([&] { return repaints.count > 0; }, 120000));
+    std::printf("until it was shown: %s\n", watch.summary().c_str());
+    EXPECT_FALSE(watch.stalled()) << watch.summary();
 }
 
 TEST_F(EditorLoadingXTest, CancelStopsTheOpenAndLeavesTheEditorAsItWas) {
@@ -106,7 +117,7 @@ TEST_F(EditorLoadingXTest, CancelStopsTheOpenAndLeavesTheEditorAsItWas) {
     ASSERT_TRUE(waitUntil([&] { return !editor().imageLoader().isLoading(); }, 20000));
     EXPECT_FALSE(indicator()->isVisible());
     // What the cancelled read still finishes is dropped.
-    QTest::qWait(3000);
+    ASSERT_TRUE(waitForBackgroundWork(editor(), 120000));
     ASSERT_TRUE(editor().document());
     EXPECT_EQ(editor().document()->currentImage.size(), QSize(40, 30));
 }

@@ -82,7 +82,7 @@ TEST_F(HoverLoupeTest, AMoveRepaintsWhereTheLoupeWasAndWhereItGoes) {
     hover.setHoveredLoupePatch(patch());
     hover.setHoveredViewPoint(QPointF(10, 10));
     const QRect before = overlay.loupePatchRect().toAlignedRect();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.region.contains(before); }));  // the first place painted
     spy.region = {};
     hover.setHoveredViewPoint(QPointF(200, 10));
     const QRect after = overlay.loupePatchRect().toAlignedRect();
