@@ -8,6 +8,7 @@
 #include "Platform/Settings/TypedSettings.h"
 #include "State/Browse/BrowseViewModel.h"
 #include "State/Editor/EditorViewModel.h"
+#include "State/ImageLoader.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/KeyWindowKind.h"
 
@@ -41,6 +42,13 @@ KorvaneAppState::KorvaneAppState(bool persistSettings, std::unique_ptr<Clipboard
         return double(clock.msecsSinceReference()) / 1000.0;
     };
     keyWindowKind = [] { return KeyWindowKind::none; };
+    for (const AppMode mode : allCases<AppMode>()) {
+        ImageLoader* loader = modeState(mode).pictureLoader();
+        if (!loader) continue;
+        connect(loader, &ImageLoader::started, this, &KorvaneAppState::pictureLoadingChanged);
+        connect(loader, &ImageLoader::finished, this,
+                [this, mode](int, bool cancelled) { loadingEnded(mode, cancelled); });
+    }
 }
 
 KorvaneAppState::~KorvaneAppState() = default;
@@ -55,6 +63,7 @@ void KorvaneAppState::setMode(AppMode mode) {
     // An in-place text edit left open would keep sending every other mode's keys to the text.
     if (mode_ == AppMode::editor) editorVM_->commitTextEditingIfNeeded();
     mode_ = mode;
+    saveWhenLoaded_.reset();
     emit modeChanged(mode);
 }
 

@@ -117,7 +117,11 @@ public:
     bool pinCurrentImage(bool bypassDebounce);
     void presentStandardExport();
     void presentCustomExport(CustomExportPayload payload);
+    // Saves over the opened file, else opens the export sheet. Asked while the picture is still being
+    // read (Ctrl+S right after a drop), it acts once the picture has come.
     void saveOverwriteOrExport();
+    // The save command can act now or once the current mode's picture has been read.
+    bool canSaveCurrentMode() const;
     std::optional<QImage> renderOutputForClose();
     void openFilesForCurrentMode();
     // The combined picture as a new editor document.
@@ -141,9 +145,15 @@ public:
 signals:
     void modeChanged(AppMode mode);
     void exportSheetChanged();
+    // A mode began or ended reading files.
+    void pictureLoadingChanged();
 
 private:
+    void loadingEnded(AppMode mode, bool cancelled);
+
     AppMode mode_ = AppMode::browse;
+    // A save asked for while that mode was still reading its picture.
+    std::optional<AppMode> saveWhenLoaded_;
     bool isShowingExportSheet_ = false;
     std::optional<CustomExportPayload> customExportPayload_;
     std::unique_ptr<CaptureCoordinator> captureCoordinator_;

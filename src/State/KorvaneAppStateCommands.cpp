@@ -9,6 +9,7 @@
 #include "State/Collage/CollageViewModel.h"
 #include "State/Combine/CombineViewModel.h"
 #include "State/Editor/EditorViewModel.h"
+#include "State/ImageLoader.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/ActiveEditorTool.h"
 
@@ -105,8 +106,29 @@ void KorvaneAppState::presentCustomExport(CustomExportPayload payload) {
 }
 
 void KorvaneAppState::saveOverwriteOrExport() {
+    saveWhenLoaded_.reset();
+    if (!canExportCurrentMode() && canSaveCurrentMode()) {
+        saveWhenLoaded_ = mode_;
+        return;
+    }
     if (currentMode().saveOverwriteOriginal()) return;
     if (canExportCurrentMode()) presentStandardExport();
+}
+
+bool KorvaneAppState::canSaveCurrentMode() const {
+    if (canExportCurrentMode()) return true;
+    const ImageLoader* loader = currentMode().pictureLoader();
+    return loader && loader->isLoading();
+}
+
+void KorvaneAppState::loadingEnded(AppMode mode, bool cancelled) {
+    emit pictureLoadingChanged();
+    if (saveWhenLoaded_ != mode) return;
+    // A save waits for the picture it was asked for, not for one dropped later.
+    if (cancelled) saveWhenLoaded_.reset();
+    // A failed read says so itself; the save then does nothing.
+    if (!saveWhenLoaded_ || mode_ != mode || modeState(mode).pictureLoader()->isLoading()) return;
+    saveOverwriteOrExport();
 }
 
 std::optional<QImage> KorvaneAppState::renderOutputForClose() {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <utility>
 
+class ImageLoader;
+
 // The picture a mode puts out for a pin or a drag, with the name it goes by.
 struct ModeOutput {
     QImage image;
@@ -71,6 +73,8 @@ public:
     // Pictures in: the mode's open panel, and files handed to it (dropped, opened from outside).
     virtual void openFiles() = 0;
     virtual void addImages(const QList<QUrl>& urls) = 0;
+    // The loader that reads the files handed to the mode, where it reads any.
+    virtual ImageLoader* pictureLoader() { return nullptr; }
 
 protected:
     virtual void setZoomState(const ZoomState& zoom) = 0;

@@ -39,6 +39,8 @@ MainMenuBar::MainMenuBar(KorvaneAppState& state, QWidget* parent)
     // Disabled items keep their keys from firing, so enabling follows every change, not only the
     // opening of a menu; what cannot be observed (the pin count) is read when a menu opens.
     connect(&state_, &KorvaneAppState::modeChanged, this, &MainMenuBar::refresh);
+    // Ctrl+S works while a dropped picture is being read, and waits for it.
+    connect(&state_, &KorvaneAppState::pictureLoadingChanged, this, &MainMenuBar::refresh);
     connect(&state_.editorVM(), &EditorViewModel::changed, this, &MainMenuBar::refresh);
     // Export, copy and pin follow the collage's and the combined image's contents too.
     connect(&state_.collageVM(), &CollageViewModel::changed, this, [this](CollageViewModel::Field field) {
@@ -136,7 +138,9 @@ void MainMenuBar::buildFileMenu() {
     KorvaneAppState& state = state_;
     const auto canExport = [&state] { return state.canExportCurrentMode(); };
     addItem(menu, "打开图片…", QStringLiteral("⌘O"), {}, [&state] { state.openFilesForCurrentMode(); });
-    addItem(menu, "原图保存", QStringLiteral("⌘S"), canExport, [&state] { state.saveOverwriteOrExport(); });
+    addItem(
+        menu, "原图保存", QStringLiteral("⌘S"), [&state] { return state.canSaveCurrentMode(); },
+        [&state] { state.saveOverwriteOrExport(); });
     addItem(menu, "导出…", QStringLiteral("⌘E"), canExport, [&state] {
         if (state.canExportCurrentMode()) state.presentStandardExport();
     });

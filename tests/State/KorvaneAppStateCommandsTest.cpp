@@ -6,7 +6,9 @@
 #include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "support/ImageLoads.h"
 #include "support/fakes/FakeCaptureDesktop.h"
@@ -222,6 +224,55 @@ TEST(KorvaneAppStateCommandsTest, SaveOfAPastedImageOpensTheExportSheet) {
     rig.openDocument();
     rig.state->saveOverwriteOrExport();
     EXPECT_TRUE(rig.state->isShowingExportSheet());
+}
+
+// Ctrl+S right after a drop, while the picture is still being read, saves once it has come; a read
+// that fails or a mode left meanwhile saves nothing.
+TEST(KorvaneAppStateCommandsTest, SaveAskedWhileThePictureIsReadActsOnceItHasCome) {
+    enum class Meanwhile { nothing, leaveTheEditor };
+    struct Case {
+        const char* name;
+        bool readable;
+        Meanwhile meanwhile;
+        bool saved;
+    };
+    for (const Case& c :
+         {Case{"read", true, Meanwhile::nothing, true}, Case{"unreadable", false, Meanwhile::nothing, false},
+          Case{"mode left", true, Meanwhile::leaveTheEditor, false}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir temp;
+        const QString file = temp.path() + QStringLiteral("/dropped.png");
+        if (c.readable) {
+            ASSERT_TRUE(solidImage(64, 48).save(file));
+        } else {
+            QFile broken(file);
+            ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+            broken.write("not a picture");
+        }
+        const QDateTime written = QFileInfo(file).lastModified();
+        Rig rig;
+        rig.state->setMode(AppMode::editor);
+        rig.editor().addImages({QUrl::fromLocalFile(file)});
+        ASSERT_TRUE(rig.editor().imageLoader().isLoading());
+        EXPECT_TRUE(rig.state->canSaveCurrentMode());
+        rig.state->saveOverwriteOrExport();
+        if (c.meanwhile == Meanwhile::leaveTheEditor) rig.state->setMode(AppMode::combine);
+        ASSERT_TRUE(waitForImages(rig.editor().imageLoader()));
+        const QString savedText =
+            L10n::text(QStringLiteral("已覆盖保存 %1$@ (%2$@)"), QStringLiteral("dropped.png"), QString());
+        const auto saved = [&] {
+            return rig.editor().toastMessage().value_or(QString()).startsWith(savedText.left(savedText.indexOf(u'(')));
+        };
+        if (c.saved) {
+            EXPECT_TRUE(QTest::qWaitFor(saved, 30000)) << rig.editor().toastMessage().value_or(QString()).toStdString();
+        } else {
+            // No save was started behind the read's own message.
+            EXPECT_FALSE(rig.editor().isSavingOverwrite());
+            EXPECT_FALSE(saved());
+            EXPECT_EQ(QFileInfo(file).lastModified(), written);
+        }
+        EXPECT_FALSE(rig.state->isShowingExportSheet());
+    }
 }
 
 TEST(KorvaneAppStateCommandsTest, ExportStartFolderInTheEditor) {

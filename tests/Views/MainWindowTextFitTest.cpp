@@ -1,4 +1,5 @@
 #include "Models/L10n.h"
+#include "Platform/Hotkeys/KeyCodeTable.h"
 #include "State/Collage/CollageViewModel.h"
 #include "State/Combine/CombineViewModel.h"
 #include "State/Editor/EditorViewModel.h"
@@ -95,11 +96,58 @@ QString pastItsPane(const QWidget& widget) {
     return {};
 }
 
+// Whether a label or button is cut at the top or bottom by a box it lies in (a row squeezed below its
+// text's height), outside panes that scroll.
+QString clippedByItsBox(const QWidget& widget) {
+    if (!qobject_cast<const QLabel*>(&widget) && !qobject_cast<const QAbstractButton*>(&widget)) return {};
+    const QRect own(QPoint(), widget.size());
+    for (const QWidget* up = widget.parentWidget(); up && !up->isWindow(); up = up->parentWidget()) {
+        if (qobject_cast<const QScrollArea*>(up->parentWidget())) return {};  // the viewport: partlyHidden's
+        const QRect inside(widget.mapTo(up, QPoint()), own.size());
+        const QRect shown = QRect(QPoint(), up->size()).intersected(inside);
+        if (shown.height() + 1 < inside.height()) return QStringLiteral("cut at the top or bottom by its box");
+    }
+    return {};
+}
+
+// The text a label or button shows, for the report.
+QString shownText(const QWidget& widget);
+
 struct Cut {
     QString where;
     QString text;
     QString why;
 };
+
+// Labels and buttons of `root` drawn over one another (rows squeezed together), each pair once.
+QList<Cut> overlappingTexts(const QWidget& root, const QString& where) {
+    QList<const QWidget*> texts;
+    for (const QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->width() <= 0 || widget->height() <= 0) continue;
+        if (qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget)) texts.append(widget);
+    }
+    // What shows of a widget: its box clipped by every box it lies in (a pane scrolled past it).
+    const auto box = [&root](const QWidget* w) {
+        QRect shown(w->mapTo(&root, QPoint()), w->size());
+        for (const QWidget* up = w->parentWidget(); up && up != &root; up = up->parentWidget())
+            shown &= QRect(up->mapTo(&root, QPoint()), up->size());
+        return shown;
+    };
+    QList<Cut> cuts;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const QWidget* a = texts[i];
+            const QWidget* b = texts[j];
+            if (a->isAncestorOf(b) || b->isAncestorOf(a) || a->window() != b->window()) continue;
+            const QRect common = box(a).intersected(box(b));
+            if (common.width() > 1 && common.height() > 1) {
+                cuts.append({where, shownText(*a) + QStringLiteral("\" and \"") + shownText(*b),
+                             QStringLiteral("drawn over each other")});
+            }
+        }
+    }
+    return cuts;
+}
 
 // Every shown text of `root` that is elided or clipped.
 QList<Cut> cutTexts(const QWidget& root, const QString& where) {
@@ -109,18 +157,18 @@ QList<Cut> cutTexts(const QWidget& root, const QString& where) {
         QString why = cutText(*widget);
         if (why.isEmpty()) why = pastItsPane(*widget);
         if (why.isEmpty()) why = partlyHidden(*widget);
+        if (why.isEmpty()) why = clippedByItsBox(*widget);
         if (why.isEmpty()) continue;
-        const auto* label = qobject_cast<const QLabel*>(widget);
-        const auto* button = qobject_cast<const QAbstractButton*>(widget);
-        const auto* bordered = qobject_cast<const StudioBorderedButton*>(widget);
-        cuts.append({where,
-                     label      ? label->text()
-                     : bordered ? bordered->label()
-                     : button   ? button->text()
-                                : widget->accessibleName(),
-                     why});
+        cuts.append({where, shownText(*widget), why});
     }
-    return cuts;
+    return cuts + overlappingTexts(root, where);
+}
+
+QString shownText(const QWidget& widget) {
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    const auto* bordered = qobject_cast<const StudioBorderedButton*>(&widget);
+    return label ? label->text() : bordered ? bordered->label() : button ? button->text() : widget.accessibleName();
 }
 
 }  // namespace
@@ -175,6 +223,25 @@ TEST(MainWindowTextFitTest, EveryPageShowsItsTextsWholeOnASmallScreen) {
     }
 }
 
+// Every tab of a shown settings window, in the language it was made in.
+static QList<Cut> cutTextsOfEveryTab(SettingsWindowFixture& twin, InterfaceLanguage language) {
+    QList<Cut> cuts;
+    for (const SettingsTab tab : allCases<SettingsTab>()) {
+        twin.select(tab);
+        QApplication::processEvents();
+        cuts += cutTexts(*twin.window, (language == InterfaceLanguage::english ? QStringLiteral("en settings ")
+                                                                               : QStringLiteral("zh settings ")) +
+                                           rawValue(tab));
+    }
+    return cuts;
+}
+
+static void report(const QList<Cut>& cuts) {
+    for (const Cut& cut : cuts) {
+        ADD_FAILURE() << cut.where.toStdString() << ": \"" << cut.text.toStdString() << "\" " << cut.why.toStdString();
+    }
+}
+
 // Every tab of the settings window, in both languages.
 TEST(MainWindowTextFitTest, EverySettingsTabShowsItsTextsWhole) {
     const InterfaceLanguage before = L10n::language();
@@ -184,16 +251,36 @@ TEST(MainWindowTextFitTest, EverySettingsTabShowsItsTextsWhole) {
         SettingsWindowFixture twin;
         twin.window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(twin.window.get()));
-        for (const SettingsTab tab : allCases<SettingsTab>()) {
-            twin.select(tab);
-            QApplication::processEvents();
-            cuts += cutTexts(*twin.window, (language == InterfaceLanguage::english ? QStringLiteral("en settings ")
-                                                                                   : QStringLiteral("zh settings ")) +
-                                               rawValue(tab));
-        }
+        cuts += cutTextsOfEveryTab(twin, language);
     }
     L10n::setLanguage(before);
-    for (const Cut& cut : cuts) {
-        ADD_FAILURE() << cut.where.toStdString() << ": \"" << cut.text.toStdString() << "\" " << cut.why.toStdString();
+    report(cuts);
+}
+
+// The settings window with everything it may add to a page: every bound combination held by another
+// program (a note under each of those rows) and a settings file that cannot be written (the line that
+// says so). Nothing is squeezed, cut or drawn over another text, in either language.
+TEST(MainWindowTextFitTest, SettingsTabsShowTheirTextsWholeWithEveryNoteShown) {
+    const InterfaceLanguage before = L10n::language();
+    QList<Cut> cuts;
+    for (const InterfaceLanguage language : {InterfaceLanguage::simplifiedChinese, InterfaceLanguage::english}) {
+        L10n::setLanguage(language);
+        SettingsWindowFixture twin;
+        for (const auto& [action, combo] : twin.settings->hotkeys().asKeyValueRange()) {
+            twin.backend->held.insert({KeyCodeTable::xKeycode(combo.keyCode).value_or(0),
+                                       KeyCodeTable::xModifierMask(combo.carbonModifiers)});
+        }
+        // Registered again: now each combination is refused.
+        twin.hotkeys.setSuspended(true);
+        twin.hotkeys.setSuspended(false);
+        ASSERT_EQ(twin.hotkeys.unavailableActions().size(), std::size_t(twin.settings->hotkeys().size()));
+        twin.file->onWriteProblemChanged(
+            L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"), twin.path(),
+                       L10n::text(QStringLiteral("没有写入权限"))));
+        twin.window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(twin.window.get()));
+        cuts += cutTextsOfEveryTab(twin, language);
     }
+    L10n::setLanguage(before);
+    report(cuts);
 }

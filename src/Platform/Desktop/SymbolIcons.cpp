@@ -99,7 +99,8 @@ const QHash<QString, QString>& table() {
         {QStringLiteral("arrow.uturn.forward"), QStringLiteral("edit-redo")},
         {QStringLiteral("eye"), QStringLiteral("view-visible")},
         {QStringLiteral("square.and.arrow.up"), QStringLiteral("document-export")},
-        {QStringLiteral("checkmark"), QStringLiteral("checkmark")},
+        // Not "checkmark": at small sizes the theme gives that name's emblem (a tick on a filled badge).
+        {QStringLiteral("checkmark"), QStringLiteral("gtk-apply")},
         // The annotation inspector's buttons.
         {QStringLiteral("arrow.up.to.line"), QStringLiteral("go-top")},
         {QStringLiteral("arrow.up"), QStringLiteral("go-up")},

@@ -7,14 +7,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
 namespace {
+
+// The causes of failed writes already logged, by file path (main thread).
+QHash<QString, QSet<QString>>& loggedWriteFailures() {
+    static QHash<QString, QSet<QString>> logged;
+    return logged;
+}
 
 void keepDamaged(const QString& path, const QString& why) {
     // rename() replaces an older copy, so only the newest damaged file is kept.
@@ -187,11 +195,17 @@ void SettingsFile::settle(const WriteResult& result) {
     writing_ = false;
     if (result.written) {
         if (std::exchange(failing_, false) && onWriteProblemChanged) onWriteProblemChanged({});
+        loggedWriteFailures().remove(path_);
         adopt(result);
         return;
     }
-    qWarning("Settings file %s could not be written (%s); the change is kept and tried again", qUtf8Printable(path_),
-             qUtf8Printable(result.why));
+    // Every store of the process keeps a file of its own on the same path and each retries every
+    // second: the log hears a cause once until a write works again.
+    if (QSet<QString>& logged = loggedWriteFailures()[path_]; !logged.contains(result.why)) {
+        logged.insert(result.why);
+        qWarning("Settings file %s could not be written (%s); the change is kept and tried again",
+                 qUtf8Printable(path_), qUtf8Printable(result.why));
+    }
     if (!std::exchange(failing_, true) && onWriteProblemChanged) {
         onWriteProblemChanged(L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"),
                                          QDir::toNativeSeparators(path_),

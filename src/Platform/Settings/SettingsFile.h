@@ -41,8 +41,8 @@ public:
     // Starts writing the pending changes in the background and returns at once.
     void sync();
     // Writes the pending changes now, after any background write, and waits for the lock as long as
-    // lockWaitMs. False, with a warning in the log saying why, when the file could not be written;
-    // the changes stay pending.
+    // lockWaitMs. False when the file could not be written; the changes stay pending. The log says why
+    // once per cause until a write of the file works again.
     bool flush();
     // True while changes wait to be written or are being written.
     bool hasPendingChanges() const { return !pending_.isEmpty() || writing_; }

@@ -100,6 +100,7 @@ public:
     void pickImage(int cellIndex);
     void setImage(const QUrl& url, int cellIndex);
     ImageLoader& imageLoader() { return *loader_; }
+    ImageLoader* pictureLoader() override { return loader_; }
     // Reads the clipboard off the interface thread; the image lands when it has arrived.
     void pasteIntoSelectedCell();
     // True while a paste waits for the clipboard or decodes what it brought.

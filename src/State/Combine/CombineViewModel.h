@@ -76,6 +76,7 @@ public:
     void addImages(const QList<QUrl>& urls) override;
     void replaceImages(const QList<QUrl>& urls);
     ImageLoader& imageLoader() { return *loader_; }
+    ImageLoader* pictureLoader() override { return loader_; }
     void pasteFromClipboard();
     // True while a paste waits for the clipboard or decodes what it brought.
     bool isPasting() const { return pastes_ > 0; }

@@ -180,6 +180,7 @@ public:
     // True while a paste waits for the clipboard or decodes what it brought.
     bool isPasting() const { return pastes_ > 0; }
     ImageLoader& imageLoader() { return *loader_; }
+    ImageLoader* pictureLoader() override { return loader_; }
     // The open panel's answer, or none when it was cancelled.
     void openImage(const std::optional<QUrl>& chosen);
     // Runs a modal open panel; the chosen files, none when cancelled.

@@ -284,6 +284,9 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
                                 int(std::ceil(card.height() + rest.y())) + 2 * tilePadding);
             auto drawn = std::make_unique<QPixmap>(logical * scale);
             drawn->setDevicePixelRatio(scale);
+            // A pixmap starts without an alpha channel: the card's see-through fill and its rounded
+            // corners would land as opaque colour (black where nothing is drawn).
+            drawn->fill(Qt::transparent);
             const QRectF inTile(rest + QPointF(tilePadding, tilePadding), card.size());
             const QPixmap& frame = framePixmap(logical, rest, inTile, tile);
             QPainter tilePainter(drawn.get());

@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -74,19 +76,15 @@ CaptureSettingsView::CaptureSettingsView(Services services, QWidget* parent)
     tabBand->setLayout(tabRow);
     column->addWidget(tabBand);
     column->addWidget(new StudioDivider(this));
-    tabArea_ = new QWidget(this);
-    auto* area = new QVBoxLayout(tabArea_);
-    area->setContentsMargins(16, 8, 16, 8);
-    area->setSpacing(10);
-    column->addWidget(tabArea_, 1);
 
     CaptureSettingsStore& settings = state_->settings();
-    // While the settings file cannot be written, the window says why and where, under every tab.
+    // While the settings file cannot be written, the window says why and where, above every tab: at
+    // the top, where the toast that says it too (near the bottom of the screen) never covers it.
     writeProblem_ = new QLabel(settings.writeProblem(), this);
     writeProblem_->setFont(StudioFonts::system(10.5, QFont::Medium));
     writeProblem_->setObjectName(QStringLiteral("writeProblem"));
     writeProblem_->setWordWrap(true);
-    writeProblem_->setContentsMargins(16, 6, 16, 8);
+    writeProblem_->setContentsMargins(16, 8, 16, 0);
     QPalette warning = writeProblem_->palette();
     warning.setColor(QPalette::WindowText, SettingsControls::systemOrange());
     writeProblem_->setPalette(warning);
@@ -95,7 +93,23 @@ CaptureSettingsView::CaptureSettingsView(Services services, QWidget* parent)
     connect(&settings, &CaptureSettingsStore::writeProblemChanged, this, [this](const QString& problem) {
         writeProblem_->setText(problem);
         writeProblem_->setVisible(!problem.isEmpty());
+        fitHeight();
     });
+
+    // A tab that does not fit (a note under a row, longer texts) scrolls only where the screen is too
+    // short for the window to grow.
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->viewport()->setAutoFillBackground(false);
+    tabArea_ = new QWidget;
+    auto* area = new QVBoxLayout(tabArea_);
+    area->setContentsMargins(16, 8, 16, 8);
+    area->setSpacing(10);
+    scroller->setWidget(tabArea_);
+    tabArea_->setAutoFillBackground(false);
+    column->addWidget(scroller, 1);
     connect(&settings, &CaptureSettingsStore::selectedSettingsTabChanged, this, &CaptureSettingsView::showSelectedTab);
     recorder_->onCaptured = [this](const GlobalHotkeyCombo& combo) { state_->captured(combo); };
     recorder_->onCancel = [this] { state_->endHotkeyRecording(); };
@@ -135,6 +149,21 @@ void CaptureSettingsView::showSelectedTab() {
     area->addWidget(currentTab_, tab == SettingsTab::about ? 1 : 0);
     if (tab != SettingsTab::about) area->addStretch(1);
     currentTab_->show();
+    fitHeight();
+}
+
+void CaptureSettingsView::fitHeight() {
+    // Taller content makes the window taller instead of squeezing rows under their text, as far as the
+    // screen allows.
+    const int line = writeProblem_->isHidden() ? 0 : writeProblem_->heightForWidth(fixedContentWidth);
+    const QLayout* area = tabArea_->layout();
+    const int content = area->hasHeightForWidth() ? area->heightForWidth(fixedContentWidth) : area->sizeHint().height();
+    int wanted = std::max(fixedContentHeight, tabRowHeight + 1 + line + content);
+    if (const QScreen* screen = this->screen()) {
+        const int frame = frameGeometry().height() - geometry().height();
+        wanted = std::min(wanted, std::max(fixedContentHeight, screen->availableGeometry().height() - frame));
+    }
+    if (wanted != height()) setFixedSize(fixedContentWidth, wanted);
 }
 
 void CaptureSettingsView::refreshTabButtons() {
@@ -143,6 +172,8 @@ void CaptureSettingsView::refreshTabButtons() {
 }
 
 bool CaptureSettingsView::eventFilter(QObject* watched, QEvent* event) {
+    // A row of the tab grew or shrank (a note shown or hidden).
+    if (watched == tabArea_ && event->type() == QEvent::LayoutRequest) fitHeight();
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QWidget::eventFilter(watched, event);
     const auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this) return false;

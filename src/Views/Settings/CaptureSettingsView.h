@@ -17,8 +17,8 @@ class SettingsTitlebarTabButton;
 class SettingsWindowState;
 class QLabel;
 
-// The settings window: a fixed 540 × 580 content area with a row of four tabs at the top and the
-// selected tab below. Every control writes the settings store at once. Escape closes it, except
+// The settings window: a fixed 540 × 580 content area (taller only where a tab's content needs it) with
+// a row of four tabs at the top and the selected tab below. Every control writes the settings store at once. Escape closes it, except
 // while a shortcut is being recorded (the recorder takes Escape) or a text field is being edited
 // (Escape ends the editing). A recording still running ends when the tab changes or the window
 // closes, and the global hot keys come back.
@@ -60,6 +60,7 @@ protected:
 
 private:
     void showSelectedTab();
+    void fitHeight();
     void refreshTabButtons();
     // Escape in this window when no recording runs: ends text editing, else closes.
     bool handleEscape();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -46,6 +47,26 @@ TEST(SymbolIconsTest, EveryKitSymbolDrawsInTheRequestedColour) {
                              "no.such.symbol"};
     for (const char* symbol : symbols) {
         EXPECT_TRUE(hasInk(SymbolIcons::pixmap(symbol, 16, QColor(200, 30, 40), 2), QColor(200, 30, 40))) << symbol;
+    }
+}
+
+// Drawn small (the tick in a tile's 20-point check box is 10 points), a glyph keeps its shape: the
+// theme's smallest sizes are badges that would tint into a filled square.
+TEST(SymbolIconsTest, SmallGlyphsKeepTheirShape) {
+    for (const int side : {8, 10, 12}) {
+        SCOPED_TRACE(side);
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            SymbolIcons::paint(painter, QRectF(0, 0, side, side), QStringLiteral("checkmark"), Qt::white);
+        }
+        int inked = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) inked += qAlpha(image.pixel(x, y)) > 128;
+        }
+        EXPECT_GT(inked, 0);
+        EXPECT_LT(inked, side * side / 2) << "a filled square, not a tick";
     }
 }
 

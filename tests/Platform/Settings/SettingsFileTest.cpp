@@ -253,10 +253,9 @@ TEST(SettingsFileTest, WriteFailuresAreToldOncePerRun) {
     WarningCounter warnings;
     file.setValue("a", 1);
     file.sync();
-    ASSERT_TRUE(QTest::qWaitFor([] { return WarningCounter::count >= 2; }, 30000)) << "retried";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 30000));
     file.setValue("b", 2);
-    file.sync();
-    ASSERT_TRUE(QTest::qWaitFor([] { return WarningCounter::count >= 3; }, 30000));
+    for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(file.flush());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.front().contains(QDir::toNativeSeparators(path))) << told.front().toStdString();
 
@@ -271,4 +270,33 @@ TEST(SettingsFileTest, WriteFailuresAreToldOncePerRun) {
     file.setValue("c", 3);
     file.sync();
     EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() == 3 && !told.back().isEmpty(); }, 30000));
+}
+
+// A cause of failed writes is logged once, however often the writes are tried again and however many
+// stores of the process share the file; it is logged anew after a write worked.
+TEST(SettingsFileTest, ACauseOfFailedWritesIsLoggedOnce) {
+    TempHome home;
+    const QString folder = home.file("blocked");
+    const QString path = folder + "/Korvane.json";
+    SettingsFile first(path);
+    SettingsFile second(path);
+    const auto failTimes = [&](int times) {
+        for (int attempt = 0; attempt < times; ++attempt) {
+            first.setValue("a", attempt);
+            second.setValue("b", attempt);
+            EXPECT_FALSE(first.flush());
+            EXPECT_FALSE(second.flush());
+        }
+    };
+    WarningCounter warnings;
+    writeAll(folder, "not a folder");  // nothing can be made under it
+    failTimes(3);
+    EXPECT_EQ(WarningCounter::count, 1);
+    ASSERT_TRUE(QFile::remove(folder));
+    EXPECT_TRUE(first.flush());
+    EXPECT_TRUE(second.flush());
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    writeAll(folder, "not a folder");
+    failTimes(2);
+    EXPECT_EQ(WarningCounter::count, 2);
 }

@@ -4,6 +4,8 @@
 
 #include "Engine/Browse/BrowseImageCache.h"
 #include "Views/Browse/BrowseThumbnailLoader.h"
+#include "Views/Common/StudioAppearance.h"
+#include "Views/Common/StudioTheme.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <semaphore>
 
 namespace {
@@ -41,6 +44,32 @@ struct GridFixture : BrowseViewFixture {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, centreOf(index));
     }
 };
+
+// `over` seen through `top` (straight alpha), 8 bits per channel.
+QColor blended(const QColor& top, const QColor& over) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + over.redF() * (1 - a)),
+                            float(top.greenF() * a + over.greenF() * (1 - a)),
+                            float(top.blueF() * a + over.blueF() * (1 - a)));
+}
+
+int distance(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+double luminance(QRgb c) {
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 QStringList entries(QMenu& menu) {
     QStringList texts;
@@ -295,4 +324,46 @@ TEST(BrowseGridViewTest, ThumbnailsComeFittedToTheBoxAndAreFittedAgainWithoutADe
     EXPECT_EQ(shown.image->size(), QSize(60, 30));
     EXPECT_EQ(decodes.load(), 1);
     BrowseImageCache::shared().removeAll();
+}
+
+// A tile is a see-through card on the page in both looks: its rounded corners show the page, its fill
+// is the card colour laid over the page, and its name stands out from that fill, selected or not.
+TEST(BrowseGridViewTest, TilesAreSeeThroughCardsWithReadableNamesInBothLooks) {
+    using Preference = StudioAppearance::Preference;
+    const auto restore = qScopeGuard([] { StudioAppearance::shared().setPreference(Preference::system); });
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        StudioAppearance::shared().setPreference(dark ? Preference::dark : Preference::light);
+        GridFixture f(3);
+        f.vm->setSelectedURLs({f.items[1].url});
+        QTest::mouseMove(f.grid->viewport(), QPoint(1, 1));  // the pointer may be over the tile already
+        QTest::mouseMove(f.grid->viewport(), f.centreOf(2));
+        QApplication::processEvents();
+        const QImage shot = f.grid->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor page = StudioTheme::color(StudioTheme::Role::canvasBackground, dark);
+        const QColor card = StudioTheme::color(StudioTheme::Role::cardBackground, dark);
+        const QColor accent = StudioTheme::color(StudioTheme::Role::accent, dark);
+        struct Tile {
+            const char* look;
+            QColor fill;
+        };
+        const Tile tiles[] = {{"unselected", StudioTheme::withOpacity(card, 0.55)},
+                              {"selected", StudioTheme::withOpacity(accent, 0.22)},
+                              {"hovered", StudioTheme::withOpacity(card, 0.95)}};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(tiles[i].look);
+            const QRect rect = f.grid->tileRectInViewport(i).toRect();
+            const QRgb fill = blended(tiles[i].fill, page).rgb();
+            EXPECT_LE(distance(shot.pixel(rect.left() + 1, rect.top() + 1), page.rgb()), 2) << "corner";
+            EXPECT_LE(distance(shot.pixel(rect.right() - 1, rect.bottom() - 1), page.rgb()), 2) << "corner";
+            EXPECT_LE(distance(shot.pixel(rect.left() + 4, rect.center().y()), fill), 3) << "fill";
+            // The name's line: its strongest pixel against the fill.
+            double best = 1;
+            for (int y = rect.bottom() - 22; y < rect.bottom() - 6; ++y) {
+                for (int x = rect.left() + 12; x < rect.right() - 12; ++x)
+                    best = std::max(best, contrast(shot.pixel(x, y), fill));
+            }
+            EXPECT_GE(best, 4.5) << "name";
+        }
+    }
 }

@@ -1,11 +1,13 @@
 #include "Views/Settings/SettingsWindowFixture.h"
 
 #include "Models/AppIdentity.h"
+#include "Models/CaptureOverlayLayout.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioLabel.h"
+#include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/Settings/AboutSettingsTab.h"
 #include "Views/Settings/GeneralSettingsTab.h"
 #include "Views/Settings/HotkeyEventCapture.h"
@@ -13,6 +15,7 @@
 #include "Views/Settings/ShortcutsSettingsTab.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -169,6 +172,52 @@ TEST(CaptureSettingsViewTest, AnUnwritableSettingsFileIsSaidUntilWritingWorks) {
     ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
     f.settings->setTimerDelaySeconds(3);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !said(); }, 30000));
+}
+
+// The line about a settings file that cannot be written takes room of its own: the general tab keeps
+// its rows' spacing and its switches' height, nothing is squeezed, and the line stands where the toast
+// that says the same (near the bottom of the screen) does not cover it, in either language.
+TEST(CaptureSettingsViewTest, TheUnwritableFileLineTakesNoRoomFromTheTabAndNoToastCoversIt) {
+    const auto restore = qScopeGuard([] { L10n::setLanguage(InterfaceLanguage::english); });
+    for (const InterfaceLanguage language : {InterfaceLanguage::english, InterfaceLanguage::simplifiedChinese}) {
+        SCOPED_TRACE(rawValue(language).toStdString());
+        L10n::setLanguage(language);
+        SettingsWindowFixture f;
+        f.window->setAttribute(Qt::WA_DontShowOnScreen);
+        f.window->show();
+        struct Look {
+            int rowStep, timerHeight;
+        };
+        const auto look = [&f] {
+            f.window->layout()->activate();
+            QApplication::processEvents();
+            const auto* general = f.window->currentTabAs<GeneralSettingsTab>();
+            const auto top = [general](const char* title) {
+                const QWidget* box = general->toggle(QString::fromUtf8(title));
+                return box->mapTo(general, QPoint()).y();
+            };
+            return Look{top("区域截屏显示像素放大镜") - top("关闭主窗口后菜单栏常驻"),
+                        general->timerPicker()->height()};
+        };
+        const Look before = look();
+        f.file->onWriteProblemChanged(
+            L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"),
+                       QDir::toNativeSeparators(f.path()), L10n::text(QStringLiteral("没有写入权限"))));
+        const Look after = look();
+        ASSERT_TRUE(f.window->writeProblemLine()->isVisibleTo(f.window.get()));
+        EXPECT_EQ(after.rowStep, before.rowStep);
+        EXPECT_EQ(after.timerHeight, before.timerHeight);
+        EXPECT_EQ(squeezedWidgets(f.window.get()).join(u'\n').toStdString(), "");
+
+        // The window centred on a 1366 × 768 screen under a 30-point title bar, the widest toast at the
+        // bottom of that screen.
+        const QRectF screen(0, 0, 1366, 768);
+        const QPointF origin((screen.width() - f.window->width()) / 2, (screen.height() - f.window->height()) / 2 + 30);
+        const QLabel* line = f.window->writeProblemLine();
+        const QRectF shown(origin + line->mapTo(f.window.get(), QPoint()), QSizeF(line->size()));
+        EXPECT_FALSE(shown.intersects(CaptureOverlayLayout::toastFrame(460, screen)))
+            << shown.top() << ".." << shown.bottom();
+    }
 }
 
 }  // namespace
