@@ -89,10 +89,21 @@ QString label(InterfaceLanguage choice, const QStringList& systemLanguages, cons
     return L10n::text(QStringLiteral("language.followSystem"), name);
 }
 
-QStringList systemLanguages() {
-    QStringList languages;
-    for (const QString& tag : QLocale::system().uiLanguages()) languages << tag;
-    return languages;
+QStringList withScripts(const QStringList& tags) {
+    QStringList result;
+    for (const QString& tag : tags) {
+        const QLocale locale(tag);
+        QString full = tag;
+        if (locale.language() != QLocale::C && locale.script() != QLocale::AnyScript) {
+            full = QLocale::languageToCode(locale.language()) + u'-' + QLocale::scriptToCode(locale.script());
+            if (locale.territory() != QLocale::AnyTerritory)
+                full += u'-' + QLocale::territoryToCode(locale.territory());
+        }
+        if (!result.contains(full)) result << full;
+    }
+    return result;
 }
+
+QStringList systemLanguages() { return withScripts(QLocale::system().uiLanguages()); }
 
 }  // namespace InterfaceLanguages

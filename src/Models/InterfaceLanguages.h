@@ -26,7 +26,10 @@ InterfaceLanguage preference(const std::optional<QVariantMap>& domain);
 // The title of a choice in the settings window's language picker.
 QString label(InterfaceLanguage choice, const QStringList& systemLanguages, const QLocale& displayLocale);
 
-// The system's preferred UI languages, as BCP 47 tags.
+// The system's preferred UI languages, as BCP 47 tags with their script ("zh-Hans-CN", "en-Latn-US").
 QStringList systemLanguages();
+// The same for a list of tags as the locale gives them: each with its likely script filled in (a
+// Linux locale says "zh-CN" where the tag meant is "zh-Hans-CN"), duplicates dropped, order kept.
+QStringList withScripts(const QStringList& tags);
 
 }  // namespace InterfaceLanguages

@@ -99,6 +99,16 @@ QString format(const QString& pattern, const QStringList& arguments) {
             i = j + 1;
             continue;
         }
+        if (j > i + 1 && j + 1 < pattern.size() && pattern[j] == u'$' && pattern[j + 1] == u'[' && number >= 1) {
+            const qsizetype bar = pattern.indexOf(u'|', j + 2);
+            const qsizetype close = bar < 0 ? -1 : pattern.indexOf(u']', bar + 1);
+            if (close > 0) {
+                const bool one = arguments.value(number - 1).trimmed() == QLatin1String("1");
+                result += one ? pattern.mid(j + 2, bar - j - 2) : pattern.mid(bar + 1, close - bar - 1);
+                i = close;
+                continue;
+            }
+        }
         result += c;
     }
     return result;

@@ -23,7 +23,9 @@ QString text(const QString& key, const Args&... arguments) {
     return text(key, QStringList{QString(arguments)...});
 }
 
-// Fills positional placeholders of a format without looking it up.
+// Fills positional placeholders of a format without looking it up. "%N$[one|other]" chooses by the
+// N-th argument, a count: the first form when it is 1, the second otherwise, so a translation says
+// "1 image" and "2 images".
 QString format(const QString& pattern, const QStringList& arguments);
 
 }  // namespace L10n

@@ -1,6 +1,7 @@
 #include "State/KorvaneAppState.h"
 
 #include "State/Capture/CaptureCoordinator.h"
+#include "Models/BrowseFolderURL.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Desktop/SystemClipboard.h"
 #include "State/Collage/CollageViewModel.h"
@@ -104,6 +105,13 @@ CaptureCoordinator& KorvaneAppState::captureCoordinator() {
     if (!captureCoordinator_) {
         captureCoordinator_ = std::make_unique<CaptureCoordinator>(*settings_, *clipboard_, *editorVM_,
                                                                    [this] { setMode(AppMode::editor); });
+        // A capture written into the folder the browser shows is listed at once.
+        connect(captureCoordinator_.get(), &CaptureCoordinator::captureSaved, this, [this](const QString& path) {
+            const std::optional<QUrl>& browsed = browseVM_->currentDirectoryURL();
+            if (browsed && BrowseFolderURL::parent(QUrl::fromLocalFile(path)) == *browsed) {
+                browseVM_->refreshCurrentDirectory();
+            }
+        });
     }
     return *captureCoordinator_;
 }

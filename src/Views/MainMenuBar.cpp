@@ -6,6 +6,7 @@
 #include "Models/SettingsTab.h"
 #include "Models/ShortcutText.h"
 #include "State/Capture/CaptureCoordinator.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/Collage/CollageViewModel.h"
 #include "State/Combine/CombineViewModel.h"
@@ -48,6 +49,13 @@ MainMenuBar::MainMenuBar(KorvaneAppState& state, QWidget* parent)
     });
     connect(&state_.combineVM(), &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         if (field == CombineViewModel::Field::items) refresh();
+    });
+    connect(&state_.browseVM(), &BrowseViewModel::changed, this, [this](BrowseViewModel::Field field) {
+        using F = BrowseViewModel::Field;
+        if (field == F::currentDirectoryURL || field == F::filteredItems || field == F::selectedURLs ||
+            field == F::focusedURL) {
+            refresh();
+        }
     });
     connect(&state_.settings(), &CaptureSettingsStore::hotkeysChanged, this, &MainMenuBar::refresh);
     connect(&state_.settings(), &CaptureSettingsStore::lastCaptureRegionChanged, this, &MainMenuBar::refresh);
@@ -241,6 +249,17 @@ void MainMenuBar::buildModeMenu() {
         addItem(menu, rawValue(mode).toUtf8().constData(), QStringLiteral("⌘") + QString::number(digit++), {},
                 [&state, mode] { state.setMode(mode); });
     }
+    addModeSeparator(menu, AppMode::browse);
+    BrowseViewModel& browse = state_.browseVM();
+    addItem(
+        menu, "在 Finder 中显示", QStringLiteral("⌘R"), [&browse] { return browse.currentDirectoryURL().has_value(); },
+        [&browse] { browse.revealSelectedInFinder(); }, AppMode::browse);
+    addItem(
+        menu, "移到废纸篓", QStringLiteral("⌘⌫"), [&browse] { return !browse.orderedSelectedItems().empty(); },
+        [&browse] { browse.requestDeleteSelected(); }, AppMode::browse);
+    addItem(
+        menu, "发送到编辑", {}, [&browse] { return browse.focusedItem().has_value(); },
+        [&state] { state.sendBrowseSelectionToEditor(); }, AppMode::browse);
     addModeSeparator(menu, AppMode::editor);
     EditorViewModel& editor = state_.editorVM();
     const auto hasDocument = [&editor] { return editor.document().has_value(); };

@@ -1,6 +1,7 @@
 #include "Views/MainWindow.h"
 
 #include "Models/AppIdentity.h"
+#include "Models/L10n.h"
 #include "State/Browse/BrowseViewModel.h"
 #include "State/Collage/CollageViewModel.h"
 #include "State/Combine/CombineViewModel.h"
@@ -15,6 +16,16 @@
 #include "Views/TitlebarDoubleClickMonitor.h"
 
 #include <QShowEvent>
+
+namespace {
+
+// The browser's grid zooms its thumbnails, not a picture: the centre button says so.
+std::optional<QString> thumbnailZoomHelp(const KorvaneAppState& state) {
+    if (state.mode() != AppMode::browse || state.browseVM().isViewingSingleImage()) return std::nullopt;
+    return L10n::text(QStringLiteral("缩略图缩放 · 点击恢复默认 100%"));
+}
+
+}  // namespace
 
 MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
     : QMainWindow(parent),
@@ -39,6 +50,10 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
             urls << QUrl::fromLocalFile(path);
         }
         return urls;
+    };
+    state_.editorVM().runSavePanel = [this](const QString& name, ExportFormat format) -> std::optional<QString> {
+        const QString path = ImageFilePanels::saveImagePanel(name, format, QString(), this);
+        return path.isEmpty() ? std::nullopt : std::optional(path);
     };
     wireToolbar();
     // The band follows the editor as it changes (the view itself follows the mode).
@@ -76,6 +91,7 @@ MainWindow::~MainWindow() {
     // The central state outlives this window: nothing of it may stay behind there.
     if (state_.focusedTextField == &focusedTextField_) state_.focusedTextField = nullptr;
     state_.runOpenPanel = nullptr;
+    state_.editorVM().runSavePanel = nullptr;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -108,6 +124,6 @@ void MainWindow::wireToolbar() {
                                              .minScale = minimum,
                                              .maxScale = maximum,
                                              .isDisabled = !state.canZoomCurrentMode(),
-                                             .centerHelpOverride = std::nullopt}};
+                                             .centerHelpOverride = thumbnailZoomHelp(state)}};
     });
 }

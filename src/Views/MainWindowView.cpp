@@ -108,6 +108,14 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
     WindowToolbarActions actions;
     actions.selectMode = [this](AppMode mode) { appState_.setMode(mode); };
     toolbar_->setActions(std::move(actions));
+    // Leaving the browser ends its slideshow (also between two other modes); coming back lists
+    // the folder anew, as files may have come and gone meanwhile.
+    setModeChangeHandler([&browse = appState_.browseVM()](AppMode mode) {
+        if (mode == AppMode::browse)
+            browse.refreshCurrentDirectory();
+        else
+            browse.stopSlideshow();
+    });
     connect(&appState_, &KorvaneAppState::modeChanged, this, &MainWindowView::onModeChanged);
     connect(&appState_, &KorvaneAppState::exportSheetChanged, this, &MainWindowView::syncExportSheet);
     rebuildPanes();

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 TEST(L10nTest, LooksUpEnglishAndFallsBackToKey) {
@@ -31,11 +32,60 @@ TEST(L10nTest, ChineseTextsNameNoMacOSThings) {
     L10n::setLanguage(InterfaceLanguage::simplifiedChinese);
     for (const QString& key : keys) {
         const QString shown = L10n::text(key);
-        for (const char* word : {"废纸篓", "macOS", "Finder", "录屏与系统录音", "隐私与安全性"}) {
+        for (const char* word : {"废纸篓", "macOS", "Finder", "录屏与系统录音", "隐私与安全性", "辅助功能"}) {
             EXPECT_FALSE(shown.contains(QString::fromUtf8(word))) << shown.toStdString();
         }
     }
     L10n::setLanguage(InterfaceLanguage::english);
+}
+
+// Counts read as English says them: one image, two images; the form follows its own argument.
+TEST(L10nTest, CountsChooseTheirSingularOrPlural) {
+    const QString pattern = QStringLiteral("Added %1$@ %1$[image|images]; %2$@ %2$[file was|files were] skipped");
+    const struct {
+        const char* first;
+        const char* second;
+        const char* expected;
+    } cases[] = {
+        {"1", "1", "Added 1 image; 1 file was skipped"},
+        {"2", "1", "Added 2 images; 1 file was skipped"},
+        {"0", "11", "Added 0 images; 11 files were skipped"},
+        {"21", "3", "Added 21 images; 3 files were skipped"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(L10n::format(pattern, {QString::fromLatin1(c.first), QString::fromLatin1(c.second)}),
+                  QString::fromLatin1(c.expected));
+    // An unclosed choice stays as written.
+    EXPECT_EQ(L10n::format(QStringLiteral("%1$@ %1$[image"), {QStringLiteral("1")}), QStringLiteral("1 %1$[image"));
+    L10n::setLanguage(InterfaceLanguage::english);
+    EXPECT_EQ(
+        L10n::text(QStringLiteral("已添加 %1$@ 张图片，%2$@ 个文件无法读取"), QStringLiteral("1"), QStringLiteral("1")),
+        QStringLiteral("Added 1 image; 1 file couldn't be read"));
+    EXPECT_EQ(L10n::text(QStringLiteral("，%1$@ 个文件只读取了一部分"), QStringLiteral("2")),
+              QStringLiteral("; 2 files were read only in part"));
+}
+
+// No English text writes a count before a plural noun without choosing its form, and none
+// mentions accessibility access, which Linux programs do not ask for.
+TEST(L10nTest, EnglishCountsChooseTheirFormAndNoAccessibilityIsMentioned) {
+    const QString folder = QStringLiteral(":/korvane/i18n/en");
+    const QRegularExpression bareCount(
+        QStringLiteral(
+            R"(%\d\$@ (\w+ )?(images|files|annotations|lines|words|characters|frames|matches|areas|pictures)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    int texts = 0;
+    for (const QString& name : QDir(folder).entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+        for (auto it = table.begin(); it != table.end(); ++it) {
+            const QString text = it.value().toString();
+            ++texts;
+            EXPECT_FALSE(bareCount.match(text).hasMatch()) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("accessibility"), Qt::CaseInsensitive)) << text.toStdString();
+        }
+    }
+    EXPECT_GT(texts, 100);
 }
 
 TEST(L10nTest, TextWithoutArgumentsKeepsPercent) {
@@ -106,4 +156,15 @@ TEST(InterfaceLanguageTest, ResolvedAndLabels) {
     EXPECT_EQ(InterfaceLanguages::label(IL::system, {}, english), QStringLiteral("Follow System (English)"));
     EXPECT_EQ(InterfaceLanguages::label(IL::system, {"fr-FR"}, english),
               QStringLiteral("Follow System (French → English)"));
+
+    // A Chinese Linux locale lists "zh-CN" first: with its script filled in it is served as it is,
+    // not named as a fallback to itself.
+    const QStringList chinese = InterfaceLanguages::withScripts({"zh-CN", "zh-Hans-CN", "zh", "en-US"});
+    EXPECT_EQ(chinese, (QStringList{"zh-Hans-CN", "en-Latn-US"}));
+    L10n::setLanguage(IL::simplifiedChinese);
+    EXPECT_EQ(InterfaceLanguages::label(IL::system, chinese, QLocale(QLocale::Chinese, QLocale::China)),
+              L10n::text(QStringLiteral("language.followSystem"), QStringLiteral("简体中文")));
+    L10n::setLanguage(IL::english);
+    EXPECT_EQ(InterfaceLanguages::withScripts({"zh-TW", "fr", "x-none"}),
+              (QStringList{"zh-Hant-TW", "fr-Latn-FR", "x-none"}));
 }

@@ -165,11 +165,11 @@ TEST(ImageLoadReportTest, NamesWhatFailedAndWhatWasReadInPart) {
         {0, {}, {}, "No readable image files"},
         {0, {file("a.txt")}, {}, "No readable image files (a.txt)"},
         {2, {file("a.txt"), file("b.jpg")}, {}, "Added 2 images; 2 files couldn't be read (a.txt, b.jpg)"},
-        {2, {}, {file("cut.jpg")}, "Added 2 images; 1 files were read only in part (cut.jpg)"},
+        {2, {}, {file("cut.jpg")}, "Added 2 images; 1 file was read only in part (cut.jpg)"},
         {5,
          {file("a"), file("b"), file("c"), file("d")},
          {file("cut.jpg")},
-         "Added 5 images; 4 files couldn't be read (a, b, c, …); 1 files were read only in part (cut.jpg)"},
+         "Added 5 images; 4 files couldn't be read (a, b, c, …); 1 file was read only in part (cut.jpg)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ImageLoadReport::message(c.added, c.unreadable, c.partial), c.expected);

@@ -5,14 +5,17 @@
 #include "Models/L10n.h"
 #include "State/Capture/CaptureCoordinator.h"
 #include "State/Settings/CaptureSettingsStore.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindow.h"
 
 #include "support/fakes/FakeCaptureDesktop.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -127,7 +130,10 @@ TEST(MainMenuBarTest, MenusItemsAndKeysInOrder) {
     ASSERT_EQ(menus.size(), qsizetype(tree.size()));
     for (size_t m = 0; m < tree.size(); ++m) {
         EXPECT_EQ(menus[m]->text(), tree[m].first);
-        const QList<QAction*> items = menus[m]->menu()->actions();
+        // What the menu shows: another mode's section is hidden.
+        QList<QAction*> items;
+        for (QAction* action : menus[m]->menu()->actions())
+            if (action->isVisible()) items << action;
         ASSERT_EQ(items.size(), qsizetype(tree[m].second.size())) << tree[m].first.toStdString();
         for (qsizetype i = 0; i < items.size(); ++i) {
             const auto& [name, key] = tree[m].second[size_t(i)];
@@ -340,4 +346,66 @@ TEST(MainMenuBarTest, QuitKeyWorksFromAnotherWindowWithTheMainWindowHidden) {
     ASSERT_FALSE(rig.window->isVisible());
     QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(quits, 1);
+}
+
+// While browsing, "模式" ends with the browser's own section: the file manager needs a folder, the
+// Trash a selection, the editor a focused picture; in every other mode the section is gone.
+TEST(MainMenuBarTest, BrowseSectionFollowsTheFolderAndGoesWithTheMode) {
+    TempHome home;
+    ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("pictures"))) &&
+                QDir().mkpath(home.file(QStringLiteral("empty"))));
+    for (const char* name : {"pictures/a.png", "pictures/b.png"})
+        ASSERT_TRUE(solidImage(8, 6).save(home.file(QString::fromLatin1(name))));
+    const QString reveal = QStringLiteral("在 Finder 中显示"), trash = QStringLiteral("移到废纸篓"),
+                  send = QStringLiteral("发送到编辑");
+    Rig rig;
+    BrowseViewModel& browse = rig.state->browseVM();
+    const auto open = [&](const char* folder) {
+        browse.openDirectory(QUrl::fromLocalFile(home.file(QString::fromLatin1(folder))), std::nullopt, false);
+        return QTest::qWaitFor([&] { return !browse.isListingFolder() && !browse.isSortingItems(); }, 20000);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::map<QString, bool> expected;  // absent: hidden
+    };
+    const Case cases[] = {
+        {"no folder", [] {}, {{reveal, false}, {trash, false}, {send, false}}},
+        {"a folder, its first picture focused and selected",
+         [&] { ASSERT_TRUE(open("pictures")); },
+         {{reveal, true}, {trash, true}, {send, true}}},
+        {"a folder without pictures",
+         [&] { ASSERT_TRUE(open("empty")); },
+         {{reveal, true}, {trash, false}, {send, false}}},
+        {"another mode", [&] { rig.state->setMode(AppMode::collage); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        const std::map<QString, bool> items = rig.enabledItems();
+        for (const QString& name : {reveal, trash, send}) {
+            EXPECT_EQ(items.count(name) ? std::optional(items.at(name)) : std::nullopt,
+                      c.expected.count(name) ? std::optional(c.expected.at(name)) : std::nullopt)
+                << name.toStdString();
+        }
+    }
+    // Back in the browser: after the four mode items, a separator and the section with its keys.
+    rig.state->setMode(AppMode::browse);
+    ASSERT_TRUE(open("pictures"));
+    rig.enabledItems();
+    QList<QAction*> shown;
+    for (QAction* action : rig.menus().actions().last()->menu()->actions())
+        if (action->isVisible()) shown << action;
+    ASSERT_EQ(shown.size(), 8);
+    EXPECT_TRUE(shown[4]->isSeparator());
+    EXPECT_EQ(shown[5]->objectName(), reveal);
+    EXPECT_EQ(shown[5]->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+R"));
+    EXPECT_EQ(shown[6]->shortcut().toString(QKeySequence::PortableText), QStringLiteral("Ctrl+Backspace"));
+    EXPECT_EQ(shown[6]->text().section(u'\t', 0, 0), L10n::text(trash));
+    EXPECT_TRUE(shown[7]->shortcut().isEmpty());
+    // The focused picture goes to the editor.
+    rig.item(send)->trigger();
+    EXPECT_EQ(rig.state->mode(), AppMode::editor);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.state->editorVM().document().has_value(); }, 20000));
+    EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(8, 6));
 }

@@ -1,9 +1,11 @@
+#include "Models/L10n.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
 #include "Views/MainWindow.h"
 #include "Views/MainWindowLifecycleBridge.h"
 #include "Views/MainWindowView.h"
+#include "Views/Common/StudioZoomControlGroup.h"
 
 #include "support/fakes/FakeClipboard.h"
 
@@ -87,6 +89,10 @@ TEST(MainWindowTest, BandFollowsTheBrowser) {
     // The folder is listed off the interface thread.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !band.readout().zoom.isDisabled; }, 10000));
     EXPECT_DOUBLE_EQ(band.readout().zoom.effectiveScale, 1.0);
+    // The grid's zoom is the thumbnails' size, and its centre button says so.
+    const QString thumbnailHelp = L10n::text(QStringLiteral("缩略图缩放 · 点击恢复默认 100%"));
+    EXPECT_EQ(band.readout().zoom.centerHelpOverride, thumbnailHelp);
+    EXPECT_EQ(StudioZoomControlGroup::centerHelpText(band.zoomGroup()->state()), thumbnailHelp);
 
     // In the viewer the band reads the picture once it has decoded.
     state.handleIncomingURLs({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png")))});
@@ -96,4 +102,8 @@ TEST(MainWindowTest, BandFollowsTheBrowser) {
     while (!shown() && !deadline.hasExpired()) QTest::qWait(10);
     EXPECT_EQ(band.readout().dimensions, QSize(40, 30));
     EXPECT_TRUE(band.readout().zoom.isFitToWindow);
+    // The picture's zoom: the group's own help texts.
+    EXPECT_EQ(band.readout().zoom.centerHelpOverride, std::nullopt);
+    EXPECT_EQ(StudioZoomControlGroup::centerHelpText(band.zoomGroup()->state()),
+              L10n::text(QStringLiteral("适应窗口 · 点击切换 100%")));
 }

@@ -565,6 +565,7 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
     ContinueWhileAlive::then(saving, this,
                              [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
         lastSaveFailureReason_ = saved ? QString() : saved.error().reason;
+        if (saved) emit captureSaved(*saved);
         done(saved ? std::optional<QString>(*saved) : std::nullopt);
         quit_.saveFinished();
         memoryRelease_.start();

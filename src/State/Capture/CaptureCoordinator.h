@@ -77,6 +77,8 @@ public:
 signals:
     // A capture has ended and the coordinator is ready for the next one.
     void captureFinished();
+    // A capture (or the scrolling capture's long image) was written to this file.
+    void captureSaved(const QString& path);
 
 private:
     TrayMenu::Actions trayActions();

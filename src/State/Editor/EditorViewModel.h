@@ -37,6 +37,7 @@ class ChatReview;
 class Clipboard;
 class HoverReadoutState;
 class TextRecognizer;
+enum class ExportFormat;
 enum class FlipAxis;
 enum class QuarterTurn;
 
@@ -185,6 +186,9 @@ public:
     void openImage(const std::optional<QUrl>& chosen);
     // Runs a modal open panel; the chosen files, none when cancelled.
     std::function<QList<QUrl>(const OpenPanelRequest&)> runOpenPanel;
+    // Runs a modal save panel for a picture of this name and format; the chosen file, none when
+    // cancelled.
+    std::function<std::optional<QString>(const QString& name, ExportFormat format)> runSavePanel;
     void syncStateFromCurrentImage();
     void recordUndoBeforeMutation(const QString& label);
     bool canUndo() const override;
@@ -303,6 +307,8 @@ public:
     void applyCrop();
     void resetCropDraft();
     std::optional<QImage> renderCroppedImage();
+    // Crops into a PNG file the save panel names, leaving the document as it is.
+    void cropAndSaveDirectly();
 
     // Flip, rotate, straighten, resize.
     void flipHorizontal();

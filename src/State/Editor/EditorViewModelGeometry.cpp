@@ -1,14 +1,17 @@
 // Crop, flip, rotate, straighten, resize and backdrop editing of EditorViewModel.
 #include "Engine/EditorProcessor.h"
+#include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/DecimalText.h"
 #include "Models/FlipAxis.h"
 #include "Models/L10n.h"
 #include "Models/QuarterTurn.h"
 #include "Platform/Images/DecoderBudget.h"
+#include "State/Editor/EditorFileOptions.h"
 #include "State/Editor/EditorViewModel.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <array>
@@ -177,6 +180,32 @@ std::optional<QImage> EditorViewModel::renderCroppedImage() {
     const std::optional<QImage> base = flattenedBaseForGeometry();
     if (!base) return std::nullopt;
     return EditorProcessor::crop(*base, cropRect_, cropCircular_, cropCircularBackground_);
+}
+
+void EditorViewModel::cropAndSaveDirectly() {
+    if (!document_) return;
+    const std::optional<QImage> cropped = renderCroppedImage();
+    if (!cropped || cropped->isNull()) return;
+    QString name = L10n::text(QStringLiteral("未命名图片"));
+    if (document_->sourceURL)
+        name = QFileInfo(document_->sourceURL->toLocalFile()).fileName();
+    else if (document_->displayNameOverride)
+        name = *document_->displayNameOverride;
+    const QString base = QFileInfo(name).completeBaseName();
+    if (!runSavePanel) return;
+    const std::optional<QString> path =
+        runSavePanel((base.isEmpty() ? name : base) + QStringLiteral("_crop"), ExportFormat::png);
+    if (!path) return;
+    const auto encoded = ImageExportEngine::encode(*cropped, editorFileOptions(ExportFormat::png));
+    if (!encoded) {
+        showToast(encoded.error().localizedDescription());
+        return;
+    }
+    if (const auto written = ImageIOHelper::writeFileAtomically(*path, encoded->data); !written) {
+        showToast(written.error().localizedDescription());
+        return;
+    }
+    showToast(L10n::text(QStringLiteral("已裁剪并保存到 %1$@"), QFileInfo(*path).fileName()));
 }
 
 void EditorViewModel::applyCrop() {

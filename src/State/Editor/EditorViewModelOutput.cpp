@@ -6,6 +6,7 @@
 #include "Models/L10n.h"
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Images/SourceFrameCount.h"
+#include "State/Editor/EditorFileOptions.h"
 #include "State/Editor/EditorViewModel.h"
 #include "State/Editor/HoverReadoutState.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
@@ -86,13 +87,7 @@ bool EditorViewModel::saveOverwriteOriginal() {
         showToast(L10n::text(QStringLiteral("渲染输出图像失败")));
         return true;
     }
-    const ExportOptions options{.format = format,
-                                .quality = 0.92,
-                                .preserveTransparency = format != ExportFormat::jpeg,
-                                .backgroundFillColor = RGBAColor::white(),
-                                .pngQuantEnabled = false,
-                                .pngQuantQuality = 0.85,
-                                .webpLossless = false};
+    const ExportOptions options = editorFileOptions(format);
     // Encoding a large picture takes seconds: neither it nor the write holds up the interface.
     ++overwriteSaves_;
     auto work = QtConcurrent::run([image = *image, options, path]() -> std::expected<qint64, ImageIOError> {

@@ -12,6 +12,7 @@
 #include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/DestructiveMark.h"
 
 #include <QMenu>
 
@@ -186,7 +187,7 @@ void BrowseBottomControlBar::fillOverflowMenu(QMenu& menu) {
             vm_.currentDirectoryURL().has_value());
         QAction* trash = addMenuAction(
             menu, lookUp("移到废纸篓 (Delete)"), "trash", [this] { vm_.requestDeleteSelected(); }, selectionCount > 0);
-        trash->setProperty("destructive", true);
+        DestructiveMark::mark(*trash, QStringLiteral("trash"), devicePixelRatioF());
         menu.addSeparator();
     }
     if (!state.showSecondarySend) {

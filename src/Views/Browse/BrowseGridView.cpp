@@ -11,6 +11,7 @@
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/SymbolImage.h"
+#include "Views/Common/DestructiveMark.h"
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -587,10 +588,12 @@ void BrowseGridView::buildTileMenu(QMenu& menu, int index) {
         vm_.setIsShowingInfoHUD(true);
     });
     menu.addSeparator();
-    add(L10n::text(QStringLiteral("移到废纸篓%1$@ (Delete)"), suffix), QStringLiteral("trash"), [this, item] {
-        selectUnlessSelected(item);
-        vm_.requestDeleteSelected();
-    });
+    QAction* trash =
+        add(L10n::text(QStringLiteral("移到废纸篓%1$@ (Delete)"), suffix), QStringLiteral("trash"), [this, item] {
+            selectUnlessSelected(item);
+            vm_.requestDeleteSelected();
+        });
+    DestructiveMark::mark(*trash, QStringLiteral("trash"), devicePixelRatioF());
 }
 
 void BrowseGridView::contextMenuEvent(QContextMenuEvent* event) {

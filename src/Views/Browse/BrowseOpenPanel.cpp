@@ -3,6 +3,7 @@
 #include "Engine/Browse/BrowseEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
+#include "Views/Common/FileDialogFit.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -44,6 +45,7 @@ std::optional<QUrl> run(QWidget* parent, const std::optional<QUrl>& initialDirec
     patterns.sort();
     dialog.setNameFilters({L10n::text(QStringLiteral("图片")) + QStringLiteral(" (") + patterns.join(u' ') + u')',
                            L10n::text(QStringLiteral("所有文件")) + QStringLiteral(" (*)")});
+    FileDialogFit::fitToContents(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QString path =
         dialog.chosen.isEmpty() && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().front() : dialog.chosen;

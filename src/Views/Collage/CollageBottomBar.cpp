@@ -10,6 +10,7 @@
 #include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/DestructiveMark.h"
 
 #include <QEvent>
 #include <QMenu>
@@ -131,8 +132,9 @@ void CollageBottomBar::fillOverflowMenu(QMenu& menu) {
             addMenuAction(menu, swapSelected ? lookUp("取消交换格子") : lookUp("交换当前格子"),
                           "arrow.left.arrow.right", [this] { toggleSwap(); });
         }
-        addMenuAction(
+        QAction* clear = addMenuAction(
             menu, lookUp("清空"), "trash", [this] { clearCells(); }, hasImages);
+        DestructiveMark::mark(*clear, QStringLiteral("trash"), devicePixelRatioF());
     }
     if (!state.showSendToEditor) {
         if (!state.showSecondaryActions) menu.addSeparator();

@@ -5,6 +5,7 @@
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSliderRow.h"
+#include "Views/Common/DestructiveMark.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -76,6 +77,7 @@ CollageCellSection::CollageCellSection(CollageViewModel& vm, QWidget* parent)
     StudioBorderedButton* replace = toolButton(nullptr, nullptr, "替换");
     StudioBorderedButton* reset = toolButton(nullptr, nullptr, "重置");
     StudioBorderedButton* remove = toolButton("trash", "移出该格图片");
+    DestructiveMark::mark(*remove);
     remove->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     actions->addWidget(replace, 1);
     actions->addWidget(reset, 1);

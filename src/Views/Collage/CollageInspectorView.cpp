@@ -82,6 +82,8 @@ radius_(new StudioSliderRow(L10n::text(QStringLiteral("圆角半径")), {0, 160,
                                                                      }})),
 background_(new BackgroundColorPickerRow(L10n::text(QStringLiteral("背景颜色")), true)), cellDivider_(borderDivider()),
 cellSection_(new CollageCellSection(vm)), templatePane_(new CollageTemplatePane(vm, this)) {
+    width_->setFieldTitle(L10n::text(QStringLiteral("宽")));
+    height_->setFieldTitle(L10n::text(QStringLiteral("高")));
     scroll_->setWidget(parameters_);
     scroll_->setWidgetResizable(true);
     scroll_->setFrameShape(QFrame::NoFrame);

@@ -90,6 +90,8 @@ CollageTemplatePane::CollageTemplatePane(CollageViewModel& vm, QWidget* parent)
       countMenu_(new StudioOverflowMenuButton(24, L10n::text(QStringLiteral("按张数筛选")), StudioTooltipEdge::top)),
       scroll_(new QScrollArea),
       grid_(new QWidget) {
+    // The picker's label is not shown; assistive technology reads it.
+    categories_->setAccessibleName(L10n::text(QStringLiteral("风格")));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 10, 14, 8);
     column->setSpacing(8);

@@ -8,6 +8,7 @@
 #include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/DestructiveMark.h"
 
 #include <QMenu>
 
@@ -80,10 +81,9 @@ void CombineBottomBar::fillOverflowMenu(QMenu& menu) {
             menu, lookUp("反转排序"), "arrow.left.arrow.right", [this] { vm_.reverseOrder(); }, count >= 2);
         addMenuAction(
             menu, lookUp("按名称排序"), "arrow.up.and.down.text.horizontal", [this] { vm_.sortByName(); }, count >= 2);
-        // Destructive: drawn in red.
         QAction* clear = addMenuAction(
             menu, lookUp("清空"), "trash", [this] { vm_.clearAll(); }, count >= 1);
-        clear->setIcon(QIcon(SymbolIcons::pixmap(QStringLiteral("trash"), 16, QColor(Qt::red), devicePixelRatioF())));
+        DestructiveMark::mark(*clear, QStringLiteral("trash"), devicePixelRatioF());
     }
     if (!state.showSendToEditor) {
         if (!menu.actions().isEmpty()) menu.addSeparator();

@@ -38,7 +38,8 @@ CombineWorkspaceView::CombineWorkspaceView(CombineViewModel& vm, std::function<v
         [vm = vm_](const QList<QUrl>& urls) {
         if (vm) vm->addImages(urls);
         });
-    new ImageLoadingIndicator(vm.imageLoader(), stage_);
+    // The combined picture's title band is at its top.
+    new ImageLoadingIndicator(vm.imageLoader(), stage_, ImageLoadingIndicator::Edge::bottom);
     connect(&vm, &CombineViewModel::changed, this, [this](CombineViewModel::Field field) {
         if (field == CombineViewModel::Field::items) refresh();
     });

@@ -2,31 +2,9 @@
 
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
+#include "Views/Common/FileDialogFit.h"
 
 #include <QFileDialog>
-#include <QHeaderView>
-#include <QScreen>
-#include <QTreeView>
-
-namespace {
-
-// Qt's widget dialog opens small: its size and date columns were cut to "1,…". Wide enough for
-// them, within the screen, and the columns as wide as their contents.
-void fitToContents(QFileDialog& panel) {
-    QSize size(880, 540);
-    if (const QScreen* screen = panel.screen()) size = size.boundedTo(screen->availableGeometry().size() * 0.9);
-    panel.resize(size.expandedTo(panel.minimumSizeHint()));
-    if (auto* details = panel.findChild<QTreeView*>()) {
-        QHeaderView* header = details->header();
-        header->setStretchLastSection(false);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-        for (int column = 1; column < header->count(); ++column) {
-            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
-        }
-    }
-}
-
-}  // namespace
 
 namespace ImageFilePanels {
 
@@ -39,7 +17,7 @@ QString saveImagePanel(const QString& defaultName, ExportFormat format, const QS
     panel.setDefaultSuffix(extension);
     panel.setDirectory(directory.isEmpty() ? ImageIOHelper::picturesDirectory() : directory);
     panel.selectFile(ImageIOHelper::proposedSaveFileName(defaultName, format));
-    fitToContents(panel);
+    FileDialogFit::fitToContents(panel);
     if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty()) return {};
     return panel.selectedFiles().constFirst();
 }
@@ -51,7 +29,7 @@ QStringList openImagePanel(bool allowsMultiple, const QString& title, QWidget* p
     QStringList patterns;
     for (const QString& extension : ImageIOHelper::openPanelExtensions()) patterns << QStringLiteral("*.") + extension;
     panel.setNameFilter(QStringLiteral("%1 (%2)").arg(L10n::text(QStringLiteral("图片文件")), patterns.join(u' ')));
-    fitToContents(panel);
+    FileDialogFit::fitToContents(panel);
     if (panel.exec() != QDialog::Accepted) return {};
     return panel.selectedFiles();
 }

@@ -17,8 +17,8 @@ constexpr int markSize = 14;
 
 }  // namespace
 
-ImageLoadingIndicator::ImageLoadingIndicator(ImageLoader& loader, QWidget* parent)
-    : QWidget(parent), loader_(&loader), text_(new QLabel(this)), cancel_(new StudioBorderedButton(this)) {
+ImageLoadingIndicator::ImageLoadingIndicator(ImageLoader& loader, QWidget* parent, Edge edge)
+    : QWidget(parent), loader_(&loader), text_(new QLabel(this)), cancel_(new StudioBorderedButton(this)), edge_(edge) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14 + markSize + 8, 6, 8, 6);
     row->setSpacing(8);
@@ -62,7 +62,10 @@ ImageLoadingIndicator::ImageLoadingIndicator(ImageLoader& loader, QWidget* paren
 
 void ImageLoadingIndicator::place() {
     adjustSize();
-    if (const QWidget* host = parentWidget()) move((host->width() - width()) / 2, topInset);
+    if (const QWidget* host = parentWidget()) {
+        const int y = edge_ == Edge::top ? edgeInset : host->height() - height() - edgeInset;
+        move((host->width() - width()) / 2, y);
+    }
     raise();
 }
 

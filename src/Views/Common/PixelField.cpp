@@ -52,6 +52,11 @@ private:
 
 }  // namespace
 
+void PixelField::setFieldTitle(const QString& title) {
+    field_->setAccessibleName(title);
+    field_->setPlaceholderText(title);
+}
+
 PixelField::PixelField(const QString& label, std::function<void(int)> onCommit, QWidget* parent)
     : QWidget(parent), onCommit_(std::move(onCommit)) {
     auto* column = new QVBoxLayout(this);

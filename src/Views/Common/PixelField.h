@@ -21,6 +21,8 @@ public:
     void setValue(int value);
     void setLabel(const QString& label);
     QString label() const;
+    // The field's own title: named to assistive technology, and shown in it while it is empty.
+    void setFieldTitle(const QString& title);
     int value() const { return value_; }
     QLineEdit* field() const;
 

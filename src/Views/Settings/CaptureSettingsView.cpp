@@ -197,6 +197,12 @@ void CaptureSettingsView::showEvent(QShowEvent* event) {
     state_->windowShown();
 }
 
+void CaptureSettingsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The system's languages may have changed with its locale: the language list names them anew.
+    if (event->type() == QEvent::LocaleChange) state_->settings().refreshSystemLanguages();
+}
+
 void CaptureSettingsView::closeEvent(QCloseEvent* event) {
     state_->windowClosed();
     QWidget::closeEvent(event);

@@ -1,6 +1,7 @@
 #include "support/fakes/FakeCaptureDesktop.h"
 #include "Models/AppMode.h"
 #include "Models/L10n.h"
+#include "State/Browse/BrowseViewModel.h"
 #include "State/Capture/CaptureCoordinator.h"
 #include "State/Capture/CaptureOverlayViewState.h"
 #include "State/Settings/CaptureSettingsStore.h"
@@ -643,4 +644,31 @@ TEST(CaptureCoordinatorTest, MainWindowPinOnlyForAShownMainWindowWithoutAPanelIn
     rig.coordinator().pinImage(image, QRectF(10, 20, 8, 6));
     rig.coordinator().pinImage(image, std::nullopt);
     EXPECT_EQ(rig.desktop.fakePins.pinnedNear, (QList<QRectF>{QRectF(10, 20, 8, 6), QRectF()}));
+}
+
+// A capture saved into the folder the browser shows is listed as it is saved, not only when the
+// folder watcher speaks; one saved elsewhere lists nothing.
+TEST(CaptureCoordinatorTest, ACaptureSavedIntoTheBrowsedFolderIsListedAtOnce) {
+    for (const bool browsingTheSaveFolder : {true, false}) {
+        SCOPED_TRACE(browsingTheSaveFolder);
+        Rig rig;
+        rig.settings().setAutoSaveToDisk(true);
+        rig.settings().setOpenInEditorAfterCapture(false);
+        const QString folder = rig.home.file(browsingTheSaveFolder ? QStringLiteral("shots") : QStringLiteral("other"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        BrowseViewModel& browse = rig.state->browseVM();
+        browse.openDirectory(QUrl::fromLocalFile(folder), std::nullopt, false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browse.isListingFolder(); }, 5000));
+        std::optional<bool> listingWhenSaved;
+        QObject::connect(&rig.coordinator(), &CaptureCoordinator::captureSaved, &browse, [&](const QString& path) {
+            EXPECT_EQ(QFileInfo(path).absolutePath(), rig.home.file(QStringLiteral("shots")));
+            listingWhenSaved = browse.isListingFolder();
+        });
+        rig.run(CaptureActionKind::fullscreen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listingWhenSaved.has_value(); }, 5000));
+        EXPECT_EQ(*listingWhenSaved, browsingTheSaveFolder);
+        if (browsingTheSaveFolder) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return browse.filteredItems().size() == 1; }, 5000));
+        }
+    }
 }

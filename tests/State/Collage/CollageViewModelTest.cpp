@@ -170,8 +170,12 @@ TEST_F(CollageFixture, AddImagesPicksTemplateFillsAndOverflows) {
         EXPECT_GT(model.renderVersion(), before);
         EXPECT_EQ(model.toastMessage(),
                   c.withUnreadable
-                      ? QStringLiteral("Added %1 images; 1 files couldn't be read (broken.png)").arg(c.expectedCount)
-                      : QStringLiteral("Added %1 images").arg(c.expectedCount));
+                      ? QStringLiteral("Added %1 %2; 1 file couldn't be read (broken.png)")
+                            .arg(c.expectedCount)
+                            .arg(c.expectedCount == 1 ? QStringLiteral("image") : QStringLiteral("images"))
+                      : QStringLiteral("Added %1 %2")
+                            .arg(c.expectedCount)
+                            .arg(c.expectedCount == 1 ? QStringLiteral("image") : QStringLiteral("images")));
     }
     // Twelve files in an empty collage: nine cells, the tenth to twelfth file in the first three.
     model.clearAllCells();
@@ -572,5 +576,5 @@ TEST_F(CollageFixture, ACutShortJpegIsAddedAndNamedAsReadInPart) {
     EXPECT_EQ(model.filledCellCount(), 2);
     EXPECT_EQ(model.toastMessage(),
               QStringLiteral(
-                  "Added 2 images; 1 files couldn't be read (broken.png); 1 files were read only in part (cut.jpg)"));
+                  "Added 2 images; 1 file couldn't be read (broken.png); 1 file was read only in part (cut.jpg)"));
 }

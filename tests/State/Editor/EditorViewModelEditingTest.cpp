@@ -116,8 +116,8 @@ TEST(EditorViewModelEditingTest, DeleteCountsOnlyWhatItRemoves) {
     f.editor.deleteSelectedAnnotations();
     ASSERT_EQ(f.editor.annotations().size(), 1u);
     EXPECT_FALSE(f.editor.annotations()[0].magnifierSourceID);
-    EXPECT_EQ(lastLabel(f.editor), QStringLiteral("Delete 1 Annotations"));
-    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Deleted 1 annotations"));
+    EXPECT_EQ(lastLabel(f.editor), QStringLiteral("Delete 1 Annotation"));
+    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Deleted 1 annotation"));
 
     // Only ids that are gone: no step, no toast.
     const auto steps = f.editor.document()->undoStack.size();

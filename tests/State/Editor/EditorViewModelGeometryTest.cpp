@@ -1,6 +1,8 @@
 #include "State/Editor/EditorViewModel.h"
 
 #include "EditorTestSupport.h"
+#include "Models/ExportFormat.h"
+#include "support/ImageLoads.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -235,4 +237,72 @@ TEST(EditorViewModelGeometryTest, BackdropPictureNeedsADocumentToBeLoaded) {
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Backdrop picture loaded"));
     EXPECT_EQ(f.editor.backdrop().styleKind, BackdropStyleKind::image);
     EXPECT_TRUE(f.editor.backdrop().isEnabled);
+}
+
+// Cropping straight into a file asks for a PNG named after the picture, writes the cut with its
+// annotations burnt in, and leaves the document, its history and the draft as they were.
+TEST(EditorViewModelGeometryTest, CropAndSaveWritesTheCutAndKeepsTheDocument) {
+    TempHome home;
+    const QString source = home.file(QStringLiteral("IMG_0042.HEIC.png"));
+    ASSERT_TRUE(quadrants(20, 10).save(source));
+    struct Case {
+        const char* name;
+        std::function<void(EditorFixture&)> open;
+        QString proposed;
+        std::optional<QString> chosen;  // none: the panel was cancelled
+        std::optional<QString> toast;
+    };
+    const Case cases[] =
+        {
+            {"opened file",
+             [&](EditorFixture& f) {
+        f.editor.loadImage(QUrl::fromLocalFile(source));
+        ASSERT_TRUE(waitForImages(f.editor.imageLoader()));
+             },
+             QStringLiteral("IMG_0042.HEIC_crop"), home.file(QStringLiteral("a.png")),
+             QStringLiteral("Cropped and saved to a.png")},
+            {"named picture",
+             [](EditorFixture& f) { f.editor.loadImage(quadrants(20, 10), QStringLiteral("shot.png"), std::nullopt); },
+             QStringLiteral("shot_crop"), home.file(QStringLiteral("b.png")),
+             QStringLiteral("Cropped and saved to b.png")},
+            {"untitled picture",
+             [](EditorFixture& f) { f.editor.loadImage(quadrants(20, 10), std::nullopt, std::nullopt); },
+             QStringLiteral("Untitled Image_crop"), std::nullopt, std::nullopt},
+            {"folder gone",
+             [](EditorFixture& f) { f.editor.loadImage(quadrants(20, 10), QStringLiteral("shot.png"), std::nullopt); },
+             QStringLiteral("shot_crop"), home.file(QStringLiteral("gone/c.png")),
+             QStringLiteral("Couldn't save the file: c.png")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        c.open(f);
+        ASSERT_TRUE(f.editor.document());
+        f.editor.addAnnotation(arrow({0, 2}, {20, 2}), false);
+        f.editor.setCropRect(QRectF(0.5, 0, 0.5, 1));
+        QStringList asked;
+        f.editor.runSavePanel = [&](const QString& name, ExportFormat format) {
+            EXPECT_EQ(format, ExportFormat::png);
+            asked << name;
+            return c.chosen;
+        };
+        f.editor.setToastMessage(std::nullopt);
+        const std::size_t steps = f.editor.document()->undoStack.size();
+        f.editor.cropAndSaveDirectly();
+        EXPECT_EQ(asked, QStringList{c.proposed});
+        if (c.toast)
+            EXPECT_TRUE(f.editor.toastMessage() && f.editor.toastMessage()->startsWith(*c.toast))
+                << f.editor.toastMessage().value_or(QString()).toStdString();
+        else
+            EXPECT_FALSE(f.editor.toastMessage());
+        EXPECT_EQ(f.editor.document()->currentImage.size(), QSize(20, 10));
+        EXPECT_EQ(f.editor.annotations().size(), 1u);
+        EXPECT_EQ(f.editor.document()->undoStack.size(), steps);
+        EXPECT_EQ(f.editor.cropRect(), QRectF(0.5, 0, 0.5, 1));
+        if (!c.toast || !c.toast->startsWith(QStringLiteral("Cropped"))) continue;
+        const QImage written(*c.chosen);
+        ASSERT_EQ(written.size(), QSize(10, 10));
+        EXPECT_EQ(written.pixelColor(5, 8), QColor(220, 200, 180));  // the bottom right quadrant
+        EXPECT_EQ(written.pixelColor(5, 2).red(), 255);              // under the arrow
+    }
 }

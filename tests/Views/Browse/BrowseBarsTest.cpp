@@ -7,6 +7,7 @@
 #include "Views/Common/StudioResponsiveButton.h"
 
 #include "Views/Browse/BrowseViewFixture.h"
+#include "support/DestructiveMarks.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -89,6 +90,8 @@ TEST(BrowseBottomControlBarTest, WidthDecidesDensityGroupsAndOverflow) {
         QMenu menu;
         bar.fillOverflowMenu(menu);
         EXPECT_EQ(entries(menu), c.menu) << name.toStdString();
+        for (const QAction* action : menu.actions())
+            EXPECT_EQ(isMarkedDestructive(*action), action->text() == trash) << name.toStdString();
     }
 }
 

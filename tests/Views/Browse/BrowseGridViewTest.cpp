@@ -6,6 +6,7 @@
 #include "Views/Browse/BrowseThumbnailLoader.h"
 #include "Views/Common/StudioAppearance.h"
 #include "Views/Common/StudioTheme.h"
+#include "support/DestructiveMarks.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -230,6 +231,9 @@ TEST(BrowseGridViewTest, TileMenuCountsAndWhatItActsOn) {
                      QStringLiteral("Send to Collage (3)"), QStringLiteral("-"), QStringLiteral("Copy Image (Ctrl+C)"),
                      QStringLiteral("Show in File Manager (Ctrl+R)"), QStringLiteral("Image Info (I)"),
                      QStringLiteral("-"), QStringLiteral("Move to Trash (3) (Delete)")}));
+    // The Trash alone is shown as destructive.
+    for (const QAction* action : selected.actions())
+        EXPECT_EQ(isMarkedDestructive(*action), action == selected.actions().last()) << action->text().toStdString();
     // Combine from a selected tile keeps the whole selection.
     selected.actions()[3]->trigger();
     EXPECT_EQ(combines, 1);

@@ -1,12 +1,16 @@
+#include "Models/L10n.h"
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageBottomBar.h"
 #include "Views/Common/StudioLabel.h"
+#include "Views/Common/StudioOverflowMenuButton.h"
 #include "Views/Common/StudioResponsiveButton.h"
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/DestructiveMarks.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QImage>
 #include <QUrl>
 
@@ -54,6 +58,19 @@ TEST(CollageBottomBarTest, CompactBarsShowNoTitlesAndTheSwapToggleFollowsItsStat
         EXPECT_EQ(bar.swapButton()->label(), QString::fromUtf8(c.swapLabel));
         EXPECT_EQ(bar.addButton()->label().isEmpty(), QString::fromUtf8(c.swapLabel).isEmpty());
     }
+    // At the narrowest, clearing sits in the overflow menu, shown as destructive; nothing else is.
+    CollageBottomBar bar(vm, actions);
+    bar.resize(300, 44);
+    bar.show();
+    bar.refresh();
+    emit bar.overflowButton()->menu()->aboutToShow();
+    int destructive = 0;
+    for (const QAction* action : bar.overflowButton()->menu()->actions()) {
+        EXPECT_EQ(isMarkedDestructive(*action), action->text() == L10n::text(QStringLiteral("清空")))
+            << action->text().toStdString();
+        destructive += isMarkedDestructive(*action);
+    }
+    EXPECT_EQ(destructive, 1);
 }
 
 // At every width the hint shows whole parts of its text, never one cut mid-word, and the widest bar

@@ -2,6 +2,7 @@
 #include "Platform/Desktop/SymbolIcons.h"
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageCellSection.h"
+#include "Views/Common/DestructiveMark.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "support/fakes/FakeClipboard.h"
 
@@ -76,3 +77,19 @@ TEST(CollageCellSectionTest, TurnAndMirrorSymbolsAreDrawnWholeAtTheInspectorSide
 }
 
 }  // namespace
+
+// Taking the picture out of the cell is the section's one destructive button: drawn in red.
+TEST(CollageCellSectionTest, OnlyTheRemoveButtonIsRed) {
+    FakeClipboard clipboard;
+    CollageViewModel vm{clipboard};
+    CollageCellSection section(vm);
+    const QList<StudioBorderedButton*> buttons = section.findChildren<StudioBorderedButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    int red = 0;
+    for (const StudioBorderedButton* button : buttons) {
+        const bool remove = button->toolTip() == L10n::text(QStringLiteral("移出该格图片"));
+        EXPECT_EQ(button->textColor() == DestructiveMark::color(), remove) << button->toolTip().toStdString();
+        red += remove;
+    }
+    EXPECT_EQ(red, 1);
+}

@@ -6,6 +6,7 @@
 #include "Views/Collage/CollageInspectorView.h"
 #include "Views/Collage/CollageTemplatePane.h"
 #include "Views/Common/PixelField.h"
+#include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/MainWindow.h"
 #include "Views/MainWindowView.h"
 #include "support/ImageLoads.h"
@@ -14,6 +15,7 @@
 #include "support/fakes/FakeClipboard.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QApplication>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -103,4 +105,26 @@ TEST(CollageInspectorViewTest, TheChosenCellsToolsAndTwoTemplateRowsShowAtTheFir
         EXPECT_GE(wholeTemplateRows(*inspector->templatePane()), 2);
     }
     L10n::setLanguage(before);
+}
+
+// Controls whose title is not shown still carry it: the size fields' own titles, shown while the
+// field is empty, and the category picker's label.
+TEST(CollageInspectorViewTest, UnshownTitlesAreStillNamed) {
+    FakeClipboard clipboard;
+    CollageViewModel vm{clipboard};
+    CollageInspectorView inspector(vm);
+    const struct {
+        const QWidget* control;
+        QString name;
+    } named[] = {
+        {inspector.widthField()->field(), L10n::text(QStringLiteral("宽"))},
+        {inspector.heightField()->field(), L10n::text(QStringLiteral("高"))},
+        {inspector.templatePane()->categories(), L10n::text(QStringLiteral("风格"))},
+    };
+    for (const auto& [control, name] : named) {
+        EXPECT_FALSE(name.isEmpty());
+        EXPECT_EQ(control->accessibleName(), name);
+    }
+    EXPECT_EQ(inspector.widthField()->field()->placeholderText(), L10n::text(QStringLiteral("宽")));
+    EXPECT_EQ(inspector.heightField()->field()->placeholderText(), L10n::text(QStringLiteral("高")));
 }

@@ -109,6 +109,9 @@ TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     for (int round = 0; round < 50; ++round) many += urls;
     state.handleIncomingURLs(many);
     ASSERT_TRUE(waitUntil([&] { return indicator() && indicator()->isVisible(); }, 20000));
+    // At the foot of the stage: the top of the combined picture holds its title band.
+    const QWidget* stage = indicator()->parentWidget();
+    EXPECT_EQ(indicator()->y() + indicator()->height() + ImageLoadingIndicator::edgeInset, stage->height());
     // The Cancel button comes after a second of loading, not at once.
     auto* cancel = indicator()->findChild<QAbstractButton*>();
     ASSERT_TRUE(cancel);

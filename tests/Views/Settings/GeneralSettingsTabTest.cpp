@@ -7,6 +7,7 @@
 #include "Views/Settings/WindowShadowStyleCard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalSpy>
@@ -114,6 +115,23 @@ TEST(GeneralSettingsTabTest, TheRestartButtonShowsWhileTheLanguageDiffersFromThi
     picker->setCurrentIndex(0);
     emit picker->activated(0);  // the system's English
     EXPECT_FALSE(tab->languageRestartButton()->isVisibleTo(tab));
+}
+
+// When the system's locale changes while the window is open, the language list names the system's
+// new language at once, as the window's next showing would.
+TEST(GeneralSettingsTabTest, TheLanguageListFollowsALocaleChange) {
+    SettingsWindowFixture f;
+    f.window->show();
+    auto* tab = f.window->currentTabAs<GeneralSettingsTab>();
+    ASSERT_NE(tab, nullptr);
+    const QString before = tab->languagePicker()->itemText(0);
+    f.systemLanguages = {QStringLiteral("fr-FR")};
+    QEvent change(QEvent::LocaleChange);
+    QApplication::sendEvent(qApp, &change);
+    EXPECT_EQ(f.settings->systemLanguages(), f.systemLanguages);
+    EXPECT_NE(tab->languagePicker()->itemText(0), before);
+    EXPECT_TRUE(tab->languagePicker()->itemText(0).contains(QStringLiteral("→")))
+        << tab->languagePicker()->itemText(0).toStdString();
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ struct SettingsWindowFixture {
     GlobalHotkeyManager hotkeys{std::unique_ptr<HotkeyBackend>(backend)};
     FakeClipboard clipboard;
     bool readable = true;
+    QStringList systemLanguages{QStringLiteral("en-US")};
     std::unique_ptr<CaptureSettingsView> window;
 
     QString path() const { return home.file(QStringLiteral("Korvane.json")); }
@@ -43,7 +44,7 @@ struct SettingsWindowFixture {
         file = environment.settings;
         environment.autostart = autostart;
         environment.picturesDirectory = home.file(QStringLiteral("Pictures"));
-        environment.systemLanguages = [] { return QStringList{QStringLiteral("en-US")}; };
+        environment.systemLanguages = [this] { return systemLanguages; };
         environment.folderChooser = folders;
         settings = std::make_unique<CaptureSettingsStore>(true, std::move(environment));
         settings->onHotkeysChanged = [this] { syncHotkeys(); };
