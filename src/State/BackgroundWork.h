@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFuture>
 #include <QFutureWatcher>
+#include <QPromise>
 #include <QObject>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -30,6 +32,23 @@ void run(QObject* context, QThreadPool& pool, Work work, Done done) {
 template <typename Work, typename Done>
 void run(QObject* context, Work work, Done done) {
     run(context, *QThreadPool::globalInstance(), std::move(work), std::move(done));
+}
+
+// For work that reports progress and may be stopped: `work(QPromise<Result>&)` reports through the
+// promise, looks at isCanceled() and adds its result. `done` hears, on `context`'s thread, only of
+// work that was not cancelled and gave a result. The future returned cancels the work and tells its
+// progress.
+template <typename Result, typename Work, typename Done>
+QFuture<Result> start(QObject* context, QThreadPool& pool, Work work, Done done) {
+    auto* watcher = new QFutureWatcher<Result>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+        watcher->deleteLater();
+        if (watcher->isCanceled() || watcher->future().resultCount() == 0) return;
+        done(watcher->result());
+    });
+    QFuture<Result> future = QtConcurrent::run(&pool, std::move(work));
+    watcher->setFuture(future);
+    return future;
 }
 
 }  // namespace BackgroundWork

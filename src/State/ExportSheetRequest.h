@@ -15,7 +15,8 @@
 #include <optional>
 
 // What a presenter hands the export sheet: the texts, where the save panel opens, the size shown,
-// how to render the image (called when the pixels are needed) and who hears of a finished export.
+// how to render the image (called on a worker when the pixels are needed, so it holds copies of what
+// it reads) and who hears of a finished export.
 struct ExportSheetRequest {
     QString title;
     QString defaultFileName;

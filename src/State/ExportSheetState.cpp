@@ -10,17 +10,15 @@
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/Settings/ExportPreferencesStore.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
+#include "State/BackgroundWork.h"
+#include "State/OutputJob.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-using SaveResult = std::expected<qint64, QString>;
-
-}  // namespace
+#include <utility>
 
 ExportSheetState::ExportSheetState(ExportSheetRequest request, CaptureSettingsStore* settings, Clipboard& clipboard,
                                    Encoder encoder, TimerSource& timers, QObject* parent)
@@ -32,7 +30,10 @@ ExportSheetState::ExportSheetState(ExportSheetRequest request, CaptureSettingsSt
       options_(settings ? settings->exportOptions() : ExportPreferencesStore::load()),
       estimateDelay_(timers.makeTimer(false, [this] { startEstimate(); })) {}
 
-ExportSheetState::~ExportSheetState() { cancelEstimate(); }
+ExportSheetState::~ExportSheetState() {
+    cancelEstimate();
+    render_.cancel();
+}
 
 bool ExportSheetState::encodesInBands() const { return request_.encodeInBands && BandEncoder::takes(options_.format); }
 
@@ -44,25 +45,59 @@ void ExportSheetState::appear() {
 }
 
 void ExportSheetState::renderIfNeeded() {
-    if (renderedImage_) return;
+    if (renderedImage_ || isRendering_) return;
     // A picture encoded band by band is never drawn whole.
     if (encodesInBands()) {
         hasTransparency_ = request_.mayBeTranslucent;
         return;
     }
-    if (request_.renderImage) {
-        std::optional<QImage> image = request_.renderImage();
-        if (image && !image->isNull()) renderedImage_ = std::move(image);
+    startRender();
+}
+
+void ExportSheetState::startRender() {
+    if (!request_.renderImage) {
+        finishRender(std::nullopt);
+        return;
     }
+    // The sheet is up at once; the picture, its transparency and the estimate follow when it is drawn.
+    isRendering_ = true;
+    render_ = BackgroundWork::start<std::optional<QImage>>(
+        this, OutputJob::pool(),
+        [render = request_.renderImage](QPromise<std::optional<QImage>>& promise) {
+        if (promise.isCanceled()) return;
+        promise.addResult(render());
+        },
+        [this](const std::optional<QImage>& image) { finishRender(image); });
+}
+
+void ExportSheetState::finishRender(const std::optional<QImage>& image) {
+    isRendering_ = false;
+    if (image && !image->isNull()) renderedImage_ = image;
     if (renderedImage_) {
-        auto check =
-            QtConcurrent::run([image = *renderedImage_] { return ImageExportEngine::imageHasTransparency(image); });
-        ContinueWhileAlive::then(check, this, [this](bool transparent) {
+        BackgroundWork::run(
+            this, [image = *renderedImage_] { return ImageExportEngine::imageHasTransparency(image); },
+            [this](bool transparent) {
             if (hasTransparency_ == transparent) return;
             hasTransparency_ = transparent;
             emit changed();
-        });
+            });
     }
+    // Options changed while it was drawn have waited long enough.
+    if (!encodesInBands() && !isSaving_) scheduleEstimate(true);
+    if (std::function<void()> action = std::exchange(afterRender_, {})) action();
+    emit changed();
+}
+
+// Runs `action` with the picture drawn, drawing it first when it is not.
+void ExportSheetState::withRenderedImage(std::function<void()> action) {
+    afterRender_ = std::move(action);
+    if (isRendering_) return;
+    if (renderedImage_) {
+        std::exchange(afterRender_, {})();
+        return;
+    }
+    // Drawn again: one that failed when the sheet appeared may work now.
+    startRender();
 }
 
 void ExportSheetState::setOptions(const ExportOptions& options) {
@@ -98,7 +133,7 @@ bool ExportSheetState::checkFormatLimit() {
     return false;
 }
 
-void ExportSheetState::scheduleEstimate() {
+void ExportSheetState::scheduleEstimate(bool now) {
     cancelEstimate();
     // Past the format's limit there is nothing to estimate: the sheet says so and stays open.
     if (checkFormatLimit()) {
@@ -106,9 +141,17 @@ void ExportSheetState::scheduleEstimate() {
         estimatedResult_.reset();
         return;
     }
-    if (!renderedImage_ && !encodesInBands()) return;
+    if (!renderedImage_ && !encodesInBands()) {
+        // A picture on its way brings its estimate along.
+        isEstimating_ = isRendering_;
+        return;
+    }
     isEstimating_ = true;
-    estimateDelay_->start(std::chrono::milliseconds(estimateDelayMs));
+    if (now) {
+        startEstimate();
+    } else {
+        estimateDelay_->start(std::chrono::milliseconds(estimateDelayMs));
+    }
 }
 
 void ExportSheetState::startEstimate() {
@@ -133,12 +176,20 @@ void ExportSheetState::startEstimate() {
     });
 }
 
-void ExportSheetState::cancel() { cancelEstimate(); }
+void ExportSheetState::cancel() {
+    cancelEstimate();
+    render_.cancel();
+    afterRender_ = {};
+}
 
 ExportSheetState::OptionsEncoder ExportSheetState::encoderOf(const QImage& image) const {
     if (encodesInBands()) return request_.encodeInBands;
-    return [encoder = encoder_, image](const ExportOptions& options, const std::atomic_bool&,
-                                       QIODevice& out) -> std::expected<EncodedImageResult, ImageIOError> {
+    return wholeImageEncoder(encoder_, image);
+}
+
+ExportSheetState::OptionsEncoder ExportSheetState::wholeImageEncoder(const Encoder& encoder, const QImage& image) {
+    return [encoder, image](const ExportOptions& options, const std::atomic_bool&,
+                            QIODevice& out) -> std::expected<EncodedImageResult, ImageIOError> {
         std::expected<EncodedImageResult, ImageIOError> encoded = encoder(image, options);
         if (!encoded) return encoded;
         if (out.write(encoded->data) != encoded->data.size()) return std::unexpected(ImageIOError::encodingFailed());
@@ -148,20 +199,18 @@ ExportSheetState::OptionsEncoder ExportSheetState::encoderOf(const QImage& image
     };
 }
 
-std::optional<QImage> ExportSheetState::outputImage() const {
-    if (renderedImage_) return renderedImage_;
-    std::optional<QImage> image = request_.renderImage ? request_.renderImage() : std::nullopt;
-    if (image && image->isNull()) return std::nullopt;
-    return image;
-}
-
 void ExportSheetState::setError(const QString& message) {
     errorMessage_ = message;
     emit changed();
 }
 
 void ExportSheetState::copyToClipboard() {
-    const std::optional<QImage> image = outputImage();
+    withRenderedImage([this] { copyRendered(); });
+    emit changed();
+}
+
+void ExportSheetState::copyRendered() {
+    const std::optional<QImage>& image = renderedImage_;
     if (!image) {
         setError(L10n::text(QStringLiteral("当前没有可导出的图像")));
         return;
@@ -175,10 +224,52 @@ void ExportSheetState::copyToClipboard() {
 }
 
 void ExportSheetState::save(const QString& path) {
+    if (encodesInBands() || renderedImage_) {
+        saveRendered(path);
+        return;
+    }
+    // The picture is still being drawn, or its drawing failed: the save's worker waits for it or draws
+    // it again, then encodes and writes. Like every save it outlives a cancelled sheet.
+    if (!settings_) ExportPreferencesStore::save(options_);
+    errorMessage_.reset();
+    isSaving_ = true;
+    cancelEstimate();
+    isEstimating_ = false;
+    emit changed();
+    reportSave(
+        QtConcurrent::run([path, drawing = render_, render = request_.renderImage, encoder = encoder_,
+                           options = options_]() mutable -> SaveResult {
+            drawing.waitForFinished();
+            std::optional<QImage> image;
+            if (drawing.resultCount() > 0) image = drawing.result();
+            if (!image && render) image = render();
+            if (!image || image->isNull()) return std::unexpected(L10n::text(QStringLiteral("渲染输出图像失败")));
+            if (const std::optional<QString> tooLarge = ExportFormatLimits::violation(image->size(), options.format))
+                return std::unexpected(*tooLarge);
+            return writeEncoded(path, wholeImageEncoder(encoder, *image), options);
+        }),
+        path);
+}
+
+ExportSheetState::SaveResult ExportSheetState::writeEncoded(const QString& path, const OptionsEncoder& encoder,
+                                                            const ExportOptions& options) {
+    const std::atomic_bool never{false};
+    std::optional<ImageIOError> encodingError;
+    const auto written = ImageIOHelper::writeFileAtomically(path, [&](QIODevice& file) {
+        auto encoded = encoder(options, never, file);
+        if (!encoded) encodingError = encoded.error();
+        return encoded.has_value();
+    });
+    if (encodingError) return std::unexpected(encodingError->localizedDescription());
+    if (!written) return std::unexpected(written.error().localizedDescription());
+    return *written;
+}
+
+void ExportSheetState::saveRendered(const QString& path) {
     const bool inBands = encodesInBands();
     std::optional<QImage> image;
     if (!inBands) {
-        image = outputImage();
+        image = renderedImage_;
         if (!image) {
             setError(L10n::text(QStringLiteral("渲染输出图像失败")));
             return;
@@ -196,8 +287,7 @@ void ExportSheetState::save(const QString& path) {
     isSaving_ = true;
     emit changed();
 
-    // Neither encoding nor writing holds up the interface. A save outlives a cancelled sheet: its
-    // message still arrives.
+    // Neither encoding nor writing holds up the interface.
     QFuture<SaveResult> work;
     if (!isEstimating_ && estimatedResult_ && estimatedResult_->data.size() == estimatedResult_->fileSize()) {
         // The estimate is exactly the encoding of the current options: write its bytes.
@@ -214,27 +304,24 @@ void ExportSheetState::save(const QString& path) {
         // keep is encoded again, straight into the file.
         cancelEstimate();
         isEstimating_ = false;
-        work = QtConcurrent::run(
-            [path, encoder = encoderOf(image.value_or(QImage())), options = options_]() -> SaveResult {
-                const std::atomic_bool never{false};
-                std::optional<ImageIOError> encodingError;
-                const auto written = ImageIOHelper::writeFileAtomically(path, [&](QIODevice& file) {
-                    auto encoded = encoder(options, never, file);
-                    if (!encoded) encodingError = encoded.error();
-                    return encoded.has_value();
-                });
-                if (encodingError) return std::unexpected(encodingError->localizedDescription());
-                if (!written) return std::unexpected(written.error().localizedDescription());
-                return *written;
-            });
+        work = QtConcurrent::run([path, encoder = encoderOf(image.value_or(QImage())), options = options_] {
+            return writeEncoded(path, encoder, options);
+        });
     }
-    // The application, not the sheet, carries the result: the sheet may be gone before the work ends.
+    reportSave(work, path);
+}
+
+void ExportSheetState::reportSave(const QFuture<SaveResult>& work, const QString& path) {
+    // The application, not the sheet, carries the result: a save outlives a cancelled sheet, and its
+    // message still arrives.
     ContinueWhileAlive::then(
         work, QCoreApplication::instance(),
         [self = QPointer<ExportSheetState>(this), path, onExported = request_.onExported](const SaveResult& saved) {
         if (self) self->isSaving_ = false;
         if (!saved) {
-            if (self) self->setError(saved.error());
+            // A picture drawn for the save that is past the format's limit says so as the sheet does.
+            if (self && !self->checkFormatLimit()) self->setError(saved.error());
+            if (self) emit self->changed();
             return;
         }
         if (onExported) {

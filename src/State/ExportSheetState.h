@@ -6,6 +6,7 @@
 #include "Platform/Desktop/TimerSource.h"
 #include "State/ExportSheetRequest.h"
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 
@@ -43,11 +44,14 @@ public:
     bool hasTransparency() const { return hasTransparency_; }
     const std::optional<EncodedImageResult>& estimatedResult() const { return estimatedResult_; }
     bool isEstimating() const { return isEstimating_; }
+    // The picture is being drawn on a worker.
+    bool isRendering() const { return isRendering_; }
     bool isSaving() const { return isSaving_; }
     const std::optional<QString>& errorMessage() const { return errorMessage_; }
 
-    // Each time the sheet is shown: takes the shared options, renders once, checks transparency
-    // and estimates.
+    // Each time the sheet is shown: takes the shared options, starts drawing the picture on a worker
+    // and returns; the transparency check and the estimate follow once it is drawn. A copy or save
+    // asked for meanwhile waits for it.
     void appear();
     void copyToClipboard();
     // Drops a pending estimate and stops a running one; the sheet goes away.
@@ -68,16 +72,25 @@ signals:
 private:
     // Draws the whole picture unless the chosen format is encoded band by band.
     void renderIfNeeded();
+    void startRender();
+    void finishRender(const std::optional<QImage>& image);
+    void withRenderedImage(std::function<void()> action);
+    void copyRendered();
+    void saveRendered(const QString& path);
     bool encodesInBands() const;
     // What encodes the output for the chosen format into a device: band by band, else `image`. Safe
     // to run on another thread.
     using OptionsEncoder = std::function<std::expected<EncodedImageResult, ImageIOError>(
         const ExportOptions&, const std::atomic_bool&, QIODevice&)>;
     OptionsEncoder encoderOf(const QImage& image) const;
-    void scheduleEstimate();
+    static OptionsEncoder wholeImageEncoder(const Encoder& encoder, const QImage& image);
+    using SaveResult = std::expected<qint64, QString>;
+    static SaveResult writeEncoded(const QString& path, const OptionsEncoder& encoder, const ExportOptions& options);
+    void reportSave(const QFuture<SaveResult>& work, const QString& path);
+    // `now`: without the delay, for a picture that has just arrived.
+    void scheduleEstimate(bool now = false);
     void startEstimate();
     void cancelEstimate();
-    std::optional<QImage> outputImage() const;
     void setError(const QString& message);
     // Shows or clears the message of a picture past the chosen format's size limit; true when past.
     bool checkFormatLimit();
@@ -88,6 +101,10 @@ private:
     Encoder encoder_;
     ExportOptions options_;
     std::optional<QImage> renderedImage_;
+    bool isRendering_ = false;
+    QFuture<std::optional<QImage>> render_;
+    // What waits for the picture: a copy or a save asked for while it was drawn.
+    std::function<void()> afterRender_;
     bool hasTransparency_ = false;
     std::optional<EncodedImageResult> estimatedResult_;
     bool isEstimating_ = false;

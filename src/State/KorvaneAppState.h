@@ -108,12 +108,20 @@ public:
     bool currentModeIsFitToWindow() const { return currentMode().showsFitToWindow(); }
     bool currentModeIsActualSize() const { return currentMode().isActualSizeMode(); }
     std::pair<double, double> currentModeZoomBounds() const { return currentMode().zoomBounds(); }
+    // How far the current mode's output drawing has come, while one runs.
+    std::optional<double> currentOutputProgress() const {
+        const OutputJob& job = currentMode().outputJob();
+        return job.isRunning() ? std::optional(job.progress()) : std::nullopt;
+    }
     void zoomInCurrentMode() { currentMode().zoomIn(); }
     void zoomOutCurrentMode() { currentMode().zoomOut(); }
     void toggleActualSizeOrFitCurrentMode() { currentMode().toggleActualSizeOrFit(); }
 
     // The current output and where it goes.
-    std::optional<ModeOutput> renderCurrentOutputForPinOrDrag();
+    // Draws the current mode's output on a worker (its OutputJob shows the progress) and hands it to
+    // `done` when it is ready; false when there is nothing to draw. A failure says so in the mode.
+    bool renderCurrentOutputForPinOrDrag(std::function<void(const ModeOutput&)> done);
+    // True when a pin is on its way: the picture is pinned once drawn.
     bool pinCurrentImage(bool bypassDebounce);
     void presentStandardExport();
     void presentCustomExport(CustomExportPayload payload);
@@ -151,6 +159,8 @@ signals:
 private:
     void loadingEnded(AppMode mode, bool cancelled);
 
+    // Draws `mode`'s output on its job; `done` gets a picture that was made. False when there is none.
+    bool drawOutput(Mode& mode, std::function<void(QImage, const QString&)> done);
     AppMode mode_ = AppMode::browse;
     // A save asked for while that mode was still reading its picture.
     std::optional<AppMode> saveWhenLoaded_;

@@ -77,7 +77,21 @@ void KorvaneAppState::copyCurrentOutput() { currentMode().copyOutput(); }
 
 bool KorvaneAppState::canZoomCurrentMode() const { return currentMode().canZoom(); }
 
-std::optional<ModeOutput> KorvaneAppState::renderCurrentOutputForPinOrDrag() { return currentMode().renderOutput(); }
+bool KorvaneAppState::renderCurrentOutputForPinOrDrag(std::function<void(const ModeOutput&)> done) {
+    return drawOutput(currentMode(), [done = std::move(done)](QImage image, const QString& name) {
+        done(ModeOutput{std::move(image), name});
+    });
+}
+
+bool KorvaneAppState::drawOutput(Mode& mode, std::function<void(QImage, const QString&)> done) {
+    std::optional<OutputRender> render = mode.outputRender();
+    if (!render) return false;
+    mode.outputJob().start(std::move(*render),
+                           [done = std::move(done)](const OutputRender::Result& image, const QString& name) {
+        if (image && !image->isNull()) done(*image, name);
+    });
+    return true;
+}
 
 bool KorvaneAppState::pinCurrentImage(bool bypassDebounce) {
     CaptureCoordinator& coordinator = captureCoordinator();
@@ -85,12 +99,14 @@ bool KorvaneAppState::pinCurrentImage(bool bypassDebounce) {
     if (!coordinator.windows().canTriggerMainWindowPin(keyWindowKind())) return false;
     const double now = uptime();
     if (!bypassDebounce && now - lastPinTriggerUptime < pinDebounceSeconds) return false;
-    const auto output = renderCurrentOutputForPinOrDrag();
-    if (!output) return false;
+    const bool drawing = renderCurrentOutputForPinOrDrag([this](const ModeOutput& output) {
+        CaptureCoordinator& pins = captureCoordinator();
+        if (browseVM_->isFullscreenPresented()) browseVM_->exitFullscreen();
+        pins.pinImage(output.image, std::nullopt);
+        if (settings_->keepRunningInMenuBar()) pins.windows().hideMainWindowToMenuBar();
+    });
+    if (!drawing) return false;
     lastPinTriggerUptime = now;
-    if (browseVM_->isFullscreenPresented()) browseVM_->exitFullscreen();
-    coordinator.pinImage(output->image, std::nullopt);
-    if (settings_->keepRunningInMenuBar()) coordinator.windows().hideMainWindowToMenuBar();
     return true;
 }
 
@@ -139,12 +155,18 @@ std::optional<QImage> KorvaneAppState::renderOutputForClose() {
 void KorvaneAppState::openFilesForCurrentMode() { currentMode().openFiles(); }
 
 void KorvaneAppState::sendCombineToEditor() {
-    const std::optional<QImage> image = combineVM_->renderExportImage();
-    if (!image) return;
-    editorVM_->loadImage(*image, QStringLiteral("korvane_combine.png"),
-                         QUrl::fromLocalFile(combineVM_->defaultExportDirectory()));
-    setMode(AppMode::editor);
-    editorVM_->showToast(L10n::text(QStringLiteral("已从拼图发送到编辑")));
+    const std::optional<OutputRender> render = combineVM_->outputRender();
+    if (!render) return;
+    combineVM_->outputJob().start(*render, [this](const OutputRender::Result& image, const QString&) {
+        if (!image) {
+            if (!image.error().isEmpty()) combineVM_->showToast(image.error());
+            return;
+        }
+        editorVM_->loadImage(*image, QStringLiteral("korvane_combine.png"),
+                             QUrl::fromLocalFile(combineVM_->defaultExportDirectory()));
+        setMode(AppMode::editor);
+        editorVM_->showToast(L10n::text(QStringLiteral("已从拼图发送到编辑")));
+    });
 }
 
 void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
@@ -160,16 +182,16 @@ void KorvaneAppState::handleIncomingURLs(const QList<QUrl>& urls) {
 }
 
 void KorvaneAppState::sendCollageToEditor() {
-    const std::optional<QImage> image = collageVM_->renderExportImage();
-    if (!image) return;
     std::optional<QUrl> folder;
     QStringList sources = collageVM_->cellSourcePaths();
     sources.removeAll(QString());
     if (!sources.isEmpty()) folder = QUrl::fromLocalFile(ImageIOHelper::resolveDefaultExportDirectory(sources));
-    editorVM_->loadImage(*image, QStringLiteral("korvane_collage.png"), folder);
-    editorVM_->setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
-    setMode(AppMode::editor);
-    editorVM_->showToast(L10n::text(QStringLiteral("已从拼贴发送到编辑")));
+    drawOutput(*collageVM_, [this, folder](const QImage& image, const QString&) {
+        editorVM_->loadImage(image, QStringLiteral("korvane_collage.png"), folder);
+        editorVM_->setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
+        setMode(AppMode::editor);
+        editorVM_->showToast(L10n::text(QStringLiteral("已从拼贴发送到编辑")));
+    });
 }
 
 void KorvaneAppState::sendURLsToCollage(const QList<QUrl>& urls) {
@@ -190,31 +212,40 @@ void KorvaneAppState::sendBrowseSelectionToEditor() {
     }
     const bool viewing = browseVM_->isViewingSingleImage();
     const bool hasSelection = viewing && browseVM_->viewerSelectionRect().has_value();
-    if (hasSelection || ImageIOHelper::previewExtensions().contains(item->fileExtension)) {
-        const std::optional<QImage> image = browseVM_->currentOutputImage();
-        if (!image) {
-            browseVM_->showToast(browseVM_->viewerReadError());
-            return;
-        }
-        QString suffix;
-        if (hasSelection) {
-            suffix = QStringLiteral("_crop");
-        } else if (item->fileExtension == QLatin1String("pdf")) {
-            suffix = QStringLiteral("-p") + QString::number(viewing ? browseVM_->pdfPageNumber() : 1);
-        }
-        const QString base = QFileInfo(item->url.toLocalFile()).completeBaseName();
-        editorVM_->loadImage(*image, base + suffix + QStringLiteral(".png"), BrowseFolderURL::parent(item->url));
-        if (hasSelection) {
-            editorVM_->showToast(L10n::text(QStringLiteral("已发送选区 (%1$@ × %2$@) 到编辑"),
-                                            QString::number(image->width()), QString::number(image->height())));
-        }
-    } else {
+    const auto toEditor = [this] {
+        if (browseVM_->isFullscreenPresented()) browseVM_->exitFullscreen();
+        browseVM_->stopSlideshow();
+        editorVM_->setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
+        setMode(AppMode::editor);
+    };
+    if (!hasSelection && !ImageIOHelper::previewExtensions().contains(item->fileExtension)) {
         editorVM_->loadImage(item->url);
+        toEditor();
+        return;
     }
-    if (browseVM_->isFullscreenPresented()) browseVM_->exitFullscreen();
-    browseVM_->stopSlideshow();
-    editorVM_->setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
-    setMode(AppMode::editor);
+    const std::optional<OutputRender> render = browseVM_->outputRender();
+    if (!render) return;
+    QString suffix;
+    if (hasSelection) {
+        suffix = QStringLiteral("_crop");
+    } else if (item->fileExtension == QLatin1String("pdf")) {
+        suffix = QStringLiteral("-p") + QString::number(viewing ? browseVM_->pdfPageNumber() : 1);
+    }
+    const QString name = QFileInfo(item->url.toLocalFile()).completeBaseName() + suffix + QStringLiteral(".png");
+    const QUrl folder = BrowseFolderURL::parent(item->url);
+    browseVM_->outputJob().start(
+        *render, [this, name, folder, hasSelection, toEditor](const OutputRender::Result& image, const QString&) {
+            if (!image) {
+                browseVM_->showToast(browseVM_->viewerReadError());
+                return;
+            }
+            editorVM_->loadImage(*image, name, folder);
+            if (hasSelection) {
+                editorVM_->showToast(L10n::text(QStringLiteral("已发送选区 (%1$@ × %2$@) 到编辑"),
+                                                QString::number(image->width()), QString::number(image->height())));
+            }
+            toEditor();
+        });
 }
 
 namespace {

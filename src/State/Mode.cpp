@@ -2,6 +2,14 @@
 
 #include "Models/CanvasGeometry.h"
 
+std::optional<ModeOutput> Mode::renderOutput() {
+    const std::optional<OutputRender> render = outputRender();
+    if (!render) return std::nullopt;
+    OutputRender::Result image = render->draw({});
+    if (!image || image->isNull()) return std::nullopt;
+    return ModeOutput{std::move(*image), render->name};
+}
+
 std::optional<QImage> Mode::renderOutputForClose() {
     std::optional<ModeOutput> output = renderOutput();
     if (!output) return std::nullopt;

@@ -3,6 +3,8 @@
 #include "Models/AppMode.h"
 #include "Models/ZoomState.h"
 #include "State/ExportSheetRequest.h"
+#include "State/OutputJob.h"
+#include "State/OutputRender.h"
 
 #include <QImage>
 #include <QList>
@@ -43,8 +45,14 @@ public:
 
     // Output.
     virtual bool hasOutput() const = 0;
+    // Draws the output off the interface thread and copies it when it is ready.
     virtual void copyOutput() = 0;
-    virtual std::optional<ModeOutput> renderOutput() = 0;
+    // The output as it is now, to be drawn on a worker; none when there is nothing to put out.
+    virtual std::optional<OutputRender> outputRender() = 0;
+    // Where the mode's copy, pin, drag and send draw their picture: one at a time, with progress.
+    virtual OutputJob& outputJob() = 0;
+    // The output drawn here and now, for closing the window, which cannot wait for a worker.
+    std::optional<ModeOutput> renderOutput();
     // What closing the window copies when the settings ask for it.
     virtual std::optional<QImage> renderOutputForClose();
     // Readies the mode for the export sheet; false when the sheet must not open now.

@@ -66,6 +66,11 @@ MainWindow::MainWindow(KorvaneAppState& state, QWidget* parent)
         }
     });
     connect(&state_.combineVM(), &CombineViewModel::changed, view_, &MainWindowView::refreshToolbar);
+    // Each mode's output drawn for a copy, pin, drag or send shows its progress in the band.
+    for (Mode* mode : std::initializer_list<Mode*>{&state_.browseVM(), &state_.editorVM(), &state_.collageVM(),
+                                                   &state_.combineVM()}) {
+        connect(&mode->outputJob(), &OutputJob::changed, view_, &MainWindowView::refreshToolbar);
+    }
     connect(&state_.browseVM(), &BrowseViewModel::changed, view_, [this](BrowseViewModel::Field field) {
         using F = BrowseViewModel::Field;
         switch (field) {
@@ -104,10 +109,10 @@ void MainWindow::wireToolbar() {
     KorvaneAppState& state = state_;
     WindowToolbarActions actions;
     actions.pin = [&state] { state.pinCurrentImage(false); };
-    actions.dragOutPayload = [&state]() -> StudioTitlebarDragOutButton::Payload {
-        std::optional<ModeOutput> output = state.renderCurrentOutputForPinOrDrag();
-        if (!output) return std::nullopt;
-        return std::pair{std::move(output->image), std::move(output->name)};
+    actions.dragOutPayload = [&state](std::function<void(StudioTitlebarDragOutButton::Payload)> deliver) {
+        state.renderCurrentOutputForPinOrDrag([deliver](const ModeOutput& output) {
+            deliver(std::pair{output.image, output.name});
+        });
     };
     actions.zoomOut = [&state] { state.zoomOutCurrentMode(); };
     actions.toggleActualOrFit = [&state] { state.toggleActualSizeOrFitCurrentMode(); };
@@ -124,6 +129,7 @@ void MainWindow::wireToolbar() {
                                              .minScale = minimum,
                                              .maxScale = maximum,
                                              .isDisabled = !state.canZoomCurrentMode(),
-                                             .centerHelpOverride = thumbnailZoomHelp(state)}};
+                                             .centerHelpOverride = thumbnailZoomHelp(state)},
+                                    .outputProgress = state.currentOutputProgress()};
     });
 }

@@ -9,7 +9,7 @@
 struct WindowToolbarActions {
     std::function<void(AppMode)> selectMode;
     std::function<void()> pin;
-    StudioTitlebarDragOutButton::PayloadProvider dragOutPayload;
+    StudioTitlebarDragOutButton::PayloadRequest dragOutPayload;
     std::function<void()> zoomOut;
     std::function<void()> toggleActualOrFit;
     std::function<void()> zoomIn;

@@ -2,6 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
+#include "Views/Common/ProgressRing.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
@@ -77,6 +78,9 @@ WindowToolbarContent::WindowToolbarContent(QWidget* parent) : QWidget(parent) {
     dragOut_ = new StudioTitlebarDragOutButton(buttons);
     buttonRow->addWidget(pin_, 0, Qt::AlignVCenter);
     buttonRow->addWidget(dragOut_, 0, Qt::AlignVCenter);
+    outputProgress_ = new ProgressRing(buttons);
+    outputProgress_->hide();
+    buttonRow->addWidget(outputProgress_, 0, Qt::AlignVCenter);
     leadingRow->addWidget(buttons, 0, Qt::AlignVCenter);
 
     tabs_ = new QWidget(this);
@@ -119,7 +123,7 @@ TitlebarModeTabButton* WindowToolbarContent::tab(AppMode mode) const {
 
 void WindowToolbarContent::setActions(WindowToolbarActions actions) {
     actions_ = std::move(actions);
-    dragOut_->setPayloadProvider(actions_.dragOutPayload);
+    dragOut_->setPayloadRequest(actions_.dragOutPayload);
 }
 
 QString WindowToolbarContent::dimensionsText(QSize size) {
@@ -131,6 +135,8 @@ void WindowToolbarContent::setReadout(const WindowToolbarReadout& readout) {
     for (const AppMode mode : allCases<AppMode>()) tab(mode)->setSelected(mode == readout.mode);
     pin_->setEnabled(readout.canExport);
     dragOut_->setEnabledState(readout.canExport);
+    outputProgress_->setVisible(readout.outputProgress.has_value());
+    outputProgress_->setProgress(readout.outputProgress.value_or(0));
     dimensions_->setVisible(readout.dimensions.has_value());
     if (readout.dimensions) dimensions_->setText(dimensionsText(*readout.dimensions));
     zoom_->setState(readout.zoom);

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 
+class ProgressRing;
 class StudioLabel;
 class TitlebarModeTabButton;
 class TitlebarPinButton;
@@ -33,6 +34,7 @@ public:
 
     TitlebarPinButton* pinButton() const { return pin_; }
     StudioTitlebarDragOutButton* dragOutButton() const { return dragOut_; }
+    ProgressRing* outputProgressRing() const { return outputProgress_; }
     TitlebarModeTabButton* tab(AppMode mode) const;
     StudioLabel* dimensionsLabel() const { return dimensions_; }
     StudioZoomControlGroup* zoomGroup() const { return zoom_; }
@@ -51,6 +53,7 @@ private:
     QWidget* leading_;
     TitlebarPinButton* pin_;
     StudioTitlebarDragOutButton* dragOut_;
+    ProgressRing* outputProgress_;
     QWidget* tabs_;
     std::array<TitlebarModeTabButton*, 4> tabButtons_{};
     QWidget* trailing_;

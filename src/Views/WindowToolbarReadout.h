@@ -19,4 +19,6 @@ struct WindowToolbarReadout {
                                 .maxScale = 6,
                                 .isDisabled = true,
                                 .centerHelpOverride = std::nullopt};
+    // While the output is drawn for a copy, pin, drag or send: how far it has come, 0 to 1.
+    std::optional<double> outputProgress;
 };

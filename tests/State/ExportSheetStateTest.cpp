@@ -4,6 +4,7 @@
 #include "Models/ByteCountText.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
+#include "State/OutputJob.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
@@ -79,6 +80,7 @@ protected:
     ~ExportSheetStateTest() override {
         // No encoding may outlive the encoder it calls.
         encoder.open();
+        OutputJob::pool().waitForDone();
         QThreadPool::globalInstance()->waitForDone();
     }
 
@@ -252,10 +254,15 @@ TEST_F(ExportSheetStateTest, CopyAndSaveWithoutAnImageOnlyReport) {
     encoder.open();
     auto sheet = makeSheet([] { return std::optional<QImage>(); });
     sheet->appear();
+    // The sheet is up at once; the picture it waits for never comes.
+    EXPECT_TRUE(sheet->isRendering());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isRendering(); }, 20000));
     EXPECT_FALSE(sheet->isEstimating());
     sheet->copyToClipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->errorMessage().has_value(); }, 20000));
     EXPECT_EQ(sheet->errorMessage(), L10n::text(QStringLiteral("当前没有可导出的图像")));
     sheet->save(home.file("none.png"));
+    ASSERT_TRUE(settle(*sheet));
     EXPECT_EQ(sheet->errorMessage(), L10n::text(QStringLiteral("渲染输出图像失败")));
     EXPECT_FALSE(sheet->isSaving());
     EXPECT_FALSE(QFile::exists(home.file("none.png")));
@@ -268,7 +275,9 @@ TEST_F(ExportSheetStateTest, CopyReportsTheRenderedImagesOwnSize) {
     // The header says 40 × 30; the image rendered is 64 × 16.
     auto sheet = makeSheet([] { return std::optional<QImage>(opaqueImage(64, 16)); });
     sheet->appear();
+    // Asked for before the picture is drawn: the copy waits for it.
     sheet->copyToClipboard();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissals->count() == 1; }, 20000));
     ASSERT_EQ(clipboard.written.size(), 1);
     EXPECT_EQ(clipboard.written[0].size(), QSize(64, 16));
     EXPECT_EQ(messages, QStringList{L10n::text(QStringLiteral("已复制到剪贴板 (%1$@ × %2$@)"), "64", "16")});
@@ -288,7 +297,7 @@ TEST_F(ExportSheetStateTest, ASaveStillReportsAfterTheSheetWentAway) {
 
 TEST_F(ExportSheetStateTest, AnOutputEncodedInBandsIsDrawnWholeOnlyForOtherFormats) {
     encoder.open();
-    int renders = 0;
+    std::atomic_int renders = 0;
     std::vector<ExportFormat> bandFormats;
     ExportSheetRequest request{"Title", "name.png", home.path(), QSize(40, 30), [&renders] {
                                    ++renders;
@@ -322,8 +331,8 @@ TEST_F(ExportSheetStateTest, AnOutputEncodedInBandsIsDrawnWholeOnlyForOtherForma
     // WebP needs the whole picture: drawn once, encoded by the sheet's encoder.
     options.format = ExportFormat::webp;
     sheet.setOptions(options);
-    EXPECT_EQ(renders, 1);
     ASSERT_TRUE(settle(sheet));
+    EXPECT_EQ(renders, 1);
     EXPECT_EQ(sheet.estimatedResult()->data, GatedEncoder::bytesFor(options));
     options.format = ExportFormat::jpeg;
     sheet.setOptions(options);
@@ -456,6 +465,8 @@ TEST_F(ExportSheetStateTest, APicturePastTheFormatsLimitIsRefusedAndTheSheetStay
     webp.format = ExportFormat::webp;
     sheet->setOptions(webp);
     sheet->appear();
+    // Said once the picture is drawn: the header's size is within the limit.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isRendering(); }, 20000));
     EXPECT_EQ(sheet->errorMessage(), QStringLiteral("图片过大，WebP 每边最多 16383 像素"));
     EXPECT_FALSE(sheet->isEstimating());
     sheet->save(home.file("wide.webp"));

@@ -10,6 +10,8 @@
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,7 @@ TEST(KorvaneAppStateBrowseTest, CommandsReachTheBrowser) {
     EXPECT_FALSE(app.state.currentModeIsFitToWindow());
 
     app.state.performEditCopy();
+    ASSERT_TRUE(waitForOutput(app.browse.outputJob()));
     ASSERT_EQ(app.clipboard->written.size(), 1);
     EXPECT_EQ(app.clipboard->written[0].size(), QSize(30, 20));
 
@@ -88,7 +91,7 @@ TEST(KorvaneAppStateBrowseTest, CommandsReachTheBrowser) {
     app.state.performEditSelectAll();
     EXPECT_EQ(app.browse.selectedURLs().size(), 2);
 
-    const auto output = app.state.renderCurrentOutputForPinOrDrag();
+    const auto output = drawnOutput(app.state);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->name, "holiday.png");
 
@@ -98,7 +101,7 @@ TEST(KorvaneAppStateBrowseTest, CommandsReachTheBrowser) {
     EXPECT_EQ(app.state.currentModeDimensions(), QSize(30, 20));
     app.browse.setViewerSelectionRect(QRectF(0, 0, 0.5, 0.5));
     EXPECT_EQ(app.state.currentModeDimensions(), QSize(15, 10));
-    EXPECT_EQ(app.state.renderCurrentOutputForPinOrDrag()->name, "holiday_crop.png");
+    EXPECT_EQ(drawnOutput(app.state)->name, "holiday_crop.png");
 
     app.browse.enterFullscreen();
     app.state.presentStandardExport();
@@ -125,6 +128,7 @@ TEST(KorvaneAppStateBrowseTest, SendingToTheEditor) {
     app.waitLoaded();
     app.browse.setViewerSelectionRect(QRectF(0, 0, 0.5, 0.5));
     app.state.sendBrowseSelectionToEditor();
+    ASSERT_TRUE(waitForOutput(app.browse.outputJob()));
     EXPECT_FALSE(app.browse.isFullscreenPresented());
     const auto& document = app.state.editorVM().document();
     ASSERT_TRUE(document);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,12 +52,13 @@ TEST(KorvaneAppStateCollageTest, CommandsReachTheCollage) {
     EXPECT_TRUE(rig.state->canExportCurrentMode());
     EXPECT_EQ(rig.state->defaultExportDirectoryForCurrentMode(), QDir(rig.folder.path()).absolutePath());
 
-    const auto output = rig.state->renderCurrentOutputForPinOrDrag();
+    const std::optional<ModeOutput> output = drawnOutput(*rig.state);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->name, "korvane_collage");
     EXPECT_EQ(output->image.size(), QSize(2000, 2000));
 
     rig.state->copyCurrentOutput();
+    ASSERT_TRUE(waitForOutput(rig.collage().outputJob()));
     EXPECT_EQ(rig.clipboard->written.size(), 1);
     rig.state->zoomInCurrentMode();
     EXPECT_FALSE(rig.collage().isFitToWindow());
@@ -63,6 +66,7 @@ TEST(KorvaneAppStateCollageTest, CommandsReachTheCollage) {
     EXPECT_TRUE(rig.state->currentModeIsActualSize());
 
     rig.state->sendCollageToEditor();
+    ASSERT_TRUE(waitForOutput(rig.collage().outputJob()));
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
     ASSERT_TRUE(rig.state->editorVM().document());
     EXPECT_EQ(rig.state->editorVM().document()->displayName(), "korvane_collage.png");

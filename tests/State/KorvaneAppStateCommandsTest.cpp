@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "support/AppStateRig.h"
 #include "support/ImageLoads.h"
+#include "support/OutputWaits.h"
 #include "support/fakes/FakeCaptureDesktop.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeMainWindowPresenter.h"
@@ -34,32 +36,25 @@ QImage solidImage(int width, int height) {
     return image;
 }
 
-// The central state over a clipboard in memory and a fake desktop, with a clock the test moves.
-struct Rig {
+// The central state, with a clock the test moves.
+struct Rig : AppStateRig {
     Rig() {
-        auto ownedClipboard = std::make_unique<FakeClipboard>();
-        clipboard = ownedClipboard.get();
-        state = std::make_unique<KorvaneAppState>(false, std::move(ownedClipboard));
-        state->captureCoordinator().attachDesktop(desktop);
-        state->captureCoordinator().windows().registerMainWindow(&window);
         state->focusedTextField = &textField;
         state->uptime = [this] { return now; };
         state->keyWindowKind = [this] { return keyWindow; };
     }
-    ~Rig() { state->captureCoordinator().windows().unregisterMainWindow(&window); }
 
     EditorViewModel& editor() { return state->editorVM(); }
+    std::optional<ModeOutput> drawnOutput() { return ::drawnOutput(*state); }
+    // Runs the event loop until the current mode's output drawings are delivered.
+    bool outputsDelivered() { return waitForOutput(state->currentMode().outputJob()); }
     void openDocument(QSize size = {40, 30}) {
         state->setMode(AppMode::editor);
         editor().loadImage(solidImage(size.width(), size.height()), QStringLiteral("shot.png"), std::nullopt);
         editor().setToastMessage(std::nullopt);
     }
 
-    FakeCaptureDesktop desktop;
-    FakeClipboard* clipboard = nullptr;
-    FakeMainWindowPresenter window;
     FakeTextField textField;
-    std::unique_ptr<KorvaneAppState> state;
     double now = 100;
     KeyWindowKind keyWindow = KeyWindowKind::main;
 };
@@ -100,6 +95,7 @@ TEST(KorvaneAppStateCommandsTest, EditCommandsWithoutTextFieldGoToTheEditor) {
     rig.state->performEditSelectAll();
     EXPECT_TRUE(rig.clipboard->written.isEmpty());
     rig.state->performEditCopy();
+    ASSERT_TRUE(rig.outputsDelivered());
     ASSERT_EQ(rig.clipboard->written.size(), 1);
     EXPECT_EQ(rig.clipboard->written.first().size(), QSize(30, 40));
 }
@@ -146,7 +142,7 @@ TEST(KorvaneAppStateCommandsTest, OutputAndZoomQuestionsByModeAndDocument) {
         EXPECT_EQ(rig.state->canExportCurrentMode(), c.canExport);
         EXPECT_EQ(rig.state->canZoomCurrentMode(), c.canZoom);
         EXPECT_EQ(rig.state->currentModeDimensions(), c.dimensions);
-        EXPECT_EQ(rig.state->renderCurrentOutputForPinOrDrag().has_value(), c.canExport);
+        EXPECT_EQ(rig.drawnOutput().has_value(), c.canExport);
         EXPECT_EQ(rig.state->currentModeZoomBounds(), c.zoomBounds);
     }
 }
@@ -176,6 +172,8 @@ TEST(KorvaneAppStateCommandsTest, PinDebounceAndRefusals) {
     EXPECT_TRUE(rig.state->pinCurrentImage(true));
     rig.now += 0.36;
     EXPECT_TRUE(rig.state->pinCurrentImage(false));
+    // Each pin is drawn on a worker; every one of them arrives.
+    ASSERT_TRUE(rig.outputsDelivered());
     EXPECT_EQ(rig.desktop.fakePins.pinCount(), 3);
 
     // A refusal does not move the clock of the last pin.
@@ -187,6 +185,7 @@ TEST(KorvaneAppStateCommandsTest, PinDebounceAndRefusals) {
     EXPECT_FALSE(rig.state->pinCurrentImage(false));
     rig.window.visible = true;
     EXPECT_TRUE(rig.state->pinCurrentImage(false));
+    ASSERT_TRUE(rig.outputsDelivered());
     EXPECT_EQ(rig.desktop.fakePins.pinCount(), 4);
     EXPECT_EQ(rig.desktop.fakePins.pinnedNear.last(), QRectF());  // under the pointer, not near a region
 
@@ -201,6 +200,7 @@ TEST(KorvaneAppStateCommandsTest, PinHidesTheMainWindowOnlyWhenKeptInTheTray) {
         rig.state->settings().setKeepRunningInMenuBar(keep);
         rig.openDocument();
         ASSERT_TRUE(rig.state->pinCurrentImage(false));
+        ASSERT_TRUE(rig.outputsDelivered());
         EXPECT_EQ(rig.window.hidden, keep ? 1 : 0);
     }
 }
@@ -316,7 +316,7 @@ TEST(KorvaneAppStateCommandsTest, OutputForCloseOnlyWhenAskedAndNeverForTheBrows
         if (c.selection) {
             rig.editor().setImageMarqueeActive(true);
             rig.editor().setImageSelection(QRectF(0, 0, 0.5, 0.5));
-            ASSERT_EQ(rig.state->renderCurrentOutputForPinOrDrag()->image.size(), QSize(20, 15));
+            ASSERT_EQ(rig.drawnOutput()->image.size(), QSize(20, 15));
         }
         rig.state->setMode(c.mode);
         const std::optional<QImage> image = rig.state->renderOutputForClose();
@@ -384,7 +384,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
     rig.state->setMode(AppMode::combine);
     EXPECT_FALSE(rig.state->canExportCurrentMode());
     EXPECT_FALSE(rig.state->canZoomCurrentMode());
-    EXPECT_FALSE(rig.state->renderCurrentOutputForPinOrDrag());
+    EXPECT_FALSE(rig.drawnOutput());
 
     // Several files opened from outside arrive in the combine list.
     rig.state->setMode(AppMode::editor);
@@ -415,6 +415,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
     EXPECT_EQ(combine.items().size(), 4u);
 
     rig.state->copyCurrentOutput();
+    ASSERT_TRUE(rig.outputsDelivered());
     ASSERT_FALSE(rig.clipboard->written.isEmpty());
     EXPECT_EQ(rig.clipboard->written.last().size(), QSize(30, 4 * 20 + 3 * 12));
 
@@ -423,7 +424,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
     rig.state->toggleActualSizeOrFitCurrentMode();
     EXPECT_TRUE(rig.state->currentModeIsActualSize());
 
-    const auto pinned = rig.state->renderCurrentOutputForPinOrDrag();
+    const auto pinned = rig.drawnOutput();
     ASSERT_TRUE(pinned);
     EXPECT_EQ(pinned->name, QStringLiteral("korvane_combine.png"));
 
@@ -431,6 +432,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
     EXPECT_EQ(rig.state->renderOutputForClose()->size(), pinned->image.size());
 
     rig.state->sendCombineToEditor();
+    ASSERT_TRUE(rig.outputsDelivered());
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
     ASSERT_TRUE(rig.editor().document());
     EXPECT_EQ(rig.editor().document()->displayName(), QStringLiteral("korvane_combine.png"));

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,6 +101,7 @@ TEST(ModeTest, EveryModeAnswersCopyZoomSizeExportAndAddingPictures) {
 
         // Copy and pin put out the same picture.
         mode.copyOutput();
+        ASSERT_TRUE(waitForOutput(mode.outputJob()));
         ASSERT_EQ(rig.clipboard->written.size(), 1);
         const std::optional<ModeOutput> output = mode.renderOutput();
         ASSERT_TRUE(output);

@@ -250,14 +250,15 @@ TEST(MainMenuBarTest, ItemsReachTheirTargets) {
     rig.item(QStringLiteral("撤销"))->trigger();
     EXPECT_EQ(rig.state->editorVM().document()->undoStack.size(), 1u);
     rig.item(QStringLiteral("复制"))->trigger();
-    ASSERT_EQ(rig.clipboard->written.size(), 1);
+    // The output is drawn on a worker, then copied.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 1; }, 20000));
     rig.item(QStringLiteral("放大"))->trigger();
     EXPECT_FALSE(rig.state->editorVM().isFitToWindow());
     rig.item(QStringLiteral("导出…"))->trigger();
     EXPECT_TRUE(rig.state->isShowingExportSheet());
     rig.window->show();  // a hidden main window pins nothing
     rig.item(QStringLiteral("贴图置顶当前图片"))->trigger();
-    EXPECT_EQ(rig.desktop.fakePins.pinCount(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.desktop.fakePins.pinCount() == 1; }, 20000));
     rig.enabledItems();  // the pin count is read when a menu opens
     rig.item(QStringLiteral("关闭全部贴图"))->trigger();
     EXPECT_EQ(rig.desktop.fakePins.pinCount(), 0);
@@ -305,7 +306,8 @@ TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.state->editorVM().isPasting(); }, 20000));
     ASSERT_TRUE(rig.state->editorVM().document().has_value());
     QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    ASSERT_EQ(rig.clipboard->written.size(), 2);  // the pasted image, then the copy
+    // The pasted image, then the copy, drawn on a worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 2; }, 20000));
     EXPECT_EQ(rig.clipboard->written.last().size(), QSize(12, 7));
     QTest::keyClick(rig.window.get(), Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(7, 12));

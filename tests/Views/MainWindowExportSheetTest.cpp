@@ -47,10 +47,11 @@ TEST_F(MainWindowExportSheetTest, TitlesAndNamesFollowTheModeAndTheDocument) {
     ExportSheetRequest unnamed = state.exportSheetRequest();
     EXPECT_EQ(unnamed.defaultFileName, L10n::text(QStringLiteral("未命名图片")));
     EXPECT_EQ(unnamed.imageDimensions, QSize(50, 20));
-    // The render callback reads the editor when the sheet calls it.
+    // The render callback runs on a worker: it draws the document as it was when the sheet asked,
+    // whatever the editor holds by then.
     state.editorVM().loadImage(picture.scaled(60, 30), QStringLiteral("later.png"), std::nullopt);
     ASSERT_TRUE(unnamed.renderImage());
-    EXPECT_EQ(unnamed.renderImage()->size(), QSize(60, 30));
+    EXPECT_EQ(unnamed.renderImage()->size(), QSize(50, 20));
     EXPECT_EQ(state.exportSheetRequest().defaultFileName, "later.png");
 }
 
@@ -67,7 +68,8 @@ TEST_F(MainWindowExportSheetTest, ACustomRequestServesOneShowing) {
     EXPECT_EQ(sheet->state().request().title, "Custom");
     EXPECT_EQ(sheet->state().request().imageDimensions, QSize(70, 40));
     sheet->copyButton()->click();
-    EXPECT_EQ(heard.size(), 1);
+    // The copy waits for the picture, drawn on a worker.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 1; }, 20000));
     QApplication::processEvents();
     EXPECT_FALSE(state.isShowingExportSheet());
     EXPECT_FALSE(state.customExportPayload());

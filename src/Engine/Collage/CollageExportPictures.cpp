@@ -4,7 +4,9 @@
 
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <atomic>
 #include <cmath>
+#include <mutex>
 #include <vector>
 
 namespace CollageExportPictures {
@@ -28,8 +30,10 @@ QMap<int, int> drawnEdges(const CollageLayoutGraph& layout, const CollageRendere
     return edges;
 }
 
-CollageRenderer::Cells withFullPictures(const CollageLayoutGraph& layout, const CollageRenderer::Cells& cells,
-                                        const CollageSettings& settings) {
+std::optional<CollageRenderer::Cells> withFullPictures(const CollageLayoutGraph& layout,
+                                                       const CollageRenderer::Cells& cells,
+                                                       const CollageSettings& settings,
+                                                       const RenderProgress& progress) {
     const QMap<int, int> edges = drawnEdges(layout, cells, settings);
     struct Read {
         int cell;
@@ -42,9 +46,17 @@ CollageRenderer::Cells withFullPictures(const CollageLayoutGraph& layout, const 
         if (!it->image.isNull() || it->sourcePath.isEmpty() || !edges.contains(it.key())) continue;
         reads.push_back({it.key(), it->sourcePath, edges[it.key()], {}});
     }
-    QtConcurrent::blockingMap(reads, [](Read& read) {
+    const int total = int(reads.size());
+    std::atomic_int done{0};
+    std::atomic_bool wanted{RenderProgressing::report(progress, 0, total)};
+    std::mutex reporting;
+    QtConcurrent::blockingMap(reads, [&](Read& read) {
+        if (!wanted.load()) return;
         if (auto picture = PictureReader::read(read.path, read.edge)) read.image = std::move(picture->image);
+        const std::scoped_lock lock(reporting);
+        if (!RenderProgressing::report(progress, done.fetch_add(1) + 1, total)) wanted.store(false);
     });
+    if (!wanted.load()) return std::nullopt;
     CollageRenderer::Cells full = cells;
     for (Read& read : reads) {
         CollageCellContent& content = full[read.cell];

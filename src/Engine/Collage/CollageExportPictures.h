@@ -3,8 +3,11 @@
 #include "Engine/Collage/CollageRenderer.h"
 #include "Models/CollageLayoutGraph.h"
 #include "Models/CollageSettings.h"
+#include "Models/RenderProgress.h"
 
 #include <QMap>
+
+#include <optional>
 
 // The full pictures of a collage's export. A cell keeps a working copy and its file; only the export
 // goes back to the file, for as many pixels as the finished picture draws of it.
@@ -16,7 +19,10 @@ QMap<int, int> drawnEdges(const CollageLayoutGraph& layout, const CollageRendere
 
 // The cells with every picture that lives only in its file read at its drawn size (never above the
 // file's own), the files read side by side. A file that can no longer be read keeps its working copy.
-CollageRenderer::Cells withFullPictures(const CollageLayoutGraph& layout, const CollageRenderer::Cells& cells,
-                                        const CollageSettings& settings);
+// `progress` hears of each file read; none once it says the pictures are no longer wanted.
+std::optional<CollageRenderer::Cells> withFullPictures(const CollageLayoutGraph& layout,
+                                                       const CollageRenderer::Cells& cells,
+                                                       const CollageSettings& settings,
+                                                       const RenderProgress& progress = {});
 
 }  // namespace CollageExportPictures

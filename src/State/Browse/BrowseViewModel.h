@@ -266,7 +266,6 @@ public:
     void copyFocusedToClipboard();
 
     // MARK: Output image and export size
-    std::optional<QImage> orientedFullViewerImage();
     std::optional<QImage> currentOutputImage();
     std::optional<QImage> renderExportImage() { return currentOutputImage(); }
     // Known without reading any file; none when no source has it.
@@ -283,7 +282,8 @@ public:
     std::optional<AppMode> pasteTarget() const override { return AppMode::editor; }
     bool hasOutput() const override { return focusedItem().has_value(); }
     void copyOutput() override { copyFocusedToClipboard(); }
-    std::optional<ModeOutput> renderOutput() override;
+    std::optional<OutputRender> outputRender() override;
+    OutputJob& outputJob() override { return outputJob_; }
     // Closing the window never copies the browser's picture.
     std::optional<QImage> renderOutputForClose() override { return std::nullopt; }
     bool prepareExport() override;
@@ -304,6 +304,7 @@ protected:
 
 private:
     struct Tasks;
+    OutputJob outputJob_;
 
     void notify(Field field) { emit changed(field); }
     // Drops what is derived from the field's old value, before anyone hears of the new one.

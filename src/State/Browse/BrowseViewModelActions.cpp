@@ -3,6 +3,7 @@
 #include "Engine/Browse/BrowseImageCache.h"
 #include "Engine/EditorProcessor.h"
 #include "Engine/ImageIOHelper.h"
+#include "Engine/OutputThreadRecord.h"
 #include "Engine/VectorPreview.h"
 #include "Models/BrowseFolderURL.h"
 #include "Models/L10n.h"
@@ -173,69 +174,107 @@ void BrowseViewModel::performViewerOCR() {
 }
 
 void BrowseViewModel::copyFocusedToClipboard() {
-    const std::optional<BrowseFileItem> focused = focusedItem();
-    if (!focused) return;
-    const std::optional<QImage> image = currentOutputImage();
-    if (!image) {
-        showToast(L10n::text(QStringLiteral("无法读取图片：%1$@"), focused->name));
-        return;
-    }
-    // Success is reported only when the clipboard took the picture.
-    if (!environment_.clipboard || !ImageIOHelper::copyToClipboard(*environment_.clipboard, *image)) {
-        showToast(L10n::text(QStringLiteral("无法写入剪贴板")));
-        return;
-    }
-    if (isViewingSingleImage() && viewerSelectionRect_) {
-        showToast(L10n::text(QStringLiteral("已复制选区 (%1$@ × %2$@) 到剪贴板"), QString::number(image->width()),
-                             QString::number(image->height())));
-    } else {
-        showToast(L10n::text(QStringLiteral("已复制 %1$@ 到剪贴板"), focused->name));
-    }
+    const std::optional<OutputRender> render = outputRender();
+    if (!render) return;
+    const QString name = focusedItem()->name;
+    const bool selection = isViewingSingleImage() && viewerSelectionRect_;
+    outputJob_.start(*render, [this, name, selection](const OutputRender::Result& image, const QString&) {
+        if (!image) {
+            showToast(L10n::text(QStringLiteral("无法读取图片：%1$@"), name));
+            return;
+        }
+        // Success is reported only when the clipboard took the picture.
+        if (!environment_.clipboard || !ImageIOHelper::copyToClipboard(*environment_.clipboard, *image)) {
+            showToast(L10n::text(QStringLiteral("无法写入剪贴板")));
+            return;
+        }
+        if (selection) {
+            showToast(L10n::text(QStringLiteral("已复制选区 (%1$@ × %2$@) 到剪贴板"), QString::number(image->width()),
+                                 QString::number(image->height())));
+        } else {
+            showToast(L10n::text(QStringLiteral("已复制 %1$@ 到剪贴板"), name));
+        }
+    });
 }
 
 // MARK: - Output image
 
-std::optional<QImage> BrowseViewModel::orientedFullViewerImage() {
-    const std::optional<BrowseFileItem> focused = focusedItem();
-    if (!focused) return std::nullopt;
-    const bool viewer = isViewingSingleImage();
-    std::optional<QImage> base;
-    if (viewer && QFileInfo(focused->url.toLocalFile()).suffix().toLower() == QLatin1String("pdf")) {
-        if (viewerImage_ && !isLoadingViewerImage_) {
-            base = viewerImage_;
-        } else if (auto page = VectorPreview::pdf(focused->url.toLocalFile(), pdfPageNumber_)) {
-            base = std::move(page->image);
-        }
-    } else if (viewer && viewerImage_ && !viewerFullSize_ && !isLoadingViewerImage_) {
-        base = viewerImage_;  // the whole picture is on show
-    } else {
+namespace {
+
+// What the browser's output is drawn from, taken on the interface thread; the drawing runs anywhere.
+struct OutputSource {
+    std::optional<QImage> ready;  // the whole picture when it is on show
+    QString path;
+    QString cacheKey;
+    bool pdf = false;
+    int pdfPage = 1;
+    bool viewer = false;
+    int quarterTurns = 0;
+    std::optional<QRectF> selection;
+};
+
+std::optional<QImage> orientedImage(const OutputSource& source) {
+    OutputThreadRecord::note();
+    std::optional<QImage> base = source.ready;
+    if (!base && source.pdf) {
+        if (auto page = VectorPreview::pdf(source.path, source.pdfPage)) base = std::move(page->image);
+    } else if (!base) {
         // Never the screen-size copy: the whole picture, decoded when it is not kept.
-        const QString key = focused->cacheKey();
-        base = BrowseImageCache::shared().viewerImage(key);
+        base = BrowseImageCache::shared().viewerImage(source.cacheKey);
         if (!base) {
-            base = BrowseEngine::loadViewerImage(focused->url);
-            if (base) BrowseImageCache::shared().storeViewerImage(*base, key);
+            base = BrowseEngine::loadViewerImage(QUrl::fromLocalFile(source.path));
+            if (base) BrowseImageCache::shared().storeViewerImage(*base, source.cacheKey);
         }
     }
     if (!base || base->isNull()) return std::nullopt;
-    if (!viewer) return base;
-    const int turns = ((viewerQuarterTurns_ % 4) + 4) % 4;
-    if (turns == 0) return base;
+    if (!source.viewer || source.quarterTurns == 0) return base;
+    const int turns = source.quarterTurns;
     const QuarterTurn turn =
         turns == 1 ? QuarterTurn::right90 : (turns == 2 ? QuarterTurn::rotate180 : QuarterTurn::left90);
     if (std::optional<QImage> turned = EditorProcessor::rotateQuarterTurn(*base, turn)) return turned;
     return base;
 }
 
-std::optional<QImage> BrowseViewModel::currentOutputImage() {
-    std::optional<QImage> image = orientedFullViewerImage();
-    if (!image || !isViewingSingleImage() || !viewerSelectionRect_) return image;
-    const QRect rect = selectionPixelRect(image->width(), image->height(), *viewerSelectionRect_);
+std::optional<QImage> outputImage(const OutputSource& source) {
+    std::optional<QImage> image = orientedImage(source);
+    if (!image || !source.viewer || !source.selection) return image;
+    const QRect rect = BrowseViewModel::selectionPixelRect(image->width(), image->height(), *source.selection);
     if (rect.isEmpty()) return image;
     const QImage cut = image->copy(rect);
     if (cut.isNull()) return image;
     return ImageIOHelper::normalize(cut, 1);
 }
+
+}  // namespace
+
+std::optional<OutputRender> BrowseViewModel::outputRender() {
+    const std::optional<BrowseFileItem> focused = focusedItem();
+    if (!focused) return std::nullopt;
+    OutputSource source;
+    source.path = focused->url.toLocalFile();
+    source.cacheKey = focused->cacheKey();
+    source.viewer = isViewingSingleImage();
+    source.pdf = source.viewer && QFileInfo(source.path).suffix().toLower() == QLatin1String("pdf");
+    source.pdfPage = pdfPageNumber_;
+    source.quarterTurns = ((viewerQuarterTurns_ % 4) + 4) % 4;
+    source.selection = viewerSelectionRect_;
+    if (source.pdf ? viewerImage_ && !isLoadingViewerImage_
+                   : source.viewer && viewerImage_ && !viewerFullSize_ && !isLoadingViewerImage_) {
+        source.ready = viewerImage_;  // the whole picture is on show
+    }
+    QString name = focused->name;
+    if (source.viewer && viewerSelectionRect_) {
+        const QString base = QFileInfo(focused->name).completeBaseName();
+        name = (base.isEmpty() ? QStringLiteral("Korvane") : base) + QStringLiteral("_crop.png");
+    }
+    return OutputRender{name, [source = std::move(source)](const RenderProgress&) -> OutputRender::Result {
+                            std::optional<QImage> image = outputImage(source);
+                            if (!image || image->isNull()) return std::unexpected(QString());
+                            return std::move(*image);
+                        }};
+}
+
+std::optional<QImage> BrowseViewModel::currentOutputImage() { return renderImageOf(outputRender())(); }
 
 std::optional<QSize> BrowseViewModel::liveDisplayDimensions() const {
     const std::optional<QSize> size = orientedBaseDimensionsNoIO();

@@ -14,18 +14,6 @@ const QString fallbackName = QStringLiteral("korvane_browse");
 
 }  // namespace
 
-std::optional<ModeOutput> BrowseViewModel::renderOutput() {
-    std::optional<QImage> image = currentOutputImage();
-    if (!image || image->isNull()) return std::nullopt;
-    const std::optional<BrowseFileItem> item = focusedItem();
-    QString name = item ? item->name : QStringLiteral("Korvane");
-    if (item && isViewingSingleImage() && viewerSelectionRect_) {
-        const QString base = QFileInfo(item->name).completeBaseName();
-        name = (base.isEmpty() ? QStringLiteral("Korvane") : base) + QStringLiteral("_crop.png");
-    }
-    return ModeOutput{std::move(*image), name};
-}
-
 bool BrowseViewModel::prepareExport() {
     if (isFullscreenPresented_) exitFullscreenIntoViewerPreservingSelection();
     return true;
@@ -44,7 +32,7 @@ ExportSheetRequest BrowseViewModel::exportRequest() {
     }
     request.defaultDirectory = defaultExportDirectory();
     request.imageDimensions = exportDimensions();
-    request.renderImage = [this] { return currentOutputImage(); };
+    request.renderImage = renderImageOf(outputRender());
     // A save finishes on a worker: the message finds the browser only while it lives.
     request.onExported = [self = QPointer(this)](const QString& message) {
         if (self) self->showToast(message);

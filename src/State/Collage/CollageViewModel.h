@@ -128,7 +128,8 @@ public:
     void paste() override { pasteIntoSelectedCell(); }
     bool hasOutput() const override { return !cells_.isEmpty(); }
     void copyOutput() override { copyToClipboard(); }
-    std::optional<ModeOutput> renderOutput() override;
+    std::optional<OutputRender> outputRender() override;
+    OutputJob& outputJob() override { return outputJob_; }
     ExportSheetRequest exportRequest() override;
     QString defaultExportDirectory() const override;
     bool canZoom() const override { return true; }
@@ -143,6 +144,9 @@ protected:
     void setZoomState(const ZoomState& zoom) override;
 
 private:
+    OutputJob outputJob_;
+    // The canvas as it is now, with or without pictures, to be drawn on a worker.
+    OutputRender canvasRender() const;
     void notify(Field field) { emit changed(field); }
     void bumpRenderVersion();
     void setCells(Cells cells);

@@ -3,6 +3,7 @@
 
 #include "Engine/Collage/CollageExportPictures.h"
 #include "Engine/ImageIOHelper.h"
+#include "Engine/OutputThreadRecord.h"
 #include "Models/L10n.h"
 
 #include <algorithm>
@@ -26,21 +27,51 @@ void CollageViewModel::swapCanvasDimensions() {
     bumpRenderVersion();
 }
 
-std::optional<QImage> CollageViewModel::renderExportImage() const {
+namespace {
+
+OutputRender::Result renderCollage(const CollageLayoutGraph& layout, const CollageRenderer::Cells& cells,
+                                   const CollageSettings& settings, const RenderProgress& progress) {
+    OutputThreadRecord::note();
     // The cells hold working copies: the pictures are read from their files at the size drawn.
-    return CollageRenderer::render(
-        activeLayout_, CollageExportPictures::withFullPictures(activeLayout_, cells_, settings_), settings_, false, 1);
+    const std::optional<CollageRenderer::Cells> full =
+        CollageExportPictures::withFullPictures(layout, cells, settings, progress);
+    if (!full) return std::unexpected(QString());
+    std::optional<QImage> image = CollageRenderer::render(layout, *full, settings, false, 1);
+    // A size whose bitmap cannot be made says so instead of copying nothing in silence.
+    if (!image) return std::unexpected(L10n::text(QStringLiteral("渲染输出图像失败")));
+    return std::move(*image);
+}
+
+}  // namespace
+
+OutputRender CollageViewModel::canvasRender() const {
+    return OutputRender{QStringLiteral("korvane_collage"),
+                        [layout = activeLayout_, cells = cells_, settings = settings_](const RenderProgress& progress) {
+        return renderCollage(layout, cells, settings, progress);
+                        }};
+}
+
+std::optional<OutputRender> CollageViewModel::outputRender() {
+    if (cells_.isEmpty()) return std::nullopt;
+    return canvasRender();
+}
+
+std::optional<QImage> CollageViewModel::renderExportImage() const {
+    OutputRender::Result image = renderCollage(activeLayout_, cells_, settings_, {});
+    if (!image) return std::nullopt;
+    return std::move(*image);
 }
 
 void CollageViewModel::copyToClipboard() {
-    const std::optional<QImage> image = renderExportImage();
-    if (!image) {
-        // A size whose bitmap cannot be made says so instead of copying nothing in silence.
-        showToast(L10n::text(QStringLiteral("渲染输出图像失败")));
-        return;
-    }
-    if (ImageIOHelper::copyToClipboard(clipboard_, *image))
-        showToast(L10n::text(QStringLiteral("已复制拼贴图片到剪贴板")));
+    // The canvas is copied even without pictures, as the copy button shows it.
+    outputJob_.start(canvasRender(), [this](const OutputRender::Result& image, const QString&) {
+        if (!image) {
+            if (!image.error().isEmpty()) showToast(image.error());
+            return;
+        }
+        if (ImageIOHelper::copyToClipboard(clipboard_, *image))
+            showToast(L10n::text(QStringLiteral("已复制拼贴图片到剪贴板")));
+    });
 }
 
 QStringList CollageViewModel::cellSourcePaths() const {

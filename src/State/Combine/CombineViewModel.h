@@ -111,7 +111,8 @@ public:
     void paste() override { pasteFromClipboard(); }
     bool hasOutput() const override { return !items_.empty(); }
     void copyOutput() override { copyToClipboard(); }
-    std::optional<ModeOutput> renderOutput() override;
+    std::optional<OutputRender> outputRender() override;
+    OutputJob& outputJob() override { return outputJob_; }
     ExportSheetRequest exportRequest() override;
     bool canZoom() const override { return !items_.empty(); }
     ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
@@ -133,6 +134,7 @@ protected:
     void setZoomState(const ZoomState& zoom) override;
 
 private:
+    OutputJob outputJob_;
     void notify(Field field) { emit changed(field); }
     void setItems(std::vector<CombineItem> items);
     // With the message, and after it what `failures` names.

@@ -5,19 +5,13 @@
 
 #include <QPointer>
 
-std::optional<ModeOutput> CombineViewModel::renderOutput() {
-    std::optional<QImage> image = renderExportImage();
-    if (!image) return std::nullopt;
-    return ModeOutput{std::move(*image), QStringLiteral("korvane_combine.png")};
-}
-
 ExportSheetRequest CombineViewModel::exportRequest() {
     ExportSheetRequest request;
     request.title = L10n::text(QStringLiteral("导出拼图图片"));
     request.defaultFileName = QStringLiteral("korvane_combine");
     request.defaultDirectory = defaultExportDirectory();
     request.imageDimensions = QSize(layoutResult_.canvasWidth, layoutResult_.canvasHeight);
-    request.renderImage = [this] { return renderExportImage(); };
+    request.renderImage = renderImageOf(outputRender());
     // PNG and JPEG are drawn and written a band at a time: no output is too large for memory.
     request.encodeInBands = bandEncoder();
     request.mayBeTranslucent = outputMayBeTranslucent();

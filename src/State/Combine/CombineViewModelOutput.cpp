@@ -5,6 +5,7 @@
 #include "Engine/Combine/CombineItems.h"
 #include "Engine/Combine/CombineRenderer.h"
 #include "Engine/ImageIOHelper.h"
+#include "Engine/OutputThreadRecord.h"
 #include "Models/L10n.h"
 #include "State/BackgroundWork.h"
 
@@ -88,18 +89,48 @@ void CombineViewModel::setPreviewImage(std::optional<QImage> preview) {
     notify(Field::previewImage);
 }
 
-std::expected<QImage, QString> CombineViewModel::renderWithReason() const {
-    if (items_.empty()) return std::unexpected(L10n::text(QStringLiteral("当前没有可导出的图像")));
-    const CombineLayoutResult layout = CombineRenderer::computeLayout(items_, settings_);
+namespace {
+
+// The full-size output of this list, each picture decoded as the drawing reaches it.
+OutputRender::Result renderCombined(const std::vector<CombineItem>& items, const CombineSettings& settings,
+                                    const RenderProgress& progress) {
+    OutputThreadRecord::note();
+    if (items.empty()) return std::unexpected(L10n::text(QStringLiteral("当前没有可导出的图像")));
+    const CombineLayoutResult layout = CombineRenderer::computeLayout(items, settings);
     const QSize size(layout.canvasWidth, layout.canvasHeight);
     // Checked before anything is allocated: a canvas past the budget is refused with its size.
     if (!CombineRenderer::fitsOutputBudget(size)) {
         return std::unexpected(L10n::text(QStringLiteral("拼图尺寸过大（%1$@ × %2$@ 像素），无法生成"),
                                           QString::number(size.width()), QString::number(size.height())));
     }
-    std::optional<QImage> image = CombineRenderer::render(items_, settings_, std::nullopt);
+    const int total = int(items.size());
+    int decoded = 0;
+    bool wanted = RenderProgressing::report(progress, 0, total);
+    // Once no longer wanted the rest is drawn without pictures, which costs next to nothing.
+    const auto oriented = [&](const CombineItem& item, bool preview, QSizeF drawnSize) {
+        if (!wanted) return QImage();
+        QImage picture = CombineRenderer::orientedSource(item, preview, drawnSize);
+        wanted = RenderProgressing::report(progress, ++decoded, total);
+        return picture;
+    };
+    std::optional<QImage> image = CombineRenderer::render(items, settings, std::nullopt, oriented);
+    if (!wanted) return std::unexpected(QString());
     if (!image) return std::unexpected(L10n::text(QStringLiteral("渲染输出图像失败")));
     return std::move(*image);
+}
+
+}  // namespace
+
+std::expected<QImage, QString> CombineViewModel::renderWithReason() const {
+    return renderCombined(items_, settings_, {});
+}
+
+std::optional<OutputRender> CombineViewModel::outputRender() {
+    if (items_.empty()) return std::nullopt;
+    return OutputRender{QStringLiteral("korvane_combine.png"),
+                        [items = items_, settings = settings_](const RenderProgress& progress) {
+        return renderCombined(items, settings, progress);
+                        }};
 }
 
 std::optional<QImage> CombineViewModel::renderExportImage() {
@@ -113,14 +144,20 @@ std::optional<QImage> CombineViewModel::renderExportImage() {
 }
 
 void CombineViewModel::copyToClipboard() {
-    const std::optional<QImage> image = renderExportImage();
-    if (!image) return;
-    // The message only when the clipboard really took the picture.
-    if (ImageIOHelper::copyToClipboard(clipboard_, *image)) {
-        showToast(L10n::text(QStringLiteral("已复制拼图到剪贴板")));
-    } else {
-        showToast(L10n::text(QStringLiteral("复制到剪贴板失败")));
-    }
+    const std::optional<OutputRender> render = outputRender();
+    if (!render) return;
+    outputJob_.start(*render, [this](const OutputRender::Result& image, const QString&) {
+        if (!image) {
+            if (!image.error().isEmpty()) showToast(image.error());
+            return;
+        }
+        // The message only when the clipboard really took the picture.
+        if (ImageIOHelper::copyToClipboard(clipboard_, *image)) {
+            showToast(L10n::text(QStringLiteral("已复制拼图到剪贴板")));
+        } else {
+            showToast(L10n::text(QStringLiteral("复制到剪贴板失败")));
+        }
+    });
 }
 
 bool CombineViewModel::outputMayBeTranslucent() const { return settings_.background.alpha < 1; }
@@ -128,6 +165,7 @@ bool CombineViewModel::outputMayBeTranslucent() const { return settings_.backgro
 CombineViewModel::BandEncoding CombineViewModel::bandEncoder() const {
     return [items = items_, settings = settings_, translucent = outputMayBeTranslucent()](
                const ExportOptions& options, const std::atomic_bool& stop, QIODevice& out) {
+        OutputThreadRecord::note();
         const CombineLayoutResult layout = CombineRenderer::computeLayout(items, settings);
         std::vector<QSizeF> sizes;
         for (const CombineItem& item : items) sizes.push_back(item.orientedPixelSize());

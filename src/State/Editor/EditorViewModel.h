@@ -209,7 +209,8 @@ public:
     void paste() override { pasteFromClipboard(); }
     bool hasOutput() const override { return document_.has_value(); }
     void copyOutput() override { copyToClipboard(); }
-    std::optional<ModeOutput> renderOutput() override;
+    std::optional<OutputRender> outputRender() override;
+    OutputJob& outputJob() override { return outputJob_; }
     std::optional<QImage> renderOutputForClose() override { return renderExportImage(true); }
     bool prepareExport() override { return allowChatReviewOutput(); }
     ExportSheetRequest exportRequest() override;
@@ -234,6 +235,8 @@ public:
     // Output.
     bool allowChatReviewOutput();
     std::optional<QImage> renderExportImage(bool fullCanvas);
+    // The same as it is now, to be drawn on a worker.
+    std::optional<OutputRender> outputRender(bool fullCanvas);
     QSize exportDimensions() const;
     void copyToClipboard();
     bool canSaveOverwriteOriginal() const;
@@ -360,6 +363,7 @@ protected:
     void setZoomState(const ZoomState& zoom) override;
 
 private:
+    OutputJob outputJob_;
     // Ends a read or paste still running: something newer opens.
     void openFirstReadable(const QList<QUrl>& urls, const std::optional<QString>& openedMessage);
     void stopOpening();

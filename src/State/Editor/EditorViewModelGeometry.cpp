@@ -7,6 +7,7 @@
 #include "Models/L10n.h"
 #include "Models/QuarterTurn.h"
 #include "Platform/Images/DecoderBudget.h"
+#include "State/BackgroundWork.h"
 #include "State/Editor/EditorFileOptions.h"
 #include "State/Editor/EditorViewModel.h"
 
@@ -57,25 +58,29 @@ void EditorViewModel::updateBackdrop(bool recordUndo, const std::function<void(B
 
 void EditorViewModel::pickBackdropImage(const std::optional<QUrl>& chosen) {
     if (!chosen) return;
-    const auto loaded = ImageIOHelper::loadImage(chosen->toLocalFile());
-    if (!loaded) {
-        showToast(loaded.error().localizedDescription());
-        return;
-    }
-    if (document_) {
-        document_->pushUndoSnapshot(L10n::text(QStringLiteral("调整背景")));
-        BackdropConfig& backdrop = document_->backdrop;
-        backdrop.isEnabled = true;
-        backdrop.selectStyle(BackdropStyleKind::image);
-        backdrop.backgroundImageURL = *chosen;
-        backdrop.backgroundImage = *loaded;
-        documentChanged();
-        refreshBackdropAndPixelEffects();
-        showToast(L10n::text(QStringLiteral("已加载背景图片")));
-    } else {
-        // Nothing holds the picture without a document; saying it was loaded would be untrue.
-        showToast(L10n::text(QStringLiteral("没有打开的图片，背景图片未载入")));
-    }
+    // A large photo takes a while to decode: the editor keeps answering meanwhile.
+    BackgroundWork::run(
+        this, [path = chosen->toLocalFile()] { return ImageIOHelper::loadImage(path); },
+        [this, url = *chosen](const std::expected<QImage, ImageIOError>& loaded) {
+        if (!loaded) {
+            showToast(loaded.error().localizedDescription());
+            return;
+        }
+        if (document_) {
+            document_->pushUndoSnapshot(L10n::text(QStringLiteral("调整背景")));
+            BackdropConfig& backdrop = document_->backdrop;
+            backdrop.isEnabled = true;
+            backdrop.selectStyle(BackdropStyleKind::image);
+            backdrop.backgroundImageURL = url;
+            backdrop.backgroundImage = *loaded;
+            documentChanged();
+            refreshBackdropAndPixelEffects();
+            showToast(L10n::text(QStringLiteral("已加载背景图片")));
+        } else {
+            // Nothing holds the picture without a document; saying it was loaded would be untrue.
+            showToast(L10n::text(QStringLiteral("没有打开的图片，背景图片未载入")));
+        }
+        });
 }
 
 void EditorViewModel::randomizeBackdropGradient() {

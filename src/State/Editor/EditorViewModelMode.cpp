@@ -11,11 +11,7 @@ bool EditorViewModel::canUndo() const { return document_ && !document_->undoStac
 
 bool EditorViewModel::canRedo() const { return document_ && !document_->redoStack.empty(); }
 
-std::optional<ModeOutput> EditorViewModel::renderOutput() {
-    std::optional<QImage> image = renderExportImage(false);
-    if (!image || image->isNull()) return std::nullopt;
-    return ModeOutput{std::move(*image), document_ ? document_->displayName() : QStringLiteral("Korvane")};
-}
+std::optional<OutputRender> EditorViewModel::outputRender() { return outputRender(false); }
 
 ExportSheetRequest EditorViewModel::exportRequest() {
     ExportSheetRequest request;
@@ -23,7 +19,7 @@ ExportSheetRequest EditorViewModel::exportRequest() {
     request.defaultFileName = document_ ? document_->displayName() : QStringLiteral("korvane_edit");
     request.defaultDirectory = defaultExportDirectory();
     request.imageDimensions = exportDimensions();
-    request.renderImage = [this] { return renderExportImage(false); };
+    request.renderImage = renderImageOf(outputRender(false));
     // A save finishes on a worker: the message finds the editor only while it lives.
     request.onExported = [self = QPointer(this)](const QString& message) {
         if (self) self->showToast(message);

@@ -1,6 +1,7 @@
 // Export rendering, copy, overwrite-save and the hover readouts of EditorViewModel.
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
+#include "Engine/OutputThreadRecord.h"
 #include "Models/ByteCountText.h"
 #include "Models/ExportFormat.h"
 #include "Models/L10n.h"
@@ -24,13 +25,23 @@ std::optional<ExportFormat> formatOfURL(const QUrl& url) {
 
 }  // namespace
 
-std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
-    if (!allowChatReviewOutput() || !document_) return std::nullopt;
-    const ImageDocument& document = *document_;
-    std::optional<QImage> result = AnnotationCompositor::renderBackdropAndPixelEffects(
-        document.currentImage, document.annotations, document.backdrop);
-    if (result && !document.annotations.empty() && result->width() > 0 && result->height() > 0) {
-        const auto layout = AnnotationCompositor::canvasLayout(document.currentImage.size(), document.backdrop);
+namespace {
+
+// What the editor's output is drawn from, copied on the interface thread.
+struct OutputSource {
+    QImage image;
+    std::vector<AnnotationItem> annotations;
+    BackdropConfig backdrop;
+    double spotlightDimOpacity = 0;
+    std::optional<QRect> selection;
+};
+
+std::optional<QImage> drawOutput(const OutputSource& source) {
+    OutputThreadRecord::note();
+    std::optional<QImage> result =
+        AnnotationCompositor::renderBackdropAndPixelEffects(source.image, source.annotations, source.backdrop);
+    if (result && !source.annotations.empty() && result->width() > 0 && result->height() > 0) {
+        const auto layout = AnnotationCompositor::canvasLayout(source.image.size(), source.backdrop);
         if (const std::optional<QImage> bitmap = ImageIOHelper::makeImage(result->width(), result->height())) {
             QImage canvas = *bitmap;
             {
@@ -39,16 +50,36 @@ std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
                 painter.setCompositionMode(QPainter::CompositionMode_Source);
                 painter.drawImage(0, 0, *result);
                 painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-                AnnotationCompositor::drawAnnotations(painter, document.annotations, layout, *result,
-                                                      document.spotlightDimOpacity);
+                AnnotationCompositor::drawAnnotations(painter, source.annotations, layout, *result,
+                                                      source.spotlightDimOpacity);
             }
             result = canvas;
         }
     }
-    if (result && !fullCanvas) {
-        if (const std::optional<QRect> selection = selectionPixels()) result = result->copy(*selection);
-    }
+    if (result && source.selection) result = result->copy(*source.selection);
     return result;
+}
+
+}  // namespace
+
+std::optional<OutputRender> EditorViewModel::outputRender(bool fullCanvas) {
+    if (!allowChatReviewOutput() || !document_) return std::nullopt;
+    const ImageDocument& document = *document_;
+    OutputSource source{document.currentImage, document.annotations, document.backdrop, document.spotlightDimOpacity,
+                        fullCanvas ? std::nullopt : selectionPixels()};
+    return OutputRender{document.displayName(),
+                        [source = std::move(source)](const RenderProgress&) -> OutputRender::Result {
+                            std::optional<QImage> image = drawOutput(source);
+                            if (!image || image->isNull()) return std::unexpected(QString());
+                            return std::move(*image);
+                        }};
+}
+
+std::optional<QImage> EditorViewModel::renderExportImage(bool fullCanvas) {
+    if (!allowChatReviewOutput() || !document_) return std::nullopt;
+    const ImageDocument& document = *document_;
+    return drawOutput({document.currentImage, document.annotations, document.backdrop, document.spotlightDimOpacity,
+                       fullCanvas ? std::nullopt : selectionPixels()});
 }
 
 QSize EditorViewModel::exportDimensions() const {
@@ -60,12 +91,14 @@ QSize EditorViewModel::exportDimensions() const {
 }
 
 void EditorViewModel::copyToClipboard() {
-    const std::optional<QImage> image = renderExportImage(false);
-    if (!image) return;
-    // Success is claimed only when the clipboard took the image.
-    if (image->isNull() || !clipboard_.setImage(*image)) return;
-    showToast(L10n::text(QStringLiteral("已复制成图到剪贴板 (%1$@ × %2$@)"), QString::number(image->width()),
-                         QString::number(image->height())));
+    const std::optional<OutputRender> render = outputRender(false);
+    if (!render) return;
+    outputJob_.start(*render, [this](const OutputRender::Result& image, const QString&) {
+        // Success is claimed only when the clipboard took the image.
+        if (!image || image->isNull() || !clipboard_.setImage(*image)) return;
+        showToast(L10n::text(QStringLiteral("已复制成图到剪贴板 (%1$@ × %2$@)"), QString::number(image->width()),
+                             QString::number(image->height())));
+    });
 }
 
 bool EditorViewModel::canSaveOverwriteOriginal() const {

@@ -40,6 +40,11 @@ CollageCanvasView::CollageCanvasView(CollageViewModel& vm, QWidget* parent) : QW
     setMouseTracking(true);
     setAcceptDrops(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    connect(&preview_, &CollagePreviewRenderer::ready, this, [this] {
+        stretchedCurrent_ = false;
+        ++renderCount_;
+        update();
+    });
 }
 
 double CollageCanvasView::standardEdge() const {
@@ -76,7 +81,11 @@ void CollageCanvasView::rebuildCollageBitmap(double maxEdge) {
     if (!vm_) return;
     const CollageSettings& settings = vm_->settings();
     const double s = maxEdge / std::max({settings.canvasWidth, settings.canvasHeight, 1});
-    if (!preview_.render(vm_->activeLayout(), vm_->cells(), settings, s, orientationCache_)) return;
+    if (!dragMode_) {
+        preview_.renderSoon(vm_->activeLayout(), vm_->cells(), settings, s);
+        return;
+    }
+    if (!preview_.renderNow(vm_->activeLayout(), vm_->cells(), settings, s)) return;
     stretchedCurrent_ = false;
     ++renderCount_;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Engine/Collage/CollageOrientationCache.h"
+#include "State/Collage/CollagePreviewRenderer.h"
 #include "Engine/Collage/CollagePreviewBitmap.h"
 #include "Models/CollageCanvasHitTesting.h"
 
@@ -52,6 +52,7 @@ public:
     std::function<void(std::optional<int>)> onSwapSourceChanged;
 
     void syncFromViewModel();
+    // At once while a drag follows the pointer; else on a worker, shown when it is ready.
     void rebuildCollageBitmap(double maxEdge);
     double standardEdge() const;
 
@@ -62,6 +63,8 @@ public:
     const std::optional<int>& dropTargetCell() const { return dropTargetCell_; }
     const QImage& previewBitmap() const { return preview_.image(); }
     int renderCount() const { return renderCount_; }
+    // A preview at rest is being drawn on a worker.
+    bool isPreviewRendering() const { return preview_.isRendering(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,8 +86,7 @@ private:
     void updateDropTarget(QPointF p);
 
     QPointer<CollageViewModel> vm_;
-    CollageOrientationCache orientationCache_;
-    CollagePreviewBitmap preview_;
+    CollagePreviewRenderer preview_;
     // The preview stretched to the view's pixels, redrawn into the same bitmap when the preview changes.
     QImage stretched_;
     bool stretchedCurrent_ = false;

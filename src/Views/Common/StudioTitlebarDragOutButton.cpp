@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <cmath>
 
@@ -35,6 +36,16 @@ void StudioTitlebarDragOutButton::setEnabledState(bool enabled) {
         StudioInstantTooltipController::shared().hide(tooltipID_);
     }
     update();
+}
+
+void StudioTitlebarDragOutButton::setPayloadProvider(PayloadProvider provider) {
+    if (!provider) {
+        requestPayload_ = {};
+        return;
+    }
+    requestPayload_ = [provider = std::move(provider)](const std::function<void(Payload)>& deliver) {
+        deliver(provider());
+    };
 }
 
 void StudioTitlebarDragOutButton::setCompact(bool compact) {
@@ -82,6 +93,7 @@ void StudioTitlebarDragOutButton::leaveEvent(QEvent* event) {
 void StudioTitlebarDragOutButton::mousePressEvent(QMouseEvent* event) {
     if (!enabled_ || event->button() != Qt::LeftButton) return;
     mouseDownPoint_ = event->position();
+    ++pressGeneration_;
     didStartDrag_ = false;
     pressed_ = true;
     update();
@@ -94,7 +106,15 @@ void StudioTitlebarDragOutButton::mouseMoveEvent(QMouseEvent* event) {
     // Our own 3-point threshold, not the platform's start-drag distance.
     if (std::hypot(d.x(), d.y()) < dragThreshold) return;
     didStartDrag_ = true;
-    const Payload payload = providePayload_ ? providePayload_() : std::nullopt;
+    if (!requestPayload_) return;
+    requestPayload_([self = QPointer(this), press = pressGeneration_](const Payload& payload) {
+        // Released or pressed again meanwhile: this press drags nothing any more.
+        if (!self || self->pressGeneration_ != press || !self->mouseDownPoint_) return;
+        self->beginDrag(payload);
+    });
+}
+
+void StudioTitlebarDragOutButton::beginDrag(const Payload& payload) {
     if (!payload) return;
     if (ImageDragOutHelper::beginImageDrag(this, payload->first, payload->second)) onDragEnded();
 }

@@ -19,13 +19,18 @@ class StudioTitlebarDragOutButton : public QWidget {
 public:
     using Payload = std::optional<std::pair<QImage, QString>>;
     using PayloadProvider = std::function<Payload()>;
+    // Asks for the payload, which arrives later on the interface thread (a drawing on a worker).
+    using PayloadRequest = std::function<void(std::function<void(Payload)> deliver)>;
 
     explicit StudioTitlebarDragOutButton(QWidget* parent = nullptr,
                                          DragOutHandleVisualStyle style = DragOutHandleVisualStyle::titlebar);
 
     void setEnabledState(bool enabled);
     bool isEnabledState() const { return enabled_; }
-    void setPayloadProvider(PayloadProvider provider) { providePayload_ = std::move(provider); }
+    // A payload that is at hand.
+    void setPayloadProvider(PayloadProvider provider);
+    // One that is drawn first: the drag starts when it arrives, if the button is still held.
+    void setPayloadRequest(PayloadRequest request) { requestPayload_ = std::move(request); }
 
     // Only the icon, no label (floating look in narrow places).
     void setCompact(bool compact);
@@ -57,7 +62,11 @@ private:
     bool compact_ = false;
     bool enabled_ = true;
     QString tooltipText_;
-    PayloadProvider providePayload_;
+    void beginDrag(const Payload& payload);
+
+    PayloadRequest requestPayload_;
+    // Bumped by each press: a payload that arrives for an earlier press starts no drag.
+    quint64 pressGeneration_ = 0;
     QUuid tooltipID_ = QUuid::createUuid();
     bool hovered_ = false;
     bool pressed_ = false;

@@ -1,5 +1,7 @@
 #include "State/Browse/BrowseTestSupport.h"
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 using namespace BrowseFixtures;
@@ -142,6 +144,7 @@ TEST(BrowseViewModelActionsTest, CopyReportsWhatTheClipboardTook) {
     BrowseFixtures::writeImage(h.folder() + "/wide.png", 400, 200);
     h.open();
     h.vm->copyFocusedToClipboard();
+    ASSERT_TRUE(waitForOutput(h.vm->outputJob()));
     EXPECT_EQ(h.vm->toastMessage(), "Copied wide.png to the clipboard");
     ASSERT_EQ(h.clipboard.written.size(), 1);
     EXPECT_EQ(h.clipboard.written[0].size(), QSize(400, 200));
@@ -150,6 +153,7 @@ TEST(BrowseViewModelActionsTest, CopyReportsWhatTheClipboardTook) {
     ASSERT_TRUE(h.waitLoaded());
     h.vm->setViewerSelectionRect(QRectF(0, 0, 0.3, 0.4));
     h.vm->copyFocusedToClipboard();
+    ASSERT_TRUE(waitForOutput(h.vm->outputJob()));
     EXPECT_EQ(h.vm->toastMessage(), "Copied the selection (120 × 80) to the clipboard");
     h.vm->copyStageText("picked line");  // text picked on the stage goes the same way
     EXPECT_EQ(h.vm->toastMessage(), "Text copied");
@@ -157,6 +161,7 @@ TEST(BrowseViewModelActionsTest, CopyReportsWhatTheClipboardTook) {
 
     h.clipboard.refusesWrites = true;
     h.vm->copyFocusedToClipboard();
+    ASSERT_TRUE(waitForOutput(h.vm->outputJob()));
     EXPECT_EQ(h.vm->toastMessage(), "Couldn't write to the clipboard");
     h.vm->setToastMessage(std::nullopt);
     h.vm->copyStageText("again");

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -400,11 +402,14 @@ TEST_F(CollageFixture, SizePresetsExportAndCopy) {
     EXPECT_EQ(model.renderExportImage()->size(), QSize(1, 40));
 
     model.copyToClipboard();
+
+    ASSERT_TRUE(waitForOutput(model.outputJob()));
     EXPECT_EQ(clipboard.written.size(), 1);
     EXPECT_EQ(model.toastMessage(), QStringLiteral("Copied the collage image to the clipboard"));
     model.showToast("other");
     clipboard.refusesWrites = true;
     model.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(model.outputJob()));
     EXPECT_EQ(model.toastMessage(), QStringLiteral("other"));
     // A bitmap that cannot be made is reported.
     model.editSettings([](CollageSettings& s) {
@@ -413,6 +418,7 @@ TEST_F(CollageFixture, SizePresetsExportAndCopy) {
     });
     EXPECT_FALSE(model.renderExportImage());
     model.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(model.outputJob()));
     EXPECT_EQ(model.toastMessage(), QStringLiteral("Could not render the output image"));
 }
 

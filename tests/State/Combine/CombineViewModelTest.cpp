@@ -7,6 +7,8 @@
 #include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -356,14 +358,17 @@ TEST_F(CombineViewModelTest, PreviewIsScaledDownAndTheExportIsFullSize) {
 
 TEST_F(CombineViewModelTest, CopySaysSoOnlyWhenTheClipboardTookIt) {
     vm.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(vm.outputJob()));
     EXPECT_FALSE(vm.toastMessage());  // empty list: nothing, no message
     vm.addImages({writeImage("a.png")});
     settle();
     clipboard.refusesWrites = true;
     vm.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(vm.outputJob()));
     EXPECT_EQ(vm.toastMessage(), QStringLiteral("复制到剪贴板失败"));
     clipboard.refusesWrites = false;
     vm.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(vm.outputJob()));
     EXPECT_EQ(vm.toastMessage(), QStringLiteral("已复制拼图到剪贴板"));
     ASSERT_EQ(clipboard.written.size(), 1);
     EXPECT_EQ(clipboard.written[0].size(), QSize(40, 20));

@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -39,6 +41,7 @@ TEST(EditorViewModelFlowTest, CaptureIsEditedCopiedAndSaved) {
 
     f.editor.setActiveTool(ActiveEditorTool::annotation(AnnotationTool::select));
     f.editor.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(f.editor.outputJob()));
     ASSERT_EQ(f.clipboard.written.size(), 1);
     EXPECT_EQ(f.clipboard.written[0], cropped);
     ASSERT_TRUE(f.editor.saveOverwriteOriginal());

@@ -5,6 +5,8 @@
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -230,11 +232,15 @@ TEST(EditorViewModelGeometryTest, BackdropPictureNeedsADocumentToBeLoaded) {
     TempHome home;
     const QString path = home.file(QStringLiteral("backdrop.png"));
     ASSERT_TRUE(quadrants(20, 20).save(path));
+    // The picture is decoded on a worker: its message follows.
+    const auto toastBecomes = [&f](const QString& message) {
+        return QTest::qWaitFor([&] { return f.editor.toastMessage() == message; }, 20000);
+    };
     f.editor.pickBackdropImage(QUrl::fromLocalFile(path));
-    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("No image is open; the backdrop picture was not loaded"));
+    EXPECT_TRUE(toastBecomes(QStringLiteral("No image is open; the backdrop picture was not loaded")));
     f.load();
     f.editor.pickBackdropImage(QUrl::fromLocalFile(path));
-    EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Backdrop picture loaded"));
+    EXPECT_TRUE(toastBecomes(QStringLiteral("Backdrop picture loaded")));
     EXPECT_EQ(f.editor.backdrop().styleKind, BackdropStyleKind::image);
     EXPECT_TRUE(f.editor.backdrop().isEnabled);
 }

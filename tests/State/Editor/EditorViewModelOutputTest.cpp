@@ -13,6 +13,8 @@
 #include <QImageReader>
 #include <QTest>
 
+#include "support/OutputWaits.h"
+
 #include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
@@ -85,9 +87,11 @@ TEST(EditorViewModelOutputTest, CopyReportsOnlyAWriteThatHappened) {
     f.load(quadrants(30, 20));
     f.clipboard.refusesWrites = true;
     f.editor.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(f.editor.outputJob()));
     EXPECT_FALSE(f.editor.toastMessage());
     f.clipboard.refusesWrites = false;
     f.editor.copyToClipboard();
+    ASSERT_TRUE(waitForOutput(f.editor.outputJob()));
     ASSERT_EQ(f.clipboard.written.size(), 1);
     EXPECT_EQ(f.clipboard.written[0], f.editor.document()->currentImage);
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("Copied the image to the clipboard (30 × 20)"));

@@ -34,6 +34,12 @@ struct CanvasFixture : ::testing::Test {
         canvas.onSwapSourceChanged = [this](std::optional<int> cell) { swap = cell; };
         canvas.resize(400, 400);
         canvas.syncFromViewModel();
+        settlePreview();
+    }
+    // The preview at rest is drawn on a worker: waits until it shows.
+    void settlePreview() {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !canvas.isPreviewRendering(); }, 20000));
+        QCoreApplication::processEvents();
     }
 
     void send(QEvent::Type type, QPointF p, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = {}) {
@@ -64,6 +70,7 @@ TEST_F(CanvasFixture, DraggingDividersAndJunctions) {
     drag({200, 100}, {240, 100});  // the upper divider, with its whole line
     EXPECT_NEAR(vertexX(1), 0.6, 1e-9);
     EXPECT_NEAR(vertexX(6), 0.6, 1e-9);
+    settlePreview();  // the preview at rest after the drag
     EXPECT_GT(canvas.renderCount(), renders);
     EXPECT_EQ(canvas.previewBitmap().size(), QSize(400, 400));  // never larger than the output
 
@@ -89,6 +96,7 @@ TEST_F(CanvasFixture, PaintsThePreviewStretchedToTheView) {
     }
     ASSERT_EQ(vm.cells().size(), 4);
     canvas.syncFromViewModel();
+    settlePreview();
     // The view as large as the preview, smaller and larger; at rest and while a press on a cell drags it.
     const std::pair<int, bool> cases[] = {{400, false}, {300, false}, {560, false}, {300, true}, {560, true}};
     for (const auto& [side, dragging] : cases) {

@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QFile>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -165,9 +167,10 @@ TEST(BackdropInspectorTest, AnUnreadablePictureChangesNothing) {
     const BackdropConfig before = f.editor.backdrop();
     const std::size_t steps = f.steps();
     f.panel.pictureButton()->click();
+    // The picture is read on a worker; its refusal follows.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.editor.toastMessage().has_value(); }, 20000));
     EXPECT_EQ(f.editor.backdrop(), before);
     EXPECT_EQ(f.steps(), steps);
-    ASSERT_TRUE(f.editor.toastMessage().has_value());
     EXPECT_FALSE(f.editor.toastMessage()->isEmpty());
     // Cancelling changes nothing either.
     f.panel.setImageChooser([](QWidget*) { return std::optional<QUrl>(); });
