@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Models/AppMode.h"
+#include "Models/ShortcutKeyPress.h"
 #include "Models/ZoomState.h"
 #include "State/ExportSheetRequest.h"
+#include "State/ModeKeyContext.h"
 
 #include <QImage>
 #include <QList>
@@ -71,6 +73,11 @@ public:
     // Pictures in: the mode's open panel, and files handed to it (dropped, opened from outside).
     virtual void openFiles() = 0;
     virtual void addImages(const QList<QUrl>& urls) = 0;
+
+    // Keys: the mode's own shortcuts, after the application's. True when the key is consumed. By
+    // default Escape ends the editing of a text field, or else copies as closing does and hides the
+    // window.
+    virtual bool handleKey(const ShortcutKeyPress& key, const ModeKeyContext& context);
 
 protected:
     virtual void setZoomState(const ZoomState& zoom) = 0;
