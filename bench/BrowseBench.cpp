@@ -7,8 +7,8 @@
 //                          libvips 8.14 in this process, operation cache off, concurrency 1.
 //                          Both report the CPU time of the whole process (libvips works on its own
 //                          threads) next to the real time.
-//   FirstScreen24/korvane  the first screen of the grid: 24 such thumbnails through the grid's own
-//                          loader (its pool of 3 threads, results into the shared thumbnail cache),
+//   FirstScreen24/korvane  the first screen of the grid: 24 such thumbnails through the browser's
+//                          thumbnail loader (its pool of 3 threads, results into the shared thumbnail cache),
 //                          until all 24 are there. cold: the cache emptied first; warm: all cached.
 //   FirstScreen24/libvips  the same 24 files with vips_thumbnail on 3 threads of ours (concurrency 1 each).
 //   FirstScreen5000        the first screen of a folder of 5,000 names of 12-MP JPEGs (hard links to the 24
@@ -75,9 +75,9 @@
 #include "Engine/Browse/BrowseEngine.h"
 #include "Engine/Browse/BrowseImageCache.h"
 #include "State/Browse/BrowseViewModel.h"
+#include "State/ThumbnailLoader.h"
 #include "Views/Browse/BrowseGridView.h"
 #include "Views/Browse/BrowseStageImageView.h"
-#include "Views/Browse/BrowseThumbnailLoader.h"
 #include "Views/Browse/BrowseViewerStageView.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
 
@@ -292,7 +292,7 @@ void BM_FirstScreen24_korvane(benchmark::State& state) {
     for (const QString& file : files) {
         items.push_back(scanned(file));
     }
-    BrowseThumbnailLoader loader(440, 3, QThread::NormalPriority);
+    ThumbnailLoader loader;
     const auto allThere = [&] {
         bool all = true;
         for (const BrowseFileItem& item : items) all = loader.thumbnail(item.cacheKey(), item.url).has_value() && all;

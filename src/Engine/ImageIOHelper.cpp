@@ -7,6 +7,7 @@
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/Images/HeifCodec.h"
 #include "Platform/Images/JpegScaledReader.h"
+#include "Platform/Images/SmoothScaling.h"
 #include "Platform/Images/JxlReader.h"
 #include "Platform/Images/QtImageDecoder.h"
 #include "Platform/Images/RegularFile.h"
@@ -179,7 +180,7 @@ QImage makeThumbnail(const QImage& image, double maxEdge) {
     const double scale = maxEdge / longEdge;
     const int width = std::max(1, int(std::round(scale * image.width())));
     const int height = std::max(1, int(std::round(scale * image.height())));
-    const QImage scaled = normalize(image).scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = SmoothScaling::scaled(normalize(image), QSize(width, height));
     return scaled.isNull() ? image : normalize(scaled);
 }
 

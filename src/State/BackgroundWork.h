@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/WorkerPool.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QPromise>
@@ -7,31 +9,49 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 // The one way State runs work off the interface thread. A continuation of a future that another
-// layer hands out goes through ContinueWhileAlive instead.
+// layer hands out goes through ContinueWhileAlive instead. Work runs on Korvane's own pools, never
+// on Qt's shared one (see WorkerPool).
 namespace BackgroundWork {
 
+// Set to drop the result of work already started: `done` is not called for it.
+using CancelFlag = std::shared_ptr<std::atomic_bool>;
+inline CancelFlag freshFlag() { return std::make_shared<std::atomic_bool>(false); }
+inline void cancel(const CancelFlag& flag) {
+    if (flag) flag->store(true);
+}
+
 // Runs `work` on `pool` and hands its result to `done` on `context`'s thread, always through the
-// event loop (never inside the call); nothing arrives once `context` is gone. The watcher is a child
-// of `context`, so an owner may wait for its running work by waiting for its QFutureWatcher children.
+// event loop (never inside the call); nothing arrives once `context` is gone or `flag` is set. The
+// result is moved, not copied. The watcher is a child of `context`, so an owner may wait for its
+// running work by waiting for its QFutureWatcher children.
 template <typename Work, typename Done>
-void run(QObject* context, QThreadPool& pool, Work work, Done done) {
+void run(QObject* context, QThreadPool& pool, CancelFlag flag, Work work, Done done) {
     using Result = std::invoke_result_t<Work>;
     auto* watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, flag = std::move(flag), done = std::move(done)]() mutable {
         watcher->deleteLater();
-        done(watcher->result());
+        if (flag && flag->load()) return;
+        done(watcher->future().takeResult());
     });
     watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
 }
 
-// The same on the application's shared pool.
+template <typename Work, typename Done>
+void run(QObject* context, QThreadPool& pool, Work work, Done done) {
+    run(context, pool, CancelFlag{}, std::move(work), std::move(done));
+}
+
+// The same on Korvane's shared worker pool.
 template <typename Work, typename Done>
 void run(QObject* context, Work work, Done done) {
-    run(context, *QThreadPool::globalInstance(), std::move(work), std::move(done));
+    run(context, WorkerPool::shared(), CancelFlag{}, std::move(work), std::move(done));
 }
 
 // For work that reports progress and may be stopped: `work(QPromise<Result>&)` reports through the

@@ -7,16 +7,14 @@
 
 namespace ClipboardImagePaste {
 
-QFuture<Result> fetch(const Clipboard& clipboard) {
-    return clipboard.fetch().then(QtFuture::Launch::Async, [](const ClipboardFetch& fetched) -> Result {
-        if (fetched.failure) return std::unexpected(fetched.failure);
-        if (!fetched.data) return std::unexpected(std::nullopt);
-        // The order of ImageIOHelper::readImage: picture data, then files, then other images.
-        if (std::optional<QImage> image = ImageIOHelper::readImageData(*fetched.data)) return Pasted{{}, image};
-        Pasted pasted{ImageIOHelper::localFiles(*fetched.data), ImageIOHelper::readOtherImage(*fetched.data)};
-        if (pasted.files.isEmpty() && !pasted.image) return std::unexpected(std::nullopt);
-        return pasted;
-    });
+Result decoded(const ClipboardFetch& fetched) {
+    if (fetched.failure) return std::unexpected(fetched.failure);
+    if (!fetched.data) return std::unexpected(std::nullopt);
+    // The order of ImageIOHelper::readImage: picture data, then files, then other images.
+    if (std::optional<QImage> image = ImageIOHelper::readImageData(*fetched.data)) return Pasted{{}, image};
+    Pasted pasted{ImageIOHelper::localFiles(*fetched.data), ImageIOHelper::readOtherImage(*fetched.data)};
+    if (pasted.files.isEmpty() && !pasted.image) return std::unexpected(std::nullopt);
+    return pasted;
 }
 
 QString failureMessage(const std::optional<ClipboardFetch::Failure>& failure) {

@@ -35,3 +35,12 @@ void Mode::applySmoothZoom(double factor) {
 void Mode::toggleActualSizeOrFit() {
     if (canZoom()) setZoomState(zoomState().toggledActualSizeOrFit());
 }
+
+bool Mode::handleKey(const ShortcutKeyPress& key, const ModeKeyContext& context) {
+    if (!key.is(ShortcutKeyCodes::escape)) return false;
+    if (context.textFieldFocused)
+        context.endTextEditing();
+    else
+        context.copyAndHide(false);
+    return true;
+}

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Models/AppMode.h"
+#include "Models/ShortcutKeyPress.h"
 #include "Models/ZoomState.h"
 #include "State/ExportSheetRequest.h"
 #include "State/OutputJob.h"
 #include "State/OutputRender.h"
+#include "State/ModeKeyContext.h"
 
 #include <QImage>
 #include <QList>
@@ -83,6 +85,11 @@ public:
     virtual void addImages(const QList<QUrl>& urls) = 0;
     // The loader that reads the files handed to the mode, where it reads any.
     virtual ImageLoader* pictureLoader() { return nullptr; }
+
+    // Keys: the mode's own shortcuts, after the application's. True when the key is consumed. By
+    // default Escape ends the editing of a text field, or else copies as closing does and hides the
+    // window.
+    virtual bool handleKey(const ShortcutKeyPress& key, const ModeKeyContext& context);
 
 protected:
     virtual void setZoomState(const ZoomState& zoom) = 0;

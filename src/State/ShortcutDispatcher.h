@@ -3,6 +3,7 @@
 #include "Models/AppMode.h"
 #include "Models/ShortcutKeyPress.h"
 #include "Models/ShortcutWindow.h"
+#include "State/ModeKeyContext.h"
 
 #include <functional>
 #include <optional>
@@ -24,17 +25,14 @@ public:
     // Any modifier change, in every window and mode; never consumed.
     void handleModifiersChanged(const ShortcutModifiers& flags);
 
-    // The browser's keys and its full screen (the browser's key handler unless a test sets its own).
-    std::function<bool(const ShortcutKeyPress& key, bool inBrowseFullscreen)> browseKeyDown;
+    // The current mode's own keys (Mode::handleKey unless a test sets its own), and leaving the
+    // browser's full screen.
+    std::function<bool(const ShortcutKeyPress& key, const ModeKeyContext& context)> modeKeyDown;
     std::function<void()> exitBrowseFullscreen;
 
 private:
     std::optional<bool> handleCommandKey(const ShortcutKeyPress& key, bool inBrowseFullscreen);
-    bool handleEscapeCopyAndHide(bool withToast);
-    bool handleEditorEscape();
-    bool handleEditorKey(const ShortcutKeyPress& key);
-    bool handleEditorToolCharacter(const ShortcutKeyPress& key);
-    bool nudgeEditorSelection(const ShortcutKeyPress& key);
+    void copyOutputAndHide(bool withToast);
 
     KorvaneAppState& appState_;
     ShortcutEnvironment& environment_;

@@ -20,7 +20,7 @@
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/EditorBottomControlBar.h"
 #include "Views/Editor/EditorInspectorView.h"
-#include "Views/Editor/EditorKeyMonitorView.h"
+#include "Views/ApplicationKeyMonitor.h"
 #include "Views/Editor/VorlixToolbarView.h"
 #include "Views/Editor/EditorWorkspacePage.h"
 
@@ -94,7 +94,7 @@ MainWindowView::MainWindowView(KorvaneAppState& appState, QWidget* parent)
       inspectorFactory_([this](AppMode mode, QWidget* parent) { return defaultInspector(mode, parent); }) {
     StudioAppearance::shared();  // the kit's palette, light or dark, before the first paint
     // One dispatcher for the application's keys while this content exists.
-    keyMonitor_ = new EditorKeyMonitorView(appState_, this);
+    keyMonitor_ = new ApplicationKeyMonitor(appState_, this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -10,7 +10,7 @@
 
 class ExportSheetView;
 class KorvaneAppState;
-class EditorKeyMonitorView;
+class ApplicationKeyMonitor;
 class StudioPanelSplitter;
 class QHBoxLayout;
 
@@ -47,7 +47,7 @@ public:
     QWidget* stagePane() const { return stage_; }
     QWidget* inspectorPane() const { return inspector_; }
     StudioPanelSplitter* splitter() const { return splitter_; }
-    EditorKeyMonitorView* keyMonitor() const { return keyMonitor_; }
+    ApplicationKeyMonitor* keyMonitor() const { return keyMonitor_; }
 
     static constexpr double defaultInspectorWidth = 316;
     static constexpr double minInspectorWidth = 264;
@@ -69,7 +69,7 @@ private:
 
     KorvaneAppState& appState_;
     WindowToolbarContent* toolbar_;
-    EditorKeyMonitorView* keyMonitor_ = nullptr;
+    ApplicationKeyMonitor* keyMonitor_ = nullptr;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
     QWidget* stage_ = nullptr;

@@ -384,8 +384,8 @@ TEST(ShortcutDispatcherTest, CloseAndQuitLeaveBrowseFullScreenFirst) {
     f.state.setMode(AppMode::browse);
     std::vector<QString> calls;
     f.dispatcher.exitBrowseFullscreen = [&] { calls.push_back("exit"); };
-    f.dispatcher.browseKeyDown = [&](const ShortcutKeyPress&, bool fullscreen) {
-        calls.push_back(fullscreen ? "browse full screen" : "browse");
+    f.dispatcher.modeKeyDown = [&](const ShortcutKeyPress&, const ModeKeyContext& context) {
+        calls.push_back(context.inBrowseFullscreen ? "browse full screen" : "browse");
         return true;
     };
     const ShortcutWindow fullscreen{.isAboveNormalLevel = true,

@@ -8,6 +8,7 @@
 #include "Platform/X11/ScreenSource.h"
 #include "Platform/Recognition/TextRecognizer.h"
 #include "Platform/X11/WindowHider.h"
+#include "Platform/WorkerPool.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -277,7 +278,7 @@ std::expected<QString, ScreenCaptureError> recognizeText(TextRecognizer& recogni
 
 QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(TextRecognizer& recognizer,
                                                                        const QImage& image) {
-    return QtConcurrent::run([&recognizer, image] { return recognizeText(recognizer, image); });
+    return QtConcurrent::run(&WorkerPool::shared(), [&recognizer, image] { return recognizeText(recognizer, image); });
 }
 
 }  // namespace ScreenCaptureEngine

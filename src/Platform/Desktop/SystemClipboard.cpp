@@ -1,5 +1,6 @@
 #include "Platform/Desktop/SystemClipboard.h"
 
+#include "Platform/WorkerPool.h"
 #include "Platform/X11/X11SelectionReader.h"
 
 #include <QClipboard>
@@ -72,5 +73,5 @@ QFuture<ClipboardFetch> SystemClipboard::fetch() const {
     if (!clipboard || clipboard->ownsClipboard() || QGuiApplication::platformName() != QLatin1String("xcb")) {
         return Clipboard::fetch();
     }
-    return QtConcurrent::run(fetchFromAnotherProgram);
+    return QtConcurrent::run(&WorkerPool::shared(), fetchFromAnotherProgram);
 }

@@ -3,6 +3,7 @@
 #include "Models/ByteReader.h"
 #include "Platform/Desktop/HugePageImage.h"
 #include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/SmoothScaling.h"
 
 #include <QColorSpace>
 #include <QSize>
@@ -171,7 +172,7 @@ std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
     if (space.isValid()) image.setColorSpace(space);
     const bool damaged = decompressor.errors.manager.num_warnings > 0;
 
-    if (image.size() != target) image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (image.size() != target) image = SmoothScaling::scaled(image, target);
     return Scaled{std::move(image), orientation, damaged};
 }
 

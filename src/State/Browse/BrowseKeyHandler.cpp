@@ -213,3 +213,11 @@ bool handleKeyDown(const ShortcutKeyPress& key, const Context& c) {
 }
 
 }  // namespace BrowseKeyHandler
+
+bool BrowseViewModel::handleKey(const ShortcutKeyPress& key, const ModeKeyContext& context) {
+    return BrowseKeyHandler::handleKeyDown(key, {.vm = *this,
+                                                 .textFieldFocused = context.textFieldFocused,
+                                                 .endTextEditing = context.endTextEditing,
+                                                 .sendToEditor = context.sendToEditor,
+                                                 .hideMainWindow = context.hideMainWindow});
+}

@@ -8,6 +8,7 @@
 #include "Platform/Desktop/TimerSource.h"
 #include "State/Browse/BrowsePreferencesStore.h"
 #include "State/Browse/BrowseViewModelTasks.h"
+#include "State/ThumbnailLoader.h"
 
 #include <cmath>
 
@@ -47,6 +48,7 @@ BrowseViewModel::BrowseViewModel(BrowseEnvironment environment, QObject* parent)
       timers_(environment_.timers ? *environment_.timers : TimerSource::system()),
       directoryWatcher_(std::make_unique<DirectoryWatcher>(timers_)),
       tasks_(std::make_unique<Tasks>()),
+      thumbnails_(new ThumbnailLoader(this)),
       slideshowTimer_(timers_.makeTimer(true, [this] { slideshowTick(); })) {
     // Stored values are read without running their observers.
     if (const SettingsFile* settings = environment_.settings.get()) {
@@ -170,7 +172,7 @@ void BrowseViewModel::resortFilteredItems() {
     }
     tasks_->sorting = Tasks::fresh();
     setIsSortingItems(true);
-    Tasks::run(
+    BackgroundWork::run(
         this, tasks_->listing, tasks_->sorting,
         [items = allItems_, query = searchQuery_, field = sortField_, order = sortOrder_] {
         BrowseItems sorted = BrowseEngine::sortItems(BrowseEngine::filterItems(items, query), field, order);

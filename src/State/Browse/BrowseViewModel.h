@@ -37,6 +37,7 @@ class Clipboard;
 class DirectoryWatcher;
 class SettingsFile;
 class TextRecognizer;
+class ThumbnailLoader;
 class Timer;
 class TimerSource;
 
@@ -222,6 +223,8 @@ public:
     std::optional<QSize> viewerPictureSize() const;
     // Gives the whole focused picture from any thread: the viewer cache's, else decoded (and kept).
     std::function<std::optional<QImage>()> wholeViewerPictureSource() const;
+    // The one scheduler of the thumbnails the grid and the filmstrip show.
+    ThumbnailLoader& thumbnails() const { return *thumbnails_; }
 
     // MARK: Zoom, rotation, selection nudge
     double gridZoomScale() const { return thumbnailSize_ / defaultThumbnailSize; }
@@ -293,6 +296,7 @@ public:
     void openFiles() override { openFolderOrImageDialog(); }
     // The folder of the first, or its folder with the viewer on it.
     void addImages(const QList<QUrl>& urls) override;
+    bool handleKey(const ShortcutKeyPress& key, const ModeKeyContext& context) override;
 
 signals:
     void changed(BrowseViewModel::Field field);
@@ -395,6 +399,7 @@ private:
     TimerSource& timers_;
     std::unique_ptr<DirectoryWatcher> directoryWatcher_;
     std::unique_ptr<Tasks> tasks_;
+    ThumbnailLoader* thumbnails_;
     std::unique_ptr<Timer> slideshowTimer_;
     bool refreshAfterListing_ = false;
     // Derived from filteredItems_ and subsetURLs_ on first use, so that focus and selection

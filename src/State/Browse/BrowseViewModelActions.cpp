@@ -153,10 +153,10 @@ void BrowseViewModel::performViewerOCR() {
     }
     setIsPerformingViewerOCR(true);
     TextRecognizer* recognizer = environment_.recognizer;
-    auto* watcher = new QFutureWatcher<std::expected<RecognizedText, TextRecognitionError>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        const auto result = watcher->result();
+    // Never cancelled: a recognition started before leaving the viewer still delivers its text.
+    BackgroundWork::run(
+        this, [recognizer, image = *image] { return recognizer->recognize(image, {}); },
+        [this](const std::expected<RecognizedText, TextRecognitionError>& result) {
         setIsPerformingViewerOCR(false);
         if (!result) {
             showToast(L10n::text(QStringLiteral("OCR 识别失败：%1$@"), result.error().message));
@@ -168,9 +168,7 @@ void BrowseViewModel::performViewerOCR() {
         } else {
             showToast(L10n::text(QStringLiteral("无法写入剪贴板")));
         }
-    });
-    // Never cancelled: a recognition started before leaving the viewer still delivers its text.
-    watcher->setFuture(QtConcurrent::run([recognizer, image = *image] { return recognizer->recognize(image, {}); }));
+        });
 }
 
 void BrowseViewModel::copyFocusedToClipboard() {

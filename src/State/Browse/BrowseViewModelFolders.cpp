@@ -126,7 +126,7 @@ void BrowseViewModel::listFolder(const QUrl& folder, bool inBatches, std::functi
     // Read in name order, the pictures come in their final order: each batch is appended. Other
     // orders need every file's dates or size first.
     const bool batched = inBatches && sortField_ == BrowseSortField::name;
-    Tasks::run(
+    BackgroundWork::run(
         this, tasks_->listing, flag,
         [this, folder, batched, flag, batches = std::make_shared<ListingBatches>(), query = searchQuery_,
          field = sortField_, order = sortOrder_] {

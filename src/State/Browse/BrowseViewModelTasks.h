@@ -1,11 +1,9 @@
 #pragma once
 
+#include "State/BackgroundWork.h"
 #include "State/Browse/BrowseViewModel.h"
 
-#include <QFutureWatcher>
-#include <QPointer>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <memory>
@@ -27,30 +25,13 @@ struct BrowseViewModel::Tasks {
         listing.waitForDone();
     }
 
-    static BrowseTaskFlag fresh() { return std::make_shared<std::atomic_bool>(false); }
-    static void cancel(const BrowseTaskFlag& flag) {
-        if (flag) flag->store(true);
-    }
+    static BrowseTaskFlag fresh() { return BackgroundWork::freshFlag(); }
+    static void cancel(const BrowseTaskFlag& flag) { BackgroundWork::cancel(flag); }
     void cancelAll() {
         for (const BrowseTaskFlag& flag :
              {viewerLoad, wholePicture, preload, metadata, dimensions, folderListing, sorting}) {
             cancel(flag);
         }
-    }
-
-    // Runs `work` on `pool` and hands its result to `apply` on `context`'s thread, unless `flag` was
-    // cancelled meanwhile or the context is gone.
-    template <typename Work, typename Apply>
-    static void run(QObject* context, QThreadPool& pool, BrowseTaskFlag flag, Work work, Apply apply) {
-        using Result = std::invoke_result_t<Work>;
-        auto* watcher = new QFutureWatcher<Result>(context);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, flag, apply] {
-            watcher->deleteLater();
-            if (flag->load()) return;
-            // Taken, not copied: a listing holds thousands of items.
-            apply(watcher->future().takeResult());
-        });
-        watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
     }
 
     // The neighbour the preload is decoding right now: a step onto it waits for that decode

@@ -209,7 +209,7 @@ void BrowseViewModel::preloadAdjacentViewerImages() {
     // Not cancelled here: every load cancels the running preload before it preloads again.
     const BrowseTaskFlag flag = Tasks::fresh();
     tasks_->preload = flag;
-    Tasks::run(
+    BackgroundWork::run(
         this, tasks_->low, flag,
         [this, flag, jobs, preloading = tasks_->preloading, edge = viewerScreenEdge_] {
         for (const auto& [url, key] : jobs) {
@@ -240,7 +240,7 @@ void BrowseViewModel::preloadAdjacentViewerImages() {
 
 void BrowseViewModel::decodeForStage(const BrowseFileItem& item, const BrowseTaskFlag& flag) {
     const bool isGif = item.fileExtension == QLatin1String("gif");
-    Tasks::run(
+    BackgroundWork::run(
         this, tasks_->normal, flag,
         [url = item.url, isGif, edge = viewerScreenEdge_, flag] {
         DecodedPicture decoded;
@@ -325,7 +325,7 @@ void BrowseViewModel::loadWholePictureIfZoomedPast() {
     }
     const BrowseTaskFlag flag = Tasks::fresh();
     tasks_->wholePicture = flag;
-    Tasks::run(
+    BackgroundWork::run(
         this, tasks_->normal, flag,
         [url = focused->url, flag] { return flag->load() ? std::nullopt : BrowseEngine::loadViewerImage(url); },
         [this, url = focused->url, key, show, flag](const std::optional<QImage>& whole) {
@@ -359,7 +359,7 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
             showViewerPicture(*cached);
             if (isGif) {
                 tasks_->viewerLoad = flag;
-                Tasks::run(
+                BackgroundWork::run(
                     this, tasks_->normal, flag, [url] { return BrowseEngine::loadAnimatedGIF(url, maxGifFrames); },
                     [this, url](const std::optional<BrowseAnimatedImage>& frames) {
                     if (focusedURL_ != url) return;
@@ -393,7 +393,7 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
         setIsLoadingViewerImage(true);
         const int pageNumber = pdfPageNumber_;
         tasks_->viewerLoad = flag;
-        Tasks::run(
+        BackgroundWork::run(
             this, tasks_->normal, flag, [url, pageNumber] { return VectorPreview::pdf(url.toLocalFile(), pageNumber); },
             [this, url](const std::optional<VectorPreview::PdfPage>& rendered) {
             if (focusedURL_ != url) return;
@@ -436,7 +436,7 @@ void BrowseViewModel::refreshMetadataForFocusedItem() {
     const BrowseTaskFlag flag = Tasks::fresh();
     tasks_->metadata = flag;
     const BrowseFileItem item = *focused;
-    Tasks::run(
+    BackgroundWork::run(
         this, tasks_->normal, flag, [item, page] { return BrowseEngine::readMetadata(item, page); },
         [this, url = item.url](const BrowseImageMetadata& metadata) {
         if (focusedURL_ != url) return;
@@ -461,7 +461,7 @@ void BrowseViewModel::refreshFocusedDimensionsIfNeeded() {
     const BrowseTaskFlag flag = Tasks::fresh();
     tasks_->dimensions = flag;
     const BrowseFileItem item = *focused;
-    Tasks::run(
+    BackgroundWork::run(
         this, tasks_->low, flag, [item] { return BrowseEngine::readMetadata(item, 1); },
         [this, url = item.url](const BrowseImageMetadata& metadata) {
         if (focusedURL_ != url) return;

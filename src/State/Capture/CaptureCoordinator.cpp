@@ -10,6 +10,7 @@
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/Recognition/TextRecognizer.h"
 #include "Platform/X11/ScreenSource.h"
+#include "State/BackgroundWork.h"
 #include "State/Capture/CaptureDesktop.h"
 #include "State/Capture/CaptureOverlayController.h"
 #include "State/Capture/CaptureOverlayHost.h"
@@ -26,7 +27,6 @@
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -561,16 +561,16 @@ void CaptureCoordinator::saveImageToDisk(const QImage& image, const std::optiona
     };
     // Encoding (and pngquant) off the interface thread: the screen stays responsive meanwhile.
     quit_.saveStarted();
-    auto saving = QtConcurrent::run([request = std::move(request)] { return CaptureFileWriter::save(request); });
-    ContinueWhileAlive::then(saving, this,
-                             [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
+    BackgroundWork::run(
+        this, [request = std::move(request)] { return CaptureFileWriter::save(request); },
+        [this, done = std::move(done)](const std::expected<QString, ImageIOError>& saved) {
         lastSaveFailureReason_ = saved ? QString() : saved.error().reason;
         if (saved) emit captureSaved(*saved);
         done(saved ? std::optional<QString>(*saved) : std::nullopt);
         quit_.saveFinished();
         memoryRelease_.start();
         grabBufferRelease_.start(grabBufferKeptFor);
-    });
+        });
 }
 
 void CaptureCoordinator::performOCR(const QImage& image) {

@@ -7,9 +7,7 @@
 #include "Models/L10n.h"
 #include "State/ClipboardImagePaste.h"
 #include "State/ImageLoadReport.h"
-#include "Platform/Desktop/ContinueWhileAlive.h"
 
-#include <QFuture>
 #include <QUuid>
 
 #include <algorithm>
@@ -176,17 +174,17 @@ void CollageViewModel::pasteIntoSelectedCell() {
     // paste wins.
     const int paste = ++pastes_;
     const std::optional<int> chosenCell = selectedCellIndex_;
-    auto read = ClipboardImagePaste::fetch(clipboard_)
-                    .then(QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& read) -> PastedImage {
-                        if (!read) return std::unexpected(read.error());
-                        PastedCell pasted{read->files, std::nullopt};
-                        if (read->image) {
-                            pasted.picture =
-                                std::pair(*read->image, ImageIOHelper::makeThumbnail(*read->image, thumbnailMaxEdge));
-                        }
-                        return pasted;
-                    });
-    ContinueWhileAlive::then(read, this, [this, paste, chosenCell](const PastedImage& pasted) {
+    ClipboardImagePaste::fetch(
+        clipboard_, this,
+        [](const ClipboardImagePaste::Result& read) -> PastedImage {
+            if (!read) return std::unexpected(read.error());
+            PastedCell pasted{read->files, std::nullopt};
+            if (read->image) {
+                pasted.picture = std::pair(*read->image, ImageIOHelper::makeThumbnail(*read->image, thumbnailMaxEdge));
+            }
+            return pasted;
+        },
+        [this, paste, chosenCell](const PastedImage& pasted) {
         if (paste != pastes_) return;
         pastes_ = 0;
         if (!pasted) {
@@ -207,7 +205,7 @@ void CollageViewModel::pasteIntoSelectedCell() {
             if (offered) return placePasted(*offered, chosenCell, ImageLoadReport::failures(unreadable, {}));
             showToast(L10n::text(QStringLiteral("剪贴板中没有图片")) + ImageLoadReport::names(unreadable));
         });
-    });
+        });
 }
 
 void CollageViewModel::placePasted(const CollageCellContent& content, std::optional<int> chosenCell,

@@ -7,9 +7,7 @@
 #include "Models/NaturalNameOrder.h"
 #include "State/ClipboardImagePaste.h"
 #include "State/ImageLoadReport.h"
-#include "Platform/Desktop/ContinueWhileAlive.h"
 
-#include <QFuture>
 #include <QTimer>
 
 #include <algorithm>
@@ -136,15 +134,15 @@ void CombineViewModel::pasteFromClipboard() {
     const int paste = ++pastes_;
     using Made =
         std::expected<std::pair<QList<QUrl>, std::optional<CombineItem>>, std::optional<ClipboardFetch::Failure>>;
-    auto made = ClipboardImagePaste::fetch(clipboard_)
-                    .then(QtFuture::Launch::Async, [](const ClipboardImagePaste::Result& pasted) -> Made {
-                        if (!pasted) return std::unexpected(pasted.error());
-                        std::optional<CombineItem> item;
-                        if (pasted->image)
-                            item = CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted->image);
-                        return std::pair(pasted->files, std::move(item));
-                    });
-    ContinueWhileAlive::then(made, this, [this, paste](const Made& pasted) {
+    ClipboardImagePaste::fetch(
+        clipboard_, this,
+        [](const ClipboardImagePaste::Result& pasted) -> Made {
+            if (!pasted) return std::unexpected(pasted.error());
+            std::optional<CombineItem> item;
+            if (pasted->image) item = CombineItems::make(QUuid::createUuid(), std::nullopt, QString(), *pasted->image);
+            return std::pair(pasted->files, std::move(item));
+        },
+        [this, paste](const Made& pasted) {
         if (paste != pastes_) return;
         pastes_ = 0;
         if (!pasted) return showToast(ClipboardImagePaste::failureMessage(pasted.error()));
@@ -159,7 +157,7 @@ void CombineViewModel::pasteFromClipboard() {
             if (item) return addPasted(*item, ImageLoadReport::failures(unreadable, {}));
             showToast(ClipboardImagePaste::failureMessage(std::nullopt) + ImageLoadReport::names(unreadable));
         });
-    });
+        });
 }
 
 void CombineViewModel::addPasted(CombineItem item, const QString& failures) {

@@ -221,6 +221,7 @@ public:
     std::optional<QSize> dimensions() const override;
     void openFiles() override;
     void addImages(const QList<QUrl>& urls) override;
+    bool handleKey(const ShortcutKeyPress& key, const ModeKeyContext& context) override;
 
     // Chat screenshot privacy review: open while chatReview() is set.
     ChatReview* chatReview() const { return chatReview_; }

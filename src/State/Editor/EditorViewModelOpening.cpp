@@ -3,7 +3,6 @@
 #include "State/Editor/EditorViewModel.h"
 
 #include "Models/L10n.h"
-#include "Platform/Desktop/ContinueWhileAlive.h"
 #include "State/ClipboardImagePaste.h"
 #include "State/ImageLoadReport.h"
 
@@ -40,8 +39,7 @@ void EditorViewModel::pasteFromClipboard() {
     stopOpening();
     const int paste = ++lastPaste_;
     pastes_ = paste;
-    ContinueWhileAlive::then(ClipboardImagePaste::fetch(clipboard_), this,
-                             [this, paste](const ClipboardImagePaste::Result& pasted) {
+    ClipboardImagePaste::fetch(clipboard_, this, [this, paste](const ClipboardImagePaste::Result& pasted) {
         if (paste != pastes_) return;
         pastes_ = 0;
         if (!pasted) {

@@ -7,14 +7,12 @@
 #include "Models/L10n.h"
 #include "Platform/Desktop/Clipboard.h"
 #include "Platform/Images/SourceFrameCount.h"
+#include "State/BackgroundWork.h"
 #include "State/Editor/EditorFileOptions.h"
 #include "State/Editor/EditorViewModel.h"
 #include "State/Editor/HoverReadoutState.h"
-#include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QFileInfo>
-#include <QFuture>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QPainter>
 
 namespace {
@@ -123,15 +121,17 @@ bool EditorViewModel::saveOverwriteOriginal() {
     const ExportOptions options = editorFileOptions(format);
     // Encoding a large picture takes seconds: neither it nor the write holds up the interface.
     ++overwriteSaves_;
-    auto work = QtConcurrent::run([image = *image, options, path]() -> std::expected<qint64, ImageIOError> {
-        const auto encoded = ImageExportEngine::encode(image, options);
-        if (!encoded) return std::unexpected(encoded.error());
-        if (const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data); !written) {
-            return std::unexpected(written.error());
-        }
-        return encoded->data.size();
-    });
-    ContinueWhileAlive::then(work, this, [this, path](const std::expected<qint64, ImageIOError>& saved) {
+    BackgroundWork::run(
+        this,
+        [image = *image, options, path]() -> std::expected<qint64, ImageIOError> {
+            const auto encoded = ImageExportEngine::encode(image, options);
+            if (!encoded) return std::unexpected(encoded.error());
+            if (const auto written = ImageIOHelper::writeFileAtomically(path, encoded->data); !written) {
+                return std::unexpected(written.error());
+            }
+            return encoded->data.size();
+        },
+        [this, path](const std::expected<qint64, ImageIOError>& saved) {
         --overwriteSaves_;
         if (!saved) {
             showToast(L10n::text(QStringLiteral("覆盖保存失败：%1$@"), saved.error().localizedDescription()));
@@ -139,7 +139,7 @@ bool EditorViewModel::saveOverwriteOriginal() {
         }
         showToast(L10n::text(QStringLiteral("已覆盖保存 %1$@ (%2$@)"), QFileInfo(path).fileName(),
                              ByteCountText::fileSize(*saved)));
-    });
+        });
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "State/Browse/BrowseViewModel.h"
-#include "Views/Browse/BrowseThumbnailLoader.h"
+#include "State/ThumbnailLoader.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioCanvasGestureOverlay.h"
 #include "Views/Common/StudioFonts.h"
@@ -50,7 +50,7 @@ BrowseGridView::BrowseGridView(BrowseViewModel& vm, BrowseGridActions actions, Q
     : QAbstractScrollArea(parent),
       vm_(vm),
       actions_(std::move(actions)),
-      loader_(new BrowseThumbnailLoader(440, 3, QThread::NormalPriority, this)),
+      loader_(vm.thumbnails()),
       gestures_(new StudioCanvasGestureOverlay(this)),
       scrollAnimation_(new QVariantAnimation(this)) {
     uptime = processUptime;
@@ -66,7 +66,7 @@ BrowseGridView::BrowseGridView(BrowseViewModel& vm, BrowseGridActions actions, Q
     connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { verticalScrollBar()->setValue(int(std::round(value.toDouble()))); });
     gestures_->onPinchZoom = [this](double factor, bool) { vm_.applySmoothZoom(factor); };
-    connect(loader_, &BrowseThumbnailLoader::loaded, viewport(), [this](const QString& key) { repaintTileOf(key); });
+    connect(&loader_, &ThumbnailLoader::loaded, viewport(), [this](const QString& key) { repaintTileOf(key); });
     connect(&vm_, &BrowseViewModel::changed, this, [this](BrowseViewModel::Field field) { onChanged(int(field)); });
     rebuildEmptyState();
     relayout();
@@ -118,9 +118,9 @@ void BrowseGridView::relayout() {
     const double scale = devicePixelRatioF();
     const double boxWidth = layout_.tileRect(0).width() - 24;
     const double boxHeight = BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize()) - 10;
-    loader_->setDisplayBox(boxWidth > 0 && boxHeight > 0
-                               ? QSize(int(std::floor(boxWidth * scale)), int(std::floor(boxHeight * scale)))
-                               : QSize());
+    loader_.setDisplayBox(boxWidth > 0 && boxHeight > 0
+                              ? QSize(int(std::floor(boxWidth * scale)), int(std::floor(boxHeight * scale)))
+                              : QSize());
     verticalScrollBar()->setRange(0, std::max(0, contentHeight - viewport()->height()));
     verticalScrollBar()->setPageStep(std::max(1, viewport()->height()));
     // Reported only when it really changes.
@@ -270,7 +270,7 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
         tile.focused = vm_.focusedURL() == item.url;
         tile.multi = multi;
         tile.hovered = i == hoveredIndex_;
-        BrowseThumbnailLoader::Shown shown = loader_->displayImage(key, item.url);
+        ThumbnailLoader::Shown shown = loader_.displayImage(key, item.url);
         tile.thumbnail = std::move(shown.image);
         tile.fitted = shown.fitted;
         const QRectF card = tileRectInViewport(i);
@@ -305,8 +305,18 @@ void BrowseGridView::paintEvent(QPaintEvent*) {
         }
         painter.drawPixmap(origin - QPointF(tilePadding, tilePadding), *pixmap);
     }
-    // Loads for tiles that scrolled away are dropped; the newest requests go first.
-    loader_->keepOnly(onScreen);
+    // The screens above and below are asked for after what is on screen, the tiles nearest to it
+    // first (the newest asked goes first), so a scroll finds them ready; loads for tiles further away
+    // are dropped.
+    const int count = int(items.size()), shown = end - first;
+    const auto ahead = [&](int i) {
+        const BrowseFileItem& item = items[size_t(i)];
+        onScreen.insert(item.cacheKey());
+        loader_.prefetch(item.cacheKey(), item.url, ThumbnailLoader::Asker::grid);
+    };
+    for (int i = std::max(0, first - shown); i < first; ++i) ahead(i);
+    for (int i = std::min(count, end + shown) - 1; i >= end; --i) ahead(i);
+    loader_.keepOnly(onScreen, ThumbnailLoader::Asker::grid);
     if (marqueeRect_) {
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor accent = StudioTheme::accent(this);

@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-class BrowseThumbnailLoader;
+class ThumbnailLoader;
 class BrowseViewModel;
 class QMenu;
 class QVariantAnimation;
@@ -42,7 +42,7 @@ public:
     // Fills the tile menu of the item at `index`.
     void buildTileMenu(QMenu& menu, int index);
     QWidget* emptyState() const { return emptyState_; }
-    BrowseThumbnailLoader& loader() const { return *loader_; }
+    ThumbnailLoader& loader() const { return loader_; }
 
     // The monotonic clock in seconds for double clicks; tests set their own.
     std::function<double()> uptime;
@@ -97,7 +97,7 @@ private:
 
     BrowseViewModel& vm_;
     BrowseGridActions actions_;
-    BrowseThumbnailLoader* loader_;
+    ThumbnailLoader& loader_;
     StudioCanvasGestureOverlay* gestures_;
     QWidget* emptyState_ = nullptr;
     QVariantAnimation* scrollAnimation_;

@@ -1,7 +1,7 @@
 #include "Views/Browse/BrowseMiniFilmstripBar.h"
 
+#include "State/ThumbnailLoader.h"
 #include "Platform/Desktop/SymbolIcons.h"
-#include "Views/Browse/BrowseThumbnailLoader.h"
 #include "Views/Common/StudioTheme.h"
 
 #include <QMouseEvent>
@@ -17,10 +17,7 @@ using Field = BrowseViewModel::Field;
 }
 
 BrowseMiniFilmstripBar::BrowseMiniFilmstripBar(BrowseViewModel& vm, QWidget* parent)
-    : QAbstractScrollArea(parent),
-      vm_(vm),
-      loader_(new BrowseThumbnailLoader(240, 1, QThread::LowPriority, this)),
-      scrollAnimation_(new QVariantAnimation(this)) {
+    : QAbstractScrollArea(parent), vm_(vm), loader_(vm.thumbnails()), scrollAnimation_(new QVariantAnimation(this)) {
     setObjectName(QStringLiteral("browseFilmstrip"));
     setFrameShape(QFrame::NoFrame);
     setFixedHeight(barHeight);
@@ -30,7 +27,7 @@ BrowseMiniFilmstripBar::BrowseMiniFilmstripBar(BrowseViewModel& vm, QWidget* par
     scrollAnimation_->setEasingCurve(QEasingCurve::OutCubic);
     connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { horizontalScrollBar()->setValue(value.toInt()); });
-    connect(loader_, &BrowseThumbnailLoader::loaded, viewport(), [this] { viewport()->update(); });
+    connect(&loader_, &ThumbnailLoader::loaded, viewport(), [this] { viewport()->update(); });
     connect(&vm_, &BrowseViewModel::changed, this, [this](Field field) {
         switch (field) {
         case Field::filteredItems:
@@ -132,7 +129,8 @@ void BrowseMiniFilmstripBar::paintEvent(QPaintEvent*) {
         shape.addRoundedRect(box, 6, 6);
         painter.setClipPath(shape);
         painter.fillPath(shape, QColor::fromRgbF(0, 0, 0, 0.35f));
-        if (const std::optional<QImage> thumb = loader_->thumbnail(item.cacheKey(), item.url)) {
+        if (const std::optional<QImage> thumb =
+                loader_.thumbnail(item.cacheKey(), item.url, ThumbnailLoader::Asker::filmstrip)) {
             // Scaled to fill the square, the overflow cut off.
             const QSizeF size = QSizeF(thumb->size()).scaled(box.size(), Qt::KeepAspectRatioByExpanding);
             painter.drawImage(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size), *thumb);
@@ -153,5 +151,5 @@ void BrowseMiniFilmstripBar::paintEvent(QPaintEvent*) {
         painter.drawPath(shape);
         painter.restore();
     }
-    loader_->keepOnly(shown);
+    loader_.keepOnly(shown, ThumbnailLoader::Asker::filmstrip);
 }

@@ -4,7 +4,7 @@
 
 #include <QAbstractScrollArea>
 
-class BrowseThumbnailLoader;
+class ThumbnailLoader;
 class QVariantAnimation;
 
 // The strip of small thumbnails under the window's viewer stage: one per picture the viewer
@@ -25,7 +25,7 @@ public:
     int indexAt(QPointF viewportPoint) const;
     // The scroll position that centres the thumbnail at `index`.
     int centredScroll(int index) const;
-    BrowseThumbnailLoader& loader() const { return *loader_; }
+    ThumbnailLoader& loader() const { return loader_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,7 +39,7 @@ private:
     void centreFocus(bool animated);
 
     BrowseViewModel& vm_;
-    BrowseThumbnailLoader* loader_;
+    ThumbnailLoader& loader_;
     QVariantAnimation* scrollAnimation_;
     // The state's own list, never a copy: a folder may hold thousands.
     const BrowseItems& items() const;

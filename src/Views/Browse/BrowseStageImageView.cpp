@@ -1,9 +1,9 @@
 #include "Views/Browse/BrowseStageImageView.h"
 
-#include <QCoreApplication>
+#include "Engine/Browse/BrowseDisplayCopy.h"
+#include "State/Browse/BrowseDisplayCopies.h"
+
 #include <QElapsedTimer>
-#include <QPointer>
-#include <QThreadPool>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -38,41 +38,16 @@ const QImage& checkerTile() {
     return tile;
 }
 
-QImage turned(const QImage& image, int turns) {
-    if (turns % 4 == 0) return image;
-    return image.transformed(QTransform().rotate(90.0 * (turns % 4)));
-}
-
-// In the screen's own pixel format, without alpha when every pixel is opaque: a pixmap made of it
-// on the interface thread converts and scans no pixels.
-QImage displayReady(QImage image) {
-    if (!image.hasAlphaChannel()) {
-        if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_RGB32);
-        return image;
-    }
-    if (image.format() != QImage::Format_ARGB32_Premultiplied) image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255) return image;
-        }
-    }
-    image.reinterpretAsFormat(QImage::Format_RGB32);
-    return image;
-}
-
-// The copy made off the interface thread: turned, smoothly scaled to `size`, ready to draw.
-QImage displayImage(const QImage& image, int turns, QSize size) {
-    QImage copy = turned(image, turns);
-    if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return displayReady(std::move(copy));
-}
-
 constexpr std::size_t preparedKept = 2;
 
 }  // namespace
 
-BrowseStageImageView::BrowseStageImageView(QWidget* parent) : QWidget(parent), frameTimer_(new QTimer(this)) {
+BrowseStageImageView::BrowseStageImageView(QWidget* parent)
+    : QWidget(parent), frameTimer_(new QTimer(this)), copies_(new BrowseDisplayCopies(this)) {
+    connect(copies_, &BrowseDisplayCopies::made, this, [this](qint64 image, QSize size, int turns, const QImage& copy) {
+        if (turns == 0) takePreparedCopy(copy, image, size);
+        takeSmoothCopy(copy, image, size, turns);
+    });
     uptime = processSeconds;
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     // At most 60 updates a second.
@@ -147,15 +122,7 @@ void BrowseStageImageView::prepareFitted(const QImage& image, QSize pixels) {
     // Only the newest size asked for a picture is kept when it comes.
     std::erase_if(preparing_, [&](const auto& asked) { return asked.first == key; });
     preparing_.emplace_back(key, size);
-    QThreadPool::globalInstance()->start([self = QPointer(this), image, key, size] {
-        QImage copy = displayImage(image, 0, size);
-        QMetaObject::invokeMethod(
-            qApp,
-            [self, copy = std::move(copy), key, size] {
-            if (self) self->takePreparedCopy(copy, key, size);
-            },
-            Qt::QueuedConnection);
-    });
+    copies_->make(image, 0, size);
 }
 
 void BrowseStageImageView::keepPrepared(Copy copy) {
@@ -204,20 +171,13 @@ const QPixmap& BrowseStageImageView::displayCopy() {
         // A smooth scale of a picture this large takes longer than a frame: made on another thread,
         // while a quick copy (scaled first, then turned: it reads only the pixels it keeps) stands in.
         const QSize unturned = turns_ % 2 == 1 ? size.transposed() : size;
-        current_ = Copy{QPixmap::fromImage(turned(image_.scaled(unturned, Qt::IgnoreAspectRatio), turns_)), key, size,
-                        turns_, true};
-        QThreadPool::globalInstance()->start([self = QPointer(this), image = image_, key, size, turns = turns_] {
-            QImage copy = displayImage(image, turns, size);
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, copy = std::move(copy), key, size, turns] {
-                if (self) self->takeSmoothCopy(copy, key, size, turns);
-                },
-                Qt::QueuedConnection);
-        });
+        current_ =
+            Copy{QPixmap::fromImage(BrowseDisplayCopy::turned(image_.scaled(unturned, Qt::IgnoreAspectRatio), turns_)),
+                 key, size, turns_, true};
+        copies_->make(image_, turns_, size);
         return current_.pixmap;
     }
-    QImage copy = turned(image_, turns_);
+    QImage copy = BrowseDisplayCopy::turned(image_, turns_);
     if (copy.size() != size) copy = copy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     // In the screen's own pixel format (without alpha when every pixel is opaque), so a frame
     // converts no pixels as it draws them.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class BrowseDisplayCopies;
 class QTimer;
 
 // The picture of the viewer stage at its display size: the checkerboard, then the bitmap (or
@@ -65,6 +66,7 @@ private:
     int frameIndex_ = 0;
     double startTime_ = 0;
     QTimer* frameTimer_;
+    BrowseDisplayCopies* copies_;
     // The still picture turned and, when shown smaller, scaled down (device pixels).
     struct Copy {
         QPixmap pixmap;

@@ -1,7 +1,6 @@
 #include "Views/Browse/BrowseViewerStageView.h"
 
 #include "Engine/Browse/BrowseImageCache.h"
-#include "Engine/Editor/TextRedactionEngine.h"
 #include "Models/BrowseBarTexts.h"
 #include "Models/BrowseTextTarget.h"
 #include "Models/CanvasGeometry.h"
@@ -25,10 +24,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
-#include <QThreadPool>
 #include <QTransform>
 #include <QVBoxLayout>
 
@@ -149,11 +146,6 @@ private:
     QString symbol_;
 };
 
-DetectedTextLayout recognizeFrame(TextRecognizer& recognizer, const QImage& frame, int turns, std::stop_token stop) {
-    const QImage oriented = turns % 4 == 0 ? frame : frame.transformed(QTransform().rotate(90.0 * turns));
-    return TextRedactionEngine::detectTextRegions(recognizer, oriented, stop);
-}
-
 constexpr double shadowRadius = 14;
 
 }  // namespace
@@ -163,7 +155,7 @@ BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscr
     : QWidget(parent),
       vm_(vm),
       isFullscreen_(isFullscreen),
-      recognizer_(recognizer),
+      textReader_(new BrowseStageTextReader(vm, recognizer, this)),
       pictureArea_(new QWidget(this)),
       canvas_(new StudioZoomPanCanvas(pictureArea_)),
       content_(new QWidget),
@@ -267,12 +259,13 @@ BrowseViewerStageView::BrowseViewerStageView(BrowseViewModel& vm, bool isFullscr
     connect(pdfDown_, &QAbstractButton::clicked, this, [this] { vm_.turnPDFPage(1); });
 
     connect(imageView_, &BrowseStageImageView::frameChanged, this, [this] { refresh(); });
+    connect(textReader_, &BrowseStageTextReader::read, this, [this] { refresh(); });
     connect(&vm_, &BrowseViewModel::changed, this, &BrowseViewerStageView::onChanged);
     connect(&vm_, &BrowseViewModel::viewerPicturePreloaded, this, &BrowseViewerStageView::prepareNeighbours);
     refresh();
 }
 
-BrowseViewerStageView::~BrowseViewerStageView() { cancelRecognition(); }
+BrowseViewerStageView::~BrowseViewerStageView() = default;
 
 bool BrowseViewerStageView::isActiveStage() const {
     if (isFullscreen_) return vm_.isFullscreenPresented();
@@ -343,7 +336,7 @@ bool BrowseViewerStageView::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-std::optional<BrowseViewerStageView::RecognitionKey> BrowseViewerStageView::currentKey() const {
+std::optional<BrowseStageTextReader::Key> BrowseViewerStageView::currentKey() const {
     if (!vm_.viewerImage() || vm_.viewerInteractionMode() != BrowseViewerInteractionMode::marqueeSelection ||
         vm_.isLoadingViewerImage() || isFullscreen_ != vm_.isFullscreenPresented()) {
         return std::nullopt;
@@ -351,14 +344,11 @@ std::optional<BrowseViewerStageView::RecognitionKey> BrowseViewerStageView::curr
     const BrowseAnimation& animation = vm_.viewerAnimatedImage();
     const bool animated = animation && !animation->frames.empty();
     const QImage& first = animated ? animation->frames.front() : *vm_.viewerImage();
-    return RecognitionKey{first.cacheKey(), animation != nullptr, vm_.viewerQuarterTurns()};
+    return BrowseStageTextReader::Key{first.cacheKey(), animation != nullptr, vm_.viewerQuarterTurns()};
 }
 
 const DetectedTextLayout& BrowseViewerStageView::shownTextLayout() const {
-    const std::optional<RecognitionKey> key = currentKey();
-    if (!key || recognizedKey_ != key) return DetectedTextLayout::empty();
-    const auto it = frameLayouts_.constFind(imageView_->currentFrameIndex());
-    return it == frameLayouts_.constEnd() ? DetectedTextLayout::empty() : *it;
+    return textReader_->layout(currentKey(), imageView_->currentFrameIndex());
 }
 
 void BrowseViewerStageView::refresh() {
@@ -418,7 +408,7 @@ void BrowseViewerStageView::refresh() {
     marquee_->setEnabled(isActiveStage());
 
     relayoutPicture();
-    if (currentKey() != runningKey_ || (!runningKey_ && currentKey())) runRecognition();
+    textReader_->follow(currentKey());
 }
 
 void BrowseViewerStageView::relayoutPicture() {
@@ -502,64 +492,4 @@ void BrowseViewerStageView::layoutOverlays() {
     for (QWidget* overlay : {badge_, static_cast<QWidget*>(previous_), static_cast<QWidget*>(next_), pill_, pdfBar_}) {
         overlay->raise();
     }
-}
-
-void BrowseViewerStageView::cancelRecognition() {
-    if (recognitionStop_) recognitionStop_->request_stop();
-    recognitionStop_.reset();
-    runningKey_.reset();
-}
-
-void BrowseViewerStageView::runRecognition() {
-    cancelRecognition();
-    const std::optional<RecognitionKey> key = currentKey();
-    if (recognizedKey_ != key) {
-        recognizedKey_ = key;
-        frameLayouts_.clear();
-    }
-    if (!key || !recognizer_) return;
-    runningKey_ = key;
-    std::vector<QImage> frames;
-    // A screen-size copy on show: the text is read from the whole picture, decoded on the worker.
-    std::function<std::optional<QImage>()> whole;
-    const BrowseAnimation& animation = vm_.viewerAnimatedImage();
-    if (animation) {
-        frames = animation->frames;
-    } else if (vm_.viewerFullSize()) {
-        frames.emplace_back();
-        whole = vm_.wholeViewerPictureSource();
-    } else {
-        frames.push_back(*vm_.viewerImage());
-    }
-    std::vector<int> missing;
-    for (int i = 0; i < int(frames.size()); ++i) {
-        if (!frameLayouts_.contains(i)) missing.push_back(i);
-    }
-    if (missing.empty()) return;
-    recognitionStop_ = std::make_unique<std::stop_source>();
-    const std::stop_token stop = recognitionStop_->get_token();
-    QPointer<BrowseViewerStageView> self(this);
-    TextRecognizer* recognizer = recognizer_;
-    const int turns = key->turns;
-    const RecognitionKey runKey = *key;
-    QThreadPool::globalInstance()->start(
-        [self, recognizer, frames = std::move(frames), whole, missing, turns, stop, runKey]() mutable {
-        // One frame after another, never in parallel.
-        for (const int index : missing) {
-            if (stop.stop_requested()) return;
-            QImage& frame = frames[size_t(index)];
-            if (frame.isNull() && whole) frame = whole().value_or(QImage());
-            if (frame.isNull() || stop.stop_requested()) return;
-            DetectedTextLayout layout = recognizeFrame(*recognizer, frame, turns, stop);
-            if (stop.stop_requested()) return;
-            QMetaObject::invokeMethod(
-                qApp,
-                [self, index, layout = std::move(layout), stop, runKey] {
-                if (!self || stop.stop_requested() || self->recognizedKey_ != runKey) return;
-                self->frameLayouts_.insert(index, layout);
-                self->refresh();
-                },
-                Qt::QueuedConnection);
-        }
-    });
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "Models/DetectedTextLayout.h"
+#include "State/Browse/BrowseStageTextReader.h"
 #include "State/Browse/BrowseViewModel.h"
 
-#include <QHash>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
-#include <stop_token>
 
 class BrowseMiniFilmstripBar;
 class BrowseStageImageView;
@@ -59,12 +58,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct RecognitionKey {
-        qint64 image = 0;
-        bool animated = false;
-        int turns = 0;
-        friend bool operator==(const RecognitionKey&, const RecognitionKey&) = default;
-    };
     void onChanged(BrowseViewModel::Field field);
     void refresh();
     void relayoutPicture();
@@ -73,13 +66,11 @@ private:
     void prepareNeighbours();
     void layoutOverlays();
     void placeShadow();
-    std::optional<RecognitionKey> currentKey() const;
-    void runRecognition();
-    void cancelRecognition();
+    std::optional<BrowseStageTextReader::Key> currentKey() const;
 
     BrowseViewModel& vm_;
     const bool isFullscreen_;
-    TextRecognizer* recognizer_;
+    BrowseStageTextReader* textReader_;
     QWidget* pictureArea_;
     StudioZoomPanCanvas* canvas_;
     QWidget* content_;
@@ -102,8 +93,4 @@ private:
     BrowseMiniFilmstripBar* filmstrip_ = nullptr;
     bool hovering_ = false;
     QSizeF displaySize_;
-    std::optional<RecognitionKey> recognizedKey_;
-    QHash<int, DetectedTextLayout> frameLayouts_;
-    std::optional<RecognitionKey> runningKey_;
-    std::unique_ptr<std::stop_source> recognitionStop_;
 };

@@ -3,8 +3,8 @@
 #include "Engine/ImageIOHelper.h"
 #include "Models/L10n.h"
 #include "Models/RectMath.h"
-#include "State/BackgroundWork.h"
 #include "State/Editor/ChatReview.h"
+#include "State/Editor/ChatReviewPreviews.h"
 #include "Views/Common/RemoveBadge.h"
 #include "Views/Common/StudioTheme.h"
 
@@ -20,36 +20,13 @@ constexpr double badgeInset = 9;
 
 double length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
-struct PreviewJob {
-    QUuid id;
-    QRectF rect;
-};
-
-// Off the interface thread: one cover bitmap per region at the region's own pixel size.
-QHash<QUuid, QImage> renderPreviews(const QImage& image, const std::vector<PreviewJob>& jobs, BlurEraseMode mode,
-                                    double strength, std::stop_token stop) {
-    QHash<QUuid, QImage> result;
-    for (const PreviewJob& job : jobs) {
-        if (stop.stop_requested()) break;
-        const QRectF r = RectMath::integral(job.rect);
-        const int w = int(r.width());
-        const int h = int(r.height());
-        if (w <= 0 || h <= 0) continue;
-        std::optional<QImage> bitmap = ImageIOHelper::makeImage(w, h);
-        if (!bitmap) continue;
-        {
-            QPainter painter(&*bitmap);
-            AnnotationCompositor::drawBlurErase(painter, image, r, QRectF(0, 0, w, h), mode, strength);
-        }
-        result.insert(job.id, *bitmap);
-    }
-    return result;
-}
-
 }  // namespace
 
 ChatReviewOverlay::ChatReviewOverlay(ChatReview& review, QWidget* parent)
-    : QWidget(parent), review_(review), badge_(new RemoveBadge(L10n::text(QStringLiteral("移除遮挡框")), this)) {
+    : QWidget(parent),
+      review_(review),
+      badge_(new RemoveBadge(L10n::text(QStringLiteral("移除遮挡框")), this)),
+      previews_(new ChatReviewPreviews(review, this)) {
     setMouseTracking(true);
     badge_->hide();
     connect(badge_, &QAbstractButton::clicked, this, [this] {
@@ -57,16 +34,13 @@ ChatReviewOverlay::ChatReviewOverlay(ChatReview& review, QWidget* parent)
         setHoveredID(std::nullopt);
     });
     connect(&review_, &ChatReview::changed, this, [this] {
-        refreshPreviews();
         refreshBadge();
         update();
     });
-    refreshPreviews();
+    connect(previews_, &ChatReviewPreviews::rendered, this, qOverload<>(&QWidget::update));
 }
 
-ChatReviewOverlay::~ChatReviewOverlay() {
-    if (previewRun_) previewRun_->request_stop();
-}
+ChatReviewOverlay::~ChatReviewOverlay() = default;
 
 void ChatReviewOverlay::setCanvasLayout(const AnnotationCompositor::CanvasLayout& layout) {
     layout_ = layout;
@@ -111,12 +85,10 @@ void ChatReviewOverlay::paintEvent(QPaintEvent*) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(toOverlay(scope));
     }
-    const bool previewsCurrent = patchMode_ == review_.mode();
     for (const ChatRegion& region : review_.enabledRegions()) {
         const QRectF rect = toOverlay(region.rect);
         if (region.selected) {
-            const auto patch = patches_.constFind(region.id);
-            if (previewsCurrent && patch != patches_.constEnd())
+            if (const QImage* patch = previews_->patch(region.id))
                 painter.drawImage(rect, *patch);
             else
                 painter.fillRect(rect, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
@@ -237,41 +209,4 @@ void ChatReviewOverlay::refreshBadge() {
     badge_->setVisible(shown);
 }
 
-// MARK: - Cover previews
-
-void ChatReviewOverlay::refreshPreviews() {
-    const BlurEraseMode mode = review_.mode();
-    std::vector<PreviewJob> confirmed;
-    QList<QUuid> ids;
-    for (const ChatRegion& region : review_.enabledRegions()) {
-        if (!region.selected) continue;
-        confirmed.push_back({region.id, region.rect});
-        ids.append(region.id);
-    }
-    if (previewKeyMode_ == mode && previewKey_ == ids) return;
-    previewKeyMode_ = mode;
-    previewKey_ = ids;
-    if (previewRun_) previewRun_->request_stop();
-    previewRun_.reset();
-    if (patchMode_ != mode) {
-        patches_.clear();
-        patchMode_ = mode;
-    }
-    for (auto it = patches_.begin(); it != patches_.end();) {
-        it = ids.contains(it.key()) ? std::next(it) : patches_.erase(it);
-    }
-    std::erase_if(confirmed, [this](const PreviewJob& job) { return patches_.contains(job.id); });
-    if (mode == BlurEraseMode::opaque || confirmed.empty()) return;
-    const std::stop_source stop;
-    previewRun_ = stop;
-    BackgroundWork::run(
-        this,
-        [image = review_.image(), confirmed, mode, strength = review_.strength(), token = stop.get_token()] {
-        return renderPreviews(image, confirmed, mode, strength, token);
-        },
-        [this, stop](const QHash<QUuid, QImage>& rendered) {
-        if (stop.stop_requested()) return;
-        for (auto it = rendered.begin(); it != rendered.end(); ++it) patches_.insert(it.key(), it.value());
-        update();
-    });
-}
+bool ChatReviewOverlay::hasPreview(const QUuid& id) const { return previews_->has(id); }

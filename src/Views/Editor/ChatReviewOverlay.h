@@ -2,16 +2,15 @@
 
 #include "Engine/Editor/AnnotationCompositor.h"
 
-#include <QHash>
 #include <QImage>
 #include <QPointer>
 #include <QUuid>
 #include <QWidget>
 
 #include <optional>
-#include <stop_token>
 
 class ChatReview;
+class ChatReviewPreviews;
 class RemoveBadge;
 
 // The layer over the editor canvas while a chat review is open: the scan scope, the box of every
@@ -31,7 +30,7 @@ public:
     QRectF toOverlay(const QRectF& imageRect) const;
     std::optional<QUuid> hoveredID() const { return hoveredID_; }
     RemoveBadge* badge() const { return badge_; }
-    bool hasPreview(const QUuid& id) const { return patchMode_ && patches_.contains(id); }
+    bool hasPreview(const QUuid& id) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,7 +45,6 @@ private:
     void setHoveredID(std::optional<QUuid> id);
     std::optional<QPointF> badgeCentre() const;
     void refreshBadge();
-    void refreshPreviews();
 
     ChatReview& review_;
     AnnotationCompositor::CanvasLayout layout_;
@@ -55,10 +53,5 @@ private:
     std::optional<QRectF> drag_;
     std::optional<QPointF> press_;
     RemoveBadge* badge_;
-    // Cover previews of the confirmed regions, rendered in patchMode_.
-    std::optional<BlurEraseMode> patchMode_;
-    QHash<QUuid, QImage> patches_;
-    QList<QUuid> previewKey_;
-    std::optional<BlurEraseMode> previewKeyMode_;
-    std::optional<std::stop_source> previewRun_;
+    ChatReviewPreviews* previews_;
 };

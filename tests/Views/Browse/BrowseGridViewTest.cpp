@@ -3,7 +3,7 @@
 #include "Views/Browse/BrowseViewFixture.h"
 
 #include "Engine/Browse/BrowseImageCache.h"
-#include "Views/Browse/BrowseThumbnailLoader.h"
+#include "State/ThumbnailLoader.h"
 #include "Views/Common/StudioAppearance.h"
 #include "Views/Common/StudioTheme.h"
 #include "support/DestructiveMarks.h"
@@ -131,7 +131,8 @@ TEST(BrowseGridViewTest, TenThousandPicturesScrollWhileThumbnailsDecode) {
     ASSERT_FALSE(lastScreen.isEmpty());
 
     // Once the decodes go on, the last screen fills in: only the loads already running for the
-    // first screen and the last screen's own were made, and the first screen's late results are dropped.
+    // first screen, the last screen's own and those of the screen above it (asked ahead) were made,
+    // and the first screen's late results are dropped.
     gate.release(1 << 18);
     const auto allShown = [&] {
         f.grid->viewport()->repaint();
@@ -142,7 +143,7 @@ TEST(BrowseGridViewTest, TenThousandPicturesScrollWhileThumbnailsDecode) {
     while (!allShown() && !deadline.hasExpired()) QTest::qWait(20);
     EXPECT_TRUE(allShown());
     f.grid->loader().waitForDone();
-    EXPECT_LE(decodes.load(), 3 + lastScreen.size());
+    EXPECT_LE(decodes.load(), 3 + 2 * lastScreen.size());
     EXPECT_FALSE(BrowseImageCache::shared().thumbnail(firstScreen.front()).has_value());
     BrowseImageCache::shared().removeAll();
 }
@@ -292,42 +293,6 @@ TEST(BrowseGridViewTest, EmptyStateNeverShowsOverTiles) {
     EXPECT_EQ(f.vm->filteredItems().size(), 3u);
     EXPECT_FALSE(emptyTextShown());
     EXPECT_TRUE(f.vm->toastMessage().value_or(QString()).contains(QStringLiteral("read-only")));
-}
-
-// Thumbnails come fitted to the tiles' box, made on the loader's threads; a new box (a zoom) fits the
-// bitmap already decoded again without decoding the file again, and shows that bitmap meanwhile.
-TEST(BrowseGridViewTest, ThumbnailsComeFittedToTheBoxAndAreFittedAgainWithoutADecode) {
-    BrowseImageCache::shared().removeAll();
-    BrowseThumbnailLoader loader(440, 2, QThread::NormalPriority);
-    std::atomic<int> decodes = 0;
-    loader.decode = [&](const QUrl&, int) -> std::optional<QImage> {
-        ++decodes;
-        QImage image(400, 200, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        return image;
-    };
-    const BrowseFileItem item = BrowseViewFixture::item(QStringLiteral("wide.png"));
-    const auto shownAfterLoads = [&] {
-        loader.waitForDone();
-        return loader.displayImage(item.cacheKey(), item.url);
-    };
-    loader.setDisplayBox(QSize(100, 100));
-    EXPECT_FALSE(loader.displayImage(item.cacheKey(), item.url).image);
-    BrowseThumbnailLoader::Shown shown = shownAfterLoads();
-    ASSERT_TRUE(shown.image);
-    EXPECT_TRUE(shown.fitted);
-    EXPECT_EQ(shown.image->size(), QSize(100, 50));
-    EXPECT_EQ(BrowseImageCache::shared().thumbnail(item.cacheKey())->size(), QSize(400, 200));
-
-    loader.setDisplayBox(QSize(60, 60));
-    shown = loader.displayImage(item.cacheKey(), item.url);
-    ASSERT_TRUE(shown.image);
-    EXPECT_FALSE(shown.fitted);  // the decoded bitmap stands in, scaled by the caller
-    shown = shownAfterLoads();
-    EXPECT_TRUE(shown.fitted);
-    EXPECT_EQ(shown.image->size(), QSize(60, 30));
-    EXPECT_EQ(decodes.load(), 1);
-    BrowseImageCache::shared().removeAll();
 }
 
 // A tile is a see-through card on the page in both looks: its rounded corners show the page, its fill

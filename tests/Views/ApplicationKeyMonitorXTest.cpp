@@ -18,7 +18,7 @@ using XTools::xdotool;
 
 // Keys typed through the X server into the main window's content, with a key equivalent of the
 // kind the menu bar carries.
-class EditorKeyMonitorViewXTest : public ::testing::Test {
+class ApplicationKeyMonitorXTest : public ::testing::Test {
 protected:
     void SetUp() override {
         view.setObjectName(QStringLiteral("main"));
@@ -45,7 +45,7 @@ protected:
     int equivalentFired = 0;
 };
 
-TEST_F(EditorKeyMonitorViewXTest, ToolKeysAndZoomActOnceAndNeverFireTheKeyEquivalent) {
+TEST_F(ApplicationKeyMonitorXTest, ToolKeysAndZoomActOnceAndNeverFireTheKeyEquivalent) {
     key("r");
     EXPECT_TRUE(
         waitUntil([&] { return editor().activeTool() == ActiveEditorTool::annotation(AnnotationTool::rectangle); }));
@@ -67,7 +67,7 @@ TEST_F(EditorKeyMonitorViewXTest, ToolKeysAndZoomActOnceAndNeverFireTheKeyEquiva
     EXPECT_TRUE(waitUntil([&] { return equivalentFired == 1; }));
 }
 
-TEST_F(EditorKeyMonitorViewXTest, MarqueeKeysResizeByPositionWithSuperForTheTopLeft) {
+TEST_F(ApplicationKeyMonitorXTest, MarqueeKeysResizeByPositionWithSuperForTheTopLeft) {
     editor().activateSelectionTool();  // select again: the marquee
     ASSERT_TRUE(editor().imageMarqueeActive());
     editor().setIsFitToWindow(false);

@@ -1,4 +1,4 @@
-#include "Views/Editor/EditorKeyMonitorView.h"
+#include "Views/ApplicationKeyMonitor.h"
 #include "Views/FocusedWidgetTextField.h"
 
 #include "State/Editor/EditorViewModel.h"
@@ -20,7 +20,7 @@
 namespace {
 
 // A main window stand-in with a focusable child and the menu bar's kind of key equivalents.
-class EditorKeyMonitorViewTest : public ::testing::Test {
+class ApplicationKeyMonitorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.setObjectName(QStringLiteral("main"));
@@ -71,12 +71,12 @@ protected:
     QAction* zoomAction = new QAction(&window);
     QAction* rectangleAction = new QAction(&window);
     int actionFired = 0;
-    EditorKeyMonitorView monitor{state, &window};
+    ApplicationKeyMonitor monitor{state, &window};
 };
 
 }  // namespace
 
-TEST_F(EditorKeyMonitorViewTest, ConsumedKeysNeverReachAQAction) {
+TEST_F(ApplicationKeyMonitorTest, ConsumedKeysNeverReachAQAction) {
     open();
     editor().setIsFitToWindow(true);
     QTest::keyClick(target, Qt::Key_Equal, Qt::ControlModifier);
@@ -88,7 +88,7 @@ TEST_F(EditorKeyMonitorViewTest, ConsumedKeysNeverReachAQAction) {
     EXPECT_EQ(editor().zoomScale(), zoom);
 }
 
-TEST_F(EditorKeyMonitorViewTest, PassedKeysReachActionsAndTextFields) {
+TEST_F(ApplicationKeyMonitorTest, PassedKeysReachActionsAndTextFields) {
     // No document: nothing to zoom, no tools; the window's own shortcuts get the keys.
     QTest::keyClick(target, Qt::Key_Equal, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_R);
@@ -103,7 +103,7 @@ TEST_F(EditorKeyMonitorViewTest, PassedKeysReachActionsAndTextFields) {
     EXPECT_FALSE(field->hasFocus());
 }
 
-TEST_F(EditorKeyMonitorViewTest, PanelsAndOverlaysKeepTheirKeys) {
+TEST_F(ApplicationKeyMonitorTest, PanelsAndOverlaysKeepTheirKeys) {
     open();
     struct Case {
         const char* name;
@@ -125,7 +125,7 @@ TEST_F(EditorKeyMonitorViewTest, PanelsAndOverlaysKeepTheirKeys) {
     }
 }
 
-TEST_F(EditorKeyMonitorViewTest, LettersNudgeByPositionAndRepeatsDoNotReopen) {
+TEST_F(ApplicationKeyMonitorTest, LettersNudgeByPositionAndRepeatsDoNotReopen) {
     open();
     editor().activateSelectionTool();  // the marquee
     editor().setIsFitToWindow(false);
@@ -151,7 +151,7 @@ TEST_F(EditorKeyMonitorViewTest, LettersNudgeByPositionAndRepeatsDoNotReopen) {
     EXPECT_TRUE(editor().isEditingText());
 }
 
-TEST_F(EditorKeyMonitorViewTest, ModifierKeysUpdateTheHoverFlags) {
+TEST_F(ApplicationKeyMonitorTest, ModifierKeysUpdateTheHoverFlags) {
     QTest::keyPress(target, Qt::Key_Alt);
     EXPECT_TRUE(editor().hoverState().isOptionPressed());
     QTest::keyPress(target, Qt::Key_Shift, Qt::AltModifier);
@@ -162,7 +162,7 @@ TEST_F(EditorKeyMonitorViewTest, ModifierKeysUpdateTheHoverFlags) {
     EXPECT_FALSE(editor().hoverState().isShiftPressed());
 }
 
-TEST_F(EditorKeyMonitorViewTest, ComingBackToTheFrontReadsTheModifiersAnew) {
+TEST_F(ApplicationKeyMonitorTest, ComingBackToTheFrontReadsTheModifiersAnew) {
     QTest::keyPress(target, Qt::Key_Alt);
     ASSERT_TRUE(editor().hoverState().isOptionPressed());
     // Alt was let go while another program had the keyboard.

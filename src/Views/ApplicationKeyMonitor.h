@@ -19,11 +19,11 @@ class QKeyEvent;
 // dispatcher consumes, it accepts that event and acts then, once; the KeyPress that follows is
 // eaten. So a consumed key never triggers a QAction, and a key it passes reaches shortcuts,
 // menus and widgets as if the dispatcher were not there.
-class EditorKeyMonitorView final : public QWidget, private ShortcutEnvironment {
+class ApplicationKeyMonitor final : public QWidget, private ShortcutEnvironment {
     Q_OBJECT
 public:
-    EditorKeyMonitorView(KorvaneAppState& appState, QWidget* parent);
-    ~EditorKeyMonitorView() override;
+    ApplicationKeyMonitor(KorvaneAppState& appState, QWidget* parent);
+    ~ApplicationKeyMonitor() override;
 
     ShortcutDispatcher& dispatcher() { return dispatcher_; }
 

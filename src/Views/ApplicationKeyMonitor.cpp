@@ -1,4 +1,4 @@
-#include "Views/Editor/EditorKeyMonitorView.h"
+#include "Views/ApplicationKeyMonitor.h"
 
 #include "Platform/Hotkeys/ShortcutKeyReader.h"
 #include "Views/Capture/CaptureFloatingToastController.h"
@@ -8,7 +8,7 @@
 #include <QMenuBar>
 #include <QWindow>
 
-EditorKeyMonitorView::EditorKeyMonitorView(KorvaneAppState& appState, QWidget* parent)
+ApplicationKeyMonitor::ApplicationKeyMonitor(KorvaneAppState& appState, QWidget* parent)
     : QWidget(parent), dispatcher_(appState, *this) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -17,16 +17,16 @@ EditorKeyMonitorView::EditorKeyMonitorView(KorvaneAppState& appState, QWidget* p
     qApp->installEventFilter(this);
 }
 
-EditorKeyMonitorView::~EditorKeyMonitorView() { qApp->removeEventFilter(this); }
+ApplicationKeyMonitor::~ApplicationKeyMonitor() { qApp->removeEventFilter(this); }
 
-bool EditorKeyMonitorView::AnnouncedPress::matches(const QKeyEvent& event) const {
+bool ApplicationKeyMonitor::AnnouncedPress::matches(const QKeyEvent& event) const {
     // Qt re-sends a key without its scan code (a ShortcutOverride it makes itself, a key a widget
     // forwards to its inner field): that copy is the same press.
     const bool sameKey = event.nativeScanCode() == scanCode || event.nativeScanCode() == 0;
     return sameKey && event.key() == key && event.modifiers() == modifiers && event.timestamp() == timestamp;
 }
 
-std::optional<ShortcutWindow> EditorKeyMonitorView::shortcutWindow(const QObject* receiver) {
+std::optional<ShortcutWindow> ApplicationKeyMonitor::shortcutWindow(const QObject* receiver) {
     Qt::WindowFlags flags;
     ShortcutWindow window;
     if (const auto* widget = qobject_cast<const QWidget*>(receiver)) {
@@ -48,14 +48,14 @@ std::optional<ShortcutWindow> EditorKeyMonitorView::shortcutWindow(const QObject
     return window;
 }
 
-bool EditorKeyMonitorView::decide(QObject* receiver, const QKeyEvent& event) {
+bool ApplicationKeyMonitor::decide(QObject* receiver, const QKeyEvent& event) {
     // The menu bar walked from the keyboard (Alt, F10) keeps its arrows and Escape.
     if (qobject_cast<const QMenuBar*>(receiver) || qobject_cast<const QMenuBar*>(QApplication::focusWidget()))
         return false;
     return dispatcher_.handleKeyDown(ShortcutKeyReader::read(event), shortcutWindow(receiver));
 }
 
-bool EditorKeyMonitorView::eventFilter(QObject* watched, QEvent* event) {
+bool ApplicationKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::ApplicationStateChange && watched == qApp) {
         // A modifier let go in another program's window never reached us: read the keyboard anew.
@@ -87,14 +87,14 @@ bool EditorKeyMonitorView::eventFilter(QObject* watched, QEvent* event) {
     return decide(watched, *key);
 }
 
-bool EditorKeyMonitorView::hasModalWindow() const { return QApplication::activeModalWidget() != nullptr; }
+bool ApplicationKeyMonitor::hasModalWindow() const { return QApplication::activeModalWidget() != nullptr; }
 
-void EditorKeyMonitorView::endKeyWindowTextEditing() {
+void ApplicationKeyMonitor::endKeyWindowTextEditing() {
     if (QWidget* window = QApplication::activeWindow()) {
         if (QWidget* focus = window->focusWidget()) focus->clearFocus();
     }
 }
 
-void EditorKeyMonitorView::showFloatingToast(const QString& message, const QString& symbol) {
+void ApplicationKeyMonitor::showFloatingToast(const QString& message, const QString& symbol) {
     CaptureFloatingToastController::shared().show(message, symbol);
 }
