@@ -10,7 +10,8 @@
 // sheet's widget on the offscreen platform; the clipboard and the pin board are in memory. Twenty
 // photos joined make 241 megapixels, past the decode budget: the whole-bitmap commands (copy, pin,
 // drag and the formats not written band by band) are refused with a message, which is measured too.
-// Run one benchmark per process (--benchmark_filter) on a quiet machine.
+// Before the timing one sheet is shown and closed, as the program's window has loaded its fonts and
+// styles by then. Run one benchmark per process (--benchmark_filter) on a quiet machine.
 #include "BenchFixtures.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/ExportFormat.h"
@@ -116,6 +117,12 @@ void runExport(benchmark::State& bench, AppMode mode, ExportFormat format) {
     ExportOptions options = settings.exportOptions();
     options.format = format;
     settings.setExportOptions(options);
+    {
+        // As in the program, whose window is up: fonts and styles are loaded before the first sheet.
+        ExportSheetView warm(ExportSheetRequest{.title = QStringLiteral("warm")}, &settings, program.state.clipboard());
+        warm.show();
+        QCoreApplication::processEvents();
+    }
     for (auto _ : bench) {
         LatencyProbe probe;
         QElapsedTimer clock;
