@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 
+#include "Platform/WorkerPool.h"
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
@@ -504,7 +505,8 @@ TEST(CollagePasteTest, NewestPasteWinsAndLandsInTheCellChosenWhenPasting) {
     clipboard.finish(1, HeldClipboard::image(Qt::blue));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
     clipboard.finish(0, HeldClipboard::image(Qt::red));  // the older paste ends last and is dropped
-    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    WorkerPool::shared().waitForDone();
     QCoreApplication::processEvents();
     EXPECT_EQ(model.cells().keys(), QList<int>{3});
     EXPECT_EQ(model.cells().value(3).image.pixelColor(0, 0), QColor(Qt::blue));

@@ -3,6 +3,7 @@
 #include "Engine/ImageExportEngine.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
+#include "Platform/WorkerPool.h"
 #include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
@@ -168,8 +169,10 @@ TEST_F(CombineViewModelTest, PasteWaitsOffTheInterfaceAndTheNewestWins) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.isPasting(); }, 20000));
     reads[0]->addResult(offering({50, 10}));
     reads[0]->finish();
-    // The stale read's work ends on the pool and its hand-back is queued: deliver it.
-    QThreadPool::globalInstance()->waitForDone();
+    // The stale read comes back to this thread, its work ends on the pool and its hand-back is
+    // queued: deliver it.
+    QCoreApplication::processEvents();
+    WorkerPool::shared().waitForDone();
     QCoreApplication::processEvents();
     ASSERT_EQ(vm.items().size(), 1u);
     EXPECT_EQ(vm.items()[0].image.size(), QSize(30, 10));

@@ -7,6 +7,7 @@
 #include "State/Editor/EditorTestSupport.h"
 #include "support/ChatScreenshots.h"
 
+#include "Platform/WorkerPool.h"
 #include <QPainter>
 #include <QThreadPool>
 
@@ -163,7 +164,7 @@ TEST(ChatReviewEndToEndTest, CancelWorksAtAnyMoment) {
         ASSERT_TRUE(waitFor([&] { return moments[i](review); }, 600000)) << i;
         review.cancel();
         EXPECT_FALSE(review.busy()) << i;
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000)) << i;
+        EXPECT_TRUE(WorkerPool::shared().waitForDone(60000)) << i;
         QCoreApplication::processEvents();
         EXPECT_TRUE(review.regions().empty()) << i;
         EXPECT_TRUE(review.lines().empty()) << i;

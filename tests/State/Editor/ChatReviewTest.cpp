@@ -1,6 +1,7 @@
 #include "State/Editor/ChatReview.h"
 
 #include "Models/RectMath.h"
+#include "Platform/WorkerPool.h"
 #include "State/Editor/EditorTestSupport.h"
 #include "support/ChatTestImages.h"
 #include "support/fakes/BarTextRecognizer.h"
@@ -124,7 +125,7 @@ TEST(ChatReviewTest, RefusedScans) {
     EXPECT_FALSE(review.busy());
     gated.inner.setResult(FakeTextRecognizer::textOf({QStringLiteral("Alice")}));
     gated.release();
-    QThreadPool::globalInstance()->waitForDone();
+    WorkerPool::shared().waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // A cancelled scan applies nothing.

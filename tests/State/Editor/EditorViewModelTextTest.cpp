@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "Platform/Recognition/TesseractRecognizer.h"
+#include "Platform/WorkerPool.h"
 #include "support/TextFixtures.h"
 
 #include <QCoreApplication>
@@ -56,8 +57,8 @@ TEST(EditorViewModelTextTest, UndoOrAMovedSelectionDropsARunningRecognition) {
     g.editor.showToast(QStringLiteral("marker"));
     g.recognizer.release();
     ASSERT_TRUE(waitFor([&] { return !g.editor.isPerformingOCR(); }));
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));  // both recognitions returned
-    QCoreApplication::processEvents();                               // and handed their late results back
+    ASSERT_TRUE(WorkerPool::shared().waitForDone(20000));  // both recognitions returned
+    QCoreApplication::processEvents();                     // and handed their late results back
     EXPECT_TRUE(g.clipboard.writtenTexts.isEmpty());
     EXPECT_EQ(g.editor.toastMessage(), QStringLiteral("marker"));
     // The second recognition read only the selected quarter of the image (detection reads it whole).
