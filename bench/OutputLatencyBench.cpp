@@ -23,7 +23,7 @@
 #include "State/Settings/CaptureSettingsStore.h"
 #include "Views/Common/ExportSheetView.h"
 #include "support/AppStateRig.h"
-#include "support/LatencyProbe.h"
+#include "LatencyProbe.h"
 
 #include <QElapsedTimer>
 #include <QImageReader>

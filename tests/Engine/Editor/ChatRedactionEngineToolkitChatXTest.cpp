@@ -11,7 +11,7 @@
 // no message, timestamp or photo, the candidates waiting for the user are no more than the
 // identities shown, and the title is taken or waits. The rules were tuned on one half of the set;
 // the other half was held out and only measured. What is still short on an image is noted in its
-// spec (support/ToolkitChats.h).
+// entry (support/ToolkitChats.h).
 namespace {
 
 struct Figures {
@@ -21,9 +21,9 @@ struct Figures {
 
 Figures measure(const std::vector<ToolkitChats::Spec>& specs, const char* half, const QTemporaryDir& scratch) {
     Figures figures;
-    for (const ToolkitChats::Spec& spec : specs) {
-        const std::string what = std::string(half) + " " + ToolkitChats::nameOf(spec);
-        const std::optional<ChatSet::Chat> chat = ToolkitChats::make(spec, scratch);
+    for (const ToolkitChats::Spec& layout : specs) {
+        const std::string what = std::string(half) + " " + ToolkitChats::nameOf(layout);
+        const std::optional<ChatSet::Chat> chat = ToolkitChats::make(layout, scratch);
         EXPECT_TRUE(chat.has_value()) << what << ": Tk could not draw it";
         if (!chat) continue;
         const ChatScan scan =
@@ -54,10 +54,10 @@ Figures measure(const std::vector<ToolkitChats::Spec>& specs, const char* half, 
         }
         EXPECT_EQ(score.touched, 0) << what;
         EXPECT_LE(score.pending, score.identities) << what;
-        if (spec.shortOf) {
+        if (layout.shortOf) {
             const bool covered = score.faults.size() == qsizetype(score.touched) && titleKept;
-            EXPECT_FALSE(covered) << what << ": mended (" << spec.shortOf << "), its note can go";
-            std::printf("    still short: %s\n", spec.shortOf);
+            EXPECT_FALSE(covered) << what << ": mended (" << layout.shortOf << "), its note can go";
+            std::printf("    still short: %s\n", layout.shortOf);
             continue;
         }
         EXPECT_TRUE(titleKept) << what << ": title neither taken nor waiting";

@@ -582,7 +582,7 @@ TEST_F(CollageFixture, ACutShortJpegIsAddedAndNamedAsReadInPart) {
     model.addImages({QUrl::fromLocalFile(whole), QUrl::fromLocalFile(cut.fileName()), unreadable()});
     settle();
     EXPECT_EQ(model.filledCellCount(), 2);
-    EXPECT_EQ(model.toastMessage(),
-              QStringLiteral(
-                  "Added 2 images; 1 file couldn't be read (broken.png); 1 file was read only in part (cut.jpg)"));
+    EXPECT_EQ(
+        model.toastMessage(),
+        QStringLiteral("Added 2 images; 1 file couldn't be read (broken.png); 1 file was read only in part (cut.jpg)"));
 }
