@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QProcessEnvironment>
 
+#include <cmath>
 #include <optional>
 
 // Inputs shared by the annotation and canvas benchmarks.
@@ -25,6 +26,19 @@ inline QImage photo(int width, int height) {
     painter.fillRect(image.rect(), gradient);
     for (int y = 0; y < height; y += 97) {
         for (int x = 0; x < width; x += 131) painter.fillRect(x, y, 40, 20, QColor((x * 7) % 256, (y * 3) % 256, 120));
+    }
+    return image;
+}
+
+// A photo-like picture: smooth gradients with fine detail, different for each seed.
+inline QImage seededPhoto(int width, int height, int seed) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            line[x] = qRgb(int(128 + 100 * std::sin((x + seed * 97) * 0.004) * std::cos(y * 0.005)),
+                           ((x >> 3) ^ (y >> 3) ^ seed) & 0xff, (x * 3 + y * 5 + seed * 11) / 60 % 256);
+        }
     }
     return image;
 }

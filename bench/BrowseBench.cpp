@@ -113,19 +113,6 @@ const QTemporaryDir& workspace() {
     return dir;
 }
 
-// A photo-like picture: smooth gradients with fine detail, different for each seed.
-QImage photo(int width, int height, int seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            line[x] = qRgb(int(128 + 100 * std::sin((x + seed * 97) * 0.004) * std::cos(y * 0.005)),
-                           ((x >> 3) ^ (y >> 3) ^ seed) & 0xff, (x * 3 + y * 5 + seed * 11) / 60 % 256);
-        }
-    }
-    return image;
-}
-
 // 24 different 12-MP JPEGs, then hard links to them up to 50 names (each name its own cache key).
 const QStringList& largePhotos() {
     static const QStringList paths = [] {
@@ -136,7 +123,7 @@ const QStringList& largePhotos() {
         for (int i = 0; i < 50; ++i) {
             const QString path = dir.filePath(QStringLiteral("photo%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
             if (i < 24)
-                photo(4000, 3000, i).save(path, "JPEG", 90);
+                BenchFixtures::seededPhoto(4000, 3000, i).save(path, "JPEG", 90);
             else
                 ::link(QFile::encodeName(list[i % 24]).constData(), QFile::encodeName(path).constData());
             list << path;
@@ -156,8 +143,8 @@ const QString& bigFolder() {
         dir.cd(QStringLiteral("many"));
         const QString jpeg = workspace().filePath(QStringLiteral("source.jpg"));
         const QString png = workspace().filePath(QStringLiteral("source.png"));
-        photo(480, 360, 1).save(jpeg, "JPEG", 85);
-        photo(480, 360, 2).save(png, "PNG");
+        BenchFixtures::seededPhoto(480, 360, 1).save(jpeg, "JPEG", 85);
+        BenchFixtures::seededPhoto(480, 360, 2).save(png, "PNG");
         for (int i = 0; i < 5000; ++i) {
             const bool isJpeg = i % 5 != 0;
             const QString name =
@@ -480,7 +467,7 @@ BENCHMARK(BM_NextPicture)
 const QImage& largePicture() {
     static const QImage picture = [] {
         const QString path = workspace().filePath(QStringLiteral("large24.jpg"));
-        photo(6000, 4000, 7).save(path, "JPEG", 90);
+        BenchFixtures::seededPhoto(6000, 4000, 7).save(path, "JPEG", 90);
         return BrowseEngine::loadViewerImage(QUrl::fromLocalFile(path)).value_or(QImage());
     }();
     return picture;
@@ -696,8 +683,8 @@ const QString& stepFolder() {
         QDir dir(workspace().path());
         dir.mkdir(QStringLiteral("step"));
         dir.cd(QStringLiteral("step"));
-        photo(6000, 4000, 7).save(dir.filePath(QStringLiteral("a.jpg")), "JPEG", 90);
-        photo(6000, 4000, 8).save(dir.filePath(QStringLiteral("b.jpg")), "JPEG", 90);
+        BenchFixtures::seededPhoto(6000, 4000, 7).save(dir.filePath(QStringLiteral("a.jpg")), "JPEG", 90);
+        BenchFixtures::seededPhoto(6000, 4000, 8).save(dir.filePath(QStringLiteral("b.jpg")), "JPEG", 90);
         return dir.path();
     }();
     return path;

@@ -38,19 +38,6 @@
 
 namespace {
 
-// A photo-like picture: smooth gradients with fine detail, different for each seed.
-QImage photo(int width, int height, int seed) {
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            line[x] = qRgb(int(128 + 100 * std::sin((x + seed * 97) * 0.004) * std::cos(y * 0.005)),
-                           ((x >> 3) ^ (y >> 3) ^ seed) & 0xff, (x * 3 + y * 5 + seed * 11) / 60 % 256);
-        }
-    }
-    return image;
-}
-
 // Pins this thread, and so every thread it starts later, to the core it runs on now.
 bool pinToOneCore() {
     cpu_set_t one;
@@ -75,7 +62,7 @@ void BM_StepThroughTwenty24MP(benchmark::State& state) {
     const auto name = [&](int i) {
         return QDir(folder.path()).filePath(QStringLiteral("p%1.jpg").arg(i, 2, 10, QChar(u'0')));
     };
-    for (int i = 0; i < 4; ++i) photo(6000, 4000, i).save(name(i), "JPEG", 90);
+    for (int i = 0; i < 4; ++i) BenchFixtures::seededPhoto(6000, 4000, i).save(name(i), "JPEG", 90);
     for (int i = 4; i < 20; ++i) QFile::copy(name(i % 4), name(i));
     BenchFixtures::offscreenApplication();
     const pid_t hog = startHog();

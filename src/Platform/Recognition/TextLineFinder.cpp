@@ -245,7 +245,13 @@ std::vector<Mark> withoutFrameLines(const QImage& grey, std::vector<Mark> marks,
         const auto pictureShape = [&](const Mark& piece) {
             return std::min(piece.box.width(), piece.box.height()) > 3 * m;
         };
-        if (pieces.empty() || std::ranges::any_of(pieces, pictureShape)) {
+        // A rounded frame (a chat bubble) leaves its rounded ends, reaching from one cut line to the
+        // other: no glyphs, and text beside them would take them in. Such a frame stays whole.
+        const auto frameEnd = [&](const Mark& piece) {
+            return (sides[2] && sides[3] && 10 * piece.box.height() >= 8 * box.height()) ||
+                   (sides[0] && sides[1] && 10 * piece.box.width() >= 8 * box.width());
+        };
+        if (pieces.empty() || std::ranges::any_of(pieces, pictureShape) || std::ranges::any_of(pieces, frameEnd)) {
             result.push_back(std::move(mark));
             continue;
         }

@@ -12,7 +12,7 @@ namespace DestructiveMark {
 
 // The same red in light and dark.
 QColor color();
-// A menu command: its symbol in red at the menu's icon size, and the "destructive" property set.
+// A menu command: its symbol in red at the menu's icon size, and its destructive property set.
 void mark(QAction& action, const QString& symbol, qreal devicePixelRatio);
 // A bordered button: its symbol and label in red.
 void mark(StudioBorderedButton& button);
