@@ -76,6 +76,15 @@ private:
     std::FILE* file_ = nullptr;
 };
 
+// Engines load in the background, in seconds, many more on a busy machine or under a sanitizer:
+// waits until `count` are loaded, with a deadline only a hang reaches.
+int enginesOnceLoaded(const TesseractRecognizer& recognizer, int count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+    while (recognizer.engineCount() < count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return recognizer.engineCount();
+}
+
 }  // namespace
 
 TEST_F(TesseractRecognizerTest, ReadsChineseAndEnglishLinesExactly) {
@@ -248,12 +257,8 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
     EXPECT_EQ(recognizer.engineCount(), 0);
 
     // Warming up loads every engine the limits allow ahead of the next recognition.
-    // Loading takes seconds, many more on a busy machine or under a sanitizer: the deadline is generous.
     recognizer.warmUp();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (recognizer.engineCount() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(recognizer.engineCount(), 3);
+    EXPECT_EQ(enginesOnceLoaded(recognizer, 3), 3);
 }
 
 // One engine of each model is loaded from the start and kept however long idle: a recognition after
@@ -263,10 +268,7 @@ TEST_F(TesseractRecognizerTest, KeptEnginesStayReadyHoweverLongIdle) {
     TesseractRecognizer recognizer(
         {.workers = 2, .traditionalEngines = 1, .keptEngines = 1, .clock = clock.function()});
     recognizer.keepReady();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (recognizer.engineCount() < 2 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(recognizer.engineCount(), 2);
+    EXPECT_EQ(enginesOnceLoaded(recognizer, 2), 2);
     ASSERT_TRUE(recognizer.recognize(TextFixtures::columns().image, {}).has_value());
     clock.advance(std::chrono::hours(1));
     recognizer.releaseIdleEngines();
