@@ -84,8 +84,8 @@ public:
         std::unique_lock lock(mutex_);
         ++calls_;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return open_ || stop.stop_requested(); });
-        if (stop.stop_requested())
+        // A stop wakes the wait too: a cancelled recognition ends without being released.
+        if (!changed_.wait(lock, stop, [&] { return open_; }))
             return std::unexpected(TextRecognitionError{TextRecognitionError::Kind::cancelled, {}});
         return inner.recognize(image, stop);
     }
@@ -103,7 +103,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable_any changed_;
     bool open_ = false;
     int calls_ = 0;
 };
