@@ -29,7 +29,7 @@ inline void cancel(const CancelFlag& flag) {
 // Runs `work` on `pool` and hands its result to `done` on `context`'s thread, always through the
 // event loop (never inside the call); nothing arrives once `context` is gone or `flag` is set. The
 // result is moved, not copied. The watcher is a child of `context`, so an owner may wait for its
-// running work by waiting for its QFutureWatcher children.
+// running work with waitForRunning.
 template <typename Work, typename Done>
 void run(QObject* context, QThreadPool& pool, CancelFlag flag, Work work, Done done) {
     using Result = std::invoke_result_t<Work>;
@@ -41,6 +41,14 @@ void run(QObject* context, QThreadPool& pool, CancelFlag flag, Work work, Done d
         done(watcher->future().takeResult());
     });
     watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
+}
+
+// Waits for the work started under `context` that is still queued or running. A watcher whose result
+// was already handed over stays until its deferred deletion, its future reset (never finishing), so
+// only work that still reports itself started is waited for.
+inline void waitForRunning(const QObject* context) {
+    for (QFutureWatcherBase* work : context->findChildren<QFutureWatcherBase*>())
+        if (work->isStarted()) work->waitForFinished();
 }
 
 template <typename Work, typename Done>

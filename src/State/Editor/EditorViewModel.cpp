@@ -5,13 +5,12 @@
 #include "Models/L10n.h"
 #include "Models/MarqueeGeometry.h"
 #include "Platform/Desktop/Clipboard.h"
+#include "State/BackgroundWork.h"
 #include "State/ClipboardImagePaste.h"
 #include "State/Editor/HoverReadoutState.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
 
 #include <QFileInfo>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QPointer>
 
 #include <array>
@@ -48,7 +47,7 @@ EditorViewModel::~EditorViewModel() {
     cancelOCR();
     cancelTextDetection();
     // Background recognition reads recognizer_, which may go right after us: let the cancelled work end.
-    for (QFutureWatcherBase* work : findChildren<QFutureWatcherBase*>()) work->waitForFinished();
+    BackgroundWork::waitForRunning(this);
 }
 
 const std::vector<AnnotationItem>& EditorViewModel::annotations() const {
