@@ -17,12 +17,13 @@ TEST(BackgroundWorkTest, WaitingSkipsWorkWhoseResultWasHandedOver) {
     QThreadPool pool;
     QObject owner;
     int got = 0;
-    BackgroundWork::run(&owner, pool, [] { return 7; }, [&](int value) { got = value; });
+    BackgroundWork::run(
+        &owner, pool, [] { return 7; }, [&](int value) { got = value; });
     pool.waitForDone();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);  // the result, but no deletion yet
     ASSERT_EQ(got, 7);
     ASSERT_FALSE(owner.findChildren<QFutureWatcherBase*>().isEmpty());
-    BackgroundWork::waitForRunning(&owner);                              // returns at once
+    BackgroundWork::waitForRunning(&owner);  // returns at once
 }
 
 TEST(BackgroundWorkTest, WaitingWaitsForWorkStillRunning) {
