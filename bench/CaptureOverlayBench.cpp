@@ -32,6 +32,8 @@
 // Both also report "server_cpu_ms": the X server's processor time over the same span (ours: the key
 // until 300 ms after viewable; the peer's: its start until it is gone), which neither cpu_ms counts:
 // the grab, drawing into the overlay window, uploads, and answering this bench's polls for the window.
+// Ours also reports "server_cpu_to_viewable_ms": the server's share from the key until viewable, the
+// work that holds the map back (at 4K a window-sized allocation costs the server 100–300 ms here).
 #include "Platform/X11/OwnWindowsHider.h"
 #include "Platform/Desktop/SystemClipboard.h"
 #include "Platform/X11/X11ScreenSource.h"
@@ -199,6 +201,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
     const qint64 serverPid = xServerPid(*x);
     double cpuSeconds = 0;
     double serverSeconds = 0;
+    double serverBeforeViewable = 0;
     for (auto _ : state) {
         // Escape reaches the overlay once it holds the keyboard: press until it has gone.
         if (!pressUntil("Escape", [&] { return !overlayShown(); })) {
@@ -223,6 +226,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
         press("ctrl+shift+4");
         while (!overlayShown() && clock.elapsed() < 10000) QThread::usleep(200);
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        serverBeforeViewable += KorvaneSession::processCpuSeconds(serverPid) - serverBefore;
         // The first frame is drawn within these 300 ms, and counted in the processor time.
         QThread::msleep(300);
         cpuSeconds += KorvaneSession::processCpuSeconds(pid) - cpuBefore;
@@ -230,6 +234,7 @@ void BM_HotkeyToOverlay(benchmark::State& state) {
     }
     state.counters["cpu_ms"] = cpuSeconds * 1000.0 / double(state.iterations());
     state.counters["server_cpu_ms"] = serverSeconds * 1000.0 / double(state.iterations());
+    state.counters["server_cpu_to_viewable_ms"] = serverBeforeViewable * 1000.0 / double(state.iterations());
     press("Escape");
     state.SetLabel(screenLabel().toStdString() + " " + stateLabel(window, withTray).toStdString() +
                    (afterIdle ? ", after an idle pause" : ""));

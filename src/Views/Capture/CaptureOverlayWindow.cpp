@@ -142,6 +142,9 @@ bool CaptureOverlayWindow::eventFilter(QObject* watched, QEvent* event) {
         QT_WARNING_DISABLE_DEPRECATED
         drawServerBackdrop(static_cast<QExposeEvent*>(event)->region());
         QT_WARNING_POP
+        // Sized here, not before the map: with the store the server makes a window-sized pixmap of its
+        // own, whose allocation would hold the map back. Sized before Qt paints, or Qt repaints it whole.
+        if (QBackingStore* store = backingStore(); store && store->size() != size()) store->resize(size());
         setAttribute(Qt::WA_Mapped);
         update(CaptureOverlayPainter::drawnAbove(*state_));
         // Updates marked before the window counted as mapped wait for a request of their own.
@@ -187,8 +190,6 @@ void CaptureOverlayWindow::show() {
         QWidget::show();
         return;
     }
-    // A backing store of another size would be repainted whole.
-    if (QBackingStore* store = backingStore(); store && store->size() != size()) store->resize(size());
     // Showing marks the whole window for painting: not while the server paints it.
     setAttribute(Qt::WA_UpdatesDisabled, true);
     showUpdatePending_ = true;
