@@ -215,25 +215,28 @@ std::string uncoveredInk(const Screen& screen, const std::vector<QRectF>& covers
 
 // "Blur all text" and "erase all text" cover the line rectangles: not one pixel of a glyph may lie
 // outside them, whatever the font, size, weight, ground or rendering. The first glyph of a line
-// stayed sharp when the line's box came from the recogniser's word boxes.
-TEST(TextRedactionEngineTest, LineAndWordRectanglesCoverEveryGlyphsInk) {
-    const QStringList families{QStringLiteral("Noto Sans CJK SC"),  QStringLiteral("Noto Serif CJK SC"),
-                               QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
-                               QStringLiteral("AR PL UMing CN"),    QStringLiteral("AR PL UKai CN"),
-                               QStringLiteral("DejaVu Sans"),       QStringLiteral("Liberation Sans")};
+// stayed sharp when the line's box came from the recogniser's word boxes. One test per font, so the
+// recogniser's minutes spread over the program's shards.
+class RectanglesCoverEveryGlyphsInk : public testing::TestWithParam<const char*> {};
+
+TEST_P(RectanglesCoverEveryGlyphsInk, InEveryVariantOfTheFont) {
+    const QString family = QString::fromUtf8(GetParam());
     struct Variant {
         bool dark, bold, smooth;
     };
     const Variant variants[] = {{false, false, true}, {true, true, false}, {false, true, false}, {true, false, true}};
     TextRecognizer& recognizer = SharedTextRecognizer::instance();
-    for (const QString& family : families) {
-        for (const Variant v : variants) {
-            const Screen screen = screenOf(family, v.dark, v.bold, v.smooth);
-            const DetectedTextLayout layout = TextRedactionEngine::detectTextRegions(recognizer, screen.image, {});
-            const std::string what = family.toStdString() + (v.dark ? " dark" : " light") + (v.bold ? " bold" : "") +
-                                     (v.smooth ? " smooth" : " aliased");
-            EXPECT_EQ(uncoveredInk(screen, layout.allRects(true)), "") << what << ", lines";
-            EXPECT_EQ(uncoveredInk(screen, layout.allRects(false)), "") << what << ", words";
-        }
+    for (const Variant v : variants) {
+        const Screen screen = screenOf(family, v.dark, v.bold, v.smooth);
+        const DetectedTextLayout layout = TextRedactionEngine::detectTextRegions(recognizer, screen.image, {});
+        const std::string what = family.toStdString() + (v.dark ? " dark" : " light") + (v.bold ? " bold" : "") +
+                                 (v.smooth ? " smooth" : " aliased");
+        EXPECT_EQ(uncoveredInk(screen, layout.allRects(true)), "") << what << ", lines";
+        EXPECT_EQ(uncoveredInk(screen, layout.allRects(false)), "") << what << ", words";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RectanglesCoverEveryGlyphsInk,
+                         testing::Values("Noto Sans CJK SC", "Noto Serif CJK SC", "WenQuanYi Zen Hei",
+                                         "WenQuanYi Micro Hei", "AR PL UMing CN", "AR PL UKai CN", "DejaVu Sans",
+                                         "Liberation Sans"));
