@@ -2,6 +2,7 @@
 // clicks through the X server and the real recogniser: open a chat screenshot, take the blur tool,
 // open the chat privacy page, apply, export; the names are unreadable in the file written and the
 // messages still readable.
+#include "Models/L10n.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Recognition/TextRecognizer.h"
 #include "State/Editor/ChatReview.h"
@@ -9,6 +10,8 @@
 #include "State/KorvaneAppState.h"
 #include "Views/Common/ExportSheetView.h"
 #include "Views/Common/StudioBorderedButton.h"
+#include "Views/Common/StudioLabel.h"
+#include "Views/Editor/ChatReviewInspector.h"
 #include "Views/Editor/ChatReviewPage.h"
 #include "Views/Editor/EditorInspectorView.h"
 #include "Views/Editor/InspectorDetailPage.h"
@@ -64,8 +67,10 @@ EditorInspectorView* openWithBlurTool(KorvaneAppState& state, MainWindow& window
 }
 
 // Scans `source` in the open editor window, applies what the review picked and exports the picture
-// through the export sheet into `exported`; false where a step did not come.
-bool reviewAndExport(KorvaneAppState& state, MainWindow& window, const QString& source, const QString& exported) {
+// through the export sheet into `exported`; false where a step did not come. `pendingShown`, when
+// given, gets the panel's count of candidates waiting once the scan is done.
+bool reviewAndExport(KorvaneAppState& state, MainWindow& window, const QString& source, const QString& exported,
+                     QString* pendingShown = nullptr) {
     EditorInspectorView* inspector = openWithBlurTool(state, window, source);
     if (!inspector) return false;
     EditorViewModel& editor = state.editorVM();
@@ -80,6 +85,11 @@ bool reviewAndExport(KorvaneAppState& state, MainWindow& window, const QString& 
             },
             600000))
         return false;
+    if (pendingShown) {
+        auto* panel = window.findChild<ChatReviewInspector*>();
+        if (!panel) return false;
+        *pendingShown = panel->pendingCount()->text();
+    }
     if (!clickOn(apply) || !waitUntil([&] { return editor.chatReview() == nullptr; })) return false;
 
     press("ctrl+e");
@@ -148,7 +158,8 @@ QStringList coveringOf(const ChatSet::Chat& chat, const QImage& output) {
 // Chats drawn by Tk and grabbed from an X screen, a light desktop group chat and a light phone
 // group chat, reviewed through the window (open, blur tool, chat privacy, apply, export): the file
 // written covers what the editor's own review covers on the same picture, every avatar and name,
-// and leaves every message, timestamp and photo as it was (the title may wait for the user).
+// and leaves every message, timestamp and photo as it was (the title may wait for the user); the
+// panel counts as many candidates waiting as the editor's own review has.
 TEST(MainWindowChatPrivacyXTest, ToolkitChatsCoveredAsTheEditorCoversThem) {
     const ToolkitChats::Spec layouts[] = {
         {"desktop-group", "light", "round", 0, "grey", "slight"},
@@ -182,15 +193,20 @@ TEST(MainWindowChatPrivacyXTest, ToolkitChatsCoveredAsTheEditorCoversThem) {
         editor.loadImage(QImage(source), QStringLiteral("chat"), std::nullopt);
         editor.startChatReview(true);
         ASSERT_TRUE(waitUntil([&] { return editor.chatReview() && !editor.chatReview()->busy(); }, 600000)) << what;
+        const auto pending = std::ranges::count_if(editor.chatReview()->enabledRegions(), &ChatRegion::pending);
         editor.finishChatReview(true);
         const std::optional<QImage> reviewed = editor.renderExportImage(true);
         ASSERT_TRUE(reviewed) << what;
 
         KorvaneAppState state(false);
         MainWindow window(state);
-        ASSERT_TRUE(reviewAndExport(state, window, source, exported)) << what;
+        QString pendingShown;
+        ASSERT_TRUE(reviewAndExport(state, window, source, exported, &pendingShown)) << what;
         const QImage written(exported);
         ASSERT_EQ(written.size(), chat.image.size()) << what;
+        // What the review leaves waiting the panel says, as many as the editor's own review leaves.
+        EXPECT_EQ(pendingShown, L10n::text(QStringLiteral("待确认 %1$@ 处"), QString::number(pending))) << what;
+        std::printf("%s: %s\n", what.c_str(), pendingShown.toUtf8().constData());
 
         const QStringList expected = coveringOf(chat, *reviewed);
         const auto text = [](const QStringList& verdicts) { return verdicts.join(u'\n').toStdString(); };
