@@ -336,12 +336,14 @@ struct Score {
     int pending = 0;
     int identities = 0;
     QStringList faults;  // one line per shortfall, for the test's message
+    QStringList silent;  // identities neither covered nor offered: misses the review does not show
 };
 
-// The share of the ink in `box` that the covers hide. Ink: every pixel that differs visibly from
-// the ground, the tone most common on the ring just outside the box (a round avatar's corners are
-// ground; a name inside a bubble stands on the bubble's fill).
-inline double covered(const QImage& image, const QRect& box, const std::vector<QRect>& covers) {
+// The share of the ink in `box` for which `hidden(x, y)` holds. Ink: every pixel that differs
+// visibly from the ground, the tone most common on the ring just outside the box (a round avatar's
+// corners are ground; a name inside a bubble stands on the bubble's fill).
+template <typename Hidden>
+double inkShare(const QImage& image, const QRect& box, Hidden hidden) {
     if (box.isEmpty()) return 1;
     const QRect ring = box.adjusted(-1, -1, 1, 1) & image.rect();
     std::map<QRgb, int> tones;
@@ -363,28 +365,47 @@ inline double covered(const QImage& image, const QRect& box, const std::vector<Q
                           std::abs(qBlue(p) - qBlue(ground))}) <= visible)
                 continue;
             ++ink;
-            inside += std::ranges::any_of(covers, [&](const QRect& r) { return r.contains(x, y); });
+            inside += hidden(x, y);
         }
     }
     return ink ? double(inside) / double(ink) : 1;
+}
+
+// The share of the ink in `box` that the covers hide.
+inline double covered(const QImage& image, const QRect& box, const std::vector<QRect>& covers) {
+    return inkShare(image, box, [&](int x, int y) {
+        return std::ranges::any_of(covers, [&](const QRect& r) { return r.contains(x, y); });
+    });
+}
+
+// The share of the ink in `box` that `output` shows changed from `image`, the same size.
+inline double changed(const QImage& image, const QImage& output, const QRect& box) {
+    return inkShare(image, box, [&](int x, int y) { return image.pixel(x, y) != output.pixel(x, y); });
 }
 
 inline Score score(const Chat& chat, const std::vector<ChatRegion>& regions) {
     Score s;
     std::vector<QRect> covers;
     std::vector<QRect> titleCovers;
+    std::vector<QRect> offered;  // selected and pending
     for (const ChatRegion& region : regions) {
         s.pending += region.pending;
         if (region.kind == ChatIdentity::title) titleCovers.push_back(region.rect.toAlignedRect());
         if (region.selected) covers.push_back(region.rect.toAlignedRect());
+        if (region.selected || region.pending) offered.push_back(region.rect.toAlignedRect());
     }
     const auto describe = [](const QRect& r) {
         return QStringLiteral("(%1,%2 %3×%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    // A miss is silent when no region offered holds most of its ink.
+    const auto unshown = [&](const QString& what, const QRect& box) {
+        if (covered(chat.image, box, offered) < 0.5) s.silent.append(what + QLatin1Char(' ') + describe(box));
     };
     for (const QRect& avatar : chat.avatars) {
         const double c = covered(chat.image, avatar, covers);
         s.worstAvatar = std::min(s.worstAvatar, c);
         if (c < 0.98) s.faults.append(QStringLiteral("avatar %1 covered %2").arg(describe(avatar)).arg(c, 0, 'f', 2));
+        unshown(QStringLiteral("avatar"), avatar);
     }
     for (const Text& name : chat.names) {
         const double c = covered(chat.image, name.rect, covers);
@@ -392,10 +413,12 @@ inline Score score(const Chat& chat, const std::vector<ChatRegion>& regions) {
         if (c < 0.98)
             s.faults.append(
                 QStringLiteral("name %1 %2 covered %3").arg(name.text, describe(name.rect)).arg(c, 0, 'f', 2));
+        unshown(QStringLiteral("name ") + name.text, name.rect);
     }
     if (chat.title) {
         s.title = covered(chat.image, chat.title->rect, covers);
         s.titlePending = covered(chat.image, chat.title->rect, titleCovers) >= 0.98 && s.title < 0.98;
+        unshown(QStringLiteral("title ") + chat.title->text, chat.title->rect);
     }
     const auto touch = [&](const std::vector<QRect>& boxes, const char* what) {
         for (const QRect& box : boxes) {

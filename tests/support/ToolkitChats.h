@@ -27,6 +27,8 @@ struct Spec {
     // What the review still leaves short on this image, or null: the test reports it instead of
     // failing, and fails once it is mended so that the note goes.
     const char* shortOf = nullptr;
+    // A miss the review does not even offer on this image, or null: reported the same way.
+    const char* unshown = nullptr;
 };
 
 inline std::string nameOf(const Spec& s) {
@@ -40,10 +42,12 @@ inline const std::vector<Spec>& tuned() {
         {"desktop-group", "light", "round", 0, "grey", "slight"},
         {"desktop-group", "dark", "square", 1, "rgb", "full"},
         {"phone-group", "light", "rounded", 2, "grey", "slight",
-         "李雷's name read together with the initial on its avatar: one line starting inside the picture, not cut"},
+         "李雷's name read together with the initial on its avatar: one line starting inside the picture, not cut",
+         "李雷's name: the scan has no line for it at all, so nothing to offer"},
         {"desktop-one", "light", "rounded", 3, "rgb", "slight"},
         {"phone-group", "dark", "round", 4, "rgb", "full",
-         "one's own portrait beside a photo message read as a character (「和」): the line covers the square"},
+         "one's own portrait beside a photo message read as a character (「和」): the line covers the square; the "
+         "avatar is offered, not taken"},
         {"desktop-one", "dark", "square", 5, "grey", "full"},
     };
     return all;
@@ -56,7 +60,8 @@ inline const std::vector<Spec>& heldOut() {
         {"desktop-one", "light", "round", 7, "grey", "full"},
         {"phone-group", "light", "square", 8, "rgb", "slight"},
         {"phone-group", "dark", "rounded", 9, "grey", "full",
-         "张伟's name read together with the pattern on its avatar: one line starting inside the picture, not cut"},
+         "张伟's name read together with the pattern on its avatar: one line starting inside the picture, not cut; "
+         "the name is offered, not taken"},
         {"desktop-group", "dark", "round", 10, "grey", "slight"},
         {"desktop-one", "dark", "rounded", 11, "rgb", "full"},
     };

@@ -133,16 +133,45 @@ bool sentBelow(const QImage& image, const QRectF& name, const QRectF& square) {
     return 20 * ink > qsizetype(band.width()) * band.height();
 }
 
+// The box an avatar region gets: the square around the shape's centre, grown by 2, in the scope.
+QRectF avatarBox(const QRectF& shape, const QRectF& scope) {
+    const QRectF box = RectMath::integral(
+        RectMath::outset(RectMath::square(shape.center(), std::max(shape.width(), shape.height())), 2));
+    return RectMath::intersection(box, scope).value_or(QRectF());
+}
+
+// A shape standing where avatars stand: of the size of an avatar taken, in its column or by a side
+// of the scope. One the rules refused (read as a character, nothing written beside it) waits for
+// the user rather than vanish: a miss is never silent. Without an avatar taken the picture shows no
+// chat's column of them (a photo, a page of text) and nothing is offered.
+bool standsAsAvatar(const QRectF& square, const QRectF& scope, const std::vector<ChatRegion>& found) {
+    const double side = std::max(square.width(), square.height());
+    const double x = square.center().x();
+    if (std::abs(square.width() - square.height()) > 0.2 * side) return false;
+    const bool bySide = x < scope.left() + 0.15 * scope.width() || x > scope.right() - 0.15 * scope.width();
+    return std::ranges::any_of(found, [&](const ChatRegion& a) {
+        return a.kind == ChatIdentity::avatar && a.selected && std::abs(a.rect.width() - (side + 4)) < 0.2 * side &&
+               (bySide || std::abs(a.rect.center().x() - x) < 0.15 * side);
+    });
+}
+
 // Avatars from the squares and the nickname beside each.
 void classifySquares(const QImage& image, const QRectF& scope, const std::vector<QRectF>& squares,
                      const std::vector<DetectedTextLine>& lines, const Appearances& appearances,
                      std::vector<ChatRegion>& result) {
     std::vector<QRectF> sorted;
+    std::vector<QRectF> refused;
     for (const QRectF& square : squares) {
-        const bool covered = std::ranges::any_of(lines, [&](const DetectedTextLine& line) {
+        const auto covering = std::ranges::find_if(lines, [&](const DetectedTextLine& line) {
             return intersectionArea(line.rect, square) > 0.55 * RectMath::area(square);
         });
-        if (!covered) sorted.push_back(square);
+        if (covering == lines.end()) {
+            sorted.push_back(square);
+        } else if (square.height() >= 0.85 * covering->rect.height()) {
+            // A line about as tall as the square lying on it: an initial or a portrait read as a
+            // character. A glyph found as a square is smaller than its line.
+            refused.push_back(square);
+        }
     }
     std::ranges::stable_sort(sorted, std::greater<>(), &QRectF::width);
     // Selected avatars and the index of the name found beside each.
@@ -174,7 +203,10 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             partner = other != index && std::abs(o.center().x() - centre.x()) < 0.15 * sw &&
                       std::abs(o.width() - sw) < 0.18 * sw && std::abs(o.center().y() - centre.y()) > sw;
         }
-        if (near.empty() && !partner) continue;
+        if (near.empty() && !partner) {
+            refused.push_back(square);
+            continue;
+        }
         const bool twin =
             !near.empty() && square.right() > scope.right() - 0.12 * scope.width() &&
             std::ranges::any_of(sorted, [&](const QRectF& o) {
@@ -193,11 +225,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             if (!near.empty() && sw >= 1.18 * V) selected = true;
             if (!selected && side) selected = sw > 0.04 * scope.width();
         }
-        const QRectF avatarSquare = RectMath::integral(
-            RectMath::outset(RectMath::square(centre, std::max(square.width(), square.height())), 2));
-        result.push_back(makeRegion(ChatIdentity::avatar,
-                                    RectMath::intersection(avatarSquare, scope).value_or(QRectF()), std::nullopt,
-                                    selected));
+        result.push_back(makeRegion(ChatIdentity::avatar, avatarBox(square, scope), std::nullopt, selected));
 
         const bool textRight =
             square.left() > scope.left() + 0.7 * scope.width() && !near.empty() && partner &&
@@ -254,6 +282,39 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             avatar.pending = false;
         }
     }
+    std::ranges::stable_sort(refused, std::greater<>(), &QRectF::width);
+    for (const QRectF& square : refused) {
+        if (!standsAsAvatar(square, scope, result) || std::ranges::any_of(result, [&](const ChatRegion& r) {
+                return r.kind == ChatIdentity::avatar && RectMath::contains(r.rect, square.center());
+            })) {
+            continue;
+        }
+        result.push_back(makeRegion(ChatIdentity::avatar, avatarBox(square, scope), std::nullopt, false));
+    }
+    // A line read together with a taken avatar, starting on the picture and running on past it (a
+    // name set close beside it, its box not cut at the picture's side): the part beyond waits.
+    for (const DetectedTextLine& line : lines) {
+        const QRectF& r = line.rect;
+        if (characterCount(line.text) > 64 || !hasLetter(line.text)) continue;
+        for (std::size_t index = 0; index < result.size(); ++index) {
+            const QRectF a = result[index].rect;
+            if (result[index].kind != ChatIdentity::avatar || !result[index].selected || r.center().y() < a.top() ||
+                r.center().y() > a.bottom())
+                continue;
+            // On the picture: past its margin into it, from no farther than a bit of its rim away.
+            const double into = 0.1 * a.width();
+            const double slack = 0.25 * a.width();
+            const double beyond = 0.5 * r.height();
+            QRectF rest;
+            if (r.left() > a.left() - slack && r.left() < a.right() - into && r.right() > a.right() + beyond)
+                rest = QRectF(QPointF(a.right() + 1, r.top()), r.bottomRight());
+            else if (r.right() < a.right() + slack && r.right() > a.left() + into && r.left() < a.left() - beyond)
+                rest = QRectF(r.topLeft(), QPointF(a.left() - 1, r.bottom()));
+            if (rest.isEmpty() || overlapsAny(rest, result)) continue;
+            result.push_back(makeRegion(ChatIdentity::name, RectMath::integral(rest), line.text, false));
+            break;
+        }
+    }
     // A chat program sets every sender's name at the same place beside the avatar: a name left
     // waiting only for want of a message line below (a photo sent) is taken when it stands where a
     // taken name stands beside its own avatar of the same size.
@@ -292,11 +353,13 @@ void classifyColoredNames(const QImage& image, const QRectF& scope, const std::v
         const QRectF& r = l->rect;
         const double h = r.height();
         if (overlapsAny(r, result)) continue;
+        // Another coloured line starting where this one does, in another bubble: names set as the
+        // chat program sets them. A name said only once has none; over a message in its bubble it
+        // waits for the user.
         const bool companion = std::ranges::any_of(colored, [&](const DetectedTextLine* o) {
             return o->id != l->id && std::abs(o->rect.left() - r.left()) < 0.45 * h &&
                    std::abs(o->rect.top() - r.top()) > 2 * h;
         });
-        if (!companion) continue;
         const auto above = ChatTextAppearance::sample(r.translated(0, -h), image);
         if (!above) continue;
         const int d = ChatTextAppearance::distance(appearanceOf(appearances, *l)->background, above->background);
@@ -312,11 +375,12 @@ void classifyColoredNames(const QImage& image, const QRectF& scope, const std::v
                 below = &line;
             }
         }
+        if (!companion && !below) continue;
         const double height =
             below ? std::min(std::max(below->rect.top() + 0.1 * below->rect.height() - r.top(), 0.8 * h), h) : h;
         result.push_back(makeRegion(ChatIdentity::name,
                                     RectMath::integral(QRectF(r.left(), r.top(), r.width(), height)), l->text,
-                                    d > 2 && below));
+                                    companion && d > 2 && below));
     }
 }
 
@@ -337,6 +401,8 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
                                             const std::vector<ChatRegion>& avatars) {
     const DetectedTextLine* best = nullptr;
     double bestScore = 0;
+    const DetectedTextLine* doubted = nullptr;
+    double doubtedScore = 0;
     const bool portrait = scope.height() > scope.width();
     for (const DetectedTextLine& line : lines) {
         const QRectF& r = line.rect;
@@ -378,6 +444,16 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
             best = &line;
             bestScore = score;
         }
+        // A centred line scored down (a line above it, set low): the title perhaps, never taken
+        // unasked but offered.
+        if (centred && (!doubted || score > doubtedScore)) {
+            doubted = &line;
+            doubtedScore = score;
+        }
+    }
+    if (!best) {
+        best = doubted;
+        bestScore = 0;
     }
     if (!best) return std::nullopt;
     const QRectF& b = best->rect;
@@ -413,8 +489,10 @@ std::vector<ChatRegion> classify(const QImage& source, const QRectF& scope, cons
                          [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; });
     classifyColoredNames(image, scope, lines, appearances, result);
     if (std::optional<ChatRegion> title = conversationTitle(scope, lines, avatars)) {
-        std::erase_if(
-            result, [&](const ChatRegion& r) { return r.kind == ChatIdentity::name && title->rect.contains(r.rect); });
+        // A title only offered leaves a taken name in its row taken.
+        std::erase_if(result, [&](const ChatRegion& r) {
+            return r.kind == ChatIdentity::name && title->rect.contains(r.rect) && (title->selected || !r.selected);
+        });
         result.push_back(*title);
     }
     return result;

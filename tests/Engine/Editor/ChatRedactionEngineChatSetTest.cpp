@@ -8,7 +8,7 @@
 // of a message or a timestamp is found, photos give no lines (a phone chat with one photo message
 // gave 79 lines in it, read as text and offered as names), the automatic picks cover the ink of
 // every avatar and name and touch no message, timestamp, emoji or photo, and the candidates waiting
-// for the user are no more than the identities shown. The rules were tuned on variants 0 to 2
+// for the user are no more than the identities shown; none is left neither covered nor offered. The rules were tuned on variants 0 to 2
 // (other senders and sentences, smaller and larger avatars, larger text); variant 3 (new photos as
 // well) was held out until they passed.
 TEST(ChatRedactionEngineChatSetTest, ScansOfGeneratedChats) {
@@ -40,6 +40,8 @@ TEST(ChatRedactionEngineChatSetTest, ScansOfGeneratedChats) {
             EXPECT_LE(score.pending, score.identities) << what;
             EXPECT_EQ(score.touched, 0) << what;
             for (const QString& fault : score.faults) ADD_FAILURE() << what << ": " << fault.toStdString();
+            EXPECT_TRUE(score.silent.isEmpty())
+                << what << ": " << score.silent.join(QStringLiteral("; ")).toStdString();
             std::printf("%s: worst avatar %.2f, worst name %.2f, title %.2f%s, touched %d, pending %d of %d\n",
                         what.c_str(), score.worstAvatar, score.worstName, score.title,
                         score.titlePending ? " (pending)" : "", score.touched, score.pending, score.identities);

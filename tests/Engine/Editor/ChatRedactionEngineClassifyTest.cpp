@@ -16,6 +16,12 @@ struct Found {
     QString text;
 
     friend bool operator==(const Found&, const Found&) = default;
+    friend void PrintTo(const Found& f, std::ostream* os) {
+        *os << (f.kind == ChatIdentity::avatar ? "avatar"
+                : f.kind == ChatIdentity::name ? "name"
+                                               : "title")
+            << ' ' << (f.selected ? "selected" : "pending") << ' ' << f.text.toStdString();
+    }
 };
 
 std::vector<Found> summary(const std::vector<ChatRegion>& regions) {
@@ -130,6 +136,86 @@ TEST(ChatRedactionEngineClassifyTest, NameOnAnotherBackgroundIsMessageText) {
     EXPECT_TRUE(std::ranges::any_of(regions, [](const ChatRegion& r) { return r.text == QStringLiteral("Bob"); }));
 }
 
+// A candidate found but refused by a rule waits for the user: the review's pending count says what
+// was left, never nothing. Only where an avatar, a name or a title could stand: a shape of no
+// found avatar's size, a glyph of a line, a line said once outside a bubble stay nothing.
+TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
+    struct Case {
+        const char* what;
+        QImage image;
+        std::vector<QRectF> squares;
+        std::vector<DetectedTextLine> lines;
+        std::vector<Found> expected;
+    };
+    const Chat chat(true);
+    // The three taken avatars with their names; what a case adds comes after them, the title last.
+    std::vector<Found> taken;
+    for (const char* name : {"Alice", "Bob", "Carol"})
+        taken.insert(taken.end(),
+                     {{ChatIdentity::avatar, true, {}}, {ChatIdentity::name, true, QString::fromLatin1(name)}});
+    const Found title{ChatIdentity::title, true, QStringLiteral("Weekend plans")};
+    const auto with = [&](std::vector<Found> added) {
+        std::vector<Found> all = taken;
+        all.insert(all.end(), added.begin(), added.end());
+        all.push_back(title);
+        return all;
+    };
+    const auto plus = [&](std::vector<QRectF> squares, std::vector<DetectedTextLine> lines) {
+        std::pair<std::vector<QRectF>, std::vector<DetectedTextLine>> both{chat.squares, chat.lines};
+        both.first.insert(both.first.end(), squares.begin(), squares.end());
+        both.second.insert(both.second.end(), lines.begin(), lines.end());
+        return both;
+    };
+    const Found waitingAvatar{ChatIdentity::avatar, false, {}};
+
+    // One's own avatar at the right, alone in its column, nothing written beside it (a photo sent).
+    const auto alone = plus({QRectF(650, 1000, 80, 80)}, {});
+    // The same read as a character: a line lying on it.
+    const auto read = plus({QRectF(650, 1000, 80, 80)}, {line(QStringLiteral("和"), QRectF(652, 1002, 76, 76))});
+    // A glyph found as a square inside a message line taller than it.
+    const auto glyph = plus({QRectF(660, 1000, 40, 40)}, {line(QStringLiteral("回复"), QRectF(600, 985, 140, 70))});
+    // A shape at the side of another size than the avatars.
+    const auto small = plus({QRectF(680, 1000, 36, 36)}, {});
+
+    // Bob's name read together with his avatar: one line from inside the picture on past it.
+    auto together = plus({}, {});
+    for (DetectedTextLine& l : together.second) {
+        if (l.text == QStringLiteral("Bob")) l.rect = QRectF(60, 450, 175, 30);
+    }
+    std::vector<Found> readTogether = with({{ChatIdentity::name, false, QStringLiteral("Bob")}});
+    readTogether.erase(readTogether.begin() + 3);
+
+    // Names in coloured ink as a bubble's first line, over the message, in grey bubbles.
+    QImage bubbles = filled(750, 1334);
+    std::vector<DetectedTextLine> bubbleLines;
+    for (const int top : {300, 700}) {
+        fillRect(bubbles, QRectF(110, top, 420, 110), QColor(225, 225, 225));
+        fillText(bubbles, QRectF(125, top + 12, 120, 24), QColor(220, 60, 40));
+        fillText(bubbles, QRectF(125, top + 50, 300, 34));
+        bubbleLines.push_back(line(QStringLiteral("Alice"), QRectF(125, top + 12, 120, 24)));
+        bubbleLines.push_back(line(QStringLiteral("see you at ten"), QRectF(125, top + 50, 300, 34)));
+    }
+    const std::vector<DetectedTextLine> once(bubbleLines.begin(), bubbleLines.begin() + 2);
+    // A coloured line alone, nothing under it in its bubble: a message, not a name.
+    const std::vector<DetectedTextLine> lone(bubbleLines.begin(), bubbleLines.begin() + 1);
+    const std::vector<Found> names{{ChatIdentity::name, true, QStringLiteral("Alice")},
+                                   {ChatIdentity::name, true, QStringLiteral("Alice")}};
+
+    const Case cases[] = {
+        {"an avatar with nothing beside it", chat.image, alone.first, alone.second, with({waitingAvatar})},
+        {"an avatar read as a character", chat.image, read.first, read.second, with({waitingAvatar})},
+        {"a name read with its avatar", chat.image, together.first, together.second, readTogether},
+        {"a glyph found as a square", chat.image, glyph.first, glyph.second, with({})},
+        {"a shape of another size", chat.image, small.first, small.second, with({})},
+        {"a coloured name in two bubbles", bubbles, {}, bubbleLines, names},
+        {"a coloured name said once", bubbles, {}, once, {{ChatIdentity::name, false, QStringLiteral("Alice")}}},
+        {"a coloured line alone in its bubble", bubbles, {}, lone, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(summary(ChatRedactionEngine::classify(c.image, chat.scope, c.squares, c.lines)), c.expected)
+            << c.what;
+}
+
 TEST(ChatRedactionEngineClassifyTest, TitleCandidates) {
     const QRectF portrait(0, 0, 750, 1334);
     const QRectF landscape(0, 0, 1920, 1080);
@@ -215,6 +301,14 @@ TEST(ChatRedactionEngineClassifyTest, TitleCandidates) {
                      true}},
          QStringLiteral("产品设计讨论组"),
          true},
+        // Scored down by the line above it (a status bar's word), a centred line is still offered.
+        {"centred under a line above",
+         portrait,
+         {line(QStringLiteral("Search"), QRectF(300, 10, 90, 20)),
+          line(QStringLiteral("Weekend"), QRectF(300, 60, 150, 30))},
+         {avatar},
+         QStringLiteral("Weekend"),
+         false},
         {"landscape, outside the middle band, no avatar below",
          landscape,
          {line(QStringLiteral("林小雨"), QRectF(318, 27, 55, 22))},

@@ -9,9 +9,9 @@
 // grey and sub-pixel, slight and full hinting; portraits, initials and patterns in round, square and
 // rounded-square avatars): the automatic picks cover the ink of every avatar and every name, touch
 // no message, timestamp or photo, the candidates waiting for the user are no more than the
-// identities shown, and the title is taken or waits. The rules were tuned on one half of the set;
-// the other half was held out and only measured. What is still short on an image is noted in its
-// entry (support/ToolkitChats.h).
+// identities shown, the title is taken or waits, and what the picks leave is offered: no miss is
+// silent. The rules were tuned on one half of the set; the other half was held out and only
+// measured. What is still short on an image is noted in its entry (support/ToolkitChats.h).
 namespace {
 
 struct Figures {
@@ -38,6 +38,8 @@ Figures measure(const std::vector<ToolkitChats::Spec>& specs, const char* half, 
                     what.c_str(), score.worstAvatar, score.worstName, score.title,
                     score.titlePending ? " (pending)" : "", score.touched, score.pending, score.identities);
         for (const QString& fault : score.faults) std::printf("    %s\n", fault.toUtf8().constData());
+        for (const QString& miss : score.silent)
+            std::printf("    neither covered nor offered: %s\n", miss.toUtf8().constData());
         if (!passes) {
             for (const ChatRegion& r : scan.regions) {
                 std::printf("    region %s %s %.0f,%.0f %.0f×%.0f %s\n",
@@ -54,6 +56,14 @@ Figures measure(const std::vector<ToolkitChats::Spec>& specs, const char* half, 
         }
         EXPECT_EQ(score.touched, 0) << what;
         EXPECT_LE(score.pending, score.identities) << what;
+        if (layout.unshown) {
+            EXPECT_FALSE(score.silent.isEmpty()) << what << ": mended (" << layout.unshown << "), its note can go";
+            std::printf("    still unshown: %s\n", layout.unshown);
+        } else {
+            EXPECT_TRUE(score.silent.isEmpty())
+                << what
+                << ": misses the review does not show: " << score.silent.join(QStringLiteral("; ")).toStdString();
+        }
         if (layout.shortOf) {
             const bool covered = score.faults.size() == qsizetype(score.touched) && titleKept;
             EXPECT_FALSE(covered) << what << ": mended (" << layout.shortOf << "), its note can go";
