@@ -376,29 +376,28 @@ INSTANTIATE_TEST_SUITE_P(ChineseFonts, EveryKindInFont, testing::ValuesIn(Screen
 // tune on, the second is held out. Each font reads 0.98 on average, each image 0.95: text drawn
 // aliased, its strokes lost and merged where hinting puts them on the pixels, is read by matching the
 // fonts' glyphs drawn the same way.
-TEST_F(ScreenFontRecognitionTest, ReadsFreshTextsFromARendererNotTunedOn) {
+TEST_P(EveryKindInFont, ReadsFreshTextsFromARendererNotTunedOn) {
     constexpr double fontFloor = 0.98, imageFloor = 0.95;
+    const ScreenFontFixtures::ChineseFont& font = GetParam();
     for (const bool heldOut : {false, true}) {
-        for (const ScreenFontFixtures::ChineseFont& font : ScreenFontFixtures::chineseFonts()) {
-            double sum = 0;
-            int count = 0;
-            for (int pixelSize = 11; pixelSize <= 16; ++pixelSize) {
-                // Each of light and dark, smooth and aliased, among the sizes.
-                const bool dark = pixelSize % 2 == 1;
-                const Renderer renderer = pixelSize / 2 % 2 == 0 ? Renderer::pillowSmooth : Renderer::pillowAliased;
-                const auto fixture = ScreenFontFixtures::render(
-                    ScreenFontFixtures::freshScreen(ScreenFontFixtures::freshTexts(heldOut), font, pixelSize, dark),
-                    renderer);
-                ASSERT_TRUE(fixture) << "python3-pil or a font of scripts/packages.txt is missing";
-                const QString text = read(fixture->image);
-                const double accuracy = TextFixtures::accuracy(text, fixture->expected);
-                EXPECT_GE(accuracy, imageFloor)
-                    << (heldOut ? "held out " : "tuned on ") << fixture->name.toStdString() << ":\n"
-                    << text.toStdString();
-                sum += accuracy;
-                ++count;
-            }
-            EXPECT_GE(sum / count, fontFloor) << (heldOut ? "held out, " : "tuned on, ") << font.name.toStdString();
+        double sum = 0;
+        int count = 0;
+        for (int pixelSize = 11; pixelSize <= 16; ++pixelSize) {
+            // Each of light and dark, smooth and aliased, among the sizes.
+            const bool dark = pixelSize % 2 == 1;
+            const Renderer renderer = pixelSize / 2 % 2 == 0 ? Renderer::pillowSmooth : Renderer::pillowAliased;
+            const auto fixture = ScreenFontFixtures::render(
+                ScreenFontFixtures::freshScreen(ScreenFontFixtures::freshTexts(heldOut), font, pixelSize, dark),
+                renderer);
+            ASSERT_TRUE(fixture) << "python3-pil or a font of scripts/packages.txt is missing";
+            const QString text = read(fixture->image);
+            const double accuracy = TextFixtures::accuracy(text, fixture->expected);
+            EXPECT_GE(accuracy, imageFloor)
+                << (heldOut ? "held out " : "tuned on ") << fixture->name.toStdString() << ":\n"
+                << text.toStdString();
+            sum += accuracy;
+            ++count;
         }
+        EXPECT_GE(sum / count, fontFloor) << (heldOut ? "held out, " : "tuned on, ") << font.name.toStdString();
     }
 }
