@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 // Korvane's own pool for work that runs long (decoding, scaling, recognition, saving). Never Qt's
 // shared pool: Qt's smooth scaling, format conversions and large fills on the interface thread split
@@ -9,5 +12,18 @@
 namespace WorkerPool {
 
 QThreadPool& shared();
+
+// The one place work is queued on a pool. State goes through BackgroundWork, which builds on this;
+// Engine and Platform code that hands a future out starts its work here. `work` may take a
+// QPromise<Result>& first, to report progress and look for cancelling.
+template <typename Work, typename... Args>
+auto start(QThreadPool& pool, Work&& work, Args&&... args) {
+    return QtConcurrent::run(&pool, std::forward<Work>(work), std::forward<Args>(args)...);
+}
+
+template <typename Work>
+auto start(Work&& work) {
+    return start(shared(), std::forward<Work>(work));
+}
 
 }  // namespace WorkerPool
