@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -24,6 +25,14 @@ auto start(QThreadPool& pool, Work&& work, Args&&... args) {
 template <typename Work>
 auto start(Work&& work) {
     return start(shared(), std::forward<Work>(work));
+}
+
+// Calls `each` on every item of `items` on the shared worker pool, the calling thread helping, and
+// returns when all are done. Never on Qt's shared pool: the interface thread's drawing would wait
+// behind the items.
+template <typename Items, typename Each>
+void forEach(Items& items, Each&& each) {
+    QtConcurrent::blockingMap(&shared(), items, std::forward<Each>(each));
 }
 
 }  // namespace WorkerPool
