@@ -9,7 +9,8 @@
 // Korvane's own pool for work that runs long (decoding, scaling, recognition, saving). Never Qt's
 // shared pool: Qt's smooth scaling, format conversions and large fills on the interface thread split
 // their work into parts queued there and wait for them, so a reader holding that pool for seconds
-// would hold the window with it.
+// would hold the window with it. Its threads keep the normal priority: lowered (niced), they gave the
+// window no quicker answers beside a busy process and made the output take twice as long.
 namespace WorkerPool {
 
 QThreadPool& shared();
