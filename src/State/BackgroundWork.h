@@ -7,7 +7,6 @@
 #include <QPromise>
 #include <QObject>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <atomic>
 #include <memory>
@@ -40,7 +39,7 @@ void run(QObject* context, QThreadPool& pool, CancelFlag flag, Work work, Done d
         if (flag && flag->load()) return;
         done(watcher->future().takeResult());
     });
-    watcher->setFuture(QtConcurrent::run(&pool, std::move(work)));
+    watcher->setFuture(WorkerPool::start(pool, std::move(work)));
 }
 
 // Waits for the work started under `context` that is still queued or running. A watcher whose result
@@ -74,7 +73,7 @@ QFuture<Result> start(QObject* context, QThreadPool& pool, Work work, Done done)
         if (watcher->isCanceled() || watcher->future().resultCount() == 0) return;
         done(watcher->result());
     });
-    QFuture<Result> future = QtConcurrent::run(&pool, std::move(work));
+    QFuture<Result> future = WorkerPool::start(pool, std::move(work));
     watcher->setFuture(future);
     return future;
 }

@@ -9,14 +9,13 @@
 #include "Models/L10n.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/Settings/ExportPreferencesStore.h"
-#include "Platform/Desktop/ContinueWhileAlive.h"
+#include "Platform/WorkerPool.h"
 #include "State/BackgroundWork.h"
 #include "State/OutputJob.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPointer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -115,9 +114,8 @@ void ExportSheetState::setOptions(const ExportOptions& options) {
 }
 
 void ExportSheetState::cancelEstimate() {
-    ++estimateGeneration_;
     estimateDelay_->stop();
-    if (estimateStop_) estimateStop_->store(true);
+    BackgroundWork::cancel(estimateStop_);
     estimateStop_.reset();
 }
 
@@ -155,11 +153,11 @@ void ExportSheetState::scheduleEstimate(bool now) {
 }
 
 void ExportSheetState::startEstimate() {
-    const quint64 generation = estimateGeneration_;
-    estimateStop_ = std::make_shared<std::atomic_bool>(false);
+    estimateStop_ = BackgroundWork::freshFlag();
     // A whole picture's encoding runs to its end, a band encoding stops once replaced; either way only
     // a result nobody waits for any more is dropped.
-    auto estimate = QtConcurrent::run(
+    BackgroundWork::run(
+        this, WorkerPool::shared(), estimateStop_,
         [encoder = encoderOf(renderedImage_.value_or(QImage())), options = options_, stop = estimateStop_] {
         SizeCountingDevice counter(estimateKeepLimit);
         std::expected<EncodedImageResult, ImageIOError> encoded = encoder(options, *stop, counter);
@@ -167,10 +165,9 @@ void ExportSheetState::startEstimate() {
         encoded->data = counter.keptBytes().value_or(QByteArray());
         encoded->fileByteCount = counter.count();
         return std::optional<EncodedImageResult>(std::move(*encoded));
-    });
-    ContinueWhileAlive::then(estimate, this, [this, generation](const std::optional<EncodedImageResult>& result) {
-        if (generation != estimateGeneration_) return;
-        estimatedResult_ = result;
+        },
+        [this](std::optional<EncodedImageResult> result) {
+        estimatedResult_ = std::move(result);
         isEstimating_ = false;
         emit changed();
     });
@@ -236,9 +233,9 @@ void ExportSheetState::save(const QString& path) {
     cancelEstimate();
     isEstimating_ = false;
     emit changed();
-    reportSave(
-        QtConcurrent::run([path, drawing = render_, render = request_.renderImage, encoder = encoder_,
-                           options = options_]() mutable -> SaveResult {
+    startSave(
+        [path, drawing = render_, render = request_.renderImage, encoder = encoder_,
+         options = options_]() mutable -> SaveResult {
             drawing.waitForFinished();
             std::optional<QImage> image;
             if (drawing.resultCount() > 0) image = drawing.result();
@@ -247,7 +244,7 @@ void ExportSheetState::save(const QString& path) {
             if (const std::optional<QString> tooLarge = ExportFormatLimits::violation(image->size(), options.format))
                 return std::unexpected(*tooLarge);
             return writeEncoded(path, wholeImageEncoder(encoder, *image), options);
-        }),
+        },
         path);
 }
 
@@ -288,34 +285,34 @@ void ExportSheetState::saveRendered(const QString& path) {
     emit changed();
 
     // Neither encoding nor writing holds up the interface.
-    QFuture<SaveResult> work;
     if (!isEstimating_ && estimatedResult_ && estimatedResult_->data.size() == estimatedResult_->fileSize()) {
         // The estimate is exactly the encoding of the current options: write its bytes.
-        work = QtConcurrent::run([path, data = estimatedResult_->data]() -> SaveResult {
-            const auto written = ImageIOHelper::writeFileAtomically(path, data);
-            if (!written) {
-                return std::unexpected(
-                    L10n::text(QStringLiteral("保存失败：%1$@"), written.error().localizedDescription()));
-            }
-            return data.size();
-        });
+        startSave(
+            [path, data = estimatedResult_->data]() -> SaveResult {
+                const auto written = ImageIOHelper::writeFileAtomically(path, data);
+                if (!written) {
+                    return std::unexpected(
+                        L10n::text(QStringLiteral("保存失败：%1$@"), written.error().localizedDescription()));
+                }
+                return data.size();
+            },
+            path);
     } else {
         // An estimate still to come or under way would only encode beside the save. One too large to
         // keep is encoded again, straight into the file.
         cancelEstimate();
         isEstimating_ = false;
-        work = QtConcurrent::run([path, encoder = encoderOf(image.value_or(QImage())), options = options_] {
-            return writeEncoded(path, encoder, options);
-        });
+        startSave([path, encoder = encoderOf(image.value_or(QImage())),
+                   options = options_] { return writeEncoded(path, encoder, options); },
+                  path);
     }
-    reportSave(work, path);
 }
 
-void ExportSheetState::reportSave(const QFuture<SaveResult>& work, const QString& path) {
+void ExportSheetState::startSave(std::function<SaveResult()> work, const QString& path) {
     // The application, not the sheet, carries the result: a save outlives a cancelled sheet, and its
     // message still arrives.
-    ContinueWhileAlive::then(
-        work, QCoreApplication::instance(),
+    BackgroundWork::run(
+        QCoreApplication::instance(), WorkerPool::shared(), std::move(work),
         [self = QPointer<ExportSheetState>(this), path, onExported = request_.onExported](const SaveResult& saved) {
         if (self) self->isSaving_ = false;
         if (!saved) {

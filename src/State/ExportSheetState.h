@@ -86,7 +86,8 @@ private:
     static OptionsEncoder wholeImageEncoder(const Encoder& encoder, const QImage& image);
     using SaveResult = std::expected<qint64, QString>;
     static SaveResult writeEncoded(const QString& path, const OptionsEncoder& encoder, const ExportOptions& options);
-    void reportSave(const QFuture<SaveResult>& work, const QString& path);
+    // Runs `work` on a worker and reports its result; the save outlives the sheet.
+    void startSave(std::function<SaveResult()> work, const QString& path);
     // `now`: without the delay, for a picture that has just arrived.
     void scheduleEstimate(bool now = false);
     void startEstimate();
@@ -112,9 +113,7 @@ private:
     std::optional<QString> errorMessage_;
     bool showsLimitError_ = false;
     std::unique_ptr<Timer> estimateDelay_;
-    // Bumped by every schedule or cancel: a result of an older generation is dropped.
-    quint64 estimateGeneration_ = 0;
-    // Set when the running estimate is no longer wanted, so a band encoding stops early instead of
-    // running beside the next one.
+    // Set when the running estimate is no longer wanted: its result is dropped, and a band encoding
+    // stops early instead of running beside the next one.
     std::shared_ptr<std::atomic_bool> estimateStop_;
 };

@@ -4,6 +4,7 @@
 #include "Models/ByteCountText.h"
 #include "Models/InterfaceLanguage.h"
 #include "Models/L10n.h"
+#include "Platform/WorkerPool.h"
 #include "State/OutputJob.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "support/TempDir.h"
@@ -38,6 +39,8 @@ struct GatedEncoder {
     bool gated = true;
     bool fails = false;
     std::vector<ExportOptions> requests;
+    // Calls made on Qt's shared pool, which the interface thread's drawing waits on.
+    int onQtsPool = 0;
 
     static QByteArray bytesFor(const ExportOptions& options) {
         return QByteArray("encoded-") + QByteArray::number(int(options.format)) + '-' +
@@ -48,6 +51,7 @@ struct GatedEncoder {
             std::unique_lock lock(mutex);
             const int ticket = started++;
             requests.push_back(options);
+            if (QThreadPool::globalInstance()->contains(QThread::currentThread())) ++onQtsPool;
             wake.wait(lock, [&] { return !gated || released > ticket; });
             if (fails) return std::unexpected(ImageIOError::encodingFailed());
             return EncodedImageResult{bytesFor(options), std::nullopt, false, std::nullopt};
@@ -81,7 +85,8 @@ protected:
         // No encoding may outlive the encoder it calls.
         encoder.open();
         OutputJob::pool().waitForDone();
-        QThreadPool::globalInstance()->waitForDone();
+        WorkerPool::shared().waitForDone();
+        EXPECT_EQ(encoder.onQtsPool, 0);
     }
 
     std::unique_ptr<ExportSheetState> makeSheet(std::function<std::optional<QImage>()> render = [] {
@@ -140,7 +145,7 @@ TEST_F(ExportSheetStateTest, ANewerEstimateDropsTheRunningOnesResult) {
     const ExportOptions newer = withQuality(sheet->options(), 0.5);
     sheet->setOptions(newer);
     encoder.release();  // the first encoding ends after it was replaced
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    ASSERT_TRUE(WorkerPool::shared().waitForDone(20000));
     QCoreApplication::processEvents();  // its result arrives, and is dropped
     EXPECT_TRUE(sheet->isEstimating());
     EXPECT_FALSE(sheet->estimatedResult());
@@ -387,7 +392,7 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
     EXPECT_EQ(running, 1);  // and no estimate after it
     sheet.reset();
     finish = true;
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(20000));
+    ASSERT_TRUE(WorkerPool::shared().waitForDone(20000));
     QCoreApplication::processEvents();
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));

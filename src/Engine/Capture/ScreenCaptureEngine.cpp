@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <limits>
@@ -278,7 +277,7 @@ std::expected<QString, ScreenCaptureError> recognizeText(TextRecognizer& recogni
 
 QFuture<std::expected<QString, ScreenCaptureError>> recognizeTextAsync(TextRecognizer& recognizer,
                                                                        const QImage& image) {
-    return QtConcurrent::run(&WorkerPool::shared(), [&recognizer, image] { return recognizeText(recognizer, image); });
+    return WorkerPool::start([&recognizer, image] { return recognizeText(recognizer, image); });
 }
 
 }  // namespace ScreenCaptureEngine

@@ -2,7 +2,7 @@
 
 #include "Engine/PictureReader.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include "Platform/WorkerPool.h"
 
 #include <atomic>
 #include <cmath>
@@ -50,7 +50,7 @@ std::optional<CollageRenderer::Cells> withFullPictures(const CollageLayoutGraph&
     std::atomic_int done{0};
     std::atomic_bool wanted{RenderProgressing::report(progress, 0, total)};
     std::mutex reporting;
-    QtConcurrent::blockingMap(reads, [&](Read& read) {
+    WorkerPool::forEach(reads, [&](Read& read) {
         if (!wanted.load()) return;
         if (auto picture = PictureReader::read(read.path, read.edge)) read.image = std::move(picture->image);
         const std::scoped_lock lock(reporting);

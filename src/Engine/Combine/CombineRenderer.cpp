@@ -5,6 +5,7 @@
 #include "Engine/Combine/CombineItems.h"
 #include "Engine/ImageIOHelper.h"
 #include "Engine/ImageMemoryPool.h"
+#include "Platform/Desktop/HugePageImage.h"
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/SharedPoolWait.h"
 
@@ -12,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -291,6 +293,10 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
         const QSizeF size = sizes[std::size_t(item)];
         return source(item, drawSizeOf(frame, placements[i], size, size));
     };
+    // Each picture decoded into the memory of the one before it: fresh pages are cleared by the system
+    // first, which on a busy or virtualised machine costs more than the decoding.
+    beginHugePageRecycling();
+    const auto recycling = qScopeGuard([] { endHugePageRecycling(); });
     std::vector<std::optional<QImage>> pictures(placements.size());
     const SharedPoolWait waiting;
     // Declared last, so a picture still being made is waited for before what it reads goes.

@@ -33,26 +33,62 @@ KeptMapping& kept() {
     return instance;
 }
 
+// The memory of the last large picture freed while work that makes one after another runs, for the
+// next; `users` counts those runs.
+struct RecycledMapping {
+    std::mutex mutex;
+    int users = 0;
+    std::optional<Mapping> mapping;
+};
+
+RecycledMapping& recycled() {
+    static RecycledMapping instance;
+    return instance;
+}
+
+// Puts `mapping` in `slot` when it is larger than the one there; returns the one left over.
+std::optional<Mapping> keepLarger(std::optional<Mapping>& slot, Mapping mapping) {
+    std::optional<Mapping> unused = mapping;
+    // The larger of the two stays: it serves any request the smaller one would.
+    if (!slot || slot->length < mapping.length) std::swap(unused, slot);
+    return unused;
+}
+
 // Runs where the last copy of the image goes, on any thread.
 void unmap(void* info) {
     const std::unique_ptr<Mapping> mapping(static_cast<Mapping*>(info));
     std::optional<Mapping> unused = *mapping;
     if (mapping->keep) {
         const std::lock_guard lock(kept().mutex);
-        // The larger of the two stays: it serves any request the smaller one would.
-        if (!kept().mapping || kept().mapping->length < mapping->length) std::swap(unused, kept().mapping);
+        unused = keepLarger(kept().mapping, *mapping);
+    } else {
+        RecycledMapping& pool = recycled();
+        const std::lock_guard lock(pool.mutex);
+        if (pool.users > 0) unused = keepLarger(pool.mapping, *mapping);
     }
     if (unused) munmap(unused->base, unused->length);
 }
 
-// A mapping of at least `length` bytes: the kept one when it is large enough, else a new one.
+std::optional<Mapping> takeKept(std::size_t length) {
+    const std::lock_guard lock(kept().mutex);
+    if (!kept().mapping || kept().mapping->length < length) return std::nullopt;
+    return std::exchange(kept().mapping, std::nullopt);
+}
+
+// Only one about the size asked for: a smaller picture would hold the whole mapping's pages.
+std::optional<Mapping> takeRecycled(std::size_t length) {
+    RecycledMapping& pool = recycled();
+    const std::lock_guard lock(pool.mutex);
+    if (pool.users == 0 || !pool.mapping || pool.mapping->length < length || pool.mapping->length > length + length / 4)
+        return std::nullopt;
+    return std::exchange(pool.mapping, std::nullopt);
+}
+
+// A mapping of at least `length` bytes: a kept one when it fits, else a new one.
 void* mapAtLeast(std::size_t& length, bool reuse) {
-    if (reuse) {
-        const std::lock_guard lock(kept().mutex);
-        if (kept().mapping && kept().mapping->length >= length) {
-            length = kept().mapping->length;
-            return std::exchange(kept().mapping, std::nullopt)->base;
-        }
+    if (std::optional<Mapping> old = reuse ? takeKept(length) : takeRecycled(length)) {
+        length = old->length;
+        return old->base;
     }
     return mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 }
@@ -86,6 +122,21 @@ void releaseKeptHugePageImage() {
     {
         const std::lock_guard lock(kept().mutex);
         mapping = std::exchange(kept().mapping, std::nullopt);
+    }
+    if (mapping) munmap(mapping->base, mapping->length);
+}
+
+void beginHugePageRecycling() {
+    const std::lock_guard lock(recycled().mutex);
+    ++recycled().users;
+}
+
+void endHugePageRecycling() {
+    std::optional<Mapping> mapping;
+    {
+        RecycledMapping& pool = recycled();
+        const std::lock_guard lock(pool.mutex);
+        if (--pool.users == 0) mapping = std::exchange(pool.mapping, std::nullopt);
     }
     if (mapping) munmap(mapping->base, mapping->length);
 }

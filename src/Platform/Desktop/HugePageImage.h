@@ -14,3 +14,9 @@ QImage makeHugePageImage(QSize size, QImage::Format format, bool keepWhenFreed =
 
 // Gives the kept memory back to the system.
 void releaseKeptHugePageImage();
+
+// Between these, a large picture made without `keepWhenFreed` leaves its memory, once freed, to the
+// next one (one picture's worth): work that decodes one large picture after another then skips the
+// system's clearing of fresh pages for each. The last end gives the memory back. Any thread.
+void beginHugePageRecycling();
+void endHugePageRecycling();

@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -73,5 +72,5 @@ QFuture<ClipboardFetch> SystemClipboard::fetch() const {
     if (!clipboard || clipboard->ownsClipboard() || QGuiApplication::platformName() != QLatin1String("xcb")) {
         return Clipboard::fetch();
     }
-    return QtConcurrent::run(&WorkerPool::shared(), fetchFromAnotherProgram);
+    return WorkerPool::start(fetchFromAnotherProgram);
 }

@@ -3,6 +3,7 @@
 #include "Platform/Settings/SettingsDocument.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/ContinueWhileAlive.h"
+#include "Platform/WorkerPool.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
@@ -164,7 +164,7 @@ void SettingsFile::sync() {
     if (pending_.isEmpty() || writing_) return;  // a running write syncs again when it ends
     writing_ = true;
     const Changes changes = std::exchange(pending_, {});
-    running_ = QtConcurrent::run(&writer_, writeChanges, path_, text_, changes, lockWaitMs);
+    running_ = WorkerPool::start(writer_, writeChanges, path_, text_, changes, lockWaitMs);
     ContinueWhileAlive::then(running_, receiver_.get(), [this, generation = generation_](const WriteResult& result) {
         if (generation == generation_) finish(result);
     });

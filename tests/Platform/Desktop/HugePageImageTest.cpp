@@ -84,3 +84,28 @@ TEST(HugePageImageTest, KeptMemoryServesTheNextPictureUntilGivenBack) {
     releaseKeptHugePageImage();
     EXPECT_FALSE(mapped(first, bytes));
 }
+
+// While recycling, a freed picture's memory serves the next one of about its size (never a much
+// smaller one, which would hold all its pages); the end gives it back.
+TEST(HugePageImageTest, WhileRecyclingAFreedPictureServesTheNextOfAboutItsSize) {
+    const QSize photo(1920, 1080);
+    const std::size_t bytes = std::size_t(photo.width()) * photo.height() * 4;
+    const auto make = [](QSize size) { return makeHugePageImage(size, QImage::Format_RGBA8888_Premultiplied); };
+    beginHugePageRecycling();
+    const uchar* first = make(photo).constBits();
+    ASSERT_TRUE(mapped(first, bytes));
+    {
+        const QImage smaller = make(QSize(1200, 1000));
+        EXPECT_NE(smaller.constBits(), first);
+    }
+    const uchar* second = nullptr;
+    {
+        QImage next = make(photo);
+        second = next.constBits();
+        next.fill(Qt::blue);
+        EXPECT_EQ(next.pixelColor(1919, 1079), QColor(Qt::blue));
+    }
+    EXPECT_EQ(second, first);
+    endHugePageRecycling();
+    EXPECT_FALSE(mapped(first, bytes));
+}
