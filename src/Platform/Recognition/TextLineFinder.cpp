@@ -773,14 +773,34 @@ void withEnclosures(InkLine& line, const QList<QRect>& frames) {
 
 // Leaves out of a line the specks far beyond its other marks, which only stretch its box: a bit of
 // a faint outline (a round avatar's rim) in the line's rows. A full stop stands close to its word.
+// So do thin upright bars far from the text and standing off its rows, above or below them, what a
+// button's faint side leaves where its tone is just different enough: a "|" spans the text's rows.
 void dropStraySpecks(InkLine& line) {
     constexpr int speck = 2;
+    constexpr int thin = 3;
     const auto isSpeck = [](const QRect& box) { return box.width() <= speck && box.height() <= speck; };
+    const auto isBar = [](const QRect& box) { return box.width() <= thin && box.height() > speck; };
     if (std::ranges::all_of(line.marks, isSpeck)) return;
     const int far = line.box.height();
+    const auto distance = [](const QRect& a, const QRect& b) {
+        return std::max(a.left() - b.right(), b.left() - a.right());
+    };
+    int textTop = line.box.bottom(), textBottom = line.box.top();
+    for (const QRect& box : line.marks) {
+        if (isSpeck(box) || isBar(box)) continue;
+        textTop = std::min(textTop, box.top());
+        textBottom = std::max(textBottom, box.bottom());
+    }
+    const int off = far / 5;
     const auto stray = [&](const QRect& box) {
-        return isSpeck(box) && std::ranges::none_of(line.marks, [&](const QRect& other) {
-                   return other != box && std::max(other.left() - box.right(), box.left() - other.right()) <= far;
+        if (isSpeck(box))
+            return std::ranges::none_of(
+                line.marks, [&](const QRect& other) { return other != box && distance(other, box) <= far; });
+        const bool sticksOut = box.top() < textTop - off || box.bottom() > textBottom + off;
+        const bool stopsShort = box.top() > textTop + off || box.bottom() < textBottom - off;
+        return isBar(box) && textTop <= textBottom && sticksOut && stopsShort &&
+               std::ranges::none_of(line.marks, [&](const QRect& other) {
+                   return !isBar(other) && !isSpeck(other) && distance(other, box) <= far;
                });
     };
     if (!std::ranges::any_of(line.marks, stray)) return;

@@ -547,3 +547,23 @@ TEST(TextLineFinderTest, ATableHeadingsRulesAreNoText) {
             EXPECT_FALSE(mark.width() <= 3 && mark.height() > 20) << "a rule at " << mark.x() << "," << mark.y();
     }
 }
+
+// A GTK dialog's buttons, their sides so faint that only their upper parts pass for edges: those
+// bars stand above the labels' rows, far from the labels, and are left out (with them "OK" was read
+// as 中). A "|" or an "l" far from its neighbours spans the text's rows and stays in the line.
+TEST(TextLineFinderTest, AButtonsFaintSidesAreNoText) {
+    for (const auto& line : toolkitWindowLines("tune-gtk-text-ARPLUMingCN-15px-light-subpixel")) {
+        if (line.box.top() < 190) continue;  // the buttons' row
+        for (const QRect& mark : line.marks) EXPECT_GT(mark.width(), 3) << "a bar at " << mark.x() << "," << mark.y();
+    }
+    const QStringList texts{QStringLiteral("Name          |"), QStringLiteral("ace          l"),
+                            QStringLiteral("名称          |"), QStringLiteral("mm          !")};
+    for (const QString& text : texts) {
+        QImage image = TextFixtures::blank({420, 40}, Qt::white);
+        const QFont font = TextFixtures::font(13);
+        TextFixtures::drawLines(image, {text}, {8, 8}, font, 0, Qt::black);
+        const auto lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        ASSERT_EQ(lines.size(), 1) << text.toStdString();
+        EXPECT_GE(lines.front().right(), 8 + QFontMetrics(font).horizontalAdvance(text) - 4) << text.toStdString();
+    }
+}
