@@ -196,9 +196,16 @@ std::vector<Mark> withoutFrameLines(const QImage& grey, std::vector<Mark> marks,
         std::vector<int> columns(static_cast<std::size_t>(box.width()));
         std::vector<int> streak(columns.size());
         std::vector<int> lastRow(columns.size(), -2);
+        // Runs of one row that meet are one stretch: where the line's tone changes (a table
+        // heading's cells meeting, each drawn with a light and a dark side), its edge runs break
+        // without a gap.
+        int stretchFrom = 0;
+        const Run* previous = nullptr;
         for (const Run& run : mark.runs) {
+            if (!previous || previous->y != run.y || run.x0 > previous->x1) stretchFrom = run.x0;
+            previous = &run;
             int& row = rows[std::size_t(run.y - box.top())];
-            row = std::max(row, run.x1 - run.x0);
+            row = std::max(row, run.x1 - stretchFrom);
             for (int x = run.x0; x < run.x1; ++x) {
                 const std::size_t c = std::size_t(x - box.left());
                 streak[c] = lastRow[c] == run.y - 1 ? streak[c] + 1 : 1;
@@ -255,7 +262,15 @@ std::vector<Mark> withoutFrameLines(const QImage& grey, std::vector<Mark> marks,
             result.push_back(std::move(mark));
             continue;
         }
-        for (Mark& piece : pieces) result.push_back(std::move(piece));
+        // A rule standing on the frame's line (between a list's column headings) is the frame's.
+        const auto rule = [&](const Mark& piece) {
+            constexpr int thin = 3;
+            return std::min(piece.box.width(), piece.box.height()) <= thin &&
+                   2 * std::max(piece.box.width(), piece.box.height()) > 3 * m;
+        };
+        for (Mark& piece : pieces) {
+            if (!rule(piece)) result.push_back(std::move(piece));
+        }
     }
     return result;
 }
@@ -551,6 +566,69 @@ std::vector<Band> bands(QList<QRect> boxes) {
     return result;
 }
 
+// Two lines set so tight that a descender of one touches a glyph of the next (a terminal's rows,
+// double-width Chinese taller than the Latin font's line): the touching glyphs make one mark across
+// both lines, and the lines one band. A band far taller than the others whose marks, but for a few
+// such bridges, fall into separate rows of line height is taken apart, the bridges cut between.
+std::vector<Band> withTouchingLinesApart(std::vector<Band> list) {
+    std::vector<int> heights;
+    for (const Band& band : list) {
+        if (band.boxes.size() >= 3) heights.push_back(band.bottom - band.top);
+    }
+    if (heights.size() < 3) return list;
+    std::ranges::nth_element(heights, heights.begin() + long(heights.size() / 2));
+    const int usual = heights[heights.size() / 2];
+    std::vector<Band> result;
+    for (Band& band : list) {
+        QList<QRect> bridges, rest;
+        for (const QRect& box : band.boxes) (10 * box.height() > 13 * usual ? bridges : rest).append(box);
+        // A heading's glyphs are all tall; bridges are a few.
+        const bool tall = 10 * (band.bottom - band.top) >= 17 * usual;
+        std::vector<Band> lines;
+        if (tall && 4 * bridges.size() <= band.boxes.size()) {
+            for (Band& part : bands(rest)) {
+                const int height = part.bottom - part.top;
+                if (10 * height >= 7 * usual && 10 * height <= 14 * usual && part.boxes.size() >= 3)
+                    lines.push_back(std::move(part));
+            }
+        }
+        // Lines one under the other, as a terminal's rows; bridges of two glyphs each, not the
+        // side of a bubble or a rule beside the lines, nor anything taller than two lines.
+        bool rows = true;
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const int gap = lines[i].top - lines[i - 1].bottom;
+            rows = rows && gap >= 0 && 4 * gap <= usual;
+        }
+        const bool glyphPairs = std::ranges::all_of(
+            bridges, [&](const QRect& box) { return 2 * box.width() >= usual && 10 * box.height() <= 22 * usual; });
+        if (lines.size() < 2 || !rows || !glyphPairs) {
+            result.push_back(std::move(band));
+            continue;
+        }
+        // Where a mark goes: the line its middle row lies in, or between lines the nearer one's.
+        std::vector<int> cuts;  // first row of each line but the first
+        for (std::size_t i = 1; i < lines.size(); ++i) cuts.push_back((lines[i - 1].bottom + lines[i].top) / 2);
+        for (Band& line : lines) line.boxes.clear();
+        const auto lineAt = [&](int y) { return std::size_t(std::ranges::upper_bound(cuts, y) - cuts.begin()); };
+        for (const QRect& box : rest) lines[lineAt(box.center().y())].boxes.append(box);
+        for (const QRect& box : bridges) {
+            int top = box.top();
+            for (std::size_t i = lineAt(box.top()); i < lines.size() && top <= box.bottom(); ++i) {
+                const int end = i < cuts.size() ? std::min(cuts[i], box.bottom() + 1) : box.bottom() + 1;
+                if (end > top) lines[i].boxes.append(QRect(box.left(), top, box.width(), end - top));
+                top = end;
+            }
+        }
+        for (Band& line : lines) {
+            if (line.boxes.isEmpty()) continue;
+            QRect all;
+            for (const QRect& box : line.boxes) all |= box;
+            result.push_back({all.top(), all.bottom() + 1, std::move(line.boxes)});
+        }
+    }
+    return result;
+}
+
 struct Span {
     int left, right;  // right exclusive
     int width() const { return right - left; }
@@ -636,7 +714,7 @@ bool scatteredSpecks(const Band& band, int m) {
 }
 
 void readLines(const QList<QRect>& boxes, int m, QList<InkLine>& lines) {
-    const std::vector<Band> list = bands(boxes);
+    const std::vector<Band> list = withTouchingLinesApart(bands(boxes));
     const auto block = columnBlock(list);
     if (!block) {
         // Specks alone on their rows are no line of text.
@@ -695,14 +773,34 @@ void withEnclosures(InkLine& line, const QList<QRect>& frames) {
 
 // Leaves out of a line the specks far beyond its other marks, which only stretch its box: a bit of
 // a faint outline (a round avatar's rim) in the line's rows. A full stop stands close to its word.
+// So do thin upright bars far from the text and standing off its rows, above or below them, what a
+// button's faint side leaves where its tone is just different enough: a "|" spans the text's rows.
 void dropStraySpecks(InkLine& line) {
     constexpr int speck = 2;
+    constexpr int thin = 3;
     const auto isSpeck = [](const QRect& box) { return box.width() <= speck && box.height() <= speck; };
+    const auto isBar = [](const QRect& box) { return box.width() <= thin && box.height() > speck; };
     if (std::ranges::all_of(line.marks, isSpeck)) return;
     const int far = line.box.height();
+    const auto distance = [](const QRect& a, const QRect& b) {
+        return std::max(a.left() - b.right(), b.left() - a.right());
+    };
+    int textTop = line.box.bottom(), textBottom = line.box.top();
+    for (const QRect& box : line.marks) {
+        if (isSpeck(box) || isBar(box)) continue;
+        textTop = std::min(textTop, box.top());
+        textBottom = std::max(textBottom, box.bottom());
+    }
+    const int off = far / 5;
     const auto stray = [&](const QRect& box) {
-        return isSpeck(box) && std::ranges::none_of(line.marks, [&](const QRect& other) {
-                   return other != box && std::max(other.left() - box.right(), box.left() - other.right()) <= far;
+        if (isSpeck(box))
+            return std::ranges::none_of(
+                line.marks, [&](const QRect& other) { return other != box && distance(other, box) <= far; });
+        const bool sticksOut = box.top() < textTop - off || box.bottom() > textBottom + off;
+        const bool stopsShort = box.top() > textTop + off || box.bottom() < textBottom - off;
+        return isBar(box) && textTop <= textBottom && sticksOut && stopsShort &&
+               std::ranges::none_of(line.marks, [&](const QRect& other) {
+                   return !isBar(other) && !isSpeck(other) && distance(other, box) <= far;
                });
     };
     if (!std::ranges::any_of(line.marks, stray)) return;

@@ -476,3 +476,94 @@ TEST(TextLineFinderTest, AnAvatarsOutlineIsNoFrameLine) {
     EXPECT_EQ(lines.size(), 2);
     for (const QRect& line : lines) EXPECT_GT(line.left(), avatar.right());
 }
+
+// The lines of a window of a real program, as the X screen showed it.
+QList<TextLineFinder::InkLine> toolkitWindowLines(const char* name) {
+    const QImage image(QStringLiteral(KORVANE_SOURCE_DIR "/tests/fixtures/Platform/Recognition/toolkit-windows/%1.png")
+                           .arg(QLatin1String(name)));
+    return TextLineFinder::findInkLines(image.convertToFormat(QImage::Format_Grayscale8));
+}
+
+// Lines set as tight as a terminal sets them: a descender of one line touches a double-width
+// Chinese glyph of the next, one mark across both, in an xterm. Each line is found on its own; a
+// heading far taller than the text under it, or Chinese built of stacked parts, is not taken apart.
+TEST(TextLineFinderTest, LinesTouchingThroughAGlyphAreTwoLines) {
+    struct Window {
+        const char* name;
+        int lines, tallest;
+    };
+    const Window windows[] = {
+        {"tune-xterm-terminal-DejaVuSansMono_NotoSansMonoCJKSC-13px-light-subpixel", 4, 16},
+        {"tune-xterm-terminal-DejaVuSansMono_WenQuanYiZenHeiMono-12px-dark-subpixel", 4, 16},
+        {"held-xterm-terminal-DejaVuSansMono_NotoSansMonoCJKSC-16px-dark-grey", 4, 20},
+    };
+    for (const Window& w : windows) {
+        const auto lines = toolkitWindowLines(w.name);
+        EXPECT_EQ(lines.size(), w.lines) << w.name;
+        for (const auto& line : lines) EXPECT_LE(line.box.height(), w.tallest) << w.name << " " << line.box.y();
+    }
+    struct Case {
+        const char* what;
+        QString heading;  // in type three times as large as the lines under it
+    };
+    const Case cases[] = {
+        {"a Latin heading", QStringLiteral("Settings jpg")},
+        {"a heading of stacked parts", QStringLiteral("导景呈宣吕昌著")},
+    };
+    const QStringList body{QStringLiteral("打开设置后选择隐私与安全"), QStringLiteral("服务器返回错误代码请稍后重试"),
+                           QStringLiteral("共享文件夹已同步到本地磁盘"), QStringLiteral("会议定于下午两点举行")};
+    for (const Case& c : cases) {
+        QImage image = TextFixtures::blank({520, 200}, Qt::white);
+        TextFixtures::drawLines(image, {c.heading}, {8, 4}, TextFixtures::font(42), 0, Qt::black);
+        TextFixtures::drawLines(image, body, {8, 80}, TextFixtures::font(14), 22, Qt::black);
+        const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        ASSERT_EQ(lines.size(), body.size() + 1) << c.what;
+        EXPECT_GE(lines.front().height(), 30) << c.what;
+    }
+}
+
+// A table's heading in a Tk window: a strip of cells inside the table's frame, each cell's side
+// and foot drawn dark (its top and other side light, a raised look), the headings' text touching
+// the rules between cells. The frames are taken out; the text stays, as marks of its own.
+TEST(TextLineFinderTest, ATableHeadingsRulesAreNoText) {
+    const char* windows[] = {"tune-tk-table-NotoSerifCJKSC-15px-light-subpixel",
+                             "tune-tk-table-WenQuanYiZenHei-13px-light-grey",
+                             "held-tk-table-WenQuanYiMicroHei-15px-light-subpixel"};
+    for (const char* name : windows) {
+        const auto lines = toolkitWindowLines(name);
+        int headings = 0;
+        for (const auto& line : lines) {
+            headings += line.box.top() < 20;
+            for (const QRect& mark : line.marks)
+                EXPECT_LE(mark.width(), 200) << name << ": a frame at " << mark.x() << "," << mark.y();
+        }
+        // Each heading a line of its own: the columns are read one after the other.
+        EXPECT_EQ(headings, 3) << name;
+    }
+    // A GTK list's headings: the rules between them stand on the list's frame line, taller than
+    // the text. Cut from the frame they are still the frame's, no marks of a line.
+    for (const auto& line : toolkitWindowLines("held-gtk-table-WenQuanYiZenHei-15px-light-subpixel")) {
+        for (const QRect& mark : line.marks)
+            EXPECT_FALSE(mark.width() <= 3 && mark.height() > 20) << "a rule at " << mark.x() << "," << mark.y();
+    }
+}
+
+// A GTK dialog's buttons, their sides so faint that only their upper parts pass for edges: those
+// bars stand above the labels' rows, far from the labels, and are left out (with them "OK" was read
+// as 中). A "|" or an "l" far from its neighbours spans the text's rows and stays in the line.
+TEST(TextLineFinderTest, AButtonsFaintSidesAreNoText) {
+    for (const auto& line : toolkitWindowLines("tune-gtk-text-ARPLUMingCN-15px-light-subpixel")) {
+        if (line.box.top() < 190) continue;  // the buttons' row
+        for (const QRect& mark : line.marks) EXPECT_GT(mark.width(), 3) << "a bar at " << mark.x() << "," << mark.y();
+    }
+    const QStringList texts{QStringLiteral("Name          |"), QStringLiteral("ace          l"),
+                            QStringLiteral("名称          |"), QStringLiteral("mm          !")};
+    for (const QString& text : texts) {
+        QImage image = TextFixtures::blank({420, 40}, Qt::white);
+        const QFont font = TextFixtures::font(13);
+        TextFixtures::drawLines(image, {text}, {8, 8}, font, 0, Qt::black);
+        const auto lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        ASSERT_EQ(lines.size(), 1) << text.toStdString();
+        EXPECT_GE(lines.front().right(), 8 + QFontMetrics(font).horizontalAdvance(text) - 4) << text.toStdString();
+    }
+}

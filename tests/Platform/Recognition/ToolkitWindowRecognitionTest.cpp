@@ -77,13 +77,13 @@ class ToolkitWindowRecognitionTest : public RecognizerSuite, public testing::Wit
 // Each half on its own ("tune", the one the rules were tuned on, and "held", held out): every font
 // and every toolkit on average, and every window, at their floors. The figures are printed, and
 // whether a terminal's Latin lines came out exactly, word spaces and all. The floors are where the
-// recogniser stands today (a table's columns, a text view's framed lines and a terminal's
-// double-width Chinese are read worst), to be raised as it improves.
+// recogniser stands today (small Ming and Kai type in tables is read worst, and a table's cells
+// are words: a space lost or gained inside one counts whole), to be raised as it improves.
 TEST_P(ToolkitWindowRecognitionTest, ReadsRealToolkitWindows) {
     QList<Window> all = windows();
     ASSERT_GE(all.size(), 40) << "fixtures missing in " << fixtureDir().toStdString();
     all.removeIf([](const Window& window) { return window.half != QLatin1String(GetParam()); });
-    constexpr double groupFloor = 0.3, windowFloor = 0.15;
+    constexpr double groupFloor = 0.88, windowFloor = 0.77;
     std::map<QString, Tally> byFont, byToolkit;
     for (const Window& window : all) {
         ASSERT_FALSE(window.image.isNull()) << window.name.toStdString();
