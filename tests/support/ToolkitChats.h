@@ -45,9 +45,7 @@ inline const std::vector<Spec>& tuned() {
          "李雷's name read together with the initial on its avatar: one line starting inside the picture, not cut",
          "李雷's name: the scan has no line for it at all, so nothing to offer"},
         {"desktop-one", "light", "rounded", 3, "rgb", "slight"},
-        {"phone-group", "dark", "round", 4, "rgb", "full",
-         "one's own portrait beside a photo message read as a character (「和」): the line covers the square; the "
-         "avatar is offered, not taken"},
+        {"phone-group", "dark", "round", 4, "rgb", "full"},
         {"desktop-one", "dark", "square", 5, "grey", "full"},
     };
     return all;

@@ -1,6 +1,7 @@
 // Which squares and lines of a chat screenshot are avatars, nicknames and the conversation title.
 #include "Engine/Editor/ChatRedactionEngine.h"
 
+#include "Engine/Editor/ChatSteps/AvatarsReadAsCharacters.h"
 #include "Engine/Editor/ChatSteps/SplitLinesOverAvatars.h"
 #include "Engine/Editor/ChatTextAppearance.h"
 #include "Engine/ImageIOHelper.h"
@@ -160,7 +161,12 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
                      const std::vector<DetectedTextLine>& lines, const Appearances& appearances,
                      std::vector<ChatRegion>& result) {
     std::vector<QRectF> sorted;
-    std::vector<QRectF> refused;
+    // Squares the rules refused, with the line read on one as a character.
+    struct Refused {
+        QRectF square;
+        std::optional<QRectF> character;
+    };
+    std::vector<Refused> refused;
     for (const QRectF& square : squares) {
         const auto covering = std::ranges::find_if(lines, [&](const DetectedTextLine& line) {
             return intersectionArea(line.rect, square) > 0.55 * RectMath::area(square);
@@ -170,7 +176,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         } else if (square.height() >= 0.85 * covering->rect.height()) {
             // A line about as tall as the square lying on it: an initial or a portrait read as a
             // character. A glyph found as a square is smaller than its line.
-            refused.push_back(square);
+            refused.push_back({square, covering->rect});
         }
     }
     std::ranges::stable_sort(sorted, std::greater<>(), &QRectF::width);
@@ -204,7 +210,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
                       std::abs(o.width() - sw) < 0.18 * sw && std::abs(o.center().y() - centre.y()) > sw;
         }
         if (near.empty() && !partner) {
-            refused.push_back(square);
+            refused.push_back({square, std::nullopt});
             continue;
         }
         const bool twin =
@@ -282,14 +288,19 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             avatar.pending = false;
         }
     }
-    std::ranges::stable_sort(refused, std::greater<>(), &QRectF::width);
-    for (const QRectF& square : refused) {
+    std::ranges::stable_sort(refused, std::greater<>(), [](const Refused& r) { return r.square.width(); });
+    std::vector<QRectF> taken;
+    for (const ChatRegion& r : result) {
+        if (r.kind == ChatIdentity::avatar && r.selected) taken.push_back(r.rect);
+    }
+    for (const auto& [square, character] : refused) {
         if (!standsAsAvatar(square, scope, result) || std::ranges::any_of(result, [&](const ChatRegion& r) {
                 return r.kind == ChatIdentity::avatar && RectMath::contains(r.rect, square.center());
             })) {
             continue;
         }
-        result.push_back(makeRegion(ChatIdentity::avatar, avatarBox(square, scope), std::nullopt, false));
+        const bool take = character && ChatSteps::avatarReadAsCharacter(square, *character, scope, taken);
+        result.push_back(makeRegion(ChatIdentity::avatar, avatarBox(square, scope), std::nullopt, take));
     }
     // A line read together with a taken avatar, starting on the picture and running on past it (a
     // name set close beside it, its box not cut at the picture's side): the part beyond waits.

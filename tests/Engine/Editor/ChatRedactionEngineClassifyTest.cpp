@@ -172,6 +172,9 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
     const auto alone = plus({QRectF(650, 1000, 80, 80)}, {});
     // The same read as a character: a line lying on it.
     const auto read = plus({QRectF(650, 1000, 80, 80)}, {line(QStringLiteral("和"), QRectF(652, 1002, 76, 76))});
+    // A picture read as a character at the right, not as far from the side as the senders' avatars
+    // from theirs: no column says it is an avatar.
+    const auto readAside = plus({QRectF(630, 1000, 80, 80)}, {line(QStringLiteral("和"), QRectF(632, 1002, 76, 76))});
     // A glyph found as a square inside a message line taller than it.
     const auto glyph = plus({QRectF(660, 1000, 40, 40)}, {line(QStringLiteral("回复"), QRectF(600, 985, 140, 70))});
     // A shape at the side of another size than the avatars.
@@ -203,7 +206,10 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
 
     const Case cases[] = {
         {"an avatar with nothing beside it", chat.image, alone.first, alone.second, with({waitingAvatar})},
-        {"an avatar read as a character", chat.image, read.first, read.second, with({waitingAvatar})},
+        {"one's own avatar read as a character", chat.image, read.first, read.second,
+         with({{ChatIdentity::avatar, true, {}}})},
+        {"a picture read as a character off the avatars' column", chat.image, readAside.first, readAside.second,
+         with({waitingAvatar})},
         {"a name read with its avatar", chat.image, together.first, together.second, readTogether},
         {"a glyph found as a square", chat.image, glyph.first, glyph.second, with({})},
         {"a shape of another size", chat.image, small.first, small.second, with({})},
