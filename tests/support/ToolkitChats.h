@@ -47,6 +47,8 @@ inline const std::vector<Spec>& tuned() {
         {"desktop-one", "light", "rounded", 3, "rgb", "slight"},
         {"phone-group", "dark", "round", 4, "rgb", "full"},
         {"desktop-one", "dark", "square", 5, "grey", "full"},
+        // A dark desktop group chat under the title 「前端技术交流 (236)」, timestamps centred below it.
+        {"desktop-group", "dark", "round", 12, "grey", "slight"},
     };
     return all;
 }

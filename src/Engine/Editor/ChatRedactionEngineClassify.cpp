@@ -156,15 +156,23 @@ bool standsAsAvatar(const QRectF& square, const QRectF& scope, const std::vector
     });
 }
 
-// Avatars from the squares and the nickname beside each.
+// Pictures read as one character and taken as avatars all the same, with the line read on each.
+struct ReadAsCharacter {
+    QRectF square;
+    QUuid line;
+};
+
+// Avatars from the squares and the nickname beside each. `pictures` are squares taken before as
+// avatars read as characters: taken again though no line lies on them now; those taken this time
+// are added.
 void classifySquares(const QImage& image, const QRectF& scope, const std::vector<QRectF>& squares,
                      const std::vector<DetectedTextLine>& lines, const Appearances& appearances,
-                     std::vector<ChatRegion>& result) {
+                     std::vector<ChatRegion>& result, std::vector<ReadAsCharacter>& pictures) {
     std::vector<QRectF> sorted;
     // Squares the rules refused, with the line read on one as a character.
     struct Refused {
         QRectF square;
-        std::optional<QRectF> character;
+        const DetectedTextLine* character;
     };
     std::vector<Refused> refused;
     for (const QRectF& square : squares) {
@@ -176,7 +184,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         } else if (square.height() >= 0.85 * covering->rect.height()) {
             // A line about as tall as the square lying on it: an initial or a portrait read as a
             // character. A glyph found as a square is smaller than its line.
-            refused.push_back({square, covering->rect});
+            refused.push_back({square, &*covering});
         }
     }
     std::ranges::stable_sort(sorted, std::greater<>(), &QRectF::width);
@@ -210,7 +218,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
                       std::abs(o.width() - sw) < 0.18 * sw && std::abs(o.center().y() - centre.y()) > sw;
         }
         if (near.empty() && !partner) {
-            refused.push_back({square, std::nullopt});
+            refused.push_back({square, nullptr});
             continue;
         }
         const bool twin =
@@ -299,7 +307,10 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             })) {
             continue;
         }
-        const bool take = character && ChatSteps::avatarReadAsCharacter(square, *character, scope, taken);
+        const bool before = std::ranges::any_of(pictures, [&](const ReadAsCharacter& p) { return p.square == square; });
+        const bool take =
+            before || (character && ChatSteps::avatarReadAsCharacter(square, character->rect, scope, taken));
+        if (take && character && !before) pictures.push_back({square, character->id});
         result.push_back(makeRegion(ChatIdentity::avatar, avatarBox(square, scope), std::nullopt, take));
     }
     // A line read together with a taken avatar, starting on the picture and running on past it (a
@@ -488,13 +499,23 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
 std::vector<ChatRegion> classify(const QImage& source, const QRectF& scope, const std::vector<QRectF>& squares,
                                  const std::vector<DetectedTextLine>& found) {
     const QImage image = ImageIOHelper::normalize(source);
-    const std::vector<DetectedTextLine> lines = ChatSteps::splitLinesOverAvatars(found, squares, scope, image);
+    std::vector<DetectedTextLine> lines = ChatSteps::splitLinesOverAvatars(found, squares, scope, image);
     Appearances appearances;
     for (const DetectedTextLine& line : lines) {
         if (const auto appearance = ChatTextAppearance::sample(line.rect, image)) appearances[line.id] = *appearance;
     }
     std::vector<ChatRegion> result;
-    classifySquares(image, scope, squares, lines, appearances, result);
+    std::vector<ReadAsCharacter> pictures;
+    classifySquares(image, scope, squares, lines, appearances, result, pictures);
+    if (!pictures.empty()) {
+        // The characters read on pictures taken as avatars are no text: without them the pictures
+        // are squares like any other, in a column with their like, beside their names.
+        std::erase_if(lines, [&](const DetectedTextLine& line) {
+            return std::ranges::any_of(pictures, [&](const ReadAsCharacter& p) { return p.line == line.id; });
+        });
+        result.clear();
+        classifySquares(image, scope, squares, lines, appearances, result, pictures);
+    }
     std::vector<ChatRegion> avatars;
     std::ranges::copy_if(result, std::back_inserter(avatars),
                          [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; });

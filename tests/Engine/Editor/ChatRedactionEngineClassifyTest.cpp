@@ -175,6 +175,12 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
     // A picture read as a character at the right, not as far from the side as the senders' avatars
     // from theirs: no column says it is an avatar.
     const auto readAside = plus({QRectF(630, 1000, 80, 80)}, {line(QStringLiteral("和"), QRectF(632, 1002, 76, 76))});
+    // Each sender's picture read as a character, one's own two avatars taken at the right: the
+    // senders' are taken as mirroring them, and found again without the characters, with their names.
+    auto senders = plus({QRectF(650, 100, 80, 80), QRectF(650, 1150, 80, 80)}, {});
+    for (const QRectF& square : chat.squares)
+        senders.second.push_back(line(QStringLiteral("人"), square.adjusted(2, 2, -2, -2)));
+    std::vector<Found> sendersFound = with({{ChatIdentity::avatar, true, {}}, {ChatIdentity::avatar, true, {}}});
     // A glyph found as a square inside a message line taller than it.
     const auto glyph = plus({QRectF(660, 1000, 40, 40)}, {line(QStringLiteral("回复"), QRectF(600, 985, 140, 70))});
     // A shape at the side of another size than the avatars.
@@ -211,6 +217,7 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
         {"a picture read as a character off the avatars' column", chat.image, readAside.first, readAside.second,
          with({waitingAvatar})},
         {"a name read with its avatar", chat.image, together.first, together.second, readTogether},
+        {"the senders' pictures read as characters", chat.image, senders.first, senders.second, sendersFound},
         {"a glyph found as a square", chat.image, glyph.first, glyph.second, with({})},
         {"a shape of another size", chat.image, small.first, small.second, with({})},
         {"a coloured name in two bubbles", bubbles, {}, bubbleLines, names},

@@ -18,12 +18,18 @@ bool avatarReadAsCharacter(const QRectF& square, const QRectF& line, const QRect
     const auto inColumn = std::ranges::count_if(
         taken, [&](const QRectF& a) { return ofItsSize(a) && std::abs(a.center().x() - x) < 0.15 * side; });
     if (inColumn >= 2) return true;
-    const bool rightSide = square.right() > scope.right() - 0.12 * scope.width();
-    return rightSide && std::ranges::any_of(taken, [&](const QRectF& a) {
-               const double leftMargin = a.left() + 2 - scope.left();
-               return ofItsSize(a) && a.left() < scope.left() + 0.12 * scope.width() &&
-                      std::abs(leftMargin - (scope.right() - square.right())) < 0.15 * side;
-           });
+    // At one side of the scope as far from it as a taken avatar of its size from the other: one's
+    // own avatar beside the senders', or the senders' beside one's own.
+    const double band = 0.12 * scope.width();
+    const double leftMargin = square.left() - scope.left();
+    const double rightMargin = scope.right() - square.right();
+    return std::ranges::any_of(taken, [&](const QRectF& a) {
+        if (!ofItsSize(a)) return false;
+        const double aLeft = a.left() + 2 - scope.left();
+        const double aRight = scope.right() - (a.right() - 2);
+        return (rightMargin < band && aLeft < band && std::abs(aLeft - rightMargin) < 0.15 * side) ||
+               (leftMargin < band && aRight < band && std::abs(aRight - leftMargin) < 0.15 * side);
+    });
 }
 
 }  // namespace ChatSteps

@@ -45,6 +45,14 @@ TEST(AvatarsReadAsCharactersTest, TakesAPictureReadAsACharacterWhereAvatarsStand
          {906, 402, 32, 33},
          {QRectF(18, 98, 40, 40)},
          true},
+        // As the dark desktop group chat gave it: a sender's portrait read as 「人」, one's own
+        // avatars taken at the right.
+        {"desktop: a sender's portrait mirroring one's own avatar",
+         desktop,
+         {19, 282, 36, 36},
+         {16, 290, 42, 31},
+         {QRectF(902, 98, 42, 42)},
+         true},
         // Text goes on past its first glyph.
         {"a line running on past the square", phone, {990, 1400, 120, 120}, {700, 1404, 410, 112}, {sender}, false},
         {"no avatar taken at all", phone, {990, 1400, 120, 120}, {996, 1404, 110, 112}, {}, false},
