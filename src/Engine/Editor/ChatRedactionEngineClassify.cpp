@@ -2,6 +2,7 @@
 #include "Engine/Editor/ChatRedactionEngine.h"
 
 #include "Engine/Editor/ChatSteps/AvatarsReadAsCharacters.h"
+#include "Engine/Editor/ChatSteps/ReadsAsTimestamp.h"
 #include "Engine/Editor/ChatSteps/SplitLinesOverAvatars.h"
 #include "Engine/Editor/ChatTextAppearance.h"
 #include "Engine/ImageIOHelper.h"
@@ -430,7 +431,9 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
         const QRectF& r = line.rect;
         const qsizetype length = characterCount(line.text);
         if (r.center().y() >= scope.top() + titleBand(scope)) continue;
-        if (length <= 1 || length > 64 || !hasLetter(line.text) || isRefusedTitle(line.text)) continue;
+        if (length <= 1 || length > 64 || !hasLetter(line.text) || isRefusedTitle(line.text) ||
+            ChatSteps::readsAsTimestamp(line.text))
+            continue;
         if (r.left() >= scope.left() + 0.77 * scope.width()) continue;
         // A line standing beside an avatar, in its rows, is a sender's name, never the title; its
         // avatar would count as one below it.
