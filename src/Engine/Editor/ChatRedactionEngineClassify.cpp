@@ -376,6 +376,11 @@ void classifyColoredNames(const QImage& image, const QRectF& scope, const std::v
         const QRectF& r = l->rect;
         const double h = r.height();
         if (overlapsAny(r, result)) continue;
+        // Inside a taken avatar: its initial, white on the picture's colour, covered with it.
+        if (std::ranges::any_of(result, [&](const ChatRegion& a) {
+                return a.kind == ChatIdentity::avatar && a.selected && a.rect.contains(r);
+            }))
+            continue;
         // Another coloured line starting where this one does, in another bubble: names set as the
         // chat program sets them. A name said only once has none; over a message in its bubble it
         // waits for the user.

@@ -181,6 +181,12 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
     for (const QRectF& square : chat.squares)
         senders.second.push_back(line(QStringLiteral("人"), square.adjusted(2, 2, -2, -2)));
     std::vector<Found> sendersFound = with({{ChatIdentity::avatar, true, {}}, {ChatIdentity::avatar, true, {}}});
+    // Initials in coloured ink on two taken avatars, read as lines starting at one place: not names.
+    const auto initials = plus(
+        {}, {line(QStringLiteral("A"), QRectF(40, 204, 40, 30)), line(QStringLiteral("B"), QRectF(40, 454, 40, 30))});
+    QImage initialled = chat.image;
+    fillText(initialled, QRectF(40, 204, 40, 30), QColor(60, 120, 230));
+    fillText(initialled, QRectF(40, 454, 40, 30), QColor(60, 120, 230));
     // A glyph found as a square inside a message line taller than it.
     const auto glyph = plus({QRectF(660, 1000, 40, 40)}, {line(QStringLiteral("回复"), QRectF(600, 985, 140, 70))});
     // A shape at the side of another size than the avatars.
@@ -218,6 +224,7 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
          with({waitingAvatar})},
         {"a name read with its avatar", chat.image, together.first, together.second, readTogether},
         {"the senders' pictures read as characters", chat.image, senders.first, senders.second, sendersFound},
+        {"initials on taken avatars", initialled, initials.first, initials.second, with({})},
         {"a glyph found as a square", chat.image, glyph.first, glyph.second, with({})},
         {"a shape of another size", chat.image, small.first, small.second, with({})},
         {"a coloured name in two bubbles", bubbles, {}, bubbleLines, names},
