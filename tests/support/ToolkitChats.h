@@ -42,7 +42,7 @@ inline const std::vector<Spec>& tuned() {
         {"desktop-group", "light", "round", 0, "grey", "slight"},
         {"desktop-group", "dark", "square", 1, "rgb", "full"},
         {"phone-group", "light", "rounded", 2, "grey", "slight",
-         "李雷's name read together with the initial on its avatar: one line starting inside the picture, not cut",
+         "李雷's name beside its initial avatar: the line finder gives no line for it, nothing to cover",
          "李雷's name: the scan has no line for it at all, so nothing to offer"},
         {"desktop-one", "light", "rounded", 3, "rgb", "slight"},
         {"phone-group", "dark", "round", 4, "rgb", "full"},
