@@ -42,13 +42,13 @@ inline const std::vector<Spec>& tuned() {
         {"desktop-group", "light", "round", 0, "grey", "slight"},
         {"desktop-group", "dark", "square", 1, "rgb", "full"},
         {"phone-group", "light", "rounded", 2, "grey", "slight",
-         "李雷's name read together with the initial on its avatar: one line starting inside the picture, not cut",
+         "李雷's name beside its initial avatar: the line finder gives no line for it, nothing to cover",
          "李雷's name: the scan has no line for it at all, so nothing to offer"},
         {"desktop-one", "light", "rounded", 3, "rgb", "slight"},
-        {"phone-group", "dark", "round", 4, "rgb", "full",
-         "one's own portrait beside a photo message read as a character (「和」): the line covers the square; the "
-         "avatar is offered, not taken"},
+        {"phone-group", "dark", "round", 4, "rgb", "full"},
         {"desktop-one", "dark", "square", 5, "grey", "full"},
+        // A dark desktop group chat under the title 「前端技术交流 (236)」, timestamps centred below it.
+        {"desktop-group", "dark", "round", 12, "grey", "slight"},
     };
     return all;
 }

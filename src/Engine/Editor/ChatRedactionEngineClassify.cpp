@@ -1,6 +1,8 @@
 // Which squares and lines of a chat screenshot are avatars, nicknames and the conversation title.
 #include "Engine/Editor/ChatRedactionEngine.h"
 
+#include "Engine/Editor/ChatSteps/AvatarsReadAsCharacters.h"
+#include "Engine/Editor/ChatSteps/ReadsAsTimestamp.h"
 #include "Engine/Editor/ChatSteps/SplitLinesOverAvatars.h"
 #include "Engine/Editor/ChatTextAppearance.h"
 #include "Engine/ImageIOHelper.h"
@@ -155,12 +157,25 @@ bool standsAsAvatar(const QRectF& square, const QRectF& scope, const std::vector
     });
 }
 
-// Avatars from the squares and the nickname beside each.
+// Pictures read as one character and taken as avatars all the same, with the line read on each.
+struct ReadAsCharacter {
+    QRectF square;
+    QUuid line;
+};
+
+// Avatars from the squares and the nickname beside each. `pictures` are squares taken before as
+// avatars read as characters: taken again though no line lies on them now; those taken this time
+// are added.
 void classifySquares(const QImage& image, const QRectF& scope, const std::vector<QRectF>& squares,
                      const std::vector<DetectedTextLine>& lines, const Appearances& appearances,
-                     std::vector<ChatRegion>& result) {
+                     std::vector<ChatRegion>& result, std::vector<ReadAsCharacter>& pictures) {
     std::vector<QRectF> sorted;
-    std::vector<QRectF> refused;
+    // Squares the rules refused, with the line read on one as a character.
+    struct Refused {
+        QRectF square;
+        const DetectedTextLine* character;
+    };
+    std::vector<Refused> refused;
     for (const QRectF& square : squares) {
         const auto covering = std::ranges::find_if(lines, [&](const DetectedTextLine& line) {
             return intersectionArea(line.rect, square) > 0.55 * RectMath::area(square);
@@ -170,7 +185,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
         } else if (square.height() >= 0.85 * covering->rect.height()) {
             // A line about as tall as the square lying on it: an initial or a portrait read as a
             // character. A glyph found as a square is smaller than its line.
-            refused.push_back(square);
+            refused.push_back({square, &*covering});
         }
     }
     std::ranges::stable_sort(sorted, std::greater<>(), &QRectF::width);
@@ -204,7 +219,7 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
                       std::abs(o.width() - sw) < 0.18 * sw && std::abs(o.center().y() - centre.y()) > sw;
         }
         if (near.empty() && !partner) {
-            refused.push_back(square);
+            refused.push_back({square, nullptr});
             continue;
         }
         const bool twin =
@@ -282,14 +297,22 @@ void classifySquares(const QImage& image, const QRectF& scope, const std::vector
             avatar.pending = false;
         }
     }
-    std::ranges::stable_sort(refused, std::greater<>(), &QRectF::width);
-    for (const QRectF& square : refused) {
+    std::ranges::stable_sort(refused, std::greater<>(), [](const Refused& r) { return r.square.width(); });
+    std::vector<QRectF> taken;
+    for (const ChatRegion& r : result) {
+        if (r.kind == ChatIdentity::avatar && r.selected) taken.push_back(r.rect);
+    }
+    for (const auto& [square, character] : refused) {
         if (!standsAsAvatar(square, scope, result) || std::ranges::any_of(result, [&](const ChatRegion& r) {
                 return r.kind == ChatIdentity::avatar && RectMath::contains(r.rect, square.center());
             })) {
             continue;
         }
-        result.push_back(makeRegion(ChatIdentity::avatar, avatarBox(square, scope), std::nullopt, false));
+        const bool before = std::ranges::any_of(pictures, [&](const ReadAsCharacter& p) { return p.square == square; });
+        const bool take =
+            before || (character && ChatSteps::avatarReadAsCharacter(square, character->rect, scope, taken));
+        if (take && character && !before) pictures.push_back({square, character->id});
+        result.push_back(makeRegion(ChatIdentity::avatar, avatarBox(square, scope), std::nullopt, take));
     }
     // A line read together with a taken avatar, starting on the picture and running on past it (a
     // name set close beside it, its box not cut at the picture's side): the part beyond waits.
@@ -353,6 +376,11 @@ void classifyColoredNames(const QImage& image, const QRectF& scope, const std::v
         const QRectF& r = l->rect;
         const double h = r.height();
         if (overlapsAny(r, result)) continue;
+        // Inside a taken avatar: its initial, white on the picture's colour, covered with it.
+        if (std::ranges::any_of(result, [&](const ChatRegion& a) {
+                return a.kind == ChatIdentity::avatar && a.selected && a.rect.contains(r);
+            }))
+            continue;
         // Another coloured line starting where this one does, in another bubble: names set as the
         // chat program sets them. A name said only once has none; over a message in its bubble it
         // waits for the user.
@@ -408,7 +436,9 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
         const QRectF& r = line.rect;
         const qsizetype length = characterCount(line.text);
         if (r.center().y() >= scope.top() + titleBand(scope)) continue;
-        if (length <= 1 || length > 64 || !hasLetter(line.text) || isRefusedTitle(line.text)) continue;
+        if (length <= 1 || length > 64 || !hasLetter(line.text) || isRefusedTitle(line.text) ||
+            ChatSteps::readsAsTimestamp(line.text))
+            continue;
         if (r.left() >= scope.left() + 0.77 * scope.width()) continue;
         // A line standing beside an avatar, in its rows, is a sender's name, never the title; its
         // avatar would count as one below it.
@@ -477,13 +507,23 @@ std::optional<ChatRegion> conversationTitle(const QRectF& scope, const std::vect
 std::vector<ChatRegion> classify(const QImage& source, const QRectF& scope, const std::vector<QRectF>& squares,
                                  const std::vector<DetectedTextLine>& found) {
     const QImage image = ImageIOHelper::normalize(source);
-    const std::vector<DetectedTextLine> lines = ChatSteps::splitLinesOverAvatars(found, squares, scope, image);
+    std::vector<DetectedTextLine> lines = ChatSteps::splitLinesOverAvatars(found, squares, scope, image);
     Appearances appearances;
     for (const DetectedTextLine& line : lines) {
         if (const auto appearance = ChatTextAppearance::sample(line.rect, image)) appearances[line.id] = *appearance;
     }
     std::vector<ChatRegion> result;
-    classifySquares(image, scope, squares, lines, appearances, result);
+    std::vector<ReadAsCharacter> pictures;
+    classifySquares(image, scope, squares, lines, appearances, result, pictures);
+    if (!pictures.empty()) {
+        // The characters read on pictures taken as avatars are no text: without them the pictures
+        // are squares like any other, in a column with their like, beside their names.
+        std::erase_if(lines, [&](const DetectedTextLine& line) {
+            return std::ranges::any_of(pictures, [&](const ReadAsCharacter& p) { return p.line == line.id; });
+        });
+        result.clear();
+        classifySquares(image, scope, squares, lines, appearances, result, pictures);
+    }
     std::vector<ChatRegion> avatars;
     std::ranges::copy_if(result, std::back_inserter(avatars),
                          [](const ChatRegion& r) { return r.kind == ChatIdentity::avatar; });

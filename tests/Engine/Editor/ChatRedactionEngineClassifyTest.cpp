@@ -172,6 +172,21 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
     const auto alone = plus({QRectF(650, 1000, 80, 80)}, {});
     // The same read as a character: a line lying on it.
     const auto read = plus({QRectF(650, 1000, 80, 80)}, {line(QStringLiteral("和"), QRectF(652, 1002, 76, 76))});
+    // A picture read as a character at the right, not as far from the side as the senders' avatars
+    // from theirs: no column says it is an avatar.
+    const auto readAside = plus({QRectF(630, 1000, 80, 80)}, {line(QStringLiteral("和"), QRectF(632, 1002, 76, 76))});
+    // Each sender's picture read as a character, one's own two avatars taken at the right: the
+    // senders' are taken as mirroring them, and found again without the characters, with their names.
+    auto senders = plus({QRectF(650, 100, 80, 80), QRectF(650, 1150, 80, 80)}, {});
+    for (const QRectF& square : chat.squares)
+        senders.second.push_back(line(QStringLiteral("人"), square.adjusted(2, 2, -2, -2)));
+    std::vector<Found> sendersFound = with({{ChatIdentity::avatar, true, {}}, {ChatIdentity::avatar, true, {}}});
+    // Initials in coloured ink on two taken avatars, read as lines starting at one place: not names.
+    const auto initials = plus(
+        {}, {line(QStringLiteral("A"), QRectF(40, 204, 40, 30)), line(QStringLiteral("B"), QRectF(40, 454, 40, 30))});
+    QImage initialled = chat.image;
+    fillText(initialled, QRectF(40, 204, 40, 30), QColor(60, 120, 230));
+    fillText(initialled, QRectF(40, 454, 40, 30), QColor(60, 120, 230));
     // A glyph found as a square inside a message line taller than it.
     const auto glyph = plus({QRectF(660, 1000, 40, 40)}, {line(QStringLiteral("回复"), QRectF(600, 985, 140, 70))});
     // A shape at the side of another size than the avatars.
@@ -203,8 +218,13 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
 
     const Case cases[] = {
         {"an avatar with nothing beside it", chat.image, alone.first, alone.second, with({waitingAvatar})},
-        {"an avatar read as a character", chat.image, read.first, read.second, with({waitingAvatar})},
+        {"one's own avatar read as a character", chat.image, read.first, read.second,
+         with({{ChatIdentity::avatar, true, {}}})},
+        {"a picture read as a character off the avatars' column", chat.image, readAside.first, readAside.second,
+         with({waitingAvatar})},
         {"a name read with its avatar", chat.image, together.first, together.second, readTogether},
+        {"the senders' pictures read as characters", chat.image, senders.first, senders.second, sendersFound},
+        {"initials on taken avatars", initialled, initials.first, initials.second, with({})},
         {"a glyph found as a square", chat.image, glyph.first, glyph.second, with({})},
         {"a shape of another size", chat.image, small.first, small.second, with({})},
         {"a coloured name in two bubbles", bubbles, {}, bubbleLines, names},
@@ -254,6 +274,20 @@ TEST(ChatRedactionEngineClassifyTest, TitleCandidates) {
          {},
          QStringLiteral("Weekend"),
          false},
+        // The title not read: the first centred timestamp below it is no title.
+        {"a centred timestamp",
+         portrait,
+         {line(QStringLiteral("星期二 18:20"), QRectF(320, 100, 110, 24))},
+         {avatar},
+         std::nullopt,
+         false},
+        {"a title above a centred timestamp",
+         portrait,
+         {line(QStringLiteral("前端技术交流 (236)"), QRectF(300, 40, 150, 30)),
+          line(QStringLiteral("星期二 18:20"), QRectF(320, 100, 110, 24))},
+         {avatar},
+         QStringLiteral("前端技术交流 (236)"),
+         true},
         {"too low",
          portrait,
          {line(QStringLiteral("Weekend"), QRectF(300, 160, 150, 30))},
