@@ -245,7 +245,7 @@ protected:
     void answerFilePanel(const QString& title, const QString& typed) {
         QString panel;
         ASSERT_TRUE(waitUntil([&] { return !(panel = visibleWindow(title)).isEmpty(); }, 20000)) << title.toStdString();
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), panel});
+        ASSERT_TRUE(XTools::focusWindow(panel)) << title.toStdString();
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("2"), typed});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         ASSERT_TRUE(waitUntil([&] { return visibleWindow(title).isEmpty(); }, 20000)) << title.toStdString();
@@ -327,7 +327,7 @@ protected:
         QString sheet;
         if (!waitUntil([&] { return !(sheet = visibleWindow(QStringLiteral("^Export Collage"))).isEmpty(); }, 20000))
             return {};
-        xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), sheet});
+        if (!XTools::focusWindow(sheet)) return {};
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         answerFilePanel(QStringLiteral("^Export Image$"), path);
         waitUntil([&] { return !QImage(path).isNull(); }, 20000);

@@ -110,17 +110,36 @@ protected:
     // Ctrl+E, Return for "Save…", the file's full path into the save panel, Return.
     QImage exportThroughTheSheet(const QString& fileName) const {
         const QString path = files_.filePath(fileName);
-        const int shown = windowCount();
+        QString sheet;
+        QStringList shown = windowIds();
         press(QStringLiteral("ctrl+e"));
-        if (!waitUntil([&] { return windowCount() > shown; }, 20000)) return {};
+        if (!waitUntil([&] { return !(sheet = newWindow(shown)).isEmpty(); }, 20000) || !XTools::focusWindow(sheet))
+            return {};
+        QString panel;
+        shown = windowIds();
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        if (!waitUntil([&] { return windowCount() > shown + 1; }, 20000)) return {};
+        if (!waitUntil([&] { return !(panel = newWindow(shown)).isEmpty(); }, 20000) || !XTools::focusWindow(panel))
+            return {};
         xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
         xdotool({QStringLiteral("key"), QStringLiteral("Return")});
         QImage saved;
         waitUntil([&] { return !(saved = QImage(path)).isNull(); }, 30000);
         return saved;
+    }
+
+    QStringList windowIds() const {
+        QStringList ids;
+        for (const KorvaneInstance::Window& window : instance_->windows()) ids.append(window.id);
+        return ids;
+    }
+
+    // A window of the instance shown since `before` was listed; empty while there is none.
+    QString newWindow(const QStringList& before) const {
+        for (const KorvaneInstance::Window& window : instance_->windows()) {
+            if (!before.contains(window.id)) return window.id;
+        }
+        return {};
     }
 
     // Whether the main window, as the X server shows it, has a patch of `color` (the preview or a
@@ -140,8 +159,6 @@ protected:
         }
         return matching > 400;
     }
-
-    int windowCount() const { return int(instance_->windows().size()); }
 
     QTemporaryDir files_;
     std::unique_ptr<KorvaneInstance> instance_;

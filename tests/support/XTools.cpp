@@ -209,6 +209,11 @@ bool waitForInputFocus(unsigned long long window, int timeoutMs) {
     return waitUntil([&] { return xdotool({QStringLiteral("getwindowfocus")}).toULongLong() == window; }, timeoutMs);
 }
 
+bool focusWindow(const QString& windowId, int timeoutMs) {
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId});
+    return waitForInputFocus(windowId.toULongLong(), timeoutMs);
+}
+
 bool setRootBackground(const QImage& image) {
     const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
                                                                                   &xcb_disconnect);

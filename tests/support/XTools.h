@@ -54,6 +54,10 @@ std::string pixelDifference(const QImage& actual, const QImage& expected);
 // Waits until the X input focus is on `window` (a top-level window's id), where keys typed then go.
 bool waitForInputFocus(unsigned long long window, int timeoutMs = 10000);
 
+// Makes `windowId` the active window and waits until it has the input focus: keys sent before then
+// go to whichever window had it, and are lost on a busy machine.
+bool focusWindow(const QString& windowId, int timeoutMs = 10000);
+
 // Makes `image` the root window's background: the X server itself paints it wherever no window
 // covers the root, at once, so screen pixels never wait on a program repainting what a window hid.
 bool setRootBackground(const QImage& image);
