@@ -31,16 +31,22 @@ bool same(const BrowseAnimation&, const BrowseAnimation&) { return false; }
 
 }  // namespace
 
-#define BROWSE_FIELD_SETTER(type, name, setter, initial)                                             \
+// A store through a setter: notify only a change, and let the model follow it.
+#define BROWSE_STORE(type, name, setter, storage)                                                    \
     void BrowseViewModel::setter(type value) {                                                       \
-        const bool differs = (Field::name == Field::focusedItemDimensions) || !same(name##_, value); \
-        name##_ = std::move(value);                                                                  \
+        const bool differs = (Field::name == Field::focusedItemDimensions) || !same(storage, value); \
+        storage = std::move(value);                                                                  \
         if (differs) forgetDerived(Field::name);                                                     \
         if (differs) notify(Field::name);                                                            \
         observe(Field::name, differs);                                                               \
     }
+#define BROWSE_FIELD_SETTER(type, name, setter, initial) BROWSE_STORE(type, name, setter, name##_)
+#define BROWSE_VIEWER_SETTER(type, name, setter, member) BROWSE_STORE(type, name, setter, viewer_.member)
 BROWSE_FIELDS(BROWSE_FIELD_SETTER)
+BROWSE_VIEWER_FIELDS(BROWSE_VIEWER_SETTER)
+#undef BROWSE_VIEWER_SETTER
 #undef BROWSE_FIELD_SETTER
+#undef BROWSE_STORE
 
 BrowseViewModel::BrowseViewModel(BrowseEnvironment environment, QObject* parent)
     : QObject(parent),
@@ -56,7 +62,7 @@ BrowseViewModel::BrowseViewModel(BrowseEnvironment environment, QObject* parent)
         sortField_ = BrowsePreferencesStore::loadSortField(*settings);
         sortOrder_ = BrowsePreferencesStore::loadSortOrder(*settings);
         thumbnailSize_ = BrowsePreferencesStore::loadThumbnailSize(*settings);
-        slideshowInterval_ = BrowsePreferencesStore::loadSlideshowInterval(*settings);
+        viewer_.slideshowInterval = BrowsePreferencesStore::loadSlideshowInterval(*settings);
     }
     setFavoriteFolders(BrowseEngine::defaultFavoriteFolders(
         environment_.screenshotsFolder ? environment_.screenshotsFolder() : QString()));
@@ -110,7 +116,7 @@ void BrowseViewModel::observe(Field field, bool changed) {
         }
         return;
     case Field::isShowingInfoHUD:
-        if (isShowingInfoHUD_ && !viewerMetadata_) refreshMetadataForFocusedItem();
+        if (isShowingInfoHUD_ && !viewer_.metadata) refreshMetadataForFocusedItem();
         return;
     case Field::showFilmstripInViewer:
         if (changed && settings) BrowsePreferencesStore::saveShowFilmstrip(*settings, showFilmstripInViewer_);
@@ -134,8 +140,8 @@ void BrowseViewModel::observe(Field field, bool changed) {
         return;
     case Field::slideshowInterval:
         if (!changed) return;
-        if (settings) BrowsePreferencesStore::saveSlideshowInterval(*settings, slideshowInterval_);
-        if (isSlideshowPlaying_) restartSlideshowTimer();
+        if (settings) BrowsePreferencesStore::saveSlideshowInterval(*settings, viewer_.slideshowInterval);
+        if (viewer_.isSlideshowPlaying) restartSlideshowTimer();
         return;
     default: return;
     }

@@ -12,6 +12,7 @@
 #include "Models/BrowseSubfolderItem.h"
 #include "Models/BrowseTrashFailure.h"
 #include "Models/BrowseViewerInteractionMode.h"
+#include "Models/BrowseViewerState.h"
 #include "State/Mode.h"
 
 #include <QHash>
@@ -46,6 +47,26 @@ using BrowseAnimation = std::shared_ptr<const BrowseAnimatedImage>;
 // A handle of one background task: cancelling it drops its result (the work itself runs to its end).
 using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
 
+// The viewer's state, one BrowseViewerState apart from the grid's; each part notifies as a field:
+// (type, name, setter, member).
+#define BROWSE_VIEWER_FIELDS(X)                                                                      \
+    X(std::optional<QImage>, viewerImage, setViewerImage, image)                                     \
+    X(std::optional<QSize>, viewerFullSize, setViewerFullSize, fullSize)                             \
+    X(BrowseAnimation, viewerAnimatedImage, setViewerAnimatedImage, animatedImage)                   \
+    X(std::optional<BrowseImageMetadata>, viewerMetadata, setViewerMetadata, metadata)               \
+    X(bool, isLoadingViewerImage, setIsLoadingViewerImage, isLoadingImage)                           \
+    X(int, viewerQuarterTurns, setViewerQuarterTurns, quarterTurns)                                  \
+    X(BrowseViewerInteractionMode, viewerInteractionMode, setViewerInteractionMode, interactionMode) \
+    X(std::optional<QRectF>, viewerSelectionRect, setViewerSelectionRect, selectionRect)             \
+    X(bool, isPerformingViewerOCR, setIsPerformingViewerOCR, isPerformingOCR)                        \
+    X(int, pdfPageNumber, setPdfPageNumber, pdfPageNumber)                                           \
+    X(int, pdfPageCount, setPdfPageCount, pdfPageCount)                                              \
+    X(double, zoomScale, setZoomScale, zoom.scale)                                                   \
+    X(bool, isFitToWindow, setIsFitToWindow, zoom.fitToWindow)                                       \
+    X(double, fittedScale, setFittedScale, zoom.fittedScale)                                         \
+    X(bool, isSlideshowPlaying, setIsSlideshowPlaying, isSlideshowPlaying)                           \
+    X(double, slideshowInterval, setSlideshowInterval, slideshowInterval)
+
 // Fields with a plain notify-on-change setter: (type, name, setter, initial).
 #define BROWSE_FIELDS(X)                                                                                           \
     X(std::optional<QUrl>, currentDirectoryURL, setCurrentDirectoryURL, std::nullopt)                              \
@@ -74,24 +95,7 @@ using BrowseTaskFlag = std::shared_ptr<std::atomic_bool>;
     X(QSet<QUrl>, selectedURLs, setSelectedURLs, QSet<QUrl>())                                                     \
     X(std::optional<QUrl>, focusedURL, setFocusedURL, std::nullopt)                                                \
     X(std::optional<QUrl>, selectionAnchorURL, setSelectionAnchorURL, std::nullopt)                                \
-    X(int, pdfPageNumber, setPdfPageNumber, 1)                                                                     \
-    X(int, pdfPageCount, setPdfPageCount, 0)                                                                       \
-    X(std::optional<QImage>, viewerImage, setViewerImage, std::nullopt)                                            \
-    X(std::optional<QSize>, viewerFullSize, setViewerFullSize, std::nullopt)                                       \
-    X(BrowseAnimation, viewerAnimatedImage, setViewerAnimatedImage, nullptr)                                       \
-    X(std::optional<BrowseImageMetadata>, viewerMetadata, setViewerMetadata, std::nullopt)                         \
     X(std::optional<QSize>, focusedItemDimensions, setFocusedItemDimensions, std::nullopt)                         \
-    X(bool, isLoadingViewerImage, setIsLoadingViewerImage, false)                                                  \
-    X(int, viewerQuarterTurns, setViewerQuarterTurns, 0)                                                           \
-    X(BrowseViewerInteractionMode, viewerInteractionMode, setViewerInteractionMode,                                \
-      BrowseViewerInteractionMode::marqueeSelection)                                                               \
-    X(std::optional<QRectF>, viewerSelectionRect, setViewerSelectionRect, std::nullopt)                            \
-    X(bool, isPerformingViewerOCR, setIsPerformingViewerOCR, false)                                                \
-    X(double, zoomScale, setZoomScale, 1)                                                                          \
-    X(bool, isFitToWindow, setIsFitToWindow, true)                                                                 \
-    X(double, fittedScale, setFittedScale, 1)                                                                      \
-    X(bool, isSlideshowPlaying, setIsSlideshowPlaying, false)                                                      \
-    X(double, slideshowInterval, setSlideshowInterval, 3)                                                          \
     X(std::optional<QList<QUrl>>, pendingBulkDeleteURLs, setPendingBulkDeleteURLs, std::nullopt)                   \
     X(std::optional<QString>, toastMessage, setToastMessage, std::nullopt)                                         \
     X(bool, persistPreferences, setPersistPreferences, true)                                                       \
@@ -124,7 +128,7 @@ class BrowseViewModel final : public QObject, public Mode {
 
 public:
 #define BROWSE_FIELD_ENUM(type, name, setter, initial) name,
-    enum class Field { BROWSE_FIELDS(BROWSE_FIELD_ENUM) };
+    enum class Field { BROWSE_FIELDS(BROWSE_FIELD_ENUM) BROWSE_VIEWER_FIELDS(BROWSE_FIELD_ENUM) };
 #undef BROWSE_FIELD_ENUM
 
     static constexpr double defaultThumbnailSize = 168;
@@ -148,6 +152,12 @@ public:
     void setter(type value);
     BROWSE_FIELDS(BROWSE_FIELD_ACCESS)
 #undef BROWSE_FIELD_ACCESS
+#define BROWSE_VIEWER_ACCESS(type, name, setter, member) \
+    const type& name() const { return viewer_.member; }  \
+    void setter(type value);
+    BROWSE_VIEWER_FIELDS(BROWSE_VIEWER_ACCESS)
+#undef BROWSE_VIEWER_ACCESS
+    const BrowseViewerState& viewerState() const { return viewer_; }
 
     // MARK: Modes
     bool isSidebarVisible() const;
@@ -233,10 +243,10 @@ public:
     bool isGridDefaultZoom() const;
     // The grid zooms its thumbnails (scale 1 = the default edge), the viewer its picture.
     bool canZoom() const override;
-    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    ZoomState zoomState() const override { return viewer_.zoom; }
     double effectiveZoomScale() const override;
     bool isActualSizeMode() const override;
-    bool showsFitToWindow() const override { return isViewingSingleImage() && isFitToWindow_; }
+    bool showsFitToWindow() const override { return isViewingSingleImage() && viewer_.zoom.fitToWindow; }
     std::pair<double, double> zoomBounds() const override;
     void zoomIn() override;
     void zoomOut() override;
@@ -394,6 +404,7 @@ private:
 #define BROWSE_FIELD_MEMBER(type, name, setter, initial) type name##_ = initial;
     BROWSE_FIELDS(BROWSE_FIELD_MEMBER)
 #undef BROWSE_FIELD_MEMBER
+    BrowseViewerState viewer_;
 
     BrowseEnvironment environment_;
     TimerSource& timers_;

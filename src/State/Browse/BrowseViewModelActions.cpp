@@ -145,7 +145,7 @@ void BrowseViewModel::copyStageText(const QString& text) {
 }
 
 void BrowseViewModel::performViewerOCR() {
-    if (!isViewingSingleImage() || isPerformingViewerOCR_ || !environment_.recognizer) return;
+    if (!isViewingSingleImage() || viewer_.isPerformingOCR || !environment_.recognizer) return;
     const std::optional<QImage> image = currentOutputImage();
     if (!image) {
         showToast(L10n::text(QStringLiteral("当前没有可识别的图片")));
@@ -175,7 +175,7 @@ void BrowseViewModel::copyFocusedToClipboard() {
     const std::optional<OutputRender> render = outputRender();
     if (!render) return;
     const QString name = focusedItem()->name;
-    const bool selection = isViewingSingleImage() && viewerSelectionRect_;
+    const bool selection = isViewingSingleImage() && viewer_.selectionRect;
     outputJob_.start(*render, [this, name, selection](const OutputRender::Result& image, const QString&) {
         if (!image) {
             showToast(L10n::text(QStringLiteral("无法读取图片：%1$@"), name));
@@ -253,15 +253,15 @@ std::optional<OutputRender> BrowseViewModel::outputRender() {
     source.cacheKey = focused->cacheKey();
     source.viewer = isViewingSingleImage();
     source.pdf = source.viewer && QFileInfo(source.path).suffix().toLower() == QLatin1String("pdf");
-    source.pdfPage = pdfPageNumber_;
-    source.quarterTurns = ((viewerQuarterTurns_ % 4) + 4) % 4;
-    source.selection = viewerSelectionRect_;
-    if (source.pdf ? viewerImage_ && !isLoadingViewerImage_
-                   : source.viewer && viewerImage_ && !viewerFullSize_ && !isLoadingViewerImage_) {
-        source.ready = viewerImage_;  // the whole picture is on show
+    source.pdfPage = viewer_.pdfPageNumber;
+    source.quarterTurns = ((viewer_.quarterTurns % 4) + 4) % 4;
+    source.selection = viewer_.selectionRect;
+    if (source.pdf ? viewer_.image && !viewer_.isLoadingImage
+                   : source.viewer && viewer_.image && !viewer_.fullSize && !viewer_.isLoadingImage) {
+        source.ready = viewer_.image;  // the whole picture is on show
     }
     QString name = focused->name;
-    if (source.viewer && viewerSelectionRect_) {
+    if (source.viewer && viewer_.selectionRect) {
         const QString base = QFileInfo(focused->name).completeBaseName();
         name = (base.isEmpty() ? QStringLiteral("Korvane") : base) + QStringLiteral("_crop.png");
     }
@@ -277,8 +277,8 @@ std::optional<QImage> BrowseViewModel::currentOutputImage() { return renderImage
 std::optional<QSize> BrowseViewModel::liveDisplayDimensions() const {
     const std::optional<QSize> size = orientedBaseDimensionsNoIO();
     if (!size || size->width() < 1 || size->height() < 1) return std::nullopt;
-    if (isViewingSingleImage() && viewerSelectionRect_) {
-        return selectionPixelRect(size->width(), size->height(), *viewerSelectionRect_).size();
+    if (isViewingSingleImage() && viewer_.selectionRect) {
+        return selectionPixelRect(size->width(), size->height(), *viewer_.selectionRect).size();
     }
     return size;
 }
@@ -290,9 +290,9 @@ QSize BrowseViewModel::exportDimensions() const {
     const BrowseImageMetadata metadata = BrowseEngine::readMetadata(*focused, 1);
     QSize size(metadata.pixelWidth, metadata.pixelHeight);
     const bool viewer = isViewingSingleImage();
-    if (viewer && viewerQuarterTurns_ % 2 == 1) size.transpose();
-    if (viewer && viewerSelectionRect_ && size.width() > 0 && size.height() > 0) {
-        return selectionPixelRect(size.width(), size.height(), *viewerSelectionRect_).size();
+    if (viewer && viewer_.quarterTurns % 2 == 1) size.transpose();
+    if (viewer && viewer_.selectionRect && size.width() > 0 && size.height() > 0) {
+        return selectionPixelRect(size.width(), size.height(), *viewer_.selectionRect).size();
     }
     return size;
 }

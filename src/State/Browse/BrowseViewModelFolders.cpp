@@ -328,7 +328,7 @@ void BrowseViewModel::storeRefreshedListing(FolderListing listing) {
             return;
         }
         const bool changedOnDisk = !rememberedKey || *rememberedKey != now->cacheKey();
-        if (changedOnDisk || (!viewerImage_ && !isLoadingViewerImage_)) loadViewerContent(*now, std::nullopt);
+        if (changedOnDisk || (!viewer_.image && !viewer_.isLoadingImage)) loadViewerContent(*now, std::nullopt);
         return;
     }
     if (isShowingInfoHUD_) refreshMetadataForFocusedItem();

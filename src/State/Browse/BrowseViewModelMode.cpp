@@ -22,7 +22,7 @@ bool BrowseViewModel::prepareExport() {
 ExportSheetRequest BrowseViewModel::exportRequest() {
     ExportSheetRequest request;
     const std::optional<BrowseFileItem> item = focusedItem();
-    if (isViewingSingleImage() && viewerSelectionRect_) {
+    if (isViewingSingleImage() && viewer_.selectionRect) {
         const QString base = item ? QFileInfo(item->name).completeBaseName() : QString();
         request.title = L10n::text(QStringLiteral("导出选区图片"));
         request.defaultFileName = (base.isEmpty() ? fallbackName : base) + QStringLiteral("_crop");

@@ -70,7 +70,7 @@ void BrowseViewModel::enterFullscreen(const std::optional<BrowseFileItem>& item)
     }
     setFocusedURL(target->url);
     setIsFullscreenPresented(true);
-    if (returnModeBeforeFullscreen_ == BrowseDisplayMode::viewer && (viewerImage_ || isLoadingViewerImage_)) {
+    if (returnModeBeforeFullscreen_ == BrowseDisplayMode::viewer && (viewer_.image || viewer_.isLoadingImage)) {
         preloadAdjacentViewerImages();
     } else {
         loadViewerContent(*target, std::nullopt);
@@ -106,7 +106,7 @@ void BrowseViewModel::exitFullscreen() {
     if (returnModeBeforeFullscreen_ == BrowseDisplayMode::viewer) {
         setDisplayMode(BrowseDisplayMode::viewer);
         const std::optional<BrowseFileItem> focused = focusedItem();
-        if (focused && !viewerImage_ && !isLoadingViewerImage_) loadViewerContent(*focused, std::nullopt);
+        if (focused && !viewer_.image && !viewer_.isLoadingImage) loadViewerContent(*focused, std::nullopt);
         return;
     }
     gridReturn();
@@ -289,16 +289,16 @@ void BrowseViewModel::showViewerPicture(const BrowseEngine::ViewerPicture& pictu
 }
 
 std::optional<QSize> BrowseViewModel::viewerPictureSize() const {
-    if (viewerFullSize_) return viewerFullSize_;
-    if (viewerImage_) return viewerImage_->size();
+    if (viewer_.fullSize) return viewer_.fullSize;
+    if (viewer_.image) return viewer_.image->size();
     return std::nullopt;
 }
 
 std::function<std::optional<QImage>()> BrowseViewModel::wholeViewerPictureSource() const {
     const std::optional<BrowseFileItem> focused = focusedItem();
     if (!focused) return [] { return std::optional<QImage>(); };
-    if (!viewerFullSize_ && viewerImage_ && !isLoadingViewerImage_)
-        return [image = *viewerImage_] { return std::optional(image); };
+    if (!viewer_.fullSize && viewer_.image && !viewer_.isLoadingImage)
+        return [image = *viewer_.image] { return std::optional(image); };
     return [url = focused->url, key = focused->cacheKey()]() -> std::optional<QImage> {
         if (auto cached = BrowseImageCache::shared().viewerImage(key)) return cached;
         std::optional<QImage> whole = BrowseEngine::loadViewerImage(url);
@@ -309,8 +309,10 @@ std::function<std::optional<QImage>()> BrowseViewModel::wholeViewerPictureSource
 
 void BrowseViewModel::loadWholePictureIfZoomedPast() {
     // Fitted, a picture is never larger than the screen, and the copy is at least the screen's size.
-    if (!viewerFullSize_ || !viewerImage_ || isLoadingViewerImage_ || !isViewingSingleImage() || isFitToWindow_) return;
-    if (zoomScale_ * viewerFullSize_->width() <= viewerImage_->width() + 0.5) return;
+    if (!viewer_.fullSize || !viewer_.image || viewer_.isLoadingImage || !isViewingSingleImage() ||
+        viewer_.zoom.fitToWindow)
+        return;
+    if (viewer_.zoom.scale * viewer_.fullSize->width() <= viewer_.image->width() + 0.5) return;
     if (tasks_->wholePicture && !tasks_->wholePicture->load()) return;  // on its way
     const std::optional<BrowseFileItem> focused = focusedItem();
     if (!focused) return;
@@ -330,7 +332,7 @@ void BrowseViewModel::loadWholePictureIfZoomedPast() {
         [url = focused->url, flag] { return flag->load() ? std::nullopt : BrowseEngine::loadViewerImage(url); },
         [this, url = focused->url, key, show, flag](const std::optional<QImage>& whole) {
         flag->store(true);  // done: a later zoom may ask again
-        if (focusedURL_ != url || !whole || !viewerFullSize_) return;
+        if (focusedURL_ != url || !whole || !viewer_.fullSize) return;
         BrowseImageCache::shared().storeViewerImage(*whole, key);
         show(*whole);
         });
@@ -391,7 +393,7 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
         setViewerImage(std::nullopt);
         setFocusedItemDimensions(std::nullopt);
         setIsLoadingViewerImage(true);
-        const int pageNumber = pdfPageNumber_;
+        const int pageNumber = viewer_.pdfPageNumber;
         tasks_->viewerLoad = flag;
         BackgroundWork::run(
             this, tasks_->normal, flag, [url, pageNumber] { return VectorPreview::pdf(url.toLocalFile(), pageNumber); },
@@ -417,8 +419,8 @@ void BrowseViewModel::loadViewerContent(const BrowseFileItem& item, std::optiona
 }
 
 void BrowseViewModel::turnPDFPage(int delta) {
-    const int page = pdfPageNumber_ + delta;
-    if (page < 1 || page > pdfPageCount_) return;
+    const int page = viewer_.pdfPageNumber + delta;
+    if (page < 1 || page > viewer_.pdfPageCount) return;
     const std::optional<BrowseFileItem> focused = focusedItem();
     if (!focused || !isPdf(focused->url)) return;
     stopSlideshow();
@@ -432,7 +434,7 @@ void BrowseViewModel::refreshMetadataForFocusedItem() {
         setViewerMetadata(std::nullopt);
         return;
     }
-    const int page = isViewingSingleImage() ? pdfPageNumber_ : 1;
+    const int page = isViewingSingleImage() ? viewer_.pdfPageNumber : 1;
     const BrowseTaskFlag flag = Tasks::fresh();
     tasks_->metadata = flag;
     const BrowseFileItem item = *focused;

@@ -77,19 +77,19 @@ void BrowseViewModel::setZoomState(const ZoomState& zoom) {
 
 void BrowseViewModel::rotateViewerRight90() {
     if (!isViewingSingleImage() || !focusedItem()) return;
-    setViewerQuarterTurns((viewerQuarterTurns_ + 1) % 4);
+    setViewerQuarterTurns((viewer_.quarterTurns + 1) % 4);
     setViewerSelectionRect(std::nullopt);
 }
 
 void BrowseViewModel::rotateViewerLeft90() {
     if (!isViewingSingleImage() || !focusedItem()) return;
-    setViewerQuarterTurns((viewerQuarterTurns_ + 3) % 4);
+    setViewerQuarterTurns((viewer_.quarterTurns + 3) % 4);
     setViewerSelectionRect(std::nullopt);
 }
 
 void BrowseViewModel::toggleViewerInteractionMode() {
     if (!isViewingSingleImage()) return;
-    const BrowseViewerInteractionMode next = viewerInteractionMode_ == BrowseViewerInteractionMode::marqueeSelection
+    const BrowseViewerInteractionMode next = viewer_.interactionMode == BrowseViewerInteractionMode::marqueeSelection
                                                  ? BrowseViewerInteractionMode::panDrag
                                                  : BrowseViewerInteractionMode::marqueeSelection;
     setViewerInteractionMode(next);
@@ -101,7 +101,7 @@ void BrowseViewModel::clearViewerSelection() { setViewerSelectionRect(std::nullo
 
 void BrowseViewModel::nudgeViewerSelection(double unitDX, double unitDY, BrowseSelectionAdjustMode mode, bool shiftHeld,
                                            bool optionHeld, std::optional<double> stepPixelsOverride) {
-    if (!isViewingSingleImage() || !viewerSelectionRect_) return;
+    if (!isViewingSingleImage() || !viewer_.selectionRect) return;
     const std::optional<QSize> size = orientedBaseDimensionsNoIO();
     if (!size || size->width() < 1 || size->height() < 1) return;
     double step = 0;
@@ -112,7 +112,7 @@ void BrowseViewModel::nudgeViewerSelection(double unitDX, double unitDY, BrowseS
                                            effectiveZoomScale());
     }
     // Whole-key directions scale the step; the shared nudge rule works in pixels of the picture.
-    const QRectF& r = *viewerSelectionRect_;
+    const QRectF& r = *viewer_.selectionRect;
     const double W = size->width();
     const double H = size->height();
     const QRectF pixels(r.x() * W, r.y() * H, r.width() * W, r.height() * H);
@@ -124,9 +124,9 @@ std::optional<QSize> BrowseViewModel::orientedBaseDimensionsNoIO() const {
     std::optional<QSize> size;
     if (focusedItemDimensions_ && focusedItemDimensions_->width() >= 1 && focusedItemDimensions_->height() >= 1) {
         size = focusedItemDimensions_;
-    } else if (viewerMetadata_ && viewerMetadata_->pixelWidth >= 1 && viewerMetadata_->pixelHeight >= 1) {
-        size = QSize(viewerMetadata_->pixelWidth, viewerMetadata_->pixelHeight);
-    } else if (viewerImage_ && !isLoadingViewerImage_) {
+    } else if (viewer_.metadata && viewer_.metadata->pixelWidth >= 1 && viewer_.metadata->pixelHeight >= 1) {
+        size = QSize(viewer_.metadata->pixelWidth, viewer_.metadata->pixelHeight);
+    } else if (viewer_.image && !viewer_.isLoadingImage) {
         // While loading, the stage shows the grid thumbnail: its size is not the picture's.
         size = viewerPictureSize();
     } else if (const std::optional<BrowseFileItem> focused = focusedItem()) {
@@ -134,14 +134,14 @@ std::optional<QSize> BrowseViewModel::orientedBaseDimensionsNoIO() const {
             size = cached->size();
         }
     }
-    if (size && isViewingSingleImage() && viewerQuarterTurns_ % 2 == 1) size->transpose();
+    if (size && isViewingSingleImage() && viewer_.quarterTurns % 2 == 1) size->transpose();
     return size;
 }
 
 // MARK: - Slideshow
 
 void BrowseViewModel::toggleSlideshow() {
-    if (isSlideshowPlaying_) {
+    if (viewer_.isSlideshowPlaying) {
         stopSlideshow();
         showToast(L10n::text(QStringLiteral("已暂停幻灯片播放")));
         return;
@@ -151,7 +151,7 @@ void BrowseViewModel::toggleSlideshow() {
     setIsSlideshowPlaying(true);
     restartSlideshowTimer();
     showToast(L10n::text(QStringLiteral("幻灯片播放中（每 %1$@ 秒切换）"),
-                         QString::number(static_cast<long long>(std::trunc(slideshowInterval_)))));
+                         QString::number(static_cast<long long>(std::trunc(viewer_.slideshowInterval)))));
 }
 
 void BrowseViewModel::stopSlideshow() {
@@ -161,11 +161,11 @@ void BrowseViewModel::stopSlideshow() {
 
 void BrowseViewModel::restartSlideshowTimer() {
     // The interval is read now; a later change reaches the show only through another restart.
-    slideshowTimer_->start(std::chrono::milliseconds(std::llround(std::max(slideshowInterval_, 0.0) * 1000)));
+    slideshowTimer_->start(std::chrono::milliseconds(std::llround(std::max(viewer_.slideshowInterval, 0.0) * 1000)));
 }
 
 void BrowseViewModel::slideshowTick() {
-    if (!isSlideshowPlaying_) {
+    if (!viewer_.isSlideshowPlaying) {
         slideshowTimer_->stop();
         return;
     }

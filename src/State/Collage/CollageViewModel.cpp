@@ -55,20 +55,20 @@ void CollageViewModel::setSelectedAspectPreset(AspectPreset preset) {
 }
 
 void CollageViewModel::setZoomScale(double scale) {
-    if (zoomScale_ == scale) return;
-    zoomScale_ = scale;
+    if (zoom_.scale == scale) return;
+    zoom_.scale = scale;
     notify(Field::zoomScale);
 }
 
 void CollageViewModel::setIsFitToWindow(bool fit) {
-    if (isFitToWindow_ == fit) return;
-    isFitToWindow_ = fit;
+    if (zoom_.fitToWindow == fit) return;
+    zoom_.fitToWindow = fit;
     notify(Field::isFitToWindow);
 }
 
 void CollageViewModel::setFittedScale(double scale) {
-    if (fittedScale_ == scale) return;
-    fittedScale_ = scale;
+    if (zoom_.fittedScale == scale) return;
+    zoom_.fittedScale = scale;
     notify(Field::fittedScale);
 }
 

@@ -72,11 +72,11 @@ public:
     void editSettings(const std::function<void(CollageSettings&)>& edit);
     AspectPreset selectedAspectPreset() const { return selectedAspectPreset_; }
     void setSelectedAspectPreset(AspectPreset preset);
-    double zoomScale() const { return zoomScale_; }
+    double zoomScale() const { return zoom_.scale; }
     void setZoomScale(double scale);
-    bool isFitToWindow() const { return isFitToWindow_; }
+    bool isFitToWindow() const { return zoom_.fitToWindow; }
     void setIsFitToWindow(bool fit);
-    double fittedScale() const { return fittedScale_; }
+    double fittedScale() const { return zoom_.fittedScale; }
     void setFittedScale(double scale);
     const std::optional<QString>& toastMessage() const { return toastMessage_; }
     int renderVersion() const { return renderVersion_; }
@@ -133,7 +133,7 @@ public:
     ExportSheetRequest exportRequest() override;
     QString defaultExportDirectory() const override;
     bool canZoom() const override { return true; }
-    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    ZoomState zoomState() const override { return zoom_; }
     std::optional<QSize> dimensions() const override { return QSize(settings_.canvasWidth, settings_.canvasHeight); }
     void openFiles() override { addImagesDialog(); }
 
@@ -193,9 +193,7 @@ private:
     std::optional<int> selectedCellIndex_;
     CollageSettings settings_;
     AspectPreset selectedAspectPreset_ = AspectPreset::square;
-    double zoomScale_ = 1;
-    bool isFitToWindow_ = true;
-    double fittedScale_ = 1;
+    ZoomState zoom_;
     std::optional<QString> toastMessage_;
     int renderVersion_ = 0;
     int pastes_ = 0;  // the newest paste's number while it runs

@@ -42,20 +42,20 @@ void CombineViewModel::setSettings(const CombineSettings& settings) {
 }
 
 void CombineViewModel::setFittedScale(double scale) {
-    if (fittedScale_ == scale) return;
-    fittedScale_ = scale;
+    if (zoom_.fittedScale == scale) return;
+    zoom_.fittedScale = scale;
     notify(Field::fittedScale);
 }
 
 void CombineViewModel::setZoomScale(double scale) {
-    if (zoomScale_ == scale) return;
-    zoomScale_ = scale;
+    if (zoom_.scale == scale) return;
+    zoom_.scale = scale;
     notify(Field::zoomScale);
 }
 
 void CombineViewModel::setIsFitToWindow(bool fit) {
-    if (isFitToWindow_ == fit) return;
-    isFitToWindow_ = fit;
+    if (zoom_.fitToWindow == fit) return;
+    zoom_.fitToWindow = fit;
     notify(Field::isFitToWindow);
 }
 

@@ -62,9 +62,9 @@ public:
     void setSettings(const CombineSettings& settings);
     const CombineLayoutResult& layoutResult() const { return layoutResult_; }
     const std::optional<QImage>& previewImage() const { return previewImage_; }
-    double zoomScale() const { return zoomScale_; }
-    bool isFitToWindow() const { return isFitToWindow_; }
-    double fittedScale() const { return fittedScale_; }
+    double zoomScale() const { return zoom_.scale; }
+    bool isFitToWindow() const { return zoom_.fitToWindow; }
+    double fittedScale() const { return zoom_.fittedScale; }
     void setFittedScale(double scale);
     const std::optional<QString>& toastMessage() const { return toastMessage_; }
 
@@ -115,7 +115,7 @@ public:
     OutputJob& outputJob() override { return outputJob_; }
     ExportSheetRequest exportRequest() override;
     bool canZoom() const override { return !items_.empty(); }
-    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    ZoomState zoomState() const override { return zoom_; }
     std::optional<QSize> dimensions() const override;
     void openFiles() override { addImagesDialog(); }
 
@@ -163,9 +163,7 @@ private:
     bool previewPending_ = false;
     bool previewRendering_ = false;
     int previewGeneration_ = 0;
-    double zoomScale_ = 1;
-    bool isFitToWindow_ = true;
-    double fittedScale_ = 1;
+    ZoomState zoom_;
     std::optional<QString> toastMessage_;
     int pastes_ = 0;  // the newest paste's number while it runs
     ImageLoader* loader_;

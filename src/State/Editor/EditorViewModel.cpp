@@ -16,15 +16,21 @@
 #include <array>
 #include <cmath>
 
-#define EDITOR_FIELD_SETTER(type, name, setter, initial)       \
+// A store through a setter notifies only a change.
+#define EDITOR_STORE(type, name, setter, storage)              \
     void EditorViewModel::setter(type value) {                 \
-        const bool same = ExactEquality::same(name##_, value); \
-        name##_ = std::move(value);                            \
+        const bool same = ExactEquality::same(storage, value); \
+        storage = std::move(value);                            \
         if (!same) notify(Field::name);                        \
     }
+#define EDITOR_FIELD_SETTER(type, name, setter, initial) EDITOR_STORE(type, name, setter, name##_)
+#define EDITOR_TOOL_FIELD_SETTER(type, name, setter, group, member) EDITOR_STORE(type, name, setter, group##_.member)
+EDITOR_TOOL_SETTINGS(EDITOR_TOOL_FIELD_SETTER)
 EDITOR_VIEW_SETTINGS(EDITOR_FIELD_SETTER)
 EDITOR_OWN_FIELDS(EDITOR_FIELD_SETTER)
+#undef EDITOR_TOOL_FIELD_SETTER
 #undef EDITOR_FIELD_SETTER
+#undef EDITOR_STORE
 
 namespace {
 

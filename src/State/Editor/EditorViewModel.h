@@ -4,6 +4,18 @@
 #include "Engine/CachedPixelBuffer.h"
 #include "Engine/Editor/GeometryPreview.h"
 #include "Models/ActiveEditorTool.h"
+#include "Models/CropToolSettings.h"
+#include "Models/RotateToolSettings.h"
+#include "Models/StraightenToolSettings.h"
+#include "Models/ResizeToolSettings.h"
+#include "Models/ArrowToolSettings.h"
+#include "Models/ShapeToolSettings.h"
+#include "Models/TextToolSettings.h"
+#include "Models/CounterToolSettings.h"
+#include "Models/HighlighterToolSettings.h"
+#include "Models/BlurEraseToolSettings.h"
+#include "Models/MagnifierToolSettings.h"
+#include "Models/RulerToolSettings.h"
 #include "Models/AnnotationItem.h"
 #include "Models/AnnotationStyles.h"
 #include "Models/ColorFormat.h"
@@ -41,77 +53,81 @@ enum class ExportFormat;
 enum class FlipAxis;
 enum class QuarterTurn;
 
+// Tool settings a view writes one by one: each tool's are one value (the Models/*ToolSettings types),
+// the zoom is one ZoomState; a setter notifies the one field it changed.
+#define EDITOR_TOOL_SETTINGS(X)                                                                       \
+    X(QRectF, cropRect, setCropRect, cropSettings, rect)                                              \
+    X(AspectPreset, cropPreset, setCropPreset, cropSettings, preset)                                  \
+    X(double, customRatioX, setCustomRatioX, cropSettings, customRatioX)                              \
+    X(double, customRatioY, setCustomRatioY, cropSettings, customRatioY)                              \
+    X(bool, cropCircular, setCropCircular, cropSettings, circular)                                    \
+    X(RGBAColor, cropCircularBackground, setCropCircularBackground, cropSettings, circularBackground) \
+    X(bool, cropShowThirdsGrid, setCropShowThirdsGrid, cropSettings, showThirdsGrid)                  \
+    X(double, rotateAngle, setRotateAngle, rotateSettings, angle)                                     \
+    X(bool, rotateKeepOriginalSize, setRotateKeepOriginalSize, rotateSettings, keepOriginalSize)      \
+    X(RGBAColor, rotateBackground, setRotateBackground, rotateSettings, background)                   \
+    X(double, straightenAngle, setStraightenAngle, straightenSettings, angle)                         \
+    X(bool, straightenAutoCrop, setStraightenAutoCrop, straightenSettings, autoCrop)                  \
+    X(RGBAColor, straightenBackground, setStraightenBackground, straightenSettings, background)       \
+    X(bool, straightenShowGrid, setStraightenShowGrid, straightenSettings, showGrid)                  \
+    X(ResizeMode, resizeMode, setResizeMode, resizeSettings, mode)                                    \
+    X(int, resizeWidth, setResizeWidth, resizeSettings, width)                                        \
+    X(int, resizeHeight, setResizeHeight, resizeSettings, height)                                     \
+    X(double, resizePercent, setResizePercent, resizeSettings, percent)                               \
+    X(int, resizeEdgePixels, setResizeEdgePixels, resizeSettings, edgePixels)                         \
+    X(bool, resizePreserveAspect, setResizePreserveAspect, resizeSettings, preserveAspect)            \
+    X(bool, resizeNoEnlargement, setResizeNoEnlargement, resizeSettings, noEnlargement)               \
+    X(ResampleMethod, resizeMethod, setResizeMethod, resizeSettings, method)                          \
+    X(ArrowBodyStyle, arrowBodyStyle, setArrowBodyStyle, arrowSettings, bodyStyle)                    \
+    X(ArrowHeadStyle, arrowHeadStyle, setArrowHeadStyle, arrowSettings, headStyle)                    \
+    X(LineDashStyle, lineDashStyle, setLineDashStyle, arrowSettings, dash)                            \
+    X(ShapeKind, shapeKind, setShapeKind, shapeSettings, kind)                                        \
+    X(double, shapeCornerRadius, setShapeCornerRadius, shapeSettings, cornerRadius)                   \
+    X(RGBAColor, shapeFillColor, setShapeFillColor, shapeSettings, fillColor)                         \
+    X(double, textFontSize, setTextFontSize, textSettings, fontSize)                                  \
+    X(bool, textBold, setTextBold, textSettings, bold)                                                \
+    X(RGBAColor, textColor, setTextColor, textSettings, color)                                        \
+    X(RGBAColor, textBackgroundColor, setTextBackgroundColor, textSettings, backgroundColor)          \
+    X(bool, textShowBackground, setTextShowBackground, textSettings, showBackground)                  \
+    X(bool, textShowBorder, setTextShowBorder, textSettings, showBorder)                              \
+    X(bool, textHasOutline, setTextHasOutline, textSettings, hasOutline)                              \
+    X(CounterShape, counterShape, setCounterShape, counterSettings, shape)                            \
+    X(double, counterRadius, setCounterRadius, counterSettings, radius)                               \
+    X(RGBAColor, counterFillColor, setCounterFillColor, counterSettings, fillColor)                   \
+    X(RGBAColor, counterTextColor, setCounterTextColor, counterSettings, textColor)                   \
+    X(bool, counterShowBorder, setCounterShowBorder, counterSettings, showBorder)                     \
+    X(RGBAColor, highlighterColor, setHighlighterColor, highlighterSettings, color)                   \
+    X(double, highlighterWidth, setHighlighterWidth, highlighterSettings, width)                      \
+    X(double, highlighterOpacity, setHighlighterOpacity, highlighterSettings, opacity)                \
+    X(BlurEraseMode, blurEraseMode, setBlurEraseMode, blurEraseSettings, mode)                        \
+    X(double, blurEraseStrength, setBlurEraseStrength, blurEraseSettings, strength)                   \
+    X(BlurEraseDragScope, blurEraseDragScope, setBlurEraseDragScope, blurEraseSettings, dragScope)    \
+    X(double, magnifierZoom, setMagnifierZoom, magnifierSettings, zoom)                               \
+    X(double, magnifierRadius, setMagnifierRadius, magnifierSettings, radius)                         \
+    X(bool, magnifierRoundedRect, setMagnifierRoundedRect, magnifierSettings, roundedRect)            \
+    X(RGBAColor, magnifierBorderColor, setMagnifierBorderColor, magnifierSettings, borderColor)       \
+    X(double, magnifierBorderWidth, setMagnifierBorderWidth, magnifierSettings, borderWidth)          \
+    X(bool, magnifierHasShadow, setMagnifierHasShadow, magnifierSettings, hasShadow)                  \
+    X(RulerSubMode, rulerSubMode, setRulerSubMode, rulerSettings, subMode)                            \
+    X(RGBAColor, rulerColor, setRulerColor, rulerSettings, color)                                     \
+    X(double, rulerSensitivity, setRulerSensitivity, rulerSettings, sensitivity)                      \
+    X(RulerScaleFactor, rulerScaleFactor, setRulerScaleFactor, rulerSettings, scaleFactor)            \
+    X(double, zoomScale, setZoomScale, zoom, scale)                                                   \
+    X(bool, isFitToWindow, setIsFitToWindow, zoom, fitToWindow)                                       \
+    X(double, fittedScale, setFittedScale, zoom, fittedScale)
+
 // Fields a view writes directly; each notifies only when the stored value really changes.
-#define EDITOR_VIEW_SETTINGS(X)                                                                      \
-    X(QRectF, cropRect, setCropRect, QRectF(0, 0, 1, 1))                                             \
-    X(AspectPreset, cropPreset, setCropPreset, AspectPreset::free)                                   \
-    X(double, customRatioX, setCustomRatioX, 16)                                                     \
-    X(double, customRatioY, setCustomRatioY, 9)                                                      \
-    X(bool, cropCircular, setCropCircular, false)                                                    \
-    X(RGBAColor, cropCircularBackground, setCropCircularBackground, RGBAColor::transparent())        \
-    X(bool, cropShowThirdsGrid, setCropShowThirdsGrid, true)                                         \
-    X(double, rotateAngle, setRotateAngle, 0)                                                        \
-    X(bool, rotateKeepOriginalSize, setRotateKeepOriginalSize, false)                                \
-    X(RGBAColor, rotateBackground, setRotateBackground, RGBAColor::transparent())                    \
-    X(double, straightenAngle, setStraightenAngle, 0)                                                \
-    X(bool, straightenAutoCrop, setStraightenAutoCrop, true)                                         \
-    X(RGBAColor, straightenBackground, setStraightenBackground, RGBAColor::transparent())            \
-    X(bool, straightenShowGrid, setStraightenShowGrid, true)                                         \
-    X(ResizeMode, resizeMode, setResizeMode, ResizeMode::pixels)                                     \
-    X(int, resizeWidth, setResizeWidth, 1000)                                                        \
-    X(int, resizeHeight, setResizeHeight, 1000)                                                      \
-    X(double, resizePercent, setResizePercent, 100)                                                  \
-    X(int, resizeEdgePixels, setResizeEdgePixels, 1920)                                              \
-    X(bool, resizePreserveAspect, setResizePreserveAspect, true)                                     \
-    X(bool, resizeNoEnlargement, setResizeNoEnlargement, false)                                      \
-    X(ResampleMethod, resizeMethod, setResizeMethod, ResampleMethod::lanczos)                        \
-    X(ArrowBodyStyle, arrowBodyStyle, setArrowBodyStyle, ArrowBodyStyle::tapered)                    \
-    X(ArrowHeadStyle, arrowHeadStyle, setArrowHeadStyle, ArrowHeadStyle::single)                     \
-    X(LineDashStyle, lineDashStyle, setLineDashStyle, LineDashStyle::solid)                          \
-    X(RGBAColor, strokeColor, setStrokeColor, (RGBAColor{0.96, 0.24, 0.24, 1}))                      \
-    X(double, strokeWidth, setStrokeWidth, 4)                                                        \
-    X(ShapeKind, shapeKind, setShapeKind, ShapeKind::roundedRectangle)                               \
-    X(double, shapeCornerRadius, setShapeCornerRadius, 0)                                            \
-    X(RGBAColor, shapeFillColor, setShapeFillColor, RGBAColor::transparent())                        \
-    X(double, textFontSize, setTextFontSize, 24)                                                     \
-    X(bool, textBold, setTextBold, true)                                                             \
-    X(RGBAColor, textColor, setTextColor, RGBAColor::white())                                        \
-    X(RGBAColor, textBackgroundColor, setTextBackgroundColor, (RGBAColor{0.96, 0.24, 0.24, 1}))      \
-    X(bool, textShowBackground, setTextShowBackground, true)                                         \
-    X(bool, textShowBorder, setTextShowBorder, true)                                                 \
-    X(bool, textHasOutline, setTextHasOutline, true)                                                 \
-    X(CounterShape, counterShape, setCounterShape, CounterShape::circle)                             \
-    X(double, counterRadius, setCounterRadius, 18)                                                   \
-    X(RGBAColor, counterFillColor, setCounterFillColor, (RGBAColor{0.96, 0.24, 0.24, 1}))            \
-    X(RGBAColor, counterTextColor, setCounterTextColor, RGBAColor::white())                          \
-    X(bool, counterShowBorder, setCounterShowBorder, true)                                           \
-    X(double, freehandOpacity, setFreehandOpacity, 1)                                                \
-    X(RGBAColor, highlighterColor, setHighlighterColor, (RGBAColor{1, 0.92, 0.23, 1}))               \
-    X(double, highlighterWidth, setHighlighterWidth, 24)                                             \
-    X(double, highlighterOpacity, setHighlighterOpacity, 0.55)                                       \
-    X(BlurEraseMode, blurEraseMode, setBlurEraseMode, BlurEraseMode::pixelate)                       \
-    X(double, blurEraseStrength, setBlurEraseStrength, 0.45)                                         \
-    X(BlurEraseDragScope, blurEraseDragScope, setBlurEraseDragScope, BlurEraseDragScope::freeRegion) \
-    X(double, magnifierZoom, setMagnifierZoom, 2)                                                    \
-    X(double, magnifierRadius, setMagnifierRadius, 85)                                               \
-    X(bool, magnifierRoundedRect, setMagnifierRoundedRect, false)                                    \
-    X(RGBAColor, magnifierBorderColor, setMagnifierBorderColor, RGBAColor::white())                  \
-    X(double, magnifierBorderWidth, setMagnifierBorderWidth, 4)                                      \
-    X(bool, magnifierHasShadow, setMagnifierHasShadow, true)                                         \
-    X(SpotlightShape, spotlightShape, setSpotlightShape, SpotlightShape::rectangle)                  \
-    X(RulerSubMode, rulerSubMode, setRulerSubMode, RulerSubMode::manual)                             \
-    X(RGBAColor, rulerColor, setRulerColor, (RGBAColor{0.96, 0.24, 0.46, 1}))                        \
-    X(double, rulerSensitivity, setRulerSensitivity, 0.95)                                           \
-    X(RulerScaleFactor, rulerScaleFactor, setRulerScaleFactor, RulerScaleFactor::x1)                 \
-    X(ColorFormat, colorFormat, setColorFormat, ColorFormat::hexHash)                                \
-    X(bool, isComparingOriginal, setIsComparingOriginal, false)                                      \
-    X(double, zoomScale, setZoomScale, 1)                                                            \
-    X(bool, isFitToWindow, setIsFitToWindow, true)                                                   \
-    X(double, fittedScale, setFittedScale, 1)                                                        \
-    X(bool, spaceHandVisible, setSpaceHandVisible, false)                                            \
-    X(bool, imageMarqueeActive, setImageMarqueeActive, false)                                        \
-    X(std::optional<QRectF>, imageSelection, setImageSelection, std::nullopt)                        \
-    X(QPointF, editingTextOrigin, setEditingTextOrigin, QPointF())                                   \
+#define EDITOR_VIEW_SETTINGS(X)                                                     \
+    X(RGBAColor, strokeColor, setStrokeColor, (RGBAColor{0.96, 0.24, 0.24, 1}))     \
+    X(double, strokeWidth, setStrokeWidth, 4)                                       \
+    X(double, freehandOpacity, setFreehandOpacity, 1)                               \
+    X(SpotlightShape, spotlightShape, setSpotlightShape, SpotlightShape::rectangle) \
+    X(ColorFormat, colorFormat, setColorFormat, ColorFormat::hexHash)               \
+    X(bool, isComparingOriginal, setIsComparingOriginal, false)                     \
+    X(bool, spaceHandVisible, setSpaceHandVisible, false)                           \
+    X(bool, imageMarqueeActive, setImageMarqueeActive, false)                       \
+    X(std::optional<QRectF>, imageSelection, setImageSelection, std::nullopt)       \
+    X(QPointF, editingTextOrigin, setEditingTextOrigin, QPointF())                  \
     X(QString, editingTextDraft, setEditingTextDraft, QString())
 
 // Fields only the editor itself writes; read by the views.
@@ -133,9 +149,11 @@ class EditorViewModel final : public QObject, public Mode {
 
 public:
 #define EDITOR_FIELD_ENUM(type, name, setter, initial) name,
+#define EDITOR_TOOL_FIELD_ENUM(type, name, setter, group, member) name,
     // What changed, for views that re-read one field.
     enum class Field {
-        EDITOR_VIEW_SETTINGS(EDITOR_FIELD_ENUM) EDITOR_OWN_FIELDS(EDITOR_FIELD_ENUM) document,
+        EDITOR_TOOL_SETTINGS(EDITOR_TOOL_FIELD_ENUM) EDITOR_VIEW_SETTINGS(EDITOR_FIELD_ENUM)
+            EDITOR_OWN_FIELDS(EDITOR_FIELD_ENUM) document,
         currentTool,
         selectedAnnotationIDs,
         isEditingText,
@@ -148,9 +166,28 @@ public:
         chatReview
     };
 #undef EDITOR_FIELD_ENUM
+#undef EDITOR_TOOL_FIELD_ENUM
 
     EditorViewModel(Clipboard& clipboard, TextRecognizer& recognizer, QObject* parent = nullptr);
     ~EditorViewModel() override;
+
+#define EDITOR_TOOL_FIELD_ACCESS(type, name, setter, group, member) \
+    const type& name() const { return group##_.member; }            \
+    void setter(type value);
+    EDITOR_TOOL_SETTINGS(EDITOR_TOOL_FIELD_ACCESS)
+#undef EDITOR_TOOL_FIELD_ACCESS
+    const CropToolSettings& cropSettings() const { return cropSettings_; }
+    const RotateToolSettings& rotateSettings() const { return rotateSettings_; }
+    const StraightenToolSettings& straightenSettings() const { return straightenSettings_; }
+    const ResizeToolSettings& resizeSettings() const { return resizeSettings_; }
+    const ArrowToolSettings& arrowSettings() const { return arrowSettings_; }
+    const ShapeToolSettings& shapeSettings() const { return shapeSettings_; }
+    const TextToolSettings& textSettings() const { return textSettings_; }
+    const CounterToolSettings& counterSettings() const { return counterSettings_; }
+    const HighlighterToolSettings& highlighterSettings() const { return highlighterSettings_; }
+    const BlurEraseToolSettings& blurEraseSettings() const { return blurEraseSettings_; }
+    const MagnifierToolSettings& magnifierSettings() const { return magnifierSettings_; }
+    const RulerToolSettings& rulerSettings() const { return rulerSettings_; }
 
 #define EDITOR_FIELD_ACCESS(type, name, setter, initial) \
     const type& name() const { return name##_; }         \
@@ -217,7 +254,7 @@ public:
     QString defaultExportDirectory() const override;
     bool saveOverwriteOriginal() override;
     bool canZoom() const override { return document_.has_value(); }
-    ZoomState zoomState() const override { return {zoomScale_, isFitToWindow_, fittedScale_}; }
+    ZoomState zoomState() const override { return zoom_; }
     std::optional<QSize> dimensions() const override;
     void openFiles() override;
     void addImages(const QList<QUrl>& urls) override;
@@ -405,6 +442,19 @@ private:
     QPointF samplingPoint(QPointF canvasPoint) const;
     bool writeText(const QString& text);
 
+    CropToolSettings cropSettings_;
+    RotateToolSettings rotateSettings_;
+    StraightenToolSettings straightenSettings_;
+    ResizeToolSettings resizeSettings_;
+    ArrowToolSettings arrowSettings_;
+    ShapeToolSettings shapeSettings_;
+    TextToolSettings textSettings_;
+    CounterToolSettings counterSettings_;
+    HighlighterToolSettings highlighterSettings_;
+    BlurEraseToolSettings blurEraseSettings_;
+    MagnifierToolSettings magnifierSettings_;
+    RulerToolSettings rulerSettings_;
+    ZoomState zoom_;
 #define EDITOR_FIELD_STORAGE(type, name, setter, initial) type name##_ = initial;
     EDITOR_VIEW_SETTINGS(EDITOR_FIELD_STORAGE)
     EDITOR_OWN_FIELDS(EDITOR_FIELD_STORAGE)

@@ -35,7 +35,7 @@ void EditorViewModel::startChatReview(bool wholeImage) {
         scope = RectMath::intersection(RectMath::integral(chatSelectionPixels_->translated(-origin)), bounds)
                     .value_or(QRectF());
     }
-    chatReview_ = new ChatReview(recognizer_, image, scope, blurEraseStrength_, this);
+    chatReview_ = new ChatReview(recognizer_, image, scope, blurEraseStrength(), this);
     notify(Field::chatReview);
     chatReview_->scan(false);
 }

@@ -185,17 +185,7 @@ void EditorViewModel::commitTextEditingIfNeeded() {
 
     if (!id) {
         if (text.isEmpty()) return;
-        Text payload{origin,
-                     text,
-                     std::nullopt,
-                     textFontSize_,
-                     textBold_,
-                     textColor_,
-                     textBackgroundColor_,
-                     textShowBackground_,
-                     textShowBorder_,
-                     textHasOutline_,
-                     std::nullopt};
+        Text payload = textSettings_.annotation(origin, text);
         addAnnotation(AnnotationItem{QUuid::createUuid(), payload, std::nullopt}, true);
         return;
     }
@@ -429,45 +419,46 @@ std::optional<AnnotationItem> EditorViewModel::defaultParameters(AnnotationTool 
     case AnnotationTool::select:
     case AnnotationTool::backdrop: return std::nullopt;
     case AnnotationTool::arrowLine:
-        return make(
-            ArrowLine{{}, {}, {}, arrowBodyStyle_, arrowHeadStyle_, lineDashStyle_, strokeWidth_, strokeColor_});
+        return make(ArrowLine{{},
+                              {},
+                              {},
+                              arrowSettings_.bodyStyle,
+                              arrowSettings_.headStyle,
+                              arrowSettings_.dash,
+                              strokeWidth_,
+                              strokeColor_});
     case AnnotationTool::rectangle:
-        return make(Shape{{}, shapeKind_, shapeCornerRadius_, strokeWidth_, strokeColor_, shapeFillColor_});
-    case AnnotationTool::text:
-        return make(Text{{},
-                         {},
-                         std::nullopt,
-                         textFontSize_,
-                         textBold_,
-                         textColor_,
-                         textBackgroundColor_,
-                         textShowBackground_,
-                         textShowBorder_,
-                         textHasOutline_,
-                         std::nullopt});
+        return make(Shape{{},
+                          shapeSettings_.kind,
+                          shapeSettings_.cornerRadius,
+                          strokeWidth_,
+                          strokeColor_,
+                          shapeSettings_.fillColor});
+    case AnnotationTool::text: return make(textSettings_.annotation({}, {}));
     case AnnotationTool::counter:
         return make(Counter{{},
                             std::nullopt,
                             nextCounterNumber(),
-                            counterRadius_,
-                            counterShape_,
-                            counterFillColor_,
-                            counterTextColor_,
-                            counterShowBorder_});
+                            counterSettings_.radius,
+                            counterSettings_.shape,
+                            counterSettings_.fillColor,
+                            counterSettings_.textColor,
+                            counterSettings_.showBorder});
     case AnnotationTool::freehand: return make(Freehand{{}, strokeWidth_, strokeColor_, freehandOpacity_});
     case AnnotationTool::highlighter:
-        return make(Highlighter{{}, highlighterWidth_, highlighterColor_, highlighterOpacity_});
-    case AnnotationTool::blurErase: return make(BlurErase{{}, blurEraseMode_, blurEraseStrength_});
+        return make(
+            Highlighter{{}, highlighterSettings_.width, highlighterSettings_.color, highlighterSettings_.opacity});
+    case AnnotationTool::blurErase: return make(BlurErase{{}, blurEraseSettings_.mode, blurEraseSettings_.strength});
     case AnnotationTool::magnifier:
         return make(Magnifier{{},
-                              magnifierRadius_,
-                              magnifierZoom_,
-                              magnifierRoundedRect_,
-                              magnifierBorderColor_,
-                              magnifierBorderWidth_,
-                              magnifierHasShadow_});
+                              magnifierSettings_.radius,
+                              magnifierSettings_.zoom,
+                              magnifierSettings_.roundedRect,
+                              magnifierSettings_.borderColor,
+                              magnifierSettings_.borderWidth,
+                              magnifierSettings_.hasShadow});
     case AnnotationTool::spotlight: return make(Spotlight{{}, spotlightShape_});
-    case AnnotationTool::ruler: return make(Ruler{{}, {}, rulerColor_, rulerScaleFactor_});
+    case AnnotationTool::ruler: return make(Ruler{{}, {}, rulerSettings_.color, rulerSettings_.scaleFactor});
     }
     return std::nullopt;
 }

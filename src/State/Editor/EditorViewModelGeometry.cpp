@@ -110,12 +110,13 @@ void EditorViewModel::randomizeBackdropGradient() {
 
 std::optional<double> EditorViewModel::activeCropAspectRatio() const {
     if (!document_) return std::nullopt;
-    return AspectPresets::cropRatio(cropPreset_, document_->width(), document_->height(), customRatioX_, customRatioY_);
+    return AspectPresets::cropRatio(cropSettings_.preset, document_->width(), document_->height(),
+                                    cropSettings_.customRatioX, cropSettings_.customRatioY);
 }
 
 QRect EditorViewModel::cropPixelRect() const {
     if (!document_) return {};
-    const QRectF r = EditorProcessor::clampNormalizedRect(cropRect_);
+    const QRectF r = EditorProcessor::clampNormalizedRect(cropSettings_.rect);
     const int width = document_->width();
     const int height = document_->height();
     const int px = int(std::round(r.x() * width));
@@ -140,8 +141,8 @@ void EditorViewModel::selectCropPreset(AspectPreset preset) {
 }
 
 void EditorViewModel::swapCustomRatio() {
-    const double x = customRatioX_;
-    setCustomRatioX(customRatioY_);
+    const double x = cropSettings_.customRatioX;
+    setCustomRatioX(cropSettings_.customRatioY);
     setCustomRatioY(x);
     static constexpr std::array pairs{
         std::pair{AspectPreset::ratio4x3, AspectPreset::ratio3x4},
@@ -150,11 +151,11 @@ void EditorViewModel::swapCustomRatio() {
         std::pair{AspectPreset::ratio4x5, AspectPreset::ratio5x4},
     };
     for (const auto& [a, b] : pairs) {
-        if (cropPreset_ == a) {
+        if (cropSettings_.preset == a) {
             setCropPreset(b);
             break;
         }
-        if (cropPreset_ == b) {
+        if (cropSettings_.preset == b) {
             setCropPreset(a);
             break;
         }
@@ -184,7 +185,7 @@ void EditorViewModel::autoTrimSelection() {
 std::optional<QImage> EditorViewModel::renderCroppedImage() {
     const std::optional<QImage> base = flattenedBaseForGeometry();
     if (!base) return std::nullopt;
-    return EditorProcessor::crop(*base, cropRect_, cropCircular_, cropCircularBackground_);
+    return EditorProcessor::crop(*base, cropSettings_.rect, cropSettings_.circular, cropSettings_.circularBackground);
 }
 
 void EditorViewModel::cropAndSaveDirectly() {
@@ -214,11 +215,12 @@ void EditorViewModel::cropAndSaveDirectly() {
 }
 
 void EditorViewModel::applyCrop() {
-    const QString label = L10n::text(cropCircular_ ? QStringLiteral("圆形裁剪") : QStringLiteral("裁剪"));
+    const QString label = L10n::text(cropSettings_.circular ? QStringLiteral("圆形裁剪") : QStringLiteral("裁剪"));
     applyGeometry(
         label,
         [this](const QImage& base) {
-        return EditorProcessor::crop(base, cropRect_, cropCircular_, cropCircularBackground_);
+        return EditorProcessor::crop(base, cropSettings_.rect, cropSettings_.circular,
+                                     cropSettings_.circularBackground);
         },
         [](const QImage& result) { return sizeToast("裁剪完成 (%1$@ × %2$@)", result); });
 }
@@ -267,13 +269,13 @@ void EditorViewModel::rotate180() {
 }
 
 void EditorViewModel::applyFreeRotate() {
-    if (!(std::abs(rotateAngle_) > 0.001)) return;
-    const double angle = rotateAngle_;
+    if (!(std::abs(rotateSettings_.angle) > 0.001)) return;
+    const double angle = rotateSettings_.angle;
     const QString shown = angleText(angle);
     applyGeometry(
         L10n::text(QStringLiteral("旋转 %1$@"), shown),
         [this, angle](const QImage& base) {
-        return EditorProcessor::rotate(base, angle, rotateBackground_, rotateKeepOriginalSize_);
+        return EditorProcessor::rotate(base, angle, rotateSettings_.background, rotateSettings_.keepOriginalSize);
         },
         [shown](const QImage& result) {
         return L10n::text(QStringLiteral("已旋转 %1$@ (%2$@ × %3$@)"), shown, QString::number(result.width()),
@@ -289,7 +291,7 @@ void EditorViewModel::resetRotateDraft() {
 // MARK: - Straighten
 
 void EditorViewModel::applyStraightenFromLine(QPointF start, QPointF end) {
-    const double sum = straightenAngle_ + EditorProcessor::straightenAngleForLine(start, end);
+    const double sum = straightenSettings_.angle + EditorProcessor::straightenAngleForLine(start, end);
     // A NaN angle typed into the draft would otherwise stay NaN: it counts as level.
     if (std::isnan(sum)) {
         setStraightenAngle(0);
@@ -299,12 +301,12 @@ void EditorViewModel::applyStraightenFromLine(QPointF start, QPointF end) {
 }
 
 void EditorViewModel::applyStraighten() {
-    if (!(std::abs(straightenAngle_) > 0.001)) return;
-    const double angle = straightenAngle_;
+    if (!(std::abs(straightenSettings_.angle) > 0.001)) return;
+    const double angle = straightenSettings_.angle;
     applyGeometry(
         L10n::text(QStringLiteral("水平放置 %1$@"), angleText(angle)),
         [this, angle](const QImage& base) {
-        return EditorProcessor::straighten(base, angle, straightenAutoCrop_, straightenBackground_);
+        return EditorProcessor::straighten(base, angle, straightenSettings_.autoCrop, straightenSettings_.background);
         },
         [](const QImage& result) { return sizeToast("水平放置完成 (%1$@ × %2$@)", result); });
 }
@@ -316,7 +318,7 @@ void EditorViewModel::resetStraightenDraft() { setStraightenAngle(0); }
 void EditorViewModel::updateResizeWidth(int width) {
     const int clamped = std::clamp(width, 1, maximumResizeSide);
     setResizeWidth(clamped);
-    if (resizePreserveAspect_ && document_ && document_->width() >= 1) {
+    if (resizeSettings_.preserveAspect && document_ && document_->width() >= 1) {
         const double ratio = double(document_->height()) / document_->width();
         setResizeHeight(std::max(1, int(std::round(ratio * clamped))));
     }
@@ -325,15 +327,15 @@ void EditorViewModel::updateResizeWidth(int width) {
 void EditorViewModel::updateResizeHeight(int height) {
     const int clamped = std::clamp(height, 1, maximumResizeSide);
     setResizeHeight(clamped);
-    if (resizePreserveAspect_ && document_ && document_->height() >= 1) {
+    if (resizeSettings_.preserveAspect && document_ && document_->height() >= 1) {
         const double ratio = double(document_->width()) / document_->height();
         setResizeWidth(std::max(1, int(std::round(ratio * clamped))));
     }
 }
 
 void EditorViewModel::swapResizeDimensions() {
-    const int width = resizeWidth_;
-    setResizeWidth(resizeHeight_);
+    const int width = resizeSettings_.width;
+    setResizeWidth(resizeSettings_.height);
     setResizeHeight(width);
 }
 
@@ -356,10 +358,10 @@ void EditorViewModel::applyQuickResizeLongEdge(int edge) {
 QSize EditorViewModel::resolvedResizeDimensions() const {
     if (!document_) return {0, 0};
     // A NaN percent takes the one-percent floor instead of reaching the rounding.
-    const double percent = std::isnan(resizePercent_) ? 0 : resizePercent_;
-    return EditorProcessor::resolvedResizeDimensions(document_->width(), document_->height(), resizeMode_, resizeWidth_,
-                                                     resizeHeight_, percent, resizeEdgePixels_, resizePreserveAspect_,
-                                                     resizeNoEnlargement_);
+    const double percent = std::isnan(resizeSettings_.percent) ? 0 : resizeSettings_.percent;
+    return EditorProcessor::resolvedResizeDimensions(
+        document_->width(), document_->height(), resizeSettings_.mode, resizeSettings_.width, resizeSettings_.height,
+        percent, resizeSettings_.edgePixels, resizeSettings_.preserveAspect, resizeSettings_.noEnlargement);
 }
 
 void EditorViewModel::applyResize() {
@@ -370,7 +372,7 @@ void EditorViewModel::applyResize() {
         showToast(L10n::text(QStringLiteral("目标尺寸与当前尺寸一致")));
         return;
     }
-    const ResampleMethod method = resizeMethod_;
+    const ResampleMethod method = resizeSettings_.method;
     // Past the image budget the allocator would refuse the bitmap (or a kernel would throw).
     const std::optional<QImage> resized = DecoderBudget::allows(target.width(), target.height())
                                               ? EditorProcessor::resize(*base, target.width(), target.height(), method)

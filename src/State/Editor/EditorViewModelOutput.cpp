@@ -110,8 +110,9 @@ bool EditorViewModel::saveOverwriteOriginal() {
     // One frame written over an animation or a page set would silently lose the rest: export instead.
     if (SourceFrameCount::count(path) > 1) return false;
     const ExportFormat format = *formatOfURL(*document_->sourceURL);
-    const bool cropPending = cropCircular_ || cropRect_.x() > 0.001 || cropRect_.y() > 0.001 ||
-                             cropRect_.width() < 0.999 || cropRect_.height() < 0.999;
+    const bool cropPending = cropSettings_.circular || cropSettings_.rect.x() > 0.001 ||
+                             cropSettings_.rect.y() > 0.001 || cropSettings_.rect.width() < 0.999 ||
+                             cropSettings_.rect.height() < 0.999;
     if (currentTool_ == ActiveEditorTool::geometry(EditorTool::crop) && cropPending) applyCrop();
     const std::optional<QImage> image = renderExportImage(true);
     if (!image) {
@@ -157,18 +158,18 @@ std::optional<SmartRulerMeasurement> EditorViewModel::smartRulerAt(QPointF canva
           p.y() < cachedBasePixelBuffer_->height())) {
         return std::nullopt;
     }
-    return cachedBasePixelBuffer_->detectSmartRulerEdges(p, rulerSensitivity_);
+    return cachedBasePixelBuffer_->detectSmartRulerEdges(p, rulerSettings_.sensitivity);
 }
 
 GeometryPreview::Metrics EditorViewModel::geometryPreviewMetrics(QSizeF baseSize) const {
     GeometryPreview::Pending pending;
     const std::optional<EditorTool> tool = currentTool_.geometryTool();
     if (!isComparingOriginal_ && tool == EditorTool::rotate) {
-        pending = {GeometryPreview::Pending::Tool::rotate, rotateAngle_, rotateKeepOriginalSize_, false,
-                   rotateBackground_};
+        pending = {GeometryPreview::Pending::Tool::rotate, rotateSettings_.angle, rotateSettings_.keepOriginalSize,
+                   false, rotateSettings_.background};
     } else if (!isComparingOriginal_ && tool == EditorTool::straighten) {
-        pending = {GeometryPreview::Pending::Tool::straighten, straightenAngle_, false, straightenAutoCrop_,
-                   straightenBackground_};
+        pending = {GeometryPreview::Pending::Tool::straighten, straightenSettings_.angle, false,
+                   straightenSettings_.autoCrop, straightenSettings_.background};
     }
     return GeometryPreview::metrics(baseSize, pending);
 }
@@ -198,7 +199,7 @@ void EditorViewModel::updateHover(std::optional<QPointF> canvasPoint, std::optio
         hover.setHoveredLoupePatch(std::nullopt);
     }
     const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) &&
-                       RulerSubModes::isSmartEdge(rulerSubMode_);
+                       RulerSubModes::isSmartEdge(rulerSettings_.subMode);
     hover.setSmartRulerPreview(smart ? smartRulerAt(*canvasPoint) : std::nullopt);
 }
 
@@ -216,7 +217,7 @@ void EditorViewModel::refreshLoupeIfHovering() {
 void EditorViewModel::refreshSmartRulerPreviewIfHovering() {
     HoverReadoutState& hover = *hoverState_;
     const bool smart = currentTool_ == ActiveEditorTool::annotation(AnnotationTool::ruler) &&
-                       RulerSubModes::isSmartEdge(rulerSubMode_);
+                       RulerSubModes::isSmartEdge(rulerSettings_.subMode);
     hover.setSmartRulerPreview(smart && hover.hoveredCanvasPoint() ? smartRulerAt(*hover.hoveredCanvasPoint())
                                                                    : std::nullopt);
 }
@@ -237,14 +238,14 @@ void EditorViewModel::copyHoveredColorToClipboard() {
 
 void EditorViewModel::commitSmartRulerPreview() {
     const std::optional<SmartRulerMeasurement> preview = hoverState_->smartRulerPreview();
-    if (!preview || rulerSubMode_ == RulerSubMode::manual || !document_) return;
-    const bool horizontal = rulerSubMode_ == RulerSubMode::smartHorizontal;
+    if (!preview || rulerSettings_.subMode == RulerSubMode::manual || !document_) return;
+    const bool horizontal = rulerSettings_.subMode == RulerSubMode::smartHorizontal;
     if ((horizontal ? preview->horizontalSpan() : preview->verticalSpan()) < 2) return;
     document_->pushUndoSnapshot(
         L10n::text(horizontal ? QStringLiteral("添加横向智能标尺") : QStringLiteral("添加纵向智能标尺")));
     const AnnotationKinds::Ruler ruler{horizontal ? preview->horizontalStart() : preview->verticalStart(),
-                                       horizontal ? preview->horizontalEnd() : preview->verticalEnd(), rulerColor_,
-                                       rulerScaleFactor_};
+                                       horizontal ? preview->horizontalEnd() : preview->verticalEnd(),
+                                       rulerSettings_.color, rulerSettings_.scaleFactor};
     const AnnotationItem item{QUuid::createUuid(), ruler, std::nullopt};
     document_->annotations.push_back(item);
     documentChanged();

@@ -130,7 +130,7 @@ void EditorViewModel::ensureTextRegionsDetectedIfNeeded() {
 
 int EditorViewModel::redactText(const QRectF& rect, bool preferWholeLine) {
     const std::vector<QRectF> rects = detectedTextLayout_.matchingRects(rect, preferWholeLine);
-    const QString verb = verbFor(blurEraseMode_);
+    const QString verb = verbFor(blurEraseSettings_.mode);
     if (rects.empty()) {
         showToast(L10n::text(isDetectingTextRegions_ ? QStringLiteral("正在识别文字，请稍候再试")
                                                      : QStringLiteral("选区内未检测到文字")));
@@ -144,7 +144,7 @@ int EditorViewModel::redactText(const QRectF& rect, bool preferWholeLine) {
 
 void EditorViewModel::redactAllDetectedText(std::optional<BlurEraseMode> modeOverride) {
     if (!document_) return;
-    const BlurEraseMode mode = modeOverride.value_or(blurEraseMode_);
+    const BlurEraseMode mode = modeOverride.value_or(blurEraseSettings_.mode);
     const QString verb = verbFor(mode);
     const qint64 imageKey = document_->currentImage.cacheKey();
     if (textDetectionImageKey_ == imageKey && !isDetectingTextRegions_) {
@@ -175,7 +175,7 @@ void EditorViewModel::applyRedactAllLines(BlurEraseMode mode, const QString& ver
 int EditorViewModel::addBlurEraseRegions(const std::vector<QRectF>& rects, std::optional<BlurEraseMode> modeOverride,
                                          const QString& label, bool selectAfter) {
     if (!document_) return 0;
-    const BlurEraseMode mode = modeOverride.value_or(blurEraseMode_);
+    const BlurEraseMode mode = modeOverride.value_or(blurEraseSettings_.mode);
     std::vector<QRectF> covered;
     for (const AnnotationItem& item : document_->annotations) {
         if (const auto* region = std::get_if<AnnotationKinds::BlurErase>(&item.kind); region && region->mode == mode) {
@@ -197,8 +197,8 @@ int EditorViewModel::addBlurEraseRegions(const std::vector<QRectF>& rects, std::
     document_->pushUndoSnapshot(label);
     QSet<QUuid> added;
     for (const QRectF& rect : accepted) {
-        const AnnotationItem item{QUuid::createUuid(), AnnotationKinds::BlurErase{rect, mode, blurEraseStrength_},
-                                  std::nullopt};
+        const AnnotationItem item{QUuid::createUuid(),
+                                  AnnotationKinds::BlurErase{rect, mode, blurEraseSettings_.strength}, std::nullopt};
         document_->annotations.push_back(item);
         added.insert(item.id);
     }

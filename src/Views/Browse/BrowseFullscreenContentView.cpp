@@ -13,6 +13,7 @@
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/StudioZoomControlGroup.h"
 #include "Views/Common/ToastBannerView.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -74,9 +75,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(this), 0.92));
+        RoundedFill::capsule(painter, QRectF(rect()), StudioTheme::withOpacity(StudioTheme::accent(this), 0.92));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/SymbolImage.h"
 #include "Views/Common/DestructiveMark.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -379,9 +380,7 @@ void BrowseGridView::paintFrame(QPainter& painter, const QRectF& card, const Til
     painter.strokePath(shape, pen);
 
     const QRectF area = thumbnailArea(card, BrowseGridGeometry::thumbnailHeight(vm_.thumbnailSize()));
-    QPainterPath areaPath;
-    areaPath.addRoundedRect(area, 8, 8);
-    painter.fillPath(areaPath, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.72));
+    RoundedFill::rect(painter, area, 8, StudioTheme::withOpacity(StudioTheme::canvasBackground(this), 0.72));
     if (!tile.thumbnail) {
         const QRectF icon(area.center() - QPointF(11, 11), QSizeF(22, 22));
         SymbolIcons::paint(painter, icon, QStringLiteral("photo"),
@@ -436,9 +435,7 @@ void BrowseGridView::paintTile(QPainter& painter, const BrowseFileItem& item, co
         const QFontMetricsF metrics(font);
         const QSizeF size(metrics.horizontalAdvance(QStringLiteral("GIF")) + 10, metrics.height() + 4);
         const QRectF badge(area.right() - 6 - size.width(), area.top() + 6, size.width(), size.height());
-        QPainterPath capsule;
-        capsule.addRoundedRect(badge, badge.height() / 2, badge.height() / 2);
-        painter.fillPath(capsule, QColor::fromRgbF(0, 0, 0, 0.68f));
+        RoundedFill::capsule(painter, badge, QColor::fromRgbF(0, 0, 0, 0.68f));
         painter.setFont(font);
         painter.setPen(Qt::white);
         painter.drawText(badge, Qt::AlignCenter, QStringLiteral("GIF"));

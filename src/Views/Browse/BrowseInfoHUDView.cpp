@@ -9,6 +9,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioShadow.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -72,9 +73,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(this), 0.85));
+        RoundedFill::capsule(painter, QRectF(rect()), StudioTheme::withOpacity(StudioTheme::accent(this), 0.85));
         painter.setFont(font());
         painter.setPen(Qt::white);
         painter.drawText(rect(), Qt::AlignCenter, text());

@@ -2,10 +2,10 @@
 
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioFonts.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -35,9 +35,7 @@ void CaptureActionPillButton::paintEvent(QPaintEvent*) {
     } else {
         fill = QColor::fromRgbF(1, 1, 1, isPressed() ? 0.22f : isHovered() ? 0.16f : 0.08f);
     }
-    QPainterPath background;
-    background.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(background, fill);
+    RoundedFill::rect(painter, QRectF(rect()), 7, fill);
 
     const QFont font = StudioFonts::system(11.5, content_.prominent ? QFont::DemiBold : QFont::Medium);
     const double w = width();

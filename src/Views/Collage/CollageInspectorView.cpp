@@ -15,11 +15,11 @@
 #include "Views/Common/StudioSliderRow.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/PixelField.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -43,9 +43,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(shape, isChecked() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
+        RoundedFill::rect(painter, QRectF(rect()), 6,
+                          isChecked() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
         painter.setFont(StudioFonts::system(11, isChecked() ? QFont::DemiBold : QFont::Normal));
         painter.setPen(isChecked() ? QColor(Qt::white) : StudioTheme::primaryText(this));
         painter.drawText(rect(), Qt::AlignCenter, title_);

@@ -11,12 +11,12 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioSegmentedPicker.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -64,9 +64,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 6, 6);
-        painter.fillPath(shape, isChecked() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
+        RoundedFill::rect(painter, QRectF(rect()), 6,
+                          isChecked() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
         painter.setFont(chipFont());
         painter.setPen(isChecked() ? QColor(Qt::white) : StudioTheme::subtleText(this));
         painter.drawText(rect(), Qt::AlignCenter, title_);

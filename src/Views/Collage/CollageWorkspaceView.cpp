@@ -15,12 +15,12 @@
 #include "Views/Common/StudioTheme.h"
 #include "Views/Common/StudioZoomPanCanvas.h"
 #include "Views/Common/ToastBannerView.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -52,9 +52,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(this), 0.92));
+        RoundedFill::capsule(painter, QRectF(rect()), StudioTheme::withOpacity(StudioTheme::accent(this), 0.92));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "Views/Common/RemoveBadge.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,9 +77,7 @@ void paint(QPainter& painter, const QRectF& box, const QImage& oriented, int ind
     const QFontMetricsF metrics(font);
     const QRectF text(box.left() + 4 + 5, box.top() + 4 + 2, metrics.horizontalAdvance(badge), metrics.height());
     const QRectF capsule = text.adjusted(-5, -2, 5, 2);
-    QPainterPath pill;
-    pill.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
-    painter.fillPath(pill, QColor::fromRgbF(0, 0, 0, 0.72f));
+    RoundedFill::capsule(painter, capsule, QColor::fromRgbF(0, 0, 0, 0.72f));
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(text, Qt::AlignCenter, badge);

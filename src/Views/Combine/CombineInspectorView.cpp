@@ -17,12 +17,12 @@
 #include "Views/Common/InspectorToggle.h"
 #include "Views/Common/PixelField.h"
 #include "Views/Common/SelectableTile.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,9 +43,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, isSelected() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
+        RoundedFill::rect(painter, QRectF(rect()), 8,
+                          isSelected() ? StudioTheme::accent(this) : StudioTheme::cardBackground(this));
         const QColor ink = isSelected() ? QColor(Qt::white) : StudioTheme::subtleText(this);
         SymbolIcons::paint(painter, QRectF((width() - 16) / 2.0, 10, 16, 16), systemImage(direction_), ink);
         const QFont font = StudioFonts::system(11, isSelected() ? QFont::DemiBold : QFont::Normal);

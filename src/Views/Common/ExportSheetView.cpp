@@ -9,6 +9,7 @@
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -40,9 +41,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor tint = tint_(this);
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-        painter.fillPath(capsule, StudioTheme::withOpacity(tint, 0.22));
+        RoundedFill::capsule(painter, QRectF(rect()), StudioTheme::withOpacity(tint, 0.22));
         painter.setPen(tint);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());

@@ -4,12 +4,12 @@
 #include "State/ImageLoader.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioFonts.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace {
 
@@ -89,9 +89,7 @@ void ImageLoadingIndicator::refresh() {
 void ImageLoadingIndicator::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    painter.fillPath(capsule, QColor::fromRgbF(0, 0, 0, 0.72f));
+    RoundedFill::capsule(painter, QRectF(rect()), QColor::fromRgbF(0, 0, 0, 0.72f));
     // Twelve spokes, the brightest at the current angle.
     const QPointF centre(14 + markSize / 2.0, height() / 2.0);
     painter.translate(centre);

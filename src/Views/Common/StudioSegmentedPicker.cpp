@@ -2,6 +2,7 @@
 
 #include "Views/Common/StudioButton.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -33,10 +34,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const bool chosen = isChosen_();
         if (chosen || (isHovered() && isEnabled())) {
-            QPainterPath pill;
-            pill.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 4.5, 4.5);
-            painter.fillPath(pill, chosen ? StudioTheme::accent(this)
-                                          : StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.07));
+            RoundedFill::rect(
+                painter, QRectF(rect()).adjusted(2, 2, -2, -2), 4.5,
+                chosen ? StudioTheme::accent(this) : StudioTheme::withOpacity(StudioTheme::primaryText(this), 0.07));
         }
         painter.setFont(font());
         painter.setPen(chosen ? QColor(Qt::white) : StudioTheme::primaryText(this));

@@ -3,10 +3,10 @@
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -40,9 +40,7 @@ QSize StudioTabButton::sizeHint() const {
 void StudioTabButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), 6.5, 6.5);
-    painter.fillPath(shape, backgroundColor());
+    RoundedFill::rect(painter, QRectF(rect()), 6.5, backgroundColor());
     const QColor foreground = foregroundColor();
     SymbolIcons::paint(painter, QRectF(sidePadding, (height() - iconSide) / 2, iconSide, iconSide), symbol(),
                        foreground);

@@ -1,8 +1,9 @@
 #include "Views/Editor/CapsuleLabel.h"
 
+#include "Views/Common/RoundedFill.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -14,10 +15,7 @@ QSizeF CapsuleLabel::size() const {
 
 void CapsuleLabel::paint(QPainter& painter, const QRectF& rect) const {
     painter.save();
-    const double radius = rect.height() / 2;
-    QPainterPath capsule;
-    capsule.addRoundedRect(rect, radius, radius);
-    painter.fillPath(capsule, fill);
+    RoundedFill::capsule(painter, rect, fill);
     painter.setFont(font);
     painter.setPen(Qt::white);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);

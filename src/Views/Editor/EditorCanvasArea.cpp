@@ -17,11 +17,11 @@
 #include "Views/Editor/AnnotationCanvasOverlayView.h"
 #include "Views/Editor/ChatReviewOverlay.h"
 #include "Views/Editor/EditorGeometryPreview.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -62,9 +62,7 @@ card_(new QWidget), checkerboard_(new CheckerboardBackground(10, card_)),
 stack_(new AnnotationCanvasOverlayView(vm, card_)), preview_(new EditorGeometryPreview(card_)),
 badge_(new PaintedLayer(
     [](QPainter& painter, QWidget& layer, const QRect&) {
-    QPainterPath capsule;
-    capsule.addRoundedRect(QRectF(layer.rect()), layer.height() / 2.0, layer.height() / 2.0);
-    painter.fillPath(capsule, StudioTheme::withOpacity(StudioTheme::accent(&layer), 0.9));
+    RoundedFill::capsule(painter, QRectF(layer.rect()), StudioTheme::withOpacity(StudioTheme::accent(&layer), 0.9));
     painter.setPen(Qt::white);
     painter.setFont(compareBadgeFont());
     painter.drawText(layer.rect(), Qt::AlignCenter, compareBadgeText());

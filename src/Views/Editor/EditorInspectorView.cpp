@@ -19,11 +19,11 @@
 #include "Views/Editor/RotateInspector.h"
 #include "Views/Editor/StraightenInspector.h"
 #include "Views/Common/SymbolImage.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -48,10 +48,9 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), 8, 8);
-        painter.fillPath(shape, isSelected() ? StudioTheme::accent(this)
-                                             : StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
+        RoundedFill::rect(painter, QRectF(rect()), 8,
+                          isSelected() ? StudioTheme::accent(this)
+                                       : StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
         const QColor ink = isSelected() ? QColor(Qt::white) : StudioTheme::subtleText(this);
         SymbolIcons::paint(painter, QRectF((width() - 18) / 2.0, 8, 18, 18), symbol_, ink);
         // One line that may shrink to 80 % before it is cut; the longest title of the row decides,

@@ -9,10 +9,10 @@
 #include "Views/Common/StudioSectionHeader.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/InspectorParts.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -37,10 +37,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 10, 10);
-        painter.fillPath(tile,
-                         isDown() ? StudioTheme::cardBackground(this).darker(108) : StudioTheme::cardBackground(this));
+        RoundedFill::rect(painter, QRectF(rect()), 10,
+                          isDown() ? StudioTheme::cardBackground(this).darker(108) : StudioTheme::cardBackground(this));
         const QColor ink = StudioTheme::primaryText(this);
         SymbolIcons::paint(painter, QRectF(12 + 4, (height() - 20) / 2.0, 20, 20), symbol_, ink);
         const double x = 12 + 28 + 8;

@@ -5,10 +5,10 @@
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -49,9 +49,7 @@ QSize VorlixClearButton::minimumSizeHint() const {
 void VorlixClearButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath plate;
-    plate.addRoundedRect(QRectF(rect()), 7, 7);
-    painter.fillPath(plate, StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
+    RoundedFill::rect(painter, QRectF(rect()), 7, StudioTheme::withOpacity(StudioTheme::cardBackground(this), 0.6));
     const QColor color = StudioTheme::subtleText(this);
     const double side = iconSide();
     const double padX = compact_ ? 7 : 8;

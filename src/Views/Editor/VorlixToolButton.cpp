@@ -3,6 +3,7 @@
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
+#include "Views/Common/RoundedFill.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -93,9 +94,7 @@ void VorlixToolButton::paintEvent(QPaintEvent*) {
         x += labelRoom + m.spacing;
     }
     const QRectF badgeBox(x, midY - m.badgeHeight / 2, m.badgeWidth, m.badgeHeight);
-    QPainterPath badge;
-    badge.addRoundedRect(badgeBox, 3.5, 3.5);
-    painter.fillPath(badge, QColor::fromRgbF(1, 1, 1, face_.active ? 0.22f : 0.08f));
+    RoundedFill::rect(painter, badgeBox, 3.5, QColor::fromRgbF(1, 1, 1, face_.active ? 0.22f : 0.08f));
     painter.setFont(badgeFont());
     painter.setPen(content);
     painter.drawText(badgeBox, Qt::AlignCenter, badge_);

@@ -62,6 +62,61 @@ TEST(EditorViewModelTest, FieldsNotifyOnlyOnChangeButTheDocumentAlways) {
     EXPECT_EQ(spy.count(Field::selectedAnnotationIDs), 2);  // each load replaces it, even when empty
 }
 
+// Each tool's settings are one value; a setter must land in its own tool's value and name its own
+// field, or a view refreshes the wrong control and a new annotation takes a stale look.
+TEST(EditorViewModelTest, ToolSettingsLandInTheirToolsValueAndNotifyTheirOwnField) {
+    struct Case {
+        const char* name;
+        std::function<void(EditorViewModel&)> set;
+        std::function<bool(const EditorViewModel&)> stored;
+        Field field;
+    };
+    const QRectF crop(0.1, 0.2, 0.5, 0.4);
+    const Case cases[] = {
+        {"crop rectangle", [&](EditorViewModel& e) { e.setCropRect(crop); },
+         [&](const EditorViewModel& e) { return e.cropSettings().rect == crop; }, Field::cropRect},
+        {"crop ratio", [](EditorViewModel& e) { e.setCustomRatioY(3); },
+         [](const EditorViewModel& e) { return e.cropSettings().customRatioY == 3; }, Field::customRatioY},
+        {"rotate size", [](EditorViewModel& e) { e.setRotateKeepOriginalSize(true); },
+         [](const EditorViewModel& e) { return e.rotateSettings().keepOriginalSize; }, Field::rotateKeepOriginalSize},
+        {"straighten angle", [](EditorViewModel& e) { e.setStraightenAngle(-3.5); },
+         [](const EditorViewModel& e) { return e.straightenSettings().angle == -3.5; }, Field::straightenAngle},
+        {"resize percent", [](EditorViewModel& e) { e.setResizePercent(50); },
+         [](const EditorViewModel& e) { return e.resizeSettings().percent == 50; }, Field::resizePercent},
+        {"text size", [](EditorViewModel& e) { e.setTextFontSize(40); },
+         [](const EditorViewModel& e) { return e.textSettings().fontSize == 40; }, Field::textFontSize},
+        {"counter border", [](EditorViewModel& e) { e.setCounterShowBorder(false); },
+         [](const EditorViewModel& e) { return !e.counterSettings().showBorder; }, Field::counterShowBorder},
+        {"magnifier radius", [](EditorViewModel& e) { e.setMagnifierRadius(120); },
+         [](const EditorViewModel& e) { return e.magnifierSettings().radius == 120; }, Field::magnifierRadius},
+        {"ruler sensitivity", [](EditorViewModel& e) { e.setRulerSensitivity(0.5); },
+         [](const EditorViewModel& e) { return e.rulerSettings().sensitivity == 0.5; }, Field::rulerSensitivity},
+        {"blur scope", [](EditorViewModel& e) { e.setBlurEraseDragScope(BlurEraseDragScope::textOnly); },
+         [](const EditorViewModel& e) { return e.blurEraseSettings().dragScope == BlurEraseDragScope::textOnly; },
+         Field::blurEraseDragScope},
+        {"fitted zoom", [](EditorViewModel& e) { e.setFittedScale(0.25); },
+         [](const EditorViewModel& e) { return e.zoomState().fittedScale == 0.25 && e.zoomState().fitToWindow; },
+         Field::fittedScale},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorFixture f;
+        FieldSpy spy(f.editor);
+        c.set(f.editor);
+        EXPECT_TRUE(c.stored(f.editor));
+        EXPECT_EQ(spy.count(c.field), 1);
+        EXPECT_EQ(spy.spy.count(), 1);
+    }
+    // A new text takes the text tool's look as it is now.
+    EditorFixture f;
+    f.editor.setTextColor(RGBAColor::black());
+    f.editor.setTextShowBorder(false);
+    const auto text = std::get<AnnotationKinds::Text>(f.editor.defaultParameters(AnnotationTool::text)->kind);
+    EXPECT_EQ(text.textColor, RGBAColor::black());
+    EXPECT_FALSE(text.showBorder);
+    EXPECT_TRUE(text.showBackground);
+}
+
 TEST(EditorViewModelTest, ToastClearsOnlyItsOwnTextAfterItsDelay) {
     using std::chrono_literals::operator""ms;
     EditorFixture f;
