@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Engine/ImageIOHelper.h"
-#include "Models/AnnotationItem.h"
+#include "Models/Editor/AnnotationItem.h"
 
 #include <QApplication>
 #include <QFile>

@@ -52,7 +52,7 @@
 #include "Engine/Collage/CollageTemplateThumbnails.h"
 #include "Engine/ImageIOHelper.h"
 #include "Engine/PngEncoder.h"
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 

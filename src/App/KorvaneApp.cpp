@@ -3,7 +3,7 @@
 #include "App/KorvaneAppDelegate.h"
 #include "App/KorvaneLauncher.h"
 #include "Models/AppIdentity.h"
-#include "Models/InterfaceLanguages.h"
+#include "Models/Settings/InterfaceLanguages.h"
 #include "Models/L10n.h"
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/Settings/TypedSettings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/SampledPixelColor.h"
+#include "Models/Editor/SampledPixelColor.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Models/FlipAxis.h"
+#include "Models/Editor/FlipAxis.h"
 #include "Models/QuarterTurn.h"
 #include "Models/RGBAColor.h"
-#include "Models/ResampleMethod.h"
-#include "Models/ResizeMode.h"
+#include "Models/Editor/ResampleMethod.h"
+#include "Models/Editor/ResizeMode.h"
 
 #include <QImage>
 #include <QPointF>

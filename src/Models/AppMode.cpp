@@ -1,6 +1,6 @@
 #include "Models/AppMode.h"
 
-#include "Models/EditorTool.h"
+#include "Models/Editor/EditorTool.h"
 #include "Models/L10n.h"
 
 namespace AppModes {

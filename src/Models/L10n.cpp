@@ -1,6 +1,6 @@
 #include "Models/L10n.h"
 
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/ShortcutText.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "Models/SelectionNudge.h"
 
-#include "Models/CaptureSelectionGeometry.h"
+#include "Models/Capture/CaptureSelectionGeometry.h"
 
 #include <algorithm>
 #include <cmath>

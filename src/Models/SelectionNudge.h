@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/BrowseSelectionAdjustMode.h"
+#include "Models/Browse/BrowseSelectionAdjustMode.h"
 #include "Models/ShortcutKeyPress.h"
 
 #include <QRectF>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Models/BrowseBottomBarOverflowState.h"
-#include "Models/CollageBottomBarOverflowState.h"
-#include "Models/CombineBottomBarOverflowState.h"
-#include "Models/EditorBottomBarOverflowState.h"
+#include "Models/Browse/BrowseBottomBarOverflowState.h"
+#include "Models/Collage/CollageBottomBarOverflowState.h"
+#include "Models/Combine/CombineBottomBarOverflowState.h"
+#include "Models/Editor/EditorBottomBarOverflowState.h"
 #include "Models/ToolbarDensity.h"
-#include "Models/VorlixToolbarOverflowState.h"
+#include "Models/Editor/VorlixToolbarOverflowState.h"
 
 // Which groups of a bar stay inline at a measured width, and whether the bar shows its ellipsis
 // menu. Fixed tables of estimated widths: the answer never depends on fonts or translations.

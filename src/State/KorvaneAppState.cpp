@@ -1,7 +1,7 @@
 #include "State/KorvaneAppState.h"
 
 #include "State/Capture/CaptureCoordinator.h"
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 #include "Platform/Desktop/SystemClipboard.h"
 #include "State/Collage/CollageViewModel.h"

@@ -1,7 +1,7 @@
 // The commands of the menus, keys and the header band, each sent to the current mode's state.
 #include "State/KorvaneAppState.h"
 
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 #include "Models/L10n.h"
 #include "State/Browse/BrowseViewModel.h"
 #include "State/Capture/CaptureCoordinator.h"
@@ -11,7 +11,7 @@
 #include "State/Editor/EditorViewModel.h"
 #include "State/ImageLoader.h"
 #include "Engine/ImageIOHelper.h"
-#include "Models/ActiveEditorTool.h"
+#include "Models/Editor/ActiveEditorTool.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/SettingsTab.h"
+#include "Models/Settings/SettingsTab.h"
 #include "State/KeyWindowKind.h"
 
 #include <functional>

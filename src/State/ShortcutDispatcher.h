@@ -2,7 +2,7 @@
 
 #include "Models/AppMode.h"
 #include "Models/ShortcutKeyPress.h"
-#include "Models/ShortcutWindow.h"
+#include "Models/Settings/ShortcutWindow.h"
 #include "State/ModeKeyContext.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #include "Views/MainMenuBar.h"
 
 #include "Models/AppBuildInfo.h"
-#include "Models/CaptureActionKind.h"
+#include "Models/Capture/CaptureActionKind.h"
 #include "Models/L10n.h"
-#include "Models/SettingsTab.h"
+#include "Models/Settings/SettingsTab.h"
 #include "Models/ShortcutText.h"
 #include "State/Capture/CaptureCoordinator.h"
 #include "State/Browse/BrowseViewModel.h"

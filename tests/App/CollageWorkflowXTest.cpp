@@ -1,4 +1,4 @@
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/Collage/CollageViewModel.h"
 #include "State/KorvaneAppState.h"

@@ -2,7 +2,7 @@
 // driven by keys through the X server; what it copies and exports is compared with the layout.
 #include "Engine/Combine/CombineItems.h"
 #include "Engine/Combine/CombineRenderer.h"
-#include "Models/CombineSettings.h"
+#include "Models/Combine/CombineSettings.h"
 #include "support/KorvaneInstance.h"
 #include "support/XTools.h"
 

@@ -1,6 +1,6 @@
 #include "Models/AppBuildInfo.h"
 #include "Models/BuildConfig.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Models/InterfaceLanguages.h"
+#include "Models/Settings/InterfaceLanguages.h"
 #include "Models/L10n.h"
 #include "Models/ShortcutText.h"
 

@@ -1,5 +1,5 @@
 #include "Models/AppMode.h"
-#include "Models/EditorTool.h"
+#include "Models/Editor/EditorTool.h"
 #include "Models/EncodedImageResult.h"
 #include "Models/ExportFormat.h"
 #include "Models/ExportOptions.h"

@@ -2,7 +2,7 @@
 
 #include "Engine/ImageIOHelper.h"
 #include "Models/ByteCountText.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Platform/WorkerPool.h"
 #include "State/OutputJob.h"

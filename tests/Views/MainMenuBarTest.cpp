@@ -1,7 +1,7 @@
 #include "Views/MainMenuBar.h"
 
 #include "Models/AppBuildInfo.h"
-#include "Models/CaptureRegionRecord.h"
+#include "Models/Capture/CaptureRegionRecord.h"
 #include "Models/L10n.h"
 #include "State/Capture/CaptureCoordinator.h"
 #include "State/Settings/CaptureSettingsStore.h"

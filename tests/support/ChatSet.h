@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ChatRegion.h"
+#include "Models/Editor/ChatRegion.h"
 
 #include <QFont>
 #include <QFontMetrics>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "Engine/Browse/BrowseViewerPicture.h"
-#include "Models/BrowseAnimatedImage.h"
-#include "Models/BrowseFavoriteFolder.h"
-#include "Models/BrowseFileItem.h"
-#include "Models/BrowseImageMetadata.h"
-#include "Models/BrowseSortField.h"
-#include "Models/BrowseSortOrder.h"
-#include "Models/BrowseSubfolderItem.h"
-#include "Models/BrowseTrashFailure.h"
+#include "Models/Browse/BrowseAnimatedImage.h"
+#include "Models/Browse/BrowseFavoriteFolder.h"
+#include "Models/Browse/BrowseFileItem.h"
+#include "Models/Browse/BrowseImageMetadata.h"
+#include "Models/Browse/BrowseSortField.h"
+#include "Models/Browse/BrowseSortOrder.h"
+#include "Models/Browse/BrowseSubfolderItem.h"
+#include "Models/Browse/BrowseTrashFailure.h"
 
 #include <QImage>
 #include <QList>

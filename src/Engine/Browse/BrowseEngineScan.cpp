@@ -2,7 +2,7 @@
 #include "Engine/Browse/BrowseEngine.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

@@ -1,7 +1,7 @@
 #include "Engine/Capture/CaptureFileWriter.h"
 
 #include "Engine/ImageExportEngine.h"
-#include "Models/CaptureFilenameTemplate.h"
+#include "Models/Capture/CaptureFilenameTemplate.h"
 
 #include <QDir>
 #include <QFile>

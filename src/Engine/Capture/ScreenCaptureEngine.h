@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Models/CapturableWindowInfo.h"
-#include "Models/CaptureRegionRecord.h"
-#include "Models/CapturedDisplaySnapshot.h"
-#include "Models/DisplayLayout.h"
-#include "Models/ScreenCaptureError.h"
-#include "Models/WindowCaptureShadowStyle.h"
+#include "Models/Capture/CapturableWindowInfo.h"
+#include "Models/Capture/CaptureRegionRecord.h"
+#include "Models/Capture/CapturedDisplaySnapshot.h"
+#include "Models/Capture/DisplayLayout.h"
+#include "Models/Capture/ScreenCaptureError.h"
+#include "Models/Capture/WindowCaptureShadowStyle.h"
 
 #include <QFuture>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ScrollRows.h"
+#include "Models/Capture/ScrollRows.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ScrollStitcher.h"
+#include "Models/Capture/ScrollStitcher.h"
 
 #include <QImage>
 #include <QSizeF>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Engine/Collage/CollageRenderer.h"
-#include "Models/CollageLayoutGraph.h"
-#include "Models/CollageSettings.h"
+#include "Models/Collage/CollageLayoutGraph.h"
+#include "Models/Collage/CollageSettings.h"
 #include "Models/RenderProgress.h"
 
 #include <QMap>

@@ -5,7 +5,7 @@
 #include "Engine/Collage/CollageOrientationCache.h"
 #include "Engine/EditorProcessor.h"
 #include "Engine/ImageIOHelper.h"
-#include "Models/CollageGeometry.h"
+#include "Models/Collage/CollageGeometry.h"
 #include "Platform/Images/ImageResampler.h"
 
 #include <QColorSpace>

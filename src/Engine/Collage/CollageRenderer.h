@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/CollageCellContent.h"
-#include "Models/CollageLayoutGraph.h"
-#include "Models/CollageSettings.h"
+#include "Models/Collage/CollageCellContent.h"
+#include "Models/Collage/CollageLayoutGraph.h"
+#include "Models/Collage/CollageSettings.h"
 #include "Platform/Images/ImageResampler.h"
 
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "Engine/Collage/CollageCellFill.h"
 #include "Engine/ImageIOHelper.h"
-#include "Models/CollageGeometry.h"
+#include "Models/Collage/CollageGeometry.h"
 
 #include <QHash>
 #include <QMutex>

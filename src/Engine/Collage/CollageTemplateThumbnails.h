@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CollageTemplate.h"
+#include "Models/Collage/CollageTemplate.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CombineItem.h"
+#include "Models/Combine/CombineItem.h"
 #include "Models/LoadedPicture.h"
 
 #include <QImage>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/CombineItem.h"
-#include "Models/CombineLayoutResult.h"
-#include "Models/CombineSettings.h"
+#include "Models/Combine/CombineItem.h"
+#include "Models/Combine/CombineLayoutResult.h"
+#include "Models/Combine/CombineSettings.h"
 
 #include <QImage>
 #include <QSize>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/AnnotationItem.h"
-#include "Models/AnnotationStyles.h"
-#include "Models/BackdropConfig.h"
+#include "Models/Editor/AnnotationItem.h"
+#include "Models/Editor/AnnotationStyles.h"
+#include "Models/Editor/BackdropConfig.h"
 #include "Models/RGBAColor.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AnnotationKind.h"
+#include "Models/Editor/AnnotationKind.h"
 
 #include <QPainterPath>
 #include <QPointF>

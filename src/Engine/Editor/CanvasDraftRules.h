@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AnnotationItem.h"
+#include "Models/Editor/AnnotationItem.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ChatScan.h"
+#include "Models/Editor/ChatScan.h"
 
 #include <QImage>
 #include <QRectF>

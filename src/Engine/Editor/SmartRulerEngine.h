@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/SmartRulerMeasurement.h"
+#include "Models/Editor/SmartRulerMeasurement.h"
 
 #include <QImage>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AnnotationStyles.h"
+#include "Models/Editor/AnnotationStyles.h"
 
 #include <QPainterPath>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/CaptureActionKind.h"
-#include "Models/GlobalHotkeyCombo.h"
+#include "Models/Capture/CaptureActionKind.h"
+#include "Models/Settings/GlobalHotkeyCombo.h"
 #include "Platform/Hotkeys/HotkeyBackend.h"
 
 #include <QObject>

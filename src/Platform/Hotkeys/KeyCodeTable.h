@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/GlobalHotkeyCombo.h"
+#include "Models/Settings/GlobalHotkeyCombo.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/RecognizedText.h"
-#include "Models/TextRecognitionError.h"
+#include "Models/Recognition/RecognizedText.h"
+#include "Models/Recognition/TextRecognitionError.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ScreenCaptureError.h"
+#include "Models/Capture/ScreenCaptureError.h"
 
 #include <QImage>
 

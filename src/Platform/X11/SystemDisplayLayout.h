@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/DisplayLayout.h"
+#include "Models/Capture/DisplayLayout.h"
 
 // The running application's screens and the pointer position.
 namespace SystemDisplayLayout {

@@ -1,6 +1,6 @@
 #include "State/Browse/BrowsePreferencesStore.h"
 
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 #include "Platform/Settings/SettingsFile.h"
 #include "Platform/Settings/TypedSettings.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/BrowseSortField.h"
-#include "Models/BrowseSortOrder.h"
+#include "Models/Browse/BrowseSortField.h"
+#include "Models/Browse/BrowseSortOrder.h"
 
 #include <QList>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/DetectedTextLayout.h"
+#include "Models/Recognition/DetectedTextLayout.h"
 #include "State/BackgroundWork.h"
 
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "Engine/OutputThreadRecord.h"
 #include "Engine/VectorPreview.h"
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 #include "Models/L10n.h"
 #include "Models/MarqueeGeometry.h"
 #include "Models/QuarterTurn.h"

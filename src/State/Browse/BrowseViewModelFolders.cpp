@@ -1,6 +1,6 @@
 // Folder opening, refresh, recent folders and breadcrumbs of BrowseViewModel.
 #include "Engine/Browse/BrowseEngine.h"
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/DirectoryWatcher.h"
 #include "State/Browse/BrowsePreferencesStore.h"

@@ -2,7 +2,7 @@
 #include "State/Browse/BrowseViewModel.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 #include "Models/L10n.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "Engine/Capture/CaptureFileWriter.h"
 #include "Engine/ImageIOHelper.h"
 #include "Engine/Capture/ScreenCaptureEngine.h"
-#include "Models/CaptureFilenameTemplate.h"
+#include "Models/Capture/CaptureFilenameTemplate.h"
 #include "Models/ExportFormat.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/ProcessMemory.h"

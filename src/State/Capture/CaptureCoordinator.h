@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Models/CapturableWindowInfo.h"
-#include "Models/CaptureActionKind.h"
-#include "Models/CaptureOverlayAction.h"
-#include "Models/CaptureOverlayMode.h"
-#include "Models/CaptureOverlaySelectionOutcome.h"
-#include "Models/ScreenCaptureError.h"
+#include "Models/Capture/CapturableWindowInfo.h"
+#include "Models/Capture/CaptureActionKind.h"
+#include "Models/Capture/CaptureOverlayAction.h"
+#include "Models/Capture/CaptureOverlayMode.h"
+#include "Models/Capture/CaptureOverlaySelectionOutcome.h"
+#include "Models/Capture/ScreenCaptureError.h"
 #include "Platform/Desktop/TimerSource.h"
 #include "State/MainWindowControl.h"
 #include "State/QuitProtocol.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/DisplayLayout.h"
+#include "Models/Capture/DisplayLayout.h"
 #include "Platform/Desktop/TimerSource.h"
 #include "State/Capture/StatusTray.h"
 

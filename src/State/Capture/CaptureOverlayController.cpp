@@ -1,7 +1,7 @@
 #include "State/Capture/CaptureOverlayController.h"
 
 #include "Engine/Capture/ScreenCaptureEngine.h"
-#include "Models/CaptureOverlayLayout.h"
+#include "Models/Capture/CaptureOverlayLayout.h"
 #include "Models/L10n.h"
 #include "State/Capture/CaptureCountdownSurface.h"
 #include "State/Capture/CaptureOverlayHost.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Models/CapturableWindowInfo.h"
-#include "Models/CaptureOverlayMode.h"
-#include "Models/CaptureOverlaySelectionOutcome.h"
-#include "Models/CapturedDisplaySnapshot.h"
-#include "Models/WindowCaptureShadowStyle.h"
+#include "Models/Capture/CapturableWindowInfo.h"
+#include "Models/Capture/CaptureOverlayMode.h"
+#include "Models/Capture/CaptureOverlaySelectionOutcome.h"
+#include "Models/Capture/CapturedDisplaySnapshot.h"
+#include "Models/Capture/WindowCaptureShadowStyle.h"
 #include "Platform/Desktop/TimerSource.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/CapturableWindowInfo.h"
-#include "Models/CaptureOverlayMode.h"
-#include "Models/WindowCaptureShadowStyle.h"
+#include "Models/Capture/CapturableWindowInfo.h"
+#include "Models/Capture/CaptureOverlayMode.h"
+#include "Models/Capture/WindowCaptureShadowStyle.h"
 
 #include <QList>
 #include <QRectF>

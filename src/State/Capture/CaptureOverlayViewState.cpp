@@ -1,7 +1,7 @@
 #include "State/Capture/CaptureOverlayViewState.h"
 
 #include "Engine/Capture/ScreenCaptureEngine.h"
-#include "Models/CaptureOverlayLayout.h"
+#include "Models/Capture/CaptureOverlayLayout.h"
 #include "State/Capture/CaptureOverlayPointer.h"
 #include "State/Capture/CaptureOverlaySharedState.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Models/CapturableWindowInfo.h"
-#include "Models/CaptureDragInteraction.h"
-#include "Models/CaptureOverlaySelectionOutcome.h"
-#include "Models/CaptureSelectionGeometry.h"
-#include "Models/CapturedDisplaySnapshot.h"
+#include "Models/Capture/CapturableWindowInfo.h"
+#include "Models/Capture/CaptureDragInteraction.h"
+#include "Models/Capture/CaptureOverlaySelectionOutcome.h"
+#include "Models/Capture/CaptureSelectionGeometry.h"
+#include "Models/Capture/CapturedDisplaySnapshot.h"
 #include "State/Capture/CaptureOverlayCursor.h"
 
 #include <QElapsedTimer>

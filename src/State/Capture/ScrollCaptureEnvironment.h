@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/CaptureRegionRecord.h"
-#include "Models/ScreenCaptureError.h"
-#include "Models/ScrollPanelAction.h"
+#include "Models/Capture/CaptureRegionRecord.h"
+#include "Models/Capture/ScreenCaptureError.h"
+#include "Models/Capture/ScrollPanelAction.h"
 #include "Platform/Desktop/TimerSource.h"
 #include "Platform/X11/ScrollFrameSource.h"
 #include "State/Capture/ScrollPanelSurface.h"

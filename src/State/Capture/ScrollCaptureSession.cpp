@@ -1,7 +1,7 @@
 #include "State/Capture/ScrollCaptureSession.h"
 
 #include "Models/L10n.h"
-#include "Models/ScrollPanelLayout.h"
+#include "Models/Capture/ScrollPanelLayout.h"
 
 #include "State/BackgroundWork.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Engine/Capture/ScrollAccumulator.h"
-#include "Models/CapturableWindowInfo.h"
-#include "Models/CaptureRegionRecord.h"
-#include "Models/ScrollPanelAction.h"
+#include "Models/Capture/CapturableWindowInfo.h"
+#include "Models/Capture/CaptureRegionRecord.h"
+#include "Models/Capture/ScrollPanelAction.h"
 #include "State/Capture/ScrollCaptureEnvironment.h"
 #include "State/Capture/ScrollPreview.h"
 #include "State/TerminationReply.h"

@@ -3,8 +3,8 @@
 #include "Engine/Collage/CollageOrientationCache.h"
 #include "Engine/Collage/CollagePreviewBitmap.h"
 #include "Engine/Collage/CollageRenderer.h"
-#include "Models/CollageLayoutGraph.h"
-#include "Models/CollageSettings.h"
+#include "Models/Collage/CollageLayoutGraph.h"
+#include "Models/Collage/CollageSettings.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "State/Collage/CollageViewModel.h"
 
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
 
 #include <QPointer>

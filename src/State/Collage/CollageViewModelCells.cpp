@@ -2,8 +2,8 @@
 #include "State/Collage/CollageViewModel.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Models/CollageFillOrder.h"
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageFillOrder.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
 #include "State/ClipboardImagePaste.h"
 #include "State/ImageLoadReport.h"

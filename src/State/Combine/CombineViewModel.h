@@ -2,9 +2,9 @@
 
 #include "Engine/ImageIOError.h"
 #include "Engine/ImageMemoryPool.h"
-#include "Models/CombineItem.h"
-#include "Models/CombineLayoutResult.h"
-#include "Models/CombineSettings.h"
+#include "Models/Combine/CombineItem.h"
+#include "Models/Combine/CombineLayoutResult.h"
+#include "Models/Combine/CombineSettings.h"
 #include "Models/EncodedImageResult.h"
 #include "Models/ExportOptions.h"
 #include "State/FirstReadableFile.h"

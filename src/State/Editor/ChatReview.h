@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/AnnotationStyles.h"
-#include "Models/ChatRegion.h"
-#include "Models/DetectedTextLine.h"
+#include "Models/Editor/AnnotationStyles.h"
+#include "Models/Editor/ChatRegion.h"
+#include "Models/Recognition/DetectedTextLine.h"
 
 #include <QImage>
 #include <QObject>

@@ -3,7 +3,7 @@
 #include "Engine/ImageExportEngine.h"
 #include "Engine/ImageIOHelper.h"
 #include "Models/DecimalText.h"
-#include "Models/FlipAxis.h"
+#include "Models/Editor/FlipAxis.h"
 #include "Models/L10n.h"
 #include "Models/QuarterTurn.h"
 #include "Platform/Images/DecoderBudget.h"

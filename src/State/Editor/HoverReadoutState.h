@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/SampledPixelColor.h"
-#include "Models/SmartRulerMeasurement.h"
+#include "Models/Editor/SampledPixelColor.h"
+#include "Models/Editor/SmartRulerMeasurement.h"
 
 #include <QImage>
 #include <QObject>

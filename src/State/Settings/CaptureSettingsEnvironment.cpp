@@ -2,7 +2,7 @@
 
 #include "Engine/ImageIOHelper.h"
 #include "Models/AppIdentity.h"
-#include "Models/InterfaceLanguages.h"
+#include "Models/Settings/InterfaceLanguages.h"
 #include "Models/L10n.h"
 #include "Platform/Settings/TypedSettings.h"
 #include "Platform/Desktop/XdgAutostartStore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/AppAppearanceMode.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/AppAppearanceMode.h"
+#include "Models/Settings/InterfaceLanguage.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "State/Settings/CaptureSettingsStore.h"
 
-#include "Models/InterfaceLanguages.h"
+#include "Models/Settings/InterfaceLanguages.h"
 #include "Models/L10n.h"
 #include "Platform/Settings/SettingsFile.h"
 #include "State/Settings/ExportPreferencesStore.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Models/AppAppearanceMode.h"
-#include "Models/CaptureRegionRecord.h"
+#include "Models/Settings/AppAppearanceMode.h"
+#include "Models/Capture/CaptureRegionRecord.h"
 #include "Models/ExportOptions.h"
-#include "Models/InterfaceLanguage.h"
-#include "Models/SettingsTab.h"
-#include "Models/WindowCaptureShadowStyle.h"
+#include "Models/Settings/InterfaceLanguage.h"
+#include "Models/Settings/SettingsTab.h"
+#include "Models/Capture/WindowCaptureShadowStyle.h"
 #include "State/Settings/CaptureSettingsEnvironment.h"
 #include "State/Settings/CaptureSettingsTable.h"
 #include "State/Settings/HotkeySettings.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/AppAppearanceMode.h"
-#include "Models/CaptureFilenameTemplate.h"
-#include "Models/WindowCaptureShadowStyle.h"
+#include "Models/Settings/AppAppearanceMode.h"
+#include "Models/Capture/CaptureFilenameTemplate.h"
+#include "Models/Capture/WindowCaptureShadowStyle.h"
 #include "State/Settings/CaptureSettingRules.h"
 
 // Every setting the store keeps under a key of its own, each described once:

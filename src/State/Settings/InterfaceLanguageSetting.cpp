@@ -1,6 +1,6 @@
 #include "State/Settings/InterfaceLanguageSetting.h"
 
-#include "Models/InterfaceLanguages.h"
+#include "Models/Settings/InterfaceLanguages.h"
 #include "Platform/Settings/SettingsFile.h"
 
 namespace InterfaceLanguageSetting {

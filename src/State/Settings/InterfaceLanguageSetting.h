@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 
 class SettingsFile;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/CaptureActionKind.h"
-#include "Models/GlobalHotkeyCombo.h"
-#include "Models/SettingsTab.h"
+#include "Models/Capture/CaptureActionKind.h"
+#include "Models/Settings/GlobalHotkeyCombo.h"
+#include "Models/Settings/SettingsTab.h"
 
 #include <QObject>
 #include <QTimer>

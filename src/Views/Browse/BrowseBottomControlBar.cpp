@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseBottomControlBar.h"
 
-#include "Models/BrowseBarTexts.h"
+#include "Models/Browse/BrowseBarTexts.h"
 #include "Models/L10n.h"
 #include "Models/ToolbarOverflowLayout.h"
 #include "State/Browse/BrowseViewModel.h"

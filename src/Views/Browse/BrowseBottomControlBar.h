@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/BrowseBottomBarOverflowState.h"
+#include "Models/Browse/BrowseBottomBarOverflowState.h"
 #include "Views/Common/StudioCommandBar.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/FullscreenHoverBand.h"
+#include "Models/Browse/FullscreenHoverBand.h"
 #include "State/Browse/BrowseViewModel.h"
 #include "Views/Common/ToastBannerView.h"
 

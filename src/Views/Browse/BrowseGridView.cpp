@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseGridView.h"
 
-#include "Models/BrowseBarTexts.h"
+#include "Models/Browse/BrowseBarTexts.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "State/Browse/BrowseViewModel.h"

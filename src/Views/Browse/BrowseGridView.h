@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Models/BrowseFileItem.h"
-#include "Models/BrowseGridGeometry.h"
-#include "Models/BrowseTileClickTracker.h"
+#include "Models/Browse/BrowseFileItem.h"
+#include "Models/Browse/BrowseGridGeometry.h"
+#include "Models/Browse/BrowseTileClickTracker.h"
 #include "Views/Browse/BrowseGridActions.h"
 
 #include <QAbstractScrollArea>

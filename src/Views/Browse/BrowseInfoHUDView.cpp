@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseInfoHUDView.h"
 
-#include "Models/BrowseInfoRows.h"
+#include "Models/Browse/BrowseInfoRows.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/InstantTooltip.h"

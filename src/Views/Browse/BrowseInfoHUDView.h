@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/BrowseFileItem.h"
-#include "Models/BrowseImageMetadata.h"
+#include "Models/Browse/BrowseFileItem.h"
+#include "Models/Browse/BrowseImageMetadata.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseSidebarView.h"
 
-#include "Models/BrowseFolderURL.h"
+#include "Models/Browse/BrowseFolderURL.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "State/Browse/BrowseViewModel.h"

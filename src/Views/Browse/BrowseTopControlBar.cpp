@@ -1,6 +1,6 @@
 #include "Views/Browse/BrowseTopControlBar.h"
 
-#include "Models/BrowseBarTexts.h"
+#include "Models/Browse/BrowseBarTexts.h"
 #include "Models/EnumTraits.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"

@@ -1,8 +1,8 @@
 #include "Views/Browse/BrowseViewerStageView.h"
 
 #include "Engine/Browse/BrowseImageCache.h"
-#include "Models/BrowseBarTexts.h"
-#include "Models/BrowseTextTarget.h"
+#include "Models/Browse/BrowseBarTexts.h"
+#include "Models/Browse/BrowseTextTarget.h"
 #include "Models/CanvasGeometry.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/DetectedTextLayout.h"
+#include "Models/Recognition/DetectedTextLayout.h"
 #include "State/Browse/BrowseStageTextReader.h"
 #include "State/Browse/BrowseViewModel.h"
 

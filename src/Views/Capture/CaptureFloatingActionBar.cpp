@@ -1,6 +1,6 @@
 #include "Views/Capture/CaptureFloatingActionBar.h"
 
-#include "Models/CaptureOverlayLayout.h"
+#include "Models/Capture/CaptureOverlayLayout.h"
 #include "Models/L10n.h"
 #include "Views/Capture/CaptureActionPillButton.h"
 #include "Views/Common/StudioInstantTooltipController.h"

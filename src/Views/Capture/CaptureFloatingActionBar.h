@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CaptureOverlayAction.h"
+#include "Models/Capture/CaptureOverlayAction.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "Views/Capture/CaptureFloatingToastController.h"
 
-#include "Models/CaptureOverlayLayout.h"
+#include "Models/Capture/CaptureOverlayLayout.h"
 #include "Platform/X11/CompositingManager.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Platform/X11/X11WindowState.h"

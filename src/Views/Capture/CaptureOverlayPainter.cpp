@@ -1,7 +1,7 @@
 #include "Views/Capture/CaptureOverlayPainter.h"
 
 #include "Engine/DropShadow.h"
-#include "Models/CaptureOverlayLayout.h"
+#include "Models/Capture/CaptureOverlayLayout.h"
 #include "State/Capture/CaptureOverlaySharedState.h"
 #include "State/Capture/CaptureOverlayViewState.h"
 #include "Views/Common/StudioFonts.h"

@@ -1,7 +1,7 @@
 #include "Views/Capture/PinnedImageManager.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Models/PinPlacement.h"
+#include "Models/Capture/PinPlacement.h"
 #include "Views/Capture/PinnedImagePanel.h"
 #include "Views/Common/StudioInstantTooltipController.h"
 

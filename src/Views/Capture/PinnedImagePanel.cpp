@@ -1,7 +1,7 @@
 #include "Views/Capture/PinnedImagePanel.h"
 
 #include "Models/L10n.h"
-#include "Models/PinPlacement.h"
+#include "Models/Capture/PinPlacement.h"
 #include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/PinnedImageContentView.h"
 

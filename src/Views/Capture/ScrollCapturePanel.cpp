@@ -1,7 +1,7 @@
 #include "Views/Capture/ScrollCapturePanel.h"
 
 #include "Models/L10n.h"
-#include "Models/ScrollPanelLayout.h"
+#include "Models/Capture/ScrollPanelLayout.h"
 #include "State/Capture/ScrollPreview.h"
 #include "Views/Capture/PinHoverIconButton.h"
 #include "Views/Common/StudioTheme.h"

@@ -1,8 +1,8 @@
 #include "Views/Capture/ScrollPreviewWindow.h"
 
 #include "Models/L10n.h"
-#include "Models/ScrollPanelKeys.h"
-#include "Models/ScrollPanelLayout.h"
+#include "Models/Capture/ScrollPanelKeys.h"
+#include "Models/Capture/ScrollPanelLayout.h"
 #include "Platform/X11/CompositingManager.h"
 #include "Platform/X11/X11WindowState.h"
 #include "Views/Capture/ScrollCapturePanel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ScrollPanelAction.h"
+#include "Models/Capture/ScrollPanelAction.h"
 #include "State/Capture/ScrollPanelSurface.h"
 
 #include <QPoint>

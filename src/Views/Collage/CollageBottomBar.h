@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CollageBottomBarOverflowState.h"
+#include "Models/Collage/CollageBottomBarOverflowState.h"
 #include "Views/Common/StudioCommandBar.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "State/Collage/CollagePreviewRenderer.h"
 #include "Engine/Collage/CollagePreviewBitmap.h"
-#include "Models/CollageCanvasHitTesting.h"
+#include "Models/Collage/CollageCanvasHitTesting.h"
 
 #include <QImage>
 #include <QPointer>

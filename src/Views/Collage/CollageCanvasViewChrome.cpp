@@ -3,7 +3,7 @@
 #include "Views/Collage/CollageCanvasView.h"
 
 #include "Engine/Editor/AnnotationFonts.h"
-#include "Models/CollageGeometry.h"
+#include "Models/Collage/CollageGeometry.h"
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Common/StudioShadow.h"
 

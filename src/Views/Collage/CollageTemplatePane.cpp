@@ -1,6 +1,6 @@
 #include "Views/Collage/CollageTemplatePane.h"
 
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 #include "Models/L10n.h"
 #include "State/Collage/CollageViewModel.h"
 #include "Views/Collage/CollageTemplateTile.h"

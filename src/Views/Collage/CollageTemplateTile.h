@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CollageTemplate.h"
+#include "Models/Collage/CollageTemplate.h"
 #include "Views/Common/SelectableTile.h"
 
 // One template of the grid: its schematic picture over its name; tinted when selected.

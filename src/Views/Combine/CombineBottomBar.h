@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CombineBottomBarOverflowState.h"
+#include "Models/Combine/CombineBottomBarOverflowState.h"
 #include "Views/Common/StudioCommandBar.h"
 
 #include <functional>

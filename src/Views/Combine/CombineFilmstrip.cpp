@@ -1,6 +1,6 @@
 #include "Views/Combine/CombineFilmstrip.h"
 
-#include "Models/CombineFilmstripGeometry.h"
+#include "Models/Combine/CombineFilmstripGeometry.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "State/Combine/CombineViewModel.h"

@@ -1,7 +1,7 @@
 #include "Views/Combine/CombineFilmstripCard.h"
 
 #include "Engine/Combine/CombineRenderer.h"
-#include "Models/CombineFilmstripGeometry.h"
+#include "Models/Combine/CombineFilmstripGeometry.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "Views/Common/InstantTooltip.h"

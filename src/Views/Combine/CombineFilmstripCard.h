@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CombineItem.h"
+#include "Models/Combine/CombineItem.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CombineSettings.h"
+#include "Models/Combine/CombineSettings.h"
 
 #include <QScrollArea>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AppAppearanceMode.h"
+#include "Models/Settings/AppAppearanceMode.h"
 
 // Gives the whole application the look of an appearance setting; the settings store calls it.
 namespace AppAppearanceApplier {

@@ -1,6 +1,6 @@
 #include "Views/Common/ImageMarqueeOverlayView.h"
 
-#include "Models/CaptureSelectionGeometry.h"
+#include "Models/Capture/CaptureSelectionGeometry.h"
 
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"

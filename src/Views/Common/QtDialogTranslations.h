@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 
 // Qt's own dialogs (the file dialog, the colour dialog, message boxes' standard buttons) speak the
 // interface language: Qt's translations for it are installed on the running application.

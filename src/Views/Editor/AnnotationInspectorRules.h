@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/AnnotationKind.h"
-#include "Models/DetectedTextLayout.h"
+#include "Models/Editor/AnnotationKind.h"
+#include "Models/Recognition/DetectedTextLayout.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AnnotationTool.h"
+#include "Models/Editor/AnnotationTool.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/AnnotationItem.h"
-#include "Models/AnnotationTool.h"
+#include "Models/Editor/AnnotationItem.h"
+#include "Models/Editor/AnnotationTool.h"
 #include "Models/EnumTraits.h"
 #include "Models/RGBAColor.h"
 #include "Views/Common/StudioSliderRow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/BackdropConfig.h"
+#include "Models/Editor/BackdropConfig.h"
 
 #include <QUrl>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ChatIdentity.h"
+#include "Models/Editor/ChatIdentity.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "Views/Editor/CropInspector.h"
 
 #include "Models/AspectPreset.h"
-#include "Models/InspectorGeometry.h"
+#include "Models/Editor/InspectorGeometry.h"
 #include "Models/L10n.h"
 #include "State/Editor/EditorViewModel.h"
 #include "Views/Common/BackgroundColorPickerRow.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CropOverlayGeometry.h"
+#include "Models/Editor/CropOverlayGeometry.h"
 
 #include <QPointF>
 #include <QRectF>

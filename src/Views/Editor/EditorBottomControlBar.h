@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/EditorBottomBarOverflowState.h"
+#include "Models/Editor/EditorBottomBarOverflowState.h"
 #include "Views/Common/StudioCommandBar.h"
 #include "Views/Editor/EditorWorkspacePage.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/EditorTool.h"
+#include "Models/Editor/EditorTool.h"
 #include "State/Editor/ChatReview.h"
 #include "State/Editor/EditorViewModel.h"
 #include "Views/Common/ImageMarqueeOverlayView.h"

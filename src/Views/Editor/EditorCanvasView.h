@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Engine/Editor/AnnotationCompositor.h"
-#include "Models/AnnotationHandle.h"
-#include "Models/AnnotationItem.h"
+#include "Models/Editor/AnnotationHandle.h"
+#include "Models/Editor/AnnotationItem.h"
 #include "State/Editor/EditorViewModel.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/ActiveEditorTool.h"
+#include "Models/Editor/ActiveEditorTool.h"
 #include "State/Editor/ChatReview.h"
 
 #include <QPointer>

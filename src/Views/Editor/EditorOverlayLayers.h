@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/EditorTool.h"
+#include "Models/Editor/EditorTool.h"
 #include "Views/Editor/HoverLoupeAndRulerOverlay.h"
 
 class EditorCanvasArea;

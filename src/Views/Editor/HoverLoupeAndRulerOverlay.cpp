@@ -1,7 +1,7 @@
 #include "Views/Editor/HoverLoupeAndRulerOverlay.h"
 
 #include "Engine/DropShadow.h"
-#include "Models/HoverLoupeGeometry.h"
+#include "Models/Editor/HoverLoupeGeometry.h"
 #include "State/Editor/HoverReadoutState.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Editor/CapsuleLabel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Engine/Editor/AnnotationCompositor.h"
-#include "Models/AnnotationStyles.h"
-#include "Models/ColorFormat.h"
+#include "Models/Editor/AnnotationStyles.h"
+#include "Models/Editor/ColorFormat.h"
 #include "Models/RGBAColor.h"
 
 #include <QWidget>

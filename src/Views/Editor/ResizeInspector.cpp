@@ -1,8 +1,8 @@
 #include "Views/Editor/ResizeInspector.h"
 
-#include "Models/InspectorGeometry.h"
+#include "Models/Editor/InspectorGeometry.h"
 #include "Models/L10n.h"
-#include "Models/ResampleMethod.h"
+#include "Models/Editor/ResampleMethod.h"
 #include "State/Editor/EditorViewModel.h"
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioDivider.h"

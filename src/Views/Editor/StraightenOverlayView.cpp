@@ -1,7 +1,7 @@
 #include "Views/Editor/StraightenOverlayView.h"
 
 #include "Engine/EditorProcessor.h"
-#include "Models/StraightenOverlayGeometry.h"
+#include "Models/Editor/StraightenOverlayGeometry.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioTheme.h"
 #include "Views/Editor/CapsuleLabel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AnnotationTool.h"
+#include "Models/Editor/AnnotationTool.h"
 #include "Views/Common/StudioButton.h"
 
 // One annotation tool in the tool bar: icon, short label (full density only) and shortcut badge on

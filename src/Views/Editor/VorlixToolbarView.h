@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Models/AnnotationTool.h"
-#include "Models/VorlixToolbarOverflowState.h"
+#include "Models/Editor/AnnotationTool.h"
+#include "Models/Editor/VorlixToolbarOverflowState.h"
 #include "Views/Common/StudioCommandBar.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "Views/Settings/CaptureOverlayQuickReference.h"
 
-#include "Models/OverlayCheatItem.h"
+#include "Models/Settings/OverlayCheatItem.h"
 #include "Views/Common/StudioFonts.h"
 #include "Views/Common/StudioLabel.h"
 #include "Views/Common/StudioTheme.h"

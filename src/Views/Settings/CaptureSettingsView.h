@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Models/AppBuildInfo.h"
-#include "Models/SettingsTab.h"
+#include "Models/Settings/SettingsTab.h"
 
 #include <QSize>
 #include <QWidget>

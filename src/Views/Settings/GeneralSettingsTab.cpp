@@ -1,9 +1,9 @@
 #include "Views/Settings/GeneralSettingsTab.h"
 
-#include "Models/AppAppearanceMode.h"
-#include "Models/InterfaceLanguages.h"
+#include "Models/Settings/AppAppearanceMode.h"
+#include "Models/Settings/InterfaceLanguages.h"
 #include "Models/L10n.h"
-#include "Models/WindowCaptureShadowStyle.h"
+#include "Models/Capture/WindowCaptureShadowStyle.h"
 #include "Platform/Desktop/SymbolIcons.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/Settings/SettingsWindowState.h"

@@ -1,6 +1,6 @@
 #include "Views/Settings/SaveSettingsTab.h"
 
-#include "Models/CaptureFilenameTemplate.h"
+#include "Models/Capture/CaptureFilenameTemplate.h"
 #include "Models/ExportFormat.h"
 #include "Models/L10n.h"
 #include "Platform/Desktop/FileManagerReveal.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/SettingsTab.h"
+#include "Models/Settings/SettingsTab.h"
 #include "Views/Common/StudioTabButton.h"
 
 // One tab of the settings window's tab row.

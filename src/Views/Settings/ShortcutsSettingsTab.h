@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/CaptureActionKind.h"
+#include "Models/Capture/CaptureActionKind.h"
 
 #include <QWidget>
 

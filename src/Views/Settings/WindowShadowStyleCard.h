@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/WindowCaptureShadowStyle.h"
+#include "Models/Capture/WindowCaptureShadowStyle.h"
 #include "Views/Common/SelectableTile.h"
 
 // One choice of the window-capture style: a small drawing of a captured window in that style,

@@ -1,5 +1,5 @@
 #include "Engine/Capture/ScreenCaptureEngine.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Platform/Recognition/SharedTextRecognizer.h"
 

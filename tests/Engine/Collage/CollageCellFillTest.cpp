@@ -1,5 +1,5 @@
 #include "Engine/Collage/CollageCellFill.h"
-#include "Models/CollageGeometry.h"
+#include "Models/Collage/CollageGeometry.h"
 
 #include <gtest/gtest.h>
 

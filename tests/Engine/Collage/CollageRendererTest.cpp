@@ -1,7 +1,7 @@
 #include "Engine/Collage/CollageOrientationCache.h"
 #include "Engine/Collage/CollageCellPixels.h"
 #include "Engine/Collage/CollageRenderer.h"
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 #include "Engine/EngineTestImages.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Engine/Collage/CollageTemplateThumbnails.h"
 
 #include "Engine/ImageIOHelper.h"
-#include "Models/CollageGeometry.h"
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageGeometry.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 
 #include <QPainter>
 

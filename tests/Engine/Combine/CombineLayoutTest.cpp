@@ -1,6 +1,6 @@
 #include "Engine/Combine/CombineItems.h"
 #include "Engine/Combine/CombineRenderer.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Models/GlobalHotkeyCombo.h"
+#include "Models/Settings/GlobalHotkeyCombo.h"
 #include "Platform/Hotkeys/KeyCodeTable.h"
 
 #include <QKeyEvent>

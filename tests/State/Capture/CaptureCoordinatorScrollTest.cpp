@@ -1,4 +1,4 @@
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Engine/Capture/ScreenCaptureEngine.h"
 #include "State/Capture/CaptureCoordinator.h"

@@ -1,5 +1,5 @@
 #include "Engine/Capture/ScrollTestFrames.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/Capture/ScrollCaptureSession.h"
 #include "support/fakes/FakeScrollCaptureEnvironment.h"

@@ -1,7 +1,7 @@
 #include "State/Collage/CollagePreviewRenderer.h"
 
 #include "Engine/Collage/CollageRenderer.h"
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 
 #include <QSignalSpy>
 #include <QTest>

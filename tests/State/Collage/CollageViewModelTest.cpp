@@ -1,4 +1,4 @@
-#include "Models/CollageTemplateCatalog.h"
+#include "Models/Collage/CollageTemplateCatalog.h"
 #include "State/Collage/CollageViewModel.h"
 #include "Engine/HostileImageFiles.h"
 #include "support/ImageLoads.h"

@@ -1,7 +1,7 @@
 #include "State/Combine/CombineViewModel.h"
 
 #include "Engine/ImageExportEngine.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Platform/WorkerPool.h"
 #include "support/BackgroundWorkDone.h"

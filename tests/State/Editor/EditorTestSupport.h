@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/AnnotationItem.h"
+#include "Models/Editor/AnnotationItem.h"
 #include "State/Editor/EditorViewModel.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeTextRecognizer.h"

@@ -1,7 +1,7 @@
 #include "State/Settings/CaptureSettingsStore.h"
 #include "State/KorvaneAppState.h"
 
-#include "Models/InterfaceLanguages.h"
+#include "Models/Settings/InterfaceLanguages.h"
 #include "Models/L10n.h"
 #include "Platform/Settings/TypedSettings.h"
 

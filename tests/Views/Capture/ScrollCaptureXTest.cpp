@@ -1,6 +1,6 @@
 #include "Engine/Capture/ScreenCaptureEngine.h"
 #include "Engine/Capture/ScrollTestFrames.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Platform/Hotkeys/GlobalHotkeyManager.h"
 #include "Platform/X11/X11ScreenSource.h"

@@ -1,4 +1,4 @@
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/Capture/ScrollPreview.h"
 #include "Views/Capture/FloatingTapButton.h"

@@ -1,4 +1,4 @@
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "Platform/X11/CompositingManager.h"
 #include "Platform/X11/X11ScreenSource.h"

@@ -1,4 +1,4 @@
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/Combine/CombineViewModel.h"
 #include "Views/Combine/CombineBottomBar.h"

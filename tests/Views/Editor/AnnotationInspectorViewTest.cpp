@@ -1,6 +1,6 @@
 #include "Views/Editor/AnnotationInspectorView.h"
 
-#include "Models/InterfaceLanguage.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/Editor/EditorTestSupport.h"
 #include "State/Editor/HoverReadoutState.h"

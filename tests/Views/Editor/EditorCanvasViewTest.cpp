@@ -2,7 +2,7 @@
 
 #include "Engine/Editor/AnnotationGeometry.h"
 #include "Models/L10n.h"
-#include "Models/DetectedTextLayout.h"
+#include "Models/Recognition/DetectedTextLayout.h"
 
 using namespace AnnotationKinds;
 

@@ -1,8 +1,8 @@
 #include "Views/Settings/SettingsWindowFixture.h"
 
 #include "Models/AppIdentity.h"
-#include "Models/CaptureOverlayLayout.h"
-#include "Models/InterfaceLanguage.h"
+#include "Models/Capture/CaptureOverlayLayout.h"
+#include "Models/Settings/InterfaceLanguage.h"
 #include "Models/L10n.h"
 #include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioBorderedButton.h"

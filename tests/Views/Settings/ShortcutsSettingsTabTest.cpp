@@ -1,7 +1,7 @@
 #include "Views/Settings/SettingsWindowFixture.h"
 
 #include "Models/L10n.h"
-#include "Models/OverlayCheatItem.h"
+#include "Models/Settings/OverlayCheatItem.h"
 #include "Platform/Hotkeys/KeyCodeTable.h"
 #include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioBorderedButton.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Models/DetectedTextLine.h"
+#include "Models/Recognition/DetectedTextLine.h"
 
 #include <QImage>
 #include <QRectF>
