@@ -4,13 +4,15 @@
 // with a 12-pixel white gap (4000×30108 and 4000×60228), written to a PNG and to a JPEG file
 // (quality 90, 4:2:0 chroma). Every side starts from the JPEG files and ends with the written file.
 //   "/korvane": the combine mode's export as the export sheet runs it for PNG and JPEG, timed from
-//               the list to the written file: CombineViewModel's band encoder (each picture decoded
-//               at full size from its file when the first band shows it, the next one on a thread of
-//               its own meanwhile, let go after the last band showing it; bands of 1024 rows drawn
-//               and encoded as they come, the PNG's compression spread over the cores), the file
-//               written as it is made, as the sheet saves it (ImageIOHelper::writeFileAtomically
-//               streaming into a temporary file renamed at the end). The list is
-//               added before the timing starts (the working copies: neither time nor memory counted).
+//               the list to the written file: CombineViewModel's band encoder (bands of 1024 rows,
+//               each drawn while the one before is encoded on a worker, the PNG's compression spread
+//               over the cores; these upright JPEGs drawn at their own size are decoded a few rows
+//               at a time straight into the bands that show them, any other picture decoded whole
+//               from its file, the next one on a worker meanwhile, and let go after the last band
+//               showing it), the file written as it is made, as the sheet saves it
+//               (ImageIOHelper::writeFileAtomically streaming into a temporary file renamed at the
+//               end). The list is added before the timing starts (the working copies: neither time
+//               nor memory counted).
 //   "/korvane_program": the same with the adding timed too (CombineViewModel::addImages: each file
 //               read at its working size on the image loader's pool, its thumbnail, the preview).
 //   "Add_korvane": the adding alone.

@@ -7,6 +7,7 @@
 #include "Platform/Images/QtImageDecoder.h"
 #include "Platform/Images/RegularFile.h"
 
+#include <QColorSpace>
 #include <QFileInfo>
 
 #include <limits>
@@ -62,6 +63,21 @@ std::expected<LoadedPicture, ImageIOError> read(const QString& path, std::option
     }
     if (auto whole = ImageIOHelper::loadImage(*bytes)) return fitted(std::move(*whole), maxEdge);
     return unreadable();
+}
+
+std::optional<JpegScaledReader::Rows> readRows(const QString& path) {
+    // The formats read() hands to their own loaders first; none of the others starts as a JPEG does.
+    if (ImageIOHelper::previewExtensions().contains(QFileInfo(path).suffix().toLower()) ||
+        !ImageIOHelper::mayHoldAcceptedPicture(path)) {
+        return std::nullopt;
+    }
+    auto bytes = RegularFile::read(path, DecoderBudget::maxFileBytes);
+    if (!bytes) return std::nullopt;
+    std::optional<JpegScaledReader::Rows> rows =
+        JpegScaledReader::Rows::open(std::move(*bytes), std::numeric_limits<int>::max());
+    const bool asRead = rows && rows->orientation() == 1 && rows->size() == rows->storedSize() &&
+                        (!rows->colorSpace().isValid() || rows->colorSpace() == QColorSpace(QColorSpace::SRgb));
+    return asRead ? std::move(rows) : std::nullopt;
 }
 
 }  // namespace PictureReader

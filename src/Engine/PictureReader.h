@@ -2,6 +2,7 @@
 
 #include "Engine/ImageIOError.h"
 #include "Models/LoadedPicture.h"
+#include "Platform/Images/JpegScaledReader.h"
 
 #include <QString>
 
@@ -17,5 +18,9 @@ namespace PictureReader {
 // and in the bitmap convention. A JPEG is decoded at the smallest DCT scale that covers the size, other
 // formats through their reader's scaled size where it has one.
 std::expected<LoadedPicture, ImageIOError> read(const QString& path, std::optional<int> maxEdge);
+
+// The rows of a JPEG file that read() would give unchanged (stored upright, in sRGB or without a
+// profile), at full size, a few at a time; none for any other file.
+std::optional<JpegScaledReader::Rows> readRows(const QString& path);
 
 }  // namespace PictureReader

@@ -45,6 +45,11 @@ QImage fullPicture(const CombineItem& item, QSizeF drawnSize) {
     return item.thumbnail;
 }
 
+std::optional<JpegScaledReader::Rows> fullPictureRows(const CombineItem& item) {
+    if (!item.image.isNull() || !item.sourceURL || !item.sourceURL->isLocalFile()) return std::nullopt;
+    return PictureReader::readRows(item.sourceURL->toLocalFile());
+}
+
 QImage previewPixels(const QImage& oriented, const QImage& current, QSizeF drawnSize) {
     const int longEdge = std::max(oriented.width(), oriented.height());
     const double wanted = std::ceil(std::max(drawnSize.width(), drawnSize.height()));

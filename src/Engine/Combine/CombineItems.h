@@ -2,6 +2,7 @@
 
 #include "Models/Combine/CombineItem.h"
 #include "Models/LoadedPicture.h"
+#include "Platform/Images/JpegScaledReader.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -28,6 +29,10 @@ CombineItem fromFile(const QUuid& id, const QUrl& sourceURL, const LoadedPicture
 // unturned: the one in memory, else read from its file; the thumbnail when the file cannot be read
 // any more. Safe on any thread.
 QImage fullPicture(const CombineItem& item, QSizeF drawnSize);
+
+// The rows of fullPicture() at every pixel, a few at a time, for an entry whose picture is a JPEG
+// file that decodes to them unchanged; none otherwise (fullPicture() gives it). Safe on any thread.
+std::optional<JpegScaledReader::Rows> fullPictureRows(const CombineItem& item);
 
 // The preview's pixels for a picture drawn at `drawnSize`: `current` while its size is about right
 // (no smaller, at most twice as large), else `oriented` scaled once to a little above that size, so

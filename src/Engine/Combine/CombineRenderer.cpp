@@ -8,6 +8,7 @@
 #include "Platform/Desktop/HugePageImage.h"
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/SharedPoolWait.h"
+#include "Platform/WorkerPool.h"
 
 #include <QColorSpace>
 #include <QFontMetricsF>
@@ -18,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <future>
+#include <array>
 #include <limits>
 
 namespace CombineRenderer {
@@ -83,6 +84,13 @@ QSizeF drawSizeOf(const Frame& frame, const CombineItemPlacement& placement, QSi
     // Natural size, centred in its cell; the preview draws the thumbnail at the same size.
     if (frame.natural) return itemSize * frame.k;
     return target.size();
+}
+
+// A picture drawn at `drawSize`, centred in its target.
+QRectF drawRectOf(const QRectF& target, QSizeF drawSize) {
+    QRectF drawRect(QPointF(), drawSize);
+    drawRect.moveCenter(target.center());
+    return drawRect;
 }
 
 // The canvas rows [first, last) cut where the grid of bandRows rows cuts them: every drawing step
@@ -197,11 +205,11 @@ void drawTitle(QImage& band, int bandTop, const Frame& frame, const CombineSetti
 }
 
 // Canvas rows [bandTop, bandTop + band.height()) drawn into `band`, already filled with the
-// background. `picture(i)` gives placement i's picture; it is asked only for placements this
-// band shows.
-template <typename Picture>
+// background. `direct(i, band, bandTop)` may draw placement i's picture itself and say so; else
+// `picture(i)` gives it. Both are asked only for placements this band shows.
+template <typename Direct, typename Picture>
 void drawRows(QImage& band, int bandTop, const Frame& frame, const CombineSettings& settings,
-              std::span<const QSizeF> itemSizes, const Picture& picture) {
+              std::span<const QSizeF> itemSizes, const Direct& direct, const Picture& picture) {
     const int bandBottom = bandTop + band.height();
     const auto& placements = frame.layout.placements;
     for (std::size_t i = 0; i < placements.size(); ++i) {
@@ -209,17 +217,44 @@ void drawRows(QImage& band, int bandTop, const Frame& frame, const CombineSettin
         if (placement.itemIndex < 0 || std::size_t(placement.itemIndex) >= itemSizes.size()) continue;
         const QRectF target = targetOf(frame, placement);
         if (std::ceil(target.bottom()) <= bandTop || std::floor(target.top()) >= bandBottom) continue;
-        const QImage& image = picture(i);
-        const QSizeF drawSize =
-            drawSizeOf(frame, placement, itemSizes[std::size_t(placement.itemIndex)], QSizeF(image.size()));
-        if (image.isNull() || drawSize.width() <= 0 || drawSize.height() <= 0) continue;
-        QRectF drawRect(QPointF(), drawSize);
-        drawRect.moveCenter(target.center());
-        drawClipped(band, bandTop, frame.size, image, target, drawRect);
+        if (!direct(i, band, bandTop)) {
+            const QImage& image = picture(i);
+            const QSizeF drawSize =
+                drawSizeOf(frame, placement, itemSizes[std::size_t(placement.itemIndex)], QSizeF(image.size()));
+            if (image.isNull() || drawSize.width() <= 0 || drawSize.height() <= 0) continue;
+            drawClipped(band, bandTop, frame.size, image, target, drawRectOf(target, drawSize));
+        }
         const double radius = std::min(std::min(target.width(), target.height()) * 0.5, frame.radius);
         if (radius > 0.5) roundCorners(band, bandTop, frame.size, target, radius, frame.background);
     }
     if (frame.layout.titleBandHeight > 0) drawTitle(band, bandTop, frame, settings);
+}
+
+// A picture decoded straight into the bands that show it: where it lies and the next row to read.
+struct StreamedPicture {
+    PictureRows rows;
+    int left = 0;
+    int top = 0;
+    int nextRow = 0;
+};
+
+// `rows` as they go into the bands when drawing would only copy them: drawn at their own size at
+// whole pixels, all inside the target and the canvas.
+std::optional<StreamedPicture> streamed(const Frame& frame, const CombineItemPlacement& placement, QSizeF itemSize,
+                                        PictureRows rows) {
+    const QSizeF size(rows.size);
+    const QSizeF drawSize = drawSizeOf(frame, placement, itemSize, size);
+    if (rows.size.isEmpty() || drawSize.width() != size.width() || drawSize.height() != size.height()) {
+        return std::nullopt;
+    }
+    const QRectF target = targetOf(frame, placement);
+    const QRectF drawRect = drawRectOf(target, size);
+    const bool wholePixels =
+        drawRect.left() == std::floor(drawRect.left()) && drawRect.top() == std::floor(drawRect.top());
+    if (!wholePixels || !target.contains(drawRect) || !QRectF(QPointF(), QSizeF(frame.size)).contains(drawRect)) {
+        return std::nullopt;
+    }
+    return StreamedPicture{std::move(rows), int(drawRect.left()), int(drawRect.top()), 0};
 }
 
 std::vector<QSizeF> orientedSizes(std::span<const CombineItem> items) {
@@ -267,7 +302,8 @@ std::optional<QImage> renderRows(std::span<const CombineItem> items, const Combi
     const std::vector<QSizeF> sizes = orientedSizes(items);
     // Each picture oriented once, however many steps draw it.
     std::vector<std::optional<QImage>> pictures(frame.layout.placements.size());
-    drawRows(*band, top, frame, settings, sizes, [&](std::size_t i) -> const QImage& {
+    const auto none = [](std::size_t, QImage&, int) { return false; };
+    drawRows(*band, top, frame, settings, sizes, none, [&](std::size_t i) -> const QImage& {
         if (!pictures[i]) {
             const CombineItemPlacement& placement = frame.layout.placements[i];
             const QSizeF size = sizes[std::size_t(placement.itemIndex)];
@@ -279,19 +315,48 @@ std::optional<QImage> renderRows(std::span<const CombineItem> items, const Combi
     return band;
 }
 
+std::optional<PictureRows> orientedRows(const CombineItem& item) {
+    if ((item.quarterTurns & 3) != 0 || item.flipHorizontal || item.flipVertical) return std::nullopt;
+    std::optional<JpegScaledReader::Rows> rows = CombineItems::fullPictureRows(item);
+    if (!rows) return std::nullopt;
+    const QSize size = rows->size();
+    auto reader = std::make_shared<JpegScaledReader::Rows>(std::move(*rows));
+    return PictureRows{
+        size, [reader](uchar* first, qsizetype stride, int count) { return reader->read(first, stride, count); }};
+}
+
 bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings, const PictureSource& source,
-                 const BandSink& sink) {
+                 const BandSink& sink, const RowSource& rowSource) {
     const Frame frame = frameOf(computeLayout(sizes, settings), settings, std::nullopt);
     if (frame.layout.canvasWidth < 1 || frame.layout.canvasHeight < 1) return false;
     const int height = frame.size.height();
-    std::optional<QImage> band =
-        ImageIOHelper::makeImage(frame.size.width(), std::min(height, bandRows), frame.background);
-    if (!band) return false;
+    // Two bands: one drawn while the other is encoded.
+    std::array<std::optional<QImage>, 2> bands;
+    for (int i = 0; i < std::min(2, (height + bandRows - 1) / bandRows); ++i) {
+        bands[std::size_t(i)] =
+            ImageIOHelper::makeImage(frame.size.width(), std::min(height, bandRows), frame.background);
+        if (!bands[std::size_t(i)]) return false;
+    }
     const auto& placements = frame.layout.placements;
     const auto fetch = [&](std::size_t i) {
         const int item = placements[i].itemIndex;
         const QSizeF size = sizes[std::size_t(item)];
         return source(item, drawSizeOf(frame, placements[i], size, size));
+    };
+    // Whether placement i is read as rows, opened the first time it is asked.
+    std::vector<std::optional<StreamedPicture>> streams(placements.size());
+    std::vector<bool> tried(placements.size(), false);
+    const auto readAsRows = [&](std::size_t i) {
+        if (!tried[i]) {
+            tried[i] = true;
+            const int item = placements[i].itemIndex;
+            if (rowSource && bands[0]->format() == ImageIOHelper::bitmapFormat) {
+                if (std::optional<PictureRows> rows = rowSource(item)) {
+                    streams[i] = streamed(frame, placements[i], sizes[std::size_t(item)], std::move(*rows));
+                }
+            }
+        }
+        return streams[i].has_value();
     };
     // Each picture decoded into the memory of the one before it: fresh pages are cleared by the system
     // first, which on a busy or virtualised machine costs more than the decoding.
@@ -299,16 +364,56 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
     const auto recycling = qScopeGuard([] { endHugePageRecycling(); });
     std::vector<std::optional<QImage>> pictures(placements.size());
     const SharedPoolWait waiting;
-    // Declared last, so a picture still being made is waited for before what it reads goes.
-    std::vector<std::future<QImage>> ahead(placements.size());
+    std::vector<std::optional<QFuture<QImage>>> ahead(placements.size());
+    std::optional<QFuture<bool>> encoding;
+    // Whether the band handed over last, if any, went into the output.
+    const auto encoded = [](std::optional<QFuture<bool>>& band) {
+        if (!band) return true;
+        band->waitForFinished();
+        const bool made = band->takeResult();
+        band.reset();
+        return made;
+    };
+    // Work still running reads what goes when this returns.
+    const auto settle = qScopeGuard([&] {
+        if (encoding) encoding->waitForFinished();
+        for (std::optional<QFuture<QImage>>& picture : ahead) {
+            if (picture) picture->waitForFinished();
+        }
+    });
     std::size_t nextToMake = 0;
-    for (int top = 0; top < height; top += bandRows) {
-        QImage rowsOfBand = rows(*band, 0, std::min(bandRows, height - top));
-        // The band's memory is used again for every band: only refilled.
-        if (top > 0) rowsOfBand.fill(frame.background);
-        drawRows(rowsOfBand, top, frame, settings, sizes, [&](std::size_t i) -> const QImage& {
+    for (int top = 0, index = 0; top < height; top += bandRows, ++index) {
+        QImage rowsOfBand = rows(*bands[std::size_t(index % 2)], 0, std::min(bandRows, height - top));
+        // A band's memory is used again two bands later: only refilled.
+        if (top >= 2 * bandRows) rowsOfBand.fill(frame.background);
+        const auto direct = [&](std::size_t i, QImage& band, int bandTop) {
+            if (!readAsRows(i)) return false;
+            nextToMake = std::max(nextToMake, i + 1);
+            StreamedPicture& picture = *streams[i];
+            const int from = std::max(bandTop, picture.top + picture.nextRow);
+            const int to = std::min(bandTop + band.height(), picture.top + picture.rows.size.height());
+            if (from >= to) return true;
+            // A row skipped or the file failing: the rest from the whole picture.
+            if (from != picture.top + picture.nextRow ||
+                !picture.rows.read(band.scanLine(from - bandTop) + qsizetype(picture.left) * 4, band.bytesPerLine(),
+                                   to - from)) {
+                streams[i].reset();
+                return false;
+            }
+            picture.nextRow = to - picture.top;
+            // The decoder and the file's bytes go with the last row.
+            if (picture.nextRow == picture.rows.size.height()) picture.rows.read = nullptr;
+            return true;
+        };
+        drawRows(rowsOfBand, top, frame, settings, sizes, direct, [&](std::size_t i) -> const QImage& {
             if (!pictures[i]) {
-                pictures[i] = ahead[i].valid() ? ahead[i].get() : fetch(i);
+                if (ahead[i]) {
+                    ahead[i]->waitForFinished();
+                    pictures[i] = ahead[i]->takeResult();
+                    ahead[i].reset();
+                } else {
+                    pictures[i] = fetch(i);
+                }
                 nextToMake = std::max(nextToMake, i + 1);
             }
             return *pictures[i];
@@ -318,15 +423,16 @@ bool renderBands(std::span<const QSizeF> sizes, const CombineSettings& settings,
         for (std::size_t i = 0; i < placements.size(); ++i) {
             if (pictures[i] && std::ceil(targetOf(frame, placements[i]).bottom()) <= bottom) pictures[i].reset();
         }
-        // The next picture is made (decoded, turned) on a thread of its own while this band is encoded.
-        // Started only now, after the finished ones went, so a band of pictures one under the other
-        // never has more than two held at full size.
-        if (nextToMake < placements.size() && !ahead[nextToMake].valid()) {
-            ahead[nextToMake] = std::async(std::launch::async, fetch, nextToMake);
+        // The next picture, unless read as rows, is made (decoded, turned) on a worker while this band
+        // is encoded. Started only now, after the finished ones went, so a band of pictures one under
+        // the other never has more than two held at full size.
+        if (nextToMake < placements.size() && !ahead[nextToMake] && !readAsRows(nextToMake)) {
+            ahead[nextToMake] = WorkerPool::start(WorkerPool::shared(), fetch, nextToMake);
         }
-        if (!sink(rowsOfBand, top)) return false;
+        if (!encoded(encoding)) return false;
+        encoding = WorkerPool::start([&sink, band = std::move(rowsOfBand), top]() mutable { return sink(band, top); });
     }
-    return true;
+    return encoded(encoding);
 }
 
 }  // namespace CombineRenderer

@@ -63,12 +63,28 @@ using PictureSource = std::function<QImage(int itemIndex, QSizeF drawnSize)>;
 // is reused after.
 using BandSink = std::function<bool(QImage& band, int top)>;
 
+// A full picture handed out a few rows at a time, top first, turned and mirrored as PictureSource
+// gives it: `read(first, stride, count)` writes the next `count` rows, opaque, in the bitmap format,
+// `stride` bytes apart, and says whether it could.
+struct PictureRows {
+    QSize size;
+    std::function<bool(uchar* first, qsizetype stride, int count)> read;
+};
+// The rows of the item at `itemIndex` where they can be read so; none sends it to the PictureSource.
+using RowSource = std::function<std::optional<PictureRows>(int itemIndex)>;
+// The item's picture as orientedSource() gives it at full size, as rows: for an unturned, unmirrored
+// JPEG file that decodes to it unchanged.
+std::optional<PictureRows> orientedRows(const CombineItem& item);
+
 // The full-size output of pictures with these oriented sizes, band after band of bandRows rows
-// (the last one shorter), so only one band is ever in memory. Each picture is asked for once, when
-// the first band shows it or, on a thread of its own, while the picture before it is drawn (so
-// `source` must be safe to call from another thread), and let go after the last band showing it.
-// False when nothing was made or the sink stopped.
+// (the last one shorter), drawn on the calling thread while the band before is handed to the sink
+// on another (so two bands are in memory, and the sink must be safe to call from another thread).
+// A picture drawn at its own size from `rows` is decoded straight into the bands that show it, a
+// few rows at a time. Any other is asked for once from `source`, when the first band shows it or,
+// on a worker, while the picture before it is drawn (so `source` must be safe to call from another
+// thread), and let go after the last band showing it. False when nothing was made or the sink
+// stopped.
 bool renderBands(std::span<const QSizeF> orientedSizes, const CombineSettings& settings, const PictureSource& source,
-                 const BandSink& sink);
+                 const BandSink& sink, const RowSource& rows = {});
 
 }  // namespace CombineRenderer

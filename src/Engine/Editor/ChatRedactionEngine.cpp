@@ -5,9 +5,11 @@
 #include "Engine/Editor/TextRedactionEngine.h"
 #include "Models/RectMath.h"
 #include "Platform/SharedPoolWait.h"
+#include "Platform/WorkerPool.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
-#include <future>
 
 namespace {
 
@@ -66,10 +68,16 @@ ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& sc
     const std::vector<QRectF> all = tiles(scope);
     const auto cut = [&image](const QRectF& tile) { return image.copy(tile.toAlignedRect()); };
     const SharedPoolWait waiting;
-    std::vector<std::future<std::vector<DetectedTextLine>>> reading(all.size());
+    std::vector<std::optional<QFuture<std::vector<DetectedTextLine>>>> reading(all.size());
+    // A tile still being read uses what goes when this returns.
+    const auto settle = qScopeGuard([&reading] {
+        for (auto& tile : reading) {
+            if (tile) tile->waitForFinished();
+        }
+    });
     const auto startReading = [&](std::size_t index) {
         if (index >= all.size()) return;
-        reading[index] = std::async(std::launch::async, [&, index] {
+        reading[index] = WorkerPool::start([&, index] {
             const QImage tile = cut(all[index]);
             if (tile.isNull()) return std::vector<DetectedTextLine>{};
             return TextRedactionEngine::detectTextRegions(recognizer, tile, stop).lines;
@@ -83,7 +91,10 @@ ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& sc
         if (stop.stop_requested()) return {};
         const QRectF& tileRect = all[index];
         const QImage tile = cut(tileRect);
-        std::vector<DetectedTextLine> found = reading[index].get();
+        reading[index]->waitForFinished();
+        std::vector<DetectedTextLine> found = reading[index]->takeResult();
+        // A future whose result was taken never reports finishing again.
+        reading[index].reset();
         startReading(index + tilesInFlight);
         if (tile.isNull()) continue;
         const Band band = bandOf(tileRect, scope);

@@ -124,14 +124,30 @@ int exifOrientation(QByteArrayView app1) {
     return 1;
 }
 
-std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
-    if (!bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)) || maxEdge < 1) return std::nullopt;
+struct Rows::State {
+    QByteArray bytes;
     Decompressor decompressor;
+    QSize stored;
+    QSize size;
+    QColorSpace space;
+    int orientation = 1;
+};
+
+Rows::Rows(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Rows::Rows(Rows&&) noexcept = default;
+Rows& Rows::operator=(Rows&&) noexcept = default;
+Rows::~Rows() = default;
+
+std::optional<Rows> Rows::open(QByteArray bytes, int maxEdge) {
+    if (!bytes.startsWith(QByteArrayView("\xFF\xD8\xFF", 3)) || maxEdge < 1) return std::nullopt;
+    auto state = std::make_unique<State>();
+    state->bytes = std::move(bytes);
+    Decompressor& decompressor = state->decompressor;
     jpeg_decompress_struct& info = decompressor.info;
     const bool headerRead = guarded(decompressor, [&] {
         jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                     static_cast<unsigned long>(bytes.size()));
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(state->bytes.constData()),
+                     static_cast<unsigned long>(state->bytes.size()));
         jpeg_save_markers(&info, exifMarker, largestMarker);
         jpeg_save_markers(&info, iccMarker, largestMarker);
         jpeg_read_header(&info, TRUE);
@@ -145,35 +161,52 @@ std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
         (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_RGB) && info.num_components == 3;
     if (!colour) return std::nullopt;
     // Both come from the header's saved markers.
-    const QColorSpace space = profileOf(decompressor);
-    const int orientation = orientationOf(info);
+    state->space = profileOf(decompressor);
+    state->orientation = orientationOf(info);
 
-    const QSize target = fittedSize(width, height, maxEdge);
-    info.scale_num = scaleEighths(width, height, target);
+    info.scale_num = scaleEighths(width, height, fittedSize(width, height, maxEdge));
     info.scale_denom = 8;
     info.out_color_space = JCS_EXT_RGBA;
-    if (!guarded(decompressor, [&] { jpeg_start_decompress(&info); })) return std::nullopt;
-    QImage image = makeHugePageImage(QSize(int(info.output_width), int(info.output_height)),
-                                     QImage::Format_RGBA8888_Premultiplied);
-    if (image.isNull() || info.output_components != 4) return std::nullopt;
-    uchar* const pixels = image.bits();
-    const qsizetype stride = image.bytesPerLine();
-    const bool decoded = guarded(decompressor, [&] {
+    if (!guarded(decompressor, [&] { jpeg_start_decompress(&info); }) || info.output_components != 4) {
+        return std::nullopt;
+    }
+    state->stored = QSize(int(width), int(height));
+    state->size = QSize(int(info.output_width), int(info.output_height));
+    return Rows(std::move(state));
+}
+
+QSize Rows::storedSize() const { return state_->stored; }
+QSize Rows::size() const { return state_->size; }
+const QColorSpace& Rows::colorSpace() const { return state_->space; }
+int Rows::orientation() const { return state_->orientation; }
+bool Rows::damaged() const { return state_->decompressor.errors.manager.num_warnings > 0; }
+
+bool Rows::read(uchar* first, qsizetype stride, int count) {
+    jpeg_decompress_struct& info = state_->decompressor.info;
+    count = std::min<int>(count, int(info.output_height - info.output_scanline));
+    const int start = int(info.output_scanline);
+    const bool decoded = guarded(state_->decompressor, [&] {
         std::array<JSAMPROW, 16> rows{};
-        while (info.output_scanline < info.output_height) {
-            const JDIMENSION first = info.output_scanline;
-            const JDIMENSION count = std::min<JDIMENSION>(JDIMENSION(rows.size()), info.output_height - first);
-            for (JDIMENSION row = 0; row < count; ++row) rows[row] = pixels + qsizetype(first + row) * stride;
+        while (int(info.output_scanline) - start < count) {
+            const int done = int(info.output_scanline) - start;
+            const int step = std::min<int>(int(rows.size()), count - done);
+            for (int row = 0; row < step; ++row) rows[std::size_t(row)] = first + qsizetype(done + row) * stride;
             // No progress means the data ran out; libjpeg has filled in what is missing.
-            if (jpeg_read_scanlines(&info, rows.data(), count) == 0) break;
+            if (jpeg_read_scanlines(&info, rows.data(), JDIMENSION(step)) == 0) break;
         }
     });
-    if (!decoded) return std::nullopt;
-    if (space.isValid()) image.setColorSpace(space);
-    const bool damaged = decompressor.errors.manager.num_warnings > 0;
+    return decoded;
+}
 
+std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge) {
+    std::optional<Rows> rows = Rows::open(bytes, maxEdge);
+    if (!rows) return std::nullopt;
+    QImage image = makeHugePageImage(rows->size(), QImage::Format_RGBA8888_Premultiplied);
+    if (image.isNull() || !rows->read(image.bits(), image.bytesPerLine(), image.height())) return std::nullopt;
+    if (rows->colorSpace().isValid()) image.setColorSpace(rows->colorSpace());
+    const QSize target = fittedSize(rows->storedSize().width(), rows->storedSize().height(), maxEdge);
     if (image.size() != target) image = SmoothScaling::scaled(image, target);
-    return Scaled{std::move(image), orientation, damaged};
+    return Scaled{std::move(image), rows->orientation(), rows->damaged()};
 }
 
 }  // namespace JpegScaledReader

@@ -4,6 +4,10 @@
 #include <QByteArrayView>
 #include <QImage>
 
+#include <QColorSpace>
+#include <QSize>
+
+#include <memory>
 #include <optional>
 
 // JPEGs straight from libjpeg-turbo, thumbnails and whole pictures: the picture is decoded at the
@@ -25,6 +29,34 @@ struct Scaled {
 // (grey and CMYK are left to Qt's reader), a declared size past DecoderBudget, or data libjpeg
 // gives up on.
 std::optional<Scaled> decode(const QByteArray& bytes, int maxEdge);
+
+// The same decoding a few rows at a time, top first, for a picture that is only ever needed a band
+// at a time: the rows at the DCT scale (no further fitting), as stored, in the bitmap format.
+class Rows {
+public:
+    // None where decode() gives none.
+    static std::optional<Rows> open(QByteArray bytes, int maxEdge);
+    Rows(Rows&&) noexcept;
+    Rows& operator=(Rows&&) noexcept;
+    ~Rows();
+
+    QSize storedSize() const;
+    // The size of the rows handed out.
+    QSize size() const;
+    // The file's profile; invalid when it has none.
+    const QColorSpace& colorSpace() const;
+    int orientation() const;
+    bool damaged() const;
+    // The next `count` rows (fewer past the last) written `stride` bytes apart from `first`. False
+    // when libjpeg gave up; a file cut short is filled in and read on.
+    bool read(uchar* first, qsizetype stride, int count);
+
+    struct State;
+
+private:
+    explicit Rows(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
 
 // The orientation in an APP1 EXIF payload ("Exif\0\0" and a TIFF structure); 1 when it holds none
 // or an invalid one.

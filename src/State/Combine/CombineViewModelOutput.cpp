@@ -176,7 +176,8 @@ CombineViewModel::BandEncoding CombineViewModel::bandEncoder() const {
                 [&](int index, QSizeF drawnSize) {
                 return CombineRenderer::orientedSource(items[std::size_t(index)], false, drawnSize);
                 },
-                [&](QImage& band, int) { return !stop.load() && sink(band); });
+                [&](QImage& band, int) { return !stop.load() && sink(band); },
+                [&](int index) { return CombineRenderer::orientedRows(items[std::size_t(index)]); });
         });
     };
 }

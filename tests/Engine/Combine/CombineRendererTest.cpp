@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -209,9 +210,15 @@ QImage noisy(int w, int h, int seed) {
 
 // The whole output put together from renderBands' bands; a null image when it failed.
 QImage stackedBands(const std::vector<QSizeF>& sizes, const CombineSettings& settings,
-                    const CombineRenderer::PictureSource& source) {
+                    const CombineRenderer::PictureSource& source, const CombineRenderer::RowSource& rows = {}) {
     QImage whole;
-    const bool made = CombineRenderer::renderBands(sizes, settings, source, [&](QImage& band, int top) {
+    int next = 0;
+    const bool made = CombineRenderer::renderBands(
+        sizes, settings, source,
+        [&](QImage& band, int top) {
+        // In order, one at a time, though on other threads.
+        EXPECT_EQ(top, next);
+        next = top + band.height();
         if (whole.isNull()) {
             const CombineLayoutResult layout = CombineRenderer::computeLayout(sizes, settings);
             whole = QImage(layout.canvasWidth, layout.canvasHeight, band.format());
@@ -219,7 +226,8 @@ QImage stackedBands(const std::vector<QSizeF>& sizes, const CombineSettings& set
         for (int y = 0; y < band.height(); ++y)
             std::memcpy(whole.scanLine(top + y), band.constScanLine(y), std::size_t(band.bytesPerLine()));
         return true;
-    });
+        },
+        rows);
     return made ? whole : QImage();
 }
 
@@ -290,13 +298,28 @@ TEST(CombineRendererTest, BandsFromJpegFilesAreTheWholeRenderOfTheLoadedPictures
         BrowseFixtures::writeExif(path, {}, {}, {{"Exif.Image.Orientation", {uint16_t(orientation)}}});
         return path;
     };
-    // Upright 700×500, 500×900 (stored turned) and 400×300 (stored upside down), over several bands.
+    // Upright 700×500, 500×900 (stored turned), 400×300 (stored upside down), upright 333×250 and
+    // 700×1300 (over two bands), over several bands.
     const QStringList paths{jpegFile(QStringLiteral("a.jpg"), noisy(700, 500, 1), 1),
                             jpegFile(QStringLiteral("b.jpg"), noisy(900, 500, 2), 6),
-                            jpegFile(QStringLiteral("c.jpg"), noisy(400, 300, 3), 3)};
+                            jpegFile(QStringLiteral("c.jpg"), noisy(400, 300, 3), 3),
+                            jpegFile(QStringLiteral("d.jpg"), noisy(333, 250, 4), 1),
+                            jpegFile(QStringLiteral("e.jpg"), noisy(700, 1300, 5), 1)};
     std::vector<CombineItem> items;
     for (const QString& path : paths) items.push_back(item(*ImageIOHelper::loadImage(path)));
     ASSERT_EQ(items[1].image.size(), QSize(500, 900));
+    // The same list with the pixels left in the files, a mirrored copy of the first at the end.
+    std::vector<CombineItem> inFiles;
+    for (int i = 0; i < paths.size(); ++i) {
+        CombineItem file = CombineItems::make(QUuid::createUuid(), QUrl::fromLocalFile(paths[i]), std::nullopt,
+                                              QImage(), items[std::size_t(i)].thumbnail);
+        file.pixelSize = items[std::size_t(i)].image.size();
+        inFiles.push_back(file);
+    }
+    items.push_back(items[0]);
+    items.back().flipHorizontal = true;
+    inFiles.push_back(inFiles[0]);
+    inFiles.back().flipHorizontal = true;
     CombineSettings settings;
     settings.spacing = 12;
     settings.cornerRadius = 20;
@@ -306,12 +329,29 @@ TEST(CombineRendererTest, BandsFromJpegFilesAreTheWholeRenderOfTheLoadedPictures
         std::vector<QSizeF> sizes;
         for (const CombineItem& loaded : items) sizes.push_back(loaded.orientedPixelSize());
         // Each file decoded again when the bands ask for it, some on other threads.
-        const QImage stacked = stackedBands(sizes, settings, [&](int index, QSizeF) {
-            return ImageIOHelper::loadImage(paths[index]).value_or(QImage());
-        });
+        const auto source = [&](int index, QSizeF) {
+            QImage loaded = ImageIOHelper::loadImage(paths[index % paths.size()]).value_or(QImage());
+            return index == paths.size() ? loaded.mirrored(true, false) : loaded;
+        };
+        const QImage stacked = stackedBands(sizes, settings, source);
         ASSERT_EQ(stacked.size(), whole.size());
         EXPECT_GT(whole.height(), CombineRenderer::bandRows);
         EXPECT_EQ(firstDifferentRow(stacked, whole), std::nullopt);
+        // The upright ones drawn at their own size at whole pixels decoded straight into the bands.
+        std::set<int> readAsRows;
+        const QImage fromRows = stackedBands(sizes, settings, source, [&](int index) {
+            std::optional<CombineRenderer::PictureRows> rows =
+                CombineRenderer::orientedRows(inFiles[std::size_t(index)]);
+            if (rows) {
+                rows->read = [&readAsRows, index, read = rows->read](uchar* first, qsizetype stride, int count) {
+                    readAsRows.insert(index);
+                    return read(first, stride, count);
+                };
+            }
+            return rows;
+        });
+        EXPECT_EQ(firstDifferentRow(fromRows, whole), std::nullopt);
+        EXPECT_EQ(readAsRows, (mode == CombineSizeMode::original ? std::set<int>{0, 3, 4} : std::set<int>{3}));
     }
 }
 

@@ -118,3 +118,47 @@ TEST(JpegScaledReaderTest, RefusesWhatItDoesNotTake) {
     ASSERT_TRUE(whole);
     EXPECT_FALSE(whole->damaged);
 }
+
+// Rows read a few at a time are the picture decode() gives, for whole and cut-short data, at any
+// step and at a reduced scale; past the last row nothing more is written.
+TEST(JpegScaledReaderTest, RowsReadInStepsAreTheDecodedPicture) {
+    QImage pattern(333, 250, QImage::Format_RGB32);
+    for (int y = 0; y < pattern.height(); ++y) {
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb((x * 7) % 256, (y * 3) % 256, (x ^ y) % 256));
+    }
+    const QByteArray whole = jpeg(pattern);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int maxEdge;
+        int step;
+    } cases[] = {
+        {"one row at a time", whole, 1000, 1}, {"steps across the decoder's", whole, 1000, 37},
+        {"all at once", whole, 1000, 250},     {"cut short", whole.left(whole.size() / 2), 1000, 16},
+        {"a quarter scale", whole, 90, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = JpegScaledReader::decode(c.bytes, 10000);
+        auto rows = JpegScaledReader::Rows::open(c.bytes, c.maxEdge);
+        ASSERT_TRUE(decoded && rows);
+        const QSize size = rows->size();
+        EXPECT_EQ(rows->storedSize(), QSize(333, 250));
+        // One spare row below, which must stay untouched.
+        QImage read(size.width(), size.height() + 1, QImage::Format_RGBA8888_Premultiplied);
+        read.fill(Qt::red);
+        for (int y = 0; y < size.height(); y += c.step) {
+            ASSERT_TRUE(rows->read(read.scanLine(y), read.bytesPerLine(), std::min(c.step, size.height() - y + 1)));
+        }
+        EXPECT_EQ(read.pixelColor(0, size.height()), QColor(Qt::red));
+        read = read.copy(0, 0, size.width(), size.height());
+        if (size == decoded->image.size()) {
+            EXPECT_TRUE(read == decoded->image.convertToFormat(read.format()));
+        } else {
+            EXPECT_LT(size.width(), 333);  // reduced by the decoder itself, before any fitting
+            EXPECT_GE(size.width(), 90);
+        }
+        EXPECT_EQ(rows->damaged(), decoded->damaged);
+    }
+}
