@@ -754,13 +754,17 @@ bool isEdge(const QImage& grey, int x, int y) {
     return std::abs(line[x] - right) > edgeStep || std::abs(line[x] - below) > edgeStep;
 }
 
+// The slack by which a frame may reach beyond a line's rows and still be one of its characters
+// (the outer box of 回).
+int enclosureSlack(const QRect& line) { return std::max(2, line.height() / 8); }
+
 // Takes into the line the frames that stand in its rows beside or around its marks: an enclosing
 // character (the outer box of 回 or 国 in thin strokes) is a frame around its inside, but one no
 // taller than the line it stands in. A bubble, field or avatar reaches well above and below the
 // text it holds or stands beside.
 void withEnclosures(InkLine& line, const QList<QRect>& frames) {
     const int h = line.box.height();
-    const int slack = std::max(2, h / 8);
+    const int slack = enclosureSlack(line.box);
     for (const QRect& frame : frames) {
         const int gap = std::max(frame.left() - line.box.right(), line.box.left() - frame.right());
         if (frame.top() >= line.box.top() - slack && frame.bottom() <= line.box.bottom() + slack &&
@@ -769,6 +773,36 @@ void withEnclosures(InkLine& line, const QList<QRect>& frames) {
             line.box |= frame;
         }
     }
+}
+
+// A line holding marks inside a frame taller than itself and marks outside it: the frame (an
+// avatar, a bubble) parts them. The large initial on a sender's avatar and the sender's name beside
+// it share their rows, but read as one line the picture's letter would lead the name. Each side
+// is a line of its own, left first; a mark across the frame's side keeps the line whole.
+QList<InkLine> apartAtFrames(const InkLine& line, const QList<QRect>& frames) {
+    const int slack = enclosureSlack(line.box);
+    for (const QRect& frame : frames) {
+        if (frame.top() >= line.box.top() - slack && frame.bottom() <= line.box.bottom() + slack) continue;
+        InkLine inside, outside;
+        bool across = false;
+        for (const QRect& mark : line.marks) {
+            if (frame.contains(mark)) {
+                inside.marks.append(mark);
+                inside.box |= mark;
+            } else if (frame.intersects(mark)) {
+                across = true;
+            } else {
+                outside.marks.append(mark);
+                outside.box |= mark;
+            }
+        }
+        if (across || inside.marks.isEmpty() || outside.marks.isEmpty()) continue;
+        QList<InkLine> parts;
+        for (InkLine* part : {&inside, &outside}) parts.append(apartAtFrames(*part, frames));
+        std::ranges::sort(parts, {}, [](const InkLine& part) { return part.box.left(); });
+        return parts;
+    }
+    return {line};
 }
 
 // Leaves out of a line the specks far beyond its other marks, which only stretch its box: a bit of
@@ -917,6 +951,9 @@ QList<InkLine> findInkLines(const QImage& grey) {
     const QList<QRect> text = textMarks(grey, std::move(marks), m, frames);
     if (!text.isEmpty()) readLines(text, m, lines);
     for (InkLine& line : lines) dropStraySpecks(line);
+    QList<InkLine> parted;
+    for (const InkLine& line : std::as_const(lines)) parted.append(apartAtFrames(line, frames));
+    lines = std::move(parted);
     // Shapes in a photo are judged before frames join them: an avatar just beside the photo, as
     // tall as the shapes in its rows, would pass for a character they enclose.
     erase_if(lines, [&](const InkLine& line) { return photoLike(grey, line.box); });
