@@ -88,12 +88,15 @@ std::vector<DetectedTextLine> splitLinesOverAvatars(std::vector<DetectedTextLine
             // The text beyond the square: at least half a line's height of it.
             const double beyond = 0.5 * r.height();
             // How far the line's end may lie outside the square and still be the square's: a bit
-            // of the rim a little way off.
+            // of the rim a little way off. Inside the square it may lie anywhere: a pattern's last
+            // stripe or the right half of an initial, found with the name beside it, starts the
+            // line well into the picture.
             const double slack = 0.25 * sw;
             QRectF rest = r;
-            if (std::abs(r.left() - square.left()) <= slack && r.right() > square.right() + beyond) {
+            if (r.left() >= square.left() - slack && r.left() < square.right() && r.right() > square.right() + beyond) {
                 rest.setLeft(square.right() + 1);
-            } else if (std::abs(r.right() - square.right()) <= slack && r.left() < square.left() - beyond) {
+            } else if (r.right() <= square.right() + slack && r.right() > square.left() &&
+                       r.left() < square.left() - beyond) {
                 rest.setRight(square.left() - 1);
             } else {
                 continue;

@@ -21,6 +21,12 @@ TEST(SplitLinesOverAvatarsTest, CutsANamesBoxAtItsAvatar) {
         {"phone: rounded square, large name", {40, 405, 300, 50}, {37, 408, 120, 120}, {158, 405, 182, 50}},
         // A phone's round avatar read with the name beside it: the line as tall as the picture.
         {"phone: name read with the whole avatar", {51, 662, 244, 130}, {56, 665, 124, 124}, {181, 662, 114, 130}},
+        // A dark phone chat: 「陈静」 read with the right edge of the striped avatar beside it.
+        {"name starting on the avatar's last stripe", {168, 1450, 118, 49}, {55, 1439, 122, 121}, {178, 1450, 108, 49}},
+        {"one's own avatar, the line ending well into it",
+         {700, 300, 240, 40},
+         {900, 296, 120, 120},
+         {700, 300, 199, 40}},
         {"emoji beginning a message", {245, 504, 418, 76}, {260, 513, 56, 56}, {245, 504, 418, 76}},
         {"emoji no taller than the message line", {80, 200, 200, 30}, {80, 202, 26, 26}, {80, 200, 200, 30}},
         {"an initial lying on the avatar", {26, 504, 20, 22}, {20, 496, 36, 36}, {26, 504, 20, 22}},
