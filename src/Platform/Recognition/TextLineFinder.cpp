@@ -280,7 +280,8 @@ std::vector<Mark> withoutFrameLines(const QImage& grey, std::vector<Mark> marks,
 // others (an outline breaks where its colour comes close to the ground), when text beside it shares
 // its rows and nothing there is of nearly its height but thin strokes (the sides of a bubble).
 // Read as text it would join the lines beside it into one.
-std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& marks, int m, std::vector<bool>& seen) {
+std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& marks, int m, const QList<QRect>& frames,
+                                   std::vector<bool>& seen) {
     if (seen[seed] || marks[seed].box.height() <= 2 * m) return {};
     std::vector<bool> member(marks.size());
     member[seed] = true;
@@ -304,25 +305,31 @@ std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& ma
     // Glyphs touching in bold type: a row of them is far wider than a picture.
     constexpr int widest = 3;
     if (whole.width() > widest * whole.height()) return {};
+    // Marks inside a frame apart from the picture (an avatar's initial beside a sender's name) are
+    // no text beside it: the frame parts them.
+    const auto behindFrame = [&](const QRect& other) {
+        return std::ranges::any_of(frames, [&](const QRect& f) { return f.contains(other) && !f.intersects(whole); });
+    };
     bool textBeside = false;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& other = marks[i].box;
         if (member[i] || other.bottom() < whole.top() || other.top() > whole.bottom()) continue;
         if (3 * other.height() >= 2 * whole.height() && other.width() > 3) return {};
-        textBeside = textBeside || other.left() < whole.left() || other.right() > whole.right();
+        textBeside =
+            textBeside || ((other.left() < whole.left() || other.right() > whole.right()) && !behindFrame(other));
     }
     return textBeside ? picture : std::vector<std::size_t>{};
 }
 
 // The boxes of the marks without the pictures beside text; once a picture is gone, the strokes
 // beside it may stand alone too.
-QList<QRect> withoutPictures(std::vector<Mark> marks, int m) {
+QList<QRect> withoutPictures(std::vector<Mark> marks, int m, const QList<QRect>& frames) {
     for (;;) {
         bool removed = false;
         std::vector<bool> picture(marks.size());
         std::vector<bool> seen(marks.size());
         for (std::size_t i = 0; i < marks.size(); ++i) {
-            for (const std::size_t p : pictureAt(i, marks, m, seen)) {
+            for (const std::size_t p : pictureAt(i, marks, m, frames, seen)) {
                 picture[p] = true;
                 removed = true;
             }
@@ -534,7 +541,7 @@ QList<QRect> textMarks(const QImage& grey, std::vector<Mark> marks, int m, QList
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (text[i]) result.push_back(std::move(marks[i]));
     }
-    return withoutPictures(std::move(result), m);
+    return withoutPictures(std::move(result), m, frames);
 }
 
 struct Band {
