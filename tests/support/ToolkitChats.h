@@ -41,14 +41,15 @@ inline const std::vector<Spec>& tuned() {
     static const std::vector<Spec> all{
         {"desktop-group", "light", "round", 0, "grey", "slight"},
         {"desktop-group", "dark", "square", 1, "rgb", "full"},
-        {"phone-group", "light", "rounded", 2, "grey", "slight",
-         "李雷's name beside its initial avatar: the line finder gives no line for it, nothing to cover",
-         "李雷's name: the scan has no line for it at all, so nothing to offer"},
+        {"phone-group", "light", "rounded", 2, "grey", "slight"},
         {"desktop-one", "light", "rounded", 3, "rgb", "slight"},
         {"phone-group", "dark", "round", 4, "rgb", "full"},
         {"desktop-one", "dark", "square", 5, "grey", "full"},
         // A dark desktop group chat under the title 「前端技术交流 (236)」, timestamps centred below it.
         {"desktop-group", "dark", "round", 12, "grey", "slight"},
+        // A dark phone group chat whose senders' avatars hold their initials (「夏」, 「张」) beside
+        // their names.
+        {"phone-group", "dark", "rounded", 18, "grey", "full"},
     };
     return all;
 }
@@ -59,9 +60,7 @@ inline const std::vector<Spec>& heldOut() {
         {"desktop-group", "light", "rounded", 6, "rgb", "slight"},
         {"desktop-one", "light", "round", 7, "grey", "full"},
         {"phone-group", "light", "square", 8, "rgb", "slight"},
-        {"phone-group", "dark", "rounded", 9, "grey", "full",
-         "张伟's name read together with the pattern on its avatar: one line starting inside the picture, not cut; "
-         "the name is offered, not taken"},
+        {"phone-group", "dark", "rounded", 9, "grey", "full"},
         {"desktop-group", "dark", "round", 10, "grey", "slight"},
         {"desktop-one", "dark", "rounded", 11, "rgb", "full"},
     };

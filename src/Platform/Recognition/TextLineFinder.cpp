@@ -280,7 +280,8 @@ std::vector<Mark> withoutFrameLines(const QImage& grey, std::vector<Mark> marks,
 // others (an outline breaks where its colour comes close to the ground), when text beside it shares
 // its rows and nothing there is of nearly its height but thin strokes (the sides of a bubble).
 // Read as text it would join the lines beside it into one.
-std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& marks, int m, std::vector<bool>& seen) {
+std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& marks, int m, const QList<QRect>& frames,
+                                   std::vector<bool>& seen) {
     if (seen[seed] || marks[seed].box.height() <= 2 * m) return {};
     std::vector<bool> member(marks.size());
     member[seed] = true;
@@ -304,25 +305,31 @@ std::vector<std::size_t> pictureAt(std::size_t seed, const std::vector<Mark>& ma
     // Glyphs touching in bold type: a row of them is far wider than a picture.
     constexpr int widest = 3;
     if (whole.width() > widest * whole.height()) return {};
+    // Marks inside a frame apart from the picture (an avatar's initial beside a sender's name) are
+    // no text beside it: the frame parts them.
+    const auto behindFrame = [&](const QRect& other) {
+        return std::ranges::any_of(frames, [&](const QRect& f) { return f.contains(other) && !f.intersects(whole); });
+    };
     bool textBeside = false;
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const QRect& other = marks[i].box;
         if (member[i] || other.bottom() < whole.top() || other.top() > whole.bottom()) continue;
         if (3 * other.height() >= 2 * whole.height() && other.width() > 3) return {};
-        textBeside = textBeside || other.left() < whole.left() || other.right() > whole.right();
+        textBeside =
+            textBeside || ((other.left() < whole.left() || other.right() > whole.right()) && !behindFrame(other));
     }
     return textBeside ? picture : std::vector<std::size_t>{};
 }
 
 // The boxes of the marks without the pictures beside text; once a picture is gone, the strokes
 // beside it may stand alone too.
-QList<QRect> withoutPictures(std::vector<Mark> marks, int m) {
+QList<QRect> withoutPictures(std::vector<Mark> marks, int m, const QList<QRect>& frames) {
     for (;;) {
         bool removed = false;
         std::vector<bool> picture(marks.size());
         std::vector<bool> seen(marks.size());
         for (std::size_t i = 0; i < marks.size(); ++i) {
-            for (const std::size_t p : pictureAt(i, marks, m, seen)) {
+            for (const std::size_t p : pictureAt(i, marks, m, frames, seen)) {
                 picture[p] = true;
                 removed = true;
             }
@@ -534,7 +541,7 @@ QList<QRect> textMarks(const QImage& grey, std::vector<Mark> marks, int m, QList
     for (std::size_t i = 0; i < marks.size(); ++i) {
         if (text[i]) result.push_back(std::move(marks[i]));
     }
-    return withoutPictures(std::move(result), m);
+    return withoutPictures(std::move(result), m, frames);
 }
 
 struct Band {
@@ -754,13 +761,17 @@ bool isEdge(const QImage& grey, int x, int y) {
     return std::abs(line[x] - right) > edgeStep || std::abs(line[x] - below) > edgeStep;
 }
 
+// The slack by which a frame may reach beyond a line's rows and still be one of its characters
+// (the outer box of 回).
+int enclosureSlack(const QRect& line) { return std::max(2, line.height() / 8); }
+
 // Takes into the line the frames that stand in its rows beside or around its marks: an enclosing
 // character (the outer box of 回 or 国 in thin strokes) is a frame around its inside, but one no
 // taller than the line it stands in. A bubble, field or avatar reaches well above and below the
 // text it holds or stands beside.
 void withEnclosures(InkLine& line, const QList<QRect>& frames) {
     const int h = line.box.height();
-    const int slack = std::max(2, h / 8);
+    const int slack = enclosureSlack(line.box);
     for (const QRect& frame : frames) {
         const int gap = std::max(frame.left() - line.box.right(), line.box.left() - frame.right());
         if (frame.top() >= line.box.top() - slack && frame.bottom() <= line.box.bottom() + slack &&
@@ -769,6 +780,36 @@ void withEnclosures(InkLine& line, const QList<QRect>& frames) {
             line.box |= frame;
         }
     }
+}
+
+// A line holding marks inside a frame taller than itself and marks outside it: the frame (an
+// avatar, a bubble) parts them. The large initial on a sender's avatar and the sender's name beside
+// it share their rows, but read as one line the picture's letter would lead the name. Each side
+// is a line of its own, left first; a mark across the frame's side keeps the line whole.
+QList<InkLine> apartAtFrames(const InkLine& line, const QList<QRect>& frames) {
+    const int slack = enclosureSlack(line.box);
+    for (const QRect& frame : frames) {
+        if (frame.top() >= line.box.top() - slack && frame.bottom() <= line.box.bottom() + slack) continue;
+        InkLine inside, outside;
+        bool across = false;
+        for (const QRect& mark : line.marks) {
+            if (frame.contains(mark)) {
+                inside.marks.append(mark);
+                inside.box |= mark;
+            } else if (frame.intersects(mark)) {
+                across = true;
+            } else {
+                outside.marks.append(mark);
+                outside.box |= mark;
+            }
+        }
+        if (across || inside.marks.isEmpty() || outside.marks.isEmpty()) continue;
+        QList<InkLine> parts;
+        for (InkLine* part : {&inside, &outside}) parts.append(apartAtFrames(*part, frames));
+        std::ranges::sort(parts, {}, [](const InkLine& part) { return part.box.left(); });
+        return parts;
+    }
+    return {line};
 }
 
 // Leaves out of a line the specks far beyond its other marks, which only stretch its box: a bit of
@@ -917,6 +958,9 @@ QList<InkLine> findInkLines(const QImage& grey) {
     const QList<QRect> text = textMarks(grey, std::move(marks), m, frames);
     if (!text.isEmpty()) readLines(text, m, lines);
     for (InkLine& line : lines) dropStraySpecks(line);
+    QList<InkLine> parted;
+    for (const InkLine& line : std::as_const(lines)) parted.append(apartAtFrames(line, frames));
+    lines = std::move(parted);
     // Shapes in a photo are judged before frames join them: an avatar just beside the photo, as
     // tall as the shapes in its rows, would pass for a character they enclose.
     erase_if(lines, [&](const InkLine& line) { return photoLike(grey, line.box); });

@@ -192,13 +192,13 @@ TEST(ChatRedactionEngineClassifyTest, CandidatesRefusedByARuleWait) {
     // A shape at the side of another size than the avatars.
     const auto small = plus({QRectF(680, 1000, 36, 36)}, {});
 
-    // Bob's name read together with his avatar: one line from inside the picture on past it.
+    // Bob's name read together with his avatar: one line from inside the picture on past it, cut at
+    // the picture's side and taken like any name.
     auto together = plus({}, {});
     for (DetectedTextLine& l : together.second) {
         if (l.text == QStringLiteral("Bob")) l.rect = QRectF(60, 450, 175, 30);
     }
-    std::vector<Found> readTogether = with({{ChatIdentity::name, false, QStringLiteral("Bob")}});
-    readTogether.erase(readTogether.begin() + 3);
+    const std::vector<Found> readTogether = with({});
 
     // Names in coloured ink as a bubble's first line, over the message, in grey bubbles.
     QImage bubbles = filled(750, 1334);

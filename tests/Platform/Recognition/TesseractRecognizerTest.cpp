@@ -148,6 +148,19 @@ TEST_F(TesseractRecognizerTest, ReadsSmallDialogTextDrawnByQt) {
     }
 }
 
+// A sender's name as a phone chat draws it (three pixels a point, grey on the page): the model reads
+// 「李雷」 at 30 px and more as nothing at its own size, and nothing either twice as large.
+TEST_F(TesseractRecognizerTest, ReadsLargeTextTheModelFindsNothingInAtItsSize) {
+    for (const int pixelSize : {24, 30, 39}) {
+        QImage image = TextFixtures::blank({8 * pixelSize, 3 * pixelSize}, QColor(237, 237, 237));
+        TextFixtures::drawLines(image, {QStringLiteral("李雷")}, {pixelSize / 2, pixelSize / 2},
+                                TextFixtures::font(pixelSize), 0, QColor(140, 140, 140));
+        const auto text = sharedRecognizer().recognize(image, {});
+        ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
+        EXPECT_EQ(text->text, QStringLiteral("李雷")) << pixelSize << " px";
+    }
+}
+
 // Dialog buttons side by side: their frames (thin outlines about twice as tall as their labels,
 // reaching above and below the labels' line) are no text.
 TEST_F(TesseractRecognizerTest, ReadsButtonLabelsWithoutTheirFrames) {

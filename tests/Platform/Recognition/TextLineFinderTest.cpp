@@ -187,6 +187,54 @@ TEST(TextLineFinderTest, AnAvatarsFigureOrInitialIsNoText) {
     }
 }
 
+// An avatar of one flat colour holding a sender's large initial, the sender's name beside it in its
+// rows, as phone chats draw them: the outline goes as a frame, the initial stays as text. Read with
+// the name as one line, the picture's letter led the name (the line started inside the avatar) and
+// the name was read as nothing. The frame parts them: whatever the initial makes, no line runs
+// from inside the avatar to beyond it, and the name has a line of its own.
+TEST(TextLineFinderTest, AnInitialInsideAnAvatarAndTheNameBesideItAreLinesApart) {
+    struct Case {
+        const char* what;
+        QColor page, fill, name;
+        bool round;
+        int side;
+    };
+    const Case cases[] = {
+        {"light, rounded square", QColor(237, 237, 237), QColor(150, 110, 190), QColor(140, 140, 140), false, 126},
+        {"dark, rounded square", QColor(17, 17, 17), QColor(230, 200, 110), QColor(127, 127, 127), false, 114},
+        {"light, round", QColor(237, 237, 237), QColor(90, 140, 200), QColor(140, 140, 140), true, 120},
+        {"dark, small rounded square", QColor(17, 17, 17), QColor(110, 180, 140), QColor(127, 127, 127), false, 36},
+    };
+    for (const Case& c : cases) {
+        const QRect avatar(20, 12, c.side, c.side);
+        QImage image = TextFixtures::blank({c.side * 6, c.side * 2}, c.page);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(c.fill);
+            if (c.round)
+                painter.drawEllipse(avatar);
+            else
+                painter.drawRoundedRect(avatar, c.side / 5, c.side / 5);
+            painter.setFont(ChatSet::font(c.side * 0.46, true));
+            painter.setPen(Qt::white);
+            painter.drawText(avatar, Qt::AlignCenter, QStringLiteral("李"));
+        }
+        const int nameSize = std::max(12, c.side * 13 / 40);
+        const QPoint nameAt(avatar.right() + 1 + c.side / 4, avatar.top());
+        TextFixtures::drawLines(image, {QStringLiteral("李雷")}, nameAt, TextFixtures::font(nameSize), 0, c.name);
+        const QList<QRect> lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
+        bool nameFound = false;
+        for (const QRect& line : lines) {
+            EXPECT_FALSE(line.left() < avatar.right() && line.right() > avatar.right())
+                << c.what << ": " << line.x() << "," << line.y() << " " << line.width() << "×" << line.height();
+            nameFound = nameFound || (line.left() >= nameAt.x() - 2 && line.contains(nameAt + QPoint(4, nameSize / 2)));
+        }
+        EXPECT_TRUE(nameFound) << c.what;
+    }
+}
+
 // A dialog's icon beside its message: shaded in greys with a little dark ink (a bulb's foot), the
 // size of the text, and specks of its pale outline above. Read as text it was "如" and "-一", and
 // its rows made the second line so tall that "Could" lost its l.

@@ -21,12 +21,14 @@ bool whereAvatarsStand(const QRectF& square, const std::vector<QRectF>& squares,
            });
 }
 
-struct Rows {
-    int first, last;
+// The rows and columns holding ink in a box.
+struct Ink {
+    int first, last;  // rows
+    int left, right;  // columns
 };
 
-// The rows holding ink in a box: the ground is the tone most common along the box's edge.
-std::optional<Rows> inkRows(const QImage& image, const QRectF& rect) {
+// The ink in a box: the ground is the tone most common along the box's edge.
+std::optional<Ink> inkIn(const QImage& image, const QRectF& rect) {
     const QRect box = rect.toAlignedRect() & image.rect();
     if (box.width() < 3 || box.height() < 3) return std::nullopt;
     std::map<QRgb, int> tones;
@@ -41,28 +43,33 @@ std::optional<Rows> inkRows(const QImage& image, const QRectF& rect) {
     const QRgb ground = std::ranges::max_element(tones, {}, &std::pair<const QRgb, int>::second)->first;
     // Far enough from the ground to be ink, not its anti-aliased fringe.
     constexpr int visible = 48;
-    int first = -1, last = -1;
+    std::optional<Ink> ink;
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
             const QRgb p = image.pixel(x, y);
             if (std::max({std::abs(qRed(p) - qRed(ground)), std::abs(qGreen(p) - qGreen(ground)),
-                          std::abs(qBlue(p) - qBlue(ground))}) > visible) {
-                if (first < 0) first = y;
-                last = y;
-                break;
-            }
+                          std::abs(qBlue(p) - qBlue(ground))}) <= visible)
+                continue;
+            if (!ink) ink = Ink{y, y, x, x};
+            ink->last = y;
+            ink->left = std::min(ink->left, x);
+            ink->right = std::max(ink->right, x);
         }
     }
-    if (first < 0) return std::nullopt;
-    return Rows{first, last};
+    return ink;
 }
 
-// The rect over the rows of its ink, with a line's margins.
-QRectF overRows(const QRectF& rect, Rows rows) {
-    const double margin = std::clamp(0.14 * (rows.last - rows.first + 1), 2.0, 6.0);
-    const double top = std::max(rect.top(), rows.first - margin);
-    const double bottom = std::min(rect.bottom(), rows.last + 1 + margin);
-    return QRectF(rect.left(), top, rect.width(), bottom - top);
+// The rect over the rows of its ink, with a line's margins, and from the cut side over its columns
+// too: the name's box starts at its first glyph, not at the avatar's side, as an uncut name's does.
+QRectF overInk(const QRectF& rect, Ink ink, bool cutLeft) {
+    const double h = ink.last - ink.first + 1;
+    const double margin = std::clamp(0.14 * h, 2.0, 6.0);
+    const double side = std::clamp(0.12 * h, 2.0, 8.0);
+    const double top = std::max(rect.top(), ink.first - margin);
+    const double bottom = std::min(rect.bottom(), ink.last + 1 + margin);
+    const double left = cutLeft ? std::max(rect.left(), ink.left - side) : rect.left();
+    const double right = cutLeft ? rect.right() : std::min(rect.right(), ink.right + 1 + side);
+    return QRectF(left, top, right - left, bottom - top);
 }
 
 }  // namespace
@@ -88,22 +95,27 @@ std::vector<DetectedTextLine> splitLinesOverAvatars(std::vector<DetectedTextLine
             // The text beyond the square: at least half a line's height of it.
             const double beyond = 0.5 * r.height();
             // How far the line's end may lie outside the square and still be the square's: a bit
-            // of the rim a little way off.
+            // of the rim a little way off. Inside the square it may lie anywhere: a pattern's last
+            // stripe or the right half of an initial, found with the name beside it, starts the
+            // line well into the picture.
             const double slack = 0.25 * sw;
             QRectF rest = r;
-            if (std::abs(r.left() - square.left()) <= slack && r.right() > square.right() + beyond) {
+            const bool cutLeft =
+                r.left() >= square.left() - slack && r.left() < square.right() && r.right() > square.right() + beyond;
+            if (cutLeft) {
                 rest.setLeft(square.right() + 1);
-            } else if (std::abs(r.right() - square.right()) <= slack && r.left() < square.left() - beyond) {
+            } else if (r.right() <= square.right() + slack && r.right() > square.left() &&
+                       r.left() < square.left() - beyond) {
                 rest.setRight(square.left() - 1);
             } else {
                 continue;
             }
-            const std::optional<Rows> rows = inkRows(image, rest);
+            const std::optional<Ink> ink = inkIn(image, rest);
             // Text beside an avatar is far lower than the picture (a name a third of it); the
             // square of a glyph (a name's first character) is as high as the glyphs after it.
             constexpr double lowerText = 0.6;
-            if (rows && rows->last - rows->first + 1 > lowerText * square.height()) continue;
-            r = rows ? overRows(rest, *rows) : rest;
+            if (ink && ink->last - ink->first + 1 > lowerText * square.height()) continue;
+            r = ink ? overInk(rest, *ink, cutLeft) : rest;
         }
     }
     return lines;

@@ -21,6 +21,12 @@ TEST(SplitLinesOverAvatarsTest, CutsANamesBoxAtItsAvatar) {
         {"phone: rounded square, large name", {40, 405, 300, 50}, {37, 408, 120, 120}, {158, 405, 182, 50}},
         // A phone's round avatar read with the name beside it: the line as tall as the picture.
         {"phone: name read with the whole avatar", {51, 662, 244, 130}, {56, 665, 124, 124}, {181, 662, 114, 130}},
+        // A dark phone chat: 「陈静」 read with the right edge of the striped avatar beside it.
+        {"name starting on the avatar's last stripe", {168, 1450, 118, 49}, {55, 1439, 122, 121}, {178, 1450, 108, 49}},
+        {"one's own avatar, the line ending well into it",
+         {700, 300, 240, 40},
+         {900, 296, 120, 120},
+         {700, 300, 199, 40}},
         {"emoji beginning a message", {245, 504, 418, 76}, {260, 513, 56, 56}, {245, 504, 418, 76}},
         {"emoji no taller than the message line", {80, 200, 200, 30}, {80, 202, 26, 26}, {80, 200, 200, 30}},
         {"an initial lying on the avatar", {26, 504, 20, 22}, {20, 496, 36, 36}, {26, 504, 20, 22}},
@@ -43,23 +49,36 @@ TEST(SplitLinesOverAvatarsTest, CutsANamesBoxAtItsAvatar) {
 }
 
 // A name read together with the whole avatar beside it took the avatar's height: cut off the
-// avatar, its rows are those of its own ink again (with a line's margins).
-TEST(SplitLinesOverAvatarsTest, ACutLineTakesItsInksRows) {
-    QImage image(960, 140, QImage::Format_RGBA8888_Premultiplied);
-    image.fill(QColor(237, 237, 237));
-    {
-        QPainter painter(&image);
-        painter.fillRect(QRect(10, 10, 120, 120), QColor(150, 90, 190));
-        painter.fillRect(QRect(150, 16, 60, 24), QColor(40, 40, 40));
+// avatar, its rows are those of its own ink again, and so is its cut side, the name's first glyph
+// and not the avatar's side (with a line's margins); the side away from the avatar stays.
+TEST(SplitLinesOverAvatarsTest, ACutLineTakesItsInksRowsAndCutSide) {
+    struct Case {
+        const char* what;
+        QRect avatar, ink;
+        QRectF line;
+        double left, right;
+    };
+    const Case cases[] = {
+        {"a sender's avatar at the left", {10, 10, 120, 120}, {150, 16, 60, 24}, {8, 8, 220, 124}, 150 - 2.88, 228},
+        {"one's own avatar at the right", {830, 10, 120, 120}, {700, 16, 60, 24}, {690, 8, 262, 124}, 690, 760 + 2.88},
+    };
+    for (const Case& c : cases) {
+        QImage image(960, 140, QImage::Format_RGBA8888_Premultiplied);
+        image.fill(QColor(237, 237, 237));
+        {
+            QPainter painter(&image);
+            painter.fillRect(c.avatar, QColor(150, 90, 190));
+            painter.fillRect(c.ink, QColor(40, 40, 40));
+        }
+        const std::vector<DetectedTextLine> lines{{QUuid::createUuid(), QStringLiteral("张伟"), c.line}};
+        const auto split = ChatSteps::splitLinesOverAvatars(lines, {QRectF(c.avatar)}, QRectF(image.rect()), image);
+        ASSERT_EQ(split.size(), 1u) << c.what;
+        const QRectF& r = split[0].rect;
+        EXPECT_NEAR(r.left(), c.left, 0.01) << c.what;
+        EXPECT_NEAR(r.right(), c.right, 0.01) << c.what;
+        EXPECT_NEAR(r.top(), 16 - 3.36, 0.01) << c.what;
+        EXPECT_NEAR(r.bottom(), 40 + 3.36, 0.01) << c.what;
     }
-    const std::vector<DetectedTextLine> lines{{QUuid::createUuid(), QStringLiteral("张伟"), QRectF(8, 8, 220, 124)}};
-    const auto split = ChatSteps::splitLinesOverAvatars(lines, {QRectF(10, 10, 120, 120)}, QRectF(image.rect()), image);
-    ASSERT_EQ(split.size(), 1u);
-    const QRectF& r = split[0].rect;
-    EXPECT_EQ(r.left(), 131);
-    EXPECT_EQ(r.right(), 228);
-    EXPECT_NEAR(r.top(), 16 - 3.36, 0.01);
-    EXPECT_NEAR(r.bottom(), 40 + 3.36, 0.01);
 }
 
 // A name in a conversation list whose first character 陈 was found as a square taller than the
