@@ -20,6 +20,9 @@ const Style text{.pixelSize = 16};
 const Style small{.pixelSize = 12};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 const Style serif{.pixelSize = 13, .latin = QStringLiteral("Liberation Serif")};
+// The Latin letters of Chinese fonts: in cells of their own, tiny in Kai.
+const Style zenHei{.pixelSize = 12, .latin = QStringLiteral("WenQuanYi Zen Hei")};
+const Style kai{.pixelSize = 11, .latin = QStringLiteral("AR PL UKai CN")};
 
 // A line of text as the engine read it, "|" cutting it into pieces, a space a word space the engine
 // read; each character's box one cell further on (the steps here look at the characters' order, not
@@ -116,8 +119,11 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
         {"The quick brown fox jumps over the lazy dog", small},
         {"Tests passed: 1204 failed: 3", mono},
         {"will fill it all in", mono},
-        {"Pack my box with five dozen liquor jugs", serif, "Pack my box with five dozen liquorjugs"},
+        {"Pack my box with five dozen liquor jugs", serif},
         {"Coverage: 87% (of 5,312 lines).", text},
+        {"budget_2024.xlsx 1.1 MB 2024-04-28", zenHei},
+        {"Select items from the list below.", kai, "Select i tems from the list below."},
+        {"2024-06-01 12 KB", kai},
     };
     for (const auto& row : rows) {
         LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);
