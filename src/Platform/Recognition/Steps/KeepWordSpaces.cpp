@@ -32,14 +32,14 @@ std::vector<std::pair<int, int>> runsAboveBaseline(const QImage& line) {
 }
 
 int inkGap(const std::vector<std::pair<int, int>>& runs, const LineSymbol& before, const LineSymbol& after) {
-    // Past the middle of the one and inside the other's box: a mark's box may reach far under its
-    // neighbour (a j's hook) and put its middle in the gap.
+    // Reaching between the middles of their boxes, inside the two: a box may hold a mark's ink far
+    // under its neighbour (a j's hook), its middle in the gap or past it.
     const int beforeMiddle = before.box.center().x(), afterMiddle = after.box.center().x();
     int widest = 0;
     for (size_t k = 1; k < runs.size(); ++k) {
         const int first = runs[k - 1].second + 1, last = runs[k].first - 1;
         const bool between =
-            (first > beforeMiddle && last < after.box.right()) || (first > before.box.left() && last < afterMiddle);
+            last > beforeMiddle && first < afterMiddle && first > before.box.left() && last < after.box.right();
         if (between) widest = std::max(widest, last - first + 1);
     }
     return widest;
@@ -62,10 +62,11 @@ void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
     // No space opens a bracket's inside or stands before a mark that ends a phrase.
     static const QString closing = QStringLiteral(".,:;!?)]}%'\"…");
     static const QString opening = QStringLiteral("([{");
-    // Marks that join what stands on either side (dates, file names, addresses), and the marks inside
-    // a number: narrow glyphs, which the Latin cells of Chinese fonts leave wide gaps around.
+    // Marks that join what stands on either side (dates, file names, addresses), a full stop (inside
+    // a file name or a number; the space after a sentence is wide enough for the engine to see) and a
+    // comma inside a number: narrow glyphs, which the cells of monospaced and Chinese fonts leave wide
+    // gaps around.
     static const QString joining = QStringLiteral("-_/@");
-    static const QString inNumbers = QStringLiteral(".,");
     const auto digit = [&](size_t i) { return symbols[i].text.size() == 1 && symbols[i].text.front().isDigit(); };
     // The usual gap between Latin neighbours the engine put no space between.
     std::vector<int> gaps;
@@ -87,7 +88,7 @@ void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         if (after.spaceBefore || !latin(before) || !latin(after)) continue;
         if (closing.contains(after.text.front()) || opening.contains(before.text.back())) continue;
         if (joining.contains(after.text.front()) || joining.contains(before.text.back())) continue;
-        if (i >= 2 && inNumbers.contains(before.text) && digit(i - 2) && digit(i)) continue;
+        if (before.text == u"." || (i >= 2 && before.text == u"," && digit(i - 2) && digit(i))) continue;
         const int gap = inkGap(runs, before, after);
         after.spaceBefore = wordGap(gap, em, letterGap) && gap * 2 >= engineSpace.value_or(0);
     }
