@@ -15,6 +15,7 @@
 #include "Platform/Recognition/Steps/DropReadingsInsideSymbols.h"
 #include "Platform/Recognition/Steps/DropRepeatedLetters.h"
 #include "Platform/Recognition/Steps/DropRepeatedPunctuation.h"
+#include "Platform/Recognition/Steps/DropSpacesBeforeClosingMarks.h"
 #include "Platform/Recognition/Steps/DropStopsWithoutDot.h"
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
@@ -55,7 +56,7 @@ using namespace CorrectionSteps;
 // dots, which the character steps may have moved boxes off; then the repeat readings, which need the keys and dots in place; the end of the
 // line; and last the single letters and marks whose look-alike is told by the finished line around
 // them (a digit beside digits, the case among the line's heights), and the word spaces the ink
-// shows. Last, across the pieces, what the finished characters around them settle: punctuation as
+// shows, none before a closing mark. Last, across the pieces, what the finished characters around them settle: punctuation as
 // wide as the script it stands in, no spaces between Chinese characters.
 constexpr Step order[] = {
     {"read empty pieces enlarged", nullptr, readEmptyPiecesEnlarged},
@@ -89,6 +90,7 @@ constexpr Step order[] = {
     {"settle letter case", settleLetterCase, nullptr},
     {"settle look-alikes", settleLookAlikes, nullptr, ScreenFonts::latinFonts},
     {"keep word spaces", keepWordSpaces, nullptr},
+    {"drop spaces before closing marks", dropSpacesBeforeClosingMarks, nullptr},
     {"settle punctuation width", nullptr, settlePunctuationWidth},
     {"remove spaces between Chinese", nullptr, removeSpacesBetweenChinese},
 };

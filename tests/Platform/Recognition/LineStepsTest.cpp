@@ -1,5 +1,6 @@
 #include "Platform/Recognition/LineCorrections.h"
 #include "Platform/Recognition/LineReading.h"
+#include "Platform/Recognition/Steps/DropSpacesBeforeClosingMarks.h"
 #include "Platform/Recognition/Steps/KeepWordSpaces.h"
 #include "Platform/Recognition/Steps/RemoveSpacesBetweenChinese.h"
 #include "Platform/Recognition/Steps/SettlePunctuationWidth.h"
@@ -133,6 +134,26 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
     }
 }
 
+// The engine's space before a mark in the middle of its cell goes; a space the ink shows stays.
+TEST(LineStepsTest, DropSpacesBeforeClosingMarksInsideTheirCells) {
+    const struct {
+        const char* drawn;
+        Style style;
+        int mark;  // the mark the engine read a space before
+        bool spaced = false;
+    } rows[] = {
+        {"merging.", mono, 7},  {"notes.txt", mono, 5},        {"1204, failed", mono, 4},    {"报告.pdf", mono, 2},
+        {"87%，剩余", text, 3}, {"ls .config", mono, 2, true}, {"see ( a )", mono, 5, true},
+    };
+    for (const auto& row : rows) {
+        const StepFixture::Drawn drawn = StepFixture::draw(QString::fromUtf8(row.drawn), row.style);
+        std::vector<LineSymbol> symbols = drawn.symbols;
+        symbols[size_t(row.mark)].spaceBefore = true;
+        CorrectionSteps::dropSpacesBeforeClosingMarks(symbols, StepFixture::pieceOf(drawn, symbols));
+        EXPECT_EQ(symbols[size_t(row.mark)].spaceBefore, row.spaced) << row.drawn;
+    }
+}
+
 // The steps in the order they run: readings completed first, then piece by piece the characters, the
 // marks, the repeats and the letters, and last what stands between them across the line.
 TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
@@ -168,6 +189,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "settle letter case",
         "settle look-alikes",
         "keep word spaces",
+        "drop spaces before closing marks",
         "settle punctuation width",
         "remove spaces between Chinese",
     };
