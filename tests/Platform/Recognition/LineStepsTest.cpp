@@ -125,6 +125,7 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
         {"budget_2024.xlsx 1.1 MB 2024-04-28", zenHei},
         {"Select items from the list below.", kai, "Select i tems from the list below."},
         {"2024-06-01 12 KB", kai},
+        {"2023-11-09 18.3 MB", zenHei},
     };
     for (const auto& row : rows) {
         LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);

@@ -90,6 +90,9 @@ void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         if (joining.contains(after.text.front()) || joining.contains(before.text.back())) continue;
         if (before.text == u"." || (i >= 2 && before.text == u"," && digit(i - 2) && digit(i))) continue;
         const int gap = inkGap(runs, before, after);
+        // Digits stand in cells of one width: a narrow 1 leaves a gap as wide as a space in its own
+        // ("2023-1 1-09"); a space between two numbers adds one to it.
+        if (digit(i - 1) && digit(i) && gap * 2 < em) continue;
         after.spaceBefore = wordGap(gap, em, letterGap) && gap * 2 >= engineSpace.value_or(0);
     }
 }
