@@ -47,6 +47,7 @@ STEP_TABLE(MarkStepsTest, DropStopsWithoutDotOfTheirOwn) {
             {"a version's dots", "Version 2.5", "Version2.5", "Version2.5", text},
             {"a , read on the edge of the C after an ellipsis", "另存为… Ctrl", "另存为…(,)Ctrl", "另存为…Ctrl", menu},
             {"commas of their own", "Sure, see, you", "Sure,see,you", "Sure,see,you", text},
+            {"a terminal's comma in a number", "of 5,312 lines", "of5,312lines", "of5,312lines", mono},
         });
 }
 
