@@ -15,6 +15,7 @@
 #include "Platform/Recognition/Steps/DropReadingsInsideSymbols.h"
 #include "Platform/Recognition/Steps/DropRepeatedLetters.h"
 #include "Platform/Recognition/Steps/DropRepeatedPunctuation.h"
+#include "Platform/Recognition/Steps/DropSpacesBeforeClosingMarks.h"
 #include "Platform/Recognition/Steps/DropStopsWithoutDot.h"
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
@@ -52,11 +53,12 @@ using namespace CorrectionSteps;
 // characters first, while the boxes are the engine's: a lone square mark, the doubtful characters
 // (read again, then searched), those of a line drawn sharp (matched pixel for pixel), the keys, the
 // characters the model lacks, the ghosts and the look-alikes no word holds. Then the marks built of
-// dots, which the character steps may have moved boxes off; then the repeat readings, which need the keys and dots in place; the end of the
-// line; and last the single letters and marks whose look-alike is told by the finished line around
-// them (a digit beside digits, the case among the line's heights), and the word spaces the ink
-// shows. Last, across the pieces, what the finished characters around them settle: punctuation as
-// wide as the script it stands in, no spaces between Chinese characters.
+// dots, which the character steps may have moved boxes off; then the repeat readings, which need the
+// keys and dots in place; the end of the line; and last the single letters and marks whose
+// look-alike is told by the finished line around them (a digit beside digits, the case among the
+// line's heights), and the word spaces the ink shows, none before a closing mark. Last, across the
+// pieces, what the finished characters around them settle: punctuation as wide as the script it
+// stands in, no spaces between Chinese characters.
 constexpr Step order[] = {
     {"read empty pieces enlarged", nullptr, readEmptyPiecesEnlarged},
     {"read piece ends in context", nullptr, readPieceEndsInContext},
@@ -89,6 +91,7 @@ constexpr Step order[] = {
     {"settle letter case", settleLetterCase, nullptr},
     {"settle look-alikes", settleLookAlikes, nullptr, ScreenFonts::latinFonts},
     {"keep word spaces", keepWordSpaces, nullptr},
+    {"drop spaces before closing marks", dropSpacesBeforeClosingMarks, nullptr},
     {"settle punctuation width", nullptr, settlePunctuationWidth},
     {"remove spaces between Chinese", nullptr, removeSpacesBetweenChinese},
 };

@@ -76,7 +76,7 @@ QList<QRect> holes(const QImage& line, const QRect& ink) {
     return enclosed;
 }
 
-QList<QRect> stopDots(const QList<QRect>& marks) {
+QList<QRect> stopDots(const QList<QRect>& marks, int share) {
     if (marks.size() < 2) return {};
     const int tallest = std::ranges::max(marks, {}, &QRect::height).height();
     // The baseline: where most letters and characters end (descenders reach below it).
@@ -92,7 +92,7 @@ QList<QRect> stopDots(const QList<QRect>& marks) {
         const bool alone = std::ranges::none_of(
             marks, [&](const QRect& m) { return m != dot && m.left() <= dot.right() && m.right() >= dot.left(); });
         const int size = std::max(dot.width(), dot.height());
-        const bool small = size * 3 <= tallest + 1 && std::abs(dot.width() - dot.height()) <= std::max(1, size / 2);
+        const bool small = size * share <= tallest + 1 && std::abs(dot.width() - dot.height()) <= std::max(1, size / 2);
         const bool low = dot.bottom() >= bottom - std::max(2, tallest / 5) && dot.top() > bottom - tallest / 2;
         if (alone && small && low) dots.append(dot);
     }

@@ -20,8 +20,9 @@ bool openMiddle(const QImage& line, const QRect& ink);
 // The light regions the ink in the box closes in (the counter of "o", the loops of ⌘).
 QList<QRect> holes(const QImage& line, const QRect& ink);
 
-// The marks of a line (ink components) that can be full stops: small, about as wide as high, on the
-// baseline, with nothing above or below them (not part of ":", ";", "i", "!").
-QList<QRect> stopDots(const QList<QRect>& marks);
+// The marks of a line (ink components) that can be full stops: small (a third of the tallest mark at
+// most, or `share`), about as wide as high, on the baseline, with nothing above or below them (not
+// part of ":", ";", "i", "!").
+QList<QRect> stopDots(const QList<QRect>& marks, int share = 3);
 
 }  // namespace MarkShape

@@ -37,5 +37,7 @@ STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
                                   {"a number read right", "Build 2048", "Build2048", "Build2048", text},
                                   {"a word read right", "Solo", "Solo", "Solo", text},
                                   {"a zero among digits", "100 OK", "100OK", "100OK", text},
+                                  {"a terminal's l read as t", "failed: 3", "faited:3", "failed:3", mono},
+                                  {"a terminal's t read right", "the total", "thetotal", "thetotal", mono},
                               });
 }

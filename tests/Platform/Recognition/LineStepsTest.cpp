@@ -1,5 +1,6 @@
 #include "Platform/Recognition/LineCorrections.h"
 #include "Platform/Recognition/LineReading.h"
+#include "Platform/Recognition/Steps/DropSpacesBeforeClosingMarks.h"
 #include "Platform/Recognition/Steps/KeepWordSpaces.h"
 #include "Platform/Recognition/Steps/RemoveSpacesBetweenChinese.h"
 #include "Platform/Recognition/Steps/SettlePunctuationWidth.h"
@@ -20,6 +21,9 @@ const Style text{.pixelSize = 16};
 const Style small{.pixelSize = 12};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 const Style serif{.pixelSize = 13, .latin = QStringLiteral("Liberation Serif")};
+// The Latin letters of Chinese fonts: in cells of their own, tiny in Kai.
+const Style zenHei{.pixelSize = 12, .latin = QStringLiteral("WenQuanYi Zen Hei")};
+const Style kai{.pixelSize = 11, .latin = QStringLiteral("AR PL UKai CN")};
 
 // A line of text as the engine read it, "|" cutting it into pieces, a space a word space the engine
 // read; each character's box one cell further on (the steps here look at the characters' order, not
@@ -116,14 +120,38 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
         {"The quick brown fox jumps over the lazy dog", small},
         {"Tests passed: 1204 failed: 3", mono},
         {"will fill it all in", mono},
-        {"Pack my box with five dozen liquor jugs", serif, "Pack my box with five dozen liquorjugs"},
+        {"Pack my box with five dozen liquor jugs", serif},
         {"Coverage: 87% (of 5,312 lines).", text},
+        {"budget_2024.xlsx 1.1 MB 2024-04-28", zenHei},
+        {"Select items from the list below.", kai, "Select i tems from the list below."},
+        {"2024-06-01 12 KB", kai},
+        {"2023-11-09 18.3 MB", zenHei},
     };
     for (const auto& row : rows) {
         LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);
         PieceReading& piece = line.pieces.front();
         CorrectionSteps::keepWordSpaces(piece.symbols, piece.piece);
         EXPECT_EQ(textOf(line).text.toStdString(), row.spaced ? row.spaced : row.drawn) << row.style.pixelSize << " px";
+    }
+}
+
+// The engine's space before a mark in the middle of its cell goes; a space the ink shows stays.
+TEST(LineStepsTest, DropSpacesBeforeClosingMarksInsideTheirCells) {
+    const struct {
+        const char* drawn;
+        Style style;
+        int mark;  // the mark the engine read a space before
+        bool spaced = false;
+    } rows[] = {
+        {"merging.", mono, 7},  {"notes.txt", mono, 5},        {"1204, failed", mono, 4},    {"报告.pdf", mono, 2},
+        {"87%，剩余", text, 3}, {"ls .config", mono, 2, true}, {"see ( a )", mono, 5, true},
+    };
+    for (const auto& row : rows) {
+        const StepFixture::Drawn drawn = StepFixture::draw(QString::fromUtf8(row.drawn), row.style);
+        std::vector<LineSymbol> symbols = drawn.symbols;
+        symbols[size_t(row.mark)].spaceBefore = true;
+        CorrectionSteps::dropSpacesBeforeClosingMarks(symbols, StepFixture::pieceOf(drawn, symbols));
+        EXPECT_EQ(symbols[size_t(row.mark)].spaceBefore, row.spaced) << row.drawn;
     }
 }
 
@@ -162,6 +190,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "settle letter case",
         "settle look-alikes",
         "keep word spaces",
+        "drop spaces before closing marks",
         "settle punctuation width",
         "remove spaces between Chinese",
     };

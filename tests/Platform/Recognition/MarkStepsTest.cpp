@@ -20,6 +20,7 @@ const Style kai{.pixelSize = 18, .chinese = QStringLiteral("AR PL UKai TW")};
 const Style ming{.pixelSize = 16, .chinese = QStringLiteral("AR PL UMing CN")};
 const Style small{.pixelSize = 13};
 const Style aliased{.pixelSize = 14, .smooth = false};
+const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 
 }  // namespace
 
@@ -46,6 +47,7 @@ STEP_TABLE(MarkStepsTest, DropStopsWithoutDotOfTheirOwn) {
             {"a version's dots", "Version 2.5", "Version2.5", "Version2.5", text},
             {"a , read on the edge of the C after an ellipsis", "另存为… Ctrl", "另存为…(,)Ctrl", "另存为…Ctrl", menu},
             {"commas of their own", "Sure, see, you", "Sure,see,you", "Sure,see,you", text},
+            {"a terminal's comma in a number", "of 5,312 lines", "of5,312lines", "of5,312lines", mono},
         });
 }
 
@@ -149,5 +151,7 @@ STEP_TABLE(MarkStepsTest, ReadPercentSignsReadAsDigits) {
             {"a number ending in 0", "Build 2040", "Build2040", "Build2040", small},
             {"one digit alone", "Page 9", "Page9", "Page9", small},
             {"a sign read after the digits", "Zoom 100%", "Zoom100%", "Zoom100%", small},
+            {"a terminal's % read as s", "Coverage: 87% of", "Coverage:87sof", "Coverage:87%of", mono},
+            {"an S after a number", "Model 3S max", "Model3Smax", "Model3Smax", mono},
         });
 }

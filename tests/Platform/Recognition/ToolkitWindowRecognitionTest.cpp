@@ -83,7 +83,7 @@ TEST_P(ToolkitWindowRecognitionTest, ReadsRealToolkitWindows) {
     QList<Window> all = windows();
     ASSERT_GE(all.size(), 40) << "fixtures missing in " << fixtureDir().toStdString();
     all.removeIf([](const Window& window) { return window.half != QLatin1String(GetParam()); });
-    constexpr double groupFloor = 0.88, windowFloor = 0.77;
+    constexpr double groupFloor = 0.89, windowFloor = 0.80;
     std::map<QString, Tally> byFont, byToolkit;
     for (const Window& window : all) {
         ASSERT_FALSE(window.image.isNull()) << window.name.toStdString();

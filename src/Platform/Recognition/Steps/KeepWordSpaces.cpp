@@ -4,6 +4,8 @@
 #include "Platform/Recognition/SymbolKinds.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 
 namespace CorrectionSteps {
 namespace {
@@ -14,26 +16,70 @@ bool latin(const LineSymbol& symbol) {
 
 }  // namespace
 
-bool wordGap(const LineSymbol& before, const LineSymbol& after, int em, int letterGap) {
+std::vector<std::pair<int, int>> runsAboveBaseline(const QImage& line) {
+    // The baseline is the lowest row inked half as much as the most inked one: below it only
+    // descenders stand, a few columns each.
+    std::vector<int> inked(size_t(line.height()), 0);
+    for (int y = 0; y < line.height(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        inked[size_t(y)] =
+            int(std::count_if(row, row + line.width(), [](uchar v) { return v < GlyphComparison::inkLevel; }));
+    }
+    const int most = inked.empty() ? 0 : *std::ranges::max_element(inked);
+    int baseline = line.height() - 1;
+    while (baseline > 0 && inked[size_t(baseline)] * 2 < most) --baseline;
+    return GlyphComparison::inkedColumnRuns(line.copy(0, 0, line.width(), baseline + 1));
+}
+
+int inkGap(const std::vector<std::pair<int, int>>& runs, const LineSymbol& before, const LineSymbol& after) {
+    // Reaching between the middles of their boxes, inside the two: a box may hold a mark's ink far
+    // under its neighbour (a j's hook), its middle in the gap or past it.
+    const int beforeMiddle = before.box.center().x(), afterMiddle = after.box.center().x();
+    int widest = 0;
+    for (size_t k = 1; k < runs.size(); ++k) {
+        const int first = runs[k - 1].second + 1, last = runs[k].first - 1;
+        const bool between =
+            last > beforeMiddle && first < afterMiddle && first > before.box.left() && last < after.box.right();
+        if (between) widest = std::max(widest, last - first + 1);
+    }
+    return widest;
+}
+
+bool wordGap(int gap, int em, int letterGap) {
     // Measured on DejaVu Sans, Sans Mono and Liberation Serif at 12–16 px, in parts of the line's ink
     // height: the ink gaps of word spaces 0.31–0.47, those between letters of a word 0.25 at most (a
-    // narrow i beside an n in a monospaced face). A j's hook reaching back under the space (0.25)
-    // goes unseen. The Latin letters of Chinese fonts stand in cells of their own, their gaps twice
-    // the usual: a word space is well over the line's usual gap between letters too.
-    const int gap = after.box.left() - before.box.right() - 1;
-    return em > 0 && gap * 100 >= em * 28 && gap * 10 >= letterGap * 25;
+    // narrow i beside an n in a monospaced face); an r's arm reaching over to a t's bar leaves 0.21
+    // ("over the"), too close to tell. The Latin letters of Chinese fonts stand in cells of their own, their gaps twice
+    // the usual: a word space is well over the line's usual gap between letters too. A space is never
+    // under 3 px, however small the type: the letters of Kai's 7 px high Latin stand 2 px apart.
+    constexpr int narrowestSpace = 3;
+    return em > 0 && gap >= narrowestSpace && gap * 100 >= em * 28 && gap >= letterGap * 2;
 }
 
 void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
     const int em = GlyphComparison::inkHeight(piece.image);
+    const std::vector<std::pair<int, int>> runs = runsAboveBaseline(piece.image);
     // No space opens a bracket's inside or stands before a mark that ends a phrase.
     static const QString closing = QStringLiteral(".,:;!?)]}%'\"…");
     static const QString opening = QStringLiteral("([{");
+    // Marks that join what stands on either side (dates, file names, addresses), a full stop (inside
+    // a file name or a number; the space after a sentence is wide enough for the engine to see) and a
+    // comma inside a number: narrow glyphs, which the cells of monospaced and Chinese fonts leave wide
+    // gaps around.
+    static const QString joining = QStringLiteral("-_/@");
+    const auto digit = [&](size_t i) { return symbols[i].text.size() == 1 && symbols[i].text.front().isDigit(); };
     // The usual gap between Latin neighbours the engine put no space between.
     std::vector<int> gaps;
     for (size_t i = 1; i < symbols.size(); ++i) {
         if (!symbols[i].spaceBefore && latin(symbols[i - 1]) && latin(symbols[i]))
-            gaps.push_back(symbols[i].box.left() - symbols[i - 1].box.right() - 1);
+            gaps.push_back(inkGap(runs, symbols[i - 1], symbols[i]));
+    }
+    // The narrowest word space the engine saw between Latin neighbours: tiny type (Kai's Latin at
+    // 11 px, 7 px high) has gaps between letters that the share of its height alone takes for one.
+    std::optional<int> engineSpace;
+    for (size_t i = 1; i < symbols.size(); ++i) {
+        if (symbols[i].spaceBefore && latin(symbols[i - 1]) && latin(symbols[i]))
+            engineSpace = std::min(engineSpace.value_or(INT_MAX), inkGap(runs, symbols[i - 1], symbols[i]));
     }
     std::ranges::nth_element(gaps, gaps.begin() + long(gaps.size() / 2));
     const int letterGap = gaps.empty() ? 0 : gaps[gaps.size() / 2];
@@ -41,7 +87,13 @@ void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         LineSymbol &before = symbols[i - 1], &after = symbols[i];
         if (after.spaceBefore || !latin(before) || !latin(after)) continue;
         if (closing.contains(after.text.front()) || opening.contains(before.text.back())) continue;
-        after.spaceBefore = wordGap(before, after, em, letterGap);
+        if (joining.contains(after.text.front()) || joining.contains(before.text.back())) continue;
+        if (before.text == u"." || (i >= 2 && before.text == u"," && digit(i - 2) && digit(i))) continue;
+        const int gap = inkGap(runs, before, after);
+        // Digits stand in cells of one width: a narrow 1 leaves a gap as wide as a space in its own
+        // ("2023-1 1-09"); a space between two numbers adds one to it.
+        if (digit(i - 1) && digit(i) && gap * 2 < em) continue;
+        after.spaceBefore = wordGap(gap, em, letterGap) && gap * 2 >= engineSpace.value_or(0);
     }
 }
 

@@ -21,14 +21,18 @@ bool isDigit(const LineSymbol& s) {
 }  // namespace
 
 void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
-    // The rings of a percent sign read as these.
-    static const QString rings = QStringLiteral("0689");
+    // The rings of a percent sign read as these; a terminal's sign, its rings small and its stroke
+    // long, also as an S ("87S", "87s").
+    static const QString rings = QStringLiteral("0689Ss");
     const QList<QFont>& fonts = ScreenFonts::latin();
     for (size_t end = 1; end < symbols.size() + 1; ++end) {
         // `end` is one past a number's last digit; a sign read after it already leaves none in it.
         const auto after = [&] { return symbols[end].text.front(); };
-        const bool numberEnds = isDigit(symbols[end - 1]) && (end == symbols.size() || symbols[end].spaceBefore ||
-                                                              (!after().isLetterOrNumber() && after() != u'%'));
+        const bool readAsLetter =
+            end >= 2 && (symbols[end - 1].text == u"S" || symbols[end - 1].text == u"s") && isDigit(symbols[end - 2]);
+        const bool numberEnds =
+            (isDigit(symbols[end - 1]) || readAsLetter) &&
+            (end == symbols.size() || symbols[end].spaceBefore || (!after().isLetterOrNumber() && after() != u'%'));
         if (!numberEnds) continue;
         for (size_t count = 2; count >= 1; --count) {
             // A digit at least is left before them, none of them apart.

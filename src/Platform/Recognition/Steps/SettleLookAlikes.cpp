@@ -34,8 +34,10 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
     };
     // 0 and O differ mostly in width; in a number a 0 never changes (see below), so less doubt is
     // needed there.
-    // A terminal's zero carries a dot or bar inside (DejaVu Sans Mono), read as 6, 8 or 9.
+    // A terminal's zero carries a dot or bar inside (DejaVu Sans Mono), read as 6, 8 or 9. A
+    // terminal's l has a tail turned right, read as a t ("faited").
     static const Group groups[] = {{QStringLiteral("1lL"), 0.0, 0.7},
+                                   {QStringLiteral("tl"), 0.0, 0.5},
                                    {QStringLiteral("0O"), 0.25, 0.85},
                                    {QStringLiteral("0689"), 0.0, 0.7},
                                    {QStringLiteral("5S"), 0.0, 0.7}};

@@ -46,8 +46,10 @@ void settlePunctuationWidth(LineReading& line) {
                 mark.text = QString(half);
                 // Latin text has a space after such a mark where its ink shows one.
                 if (!last && symbols[i + 1].piece == symbols[i].piece) {
-                    const int em = GlyphComparison::inkHeight(line.pieces[symbols[i].piece].piece.image);
-                    symbols[i + 1].space = symbols[i + 1].space || wordGap(mark, *symbols[i + 1].symbol, em, 0);
+                    const LinePiece& piece = line.pieces[symbols[i].piece].piece;
+                    const int gap = inkGap(runsAboveBaseline(piece.image), mark, *symbols[i + 1].symbol);
+                    symbols[i + 1].space =
+                        symbols[i + 1].space || wordGap(gap, GlyphComparison::inkHeight(piece.image), 0);
                 }
             }
         }
