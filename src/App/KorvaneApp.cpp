@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &delegate, [&delegate, &coordinator] {
         if (delegate.shouldTerminateAfterLastWindowClosed()) coordinator.quitProtocol().terminate();
     });
-    mainWindow.show();
+    if (!delegate.startsHidden()) mainWindow.show();
 
     int status = 0;
     QTimer::singleShot(0, &delegate, [&delegate, &status] {

@@ -6,11 +6,7 @@
 #include "State/KorvaneAppState.h"
 #include "State/MainWindowPresenter.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMainWindow>
-#include <QTimer>
-#include <QWidget>
 
 KorvaneAppDelegate::KorvaneAppDelegate(KorvaneAppState& state, QStringList arguments, QObject* parent)
     : QObject(parent), state_(state), arguments_(std::move(arguments)) {}
@@ -19,15 +15,8 @@ bool KorvaneAppDelegate::applicationDidFinishLaunching() {
     CaptureCoordinator& coordinator = state_.captureCoordinator();
     coordinator.start();
 
-    if (KorvaneLauncher::isLoginLaunch(arguments_) && !shouldTerminateAfterLastWindowClosed()) {
-        // On a later turn, so windows shown while launching are hidden too.
-        QTimer::singleShot(0, this, [] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                if (qobject_cast<QMainWindow*>(window) && window->isVisible()) window->hide();
-            }
-        });
-    } else if (MainWindowPresenter* window = coordinator.windows().mainWindow()) {
-        window->activate();
+    if (!startsHidden()) {
+        if (MainWindowPresenter* window = coordinator.windows().mainWindow()) window->activate();
     }
 
     const QList<QUrl> urls = KorvaneLauncher::argumentURLs(arguments_, QDir::currentPath());
@@ -42,6 +31,10 @@ bool KorvaneAppDelegate::applicationDidFinishLaunching() {
 void KorvaneAppDelegate::openURLs(const QList<QUrl>& urls) {
     state_.captureCoordinator().windows().showMainWindow();
     state_.handleIncomingURLs(urls);
+}
+
+bool KorvaneAppDelegate::startsHidden() const {
+    return KorvaneLauncher::isLoginLaunch(arguments_) && !shouldTerminateAfterLastWindowClosed();
 }
 
 bool KorvaneAppDelegate::shouldTerminateAfterLastWindowClosed() const {

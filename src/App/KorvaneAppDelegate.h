@@ -17,6 +17,8 @@ public:
     bool applicationDidFinishLaunching();
     void openURLs(const QList<QUrl>& urls);
     bool shouldTerminateAfterLastWindowClosed() const;
+    // A login launch that keeps running in the tray shows no window, not even for a moment.
+    bool startsHidden() const;
 
 private:
     KorvaneAppState& state_;

@@ -24,34 +24,33 @@ QString visibleMainWindow() {
     return exitCode == 0 ? id.section(u'\n', 0, 0) : QString();
 }
 
-// Hears a client withdraw (hide) its window named "Korvane": a withdrawing client announces it with
-// an UnmapNotify sent to the root window, where this connection listens from its creation on.
-class WithdrawalListener {
+// Hears the window manager take a window named "Korvane" into a frame, which it does when the
+// window is mapped: the reparenting is reported to the root window, where this connection listens
+// from its creation on.
+class FrameListener {
 public:
-    WithdrawalListener() : x_(XcbConnection::open()) {
+    FrameListener() : x_(XcbConnection::open()) {
         if (!x_) return;
         const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(x_->raw(), x_->root(), XCB_CW_EVENT_MASK, &mask);
         std::free(xcb_get_input_focus_reply(x_->raw(), xcb_get_input_focus(x_->raw()), nullptr));
     }
 
-    bool mainWindowWithdrawn() {
-        return x_ && waitUntil([this] { return heardWithdrawal(); }, 20000);
-    }
+    bool listening() const { return x_ != nullptr; }
 
-private:
-    bool heardWithdrawal() {
+    // Whether a Korvane window has been framed since the last call.
+    bool heardMainWindowFramed() {
         bool heard = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(x_->raw())) {
-            // The sent-event bit marks the client's own announcement, not the server's unmap.
-            const auto* unmap = reinterpret_cast<const xcb_unmap_notify_event_t*>(event);
-            heard = heard || (event->response_type == (XCB_UNMAP_NOTIFY | 0x80) &&
-                              x_->text(unmap->window, "_NET_WM_NAME") == QStringLiteral("Korvane"));
+            const auto* reparent = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            heard = heard || ((event->response_type & 0x7f) == XCB_REPARENT_NOTIFY && reparent->parent != x_->root() &&
+                              x_->text(reparent->window, "_NET_WM_NAME") == QStringLiteral("Korvane"));
             std::free(event);
         }
         return heard;
     }
 
+private:
     std::unique_ptr<XcbConnection> x_;
 };
 
@@ -68,7 +67,8 @@ QProcessEnvironment privateEnvironment(const QTemporaryDir& home) {
 bool instanceAnswers(const QTemporaryDir& home) {
     const QString request = home.filePath(QStringLiteral("org.korvane.Korvane/Instance/barrier.json"));
     QFile file(request);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    // Its folder appears once the instance holds its lock.
+    if (!waitUntil([&] { return file.open(QIODevice::WriteOnly); }, 20000)) return false;
     file.write("not a request");
     file.close();
     return waitUntil([&] { return !QFile::exists(request); }, 20000);
@@ -78,17 +78,25 @@ bool instanceAnswers(const QTemporaryDir& home) {
 
 TEST(MainWindowActivationXTest, LoginLaunchKeepsTheMainWindowHidden) {
     QTemporaryDir home;
-    WithdrawalListener listener;
+    FrameListener listener;
+    ASSERT_TRUE(listener.listening());
     QProcess instance;
     instance.setProcessEnvironment(privateEnvironment(home));
     instance.start(QStringLiteral(KORVANE_BINARY), {QStringLiteral("--autostart")});
     ASSERT_TRUE(instance.waitForStarted());
-    // The window shown while launching is withdrawn again and stays so; the instance keeps running.
-    EXPECT_TRUE(listener.mainWindowWithdrawn());
-    EXPECT_TRUE(waitUntil([] { return visibleMainWindow().isEmpty(); }));
+    // Done launching, with the later turns of the event loop behind it: the main window was never
+    // shown, not even for a moment, and the instance keeps running.
     EXPECT_TRUE(instanceAnswers(home));
     EXPECT_TRUE(visibleMainWindow().isEmpty());
+    EXPECT_FALSE(listener.heardMainWindowFramed());
     EXPECT_EQ(instance.state(), QProcess::Running);
+
+    // The window a second launch asks for is framed as usual (the listener hears it).
+    QProcess second;
+    second.setProcessEnvironment(privateEnvironment(home));
+    second.start(QStringLiteral(KORVANE_BINARY), {});
+    EXPECT_TRUE(waitUntil([&] { return listener.heardMainWindowFramed(); }, 20000));
+    second.waitForFinished(20000);
     instance.kill();
     instance.waitForFinished(5000);
 }
