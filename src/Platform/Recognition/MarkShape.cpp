@@ -52,6 +52,49 @@ bool openMiddle(const QImage& line, const QRect& ink) {
     return sum >= count * (darkest(line, ink) + 255) / 2;
 }
 
+std::optional<bool> crossedStem(const QImage& line, const QRect& ink) {
+    // Too few rows to tell a bar below the top from the top itself.
+    if (ink.height() < 7) return std::nullopt;
+    // Faint ink counts: a bar drawn without smoothing may come out light, and a smoothed stem's grey
+    // edge belongs to the stem.
+    const int level = 255 - (255 - darkest(line, ink)) / 4;
+    const auto dark = [&](int x, int y) { return line.constScanLine(ink.top() + y)[ink.left() + x] < level; };
+    // The stem: the columns dark over most of the height.
+    int stemLeft = ink.width(), stemRight = -1, stemColumns = 0;
+    for (int x = 0; x < ink.width(); ++x) {
+        int rows = 0;
+        for (int y = 0; y < ink.height(); ++y) rows += dark(x, y) ? 1 : 0;
+        if (rows * 5 < ink.height() * 3) continue;
+        stemLeft = std::min(stemLeft, x);
+        stemRight = x;
+        ++stemColumns;
+    }
+    // Two stems are two letters joined ("tt").
+    if (stemColumns != stemRight - stemLeft + 1) return std::nullopt;
+    if (stemRight < 0 || stemRight - stemLeft > 3) return std::nullopt;
+    // The upper half only: both letters may end in a tail turned right.
+    bool rightOfStem = false, serif = false, stemAlone = false;
+    for (int y = 0; y < ink.height() / 2; ++y) {
+        bool left = false, right = false, stem = false;
+        for (int x = 0; x < ink.width(); ++x) {
+            if (!dark(x, y)) continue;
+            left = left || x < stemLeft;
+            right = right || x > stemRight;
+            stem = stem || (x >= stemLeft && x <= stemRight);
+        }
+        rightOfStem = rightOfStem || right;
+        // A bar from the stem (across it, or to one side where a small t is cut short) a fifth of
+        // the height down or more, with the stem alone above it; an l's serif is at its top.
+        const bool top = y * 5 < ink.height();
+        if ((left || right) && stemAlone && !top) return true;
+        serif = serif || (left && top);
+        stemAlone = stemAlone || (stem && !left && !right);
+    }
+    // A bare bar is an l or a t too small for its bar to show.
+    if (rightOfStem || !serif) return std::nullopt;
+    return false;
+}
+
 QList<QRect> holes(const QImage& line, const QRect& ink) {
     // A pixel around the box: thin faint strokes (a small ⌘ blurred) close their loops lighter than
     // the ink level.

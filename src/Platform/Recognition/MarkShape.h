@@ -4,6 +4,8 @@
 #include <QList>
 #include <QRect>
 
+#include <optional>
+
 // Shape measures of one mark in a line image (dark text on white): they tell apart symbols a few
 // pixels tall that the glyph comparison finds about as like each other as like their references.
 namespace MarkShape {
@@ -16,6 +18,10 @@ double asymmetry(const QImage& line, const QRect& ink, Qt::Orientation flip);
 // Whether the box's middle pixels (two a side where it is even) are on average lighter than halfway
 // between its darkest ink and white.
 bool openMiddle(const QImage& line, const QRect& ink);
+
+// Whether the mark is one upright stem crossed by a bar below its top (t), or one with no ink right
+// of it in its upper half (l: a bare bar, or a serif to the left); nothing when it is neither.
+std::optional<bool> crossedStem(const QImage& line, const QRect& ink);
 
 // The light regions the ink in the box closes in (the counter of "o", the loops of ⌘).
 QList<QRect> holes(const QImage& line, const QRect& ink);

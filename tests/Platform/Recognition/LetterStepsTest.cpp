@@ -9,6 +9,7 @@ namespace {
 const Style large{.pixelSize = 20};
 const Style text{.pixelSize = 16};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
+const Style liberationMono{.pixelSize = 13, .latin = QStringLiteral("Liberation Mono")};
 const Style menu{.pixelSize = 12};
 const Style uming{.pixelSize = 16, .latin = QStringLiteral("AR PL UMing CN"), .smooth = false};
 
@@ -27,17 +28,30 @@ STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
 }
 
 STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
-    return StepFixture::Table(CorrectionSteps::settleLookAlikes,
-                              {
-                                  {"ls -l read as 1s -L", "ls -l /home/user", "1s-L/home/user", "ls-l/home/user", mono},
-                                  {"⌘O read as ⌘0", "打开 ⌘O", "打开⌘0", "打开⌘O", menu},
-                                  {"⌘S read as ⌘5", "另存为 ⇧⌘S", "另存为⇧⌘5", "另存为⇧⌘S", menu},
-                                  {"a dotted zero read as 6", "2024-08-15", "2624-08-15", "2024-08-15", mono},
-                                  {"a bitmap 1 beside digits read as l", "12401", "1240l", "12401", uming},
-                                  {"a number read right", "Build 2048", "Build2048", "Build2048", text},
-                                  {"a word read right", "Solo", "Solo", "Solo", text},
-                                  {"a zero among digits", "100 OK", "100OK", "100OK", text},
-                                  {"a terminal's l read as t", "failed: 3", "faited:3", "failed:3", mono},
-                                  {"a terminal's t read right", "the total", "thetotal", "thetotal", mono},
-                              });
+    return StepFixture::Table(
+        CorrectionSteps::settleLookAlikes,
+        {
+            {"ls -l read as 1s -L", "ls -l /home/user", "1s-L/home/user", "ls-l/home/user", mono},
+            {"⌘O read as ⌘0", "打开 ⌘O", "打开⌘0", "打开⌘O", menu},
+            {"⌘S read as ⌘5", "另存为 ⇧⌘S", "另存为⇧⌘5", "另存为⇧⌘S", menu},
+            {"a dotted zero read as 6", "2024-08-15", "2624-08-15", "2024-08-15", mono},
+            {"a zero with a free dot read as 9", "code 404", "code494", "code404", liberationMono},
+            {"nines, eights and sixes read right", "986 689", "986689", "986689", liberationMono},
+            {"a bitmap 1 beside digits read as l", "12401", "1240l", "12401", uming},
+            {"a number read right", "Build 2048", "Build2048", "Build2048", text},
+            {"a word read right", "Solo", "Solo", "Solo", text},
+            {"a zero among digits", "100 OK", "100OK", "100OK", text},
+            {"a terminal's l read as t", "failed: 3", "faited:3", "failed:3", mono},
+            {"a terminal's t read right", "the total", "thetotal", "thetotal", mono},
+            {"small terminal l's read as t", "closed files", "ctosedfites", "closedfiles",
+             Style{.pixelSize = 11, .latin = QStringLiteral("DejaVu Sans Mono")}},
+            {"terminal l's read as t", "closed files", "ctosedfites", "closedfiles",
+             Style{.pixelSize = 13, .latin = QStringLiteral("Liberation Mono")}},
+            {"serif l's read as t", "little battle", "titttebattte", "littlebattle",
+             Style{.pixelSize = 13, .latin = QStringLiteral("Liberation Serif")}},
+            {"small sans t's and l's read right", "little battle", "littlebattle", "littlebattle",
+             Style{.pixelSize = 11, .latin = QStringLiteral("Liberation Sans")}},
+            {"small serif t's and l's read right", "little battle", "littlebattle", "littlebattle",
+             Style{.pixelSize = 12, .latin = QStringLiteral("Liberation Serif")}},
+        });
 }

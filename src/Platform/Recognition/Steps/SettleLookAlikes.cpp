@@ -2,6 +2,7 @@
 
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/InkComponents.h"
+#include "Platform/Recognition/MarkShape.h"
 #include "Platform/Recognition/ScreenFonts.h"
 #include "Platform/Recognition/SymbolKinds.h"
 
@@ -21,6 +22,17 @@ constexpr double fitsWell = 0.25;
 
 using SymbolKinds::isKey;
 using SymbolKinds::joined;
+
+// A terminal's zero with a dot in its middle (Liberation Mono): the dot stands free inside the ring,
+// which no 6, 8 or 9 has, however alike their strokes look.
+bool dotInsideRing(const QList<QRect>& parts, QSize mark) {
+    if (parts.size() != 2) return false;
+    const QRect& dot = parts[0].height() < parts[1].height() ? parts[0] : parts[1];
+    const QRect& ring = parts[0].height() < parts[1].height() ? parts[1] : parts[0];
+    const QRect middle(ring.x() + ring.width() / 4, ring.y() + ring.height() / 4, ring.width() - ring.width() / 4 * 2,
+                       ring.height() - ring.height() / 4 * 2);
+    return ring.height() == mark.height() && dot.height() * 3 <= mark.height() && middle.contains(dot.center());
+}
 
 }  // namespace
 
@@ -61,9 +73,22 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
         if (std::ranges::count_if(parts, [&](const QRect& p) { return p.height() * 2 >= mark.ink.height(); }) != 1) {
             continue;
         }
+        if (dotInsideRing(parts, mark.ink.size()) && QStringLiteral("689").contains(symbol.text)) {
+            symbol.text = QStringLiteral("0");
+            continue;
+        }
         const bool besideDigits =
             (i > 0 && !symbol.spaceBefore && digitBeside(i - 1, mark.ink)) ||
             (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && digitBeside(i + 1, mark.ink));
+        // A t has a bar across its stem below the top; an l has nothing right of it up there (in a
+        // terminal both end in a tail turned right, and the comparison below may find them alike).
+        // The mark must be the box's own, not a neighbour's whose middle strays into it.
+        const bool ownMark = mark.ink.left() >= symbol.box.left() && mark.ink.right() <= symbol.box.right();
+        if (const auto crossed = ownMark ? MarkShape::crossedStem(line, mark.ink) : std::nullopt;
+            crossed && !besideDigits && symbol.text == (*crossed ? u"l" : u"t")) {
+            symbol.text = *crossed ? QStringLiteral("t") : QStringLiteral("l");
+            continue;
+        }
         QString candidates;
         for (const QChar candidate : group->members) {
             if (candidate.isDigit() == besideDigits) candidates.append(candidate);
