@@ -70,6 +70,10 @@ TEST(LineStepsTest, RemoveSpacesBetweenChineseOnly) {
         {"打开 Settings 窗口", "打开 Settings 窗口"},
         {"你好， 世界", "你好，世界"},
         {"Hello | world", "Hello world"},
+        {"错误代码 503 ，请稍后重试 。", "错误代码 503，请稍后重试。"},
+        {"选择 “隐私与安全” 后 （可选） 重启", "选择“隐私与安全”后（可选）重启"},
+        {"He said “hello” to 张伟", "He said “hello” to 张伟"},
+        {"打开 “ Settings ” 窗口", "打开“ Settings ”窗口"},
     };
     for (const auto& [read, mended] : rows) {
         LineReading line = lineOf(QString::fromUtf8(read));

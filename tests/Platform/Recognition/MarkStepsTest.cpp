@@ -113,6 +113,8 @@ STEP_TABLE(MarkStepsTest, ReadChineseFullStopsFromTheirRing) {
             {"a dot after Latin", "Done.", "Done.", "Done.", text},
             {"a degree sign", "温度 30°", "温度30°", "温度30°", text},
             {"read right", "高级。", "高级。", "高级。", text},
+            {"after a closing quote", "选择“隐私与安全”。", "选择“隐私与安全”.", "选择“隐私与安全”。", text},
+            {"a dot after a quoted word", "say “hi”.", "say“hi”.", "say“hi”.", text},
         });
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Recognition/SymbolKinds.h"
 
 #include <QList>
+#include <QStringView>
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,12 @@ void readChineseFullStops(std::vector<LineSymbol>& symbols, const LinePiece& pie
            std::prev(from)->box.right() >= mark.left() - 1) {
         --from;
     }
-    if (from == symbols.begin() || !isChinese(std::prev(from)->text) ||
+    // A closing quote or bracket may stand between the character and the stop ("“安全”。").
+    auto character = from;
+    while (character != symbols.begin() && QStringView(u"”’」』）》】").contains(std::prev(character)->text)) {
+        --character;
+    }
+    if (character == symbols.begin() || !isChinese(std::prev(character)->text) ||
         std::any_of(from, symbols.end(), [](const LineSymbol& s) {
             return std::ranges::any_of(s.text, [](QChar c) { return c.isLetterOrNumber(); });
         })) {

@@ -5,7 +5,9 @@
 namespace CorrectionSteps {
 
 // The engine puts a space between every two Chinese characters (its words are single characters),
-// and the pieces of a line are joined by one: no space stands between two CJK characters.
+// and the pieces of a line are joined by one: no space stands between two CJK characters, before
+// a full-width closing mark or after a full-width opening one (whatever stands beside it), nor
+// between a Chinese character and a curly quote.
 void removeSpacesBetweenChinese(LineReading& line);
 
 }  // namespace CorrectionSteps
