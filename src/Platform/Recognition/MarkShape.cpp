@@ -69,9 +69,8 @@ std::optional<bool> crossedStem(const QImage& line, const QRect& ink) {
         stemRight = x;
         ++stemColumns;
     }
-    // Two stems are two letters joined ("tt").
-    if (stemColumns != stemRight - stemLeft + 1) return std::nullopt;
-    if (stemRight < 0 || stemRight - stemLeft > 3) return std::nullopt;
+    // One stem a few pixels wide: two are two letters joined ("tt").
+    if (stemColumns == 0 || stemColumns > 4 || stemColumns != stemRight - stemLeft + 1) return std::nullopt;
     // The upper half only: both letters may end in a tail turned right.
     bool rightOfStem = false, serif = false, stemAlone = false;
     for (int y = 0; y < ink.height() / 2; ++y) {

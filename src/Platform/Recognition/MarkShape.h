@@ -19,8 +19,9 @@ double asymmetry(const QImage& line, const QRect& ink, Qt::Orientation flip);
 // between its darkest ink and white.
 bool openMiddle(const QImage& line, const QRect& ink);
 
-// Whether the mark is one upright stem crossed by a bar below its top (t), or one with no ink right
-// of it in its upper half (l: a bare bar, or a serif to the left); nothing when it is neither.
+// Whether the mark is one upright stem with a bar off it below its top (t), or not: one with a serif
+// to the left at its top and no ink right of it in its upper half (l); nothing when the shape does
+// not tell (a bare bar may be either).
 std::optional<bool> crossedStem(const QImage& line, const QRect& ink);
 
 // The light regions the ink in the box closes in (the counter of "o", the loops of ⌘).
