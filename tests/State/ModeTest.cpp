@@ -3,6 +3,7 @@
 #include "State/Collage/CollageViewModel.h"
 #include "State/Combine/CombineViewModel.h"
 #include "State/Editor/EditorViewModel.h"
+#include "State/ImageLoader.h"
 #include "State/KorvaneAppState.h"
 
 #include "support/fakes/FakeClipboard.h"
@@ -45,6 +46,12 @@ struct ModeRig {
                 QUrl::fromLocalFile(folder.filePath(QStringLiteral("b.png")))};
     }
     Mode& mode() { return state->currentMode(); }
+    // Every picture handed out and an output there: the combine and collage lists grow as pictures
+    // arrive, and an output taken after the first holds that one alone.
+    bool loaded() {
+        const ImageLoader* loader = mode().pictureLoader();
+        return (!loader || !loader->isLoading()) && mode().hasOutput() && mode().dimensions().has_value();
+    }
     // The current mode's message.
     std::optional<QString> message() const {
         switch (state->mode()) {
@@ -84,7 +91,7 @@ TEST(ModeTest, EveryModeAnswersCopyZoomSizeExportAndAddingPictures) {
 
         // Pictures in, an unreadable file among them: the mode ends up with an output anyway.
         mode.addImages(rig.files());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return mode.hasOutput() && mode.dimensions().has_value(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.loaded(); }, 20000));
 
         const QSize size = *mode.dimensions();
         EXPECT_GT(size.width(), 0);
@@ -120,7 +127,7 @@ TEST(ModeTest, EveryZoomingModeWalksTheSameLadder) {
         rig.state->setMode(c.mode);
         Mode& mode = rig.mode();
         mode.addImages(rig.files());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return mode.hasOutput(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.loaded(); }, 20000));
         if (c.mode == AppMode::browse) rig.state->browseVM().enterViewer(rig.state->browseVM().focusedItem());
         ASSERT_TRUE(mode.canZoom());
 
