@@ -18,6 +18,7 @@
 #include "Platform/Recognition/Steps/DropSpacesBeforeClosingMarks.h"
 #include "Platform/Recognition/Steps/DropStopsWithoutDot.h"
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
+#include "Platform/Recognition/Steps/ReadDollarSigns.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
 #include "Platform/Recognition/Steps/ReadEllipses.h"
 #include "Platform/Recognition/Steps/ReadExclamationMarks.h"
@@ -52,13 +53,13 @@ using namespace CorrectionSteps;
 // context, the script chosen (its model reads the line again). Then, piece by piece: whole
 // characters first, while the boxes are the engine's: a lone square mark, the doubtful characters
 // (read again, then searched), those of a line drawn sharp (matched pixel for pixel), the keys, the
-// characters the model lacks, the ghosts and the look-alikes no word holds. Then the marks built of
-// dots, which the character steps may have moved boxes off; then the repeat readings, which need the
-// keys and dots in place; the end of the line; and last the single letters and marks whose
-// look-alike is told by the finished line around them (a digit beside digits, the case among the
-// line's heights), and the word spaces the ink shows, none before a closing mark. Last, across the
-// pieces, what the finished characters around them settle: punctuation as wide as the script it
-// stands in, no spaces between Chinese characters.
+// characters the model lacks, the ghosts, the look-alikes no word holds and the dollar signs read
+// as characters. Then the marks built of dots, which the character steps may have moved boxes off;
+// then the repeat readings, which need the keys and dots in place; the end of the line; and last
+// the single letters and marks whose look-alike is told by the finished line around them (a digit
+// beside digits, the case among the line's heights), and the word spaces the ink shows, none before
+// a closing mark. Last, across the pieces, what the finished characters around them settle:
+// punctuation as wide as the script it stands in, no spaces between Chinese characters.
 constexpr Step order[] = {
     {"read empty pieces enlarged", nullptr, readEmptyPiecesEnlarged},
     {"read piece ends in context", nullptr, readPieceEndsInContext},
@@ -74,6 +75,7 @@ constexpr Step order[] = {
     {"read missing characters", readMissingCharacters, nullptr, ScreenFonts::chineseFonts},
     {"drop ghost characters", dropGhostCharacters, nullptr, ScreenFonts::chineseFonts},
     {"settle by words", settleByWords, nullptr, ScreenFonts::chineseFonts},
+    {"read dollar signs", readDollarSigns, nullptr, ScreenFonts::chineseFonts | ScreenFonts::latinFonts},
     {"read ellipses", readEllipses, nullptr},
     {"read underscores", readUnderscores, nullptr},
     {"drop stops without dot", dropStopsWithoutDot, nullptr},

@@ -1,4 +1,5 @@
 #include "Platform/Recognition/Steps/DropGhostCharacters.h"
+#include "Platform/Recognition/Steps/ReadDollarSigns.h"
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
@@ -26,6 +27,10 @@ const Style sharpZenHei{.pixelSize = 11,
                         .chinese = QStringLiteral("WenQuanYi Zen Hei"),
                         .smooth = false,
                         .hinting = QFont::PreferFullHinting};
+const Style terminal{
+    .pixelSize = 14, .latin = QStringLiteral("DejaVu Sans Mono"), .chinese = QStringLiteral("Noto Sans Mono CJK SC")};
+const Style zenHeiTerminal{
+    .pixelSize = 12, .latin = QStringLiteral("DejaVu Sans Mono"), .chinese = QStringLiteral("WenQuanYi Zen Hei Mono")};
 const Style sharpKai{
     .pixelSize = 14, .chinese = QStringLiteral("AR PL UKai CN"), .smooth = false, .hinting = QFont::PreferFullHinting};
 constexpr float unsure = 60;
@@ -153,4 +158,16 @@ STEP_TABLE(CharacterStepsTest, SettleByWordsWhereAReadingMakesNone) {
         {},
         {QStringLiteral("我们"), QStringLiteral("明天"), QStringLiteral("早上"), QStringLiteral("复制"),
          QStringLiteral("上周"), QStringLiteral("主上"), QStringLiteral("报告"), QStringLiteral("混入")});
+}
+
+STEP_TABLE(CharacterStepsTest, ReadDollarSigns) {
+    return StepFixture::Table(
+        CorrectionSteps::readDollarSigns,
+        {
+            {"a prompt's $ read as 急", "$ git commit", "急gitcommit", "$ git commit", terminal},
+            {"a prompt's $ read as 凶", "$ git commit", "凶gitcommit", "$ git commit", zenHeiTerminal},
+            {"a price's $ read as 多", "Total $12", "Total多12", "Total $12", text},
+            {"急 read right", "急件", "急件", "急件", terminal},
+            {"narrow characters read right", "川上卜下", "川上卜下", "川上卜下", text},
+        });
 }

@@ -177,6 +177,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "read missing characters",
         "drop ghost characters",
         "settle by words",
+        "read dollar signs",
         "read ellipses",
         "read underscores",
         "drop stops without dot",
