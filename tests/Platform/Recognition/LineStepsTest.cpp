@@ -130,6 +130,8 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
         {"Select items from the list below.", kai, "Select i tems from the list below."},
         {"2024-06-01 12 KB", kai},
         {"2023-11-09 18.3 MB", zenHei},
+        {"$ ls", mono},
+        {"cd ~", mono},
     };
     for (const auto& row : rows) {
         LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);

@@ -81,8 +81,10 @@ void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         if (symbols[i].spaceBefore && latin(symbols[i - 1]) && latin(symbols[i]))
             engineSpace = std::min(engineSpace.value_or(INT_MAX), inkGap(runs, symbols[i - 1], symbols[i]));
     }
-    std::ranges::nth_element(gaps, gaps.begin() + long(gaps.size() / 2));
-    const int letterGap = gaps.empty() ? 0 : gaps[gaps.size() / 2];
+    // The lower median: on a short line the word gap in question is half the gaps there are ("$ ls").
+    const size_t usual = gaps.empty() ? 0 : (gaps.size() - 1) / 2;
+    std::ranges::nth_element(gaps, gaps.begin() + long(usual));
+    const int letterGap = gaps.empty() ? 0 : gaps[usual];
     for (size_t i = 1; i < symbols.size(); ++i) {
         LineSymbol &before = symbols[i - 1], &after = symbols[i];
         if (after.spaceBefore || !latin(before) || !latin(after)) continue;
