@@ -118,6 +118,18 @@ int inkHeight(const QImage& line) {
     return std::max(0, bottom - top + 1);
 }
 
+int baseline(const QImage& line) {
+    std::vector<int> inked(size_t(line.height()), 0);
+    for (int y = 0; y < line.height(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        inked[size_t(y)] = int(std::count_if(row, row + line.width(), [](uchar v) { return v < inkLevel; }));
+    }
+    const int most = inked.empty() ? 0 : *std::ranges::max_element(inked);
+    int row = line.height() - 1;
+    while (row > 0 && inked[size_t(row)] * 2 < most) --row;
+    return row;
+}
+
 QRect inkBoxIn(const QImage& line, const QRect& cell) { return inkBox(line, cell & line.rect()); }
 
 Mark inkIn(const QImage& line, const QRect& cell) {

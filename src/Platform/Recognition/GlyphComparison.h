@@ -41,6 +41,10 @@ QRect inkBoxIn(const QImage& line, const QRect& cell);
 // characters (the engines' boxes may be too low). 0 for a line without ink.
 int inkHeight(const QImage& line);
 
+// The row of the line's baseline: the lowest inked half as much as the most inked one (below it
+// stand only descenders and tails, a few columns each).
+int baseline(const QImage& line);
+
 // The runs of inked columns of the line, [first, last], left to right: marks apart from their
 // neighbours by at least one empty column.
 std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line);

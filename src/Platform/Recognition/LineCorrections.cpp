@@ -20,6 +20,7 @@
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
 #include "Platform/Recognition/Steps/ReadDollarSigns.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
+#include "Platform/Recognition/Steps/ReadDroppedMarks.h"
 #include "Platform/Recognition/Steps/ReadEllipses.h"
 #include "Platform/Recognition/Steps/ReadExclamationMarks.h"
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
@@ -86,6 +87,7 @@ constexpr Step order[] = {
     {"drop repeated punctuation", dropRepeatedPunctuation, nullptr, ScreenFonts::latinFonts},
     {"drop repeated letters", dropRepeatedLetters, nullptr, ScreenFonts::latinFonts},
     {"read dropped end marks", readDroppedEndMarks, nullptr},
+    {"read dropped marks", readDroppedMarks, nullptr},
     {"read exclamation marks", readExclamationMarks, nullptr},
     {"drop quotes before colons", dropQuotesBeforeColons, nullptr},
     {"settle punctuation", settlePunctuation, nullptr, ScreenFonts::symbolFonts},

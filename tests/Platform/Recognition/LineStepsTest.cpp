@@ -190,6 +190,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "drop repeated punctuation",
         "drop repeated letters",
         "read dropped end marks",
+        "read dropped marks",
         "read exclamation marks",
         "drop quotes before colons",
         "settle punctuation",

@@ -3,6 +3,7 @@
 #include "Platform/Recognition/Steps/DropStopsWithoutDot.h"
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
+#include "Platform/Recognition/Steps/ReadDroppedMarks.h"
 #include "Platform/Recognition/Steps/ReadEllipses.h"
 #include "Platform/Recognition/Steps/ReadExclamationMarks.h"
 #include "Platform/Recognition/Steps/ReadPercentSigns.h"
@@ -21,6 +22,7 @@ const Style ming{.pixelSize = 16, .chinese = QStringLiteral("AR PL UMing CN")};
 const Style small{.pixelSize = 13};
 const Style aliased{.pixelSize = 14, .smooth = false};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
+const Style serif{.pixelSize = 13, .latin = QStringLiteral("Liberation Serif")};
 
 }  // namespace
 
@@ -73,6 +75,25 @@ STEP_TABLE(MarkStepsTest, ReadDroppedEndMarksFromTheLastDot) {
             {"read already", "see you at seven.", "seeyouatseven.", "seeyouatseven.", text},
             {"no dot", "see you at seven", "seeyouatseven", "seeyouatseven", text},
             {"a colon's lower dot", "Note:", "Note_", "Note", text},
+        });
+}
+
+STEP_TABLE(MarkStepsTest, ReadDroppedMarksInsideLatinText) {
+    return StepFixture::Table(
+        CorrectionSteps::readDroppedMarks,
+        {
+            {"a comma left out", "Tests passed: 1204, failed: 3", "Testspassed:1204_failed:3",
+             "Tests passed: 1204, failed: 3", serif},
+            {"a colon left out", "Error: file not found", "Error_filenotfound", "Error: file not found", serif},
+            {"a thousands separator left out", "of 5,312 lines", "of5_312lines", "of 5,312 lines", text},
+            {"an address's dot left out", "zhang.wei@example.com", "zhang_wei@example.com", "zhang.wei@example.com",
+             text},
+            {"a file name's dot after Chinese", "会议记录.txt", "会议记录_txt", "会议记录.txt", text},
+            {"read already", "Tests passed: 1204, failed: 3", "Testspassed:1204,failed:3",
+             "Tests passed: 1204, failed: 3", serif},
+            {"an i's dot is its own", "quick fix in it", "quickfixinit", "quick fix in it", text},
+            {"the dots of a Chinese character stay strokes", "已将 12 张照片移动", "已将12张照片移动",
+             "已将 12 张照片移动", text},
         });
 }
 

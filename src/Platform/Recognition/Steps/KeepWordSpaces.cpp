@@ -17,18 +17,7 @@ bool latin(const LineSymbol& symbol) {
 }  // namespace
 
 std::vector<std::pair<int, int>> runsAboveBaseline(const QImage& line) {
-    // The baseline is the lowest row inked half as much as the most inked one: below it only
-    // descenders stand, a few columns each.
-    std::vector<int> inked(size_t(line.height()), 0);
-    for (int y = 0; y < line.height(); ++y) {
-        const uchar* row = line.constScanLine(y);
-        inked[size_t(y)] =
-            int(std::count_if(row, row + line.width(), [](uchar v) { return v < GlyphComparison::inkLevel; }));
-    }
-    const int most = inked.empty() ? 0 : *std::ranges::max_element(inked);
-    int baseline = line.height() - 1;
-    while (baseline > 0 && inked[size_t(baseline)] * 2 < most) --baseline;
-    return GlyphComparison::inkedColumnRuns(line.copy(0, 0, line.width(), baseline + 1));
+    return GlyphComparison::inkedColumnRuns(line.copy(0, 0, line.width(), GlyphComparison::baseline(line) + 1));
 }
 
 int inkGap(const std::vector<std::pair<int, int>>& runs, const LineSymbol& before, const LineSymbol& after) {

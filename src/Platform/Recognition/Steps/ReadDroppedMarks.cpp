@@ -1,0 +1,66 @@
+#include "Platform/Recognition/Steps/ReadDroppedMarks.h"
+
+#include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/InkComponents.h"
+#include "Platform/Recognition/SymbolKinds.h"
+
+#include <algorithm>
+
+namespace CorrectionSteps {
+namespace {
+
+// Punctuation dots are a third of the line's height at most, in every screen font seen.
+constexpr int dotShare = 3;
+
+// The mark the parts make, or nothing where their shape is none of the three.
+std::optional<QChar> markOf(const QList<QRect>& parts, int em, int baseline) {
+    const auto small = [&](const QRect& r) { return r.width() * dotShare <= em && r.height() * dotShare <= em; };
+    if (!std::ranges::all_of(parts, small)) return std::nullopt;
+    if (parts.size() == 2) {
+        const QRect upper = std::ranges::min(parts, {}, &QRect::top), lower = std::ranges::max(parts, {}, &QRect::top);
+        const bool stacked = lower.top() > upper.bottom() + 1 && lower.left() <= upper.right() &&
+                             upper.left() <= lower.right() && std::abs(lower.bottom() - baseline) <= 1;
+        return stacked ? std::optional(u':') : std::nullopt;
+    }
+    if (parts.size() != 1) return std::nullopt;
+    const QRect dot = parts.front();
+    if (dot.bottom() > baseline + 1 && dot.top() <= baseline && dot.height() * 2 >= dot.width() * 3) return u',';
+    const bool square = dot.height() <= dot.width() + 1 && dot.width() <= dot.height() + 1;
+    if (square && std::abs(dot.bottom() - baseline) <= 1) return u'.';
+    return std::nullopt;
+}
+
+}  // namespace
+
+void readDroppedMarks(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
+    const QImage& line = piece.image;
+    const int em = GlyphComparison::inkHeight(line);
+    if (symbols.size() < 2 || em <= 0) return;
+    const int baseline = GlyphComparison::baseline(line);
+    const QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
+    for (size_t i = 0; i + 1 < symbols.size(); ++i) {
+        const LineSymbol &before = symbols[i], &after = symbols[i + 1];
+        // Beside a mark read already, the ink between is that mark's (a colon's dot boxed apart).
+        if (SymbolKinds::isPunctuation(before) || SymbolKinds::isPunctuation(after)) continue;
+        QList<QRect> parts;
+        for (const QRect& m : marks) {
+            if (m.left() > before.box.right() && m.right() < after.box.left()) parts.append(m);
+        }
+        if (parts.isEmpty()) continue;
+        const std::optional<QChar> mark = markOf(parts, em, baseline);
+        if (!mark) continue;
+        // A dot before a Latin letter or digit is a file name's or a number's, whatever stands
+        // before it; a comma or colon only inside Latin text: the dots of Chinese strokes (灬)
+        // stand apart between rough boxes too.
+        const bool stop = *mark == u'.';
+        if (stop ? !SymbolKinds::isLetterOrDigit(after) : SymbolKinds::isCjk(before) || SymbolKinds::isCjk(after))
+            continue;
+        QRect box;
+        for (const QRect& part : parts) box |= part;
+        // The gap the engine read as a space lies after the mark.
+        symbols.insert(symbols.begin() + long(i + 1), LineSymbol{QString(*mark), box, false});
+        ++i;
+    }
+}
+
+}  // namespace CorrectionSteps
