@@ -221,6 +221,8 @@ TEST_F(CombineWorkflowXTest, FilesFromTheCommandLineArePastedToCopiedAndExported
 
 TEST_F(CombineWorkflowXTest, ExportsJpegWithTheLayoutsPixels) {
     launch({{QStringLiteral("korvane.export.format"), KorvaneInstance::text(QStringLiteral("JPEG"))}});
+    // Export is there once the pictures are: a Ctrl+E before they arrive finds nothing to export.
+    ASSERT_TRUE(waitUntil([&] { return shows(pictures[0].color) && shows(pictures[2].color); }, 20000));
     const QImage jpeg = exportThroughTheSheet(QStringLiteral("joined.jpg"));
     ASSERT_FALSE(jpeg.isNull());
     QFile file(files_.filePath(QStringLiteral("joined.jpg")));
