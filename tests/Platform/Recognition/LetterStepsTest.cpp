@@ -24,6 +24,9 @@ STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
                                   {"capitals read right", "Save As Export", "SaveAsExport", "SaveAsExport", large},
                                   {"small letters read right", "zoom window", "zoomwindow", "zoomwindow", large},
                                   {"no capitals to compare", "cows", "COws", "COws", large},
+                                  {"P read as p", "Please review", "pleasereview", "Pleasereview", large},
+                                  {"p read as P", "photo.png", "photo.Png", "photo.png", large},
+                                  {"p and P read right", "Open PDF app", "OpenPDFapp", "OpenPDFapp", large},
                               });
 }
 

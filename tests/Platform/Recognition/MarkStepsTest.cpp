@@ -19,6 +19,8 @@ const Style menu{.pixelSize = 13, .latin = QStringLiteral("Liberation Sans")};
 const Style text{.pixelSize = 16};
 const Style kai{.pixelSize = 18, .chinese = QStringLiteral("AR PL UKai TW")};
 const Style ming{.pixelSize = 16, .chinese = QStringLiteral("AR PL UMing CN")};
+const Style smallMing{
+    .pixelSize = 11, .latin = QStringLiteral("AR PL UMing CN"), .chinese = QStringLiteral("AR PL UMing CN")};
 const Style small{.pixelSize = 13};
 const Style aliased{.pixelSize = 14, .smooth = false};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
@@ -120,6 +122,8 @@ STEP_TABLE(MarkStepsTest, SettlePunctuationLookAlikes) {
             {"a semicolon read right", "a; b", "a;b", "a;b", text},
             {"a file name's dot read as ,", "photos0612.zip", "photos0612,zip", "photos0612.zip", aliased},
             {"a thousands separator", "Total 1,024", "Total1,024", "Total1,024", text},
+            {"a file name's dot after Chinese read as ，", "会议记录.txt", "会议记录，txt", "会议记录.txt", smallMing},
+            {"a comma before Latin in Chinese", "共享，Please", "共享，Please", "共享，Please", text},
         });
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace CorrectionSteps {
 namespace {
@@ -19,23 +20,43 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
     static const QString small = QStringLiteral("acemnorsuvwxz");
     static const QString tall = QStringLiteral("ABDEFHKLMNPRTUbdhkl0123456789");
     static const QString alike = QStringLiteral("cosvwxzCOSVWXZ");
-    QList<int> heights(qsizetype(symbols.size()), 0);
-    QList<int> smallHeights, tallHeights;
+    QList<int> heights(qsizetype(symbols.size()), 0), tops(qsizetype(symbols.size()), 0);
+    QList<int> smallHeights, tallHeights, smallTops;
     for (size_t i = 0; i < symbols.size(); ++i) {
         const QString& text = symbols[i].text;
-        if (text.size() != 1 || !(small.contains(text) || tall.contains(text) || alike.contains(text))) continue;
+        if (text.size() != 1 ||
+            !(small.contains(text) || tall.contains(text) || alike.contains(text) || text == u"p" || text == u"P")) {
+            continue;
+        }
         const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbols[i].box);
         // A mark joined to its neighbours (small text runs letters together) shows no height of its own.
         if (joined(mark, symbols[i].box)) continue;
         heights[qsizetype(i)] = mark.ink.height();
-        if (small.contains(text)) smallHeights.append(heights[qsizetype(i)]);
+        tops[qsizetype(i)] = mark.ink.top();
+        if (small.contains(text)) {
+            smallHeights.append(heights[qsizetype(i)]);
+            smallTops.append(mark.ink.top());
+        }
         if (tall.contains(text)) tallHeights.append(heights[qsizetype(i)]);
     }
-    if (smallHeights.isEmpty() || tallHeights.isEmpty()) return;
     const auto median = [](QList<int> values) {
         std::ranges::nth_element(values, values.begin() + values.size() / 2);
         return values[values.size() / 2];
     };
+    // A p and its capital differ in where they start: at the small letters' top, or well above it (a
+    // capital's top is a third of its height over them).
+    if (!smallTops.isEmpty()) {
+        const int smallTop = median(smallTops);
+        const int rise = std::max(2, median(smallHeights) / 4);
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            QString& text = symbols[i].text;
+            if ((text != u"p" && text != u"P") || heights[qsizetype(i)] == 0) continue;
+            const int top = tops[qsizetype(i)];
+            if (top <= smallTop - rise) text = QStringLiteral("P");
+            if (std::abs(top - smallTop) <= 1) text = QStringLiteral("p");
+        }
+    }
+    if (smallHeights.isEmpty() || tallHeights.isEmpty()) return;
     const int smallHeight = median(smallHeights), tallHeight = median(tallHeights);
     // Too close to tell at this size.
     if (tallHeight - smallHeight < 2) return;

@@ -3,6 +3,7 @@
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/InkComponents.h"
 #include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/Steps/KeepWordSpaces.h"
 #include "Platform/Recognition/SymbolKinds.h"
 
 #include <QList>
@@ -107,6 +108,21 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const LinePiece& piece)
         // On the baseline (the lower of the neighbours' bottoms: one may have a descender).
         const bool onBaseline = mark.ink.bottom() <= std::min(before.bottom(), after.bottom());
         if (onBaseline && !tailed(line, mark.ink)) symbols[i].text = QStringLiteral(".");
+    }
+    // A comma of either width between a Chinese character and a letter, under half the line's height
+    // from the letter: a file name's dot (季度报告.docx), which small bitmap faces draw with a tail. A
+    // full-width comma leaves the rest of its square, over half of it, before what follows. (After a
+    // digit nothing tells: "1204, failed" in small type stands as close as "2024.xlsx".)
+    const std::vector<std::pair<int, int>> aboveBaseline = runsAboveBaseline(line);
+    for (size_t i = 1; i + 1 < symbols.size(); ++i) {
+        LineSymbol& mark = symbols[i];
+        const QString& next = symbols[i + 1].text;
+        const bool letterAfter = next.size() == 1 && next.front().isLetter() && next.front().unicode() < 0x80;
+        if ((mark.text != u"," && mark.text != u"，") || !letterAfter || !SymbolKinds::isIdeograph(symbols[i - 1].text))
+            continue;
+        if (inkGap(aboveBaseline, mark, symbols[i + 1]) * 2 >= lineHeight) continue;
+        mark.text = QStringLiteral(".");
+        symbols[i + 1].spaceBefore = false;
     }
 }
 
