@@ -18,6 +18,7 @@
 #include "Platform/Recognition/Steps/DropSpacesBeforeClosingMarks.h"
 #include "Platform/Recognition/Steps/DropStopsWithoutDot.h"
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
+#include "Platform/Recognition/Steps/ReadAtSigns.h"
 #include "Platform/Recognition/Steps/ReadDollarSigns.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
 #include "Platform/Recognition/Steps/ReadDroppedMarks.h"
@@ -84,6 +85,7 @@ constexpr Step order[] = {
     {"drop readings between marks", dropReadingsBetweenMarks, nullptr, ScreenFonts::latinFonts},
     {"drop readings inside symbols", dropReadingsInsideSymbols, nullptr, ScreenFonts::latinFonts},
     {"read percent signs", readPercentSigns, nullptr, ScreenFonts::latinFonts},
+    {"read at signs", readAtSigns, nullptr, ScreenFonts::latinFonts},
     {"drop repeated punctuation", dropRepeatedPunctuation, nullptr, ScreenFonts::latinFonts},
     {"drop repeated letters", dropRepeatedLetters, nullptr, ScreenFonts::latinFonts},
     {"read dropped end marks", readDroppedEndMarks, nullptr},

@@ -1,4 +1,5 @@
 #include "Platform/Recognition/Steps/DropGhostCharacters.h"
+#include "Platform/Recognition/Steps/ReadAtSigns.h"
 #include "Platform/Recognition/Steps/ReadDollarSigns.h"
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadSquareMarks.h"
@@ -169,5 +170,16 @@ STEP_TABLE(CharacterStepsTest, ReadDollarSigns) {
             {"a price's $ read as 多", "Total $12", "Total多12", "Total $12", text},
             {"急 read right", "急件", "急件", "急件", terminal},
             {"narrow characters read right", "川上卜下", "川上卜下", "川上卜下", text},
+        });
+}
+
+STEP_TABLE(CharacterStepsTest, ReadAtSigns) {
+    return StepFixture::Table(
+        CorrectionSteps::readAtSigns,
+        {
+            {"read as B", "zhang.wei@example.com", "zhang.weiBexample.com", "zhang.wei@example.com", text},
+            {"read as G in small type", "li@example.com", "liGexample.com", "li@example.com", small},
+            {"letters read right", "Bob.Grant@mail.cn", "Bob.Grant@mail.cn", "Bob.Grant@mail.cn", text},
+            {"a wide capital inside a word", "IBM.Mac", "IBM.Mac", "IBM.Mac", text},
         });
 }

@@ -187,6 +187,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "drop readings between marks",
         "drop readings inside symbols",
         "read percent signs",
+        "read at signs",
         "drop repeated punctuation",
         "drop repeated letters",
         "read dropped end marks",
