@@ -4,11 +4,13 @@
 #include "Models/Editor/AnnotationItem.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 #include <cmath>
 #include <optional>
@@ -73,6 +75,24 @@ inline std::optional<QProcessEnvironment> imageMagickEnvironment(const QString& 
 template <typename Loader>
 void waitForImages(const Loader& loader) {
     while (loader.isLoading()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Runs the event loop until `condition` holds or `milliseconds` have passed; whether it holds. The
+// loop sleeps between events as the program's does: a spinning interface thread would take the core
+// from the workers it waits for.
+template <typename Condition>
+bool runEventsUntil(Condition condition, int milliseconds = 120000) {
+    const QDeadlineTimer deadline(milliseconds);
+    QTimer look;
+    look.start(10);
+    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return condition();
+}
+
+// Runs the event loop for `milliseconds`: what was started lands meanwhile.
+inline void runEventsFor(int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    runEventsUntil([&] { return deadline.hasExpired(); }, milliseconds + 1000);
 }
 
 // One application for the whole program, on the offscreen platform: widgets are painted without a display.

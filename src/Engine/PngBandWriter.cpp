@@ -1,6 +1,7 @@
 #include "Engine/PngBandWriter.h"
 
 #include "Platform/Desktop/MappedAllocator.h"
+#include "Platform/WorkerPool.h"
 
 #include <QBuffer>
 
@@ -16,7 +17,6 @@
 #include <initializer_list>
 #include <optional>
 #include <utility>
-#include <thread>
 #include <vector>
 
 // The row filters are plain loops over bytes: let GCC vectorise them (its -O2 mostly does not).
@@ -312,14 +312,6 @@ void encodeStripe(const QImage& pixels, int bpp, bool last, const uchar* carried
     deflateEnd(&stream);
 }
 
-// Runs `work(i)` for every stripe, each on its own thread.
-template <typename Work>
-void forEachStripe(std::size_t count, const Work& work) {
-    std::vector<std::jthread> workers;
-    workers.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) workers.emplace_back([&work, i] { work(i); });
-}
-
 QByteArray compressedProfile(const QByteArray& icc) {
     uLongf size = compressBound(uLong(icc.size()));
     QByteArray out(qsizetype(size), Qt::Uninitialized);
@@ -414,8 +406,10 @@ bool PngBandWriter::write(const QImage& rows) {
         // The last band's output memory again: fresh memory costs a page fault every 4 KB.
         if (stripes.size() <= spareOutput_.size()) std::swap(stripes.back().deflated, spareOutput_[stripes.size() - 1]);
     }
-    forEachStripe(stripes.size(), [&](std::size_t i) {
-        encodeStripe(pixels, bpp, final && i + 1 == stripes.size(), carried, carriedTail_, stripes[i]);
+    // The calling thread helps and takes only free threads: a band written from a pool worker never
+    // waits for threads its own pool cannot give.
+    WorkerPool::forEach(stripes, [&](Stripe& stripe) {
+        encodeStripe(pixels, bpp, final && &stripe == &stripes.back(), carried, carriedTail_, stripe);
     });
     for (const Stripe& stripe : stripes) {
         if (!stripe.ok) {

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QPromise>
 #include <QObject>
+#include <QPointer>
 #include <QThreadPool>
 
 #include <atomic>
@@ -63,19 +64,30 @@ void run(QObject* context, Work work, Done done) {
 
 // For work that reports progress and may be stopped: `work(QPromise<Result>&)` reports through the
 // promise, looks at isCanceled() and adds its result. `done` hears, on `context`'s thread, only of
-// work that was not cancelled and gave a result. The future returned cancels the work and tells its
-// progress.
-template <typename Result, typename Work, typename Done>
-QFuture<Result> start(QObject* context, QThreadPool& pool, Work work, Done done) {
+// work that was not cancelled and gave a result; `progress(int)` hears of each value reported, and
+// `ended()` of the end, cancelled or not, after `done`. The future returned cancels the work and
+// tells its progress.
+template <typename Result, typename Work, typename Done, typename Progress, typename Ended>
+QFuture<Result> start(QObject* context, QThreadPool& pool, Work work, Done done, Progress progress, Ended ended) {
     auto* watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, done = std::move(done)]() mutable {
+    QObject::connect(watcher, &QFutureWatcherBase::progressValueChanged, context, std::move(progress));
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
+                     [watcher, context, done = std::move(done), ended = std::move(ended)]() mutable {
         watcher->deleteLater();
-        if (watcher->isCanceled() || watcher->future().resultCount() == 0) return;
-        done(watcher->result());
+        const QPointer<QObject> alive(context);
+        if (!watcher->isCanceled() && watcher->future().resultCount() > 0) done(watcher->result());
+        // `done` may have ended the context's life.
+        if (alive) ended();
     });
     QFuture<Result> future = WorkerPool::start(pool, std::move(work));
     watcher->setFuture(future);
     return future;
+}
+
+template <typename Result, typename Work, typename Done>
+QFuture<Result> start(QObject* context, QThreadPool& pool, Work work, Done done) {
+    return start<Result>(
+        context, pool, std::move(work), std::move(done), [](int) {}, [] {});
 }
 
 }  // namespace BackgroundWork

@@ -2,7 +2,6 @@
 
 #include "State/BackgroundWork.h"
 
-#include <QFutureWatcher>
 #include <QThread>
 
 #include <algorithm>
@@ -21,18 +20,15 @@ OutputJob::~OutputJob() {
 }
 
 QThreadPool& OutputJob::pool() {
-    static QThreadPool* const outputs = [] {
-        auto* pool = new QThreadPool;
-        pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2));
-        return pool;
-    }();
-    return *outputs;
+    static QThreadPool outputs;
+    static const bool sized = (outputs.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2)), true);
+    (void)sized;
+    return outputs;
 }
 
 void OutputJob::start(OutputRender render, Done done) {
-    const QFuture<OutputRender::Result> future = BackgroundWork::start<OutputRender::Result>(
-        this, pool(),
-        [draw = std::move(render.draw)](QPromise<OutputRender::Result>& promise) {
+    const quint64 drawing = ++lastDrawing_;
+    auto work = [draw = std::move(render.draw)](QPromise<OutputRender::Result>& promise) {
         if (promise.isCanceled()) return;
         promise.setProgressRange(0, progressSteps);
         const RenderProgress progress = [&promise](int done, int total) {
@@ -43,22 +39,21 @@ void OutputJob::start(OutputRender render, Done done) {
         };
         OutputRender::Result picture = draw(progress);
         if (!promise.isCanceled()) promise.addResult(std::move(picture));
-        },
-        [name = render.name, done = std::move(done)](const OutputRender::Result& picture) { done(picture, name); });
-    const quint64 drawing = ++lastDrawing_;
-    running_.emplace(drawing, future);
-    // A watcher of its own for the progress and the end, gone with the drawing.
-    auto* watcher = new QFutureWatcher<OutputRender::Result>(this);
-    connect(watcher, &QFutureWatcherBase::progressValueChanged, this, [this, drawing](int value) {
+    };
+    auto deliver = [name = render.name, done = std::move(done)](const OutputRender::Result& picture) {
+        done(picture, name);
+    };
+    auto showProgress = [this, drawing](int value) {
         if (drawing == lastDrawing_ && running_.contains(drawing)) setProgress(double(value) / progressSteps);
-    });
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, drawing] {
-        watcher->deleteLater();
+    };
+    auto forget = [this, drawing] {
         if (running_.erase(drawing) == 0) return;
         if (running_.empty()) progress_ = 0;
         emit changed();
-    });
-    watcher->setFuture(future);
+    };
+    running_.emplace(drawing,
+                     BackgroundWork::start<OutputRender::Result>(this, pool(), std::move(work), std::move(deliver),
+                                                                 std::move(showProgress), std::move(forget)));
     progress_ = 0;
     emit changed();
 }

@@ -1,6 +1,7 @@
 #include "Platform/X11/ScrollFrameStream.h"
 
 #include "Models/L10n.h"
+#include "Platform/WorkerPool.h"
 
 #include <pthread.h>
 
@@ -27,7 +28,9 @@ QRect ScrollFrameStream::regionPixelRect(const QRect& monitor, const QRectF& nor
     return {monitor.x() + x, monitor.y() + y, size.width(), size.height()};
 }
 
-ScrollFrameStream::ScrollFrameStream(Grab grab, int intervalMs) : grab_(std::move(grab)), intervalMs_(intervalMs) {}
+ScrollFrameStream::ScrollFrameStream(Grab grab, int intervalMs) : grab_(std::move(grab)), intervalMs_(intervalMs) {
+    frames_.setMaxThreadCount(1);
+}
 
 ScrollFrameStream::~ScrollFrameStream() {
     {
@@ -35,14 +38,14 @@ ScrollFrameStream::~ScrollFrameStream() {
         stopping_ = true;
     }
     wake_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    frames_.waitForDone();
 }
 
 void ScrollFrameStream::start(std::function<void()> frameWaiting, std::function<void(ScreenCaptureError)> failed) {
-    if (thread_.joinable()) return;
+    if (std::exchange(started_, true)) return;
     frameWaiting_ = std::move(frameWaiting);
     failed_ = std::move(failed);
-    thread_ = std::thread([this] { run(); });
+    WorkerPool::start(frames_, [this] { run(); });
 }
 
 std::optional<QImage> ScrollFrameStream::takeFrame() {

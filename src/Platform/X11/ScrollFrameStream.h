@@ -6,15 +6,15 @@
 #include <QRect>
 #include <QRectF>
 #include <QSize>
+#include <QThreadPool>
 
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
-// Grabs one screen region about 15 times a second on a thread of its own
-// ("org.korvane.Korvane.scroll.frames"). A frame equal to the one before is dropped (nothing moved);
-// otherwise it replaces whatever still waits in the one-frame slot.
+// Grabs one screen region about 15 times a second on a pool of its own, as the grabbing holds its
+// thread for the whole capture ("org.korvane.Korvane.scroll.frames"). A frame equal to the one before
+// is dropped (nothing moved); otherwise it replaces whatever still waits in the one-frame slot.
 class ScrollFrameStream final : public QObject, public ScrollFrameSource {
 public:
     // Called on the stream's thread; none when the screen could not be read.
@@ -43,5 +43,6 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     std::optional<QImage> slot_;
-    std::thread thread_;
+    bool started_ = false;
+    QThreadPool frames_;
 };
