@@ -21,6 +21,10 @@ constexpr int inkLevel = 160;
 // sharp) fits it at 0.00; smooth text fits the same glyph's bitmap at 0.04 at best.
 constexpr double pixelForPixel = 0.03;
 
+// Symbols' glyphs (%, $, @, keys) fit their own marks on screens under this in the screen fonts;
+// letters and digits run together fit them worse.
+constexpr double symbolFitsWell = 0.2;
+
 struct Mark {
     QImage image;  // the ink brought to the compared size; null without ink
     QRect ink;     // in the line image

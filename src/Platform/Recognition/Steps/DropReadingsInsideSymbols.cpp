@@ -11,11 +11,6 @@
 namespace CorrectionSteps {
 namespace {
 
-// Thresholds, each with the reason for its value.
-// These symbols' glyphs fit their own marks under 0.2 in the screen fonts; digits and letters run
-// together fit them worse.
-constexpr double fitsWell = 0.2;
-
 using RepeatReadings::middle;
 using SymbolKinds::isLetterOrDigit;
 
@@ -29,7 +24,7 @@ void dropReadingsInsideSymbols(std::vector<LineSymbol>& symbols, const LinePiece
         const LineSymbol& symbol = symbols[i];
         if (symbol.text.size() != 1 || !distinct.contains(symbol.text)) continue;
         const auto [best, found] = GlyphComparison::placeAround(line, symbol.text, fonts, symbol.box);
-        if (best >= fitsWell) continue;
+        if (best >= GlyphComparison::symbolFitsWell) continue;
         for (size_t j = symbols.size(); j-- > 0;) {
             const double at = middle(symbols[j].box);
             // The symbol read twice from its halves (125%%) too.

@@ -19,8 +19,6 @@ constexpr double wide = 0.6;
 // height, and over the small letters (a, e, o, m), which are as wide (by a pixel only in the 6 px
 // high Latin of a Ming face's bitmaps).
 constexpr double tall = 0.6;
-// As well as screens' symbols fit their own glyphs (as for the percent and dollar signs).
-constexpr double fitsWell = 0.2;
 // The sign must fit clearly better than the letter read.
 constexpr double clearlyCloser = 0.8;
 
@@ -65,7 +63,7 @@ void readAtSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         if (mark.ink.left() <= symbols[i - 1].box.center().x() || mark.ink.right() >= symbols[i + 1].box.center().x())
             continue;
         const double fit = fitOf(sign);
-        if (fit < fitsWell && fit < clearlyCloser * fitOf(symbol.text)) symbol.text = sign;
+        if (fit < GlyphComparison::symbolFitsWell && fit < clearlyCloser * fitOf(symbol.text)) symbol.text = sign;
     }
 }
 

@@ -14,8 +14,6 @@ constexpr double narrow = 0.65;
 // The sign reaches above the capitals and below the baseline: nearly the height of the line's
 // Chinese; a part of a character (a stroke group standing apart) is lower.
 constexpr double tall = 0.75;
-// As well as screens' symbols fit their own glyphs (as for the percent sign).
-constexpr double fitsWell = 0.2;
 // The sign must fit clearly better than the character squeezed into the mark.
 constexpr double clearlyCloser = 0.8;
 
@@ -31,7 +29,8 @@ void readDollarSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         const bool alone = mark.ink == GlyphComparison::inkBoxIn(line, symbol.box);
         if (mark.image.isNull() || !alone || mark.ink.width() > em * narrow || mark.ink.height() < em * tall) continue;
         const double fit = GlyphComparison::proportionateDifference(mark, sign, ScreenFonts::latin());
-        if (fit < fitsWell && fit < clearlyCloser * GlyphComparison::difference(mark, symbol.text, piece.fonts))
+        if (fit < GlyphComparison::symbolFitsWell &&
+            fit < clearlyCloser * GlyphComparison::difference(mark, symbol.text, piece.fonts))
             symbol.text = sign;
     }
 }

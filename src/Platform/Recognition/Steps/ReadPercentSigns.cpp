@@ -9,11 +9,6 @@
 namespace CorrectionSteps {
 namespace {
 
-// Thresholds, each with the reason for its value.
-// The sign's glyph fits its own mark under 0.2 in the screen fonts (as for the step dropping
-// readings inside symbols); digits run together fit it worse.
-constexpr double fitsWell = 0.2;
-
 bool isDigit(const LineSymbol& s) {
     return s.text.size() == 1 && s.text.front().isDigit() && s.text.front().unicode() < 0x80;
 }
@@ -51,7 +46,7 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             const auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
             // The sign where the digits were read, not beside them.
             const bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
-            if (fit >= fitsWell || fit >= digitsFit || !there) continue;
+            if (fit >= GlyphComparison::symbolFitsWell || fit >= digitsFit || !there) continue;
             symbols[first].text = QStringLiteral("%");
             symbols[first].box = found;
             symbols.erase(symbols.begin() + long(first + 1), symbols.begin() + long(end));
