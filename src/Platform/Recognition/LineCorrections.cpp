@@ -19,6 +19,7 @@
 #include "Platform/Recognition/Steps/DropStopsWithoutDot.h"
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
 #include "Platform/Recognition/Steps/ReadAtSigns.h"
+#include "Platform/Recognition/Steps/ReadBitmapLetters.h"
 #include "Platform/Recognition/Steps/ReadDollarSigns.h"
 #include "Platform/Recognition/Steps/ReadDroppedEndMarks.h"
 #include "Platform/Recognition/Steps/ReadDroppedMarks.h"
@@ -95,6 +96,7 @@ constexpr Step order[] = {
     {"settle punctuation", settlePunctuation, nullptr, ScreenFonts::symbolFonts},
     {"read Chinese full stops", readChineseFullStops, nullptr},
     {"settle letter case", settleLetterCase, nullptr},
+    {"read bitmap letters", readBitmapLetters, nullptr, ScreenFonts::chineseFonts},
     {"settle look-alikes", settleLookAlikes, nullptr, ScreenFonts::latinFonts},
     {"keep word spaces", keepWordSpaces, nullptr},
     {"drop spaces before closing marks", dropSpacesBeforeClosingMarks, nullptr},

@@ -1,3 +1,4 @@
+#include "Platform/Recognition/Steps/ReadBitmapLetters.h"
 #include "Platform/Recognition/Steps/SettleLetterCase.h"
 #include "Platform/Recognition/Steps/SettleLookAlikes.h"
 #include "StepFixture.h"
@@ -12,8 +13,22 @@ const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 const Style liberationMono{.pixelSize = 13, .latin = QStringLiteral("Liberation Mono")};
 const Style menu{.pixelSize = 12};
 const Style uming{.pixelSize = 16, .latin = QStringLiteral("AR PL UMing CN"), .smooth = false};
+const Style bitmapUming{.pixelSize = 16,
+                        .latin = QStringLiteral("AR PL UMing CN"),
+                        .chinese = QStringLiteral("AR PL UMing CN"),
+                        .smooth = false};
 
 }  // namespace
+
+STEP_TABLE(LetterStepsTest, ReadBitmapLettersByTheirPixels) {
+    return StepFixture::Table(CorrectionSteps::readBitmapLetters,
+                              {
+                                  {"K read as H", "836 KB", "836HB", "836KB", bitmapUming},
+                                  {"D read as 0", "磁盘 D:", "磁盘0:", "磁盘D:", bitmapUming},
+                                  {"read right", "12 KB", "12KB", "12KB", bitmapUming},
+                                  {"smooth letters are left", "836 KB", "836HB", "836HB", text},
+                              });
+}
 
 STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
     return StepFixture::Table(CorrectionSteps::settleLetterCase,

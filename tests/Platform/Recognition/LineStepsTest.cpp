@@ -197,6 +197,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "settle punctuation",
         "read Chinese full stops",
         "settle letter case",
+        "read bitmap letters",
         "settle look-alikes",
         "keep word spaces",
         "drop spaces before closing marks",
