@@ -40,6 +40,11 @@ inline bool isLetterOrDigit(const LineSymbol& symbol) {
     return symbol.text.size() == 1 && symbol.text.front().isLetterOrNumber() && symbol.text.front().unicode() < 0x2E80;
 }
 
+// One ASCII digit.
+inline bool isDigit(const LineSymbol& symbol) {
+    return symbol.text.size() == 1 && symbol.text.front().isDigit() && symbol.text.front().unicode() < 0x80;
+}
+
 inline bool isPunctuation(const LineSymbol& symbol) { return symbol.text.size() == 1 && symbol.text.front().isPunct(); }
 
 // A key symbol of menus and shortcuts, which the models have no characters for.

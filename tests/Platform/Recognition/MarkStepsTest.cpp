@@ -91,6 +91,7 @@ STEP_TABLE(MarkStepsTest, ReadDroppedMarksInsideLatinText) {
             {"an address's dot left out", "zhang.wei@example.com", "zhang_wei@example.com", "zhang.wei@example.com",
              text},
             {"a file name's dot after Chinese", "会议记录.txt", "会议记录_txt", "会议记录.txt", text},
+            {"a number's dot held by a digit's box", "评分 4.7 分", "评分4+7分", "评分4.7分", small},
             {"read already", "Tests passed: 1204, failed: 3", "Testspassed:1204,failed:3",
              "Tests passed: 1204, failed: 3", serif},
             {"an i's dot is its own", "quick fix in it", "quickfixinit", "quick fix in it", text},

@@ -30,6 +30,21 @@ std::optional<QChar> markOf(const QList<QRect>& parts, int em, int baseline) {
     return std::nullopt;
 }
 
+// Of the marks, the one sharing the most ink area with the box: a character's own, beside a dot its
+// box holds (boxes stand a few pixels off their marks).
+QRect ownMarkIn(const QList<QRect>& marks, const QRect& box) {
+    QRect own;
+    int most = 0;
+    for (const QRect& m : marks) {
+        const QRect shared = m & box;
+        if (shared.width() * shared.height() > most) {
+            most = shared.width() * shared.height();
+            own = m;
+        }
+    }
+    return own;
+}
+
 }  // namespace
 
 void readDroppedMarks(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -42,12 +57,24 @@ void readDroppedMarks(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
         const LineSymbol &before = symbols[i], &after = symbols[i + 1];
         // Beside a mark read already, the ink between is that mark's (a colon's dot boxed apart).
         if (SymbolKinds::isPunctuation(before) || SymbolKinds::isPunctuation(after)) continue;
+        // Between two digits the engine's box may hold the dot ("4.7" read "47"): there the space
+        // between the digits' own marks counts, and their foot is the baseline (Chinese beside them
+        // may stand lower).
+        int left = before.box.right(), right = after.box.left(), base = baseline;
+        if (SymbolKinds::isDigit(before) && SymbolKinds::isDigit(after)) {
+            const QRect first = ownMarkIn(marks, before.box), second = ownMarkIn(marks, after.box);
+            if (!first.isNull() && !second.isNull()) {
+                left = std::min(left, first.right());
+                right = std::max(right, second.left());
+                base = std::max(first.bottom(), second.bottom());
+            }
+        }
         QList<QRect> parts;
         for (const QRect& m : marks) {
-            if (m.left() > before.box.right() && m.right() < after.box.left()) parts.append(m);
+            if (m.left() > left && m.right() < right) parts.append(m);
         }
         if (parts.isEmpty()) continue;
-        const std::optional<QChar> mark = markOf(parts, em, baseline);
+        const std::optional<QChar> mark = markOf(parts, em, base);
         if (!mark) continue;
         // A dot before a Latin letter or digit is a file name's or a number's, whatever stands
         // before it; a comma or colon only inside Latin text: the dots of Chinese strokes (灬)

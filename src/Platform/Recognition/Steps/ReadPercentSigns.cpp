@@ -2,6 +2,7 @@
 
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/SymbolKinds.h"
 
 #include <QFont>
 #include <QList>
@@ -9,9 +10,7 @@
 namespace CorrectionSteps {
 namespace {
 
-bool isDigit(const LineSymbol& s) {
-    return s.text.size() == 1 && s.text.front().isDigit() && s.text.front().unicode() < 0x80;
-}
+using SymbolKinds::isDigit;
 
 }  // namespace
 
