@@ -266,10 +266,10 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
                                .readOnward = readOnward, .last = last,
         }});
     }
-    // A Traditional engine lent for each reading alone: the workers share few of them, and a line
-    // holding one through its other steps kept the others waiting.
+    // One Traditional engine for the line, taken when a step first needs it.
+    TesseractEnginePool::Lease traditionalEngine;
     line.readTraditional = [&](const QImage& image) -> std::optional<std::vector<Symbol>> {
-        const TesseractEnginePool::Lease traditionalEngine = traditional.take(stop);
+        if (!traditionalEngine) traditionalEngine = traditional.take(stop);
         if (!traditionalEngine) return std::nullopt;
         return symbolsOf(*traditionalEngine, image);
     };
