@@ -16,8 +16,9 @@
 // - BM_PhoneScan and BM_PhoneTesseractCommand: the whole chat scan of a generated 1170 × 2532 phone
 //   group chat (tests/support/ChatSet.h: avatars in both columns, names, timestamps, emoji, a
 //   photo), warm recogniser, against the `tesseract` command (chi_sim+chi_tra+eng, its default page
-//   segmentation) reading the same image from a PNG in /tmp: process start, model loading, reading
-//   and writing its text, as a user running the command would. Goal: scan ≤ 0.5 × the command.
+//   segmentation, one OpenMP thread: its teams spin against other work on a busy machine) reading
+//   the same image from a PNG in /tmp: process start, model loading, reading and writing its text,
+//   as a user running the command would. Goal: scan ≤ 0.5 × the command.
 // The process's peak resident memory is printed at the end.
 #include "Engine/Editor/ChatRedactionEngine.h"
 #include "Engine/ImageIOHelper.h"
@@ -26,10 +27,10 @@
 #include "Platform/Recognition/TextLineFinder.h"
 #include "support/ChatScreenshots.h"
 #include "support/ChatSet.h"
+#include "TesseractCommand.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -135,14 +136,12 @@ void BM_PhoneTesseractCommand(benchmark::State& state) {
     const QString png = QDir::temp().filePath(QStringLiteral("korvane-chat-bench.png"));
     phoneChat().save(png);
     for (auto _ : state) {
-        QProcess tesseract;
-        tesseract.start(QStringLiteral("tesseract"),
-                        {png, QStringLiteral("stdout"), QStringLiteral("-l"), QStringLiteral("chi_sim+chi_tra+eng")});
-        if (!tesseract.waitForFinished(600'000) || tesseract.exitCode() != 0) {
+        const std::optional<QString> text = TesseractCommand::read(png);
+        if (!text) {
             state.SkipWithError("the tesseract command failed");
             break;
         }
-        benchmark::DoNotOptimize(tesseract.readAllStandardOutput());
+        benchmark::DoNotOptimize(text);
     }
     QFile::remove(png);
 }

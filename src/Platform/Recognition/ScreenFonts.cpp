@@ -1,9 +1,11 @@
 #include "Platform/Recognition/ScreenFonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QString>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace ScreenFonts {
@@ -31,7 +33,17 @@ QList<QFont> installedOf(const QStringList& families) {
 
 }  // namespace
 
-bool installed(const QString& family) { return QFontDatabase::hasFamily(family); }
+// Kept per family: every step of every line asks, and each answer goes through fontconfig's alias
+// matching (measured: over a quarter of a chat scan's time). The font lists are kept for the
+// process's life already, so a family installed later is not used either way.
+bool installed(const QString& family) {
+    static std::mutex mutex;
+    static QHash<QString, bool> known;
+    const std::scoped_lock lock(mutex);
+    const auto found = known.constFind(family);
+    if (found != known.cend()) return *found;
+    return known[family] = QFontDatabase::hasFamily(family);
+}
 
 QStringList missing(unsigned needs, const Installed& isInstalled) {
     QStringList families;

@@ -434,14 +434,20 @@ void TesseractRecognizer::warmUp() { prepareInBackground(workers_, traditionalEn
 void TesseractRecognizer::keepReady() { prepareInBackground(keptEngines_, keptEngines_); }
 
 void TesseractRecognizer::prepareInBackground(int simplified, int traditional) {
+    // A warm-up under way loads what is asked meanwhile too.
+    wantedSimplified_ = std::max(wantedSimplified_.load(), simplified);
+    wantedTraditional_ = std::max(wantedTraditional_.load(), traditional);
     if (warming_.exchange(true)) return;
     if (warmUp_.joinable()) warmUp_.join();
-    warmUp_ = std::jthread([this, simplified, traditional] {
+    warmUp_ = std::jthread([this] {
         // Loading is work for a core the interface may need.
         lowerPriority();
-        simplified_.prepare(simplified);
-        traditional_.prepare(traditional);
-        warming_ = false;
+        do {
+            warming_ = true;
+            simplified_.prepare(wantedSimplified_.exchange(0));
+            traditional_.prepare(wantedTraditional_.exchange(0));
+            warming_ = false;
+        } while ((wantedSimplified_ > 0 || wantedTraditional_ > 0) && !warming_.exchange(true));
     });
 }
 

@@ -51,8 +51,12 @@ private:
     const int traditionalEngines_;
     const int keptEngines_;
     std::atomic<bool> warming_ = false;
+    // Engines asked for while a warm-up was under way.
+    std::atomic<int> wantedSimplified_ = 0;
+    std::atomic<int> wantedTraditional_ = 0;
     std::jthread warmUp_;
 
-    // Loads engines in the background (a warm-up under way is let finish first).
+    // Loads engines in the background (a warm-up under way loads them after its own: a text capture's
+    // warm-up asked while the launch's was loading was lost).
     void prepareInBackground(int simplified, int traditional);
 };

@@ -289,6 +289,14 @@ TEST_F(TesseractRecognizerTest, KeptEnginesStayReadyHoweverLongIdle) {
     ASSERT_TRUE(recognizer.recognize(TextFixtures::mixedLines().image, {}).has_value());
 }
 
+TEST_F(TesseractRecognizerTest, AWarmUpAskedWhileKeptEnginesLoadIsNotLost) {
+    // The launch loads the kept engines; a text capture's hot key soon after asks for them all.
+    TesseractRecognizer recognizer({.workers = 3, .traditionalEngines = 1, .keptEngines = 1});
+    recognizer.keepReady();
+    recognizer.warmUp();
+    EXPECT_EQ(enginesOnceLoaded(recognizer, 4), 4);
+}
+
 TEST_F(TesseractRecognizerTest, AfterShutDownNoEngineIsLoadingOrKept) {
     // At exit Tesseract's data cache goes with its static objects: a warm-up still loading, or an
     // engine freed after that, reads freed memory.
