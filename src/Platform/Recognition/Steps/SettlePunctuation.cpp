@@ -112,7 +112,7 @@ void settlePunctuation(std::vector<LineSymbol>& symbols, const LinePiece& piece)
     // A comma of either width between a Chinese character and a letter, under half the line's height
     // from the letter: a file name's dot (季度报告.docx), which small bitmap faces draw with a tail. A
     // full-width comma leaves the rest of its square, over half of it, before what follows. (After a
-    // digit nothing tells: "1204, failed" in small type stands as close as "2024.xlsx".)
+    // digit nothing tells: "1204, failed" in small type stands as close as the dot in budget_2024.xlsx.)
     const std::vector<std::pair<int, int>> aboveBaseline = runsAboveBaseline(line);
     for (size_t i = 1; i + 1 < symbols.size(); ++i) {
         LineSymbol& mark = symbols[i];
