@@ -43,9 +43,11 @@ sanitize: deps
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
 
 # ThreadSanitizer build and test run, in its own folder. Qt itself is not instrumented: a report
-# inside Qt alone is noise; one that names our code is worth reading.
+# inside Qt alone is noise; one that names our code is worth reading. Tests that fork a child (death
+# tests, processes) keep going.
 tsan: deps
-	$(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON"
+	TSAN_OPTIONS="die_after_fork=0 suppressions=$(CURDIR)/tests/support/tsan.supp" \
+	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON"
 
 # Builds the parser fuzz targets with clang/libFuzzer in their own folder (fuzz-build, which CI runs
 # so a target that stops linking is seen at once), writes the seed corpus and runs every target for
