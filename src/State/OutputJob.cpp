@@ -11,6 +11,11 @@ namespace {
 
 constexpr int progressSteps = 1000;
 
+// Half the cores, and two at least.
+struct OutputPool : QThreadPool {
+    OutputPool() { setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2)); }
+};
+
 }  // namespace
 
 OutputJob::OutputJob(QObject* parent) : QObject(parent) {}
@@ -20,9 +25,7 @@ OutputJob::~OutputJob() {
 }
 
 QThreadPool& OutputJob::pool() {
-    static QThreadPool outputs;
-    static const bool sized = (outputs.setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 2)), true);
-    (void)sized;
+    static OutputPool outputs;
     return outputs;
 }
 
