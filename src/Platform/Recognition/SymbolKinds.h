@@ -40,6 +40,9 @@ inline bool isLetterOrDigit(const LineSymbol& symbol) {
     return symbol.text.size() == 1 && symbol.text.front().isLetterOrNumber() && symbol.text.front().unicode() < 0x2E80;
 }
 
+// The small letters whose height is the line's x-height (no ascender, descender or dot).
+inline const QString smallLetters = QStringLiteral("acemnorsuvwxz");
+
 // One ASCII digit.
 inline bool isDigit(const LineSymbol& symbol) {
     return symbol.text.size() == 1 && symbol.text.front().isDigit() && symbol.text.front().unicode() < 0x80;

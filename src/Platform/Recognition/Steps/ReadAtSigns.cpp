@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 
 namespace CorrectionSteps {
 namespace {
@@ -33,14 +34,20 @@ void readAtSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
     const QImage& line = piece.image;
     const int em = GlyphComparison::inkHeight(line);
     const QList<QFont>& fonts = ScreenFonts::latin();
-    static const QString small = QStringLiteral("acemnorsuvwxz");
-    QList<int> smallHeights;
-    for (const LineSymbol& symbol : symbols) {
-        if (symbol.text.size() == 1 && small.contains(symbol.text))
-            smallHeights.append(GlyphComparison::markIn(line, symbol.box).ink.height());
-    }
-    std::ranges::sort(smallHeights);
-    const int smallHeight = smallHeights.isEmpty() ? 0 : smallHeights[smallHeights.size() / 2];
+    // The small letters' usual height, measured once a candidate is found (few lines hold one).
+    std::optional<int> smallHeight;
+    const auto smallLetterHeight = [&] {
+        if (!smallHeight) {
+            QList<int> heights;
+            for (const LineSymbol& symbol : symbols) {
+                if (symbol.text.size() == 1 && SymbolKinds::smallLetters.contains(symbol.text))
+                    heights.append(GlyphComparison::markIn(line, symbol.box).ink.height());
+            }
+            std::ranges::sort(heights);
+            smallHeight = heights.isEmpty() ? 0 : heights[heights.size() / 2];
+        }
+        return *smallHeight;
+    };
     for (size_t i = 1; i + 1 < symbols.size(); ++i) {
         LineSymbol& symbol = symbols[i];
         if (!SymbolKinds::isLetterOrDigit(symbol) || symbol.spaceBefore || symbols[i + 1].spaceBefore ||
@@ -48,6 +55,12 @@ void readAtSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
             continue;
         }
         const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
+        if (mark.image.isNull() || mark.ink.width() < mark.ink.height() * wide || mark.ink.height() < em * tall)
+            continue;
+        // A mark of its own: it ends before the middles of the neighbours' boxes.
+        if (mark.ink.left() <= symbols[i - 1].box.center().x() || mark.ink.right() >= symbols[i + 1].box.center().x())
+            continue;
+        if (mark.ink.height() <= smallLetterHeight()) continue;
         // Chinese faces draw their Latin letters from bitmaps at small sizes.
         const auto fitOf = [&](const QString& glyph) {
             double best = GlyphComparison::proportionateDifference(mark, glyph, fonts);
@@ -55,13 +68,6 @@ void readAtSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
                 best = std::min(best, GlyphComparison::bitmapDifference(mark, glyph, font));
             return best;
         };
-        if (mark.image.isNull() || mark.ink.width() < mark.ink.height() * wide || mark.ink.height() < em * tall ||
-            mark.ink.height() <= smallHeight) {
-            continue;
-        }
-        // A mark of its own: it ends before the middles of the neighbours' boxes.
-        if (mark.ink.left() <= symbols[i - 1].box.center().x() || mark.ink.right() >= symbols[i + 1].box.center().x())
-            continue;
         const double fit = fitOf(sign);
         if (fit < GlyphComparison::symbolFitsWell && fit < clearlyCloser * fitOf(symbol.text)) symbol.text = sign;
     }

@@ -17,7 +17,7 @@ using SymbolKinds::joined;
 
 void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
     const QImage& line = piece.image;
-    static const QString small = QStringLiteral("acemnorsuvwxz");
+    const QString& small = SymbolKinds::smallLetters;
     static const QString tall = QStringLiteral("ABDEFHKLMNPRTUbdhkl0123456789");
     static const QString alike = QStringLiteral("cosvwxzCOSVWXZ");
     QList<int> heights(qsizetype(symbols.size()), 0), tops(qsizetype(symbols.size()), 0);
