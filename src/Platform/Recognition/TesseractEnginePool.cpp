@@ -1,5 +1,7 @@
 #include "Platform/Recognition/TesseractEnginePool.h"
 
+#include "Platform/WorkerPool.h"
+
 #include <tesseract/baseapi.h>
 
 #include <algorithm>
@@ -22,23 +24,34 @@ void TesseractEnginePool::Returner::operator()(tesseract::TessBaseAPI* engine) c
     if (pool_) pool_->giveBack(engine);
 }
 
-TesseractEnginePool::TesseractEnginePool(Config config) : config_(std::move(config)) {
-    reaper_ = std::jthread([this](std::stop_token stop) {
+TesseractEnginePool::TesseractEnginePool(Config config, QThreadPool& tasks)
+    : config_(std::move(config)), tasks_(tasks) {}
+
+TesseractEnginePool::~TesseractEnginePool() {
+    {
+        const std::scoped_lock lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+    reaper_.waitForFinished();
+}
+
+void TesseractEnginePool::keepReaping() {
+    if (closed_ || count_ <= config_.kept || idle_.empty() || reaping_) return;
+    reaping_ = true;
+    reaper_ = WorkerPool::start(tasks_, [this] {
         // Checked six times per timeout: an idle engine goes within 7/6 of it.
         const auto interval = std::max(config_.idleTimeout / 6, std::chrono::milliseconds(1));
         std::unique_lock lock(mutex_);
-        while (!stop.stop_requested()) {
-            changed_.wait_for(lock, stop, interval, [] { return false; });
+        // Ends when nothing idle is left to free; an engine given back starts it again.
+        while (!closed_ && count_ > config_.kept && !idle_.empty()) {
+            changed_.wait_for(lock, interval, [&] { return closed_; });
             lock.unlock();
             releaseIdle();
             lock.lock();
         }
+        reaping_ = false;
     });
-}
-
-TesseractEnginePool::~TesseractEnginePool() {
-    reaper_.request_stop();
-    reaper_.join();
 }
 
 std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::loadCounted() {
@@ -57,7 +70,9 @@ std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::loadCounted() {
 
 TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
     std::unique_lock lock(mutex_);
-    const bool ready = changed_.wait(lock, stop, [&] { return !idle_.empty() || count_ < config_.limit; });
+    // An engine a preparation is loading comes sooner than a new one.
+    const bool ready =
+        changed_.wait(lock, stop, [&] { return !idle_.empty() || (count_ < config_.limit && loading_ == 0); });
     if (!ready) return Lease(nullptr, Returner(this));
     if (!idle_.empty()) {
         auto engine = std::move(idle_.back().engine);
@@ -78,8 +93,14 @@ void TesseractEnginePool::prepare(int count) {
             const std::scoped_lock lock(mutex_);
             if (count_ >= std::min(count, config_.limit) || failed_ || closed_) return;
             ++count_;
+            ++loading_;
         }
         auto engine = loadCounted();
+        {
+            const std::scoped_lock lock(mutex_);
+            --loading_;
+            changed_.notify_all();
+        }
         if (!engine) return;
         giveBack(engine.release());
     }
@@ -94,6 +115,7 @@ void TesseractEnginePool::giveBack(tesseract::TessBaseAPI* engine) {
     else
         idle_.push_back({std::move(owned), config_.clock()});
     changed_.notify_all();
+    keepReaping();
 }
 
 void TesseractEnginePool::releaseIdle() {
@@ -147,6 +169,11 @@ int TesseractEnginePool::engineCount() const {
 int TesseractEnginePool::idleCount() const {
     const std::scoped_lock lock(mutex_);
     return int(idle_.size());
+}
+
+int TesseractEnginePool::readySoonCount() const {
+    const std::scoped_lock lock(mutex_);
+    return int(idle_.size()) + loading_;
 }
 
 bool TesseractEnginePool::failed() const {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QFuture>
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
-#include <thread>
 #include <vector>
+
+class QThreadPool;
 
 namespace tesseract {
 class TessBaseAPI;
@@ -15,7 +18,8 @@ class TessBaseAPI;
 
 // Tesseract engines with their language data loaded, lent out one per running piece of work. Each
 // engine holds tens of megabytes, so at most `limit` exist at once (a borrower waits for one to come
-// back), and those unused for `idleTimeout` are freed.
+// back), and those unused for `idleTimeout` are freed (checked by a task on the given pool while
+// there are such engines).
 class TesseractEnginePool {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
@@ -40,13 +44,14 @@ public:
     // An engine on loan; it goes back to the pool when the lease ends.
     using Lease = std::unique_ptr<tesseract::TessBaseAPI, Returner>;
 
-    explicit TesseractEnginePool(Config config);
+    TesseractEnginePool(Config config, QThreadPool& pool);
     ~TesseractEnginePool();
     TesseractEnginePool(const TesseractEnginePool&) = delete;
     TesseractEnginePool& operator=(const TesseractEnginePool&) = delete;
 
-    // An idle engine, or a new one while under the limit, or the next one given back. Empty when the
-    // stop is requested while waiting or the language data cannot be loaded (see failed()).
+    // An idle engine, or the next one a preparation loads, or a new one while under the limit, or the
+    // next one given back. Empty when the stop is requested while waiting or the language data cannot
+    // be loaded (see failed()).
     Lease take(std::stop_token stop);
 
     // Loads engines now up to the limit, so the next borrowers find them ready.
@@ -54,7 +59,7 @@ public:
     // Loads engines now up to `count` (within the limit).
     void prepare(int count);
 
-    // Frees the engines idle for the timeout; the pool's own timer calls this too.
+    // Frees the engines idle for the timeout; the pool's own check calls this too.
     void releaseIdle();
     // Frees every idle engine (Tesseract's data cache must outlive them).
     void releaseAll();
@@ -65,6 +70,8 @@ public:
     int engineCount() const;
     // Engines loaded and not lent out.
     int idleCount() const;
+    // Engines loaded and not lent out, and those a preparation is loading.
+    int readySoonCount() const;
     bool failed() const;
 
 private:
@@ -76,13 +83,18 @@ private:
     // Loads an engine for a place already counted; gives the place up when loading fails.
     std::unique_ptr<tesseract::TessBaseAPI> loadCounted();
     void giveBack(tesseract::TessBaseAPI* engine);
+    // Frees idle engines as they time out, for as long as any could (called with the lock held).
+    void keepReaping();
 
     const Config config_;
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     std::vector<Idle> idle_;
-    int count_ = 0;  // idle and lent
+    int count_ = 0;    // idle, lent and loading
+    int loading_ = 0;  // by preparations
     bool failed_ = false;
     bool closed_ = false;
-    std::jthread reaper_;
+    bool reaping_ = false;
+    QThreadPool& tasks_;
+    QFuture<void> reaper_;
 };

@@ -10,10 +10,13 @@
 #include "Platform/Recognition/SymbolKinds.h"
 #include "Platform/Recognition/TextLineFinder.h"
 #include "Platform/SharedPoolWait.h"
+#include "Platform/WorkerPool.h"
 
 #include <QFile>
 #include <QList>
+#include <QPainter>
 #include <QPoint>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <tesseract/baseapi.h>
@@ -23,6 +26,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -290,40 +294,58 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     return read;
 }
 
-// A reading worker yields to the interface thread when the cores are busy: a window must answer
+// Reading and loading yield to the interface thread when the cores are busy: a window must answer
 // while a long scan runs (measured on a loaded machine: holds of up to 164 ms at equal priority).
-void lowerPriority() {
-    constexpr int nicer = 5;
-    const auto thread = static_cast<id_t>(::gettid());
-    errno = 0;
-    const int current = ::getpriority(PRIO_PROCESS, thread);
-    if (errno == 0) ::setpriority(PRIO_PROCESS, thread, std::min(19, current + nicer));
-}
+// Given back at the end, as a task may run on the thread that waits for it.
+class LowerPriority {
+public:
+    LowerPriority() {
+        constexpr int nicer = 5;
+        errno = 0;
+        const int current = ::getpriority(PRIO_PROCESS, thread_);
+        if (errno != 0) return;
+        before_ = current;
+        ::setpriority(PRIO_PROCESS, thread_, std::min(19, current + nicer));
+    }
+    ~LowerPriority() {
+        if (before_) ::setpriority(PRIO_PROCESS, thread_, *before_);
+    }
+    LowerPriority(const LowerPriority&) = delete;
+    LowerPriority& operator=(const LowerPriority&) = delete;
 
-// Threads to read the lines with. A thread without an engine ready loads one first, which takes as
-// long as reading several short lines: a few lines are read by the engines ready alone, and more
-// are loaded for many lines.
+private:
+    const id_t thread_ = static_cast<id_t>(::gettid());
+    std::optional<int> before_;
+};
+
+// Readers for the lines. A reader without an engine ready loads one first, which takes as long as
+// reading several short lines: a few lines are read by the engines ready (or being loaded by a
+// warm-up) alone, and more are loaded for many lines.
 int threadsFor(const TesseractEnginePool& engines, int workers, int lines) {
     constexpr int linesPerLoad = 6;
-    const int ready = engines.idleCount();
+    const int ready = engines.readySoonCount();
     const int threads = std::min(workers, lines);
     return ready > 0 ? std::min(threads, std::max(ready, lines / linesPerLoad)) : threads;
 }
 
-// The lines (each as its pieces) read by up to `workers` threads, each with its own engine for as
-// long as there are lines.
-std::expected<QList<ReadLine>, Failure> readLines(Engines engines, const QImage& grey, const QList<QList<QRect>>& lines,
-                                                  int workers, std::stop_token stop) {
+// The lines (each as its pieces) read by up to `workers` tasks on `tasks`, each with its own engine
+// for as long as there are lines.
+std::expected<QList<ReadLine>, Failure> readLines(Engines engines, QThreadPool& tasks, const QImage& grey,
+                                                  const QList<QList<QRect>>& lines, int workers, std::stop_token stop) {
     QList<ReadLine> texts(lines.size());
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     {
         const SharedPoolWait waiting;
-        std::vector<std::jthread> threads;
-        for (int i = 0; i < threadsFor(engines.simplified, workers, int(lines.size())); ++i) {
-            threads.emplace_back([&] {
+        // Waited for by count, not by their futures: a future waited for runs its task on the waiting
+        // thread if it has not begun, and that thread has not opened the fonts.
+        const int readers = threadsFor(engines.simplified, workers, int(lines.size()));
+        std::latch done(readers);
+        for (int i = 0; i < readers; ++i) {
+            WorkerPool::start(tasks, [&] {
+                const auto counted = qScopeGuard([&] { done.count_down(); });
                 withoutOpenMpTeams();
-                lowerPriority();
+                const LowerPriority lowered;
                 auto engine = engines.simplified.take(stop);
                 if (!engine) {
                     if (!stop.stop_requested()) failed = true;
@@ -339,10 +361,25 @@ std::expected<QList<ReadLine>, Failure> readLines(Engines engines, const QImage&
                 }
             });
         }
+        done.wait();
     }
     if (stop.stop_requested()) return std::unexpected(Failure{TextRecognitionError::Kind::cancelled});
     if (failed) return std::unexpected(Failure{TextRecognitionError::Kind::failed});
     return texts;
+}
+
+// Two lines as dialogs show them, Chinese with Latin, digits and punctuation, in the desktop's font.
+QImage sampleText() {
+    QImage image(360, 56, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font;
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPoint(8, 22), QStringLiteral("设置已保存，共 12 项（用时 0.5 秒）。"));
+    painter.drawText(QPoint(8, 44), QStringLiteral("Settings saved: 12 items, 0.5 s."));
+    return image;
 }
 
 TextRecognitionError errorOf(Failure failure) {
@@ -379,11 +416,14 @@ TesseractRecognizer::Config TesseractRecognizer::defaultConfig() {
     constexpr qint64 traditionalEngineMB = 49;
     constexpr qint64 budgetMB = 320;
     const qint64 budget = std::min(budgetMB, availableMemoryMB() / 4);
-    // One engine of each model is kept for the next recognition whenever it comes (114 MB while idle).
-    Config config{.workers = 1, .traditionalEngines = 1, .keptEngines = 1};
+    Config config{.workers = 1, .traditionalEngines = 1};
     const auto cost = [&](int workers) { return workers * workerMB + std::max(1, workers / 4) * traditionalEngineMB; };
     while (config.workers < QThread::idealThreadCount() && cost(config.workers + 1) <= budget) ++config.workers;
     config.traditionalEngines = std::max(1, config.workers / 4);
+    // Every engine is kept however long idle, within the budget as they are: a text capture whenever
+    // it comes reads at once with all of them. Loaded as the capture started, they held its reading up
+    // (a 3-line dialog: 0.3–1.2 s instead of 0.15 s, the loads' memory faults slowing the reader).
+    config.keptEngines = config.workers;
     return config;
 }
 
@@ -394,20 +434,32 @@ TesseractRecognizer::TesseractRecognizer(Config config)
                    .limit = config.workers,
                    .kept = config.keptEngines,
                    .idleTimeout = config.idleTimeout,
-                   .clock = config.clock}),
+                   .clock = config.clock},
+                  tasks_),
       traditional_({.languages = "chi_tra",
                     .limit = config.traditionalEngines,
                     .kept = config.keptEngines,
                     .idleTimeout = config.idleTimeout,
-                    .clock = config.clock}),
+                    .clock = config.clock},
+                   tasks_),
       workers_(config.workers),
       traditionalEngines_(config.traditionalEngines),
-      keptEngines_(config.keptEngines) {}
+      keptEngines_(config.keptEngines) {
+    // Every engine loading or reading at once, and each model's idle check. The threads stay, with
+    // the fonts each has opened.
+    tasks_.setMaxThreadCount(workers_ + traditionalEngines_ + 2);
+    tasks_.setExpiryTimeout(-1);
+}
 
-TesseractRecognizer::~TesseractRecognizer() = default;
+TesseractRecognizer::~TesseractRecognizer() { shutDown(); }
 
 std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recognize(const QImage& image,
                                                                                    std::stop_token stop) {
+    return readWith(image, workers_, stop);
+}
+
+std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::readWith(const QImage& image, int workers,
+                                                                                  std::stop_token stop) {
     if (stop.stop_requested()) return std::unexpected(errorOf({TextRecognitionError::Kind::cancelled}));
     if (image.isNull()) return RecognizedText{};
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -416,7 +468,7 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
     constexpr int longestPiece = 12;
     QList<QList<QRect>> pieces;
     for (const QRect& line : lines) pieces.append(TextLineFinder::pieces(grey, line, longestPiece));
-    const auto texts = readLines({simplified_, traditional_}, grey, pieces, workers_, stop);
+    const auto texts = readLines({simplified_, traditional_}, tasks_, grey, pieces, workers, stop);
     if (!texts) return std::unexpected(errorOf(texts.error()));
     RecognizedText result;
     for (int i = 0; i < lines.size(); ++i) {
@@ -431,24 +483,32 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
 
 void TesseractRecognizer::warmUp() { prepareInBackground(workers_, traditionalEngines_); }
 
-void TesseractRecognizer::keepReady() { prepareInBackground(keptEngines_, keptEngines_); }
+void TesseractRecognizer::keepReady() {
+    if (keptEngines_ == 0) return;
+    prepareInBackground(keptEngines_, keptEngines_);
+    // A first reading sets up what the corrections compare marks with (the screen fonts, their
+    // glyphs): a sample read now spares the first capture that wait (measured: its Chinese line took
+    // 1.2 s instead of 0.1–0.2 s). Read by one kept engine, loaded here if no other task loads it;
+    // from the shared pool, as it waits for its reader on the recogniser's own.
+    const std::scoped_lock lock(preparationsMutex_);
+    preparations_.append(WorkerPool::start([this] {
+        const LowerPriority lowered;
+        simplified_.prepare(1);
+        readWith(sampleText(), 1, stopping_.get_token());
+    }));
+}
 
 void TesseractRecognizer::prepareInBackground(int simplified, int traditional) {
-    // A warm-up under way loads what is asked meanwhile too.
-    wantedSimplified_ = std::max(wantedSimplified_.load(), simplified);
-    wantedTraditional_ = std::max(wantedTraditional_.load(), traditional);
-    if (warming_.exchange(true)) return;
-    if (warmUp_.joinable()) warmUp_.join();
-    warmUp_ = std::jthread([this] {
-        // Loading is work for a core the interface may need.
-        lowerPriority();
-        do {
-            warming_ = true;
-            simplified_.prepare(wantedSimplified_.exchange(0));
-            traditional_.prepare(wantedTraditional_.exchange(0));
-            warming_ = false;
-        } while ((wantedSimplified_ > 0 || wantedTraditional_ > 0) && !warming_.exchange(true));
-    });
+    const std::scoped_lock lock(preparationsMutex_);
+    preparations_.removeIf([](const QFuture<void>& load) { return load.isFinished(); });
+    for (const auto& [engines, count] : {std::pair{&simplified_, simplified}, std::pair{&traditional_, traditional}}) {
+        if (engines->engineCount() >= count) continue;
+        preparations_.append(WorkerPool::start(tasks_, [engines, count] {
+            const LowerPriority lowered;
+            engines->prepare(count);
+            ScreenFonts::openInThisThread();
+        }));
+    }
 }
 
 int TesseractRecognizer::engineCount() const { return simplified_.engineCount() + traditional_.engineCount(); }
@@ -464,7 +524,10 @@ void TesseractRecognizer::releaseEngines() {
 }
 
 void TesseractRecognizer::shutDown() {
+    stopping_.request_stop();
     simplified_.close();
     traditional_.close();
-    if (warmUp_.joinable()) warmUp_.join();
+    const std::scoped_lock lock(preparationsMutex_);
+    for (QFuture<void>& load : preparations_) load.waitForFinished();
+    preparations_.clear();
 }

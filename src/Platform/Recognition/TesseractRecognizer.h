@@ -3,10 +3,12 @@
 #include "Platform/Recognition/TesseractEnginePool.h"
 #include "Platform/Recognition/TextRecognizer.h"
 
-#include <QString>
+#include <QFuture>
+#include <QList>
+#include <QThreadPool>
 
-#include <atomic>
-#include <thread>
+#include <mutex>
+#include <stop_token>
 
 // Offline text recognition with Tesseract 5 (LSTM): lines found by TextLineFinder, each read on
 // its own by the Simplified Chinese model (which reads English too) and, when it holds Chinese, by
@@ -45,18 +47,21 @@ public:
     void shutDown();
 
 private:
+    // Reading, loading and freeing engines run here, apart from the shared worker pool: a reader
+    // waits for an engine, and a shared slot held meanwhile would keep other work waiting.
+    QThreadPool tasks_;
     TesseractEnginePool simplified_;
     TesseractEnginePool traditional_;
     const int workers_;
     const int traditionalEngines_;
     const int keptEngines_;
-    std::atomic<bool> warming_ = false;
-    // Engines asked for while a warm-up was under way.
-    std::atomic<int> wantedSimplified_ = 0;
-    std::atomic<int> wantedTraditional_ = 0;
-    std::jthread warmUp_;
+    std::mutex preparationsMutex_;
+    QList<QFuture<void>> preparations_;
+    std::stop_source stopping_;
 
-    // Loads engines in the background (a warm-up under way loads them after its own: a text capture's
-    // warm-up asked while the launch's was loading was lost).
+    // Recognition by up to `workers` engines at once.
+    std::expected<RecognizedText, TextRecognitionError> readWith(const QImage& image, int workers,
+                                                                 std::stop_token stop);
+    // Loads engines in the background, each on its own task so they are ready together.
     void prepareInBackground(int simplified, int traditional);
 };

@@ -5,6 +5,7 @@
 #include "support/TextFixtures.h"
 
 #include <QPainter>
+#include <QThreadPool>
 
 #include <tesseract/baseapi.h>
 
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -76,12 +78,16 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// Engines load in the background, in seconds, many more on a busy machine or under a sanitizer:
-// waits until `count` are loaded, with a deadline only a hang reaches.
-int enginesOnceLoaded(const TesseractRecognizer& recognizer, int count) {
+// Engines load and go in the background, in seconds, many more on a busy machine or under a
+// sanitizer: waits until there are `count`, doing `meanwhile` between looks, with a deadline only a
+// hang reaches.
+int engineCountOnce(
+    const TesseractRecognizer& recognizer, int count, const std::function<void()>& meanwhile = [] {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-    while (recognizer.engineCount() < count && std::chrono::steady_clock::now() < deadline)
+    while (recognizer.engineCount() != count && std::chrono::steady_clock::now() < deadline) {
+        meanwhile();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     return recognizer.engineCount();
 }
 
@@ -197,7 +203,8 @@ TEST_F(TesseractRecognizerTest, WritesNothingToStandardError) {
     }
     recognizer.shutDown();
     // An engine of the pool given an image without ink (Tesseract reports on it otherwise).
-    TesseractEnginePool pool({.languages = "chi_sim", .limit = 1});
+    QThreadPool tasks;
+    TesseractEnginePool pool({.languages = "chi_sim", .limit = 1}, tasks);
     auto engine = pool.take({});
     ASSERT_TRUE(engine);
     const QImage blank = TextFixtures::blank({400, 200}, Qt::white).convertToFormat(QImage::Format_Grayscale8);
@@ -271,7 +278,7 @@ TEST_F(TesseractRecognizerTest, EnginesStayWithinTheLimitAndGoAfterAMinuteIdle) 
 
     // Warming up loads every engine the limits allow ahead of the next recognition.
     recognizer.warmUp();
-    EXPECT_EQ(enginesOnceLoaded(recognizer, 3), 3);
+    EXPECT_EQ(engineCountOnce(recognizer, 3), 3);
 }
 
 // One engine of each model is loaded from the start and kept however long idle: a recognition after
@@ -281,12 +288,31 @@ TEST_F(TesseractRecognizerTest, KeptEnginesStayReadyHoweverLongIdle) {
     TesseractRecognizer recognizer(
         {.workers = 2, .traditionalEngines = 1, .keptEngines = 1, .clock = clock.function()});
     recognizer.keepReady();
-    EXPECT_EQ(enginesOnceLoaded(recognizer, 2), 2);
+    EXPECT_EQ(engineCountOnce(recognizer, 2), 2);
     ASSERT_TRUE(recognizer.recognize(TextFixtures::columns().image, {}).has_value());
-    clock.advance(std::chrono::hours(1));
-    recognizer.releaseIdleEngines();
+    // More engines were loaded if the kept ones were busy with the sample read at launch: those go.
+    const auto anHourLater = [&] {
+        clock.advance(std::chrono::hours(1));
+        recognizer.releaseIdleEngines();
+    };
+    EXPECT_EQ(engineCountOnce(recognizer, 2, anHourLater), 2);
+    anHourLater();
     EXPECT_EQ(recognizer.engineCount(), 2);
     ASSERT_TRUE(recognizer.recognize(TextFixtures::mixedLines().image, {}).has_value());
+}
+
+// Nobody asks: the pool's own check frees the engines idle past the timeout, down to the kept ones.
+TEST_F(TesseractRecognizerTest, IdleEnginesGoByThemselves) {
+    const ManualClock clock;
+    TesseractRecognizer recognizer({.workers = 2,
+                                    .traditionalEngines = 1,
+                                    .keptEngines = 1,
+                                    .idleTimeout = std::chrono::milliseconds(60),
+                                    .clock = clock.function()});
+    // Two lines at once, one of them Chinese: every engine the limits allow.
+    ASSERT_TRUE(recognizer.recognize(TextFixtures::mixedLines().image, {}).has_value());
+    ASSERT_EQ(recognizer.engineCount(), 3);
+    EXPECT_EQ(engineCountOnce(recognizer, 2, [&] { clock.advance(std::chrono::seconds(1)); }), 2);
 }
 
 TEST_F(TesseractRecognizerTest, AWarmUpAskedWhileKeptEnginesLoadIsNotLost) {
@@ -294,7 +320,7 @@ TEST_F(TesseractRecognizerTest, AWarmUpAskedWhileKeptEnginesLoadIsNotLost) {
     TesseractRecognizer recognizer({.workers = 3, .traditionalEngines = 1, .keptEngines = 1});
     recognizer.keepReady();
     recognizer.warmUp();
-    EXPECT_EQ(enginesOnceLoaded(recognizer, 4), 4);
+    EXPECT_EQ(engineCountOnce(recognizer, 4), 4);
 }
 
 TEST_F(TesseractRecognizerTest, AfterShutDownNoEngineIsLoadingOrKept) {
