@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +32,15 @@ Band bandOf(const QRectF& tile, const QRectF& scope) {
     using ChatRedactionEngine::bandMargin;
     return {tile.top() == scope.top() ? tile.top() : tile.top() + bandMargin,
             tile.bottom() == scope.bottom() ? tile.bottom() : tile.bottom() - bandMargin};
+}
+
+// The tile's rows whose lines are read: those of its band, where its lines are kept, and a little
+// around it, as the ink and margins added to a line's box may move its middle into the band. The
+// rest of the overlap is read by the neighbouring tile.
+TextRecognizer::Rows readRows(const QRectF& tile, const QRectF& scope) {
+    constexpr int around = 32;
+    const Band band = bandOf(tile, scope);
+    return {int(std::floor(band.upper - tile.top())) - around, int(std::ceil(band.lower - tile.top())) + around};
 }
 
 // An outline already lies on the circle: their centres and widths agree.
@@ -80,7 +90,7 @@ ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& sc
         reading[index] = WorkerPool::start([&, index] {
             const QImage tile = cut(all[index]);
             if (tile.isNull()) return std::vector<DetectedTextLine>{};
-            return TextRedactionEngine::detectTextRegions(recognizer, tile, stop).lines;
+            return TextRedactionEngine::detectTextRegions(recognizer, tile, readRows(all[index], scope), stop).lines;
         });
     };
     for (std::size_t i = 0; i < tilesInFlight; ++i) startReading(i);

@@ -408,10 +408,17 @@ TesseractRecognizer::~TesseractRecognizer() = default;
 
 std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recognize(const QImage& image,
                                                                                    std::stop_token stop) {
+    return recognizeRows(image, {0, image.height()}, stop);
+}
+
+std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recognizeRows(const QImage& image, Rows rows,
+                                                                                       std::stop_token stop) {
     if (stop.stop_requested()) return std::unexpected(errorOf({TextRecognitionError::Kind::cancelled}));
     if (image.isNull()) return RecognizedText{};
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const QList<QRect> lines = TextLineFinder::findLines(grey);
+    // The lines are found in the whole image, so each is cut as it would be without the rows.
+    QList<QRect> lines = TextLineFinder::findLines(grey);
+    lines.removeIf([&rows](const QRect& line) { return !rows.reached(line); });
     // Measured on the dense page: whole 1900-pixel lines took over 60 MB each while being read.
     constexpr int longestPiece = 12;
     QList<QList<QRect>> pieces;
@@ -423,9 +430,7 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recogni
         if (!(*texts)[i].text.isEmpty())
             result.lines.append(RecognizedLine{(*texts)[i].text, lines[i], (*texts)[i].symbols});
     }
-    QStringList joined;
-    for (const RecognizedLine& line : std::as_const(result.lines)) joined.append(line.text);
-    result.text = joined.join(u'\n').trimmed();
+    result.text = textOf(result.lines);
     return result;
 }
 

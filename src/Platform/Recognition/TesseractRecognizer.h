@@ -30,6 +30,8 @@ public:
     ~TesseractRecognizer() override;
 
     std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) override;
+    std::expected<RecognizedText, TextRecognitionError> recognizeRows(const QImage& image, Rows rows,
+                                                                      std::stop_token stop) override;
     void warmUp() override;
     void keepReady() override;
 
