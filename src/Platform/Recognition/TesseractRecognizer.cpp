@@ -266,12 +266,12 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
                                .readOnward = readOnward, .last = last,
         }});
     }
-    // One Traditional engine for the line, taken when a step first needs it.
-    TesseractEnginePool::Lease traditionalEngine;
+    // A Traditional engine is taken for each reading only: there are fewer of them than workers, and
+    // one held through all the steps of a line kept the other lines waiting for it.
     line.readTraditional = [&](const QImage& image) -> std::optional<std::vector<Symbol>> {
-        if (!traditionalEngine) traditionalEngine = traditional.take(stop);
-        if (!traditionalEngine) return std::nullopt;
-        return symbolsOf(*traditionalEngine, image);
+        const TesseractEnginePool::Lease engine = traditional.take(stop);
+        if (!engine) return std::nullopt;
+        return symbolsOf(*engine, image);
     };
     line.simplifiedHas = [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); };
     LineCorrections::correct(line);
