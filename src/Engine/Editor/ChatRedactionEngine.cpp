@@ -34,15 +34,6 @@ Band bandOf(const QRectF& tile, const QRectF& scope) {
             tile.bottom() == scope.bottom() ? tile.bottom() : tile.bottom() - bandMargin};
 }
 
-// The tile's rows whose lines are read: those of its band, where its lines are kept, and a little
-// around it, as the ink and margins added to a line's box may move its middle into the band. The
-// rest of the overlap is read by the neighbouring tile.
-TextRecognizer::Rows readRows(const QRectF& tile, const QRectF& scope) {
-    constexpr int around = 32;
-    const Band band = bandOf(tile, scope);
-    return {int(std::floor(band.upper - tile.top())) - around, int(std::ceil(band.lower - tile.top())) + around};
-}
-
 // An outline already lies on the circle: their centres and widths agree.
 bool outlineOnCircle(const QRectF& circle, const std::vector<QRectF>& outlines) {
     return std::ranges::any_of(outlines, [&](const QRectF& o) {
@@ -72,6 +63,13 @@ std::vector<QRectF> tiles(const QRectF& scope) {
     return result;
 }
 
+TextRecognizer::Rows rowsRead(const QRectF& tile, const QRectF& scope) {
+    // The ink and margins added to a line's box may move its middle into the band.
+    constexpr int around = 32;
+    const Band band = bandOf(tile, scope);
+    return {int(std::floor(band.upper - tile.top())) - around, int(std::ceil(band.lower - tile.top())) + around};
+}
+
 ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& scope, std::stop_token stop,
               const Progress& progress) {
     const QImage image = ImageIOHelper::normalize(source);
@@ -90,7 +88,7 @@ ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& sc
         reading[index] = WorkerPool::start([&, index] {
             const QImage tile = cut(all[index]);
             if (tile.isNull()) return std::vector<DetectedTextLine>{};
-            return TextRedactionEngine::detectTextRegions(recognizer, tile, readRows(all[index], scope), stop).lines;
+            return TextRedactionEngine::detectTextRegions(recognizer, tile, rowsRead(all[index], scope), stop).lines;
         });
     };
     for (std::size_t i = 0; i < tilesInFlight; ++i) startReading(i);
