@@ -3,9 +3,9 @@
 // run and with the same warm recogniser (engines loaded by an untimed first call):
 // - BM_Scan: the whole scan (tile copies, recognition with up to two tiles read at once, shape
 //   finding, repeats dropped, classification).
-// - BM_RecognitionOnly: text-region detection (line finding, reading, text regions) of the same
-//   tiles one after the other, nothing else: the recognition part. Reading one tile at a time, it
-//   can take longer than the whole scan on a tall image.
+// - BM_RecognitionOnly: text-region detection (line finding, reading the rows the scan reads,
+//   text regions) of the same tiles one after the other, nothing else: the recognition part.
+//   Reading one tile at a time, it can take longer than the whole scan on a tall image.
 // - BM_ShapesAndClassification: the scan's own work without recognition: the shape finders on every
 //   tile and the classification with the lines found once beforehand.
 // Goal: BM_ShapesAndClassification ≤ 0.5 × BM_RecognitionOnly on the same image.
@@ -73,9 +73,10 @@ void BM_RecognitionOnly(benchmark::State& state) {
     const QImage& image = chat(int(state.range(0)));
     linesOf(image);
     for (auto _ : state) {
-        for (const QRectF& tile : ChatRedactionEngine::tiles(QRectF(image.rect()))) {
-            benchmark::DoNotOptimize(
-                TextRedactionEngine::detectTextRegions(recognizer(), image.copy(tile.toAlignedRect()), {}));
+        const QRectF scope(image.rect());
+        for (const QRectF& tile : ChatRedactionEngine::tiles(scope)) {
+            benchmark::DoNotOptimize(TextRedactionEngine::detectTextRegions(
+                recognizer(), image.copy(tile.toAlignedRect()), ChatRedactionEngine::rowsRead(tile, scope), {}));
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,6 +63,13 @@ std::vector<QRectF> tiles(const QRectF& scope) {
     return result;
 }
 
+TextRecognizer::Rows rowsRead(const QRectF& tile, const QRectF& scope) {
+    // The ink and margins added to a line's box may move its middle into the band.
+    constexpr int around = 32;
+    const Band band = bandOf(tile, scope);
+    return {int(std::floor(band.upper - tile.top())) - around, int(std::ceil(band.lower - tile.top())) + around};
+}
+
 ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& scope, std::stop_token stop,
               const Progress& progress) {
     const QImage image = ImageIOHelper::normalize(source);
@@ -80,7 +88,7 @@ ChatScan scan(TextRecognizer& recognizer, const QImage& source, const QRectF& sc
         reading[index] = WorkerPool::start([&, index] {
             const QImage tile = cut(all[index]);
             if (tile.isNull()) return std::vector<DetectedTextLine>{};
-            return TextRedactionEngine::detectTextRegions(recognizer, tile, stop).lines;
+            return TextRedactionEngine::detectTextRegions(recognizer, tile, rowsRead(all[index], scope), stop).lines;
         });
     };
     for (std::size_t i = 0; i < tilesInFlight; ++i) startReading(i);

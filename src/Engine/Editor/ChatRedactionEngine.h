@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Models/Editor/ChatScan.h"
+#include "Platform/Recognition/TextRecognizer.h"
 
 #include <QImage>
 #include <QRectF>
@@ -9,8 +10,6 @@
 #include <optional>
 #include <stop_token>
 #include <vector>
-
-class TextRecognizer;
 
 // Finds the avatars, nicknames and conversation title of a chat screenshot of any height. Pure
 // functions of their inputs; rectangles in image pixels, origin top left. Every blocking function
@@ -32,6 +31,9 @@ ChatScan scan(TextRecognizer& recognizer, const QImage& image, const QRectF& sco
 
 // The tiles of a scope, top to bottom.
 std::vector<QRectF> tiles(const QRectF& scope);
+// The rows of a tile (in the tile) whose lines the scan reads: its band, where its lines are kept,
+// and a little around it. The rest of an overlap is read by the neighbouring tile.
+TextRecognizer::Rows rowsRead(const QRectF& tile, const QRectF& scope);
 
 // Avatar-shaped candidates of one tile image.
 std::vector<QRectF> foregroundSquares(const QImage& image, std::stop_token stop);

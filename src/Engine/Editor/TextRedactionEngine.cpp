@@ -235,11 +235,14 @@ std::vector<DetectedTextRange> tokenizeForRedaction(const QString& text) {
     return tokens;
 }
 
-DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& image, std::stop_token stop) {
+namespace {
+
+DetectedTextLayout regionsOf(TextRecognizer& recognizer, const QImage& image, std::optional<TextRecognizer::Rows> rows,
+                             std::stop_token stop) {
     const double width = image.width();
     const double height = image.height();
     if (width < smallestSide || height < smallestSide || stop.stop_requested()) return {};
-    const auto recognized = recognizer.recognize(image, stop);
+    const auto recognized = rows ? recognizer.recognizeRows(image, *rows, stop) : recognizer.recognize(image, stop);
     if (!recognized || stop.stop_requested()) return {};
     // Boxes come from the ink, readings only label it: a reading's boxes may miss a glyph (the
     // first of a line read from its second). The recogniser reads the finder's lines, which leave
@@ -314,6 +317,17 @@ DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& i
     sortInReadingOrder(layout.lines);
     sortInReadingOrder(layout.spans);
     return layout;
+}
+
+}  // namespace
+
+DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& image, std::stop_token stop) {
+    return regionsOf(recognizer, image, std::nullopt, stop);
+}
+
+DetectedTextLayout detectTextRegions(TextRecognizer& recognizer, const QImage& image, TextRecognizer::Rows rows,
+                                     std::stop_token stop) {
+    return regionsOf(recognizer, image, rows, stop);
 }
 
 }  // namespace TextRedactionEngine

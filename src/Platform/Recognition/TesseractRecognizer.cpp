@@ -270,12 +270,12 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
                                .readOnward = readOnward, .last = last,
         }});
     }
-    // One Traditional engine for the line, taken when a step first needs it.
-    TesseractEnginePool::Lease traditionalEngine;
+    // A Traditional engine is taken for each reading only: there are fewer of them than workers, and
+    // one held through all the steps of a line kept the other lines waiting for it.
     line.readTraditional = [&](const QImage& image) -> std::optional<std::vector<Symbol>> {
-        if (!traditionalEngine) traditionalEngine = traditional.take(stop);
-        if (!traditionalEngine) return std::nullopt;
-        return symbolsOf(*traditionalEngine, image);
+        const TesseractEnginePool::Lease engine = traditional.take(stop);
+        if (!engine) return std::nullopt;
+        return symbolsOf(*engine, image);
     };
     line.simplifiedHas = [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); };
     LineCorrections::correct(line);
@@ -455,15 +455,22 @@ TesseractRecognizer::~TesseractRecognizer() { shutDown(); }
 
 std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recognize(const QImage& image,
                                                                                    std::stop_token stop) {
-    return readWith(image, workers_, stop);
+    return readWith(image, {0, image.height()}, workers_, stop);
 }
 
-std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::readWith(const QImage& image, int workers,
-                                                                                  std::stop_token stop) {
+std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::recognizeRows(const QImage& image, Rows rows,
+                                                                                       std::stop_token stop) {
+    return readWith(image, rows, workers_, stop);
+}
+
+std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::readWith(const QImage& image, Rows rows,
+                                                                                  int workers, std::stop_token stop) {
     if (stop.stop_requested()) return std::unexpected(errorOf({TextRecognitionError::Kind::cancelled}));
     if (image.isNull()) return RecognizedText{};
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const QList<QRect> lines = TextLineFinder::findLines(grey);
+    // The lines are found in the whole image, so each is cut as it would be without the rows.
+    QList<QRect> lines = TextLineFinder::findLines(grey);
+    lines.removeIf([&rows](const QRect& line) { return !rows.reached(line); });
     // Measured on the dense page: whole 1900-pixel lines took over 60 MB each while being read.
     constexpr int longestPiece = 12;
     QList<QList<QRect>> pieces;
@@ -475,9 +482,7 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::readWit
         if (!(*texts)[i].text.isEmpty())
             result.lines.append(RecognizedLine{(*texts)[i].text, lines[i], (*texts)[i].symbols});
     }
-    QStringList joined;
-    for (const RecognizedLine& line : std::as_const(result.lines)) joined.append(line.text);
-    result.text = joined.join(u'\n').trimmed();
+    result.text = textOf(result.lines);
     return result;
 }
 
@@ -494,7 +499,8 @@ void TesseractRecognizer::keepReady() {
     preparations_.append(WorkerPool::start([this] {
         const LowerPriority lowered;
         simplified_.prepare(1);
-        readWith(sampleText(), 1, stopping_.get_token());
+        const QImage sample = sampleText();
+        readWith(sample, {0, sample.height()}, 1, stopping_.get_token());
     }));
 }
 

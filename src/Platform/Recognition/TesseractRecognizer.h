@@ -32,11 +32,13 @@ public:
     ~TesseractRecognizer() override;
 
     std::expected<RecognizedText, TextRecognitionError> recognize(const QImage& image, std::stop_token stop) override;
+    std::expected<RecognizedText, TextRecognitionError> recognizeRows(const QImage& image, Rows rows,
+                                                                      std::stop_token stop) override;
     void warmUp() override;
     void keepReady() override;
 
     int engineCount() const;
-    // Frees the engines idle for the timeout (also done by a timer of the pool).
+    // Frees the engines idle for the timeout (also done by the pools' own check).
     void releaseIdleEngines();
     // Frees every idle engine; for a recogniser that lives until exit, as Tesseract's data cache
     // must outlive its engines.
@@ -59,9 +61,10 @@ private:
     QList<QFuture<void>> preparations_;
     std::stop_source stopping_;
 
-    // Recognition by up to `workers` engines at once.
-    std::expected<RecognizedText, TextRecognitionError> readWith(const QImage& image, int workers,
+    // The lines reaching into `rows`, read by up to `workers` engines at once.
+    std::expected<RecognizedText, TextRecognitionError> readWith(const QImage& image, Rows rows, int workers,
                                                                  std::stop_token stop);
-    // Loads engines in the background, each on its own task so they are ready together.
+    // Loads engines in the background, a task per model (loaded side by side, many engines' memory
+    // faults slowed each other).
     void prepareInBackground(int simplified, int traditional);
 };

@@ -23,22 +23,32 @@ TEST(ChatRedactionEngineScanTest, TilesOfAScope) {
     for (const Case& c : cases) EXPECT_EQ(ChatRedactionEngine::tiles(c.scope), c.tiles) << c.scope.height();
 }
 
+// Tiles 0–1280 and 1056–1300 of 1300 rows, 0–1280 and 1056–2336 of 2600: the first tile's band ends at
+// 1168. A line where two tiles overlap comes from the one whose band holds its centre, and the other
+// reads it too only near the edge of that band.
 TEST(ChatRedactionEngineScanTest, EachLineComesFromTheTileWhoseBandHoldsItsCentre) {
     struct Case {
+        int height;
         int centre;
         QString expected;
+        int reads;
     };
-    // Tiles 0–1280 and 1056–1300: the first tile's band ends at 1168.
-    const Case cases[] = {{1167, QStringLiteral("line@1280")}, {1168, QStringLiteral("line@244")}};
+    const Case cases[] = {
+        {1300, 1167, QStringLiteral("line@1280"), 2}, {1300, 1168, QStringLiteral("line@244"), 2},
+        {2600, 1080, QStringLiteral("line@1280"), 1}, {2600, 1150, QStringLiteral("line@1280"), 2},
+        {2600, 1190, QStringLiteral("line@1280"), 2}, {2600, 1250, QStringLiteral("line@1280"), 1},
+    };
     for (const Case& c : cases) {
-        QImage image = filled(300, 1300);
+        QImage image = filled(300, c.height);
         fillRect(image, QRectF(20, c.centre - 5, 100, 10), Qt::black);
         BarTextRecognizer recognizer;
-        const ChatScan scan = ChatRedactionEngine::scan(recognizer, image, QRectF(0, 0, 300, 1300), {});
+        const QRectF scope(0, 0, 300, c.height);
+        const ChatScan scan = ChatRedactionEngine::scan(recognizer, image, scope, {});
         ASSERT_EQ(scan.lines.size(), 1U) << c.centre;
         EXPECT_EQ(scan.lines[0].text, c.expected);
         EXPECT_DOUBLE_EQ(scan.lines[0].rect.center().y(), c.centre);
-        EXPECT_EQ(recognizer.calls.load(), 2);
+        EXPECT_EQ(recognizer.calls.load(), int(ChatRedactionEngine::tiles(scope).size()));
+        EXPECT_EQ(recognizer.linesInRows.load(), c.reads) << c.height << " " << c.centre;
     }
 }
 

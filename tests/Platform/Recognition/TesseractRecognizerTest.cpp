@@ -105,6 +105,33 @@ TEST_F(TesseractRecognizerTest, ReadsChineseAndEnglishLinesExactly) {
     }
 }
 
+// Some rows read: the lines reaching into them, each as the whole image's reading has it.
+TEST_F(TesseractRecognizerTest, ReadsTheLinesReachingIntoTheRowsAsTheWholeImageReadsThem) {
+    const TextFixtures::Fixture fixture = TextFixtures::mixedLines();
+    const auto whole = sharedRecognizer().recognize(fixture.image, {});
+    ASSERT_TRUE(whole.has_value()) << whole.error().message.toStdString();
+    ASSERT_EQ(whole->lines.size(), 4);
+    const QRect second = whole->lines[1].box, third = whole->lines[2].box;
+    ASSERT_LT(second.bottom() + 1, third.top());
+    const struct {
+        const char* what;
+        TextRecognizer::Rows rows;
+        std::vector<int> lines;
+    } cases[] = {
+        {"every row", {0, fixture.image.height()}, {0, 1, 2, 3}},
+        {"the last row of one line and the first of the next", {second.bottom(), third.top() + 1}, {1, 2}},
+        {"the gap between two lines", {second.bottom() + 1, third.top()}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto read = sharedRecognizer().recognizeRows(fixture.image, c.rows, {});
+        ASSERT_TRUE(read.has_value()) << c.what;
+        QList<RecognizedLine> expected;
+        for (const int i : c.lines) expected.append(whole->lines[i]);
+        EXPECT_EQ(read->lines, expected) << c.what;
+        EXPECT_EQ(read->text, TextRecognizer::textOf(expected)) << c.what;
+    }
+}
+
 TEST_F(TesseractRecognizerTest, ReadsScreensOfEveryKindInReadingOrder) {
     for (const auto& [fixture, floor] : TextFixtures::withAccuracyFloors()) {
         const auto text = sharedRecognizer().recognize(fixture.image, {});

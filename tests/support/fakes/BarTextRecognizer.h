@@ -52,7 +52,16 @@ public:
         return result;
     }
 
+    std::expected<RecognizedText, TextRecognitionError> recognizeRows(const QImage& image, Rows rows,
+                                                                      std::stop_token stop) override {
+        auto read = TextRecognizer::recognizeRows(image, rows, stop);
+        if (read) linesInRows += int(read->lines.size());
+        return read;
+    }
+
     void warmUp() override {}
 
     std::atomic<int> calls = 0;
+    // The lines given for the rows asked, over all calls asking for rows.
+    std::atomic<int> linesInRows = 0;
 };
