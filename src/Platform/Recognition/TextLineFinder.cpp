@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <numeric>
 #include <optional>
@@ -549,6 +550,37 @@ struct Band {
     QList<QRect> boxes;
 };
 
+// Bands of nothing but flat strokes a row or two under the band above, within its width, are its
+// underscores: under letters without descenders ("notes_final") an underscore stands apart below the
+// baseline, and alone it would be too low for a line, the word read as two.
+std::vector<Band> withUnderscores(std::vector<Band> list) {
+    // Measured on Tk and GTK tables at 11–16 px: underscores 1–2 px thick, 1–2 empty rows under the
+    // baseline of Latin letters 8–16 px high.
+    constexpr int thickest = 2;
+    const auto flat = [](const QRect& box) { return box.height() <= thickest && box.width() >= 3 * box.height(); };
+    std::vector<Band> result;
+    for (Band& band : list) {
+        if (!result.empty()) {
+            Band& above = result.back();
+            const int gap = band.top - above.bottom;
+            int left = INT_MAX, right = INT_MIN;
+            for (const QRect& box : above.boxes) {
+                left = std::min(left, box.left());
+                right = std::max(right, box.right());
+            }
+            const bool under = std::ranges::all_of(
+                band.boxes, [&](const QRect& box) { return flat(box) && box.left() > left && box.right() < right; });
+            if (under && gap >= 0 && gap <= std::max(2, (above.bottom - above.top) / 4)) {
+                above.bottom = band.bottom;
+                above.boxes.append(band.boxes);
+                continue;
+            }
+        }
+        result.push_back(std::move(band));
+    }
+    return result;
+}
+
 // Marks grouped by the rows they cover: rows without marks separate bands, and so does a mark
 // reaching only a little way into the band above (the next line's capitals under descenders, an
 // icon's foot below a label); a mark within an earlier band's rows stays in it.
@@ -570,7 +602,7 @@ std::vector<Band> bands(QList<QRect> boxes) {
             result.back().boxes.append(box);
         }
     }
-    return result;
+    return withUnderscores(std::move(result));
 }
 
 // Two lines set so tight that a descender of one touches a glyph of the next (a terminal's rows,

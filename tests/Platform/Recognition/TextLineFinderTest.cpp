@@ -615,3 +615,24 @@ TEST(TextLineFinderTest, AButtonsFaintSidesAreNoText) {
         EXPECT_GE(lines.front().right(), 8 + QFontMetrics(font).horizontalAdvance(text) - 4) << text.toStdString();
     }
 }
+
+// Under letters without descenders ("release_notes", "todo_list") an underscore stands a row or
+// two apart below the baseline. It is its word's: alone it was too low for a line, and the word
+// was read as two.
+TEST(TextLineFinderTest, AnUnderscoreUnderItsLineIsTheLines) {
+    const char* windows[] = {"tune-tk-table-ARPLUKaiCN-12px-light-grey", "tune-tk-table-ARPLUKaiCN-15px-dark-subpixel",
+                             "tune-gtk-table-default-15px-dark-subpixel", "tune-gtk-table-default-14px-light-grey"};
+    for (const char* name : windows) {
+        int underscored = 0;
+        for (const auto& line : toolkitWindowLines(name)) {
+            for (const QRect& mark : line.marks) {
+                const bool flat = mark.height() <= 2 && mark.width() >= 3 * mark.height();
+                const bool under = std::ranges::all_of(
+                    line.marks, [&](const QRect& other) { return other == mark || other.bottom() < mark.top(); });
+                underscored += flat && under;
+            }
+        }
+        // Two file names in each of these tables.
+        EXPECT_EQ(underscored, 2) << name;
+    }
+}
