@@ -596,6 +596,28 @@ TEST(TextLineFinderTest, ATableHeadingsRulesAreNoText) {
     }
 }
 
+// A Tk table's headings on a dark ground: Tk draws the heading's frame a pixel beside the table's, and
+// the rules between the headings are as tall as their cells, touched by the first glyph of each.
+// Each heading is a line of its own, no taller than its text: neither the frame nor a rule is kept
+// with it (with them whole headings were lost, or read without their first character).
+TEST(TextLineFinderTest, ATableHeadingsCellSidesAreNoText) {
+    struct Window {
+        const char* name;
+        int tallest;  // the headings' text
+    };
+    for (const auto& [name, tallest] : {Window{"tune-tk-table-ARPLUKaiCN-15px-dark-subpixel", 14},
+                                        Window{"tune-tk-table-ARPLUMingCN-13px-dark-grey", 12},
+                                        Window{"tune-tk-table-NotoSansCJKSC-12px-dark-subpixel", 12}}) {
+        int headings = 0;
+        for (const auto& line : toolkitWindowLines(name)) {
+            if (line.box.top() >= 20) continue;
+            ++headings;
+            EXPECT_LE(line.box.height(), tallest) << name << " " << line.box.x();
+        }
+        EXPECT_EQ(headings, 3) << name;
+    }
+}
+
 // A GTK dialog's buttons, their sides so faint that only their upper parts pass for edges: those
 // bars stand above the labels' rows, far from the labels, and are left out (with them "OK" was read
 // as 中). A "|" or an "l" far from its neighbours spans the text's rows and stays in the line.
