@@ -83,6 +83,33 @@ TEST(LineStepsTest, RemoveSpacesBetweenChineseOnly) {
     }
 }
 
+// Cells of a table's row read as one line keep the space between them: their characters stand two
+// heights apart or more. A full-width space between two characters is no such gap.
+TEST(LineStepsTest, RemoveSpacesBetweenChineseKeepsColumnsApart) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"体积          创建时间", "体积 创建时间"},
+        {"文件名          尺寸", "文件名 尺寸"},
+        {"屏幕截图", "屏幕截图"},
+        {"目　录", "目录"},
+    };
+    for (const Style& style : {text, small, kai}) {
+        for (const auto& [drawn, mended] : rows) {
+            // Read with the engine's spaces: between every two characters.
+            const StepFixture::Drawn spread = StepFixture::draw(QString::fromUtf8(drawn), style);
+            std::vector<LineSymbol> symbols;
+            for (const LineSymbol& s : spread.symbols) {
+                if (s.text.trimmed().isEmpty()) continue;
+                symbols.push_back(s);
+                symbols.back().spaceBefore = symbols.size() > 1;
+            }
+            LineReading line;
+            line.pieces.push_back({symbols, StepFixture::pieceOf(spread, symbols)});
+            CorrectionSteps::removeSpacesBetweenChinese(line);
+            EXPECT_EQ(textOf(line).text.toStdString(), mended) << drawn << " " << style.pixelSize << " px";
+        }
+    }
+}
+
 TEST(LineStepsTest, SettlePunctuationWidthByTheScriptAround) {
     const std::pair<const char*, const char*> rows[] = {
         // Full width after Chinese, a gap the engine put before the mark gone with it.
