@@ -12,6 +12,8 @@ const Style text{.pixelSize = 16};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 const Style liberationMono{.pixelSize = 13, .latin = QStringLiteral("Liberation Mono")};
 const Style menu{.pixelSize = 12};
+const Style kai{.pixelSize = 13, .latin = QStringLiteral("AR PL UKai CN")};
+const Style largeKai{.pixelSize = 15, .latin = QStringLiteral("AR PL UKai CN")};
 const Style uming{.pixelSize = 16, .latin = QStringLiteral("AR PL UMing CN"), .smooth = false};
 const Style bitmapUming{.pixelSize = 16,
                         .latin = QStringLiteral("AR PL UMing CN"),
@@ -31,18 +33,23 @@ STEP_TABLE(LetterStepsTest, ReadBitmapLettersByTheirPixels) {
 }
 
 STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
-    return StepFixture::Table(CorrectionSteps::settleLetterCase,
-                              {
-                                  {"s read as S", "Hello Korvane screenshot test", "HelloKorvaneScreenshottest",
-                                   "HelloKorvanescreenshottest", large},
-                                  {"O read as o", "Open Office", "OpenoFFice", "OpenOFFice", large},
-                                  {"capitals read right", "Save As Export", "SaveAsExport", "SaveAsExport", large},
-                                  {"small letters read right", "zoom window", "zoomwindow", "zoomwindow", large},
-                                  {"no capitals to compare", "cows", "COws", "COws", large},
-                                  {"P read as p", "Please review", "pleasereview", "Pleasereview", large},
-                                  {"p read as P", "photo.png", "photo.Png", "photo.png", large},
-                                  {"p and P read right", "Open PDF app", "OpenPDFapp", "OpenPDFapp", large},
-                              });
+    return StepFixture::Table(
+        CorrectionSteps::settleLetterCase,
+        {
+            {"s read as S", "Hello Korvane screenshot test", "HelloKorvaneScreenshottest", "HelloKorvanescreenshottest",
+             large},
+            {"O read as o", "Open Office", "OpenoFFice", "OpenOFFice", large},
+            {"capitals read right", "Save As Export", "SaveAsExport", "SaveAsExport", large},
+            {"small letters read right", "zoom window", "zoomwindow", "zoomwindow", large},
+            {"no capitals to compare", "cows", "COws", "COws", large},
+            {"P read as p", "Please review", "pleasereview", "Pleasereview", large},
+            {"p read as P", "photo.png", "photo.Png", "photo.png", large},
+            {"p and P read right", "Open PDF app", "OpenPDFapp", "OpenPDFapp", large},
+            {"r read as T", "readme first.txt", "Teadmefirst.txt", "readmefirst.txt", kai},
+            {"r read as T in Kai at 15 px", "release notes", "Teleasenotes", "releasenotes", largeKai},
+            {"T read right", "Total: Tests", "Total:Tests", "Total:Tests", kai},
+            {"T read right in Kai at 15 px", "The tree", "Thetree", "Thetree", largeKai},
+        });
 }
 
 STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {

@@ -55,6 +55,15 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             if (top <= smallTop - rise) text = QStringLiteral("P");
             if (std::abs(top - smallTop) <= 1) text = QStringLiteral("p");
         }
+        // Nor is a T that starts at the small letters' top and stands no taller than they do a
+        // capital: an r whose arm is drawn as a bar, with serifs (the Latin of Kai, "Teadme").
+        const int smallHeight = median(smallHeights);
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            QString& text = symbols[i].text;
+            const int height = heights[qsizetype(i)];
+            if (text == u"T" && height > 0 && std::abs(tops[qsizetype(i)] - smallTop) <= 1 && height <= smallHeight + 1)
+                text = QStringLiteral("r");
+        }
     }
     if (smallHeights.isEmpty() || tallHeights.isEmpty()) return;
     const int smallHeight = median(smallHeights), tallHeight = median(tallHeights);
