@@ -52,6 +52,35 @@ STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
         });
 }
 
+// The engine's box of a small letter may reach over a tall neighbour ("txt", its x boxed from one t
+// to the other; an s boxed over the t after it), and the letter was made a capital: its own middle
+// is no taller than the small letters. A capital's middle is as tall as the capitals.
+TEST(LetterStepsTest, SettleLetterCaseByTheMiddleOfAWideBox) {
+    const struct {
+        const char* drawn;
+        int letter;  // read right, its box widened to both neighbours' middles
+        const char* mended;
+    } rows[] = {
+        {"release_notes.txt", 15, "release_notes.txt"},
+        {"todo_list.md", 7, "todo_list.md"},
+        {"Open Office", 4, "Open Office"},
+    };
+    for (const Style& style : {text, Style{.pixelSize = 14, .latin = QStringLiteral("WenQuanYi Zen Hei")}}) {
+        for (const auto& row : rows) {
+            const StepFixture::Drawn drawn = StepFixture::draw(QString::fromUtf8(row.drawn), style);
+            std::vector<LineSymbol> symbols = drawn.symbols;
+            LineSymbol& letter = symbols[size_t(row.letter)];
+            const QRect &before = symbols[size_t(row.letter) - 1].box, &after = symbols[size_t(row.letter) + 1].box;
+            const QRect all = letter.box | before | after;
+            letter.box = QRect(QPoint(before.center().x(), all.top()), QPoint(after.center().x(), all.bottom()));
+            CorrectionSteps::settleLetterCase(symbols, StepFixture::pieceOf(drawn, symbols));
+            QString text;
+            for (const LineSymbol& s : symbols) text += (s.spaceBefore ? QStringLiteral(" ") : QString()) + s.text;
+            EXPECT_EQ(text.toStdString(), row.mended) << style.pixelSize << " px";
+        }
+    }
+}
+
 STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
     return StepFixture::Table(
         CorrectionSteps::settleLookAlikes,

@@ -13,6 +13,24 @@ namespace {
 
 using SymbolKinds::joined;
 
+// The height of the ink in the middle half of the box's columns: the engine's box of a small letter
+// may take in a tall neighbour's stem at its side (the t beside the x of "txt", an s touching the t
+// after it), which its own middle does not reach.
+int middleInkHeight(const QImage& line, const QRect& box) {
+    const QRect middle = box.adjusted(box.width() / 4, 0, -box.width() / 4, 0) & line.rect();
+    int top = -1, bottom = -1;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            if (row[x] >= GlyphComparison::inkLevel) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
 }  // namespace
 
 void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -74,7 +92,9 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
         const int height = heights[qsizetype(i)];
         if (text.size() != 1 || !alike.contains(text) || height == 0) continue;
         // Changed only where the height leaves no doubt.
-        if (height >= tallHeight - 1 && height > smallHeight + 1) text = text.toUpper();
+        if (height >= tallHeight - 1 && height > smallHeight + 1 &&
+            middleInkHeight(line, symbols[i].box) >= tallHeight - 1)
+            text = text.toUpper();
         if (height <= smallHeight + 1 && height < tallHeight - 1) text = text.toLower();
     }
 }
