@@ -13,6 +13,8 @@ const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 const Style liberationMono{.pixelSize = 13, .latin = QStringLiteral("Liberation Mono")};
 const Style menu{.pixelSize = 12};
 const Style kai{.pixelSize = 13, .latin = QStringLiteral("AR PL UKai CN")};
+// Hinted to whole pixels, as a window's Xft draws it: every glyph drawn alike wherever it stands.
+const Style hintedKai{.pixelSize = 13, .latin = QStringLiteral("AR PL UKai CN"), .hinting = QFont::PreferFullHinting};
 const Style largeKai{.pixelSize = 15, .latin = QStringLiteral("AR PL UKai CN")};
 const Style uming{.pixelSize = 16, .latin = QStringLiteral("AR PL UMing CN"), .smooth = false};
 const Style bitmapUming{.pixelSize = 16,
@@ -107,5 +109,11 @@ STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
              Style{.pixelSize = 11, .latin = QStringLiteral("Liberation Sans")}},
             {"small serif t's and l's read right", "little battle", "littlebattle", "littlebattle",
              Style{.pixelSize = 12, .latin = QStringLiteral("Liberation Serif")}},
+            {"a typewriter l read as 1, its twin read as l", "list below", "1istbelow", "listbelow", hintedKai},
+            {"typewriter l's read as 1, their twins read as l", "install all.sh", "installa11.sh", "installall.sh",
+             hintedKai},
+            {"a 1 read right beside an l unlike it", "1st floor", "1stfloor", "1stfloor", mono},
+            {"typewriter 1's of a date read right beside an l", "2021-07-11 all", "2021-07-11all", "2021-07-11all",
+             hintedKai},
         });
 }
