@@ -51,7 +51,7 @@ bool twins(const QImage& line, const QRect& a, const QRect& b) {
     return total <= long(alike) * a.width() * a.height();
 }
 
-// A 1 in a word of letters with no other digit ("1ist", "a11.sh"), its glyph the very mark of an l
+// A 1 in a word of letters with no other digit ("1ist", "install_a11"), its glyph the very mark of an l
 // read elsewhere in the piece, is an l: in typewriter faces the two are alike enough that the fonts
 // compared with cannot tell them (Kai hinted at 13 px draws them pixel for pixel alike; "1st" is
 // then read "lst"), and the 1 beside it made its twin a 1 too. A number keeps its 1s.
