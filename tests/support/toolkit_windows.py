@@ -35,6 +35,25 @@ TABLE = {
              [['合同扫描件.pdf', '5.7 MB', '2023-11-09'], ['客户名单.csv', '64 KB', '2023-12-15'],
               ['演示文稿.pptx', '18.3 MB', '2024-01-22'], ['notes_final.md', '3 KB', '2024-02-07']]),
 }
+# Tables added to the tune half later, with texts of their own: file names with an underscore and no
+# descender under it, narrow letters and digits ("11") in monospaced and Kai type, GB beside MB and KB.
+MORE_TABLES = [
+    (['项目', '容量', '更新于'],
+     [['年度总结.xlsx', '7.1 MB', '2022-11-30'], ['release_notes.txt', '211 KB', '2021-07-11'],
+      ['培训视频.mp4', '1.6 GB', '2023-10-14'], ['todo_list.md', '9 KB', '2020-01-31']]),
+    (['附件', '体积', '创建时间'],
+     [['会员名录.xls', '14.1 KB', '2019-11-11'], ['readme_first.txt', '4 KB', '2021-12-01'],
+      ['设计草图.psd', '21.7 MB', '2022-08-16'], ['install_all.sh', '116 KB', '2023-11-21']]),
+]
+# (toolkit, font, size, dark, xft, table): fonts, sizes and grounds the first tables did not have.
+MORE_TABLE_WINDOWS = [
+    ('tk', 'AR PL UKai CN', 12, False, 'grey', 0), ('tk', 'AR PL UKai CN', 15, True, 'subpixel', 1),
+    ('tk', 'Noto Sans Mono CJK SC', 12, False, 'grey', 1), ('tk', 'WenQuanYi Micro Hei', 14, False, 'subpixel', 0),
+    ('tk', 'AR PL UMing CN', 13, True, 'grey', 1), ('tk', 'Noto Sans CJK SC', 12, True, 'subpixel', 0),
+    ('tk', 'WenQuanYi Zen Hei', 16, False, 'subpixel', 1), ('gtk', 'default', 15, True, 'subpixel', 0),
+    ('gtk', 'AR PL UKai CN', 13, True, 'grey', 1), ('gtk', 'WenQuanYi Zen Hei', 14, False, 'subpixel', 0),
+    ('gtk', 'Noto Sans Mono CJK SC', 12, False, 'grey', 1), ('gtk', 'default', 14, False, 'grey', 1),
+]
 LATIN = {
     'tune': ['Tests passed: 1204, failed: 3', 'Coverage: 87% of 5,312 lines', 'The quick brown fox jumps over the lazy dog',
              'Please review the changes before merging.', 'Run make check; then restart the server.',
@@ -94,6 +113,9 @@ def windows():
             add('xterm', font, 'latin', lines_of(LATIN[half], i * 3, 3))
         for cjk in ['Noto Sans Mono CJK SC', 'WenQuanYi Zen Hei Mono']:
             add('xterm', 'DejaVu Sans Mono+' + cjk, 'terminal', TERMINAL_CJK[half])
+    for toolkit, font, size, dark, xft, table in MORE_TABLE_WINDOWS:
+        name = (f'tune-{toolkit}-table-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}')
+        out.append((name, 'tune', toolkit, font, 'table', size, dark, xft, MORE_TABLES[table]))
     return out
 
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <numeric>
 #include <optional>
@@ -172,6 +173,62 @@ bool evenTone(const QImage& grey, const QRect& strip) {
     return 10 * near >= 9 * all;
 }
 
+// The pixels of the mark's box (row by row) on the sides of the cells its cut rows bound: in the
+// rows between two cut rows, the columns whose edge runs unbroken from one to the other and whose
+// tone is even there. A glyph's upright stroke stops short of the cell's rules (the stroke of 亻
+// a row under the top of a heading's cell, in Ming at 11 px); cells lower than that are left
+// alone.
+struct CellSides {
+    std::vector<bool> cut;
+    // The pixels cut only for lying beside a side: a glyph touching it may have its ink there.
+    std::vector<bool> fringe;
+};
+
+CellSides cellSides(const QImage& grey, const Mark& mark, const std::vector<bool>& cutRow) {
+    const QRect& box = mark.box;
+    const std::size_t w = std::size_t(box.width());
+    std::vector<bool> edge(w * std::size_t(box.height())), sides(edge.size());
+    for (const Run& run : mark.runs) {
+        for (int x = run.x0; x < run.x1; ++x)
+            edge[std::size_t(run.y - box.top()) * w + std::size_t(x - box.left())] = true;
+    }
+    constexpr int lowest = 8;
+    for (int top = 0; top < box.height();) {
+        if (!cutRow[std::size_t(top)]) {
+            ++top;
+            continue;
+        }
+        int bottom = top + 1;
+        while (bottom < box.height() && !cutRow[std::size_t(bottom)]) ++bottom;
+        // Rows top+1 … bottom-1 lie between the cut rows top and bottom.
+        const int height = bottom - top - 1;
+        if (bottom < box.height() && height >= lowest) {
+            for (std::size_t x = 0; x < w; ++x) {
+                int inked = 0;
+                for (int y = top + 1; y < bottom; ++y) inked += edge[std::size_t(y) * w + x];
+                if (inked < height || !evenTone(grey, QRect(box.left() + int(x), box.top() + top + 1, 1, height)))
+                    continue;
+                for (int y = top + 1; y < bottom; ++y) sides[std::size_t(y) * w + x] = true;
+            }
+        }
+        top = bottom;
+    }
+    // An edge between two pixels belongs to both: the pixels beside a side hold its edge too, where a
+    // glyph touching it makes their tone uneven.
+    CellSides result{sides, std::vector<bool>(sides.size())};
+    for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (!sides[i]) continue;
+        const std::size_t x = i % w;
+        for (const std::size_t beside : {i - 1, i + 1}) {
+            if ((beside == i - 1 ? x > 0 : x + 1 < w) && edge[beside] && !sides[beside]) {
+                result.cut[beside] = true;
+                result.fringe[beside] = true;
+            }
+        }
+    }
+    return result;
+}
+
 // A frame line (a window's or a panel's border, or the one a picture's edge cuts through) with text
 // set close to it: the glyphs' edges touch the line's and make one mark with it, which would go as a
 // rule or a frame, glyphs and all. Its straight lines are taken out and what touched them stands
@@ -233,30 +290,50 @@ std::vector<Mark> withoutFrameLines(const QImage& grey, std::vector<Mark> marks,
             result.push_back(std::move(mark));
             continue;
         }
+        // Between two cut rows, a column straight from one to the other is a side of a cell the
+        // rows bound: the rule between a table's column headings, which glyphs set close to it touch.
+        const CellSides inCells = cellSides(grey, mark, cutRow);
+        const auto at = [&](int x, int y) {
+            return std::size_t(y - box.top()) * columns.size() + std::size_t(x - box.left());
+        };
+        const auto cut = [&](int x, int y) { return cutColumn[std::size_t(x - box.left())] || inCells.cut[at(x, y)]; };
         std::vector<Run> rest;
         for (const Run& run : mark.runs) {
             if (cutRow[std::size_t(run.y - box.top())]) continue;
             for (int x = run.x0; x < run.x1;) {
-                if (cutColumn[std::size_t(x - box.left())]) {
+                if (cut(x, run.y)) {
                     ++x;
                     continue;
                 }
                 const int start = x;
-                while (x < run.x1 && !cutColumn[std::size_t(x - box.left())]) ++x;
+                while (x < run.x1 && !cut(x, run.y)) ++x;
                 rest.push_back({run.y, start, x});
             }
         }
         std::vector<Mark> pieces = grouped(rest);
+        // A glyph touching a cell's side keeps its ink beside it.
+        for (Mark& piece : pieces) {
+            for (const Run& run : piece.runs) {
+                for (const int x : {run.x0 - 1, run.x1}) {
+                    if (x >= box.left() && x <= box.right() && inCells.fringe[at(x, run.y)])
+                        piece.box |= QRect(x, run.y, 1, 1);
+                }
+            }
+        }
         // What glyphs leave is glyph-sized; a picture's shapes inside its edge are larger (the
         // hills of a photo, cut off by its frame).
         const auto pictureShape = [&](const Mark& piece) {
             return std::min(piece.box.width(), piece.box.height()) > 3 * m;
         };
         // A rounded frame (a chat bubble) leaves its rounded ends, reaching from one cut line to the
-        // other: no glyphs, and text beside them would take them in. Such a frame stays whole.
+        // other: no glyphs, and text beside them would take them in. Such a frame stays whole. A
+        // straight side one or two pixels thick is no rounded end: a table's frame under its
+        // heading's (Tk draws the two a pixel apart), too short of the whole box to be cut itself.
         const auto frameEnd = [&](const Mark& piece) {
-            return (sides[2] && sides[3] && 10 * piece.box.height() >= 8 * box.height()) ||
-                   (sides[0] && sides[1] && 10 * piece.box.width() >= 8 * box.width());
+            constexpr int thin = 3;
+            return std::min(piece.box.width(), piece.box.height()) > thin &&
+                   ((sides[2] && sides[3] && 10 * piece.box.height() >= 8 * box.height()) ||
+                    (sides[0] && sides[1] && 10 * piece.box.width() >= 8 * box.width()));
         };
         if (pieces.empty() || std::ranges::any_of(pieces, pictureShape) || std::ranges::any_of(pieces, frameEnd)) {
             result.push_back(std::move(mark));
@@ -549,6 +626,37 @@ struct Band {
     QList<QRect> boxes;
 };
 
+// Bands of nothing but flat strokes a row or two under the band above, within its width, are its
+// underscores: under letters without descenders ("notes_final") an underscore stands apart below the
+// baseline, and alone it would be too low for a line, the word read as two.
+std::vector<Band> withUnderscores(std::vector<Band> list) {
+    // Measured on Tk and GTK tables at 11–16 px: underscores 1–2 px thick, 1–2 empty rows under the
+    // baseline of Latin letters 8–16 px high.
+    constexpr int thickest = 2;
+    const auto flat = [](const QRect& box) { return box.height() <= thickest && box.width() >= 3 * box.height(); };
+    std::vector<Band> result;
+    for (Band& band : list) {
+        if (!result.empty()) {
+            Band& above = result.back();
+            const int gap = band.top - above.bottom;
+            int left = INT_MAX, right = INT_MIN;
+            for (const QRect& box : above.boxes) {
+                left = std::min(left, box.left());
+                right = std::max(right, box.right());
+            }
+            const bool under = std::ranges::all_of(
+                band.boxes, [&](const QRect& box) { return flat(box) && box.left() > left && box.right() < right; });
+            if (under && gap >= 0 && gap <= std::max(2, (above.bottom - above.top) / 4)) {
+                above.bottom = band.bottom;
+                above.boxes.append(band.boxes);
+                continue;
+            }
+        }
+        result.push_back(std::move(band));
+    }
+    return result;
+}
+
 // Marks grouped by the rows they cover: rows without marks separate bands, and so does a mark
 // reaching only a little way into the band above (the next line's capitals under descenders, an
 // icon's foot below a label); a mark within an earlier band's rows stays in it.
@@ -570,7 +678,7 @@ std::vector<Band> bands(QList<QRect> boxes) {
             result.back().boxes.append(box);
         }
     }
-    return result;
+    return withUnderscores(std::move(result));
 }
 
 // Two lines set so tight that a descender of one touches a glyph of the next (a terminal's rows,

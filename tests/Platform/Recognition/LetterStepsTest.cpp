@@ -12,6 +12,10 @@ const Style text{.pixelSize = 16};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 const Style liberationMono{.pixelSize = 13, .latin = QStringLiteral("Liberation Mono")};
 const Style menu{.pixelSize = 12};
+const Style kai{.pixelSize = 13, .latin = QStringLiteral("AR PL UKai CN")};
+// Hinted to whole pixels, as a window's Xft draws it: every glyph drawn alike wherever it stands.
+const Style hintedKai{.pixelSize = 13, .latin = QStringLiteral("AR PL UKai CN"), .hinting = QFont::PreferFullHinting};
+const Style largeKai{.pixelSize = 15, .latin = QStringLiteral("AR PL UKai CN")};
 const Style uming{.pixelSize = 16, .latin = QStringLiteral("AR PL UMing CN"), .smooth = false};
 const Style bitmapUming{.pixelSize = 16,
                         .latin = QStringLiteral("AR PL UMing CN"),
@@ -31,18 +35,52 @@ STEP_TABLE(LetterStepsTest, ReadBitmapLettersByTheirPixels) {
 }
 
 STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
-    return StepFixture::Table(CorrectionSteps::settleLetterCase,
-                              {
-                                  {"s read as S", "Hello Korvane screenshot test", "HelloKorvaneScreenshottest",
-                                   "HelloKorvanescreenshottest", large},
-                                  {"O read as o", "Open Office", "OpenoFFice", "OpenOFFice", large},
-                                  {"capitals read right", "Save As Export", "SaveAsExport", "SaveAsExport", large},
-                                  {"small letters read right", "zoom window", "zoomwindow", "zoomwindow", large},
-                                  {"no capitals to compare", "cows", "COws", "COws", large},
-                                  {"P read as p", "Please review", "pleasereview", "Pleasereview", large},
-                                  {"p read as P", "photo.png", "photo.Png", "photo.png", large},
-                                  {"p and P read right", "Open PDF app", "OpenPDFapp", "OpenPDFapp", large},
-                              });
+    return StepFixture::Table(
+        CorrectionSteps::settleLetterCase,
+        {
+            {"s read as S", "Hello Korvane screenshot test", "HelloKorvaneScreenshottest", "HelloKorvanescreenshottest",
+             large},
+            {"O read as o", "Open Office", "OpenoFFice", "OpenOFFice", large},
+            {"capitals read right", "Save As Export", "SaveAsExport", "SaveAsExport", large},
+            {"small letters read right", "zoom window", "zoomwindow", "zoomwindow", large},
+            {"no capitals to compare", "cows", "COws", "COws", large},
+            {"P read as p", "Please review", "pleasereview", "Pleasereview", large},
+            {"p read as P", "photo.png", "photo.Png", "photo.png", large},
+            {"p and P read right", "Open PDF app", "OpenPDFapp", "OpenPDFapp", large},
+            {"r read as T", "readme first.txt", "Teadmefirst.txt", "readmefirst.txt", kai},
+            {"r read as T in Kai at 15 px", "release notes", "Teleasenotes", "releasenotes", largeKai},
+            {"T read right", "Total: Tests", "Total:Tests", "Total:Tests", kai},
+            {"T read right in Kai at 15 px", "The tree", "Thetree", "Thetree", largeKai},
+        });
+}
+
+// The engine's box of a small letter may reach over a tall neighbour ("txt", its x boxed from one t
+// to the other; an s boxed over the t after it), and the letter was made a capital: its own middle
+// is no taller than the small letters. A capital's middle is as tall as the capitals.
+TEST(LetterStepsTest, SettleLetterCaseByTheMiddleOfAWideBox) {
+    const struct {
+        const char* drawn;
+        int letter;  // read right, its box widened to both neighbours' middles
+        const char* mended;
+    } rows[] = {
+        {"release_notes.txt", 15, "release_notes.txt"},
+        {"todo_list.md", 7, "todo_list.md"},
+        {"Open Office", 4, "Open Office"},
+    };
+    for (const Style& style : {text, Style{.pixelSize = 14, .latin = QStringLiteral("WenQuanYi Zen Hei")}}) {
+        for (const auto& row : rows) {
+            const StepFixture::Drawn drawn = StepFixture::draw(QString::fromUtf8(row.drawn), style);
+            std::vector<LineSymbol> symbols = drawn.symbols;
+            LineSymbol& letter = symbols[size_t(row.letter)];
+            const QRect &before = symbols[size_t(row.letter) - 1].box, &after = symbols[size_t(row.letter) + 1].box;
+            const QRect all = letter.box | before | after;
+            letter.box = QRect(QPoint(before.center().x(), all.top()), QPoint(after.center().x(), all.bottom()));
+            CorrectionSteps::settleLetterCase(symbols, StepFixture::pieceOf(drawn, symbols));
+            QString text;
+            for (const LineSymbol& s : symbols) text += (s.spaceBefore ? QStringLiteral(" ") : QString()) + s.text;
+            EXPECT_EQ(text.toStdString(), row.mended) << style.pixelSize << " px";
+        }
+    }
 }
 
 STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
@@ -71,5 +109,11 @@ STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
              Style{.pixelSize = 11, .latin = QStringLiteral("Liberation Sans")}},
             {"small serif t's and l's read right", "little battle", "littlebattle", "littlebattle",
              Style{.pixelSize = 12, .latin = QStringLiteral("Liberation Serif")}},
+            {"a typewriter l read as 1, its twin read as l", "list below", "1istbelow", "listbelow", hintedKai},
+            {"typewriter l's read as 1, their twins read as l", "install all.sh", "installa11.sh", "installall.sh",
+             hintedKai},
+            {"a 1 read right beside an l unlike it", "1st floor", "1stfloor", "1stfloor", mono},
+            {"typewriter 1's of a date read right beside an l", "2021-07-11 all", "2021-07-11all", "2021-07-11all",
+             hintedKai},
         });
 }

@@ -24,6 +24,7 @@ const Style serif{.pixelSize = 13, .latin = QStringLiteral("Liberation Serif")};
 // The Latin letters of Chinese fonts: in cells of their own, tiny in Kai.
 const Style zenHei{.pixelSize = 12, .latin = QStringLiteral("WenQuanYi Zen Hei")};
 const Style kai{.pixelSize = 11, .latin = QStringLiteral("AR PL UKai CN")};
+const Style monoCjk{.pixelSize = 12, .latin = QStringLiteral("Noto Sans Mono CJK SC")};
 
 // A line of text as the engine read it, "|" cutting it into pieces, a space a word space the engine
 // read; each character's box one cell further on (the steps here look at the characters' order, not
@@ -82,6 +83,33 @@ TEST(LineStepsTest, RemoveSpacesBetweenChineseOnly) {
     }
 }
 
+// Cells of a table's row read as one line keep the space between them: their characters stand two
+// heights apart or more. A full-width space between two characters is no such gap.
+TEST(LineStepsTest, RemoveSpacesBetweenChineseKeepsColumnsApart) {
+    const std::pair<const char*, const char*> rows[] = {
+        {"体积          创建时间", "体积 创建时间"},
+        {"文件名          尺寸", "文件名 尺寸"},
+        {"屏幕截图", "屏幕截图"},
+        {"目　录", "目录"},
+    };
+    for (const Style& style : {text, small, kai}) {
+        for (const auto& [drawn, mended] : rows) {
+            // Read with the engine's spaces: between every two characters.
+            const StepFixture::Drawn spread = StepFixture::draw(QString::fromUtf8(drawn), style);
+            std::vector<LineSymbol> symbols;
+            for (const LineSymbol& s : spread.symbols) {
+                if (s.text.trimmed().isEmpty()) continue;
+                symbols.push_back(s);
+                symbols.back().spaceBefore = symbols.size() > 1;
+            }
+            LineReading line;
+            line.pieces.push_back({symbols, StepFixture::pieceOf(spread, symbols)});
+            CorrectionSteps::removeSpacesBetweenChinese(line);
+            EXPECT_EQ(textOf(line).text.toStdString(), mended) << drawn << " " << style.pixelSize << " px";
+        }
+    }
+}
+
 TEST(LineStepsTest, SettlePunctuationWidthByTheScriptAround) {
     const std::pair<const char*, const char*> rows[] = {
         // Full width after Chinese, a gap the engine put before the mark gone with it.
@@ -127,7 +155,11 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
         {"Pack my box with five dozen liquor jugs", serif},
         {"Coverage: 87% (of 5,312 lines).", text},
         {"budget_2024.xlsx 1.1 MB 2024-04-28", zenHei},
-        {"Select items from the list below.", kai, "Select i tems from the list below."},
+        {"Select items from the list below.", kai},
+        // Monospaced type: a narrow letter's cell leaves gaps as wide as a space beside it.
+        {"todo_list.md 9 KB 2021-07-11", kai},
+        {"install_all.sh 116 KB", monoCjk},
+        {"readme_first.txt 4 KB", Style{.pixelSize = 15, .latin = QStringLiteral("AR PL UKai CN")}},
         {"2024-06-01 12 KB", kai},
         {"2023-11-09 18.3 MB", zenHei},
         {"$ ls", mono},
@@ -138,6 +170,27 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
         PieceReading& piece = line.pieces.front();
         CorrectionSteps::keepWordSpaces(piece.symbols, piece.piece);
         EXPECT_EQ(textOf(line).text.toStdString(), row.spaced ? row.spaced : row.drawn) << row.style.pixelSize << " px";
+    }
+}
+
+// The engine puts spaces beside an underscore that joins two words ("readme _first"); those go,
+// a space the ink shows stays.
+TEST(LineStepsTest, KeepWordSpacesBesideAnUnderscoreWhereTheInkGapIsOne) {
+    const struct {
+        const char* drawn;
+        Style style;
+        int spaced;  // the symbol the engine read a space before
+    } rows[] = {
+        {"readme_first.txt", text, 6}, {"readme_first.txt", text, 7},  {"notes_final.md", small, 6},
+        {"todo_list.md", kai, 5},      {"install_all.sh", monoCjk, 7}, {"call _init now", text, 4},
+        {"call _init now", mono, 4},
+    };
+    for (const auto& row : rows) {
+        LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);
+        PieceReading& piece = line.pieces.front();
+        piece.symbols[size_t(row.spaced)].spaceBefore = true;
+        CorrectionSteps::keepWordSpaces(piece.symbols, piece.piece);
+        EXPECT_EQ(textOf(line).text.toStdString(), row.drawn) << row.style.pixelSize << " px";
     }
 }
 

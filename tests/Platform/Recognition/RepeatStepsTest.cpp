@@ -49,12 +49,15 @@ STEP_TABLE(RepeatStepsTest, DropRepeatedPunctuation) {
 }
 
 STEP_TABLE(RepeatStepsTest, DropRepeatedLetters) {
-    return StepFixture::Table(CorrectionSteps::dropRepeatedLetters,
-                              {
-                                  {"l read as 1l", "ls -l", "ls-{1l}", "ls-l", mono},
-                                  {"0 read as 09", "2024", "2[09]24", "2024", mono},
-                                  {"letters read right", "ls -l", "ls-l", "ls-l", mono},
-                                  {"double letters", "full", "full", "full", text},
-                                  {"touching letters ft", "Shift", "Shift", "Shift", text},
-                              });
+    return StepFixture::Table(
+        CorrectionSteps::dropRepeatedLetters,
+        {
+            {"l read as 1l", "ls -l", "ls-{1l}", "ls-l", mono},
+            {"0 read as 09", "2024", "2[09]24", "2024", mono},
+            {"letters read right", "ls -l", "ls-l", "ls-l", mono},
+            {"double letters", "full", "full", "full", text},
+            {"touching letters ft", "Shift", "Shift", "Shift", text},
+            // Boxed from its neighbour's ink over its own: the ink beside the run has no reading of its own.
+            {"a letter boxed over its neighbour and itself in a crowded word", "Loftel", "Loft{el}+", "Loftel", text},
+        });
 }

@@ -596,6 +596,28 @@ TEST(TextLineFinderTest, ATableHeadingsRulesAreNoText) {
     }
 }
 
+// A Tk table's headings on a dark ground: Tk draws the heading's frame a pixel beside the table's, and
+// the rules between the headings are as tall as their cells, touched by the first glyph of each.
+// Each heading is a line of its own, no taller than its text: neither the frame nor a rule is kept
+// with it (with them whole headings were lost, or read without their first character).
+TEST(TextLineFinderTest, ATableHeadingsCellSidesAreNoText) {
+    struct Window {
+        const char* name;
+        int tallest;  // the headings' text
+    };
+    for (const auto& [name, tallest] : {Window{"tune-tk-table-ARPLUKaiCN-15px-dark-subpixel", 14},
+                                        Window{"tune-tk-table-ARPLUMingCN-13px-dark-grey", 12},
+                                        Window{"tune-tk-table-NotoSansCJKSC-12px-dark-subpixel", 12}}) {
+        int headings = 0;
+        for (const auto& line : toolkitWindowLines(name)) {
+            if (line.box.top() >= 20) continue;
+            ++headings;
+            EXPECT_LE(line.box.height(), tallest) << name << " " << line.box.x();
+        }
+        EXPECT_EQ(headings, 3) << name;
+    }
+}
+
 // A GTK dialog's buttons, their sides so faint that only their upper parts pass for edges: those
 // bars stand above the labels' rows, far from the labels, and are left out (with them "OK" was read
 // as 中). A "|" or an "l" far from its neighbours spans the text's rows and stays in the line.
@@ -613,5 +635,26 @@ TEST(TextLineFinderTest, AButtonsFaintSidesAreNoText) {
         const auto lines = TextLineFinder::findLines(image.convertToFormat(QImage::Format_Grayscale8));
         ASSERT_EQ(lines.size(), 1) << text.toStdString();
         EXPECT_GE(lines.front().right(), 8 + QFontMetrics(font).horizontalAdvance(text) - 4) << text.toStdString();
+    }
+}
+
+// Under letters without descenders ("release_notes", "todo_list") an underscore stands a row or
+// two apart below the baseline. It is its word's: alone it was too low for a line, and the word
+// was read as two.
+TEST(TextLineFinderTest, AnUnderscoreUnderItsLineIsTheLines) {
+    const char* windows[] = {"tune-tk-table-ARPLUKaiCN-12px-light-grey", "tune-tk-table-ARPLUKaiCN-15px-dark-subpixel",
+                             "tune-gtk-table-default-15px-dark-subpixel", "tune-gtk-table-default-14px-light-grey"};
+    for (const char* name : windows) {
+        int underscored = 0;
+        for (const auto& line : toolkitWindowLines(name)) {
+            for (const QRect& mark : line.marks) {
+                const bool flat = mark.height() <= 2 && mark.width() >= 3 * mark.height();
+                const bool under = std::ranges::all_of(
+                    line.marks, [&](const QRect& other) { return other == mark || other.bottom() < mark.top(); });
+                underscored += flat && under;
+            }
+        }
+        // Two file names in each of these tables.
+        EXPECT_EQ(underscored, 2) << name;
     }
 }

@@ -23,6 +23,11 @@ void dropRepeatedLetters(std::vector<LineSymbol>& symbols, const LinePiece& piec
     const QImage& line = piece.image;
     const Runs runs = GlyphComparison::inkedColumnRuns(line);
     if (runs.empty()) return;
+    // The runs of ink no reading stands nearest to.
+    const auto unread = [&](size_t run) {
+        return std::ranges::none_of(symbols,
+                                    [&](const LineSymbol& s) { return nearestRun(runs, middle(s.box)) == run; });
+    };
     for (size_t i = 0; i + 1 < symbols.size(); ++i) {
         const LineSymbol &a = symbols[i], &b = symbols[i + 1];
         if (!isLetterOrDigit(a) || !isLetterOrDigit(b) || b.spaceBefore) continue;
@@ -35,6 +40,14 @@ void dropRepeatedLetters(std::vector<LineSymbol>& symbols, const LinePiece& piec
         // box misplaced ("ft" touching, f's box on the i): the two fit that neighbour's run clearly
         // better than the neighbour alone.
         const bool dropsSecond = first <= second;
+        // Nor is it a repeat where the ink beside the run, under the box of the reading to drop, has
+        // no reading of its own: the box stands off its letter ("el" of "Cancel", the l boxed over
+        // the e, in WenQuanYi Zen Hei).
+        const LineSymbol& dropped = dropsSecond ? b : a;
+        const size_t beside = dropsSecond ? run + 1 : run - 1;
+        if ((dropsSecond ? run + 1 < runs.size() : run > 0) && runs[beside].first <= dropped.box.right() &&
+            runs[beside].second >= dropped.box.left() && unread(beside))
+            continue;
         const size_t other = dropsSecond ? i + 2 : i - 1;
         if ((dropsSecond ? i + 2 < symbols.size() : i > 0) && isLetterOrDigit(symbols[other]) &&
             !(dropsSecond ? symbols[other].spaceBefore : a.spaceBefore)) {

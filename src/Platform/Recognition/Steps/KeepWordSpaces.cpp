@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <optional>
 
 namespace CorrectionSteps {
@@ -12,6 +13,34 @@ namespace {
 
 bool latin(const LineSymbol& symbol) {
     return !symbol.text.isEmpty() && std::ranges::none_of(symbol.text, SymbolKinds::isCjkCharacter);
+}
+
+double centre(const LineSymbol& symbol) { return (symbol.box.left() + symbol.box.right()) / 2.0; }
+
+// The pitch of a line in monospaced type (a terminal's font, the Latin letters of Kai, which stand
+// in cells of one width): the step between the middles of Latin neighbours the engine put no space
+// between, when nearly all of them take one step; none in proportional type, where an i and an m
+// step far apart. Its narrow letters (i, l, 1) leave gaps in their cells as wide as a space in
+// proportional type ("todo_1 i st", "2021-07-1 1"); a space in it is a whole empty cell.
+std::optional<double> monospacedPitch(const std::vector<LineSymbol>& symbols) {
+    std::vector<double> steps;
+    for (size_t i = 1; i < symbols.size(); ++i) {
+        if (!symbols[i].spaceBefore && latin(symbols[i - 1]) && latin(symbols[i]) && symbols[i - 1].text.size() == 1 &&
+            symbols[i].text.size() == 1)
+            steps.push_back(centre(symbols[i]) - centre(symbols[i - 1]));
+    }
+    // Measured by the engine's boxes on Kai's Latin at 12 px: ten steps in eleven within a pixel of
+    // the usual one, the other two letters boxed over each other. Six steps at least: a short word
+    // of proportional letters of one width ("nose") steps evenly too.
+    constexpr size_t fewest = 6;
+    if (steps.size() < fewest) return std::nullopt;
+    std::ranges::nth_element(steps, steps.begin() + long(steps.size() / 2));
+    const double pitch = steps[steps.size() / 2];
+    if (pitch <= 0) return std::nullopt;
+    const double slack = std::max(1.0, 0.15 * pitch);
+    const auto regular = std::ranges::count_if(steps, [&](double step) { return std::abs(step - pitch) <= slack; });
+    if (10 * size_t(regular) < 8 * steps.size()) return std::nullopt;
+    return pitch;
 }
 
 }  // namespace
@@ -74,13 +103,31 @@ void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
     const size_t usual = gaps.empty() ? 0 : (gaps.size() - 1) / 2;
     std::ranges::nth_element(gaps, gaps.begin() + long(usual));
     const int letterGap = gaps.empty() ? 0 : gaps[usual];
+    const std::optional<double> pitch = monospacedPitch(symbols);
+    // A space a whole cell wide at least: one and a half steps between the middles, and the ink apart
+    // by half a cell or more (the engine may box a digit over its neighbour's cell).
+    const auto cellApart = [&](const LineSymbol& before, const LineSymbol& after, int gap) {
+        return centre(after) - centre(before) >= 1.5 * *pitch && 2 * gap >= *pitch;
+    };
     for (size_t i = 1; i < symbols.size(); ++i) {
         LineSymbol &before = symbols[i - 1], &after = symbols[i];
+        // The engine puts a space beside an underscore that joins two words ("readme _first"); its
+        // ink lies under the baseline, so the gap is its box's.
+        const bool underscore = before.text == u"_" || after.text == u"_";
+        if (after.spaceBefore && underscore && latin(before) && latin(after)) {
+            const int gap = after.box.left() - before.box.right() - 1;
+            after.spaceBefore = pitch ? cellApart(before, after, gap) : wordGap(gap, em, letterGap);
+            continue;
+        }
         if (after.spaceBefore || !latin(before) || !latin(after)) continue;
         if (closing.contains(after.text.front()) || opening.contains(before.text.back())) continue;
         if (joining.contains(after.text.front()) || joining.contains(before.text.back())) continue;
         if (before.text == u"." || (i >= 2 && before.text == u"," && digit(i - 2) && digit(i))) continue;
         const int gap = inkGap(runs, before, after);
+        if (pitch) {
+            after.spaceBefore = cellApart(before, after, gap);
+            continue;
+        }
         // Digits stand in cells of one width: a narrow 1 leaves a gap as wide as a space in its own
         // ("2023-1 1-09"); a space between two numbers adds one to it.
         if (digit(i - 1) && digit(i) && gap * 2 < em) continue;

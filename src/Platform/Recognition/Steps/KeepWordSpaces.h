@@ -8,7 +8,9 @@
 namespace CorrectionSteps {
 
 // The Chinese model leaves out spaces between Latin words ("foxjumps overthe"): where the ink gap
-// between two Latin symbols is as wide as a word space, a space stands there.
+// between two Latin symbols is as wide as a word space, a space stands there; in monospaced type,
+// where a whole cell stands empty. It puts spaces beside an underscore that joins two words
+// ("readme _first"): those stand only where the gap is as wide.
 void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece);
 
 // The runs of inked columns of the line above its baseline: a descender reaching back under the

@@ -2,7 +2,10 @@
 
 #include "Platform/Recognition/SymbolKinds.h"
 
+#include <QRect>
 #include <QStringView>
+
+#include <algorithm>
 
 namespace CorrectionSteps {
 namespace {
@@ -20,13 +23,25 @@ bool spaceBelongs(QChar before, QChar next) {
     return !(isCurlyQuote(before) && isCjkCharacter(next));
 }
 
+// Two characters of one piece set far apart, two and a half of their sizes or more: the cells of a
+// table's row or the fields of a form ("体积      创建时间"), read as one line. Chinese text sets
+// its characters close however it is justified; a full-width space leaves one size and the
+// bearings of a narrow character (目) beside it.
+bool columnsApart(const SpacedSymbol& before, const SpacedSymbol& after) {
+    if (before.piece != after.piece) return false;
+    const QRect &a = before.symbol->box, &b = after.symbol->box;
+    const int size = std::max({a.width(), a.height(), b.width(), b.height()});
+    return 2 * (b.left() - a.right() - 1) >= 5 * size;
+}
+
 }  // namespace
 
 void removeSpacesBetweenChinese(LineReading& line) {
     std::vector<SpacedSymbol> symbols = spacedSymbols(line);
     for (size_t i = 1; i < symbols.size(); ++i) {
         const QString &before = symbols[i - 1].symbol->text, &text = symbols[i].symbol->text;
-        if (!before.isEmpty() && !text.isEmpty() && !spaceBelongs(before.back(), text.front())) {
+        if (!before.isEmpty() && !text.isEmpty() && !spaceBelongs(before.back(), text.front()) &&
+            !(symbols[i].space && columnsApart(symbols[i - 1], symbols[i]))) {
             symbols[i].space = false;
         }
     }

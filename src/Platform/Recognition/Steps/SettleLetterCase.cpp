@@ -13,6 +13,24 @@ namespace {
 
 using SymbolKinds::joined;
 
+// The height of the ink in the middle half of the box's columns: the engine's box of a small letter
+// may take in a tall neighbour's stem at its side (the t beside the x of "txt", an s touching the t
+// after it), which its own middle does not reach.
+int middleInkHeight(const QImage& line, const QRect& box) {
+    const QRect middle = box.adjusted(box.width() / 4, 0, -box.width() / 4, 0) & line.rect();
+    int top = -1, bottom = -1;
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        for (int x = middle.left(); x <= middle.right(); ++x) {
+            if (row[x] >= GlyphComparison::inkLevel) continue;
+            if (top < 0) top = y;
+            bottom = y;
+            break;
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
 }  // namespace
 
 void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -55,6 +73,15 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             if (top <= smallTop - rise) text = QStringLiteral("P");
             if (std::abs(top - smallTop) <= 1) text = QStringLiteral("p");
         }
+        // Nor is a T that starts at the small letters' top and stands no taller than they do a
+        // capital: an r whose arm is drawn as a bar, with serifs (the Latin of Kai, "Teadme").
+        const int smallHeight = median(smallHeights);
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            QString& text = symbols[i].text;
+            const int height = heights[qsizetype(i)];
+            if (text == u"T" && height > 0 && std::abs(tops[qsizetype(i)] - smallTop) <= 1 && height <= smallHeight + 1)
+                text = QStringLiteral("r");
+        }
     }
     if (smallHeights.isEmpty() || tallHeights.isEmpty()) return;
     const int smallHeight = median(smallHeights), tallHeight = median(tallHeights);
@@ -65,7 +92,9 @@ void settleLetterCase(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
         const int height = heights[qsizetype(i)];
         if (text.size() != 1 || !alike.contains(text) || height == 0) continue;
         // Changed only where the height leaves no doubt.
-        if (height >= tallHeight - 1 && height > smallHeight + 1) text = text.toUpper();
+        if (height >= tallHeight - 1 && height > smallHeight + 1 &&
+            middleInkHeight(line, symbols[i].box) >= tallHeight - 1)
+            text = text.toUpper();
         if (height <= smallHeight + 1 && height < tallHeight - 1) text = text.toLower();
     }
 }

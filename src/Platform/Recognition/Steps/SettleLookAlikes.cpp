@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace CorrectionSteps {
@@ -32,6 +33,56 @@ bool dotInsideRing(const QList<QRect>& parts, QSize mark) {
     const QRect middle(ring.x() + ring.width() / 4, ring.y() + ring.height() / 4, ring.width() - ring.width() / 4 * 2,
                        ring.height() - ring.height() / 4 * 2);
     return ring.height() == mark.height() && dot.height() * 3 <= mark.height() && middle.contains(dot.center());
+}
+
+// Whether two marks are one glyph drawn twice: the same size, at the same height, their pixels
+// alike (a font draws a glyph alike wherever it stands on a line hinted to whole pixels).
+bool twins(const QImage& line, const QRect& a, const QRect& b) {
+    if (a.size() != b.size() || std::abs(a.top() - b.top()) > 1) return false;
+    // Measured on Kai's l at 11–13 px, hinted to whole pixels: twins differ by 2 grey levels a pixel
+    // at most; the rest leaves room for the colour fringes of subpixel text.
+    constexpr int alike = 24;
+    long total = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* first = line.constScanLine(a.top() + y) + a.left();
+        const uchar* second = line.constScanLine(b.top() + y) + b.left();
+        for (int x = 0; x < a.width(); ++x) total += std::abs(first[x] - second[x]);
+    }
+    return total <= long(alike) * a.width() * a.height();
+}
+
+// A 1 in a word of letters with no other digit ("1ist", "install_a11"), its glyph the very mark of an l
+// read elsewhere in the piece, is an l: in typewriter faces the two are alike enough that the fonts
+// compared with cannot tell them (Kai hinted at 13 px draws them pixel for pixel alike; "1st" is
+// then read "lst"), and the 1 beside it made its twin a 1 too. A number keeps its 1s.
+void settleOnesByTwins(std::vector<LineSymbol>& symbols, const QImage& line) {
+    const auto letter = [](const LineSymbol& s) {
+        return s.text.size() == 1 && s.text.front().isLetter() && s.text.front().unicode() < 0x2E80;
+    };
+    std::vector<QRect> ls;
+    for (const LineSymbol& s : symbols) {
+        if (s.text != u"l") continue;
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, s.box);
+        if (!mark.image.isNull() && !joined(mark, s.box)) ls.push_back(mark.ink);
+    }
+    if (ls.empty()) return;
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        if (symbols[i].text != u"1") continue;
+        size_t first = i, last = i;
+        while (first > 0 && !symbols[first].spaceBefore) --first;
+        while (last + 1 < symbols.size() && !symbols[last + 1].spaceBefore) ++last;
+        bool letters = false, digits = false;
+        for (size_t j = first; j <= last; ++j) {
+            letters = letters || letter(symbols[j]);
+            digits =
+                digits || (symbols[j].text.size() == 1 && symbols[j].text.front().isDigit() && symbols[j].text != u"1");
+        }
+        if (!letters || digits) continue;
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbols[i].box);
+        if (mark.image.isNull() || joined(mark, symbols[i].box)) continue;
+        if (std::ranges::any_of(ls, [&](const QRect& l) { return twins(line, mark.ink, l); }))
+            symbols[i].text = QStringLiteral("l");
+    }
 }
 
 }  // namespace
@@ -124,6 +175,7 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             symbol.text = best;
         }
     }
+    settleOnesByTwins(symbols, line);
 }
 
 }  // namespace CorrectionSteps
