@@ -2,7 +2,6 @@
 
 #include <QFontDatabase>
 #include <QHash>
-#include <QRawFont>
 #include <QString>
 
 #include <algorithm>
@@ -90,22 +89,6 @@ const QList<QFont>& latin() {
 const QList<QFont>& symbols() {
     static const QList<QFont> fonts = installedOf(symbolFamilies);
     return fonts;
-}
-
-void openInThisThread() {
-    thread_local bool opened = false;
-    if (opened) return;
-    opened = true;
-    const auto open = [](QFont font) {
-        font.setPixelSize(13);
-        QRawFont::fromFont(font);
-    };
-    for (const ChineseFont& font : chinese()) {
-        open(font.simplified);
-        open(font.traditional);
-    }
-    std::ranges::for_each(latin(), open);
-    std::ranges::for_each(symbols(), open);
 }
 
 }  // namespace ScreenFonts

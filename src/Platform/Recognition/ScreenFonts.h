@@ -46,9 +46,4 @@ const QList<QFont>& latin();
 // DejaVu, the fallback of most Linux desktops (the two draw ⌘ quite differently).
 const QList<QFont>& symbols();
 
-// Opens every one of these fonts in the calling thread, once: Qt keeps the fonts it has opened per
-// thread, and opening the Chinese ones takes a reading thread's first comparison from a few
-// milliseconds to a few hundred. For threads that will compare marks, ahead of their first line.
-void openInThisThread();
-
 }  // namespace ScreenFonts

@@ -338,7 +338,7 @@ std::expected<QList<ReadLine>, Failure> readLines(Engines engines, QThreadPool& 
     {
         const SharedPoolWait waiting;
         // Waited for by count, not by their futures: a future waited for runs its task on the waiting
-        // thread if it has not begun, and that thread has not opened the fonts.
+        // thread if it has not begun, outside the recogniser's pool and its count of threads.
         const int readers = threadsFor(engines.simplified, workers, int(lines.size()));
         std::latch done(readers);
         for (int i = 0; i < readers; ++i) {
@@ -445,10 +445,11 @@ TesseractRecognizer::TesseractRecognizer(Config config)
       workers_(config.workers),
       traditionalEngines_(config.traditionalEngines),
       keptEngines_(config.keptEngines) {
-    // Every engine loading or reading at once, and each model's idle check. The threads stay, with
-    // the fonts each has opened.
+    // Every engine loading or reading at once, and each model's idle check. A thread ends with its
+    // task: Qt keeps the fonts a thread has drawn glyphs with, and their caches, until it ends
+    // (measured: threads kept took the chat scan's peak from about 440 to 550 MB).
     tasks_.setMaxThreadCount(workers_ + traditionalEngines_ + 2);
-    tasks_.setExpiryTimeout(-1);
+    tasks_.setExpiryTimeout(0);
 }
 
 TesseractRecognizer::~TesseractRecognizer() { shutDown(); }
@@ -512,7 +513,6 @@ void TesseractRecognizer::prepareInBackground(int simplified, int traditional) {
         preparations_.append(WorkerPool::start(tasks_, [engines, count] {
             const LowerPriority lowered;
             engines->prepare(count);
-            ScreenFonts::openInThisThread();
         }));
     }
 }
