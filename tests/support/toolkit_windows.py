@@ -62,6 +62,17 @@ LATIN = {
              'Remember to update the version number.', 'Warning: disk almost full (96%)',
              'Connection closed by remote host.'],
 }
+# Latin lines added to the tune half later, with texts of their own: fi, fl and ll, rn and m side by
+# side, a percent sign after digits, in serif and sans type at sizes and grounds the first had not.
+MORE_LATIN = ['Your profile was modified on Monday.', 'All files will be filtered first.',
+              'Battery full: 100% charged', 'Turn off the modern firewall now', 'Install finished in 12 seconds',
+              'Fill in the official form (75%)']
+# (font, size, dark, xft, first line): Tk text windows of three of those lines each.
+MORE_LATIN_WINDOWS = [
+    ('Liberation Serif', 15, True, 'grey', 0), ('Liberation Sans', 12, False, 'subpixel', 2),
+    ('DejaVu Sans', 11, True, 'subpixel', 4), ('Liberation Serif', 11, False, 'subpixel', 3),
+    ('Liberation Sans', 16, True, 'grey', 1), ('DejaVu Sans', 14, False, 'grey', 5),
+]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
     'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
@@ -116,6 +127,9 @@ def windows():
     for toolkit, font, size, dark, xft, table in MORE_TABLE_WINDOWS:
         name = (f'tune-{toolkit}-table-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}')
         out.append((name, 'tune', toolkit, font, 'table', size, dark, xft, MORE_TABLES[table]))
+    for font, size, dark, xft, first in MORE_LATIN_WINDOWS:
+        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}'
+        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(MORE_LATIN, first, 3)))
     return out
 
 

@@ -25,6 +25,7 @@
 #include "Platform/Recognition/Steps/ReadDroppedMarks.h"
 #include "Platform/Recognition/Steps/ReadEllipses.h"
 #include "Platform/Recognition/Steps/ReadExclamationMarks.h"
+#include "Platform/Recognition/Steps/ReadLettersBoxedTogether.h"
 #include "Platform/Recognition/Steps/ReadMissingCharacters.h"
 #include "Platform/Recognition/Steps/ReadEmptyPiecesEnlarged.h"
 #include "Platform/Recognition/Steps/ReadPercentSigns.h"
@@ -58,10 +59,10 @@ using namespace CorrectionSteps;
 // (read again, then searched), those of a line drawn sharp (matched pixel for pixel), the keys, the
 // characters the model lacks, the ghosts, the look-alikes no word holds and the dollar signs read
 // as characters. Then the marks built of dots, which the character steps may have moved boxes off;
-// then the repeat readings, which need the keys and dots in place; the end of the line; and last
-// the single letters and marks whose look-alike is told by the finished line around them (a digit
-// beside digits, the case among the line's heights), and the word spaces the ink shows, none before
-// a closing mark. Last, across the pieces, what the finished characters around them settle:
+// then the repeat readings, which need the keys and dots in place, and a letter boxed over two; the
+// end of the line; and last the single letters and marks whose look-alike is told by the finished
+// line around them (a digit beside digits, the case among the line's heights), and the word spaces
+// the ink shows, none before a closing mark. Last, across the pieces, what the finished characters around them settle:
 // punctuation as wide as the script it stands in, no spaces between Chinese characters.
 constexpr Step order[] = {
     {"read empty pieces enlarged", nullptr, readEmptyPiecesEnlarged},
@@ -89,6 +90,7 @@ constexpr Step order[] = {
     {"read at signs", readAtSigns, nullptr, ScreenFonts::latinFonts},
     {"drop repeated punctuation", dropRepeatedPunctuation, nullptr, ScreenFonts::latinFonts},
     {"drop repeated letters", dropRepeatedLetters, nullptr, ScreenFonts::latinFonts},
+    {"read letters boxed together", readLettersBoxedTogether, nullptr, ScreenFonts::latinFonts},
     {"read dropped end marks", readDroppedEndMarks, nullptr},
     {"read dropped marks", readDroppedMarks, nullptr},
     {"read exclamation marks", readExclamationMarks, nullptr},

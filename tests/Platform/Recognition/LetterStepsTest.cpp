@@ -1,4 +1,5 @@
 #include "Platform/Recognition/Steps/ReadBitmapLetters.h"
+#include "Platform/Recognition/Steps/ReadLettersBoxedTogether.h"
 #include "Platform/Recognition/Steps/SettleLetterCase.h"
 #include "Platform/Recognition/Steps/SettleLookAlikes.h"
 #include "StepFixture.h"
@@ -32,6 +33,23 @@ STEP_TABLE(LetterStepsTest, ReadBitmapLettersByTheirPixels) {
                                   {"read right", "12 KB", "12KB", "12KB", bitmapUming},
                                   {"smooth letters are left", "836 KB", "836HB", "836HB", text},
                               });
+}
+
+// Hinted to whole pixels, as a window's Xft draws Latin text.
+STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
+    const Style sans{.pixelSize = 12, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
+    const Style largerSans{
+        .pixelSize = 13, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
+    const Style serif{.pixelSize = 15, .latin = QStringLiteral("Liberation Serif")};
+    return StepFixture::Table(
+        CorrectionSteps::readLettersBoxedTogether,
+        {
+            {"the f boxed over the u", "Battery full", "Batteryf+ll", "Batteryfull", sans},
+            {"one l boxed over both", "will be", "wil+be", "willbe", largerSans},
+            {"read right", "Battery full", "Batteryfull", "Batteryfull", sans},
+            {"an i is no ij", "All files filtered", "Allfilesfiltered", "Allfilesfiltered", serif},
+            {"a hooked f is no fi", "Turn off the", "Turnoffthe", "Turnoffthe", serif},
+        });
 }
 
 STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {

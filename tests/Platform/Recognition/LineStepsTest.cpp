@@ -243,6 +243,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "read at signs",
         "drop repeated punctuation",
         "drop repeated letters",
+        "read letters boxed together",
         "read dropped end marks",
         "read dropped marks",
         "read exclamation marks",
