@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
+#include <mutex>
 #include <vector>
 
 #include <malloc.h>
@@ -17,6 +17,14 @@ namespace {
 // the next engines, loaded on other threads, would come on top of it (measured: a second set of
 // engines after the first was freed took the process from 326 to 449 MB).
 void giveMemoryBack() { malloc_trim(0); }
+
+// Tesseract writes its notes ("Empty page!!", what it estimated) to standard error unless given a
+// file for them: recognition has nothing to say there. The file is one setting of the whole process,
+// so it is set once, before the first engine loads, not by each engine as they load side by side.
+void sendNotesNowhere() {
+    static std::once_flag once;
+    std::call_once(once, [] { tesseract::TessBaseAPI().SetVariable("debug_file", "/dev/null"); });
+}
 
 }  // namespace
 
@@ -55,12 +63,9 @@ void TesseractEnginePool::keepReaping() {
 }
 
 std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::loadCounted() {
+    sendNotesNowhere();
     auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    // Tesseract writes its notes ("Empty page!!", what it estimated) to standard error unless given
-    // a file for them: recognition has nothing to say there.
-    const std::vector<std::string> names{"debug_file"}, values{"/dev/null"};
-    if (engine->Init(nullptr, config_.languages, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false) == 0)
-        return engine;
+    if (engine->Init(nullptr, config_.languages, tesseract::OEM_LSTM_ONLY) == 0) return engine;
     const std::scoped_lock lock(mutex_);
     --count_;
     failed_ = true;

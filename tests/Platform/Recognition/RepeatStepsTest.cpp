@@ -25,15 +25,18 @@ STEP_TABLE(RepeatStepsTest, DropReadingsBetweenMarks) {
 }
 
 STEP_TABLE(RepeatStepsTest, DropReadingsInsideSymbols) {
-    return StepFixture::Table(CorrectionSteps::dropReadingsInsideSymbols,
-                              {
-                                  {"a digit read inside % before it", "Zoom 100%", "Zoom100[9%]", "Zoom100%", menu},
-                                  {"% read twice from its halves", "Zoom 100%", "Zoom100[%%]", "Zoom100%", menu},
-                                  {"a digit read inside % after it", "Zoom 100%", "Zoom100[%6]", "Zoom100%", menu},
-                                  {"a letter inside &", "A & B", "A[&8]B", "A&B", text},
-                                  {"read right", "Zoom 100%", "Zoom100%", "Zoom100%", menu},
-                                  {"@ between letters", "me@home", "me@home", "me@home", text},
-                              });
+    return StepFixture::Table(
+        CorrectionSteps::dropReadingsInsideSymbols,
+        {
+            {"a digit read inside % before it", "Zoom 100%", "Zoom100[9%]", "Zoom100%", menu},
+            // The readings before the digit are still compared with the sign.
+            {"a digit read inside % before it, after a colon", "Zoom: 100%", "Zoom:100[9%]", "Zoom:100%", menu},
+            {"% read twice from its halves", "Zoom 100%", "Zoom100[%%]", "Zoom100%", menu},
+            {"a digit read inside % after it", "Zoom 100%", "Zoom100[%6]", "Zoom100%", menu},
+            {"a letter inside &", "A & B", "A[&8]B", "A&B", text},
+            {"read right", "Zoom 100%", "Zoom100%", "Zoom100%", menu},
+            {"@ between letters", "me@home", "me@home", "me@home", text},
+        });
 }
 
 STEP_TABLE(RepeatStepsTest, DropRepeatedPunctuation) {
