@@ -43,7 +43,7 @@ sanitize: deps
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
 
 # ThreadSanitizer build and test run, in its own folder, on a Qt built with ThreadSanitizer too
-# (scripts/build-tsan-qt builds it once, about an hour): on Debian's uninstrumented Qt every
+# (scripts/build-tsan-qt builds it once, about half an hour): on Debian's uninstrumented Qt every
 # hand-over through Qt's mutexes and queued signals reads as a race. The Qt folder, its plugins
 # included, is the only Qt the tests load. Tests that fork a child (death tests, processes) keep going.
 # KORVANE_TSAN_QT may name a folder that several checkouts share.
