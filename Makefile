@@ -42,12 +42,19 @@ sanitize: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp ASAN_OPTIONS=allocator_may_return_null=1 \
 	  $(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_SANITIZE=ON"
 
-# ThreadSanitizer build and test run, in its own folder. Qt itself is not instrumented: a report
-# inside Qt alone is noise; one that names our code is worth reading. Tests that fork a child (death
-# tests, processes) keep going.
+# ThreadSanitizer build and test run, in its own folder, on a Qt built with ThreadSanitizer too
+# (scripts/build-tsan-qt builds it once, about half an hour): on Debian's uninstrumented Qt every
+# hand-over through Qt's mutexes and queued signals reads as a race. The Qt folder, its plugins
+# included, is the only Qt the tests load. Tests that fork a child (death tests, processes) keep going.
+# KORVANE_TSAN_QT may name a folder that several checkouts share.
+KORVANE_TSAN_QT ?= $(CURDIR)/build-tsan-qt
+TSAN_QT = $(KORVANE_TSAN_QT)/prefix
 tsan: deps
-	TSAN_OPTIONS="die_after_fork=0 suppressions=$(CURDIR)/tests/support/tsan.supp" \
-	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON"
+	KORVANE_TSAN_QT=$(KORVANE_TSAN_QT) scripts/build-tsan-qt
+	@# A folder configured on another Qt starts afresh.
+	@grep -qs "^Qt6_DIR:PATH=$(TSAN_QT)/" build-tsan/CMakeCache.txt || rm -rf build-tsan
+	TSAN_OPTIONS="die_after_fork=0 suppressions=$(CURDIR)/tests/support/tsan.supp" QT_PLUGIN_PATH= \
+	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-C $(TSAN_QT)/korvane-tsan.cmake -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON"
 
 # Builds the parser fuzz targets with clang/libFuzzer in their own folder (fuzz-build, which CI runs
 # so a target that stops linking is seen at once), writes the seed corpus and runs every target for
