@@ -90,8 +90,6 @@ TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
     return Lease(loadCounted().release(), Returner(this));
 }
 
-void TesseractEnginePool::prepareAll() { prepare(config_.limit); }
-
 void TesseractEnginePool::prepare(int count) {
     while (true) {
         {
@@ -169,11 +167,6 @@ void TesseractEnginePool::close() {
 int TesseractEnginePool::engineCount() const {
     const std::scoped_lock lock(mutex_);
     return count_;
-}
-
-int TesseractEnginePool::idleCount() const {
-    const std::scoped_lock lock(mutex_);
-    return int(idle_.size());
 }
 
 int TesseractEnginePool::readySoonCount() const {

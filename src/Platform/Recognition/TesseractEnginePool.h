@@ -54,8 +54,6 @@ public:
     // be loaded (see failed()).
     Lease take(std::stop_token stop);
 
-    // Loads engines now up to the limit, so the next borrowers find them ready.
-    void prepareAll();
     // Loads engines now up to `count` (within the limit).
     void prepare(int count);
 
@@ -68,8 +66,6 @@ public:
     void close();
 
     int engineCount() const;
-    // Engines loaded and not lent out.
-    int idleCount() const;
     // Engines loaded and not lent out, and those a preparation is loading.
     int readySoonCount() const;
     bool failed() const;
