@@ -219,13 +219,11 @@ double difference(const Mark& mark, const QString& glyph, const QFont& font) {
 
 namespace {
 
-// The pixel sizes the font carries bitmaps for (the sbit strikes of its EBLC table), kept for each
-// thread: asked for on every comparison, they need no lock.
+// The pixel sizes the font carries bitmaps for (the sbit strikes of its EBLC table), kept: asked
+// for on every comparison, and reading the table loads the font anew on each thread.
 QList<int> strikeSizes(const QFont& font) {
-    thread_local QHash<QString, QList<int>> sizes;
-    const QString family = font.family();
-    if (const auto found = sizes.constFind(family); found != sizes.cend()) return *found;
-    return *sizes.insert(family, [&] {
+    static QHash<QString, QList<int>> sizes;
+    return kept(sizes, font.family(), [&] {
         const QByteArray table = QRawFont::fromFont(font).fontTable("EBLC");
         // A header of 8 bytes, then a record of 48 bytes for each strike, its height in pixels at 45.
         constexpr int header = 8, record = 48, height = 45;
@@ -236,7 +234,7 @@ QList<int> strikeSizes(const QFont& font) {
             strikes.append(quint8(table[header + i * record + height]));
         }
         return strikes;
-    }());
+    });
 }
 
 // The glyph drawn sharp at that size, cut to its ink, kept: from the font's bitmap of that size where
