@@ -112,7 +112,7 @@ void BM_QualityStepWhileEstimating(benchmark::State& state) {
     settings.setExportOptions(formats[5].options);  // AVIF
     FakeClipboard clipboard;
     ExportSheetState sheet(
-        {"Export", "bench", QString(), picture().size(), [] { return std::optional<QImage>(picture()); }, {}},
+        {"Export", "bench", QString(), picture().size(), [] { return std::optional<QImage>(picture()); }, {}, {}},
         &settings, clipboard);
     sheet.appear();
     // Let the first estimate start encoding on its worker.
