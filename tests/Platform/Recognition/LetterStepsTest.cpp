@@ -41,6 +41,10 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
     const Style largerSans{
         .pixelSize = 13, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
     const Style serif{.pixelSize = 15, .latin = QStringLiteral("Liberation Serif")};
+    const Style smallSerif{
+        .pixelSize = 12, .latin = QStringLiteral("Liberation Serif"), .hinting = QFont::PreferFullHinting};
+    const Style smallSans{
+        .pixelSize = 11, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
     return StepFixture::Table(
         CorrectionSteps::readLettersBoxedTogether,
         {
@@ -49,6 +53,10 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
             {"read right", "Battery full", "Batteryfull", "Batteryfull", sans},
             {"an i is no ij", "All files filtered", "Allfilesfiltered", "Allfilesfiltered", serif},
             {"a hooked f is no fi", "Turn off the", "Turnoffthe", "Turnoffthe", serif},
+            {"ll read as one l, serifs touching", "the mill.", "themil+.", "themill.", smallSerif},
+            {"ll read as one l at 11 px", "a tall one", "atal+one", "atallone", smallSans},
+            {"li read as one l", "a lid", "al+d", "ald", smallSerif},
+            {"lt read as one l", "a bolt", "abol+", "abol", smallSerif},
         });
 }
 

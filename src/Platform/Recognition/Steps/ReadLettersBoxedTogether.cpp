@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace CorrectionSteps {
 namespace {
@@ -33,8 +36,39 @@ double proportionsApart(const GlyphComparison::Mark& mark, const QString& glyph,
     return apart;
 }
 
+// Where the ink of an l's reading is two bars, each inked in every row from the ink's top to its
+// bottom, with an empty column between them in their middle rows: two l's boxed as one ("hill" read
+// "hil" in Liberation Serif at 12 and 16 px, whose l's serifs touch; "scrol" at 11 px). An i has a gap
+// under its dot, a t starts lower; the column the second begins at, or none.
+std::optional<int> secondBar(const QImage& line, const QRect& ink) {
+    const QRect middle = ink.adjusted(0, ink.height() / 4, 0, -ink.height() / 4);
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line.copy(middle));
+    if (runs.size() != 2) return std::nullopt;
+    for (const auto& [first, last] : runs) {
+        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+            const uchar* row = line.constScanLine(y);
+            const bool inked = std::any_of(row + ink.left() + first, row + ink.left() + last + 1,
+                                           [](uchar v) { return v < GlyphComparison::inkLevel; });
+            if (!inked) return std::nullopt;
+        }
+    }
+    return ink.left() + runs[1].first;
+}
+
 bool smallLatinLetter(const LineSymbol& s) {
     return s.text.size() == 1 && s.text.front() >= u'a' && s.text.front() <= u'z';
+}
+
+// The i-th reading made the pair's two letters, the second's ink from column `second` on.
+void split(std::vector<LineSymbol>& symbols, size_t i, const QString& pair, const QRect& ink, int second) {
+    LineSymbol& s = symbols[i];
+    LineSymbol next = s;
+    s.text = pair.left(1);
+    s.box = QRect(QPoint(ink.left(), s.box.top()), QPoint(second - 1, s.box.bottom()));
+    next.text = pair.mid(1);
+    next.spaceBefore = false;
+    next.box = QRect(QPoint(second, next.box.top()), QPoint(ink.right(), next.box.bottom()));
+    symbols.insert(symbols.begin() + long(i) + 1, next);
 }
 
 }  // namespace
@@ -52,6 +86,11 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
         // height is no letter's whole ink.
         if ((i > 0 && mark.ink.left() <= symbols[i - 1].box.right()) ||
             (i + 1 < symbols.size() && mark.ink.right() >= symbols[i + 1].box.left()) || mark.ink.height() * 2 < em) {
+            continue;
+        }
+        if (const std::optional<int> second = s.text == u"l" ? secondBar(piece.image, mark.ink) : std::nullopt) {
+            split(symbols, i, QStringLiteral("ll"), mark.ink, *second);
+            ++i;
             continue;
         }
         const double alone = GlyphComparison::proportionateDifference(mark, s.text, fonts);
@@ -73,14 +112,7 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
             continue;
         }
         // Each takes its half of the ink.
-        const int middle = mark.ink.left() + mark.ink.width() / 2;
-        LineSymbol second = s;
-        s.text = pair.left(1);
-        s.box = QRect(QPoint(mark.ink.left(), s.box.top()), QPoint(middle - 1, s.box.bottom()));
-        second.text = pair.mid(1);
-        second.spaceBefore = false;
-        second.box = QRect(QPoint(middle, second.box.top()), QPoint(mark.ink.right(), second.box.bottom()));
-        symbols.insert(symbols.begin() + long(i) + 1, second);
+        split(symbols, i, pair, mark.ink, mark.ink.left() + mark.ink.width() / 2);
         ++i;
     }
 }
