@@ -57,6 +57,9 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
             {"ll read as one l at 11 px", "a tall one", "atal+one", "atallone", smallSans},
             {"li read as one l", "a lid", "al+d", "ald", smallSerif},
             {"lt read as one l", "a bolt", "abol+", "abol", smallSerif},
+            {"an i boxed with the v it touches", "a fivefold", "afv+efold", "afivefold", smallSans},
+            {"a v read right beside an i", "a fivefold", "afivefold", "afivefold", smallSans},
+            {"an n read right after an i", "a dining", "adining", "adining", smallSans},
         });
 }
 

@@ -1,7 +1,9 @@
 #include "Platform/Recognition/Steps/ReadLettersBoxedTogether.h"
 
 #include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/InkComponents.h"
 #include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/SymbolKinds.h"
 
 #include <QFont>
 #include <QList>
@@ -55,6 +57,35 @@ std::optional<int> secondBar(const QImage& line, const QRect& ink) {
     return ink.left() + runs[1].first;
 }
 
+// Where an i's dot stands over one side of a small letter without a dot: a small mark of its own
+// above the letter's top, over a bar inked in every row of the letter ("five" read "fve" at 11 px,
+// the i boxed with the v it touches). The pair the reading makes with the i, and the column its
+// second letter begins at.
+std::optional<std::pair<QString, int>> dottedBarBeside(const QImage& line, const QRect& ink, const QString& read) {
+    // The letter's columns and one more each side (a neighbour's hook reaching in touches them), up
+    // to a letter's height above it.
+    const QRect around = ink.adjusted(-1, -ink.height(), 1, 0) & line.rect();
+    const QList<QRect> parts = inkComponents(line.copy(around), GlyphComparison::inkLevel);
+    if (parts.size() != 2) return std::nullopt;
+    // The box may hold the dot or not.
+    const QRect letter = (parts[0].height() >= parts[1].height() ? parts[0] : parts[1]).translated(around.topLeft());
+    const QRect dot = (parts[0].height() >= parts[1].height() ? parts[1] : parts[0]).translated(around.topLeft());
+    if (letter.left() != ink.left() || letter.right() != ink.right() || letter.bottom() != ink.bottom() ||
+        dot.bottom() >= letter.top() || dot.left() <= around.left() || dot.right() >= around.right() ||
+        dot.height() * 3 > letter.height() || dot.width() * 3 > letter.width())
+        return std::nullopt;
+    for (int y = letter.top(); y <= letter.bottom(); ++y) {
+        const uchar* row = line.constScanLine(y);
+        if (std::none_of(row + dot.left(), row + dot.right() + 1,
+                         [](uchar v) { return v < GlyphComparison::inkLevel; }))
+            return std::nullopt;
+    }
+    // The dot at the letter's side: the i before it or after it.
+    if (dot.right() < letter.left() + letter.width() / 3) return std::pair(u'i' + read, dot.right() + 1);
+    if (dot.left() > letter.right() - letter.width() / 3) return std::pair(read + u'i', dot.left());
+    return std::nullopt;
+}
+
 bool smallLatinLetter(const LineSymbol& s) {
     return s.text.size() == 1 && s.text.front() >= u'a' && s.text.front() <= u'z';
 }
@@ -90,6 +121,13 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
         }
         if (const std::optional<int> second = s.text == u"l" ? secondBar(piece.image, mark.ink) : std::nullopt) {
             split(symbols, i, QStringLiteral("ll"), mark.ink, *second);
+            ++i;
+            continue;
+        }
+        if (const auto pair = SymbolKinds::smallLetters.contains(s.text)
+                                  ? dottedBarBeside(piece.image, mark.ink, s.text)
+                                  : std::nullopt) {
+            split(symbols, i, pair->first, mark.ink, pair->second);
             ++i;
             continue;
         }
