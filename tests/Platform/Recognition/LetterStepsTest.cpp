@@ -54,7 +54,7 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
             {"an i is no ij", "All files filtered", "Allfilesfiltered", "Allfilesfiltered", serif},
             {"a hooked f is no fi", "Turn off the", "Turnoffthe", "Turnoffthe", serif},
             {"ll read as one l, serifs touching", "the mill.", "themil+.", "themill.", smallSerif},
-            {"ll read as one l at 11 px", "a tall one", "atal+one", "atallone", smallSans},
+            {"ll read as one l at 11 px", "a tall mast", "atal+mast", "atallmast", smallSans},
             {"li read as one l", "a lid", "al+d", "ald", smallSerif},
             {"lt read as one l", "a bolt", "abol+", "abol", smallSerif},
             {"an i boxed with the v it touches", "a fivefold", "afv+efold", "afivefold", smallSans},
