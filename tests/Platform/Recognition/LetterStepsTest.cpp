@@ -142,6 +142,8 @@ STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
             {"typewriter l's read as 1, their twins read as l", "install all.sh", "installa11.sh", "installall.sh",
              hintedKai},
             {"a 1 read right beside an l unlike it", "1st floor", "1stfloor", "1stfloor", mono},
+            {"an l boxed with the comma after it", "shell fell, but", "shellfell+but", "shellfellbut", text},
+            {"an l boxed with the stop after it", "It is all.", "Itisall+", "Itisall", text},
             {"typewriter 1's of a date read right beside an l", "2021-07-11 all", "2021-07-11all", "2021-07-11all",
              hintedKai},
         });
