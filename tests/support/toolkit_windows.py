@@ -89,6 +89,12 @@ LETTERS_WINDOWS = [
     ('DejaVu Sans', 13, False, 'subpixel', 8), ('Liberation Serif', 16, False, 'grey', 1),
     ('Liberation Sans', 11, True, 'subpixel', 4), ('DejaVu Sans', 12, False, 'subpixel', 6),
 ]
+# And more of them, for the sizes and grounds where those letters were misread: fi before l and v,
+# ll and rn inside and at the end of words, digits in brackets.
+WORDS = ['Old profiles filed twelve skull drawings.', 'Stern barns hold a dull, null gulf (48%).',
+         'Unified rifles fill the spiral furnace.', 'Her mill sold fibrous kernels at will.']
+WORDS_WINDOWS = [('Liberation Serif', 16, True, 'grey', 0), ('Liberation Sans', 11, False, 'subpixel', 1),
+                 ('DejaVu Sans', 12, True, 'subpixel', 2)]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
     'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
@@ -149,6 +155,9 @@ def windows():
     for font, size, dark, xft, first in LETTERS_WINDOWS:
         name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-letters'
         out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(LETTERS, first, 3)))
+    for font, size, dark, xft, first in WORDS_WINDOWS:
+        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-words'
+        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(WORDS, first, 3)))
     return out
 
 

@@ -43,6 +43,8 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
     const Style serif{.pixelSize = 15, .latin = QStringLiteral("Liberation Serif")};
     const Style smallSerif{
         .pixelSize = 12, .latin = QStringLiteral("Liberation Serif"), .hinting = QFont::PreferFullHinting};
+    const Style hintedSerif{
+        .pixelSize = 16, .latin = QStringLiteral("Liberation Serif"), .hinting = QFont::PreferFullHinting};
     const Style smallSans{
         .pixelSize = 11, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
     return StepFixture::Table(
@@ -55,7 +57,8 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
             {"a hooked f is no fi", "Turn off the", "Turnoffthe", "Turnoffthe", serif},
             {"ll read as one l, serifs touching", "the mill.", "themil+.", "themill.", smallSerif},
             {"ll read as one l at 11 px", "a tall mast", "atal+mast", "atallmast", smallSans},
-            {"li read as one l", "a lid", "al+d", "ald", smallSerif},
+            {"li read as one l", "a lid", "al+d", "alid", smallSerif},
+            {"il read as one l", "the soil", "thesol+", "thesoil", hintedSerif},
             {"lt read as one l", "a bolt", "abol+", "abol", smallSerif},
             {"an i boxed with the v it touches", "a fivefold", "afv+efold", "afivefold", smallSans},
             {"a v read right beside an i", "a fivefold", "afivefold", "afivefold", smallSans},

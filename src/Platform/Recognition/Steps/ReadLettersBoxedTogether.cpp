@@ -38,23 +38,42 @@ double proportionsApart(const GlyphComparison::Mark& mark, const QString& glyph,
     return apart;
 }
 
-// Where the ink of an l's reading is two bars, each inked in every row from the ink's top to its
-// bottom, with an empty column between them in their middle rows: two l's boxed as one ("hill" read
-// "hil" in Liberation Serif at 12 and 16 px, whose l's serifs touch; "scrol" at 11 px). An i has a gap
-// under its dot, a t starts lower; the column the second begins at, or none.
-std::optional<int> secondBar(const QImage& line, const QRect& ink) {
+// Where the ink of an l's reading is two or three bars, apart in their middle rows, each inked in
+// every row from its top to the ink's bottom over half its height at least: l's boxed as one ("hill"
+// read "hil" in Liberation Serif at 12 and 16 px, whose l's serifs touch; "scrol" at 11 px), or an l
+// and an i ("filed" read "fled" in Liberation Serif at 16 px, the i's dot in the f's hook): a bar
+// from the ink's top is an l, one starting lower an i. The letters, and the column each after the
+// first begins at.
+std::optional<std::pair<QString, std::vector<int>>> barsOf(const QImage& line, const QRect& ink) {
     const QRect middle = ink.adjusted(0, ink.height() / 4, 0, -ink.height() / 4);
     const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line.copy(middle));
-    if (runs.size() != 2) return std::nullopt;
+    if (runs.size() < 2 || runs.size() > 3) return std::nullopt;
+    QString letters;
+    std::vector<int> starts;
     for (const auto& [first, last] : runs) {
-        for (int y = ink.top(); y <= ink.bottom(); ++y) {
+        const auto inked = [&](int y) {
             const uchar* row = line.constScanLine(y);
-            const bool inked = std::any_of(row + ink.left() + first, row + ink.left() + last + 1,
-                                           [](uchar v) { return v < GlyphComparison::inkLevel; });
-            if (!inked) return std::nullopt;
+            return std::any_of(row + ink.left() + first, row + ink.left() + last + 1,
+                               [](uchar v) { return v < GlyphComparison::inkLevel; });
+        };
+        // The bar from the ink's bottom up, as far as it goes unbroken (an i's dot stands apart).
+        if (!inked(ink.bottom())) return std::nullopt;
+        int top = ink.bottom();
+        while (top > ink.top() && inked(top - 1)) --top;
+        if ((ink.bottom() - top + 1) * 2 < ink.height()) return std::nullopt;
+        // An i's stem starts at the small letters' top, a quarter of the ink's height below its top
+        // or more (its dot apart above it).
+        if (top == ink.top()) {
+            letters += u'l';
+        } else if ((top - ink.top()) * 4 >= ink.height()) {
+            letters += u'i';
+        } else {
+            return std::nullopt;
         }
+        if (first != runs.front().first) starts.push_back(ink.left() + first);
     }
-    return ink.left() + runs[1].first;
+    if (!letters.contains(u'l')) return std::nullopt;
+    return std::pair(letters, starts);
 }
 
 // Where an i's dot stands over one side of a small letter without a dot: a small mark of its own
@@ -90,16 +109,18 @@ bool smallLatinLetter(const LineSymbol& s) {
     return s.text.size() == 1 && s.text.front() >= u'a' && s.text.front() <= u'z';
 }
 
-// The i-th reading made the pair's two letters, the second's ink from column `second` on.
-void split(std::vector<LineSymbol>& symbols, size_t i, const QString& pair, const QRect& ink, int second) {
-    LineSymbol& s = symbols[i];
-    LineSymbol next = s;
-    s.text = pair.left(1);
-    s.box = QRect(QPoint(ink.left(), s.box.top()), QPoint(second - 1, s.box.bottom()));
-    next.text = pair.mid(1);
-    next.spaceBefore = false;
-    next.box = QRect(QPoint(second, next.box.top()), QPoint(ink.right(), next.box.bottom()));
-    symbols.insert(symbols.begin() + long(i) + 1, next);
+// The i-th reading made the letters, each after the first from its column in `starts` on.
+void split(std::vector<LineSymbol>& symbols, size_t i, const QString& letters, const QRect& ink,
+           const std::vector<int>& starts) {
+    const LineSymbol read = symbols[i];
+    for (qsizetype k = 0; k < letters.size(); ++k) {
+        LineSymbol& s = k == 0 ? symbols[i] : *symbols.insert(symbols.begin() + long(i) + k, read);
+        s.text = QString(letters[k]);
+        s.spaceBefore = k == 0 && read.spaceBefore;
+        const int left = k == 0 ? ink.left() : starts[size_t(k) - 1];
+        const int right = k + 1 < letters.size() ? starts[size_t(k)] - 1 : ink.right();
+        s.box = QRect(QPoint(left, read.box.top()), QPoint(right, read.box.bottom()));
+    }
 }
 
 }  // namespace
@@ -119,15 +140,15 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
             (i + 1 < symbols.size() && mark.ink.right() >= symbols[i + 1].box.left()) || mark.ink.height() * 2 < em) {
             continue;
         }
-        if (const std::optional<int> second = s.text == u"l" ? secondBar(piece.image, mark.ink) : std::nullopt) {
-            split(symbols, i, QStringLiteral("ll"), mark.ink, *second);
-            ++i;
+        if (const auto bars = s.text == u"l" ? barsOf(piece.image, mark.ink) : std::nullopt) {
+            split(symbols, i, bars->first, mark.ink, bars->second);
+            i += size_t(bars->first.size()) - 1;
             continue;
         }
         if (const auto pair = SymbolKinds::smallLetters.contains(s.text)
                                   ? dottedBarBeside(piece.image, mark.ink, s.text)
                                   : std::nullopt) {
-            split(symbols, i, pair->first, mark.ink, pair->second);
+            split(symbols, i, pair->first, mark.ink, {pair->second});
             ++i;
             continue;
         }
@@ -150,7 +171,7 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
             continue;
         }
         // Each takes its half of the ink.
-        split(symbols, i, pair, mark.ink, mark.ink.left() + mark.ink.width() / 2);
+        split(symbols, i, pair, mark.ink, {mark.ink.left() + mark.ink.width() / 2});
         ++i;
     }
 }
