@@ -76,6 +76,31 @@ std::optional<std::pair<QString, std::vector<int>>> barsOf(const QImage& line, c
     return std::pair(letters, starts);
 }
 
+// Where the ink of an f's reading holds an i's stem after the f's: a second bar in its lower half,
+// inked in every row from the small letters' top to the ink's bottom with nothing right of its top
+// (an r's arm), its dot in the f's hook ("fill" read "fll" in Liberation Serif at 16 px, the i
+// boxed with the f). The column the i begins at.
+std::optional<int> iInHook(const QImage& line, const QRect& ink) {
+    const QRect lower(QPoint(ink.left(), ink.top() + ink.height() / 2),
+                      QPoint(ink.right(), ink.bottom() - ink.height() / 6));
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line.copy(lower));
+    if (runs.size() != 2) return std::nullopt;
+    const auto inked = [&](int y, int from, int to) {
+        const uchar* row = line.constScanLine(y);
+        return std::any_of(row + ink.left() + from, row + ink.left() + to + 1,
+                           [](uchar v) { return v < GlyphComparison::inkLevel; });
+    };
+    const auto [first, last] = runs[1];
+    if (!inked(ink.bottom(), first, last)) return std::nullopt;
+    int top = ink.bottom();
+    while (top > ink.top() && inked(top - 1, first, last)) --top;
+    if ((top - ink.top()) * 4 < ink.height() || (ink.bottom() - top + 1) * 2 < ink.height()) return std::nullopt;
+    for (int y = top; y <= top + 1; ++y) {
+        if (last + 1 < ink.width() && inked(y, last + 1, ink.width() - 1)) return std::nullopt;
+    }
+    return ink.left() + first;
+}
+
 // Where an i's dot stands over one side of a small letter without a dot: a small mark of its own
 // above the letter's top, over a bar inked in every row of the letter ("five" read "fve" at 11 px,
 // the i boxed with the v it touches). The pair the reading makes with the i, and the column its
@@ -143,6 +168,13 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
         if (const auto bars = s.text == u"l" ? barsOf(piece.image, mark.ink) : std::nullopt) {
             split(symbols, i, bars->first, mark.ink, bars->second);
             i += size_t(bars->first.size()) - 1;
+            continue;
+        }
+        // An i read after it holds the stem itself.
+        const bool iAfter = i + 1 < symbols.size() && symbols[i + 1].text == u"i";
+        if (const std::optional<int> stem = s.text == u"f" && !iAfter ? iInHook(piece.image, mark.ink) : std::nullopt) {
+            split(symbols, i, QStringLiteral("fi"), mark.ink, {*stem});
+            ++i;
             continue;
         }
         if (const auto pair = SymbolKinds::smallLetters.contains(s.text)
