@@ -73,6 +73,28 @@ MORE_LATIN_WINDOWS = [
     ('DejaVu Sans', 11, True, 'subpixel', 4), ('Liberation Serif', 11, False, 'subpixel', 3),
     ('Liberation Sans', 16, True, 'grey', 1), ('DejaVu Sans', 14, False, 'grey', 5),
 ]
+# More tuned Latin lines, with texts of their own: fi before v and other letters, ff and ffi, ll ending
+# words, rn beside m, a percent sign inside brackets after digits, o beside O and l beside i.
+LETTERS = ['The fifth filter will refill all six fibres.', 'Staff offices fill quickly (84%) in fall.',
+           'Modern turnstiles return a stern alarm.', 'Lolling owls slowly fly off the hill.',
+           'Fixed fivefold fine fiddles (37%) at noon.', 'A small shell fell, but its spell was still.',
+           'Affix the refined profile to the scroll.', 'Burning corners learn to discern fire.',
+           'Solid oval coils hold a lively liquid.']
+# (font, size, dark, xft, first line): Tk text windows of three of those lines each, named with a suffix.
+LETTERS_WINDOWS = [
+    ('Liberation Serif', 16, True, 'grey', 0), ('Liberation Sans', 11, False, 'subpixel', 1),
+    ('DejaVu Sans', 12, True, 'subpixel', 2), ('Liberation Serif', 12, False, 'subpixel', 3),
+    ('Liberation Sans', 13, True, 'grey', 4), ('DejaVu Sans', 16, True, 'grey', 5),
+    ('Liberation Serif', 14, True, 'subpixel', 6), ('Liberation Sans', 15, False, 'grey', 7),
+    ('DejaVu Sans', 13, False, 'subpixel', 8), ('Liberation Serif', 16, False, 'grey', 1),
+    ('Liberation Sans', 11, True, 'subpixel', 4), ('DejaVu Sans', 12, False, 'subpixel', 6),
+]
+# And more of them, for the sizes and grounds where those letters were misread: fi before l and v,
+# ll and rn inside and at the end of words, digits in brackets.
+WORDS = ['Old profiles filed twelve skull drawings.', 'Stern barns hold a dull, null gulf (48%).',
+         'Unified rifles fill the spiral furnace.', 'Her mill sold fibrous kernels at will.']
+WORDS_WINDOWS = [('Liberation Serif', 16, True, 'grey', 0), ('Liberation Sans', 11, False, 'subpixel', 1),
+                 ('DejaVu Sans', 12, True, 'subpixel', 2)]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
     'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
@@ -130,6 +152,12 @@ def windows():
     for font, size, dark, xft, first in MORE_LATIN_WINDOWS:
         name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}'
         out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(MORE_LATIN, first, 3)))
+    for font, size, dark, xft, first in LETTERS_WINDOWS:
+        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-letters'
+        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(LETTERS, first, 3)))
+    for font, size, dark, xft, first in WORDS_WINDOWS:
+        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-words'
+        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(WORDS, first, 3)))
     return out
 
 

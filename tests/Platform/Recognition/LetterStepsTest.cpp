@@ -41,6 +41,12 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
     const Style largerSans{
         .pixelSize = 13, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
     const Style serif{.pixelSize = 15, .latin = QStringLiteral("Liberation Serif")};
+    const Style smallSerif{
+        .pixelSize = 12, .latin = QStringLiteral("Liberation Serif"), .hinting = QFont::PreferFullHinting};
+    const Style hintedSerif{
+        .pixelSize = 16, .latin = QStringLiteral("Liberation Serif"), .hinting = QFont::PreferFullHinting};
+    const Style smallSans{
+        .pixelSize = 11, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
     return StepFixture::Table(
         CorrectionSteps::readLettersBoxedTogether,
         {
@@ -49,6 +55,17 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
             {"read right", "Battery full", "Batteryfull", "Batteryfull", sans},
             {"an i is no ij", "All files filtered", "Allfilesfiltered", "Allfilesfiltered", serif},
             {"a hooked f is no fi", "Turn off the", "Turnoffthe", "Turnoffthe", serif},
+            {"ll read as one l, serifs touching", "the mill.", "themil+.", "themill.", smallSerif},
+            {"ll read as one l at 11 px", "a tall mast", "atal+mast", "atallmast", smallSans},
+            {"li read as one l", "a lid", "al+d", "alid", smallSerif},
+            {"il read as one l", "the soil", "thesol+", "thesoil", hintedSerif},
+            {"fi read as f", "to fill up", "tof+llup", "tofillup", hintedSerif},
+            {"fi read as f at 12 px", "a final", "af+nal", "afinal", smallSerif},
+            {"fr read as f", "a fry", "af+y", "afy", hintedSerif},
+            {"lt read as one l", "a bolt", "abol+", "abol", smallSerif},
+            {"an i boxed with the v it touches", "a fivefold", "afv+efold", "afivefold", smallSans},
+            {"a v read right beside an i", "a fivefold", "afivefold", "afivefold", smallSans},
+            {"an n read right after an i", "a dining", "adining", "adining", smallSans},
         });
 }
 
@@ -131,6 +148,8 @@ STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
             {"typewriter l's read as 1, their twins read as l", "install all.sh", "installa11.sh", "installall.sh",
              hintedKai},
             {"a 1 read right beside an l unlike it", "1st floor", "1stfloor", "1stfloor", mono},
+            {"an l boxed with the comma after it", "shell fell, but", "shellfell+but", "shellfellbut", text},
+            {"an l boxed with the stop after it", "It is all.", "Itisall+", "Itisall", text},
             {"typewriter 1's of a date read right beside an l", "2021-07-11 all", "2021-07-11all", "2021-07-11all",
              hintedKai},
         });

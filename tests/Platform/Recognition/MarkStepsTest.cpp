@@ -169,6 +169,11 @@ STEP_TABLE(MarkStepsTest, ReadExclamationMarksReadAsBars) {
 }
 
 STEP_TABLE(MarkStepsTest, ReadPercentSignsReadAsDigits) {
+    // Drawn sharp and hinted fully: strokes as thin and even as a window's Xft draws them hinted fully.
+    const Style hintedSerif{.pixelSize = 16,
+                            .latin = QStringLiteral("Liberation Serif"),
+                            .smooth = false,
+                            .hinting = QFont::PreferFullHinting};
     return StepFixture::Table(
         CorrectionSteps::readPercentSigns,
         {
@@ -181,5 +186,10 @@ STEP_TABLE(MarkStepsTest, ReadPercentSignsReadAsDigits) {
             {"a sign read after the digits", "Zoom 100%", "Zoom100%", "Zoom100%", small},
             {"a terminal's % read as s", "Coverage: 87% of", "Coverage:87sof", "Coverage:87%of", mono},
             {"an S after a number", "Model 3S max", "Model3Smax", "Model3Smax", mono},
+            {"% in brackets read as 96, both from the whole sign", "Used [84%] now", "Used_84{96}]now", "Used84%]now",
+             hintedSerif},
+            {"% in brackets read as 9 from the whole sign", "Left [27%] in", "Left_27{9}]in", "Left27%]in",
+             hintedSerif},
+            {"a number in brackets ending in 90", "Page [4890] in", "Page_4890]in", "Page4890]in", hintedSerif},
         });
 }

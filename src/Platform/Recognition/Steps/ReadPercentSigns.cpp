@@ -12,6 +12,14 @@ namespace {
 
 using SymbolKinds::isDigit;
 
+// Thresholds, each with the reason for its value.
+// Before a closing bracket, which stands taller than the digits, and hinted fully (Liberation Serif
+// at 16 px on a window) a sign fits its glyph only to about 0.23-0.27, where its rings read as digits
+// ("(8496)") fit theirs at 0.6 and worse: so loose a fit is taken only there, and only where the
+// digits fit that much worse (small digits of a date fit theirs as loosely).
+constexpr double fitsLoosely = 0.3;
+constexpr double farBetter = 0.5;
+
 }  // namespace
 
 void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -45,7 +53,10 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             const auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
             // The sign where the digits were read, not beside them.
             const bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
-            if (fit >= GlyphComparison::symbolFitsWell || fit >= digitsFit || !there) continue;
+            const bool beforeBracket = end < symbols.size() && QStringLiteral(")]）").contains(symbols[end].text);
+            const bool fits = fit < GlyphComparison::symbolFitsWell ||
+                              (beforeBracket && fit < fitsLoosely && fit < farBetter * digitsFit);
+            if (!fits || fit >= digitsFit || !there) continue;
             symbols[first].text = QStringLiteral("%");
             symbols[first].box = found;
             symbols.erase(symbols.begin() + long(first + 1), symbols.begin() + long(end));

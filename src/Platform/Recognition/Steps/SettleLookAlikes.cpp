@@ -171,7 +171,10 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
                                    (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && letterAt(i + 1)));
         // After a key a letter is as likely as a digit (⌘S, ⌘5): the closer one wins.
         const bool afterKey = i > 0 && !symbol.spaceBefore && isKey(symbols[i - 1]);
-        if (least < fitsWell && least < (amongLetters || afterKey ? 1.0 : group->clearlyCloser) * read) {
+        // An L's foot is joined to its stem: a mark apart by an l's foot (a comma after it, boxed
+        // with it) makes no L of it.
+        const bool footApart = best == u"L" && parts.size() != 1;
+        if (least < fitsWell && least < (amongLetters || afterKey ? 1.0 : group->clearlyCloser) * read && !footApart) {
             symbol.text = best;
         }
     }
