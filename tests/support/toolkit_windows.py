@@ -95,6 +95,31 @@ WORDS = ['Old profiles filed twelve skull drawings.', 'Stern barns hold a dull, 
          'Unified rifles fill the spiral furnace.', 'Her mill sold fibrous kernels at will.']
 WORDS_WINDOWS = [('Liberation Serif', 16, True, 'grey', 0), ('Liberation Sans', 11, False, 'subpixel', 1),
                  ('DejaVu Sans', 12, True, 'subpixel', 2)]
+# Chinese texts added to the tune half later, with texts of their own: 件 and 量 among characters of
+# a similar frame, dates with two-digit days, sizes in G, MB and KB, file names with x, n and fi.
+MORE_CJK_PROSE = ['寄件人：陈静，附件共 3 个', '流量剩余 12.6G，本月用量已达 80%。', '活动时间为10月28日至12月31日。',
+                  '更新于 2024-07-15 18:06，共 4 个文件', '收件箱有 23 封新邮件，容量 4.8G', '请于9月16日前确认数量和重量。',
+                  '软件版本 5.1 发布日期 2023-09-27', '条件满足后，将在12月14日自动续费。']
+MORE_CJK_TABLES = [
+    (['附件名', '数量', '更新日期'],
+     [['配件清单.xlsx', '2.7 MB', '2025-01-19'], ['客户反馈.docx', '48 KB', '2024-10-26'],
+      ['年会幻灯片.pptx', '27.4 MB', '2024-12-08'], ['new_profile.txt', '6 KB', '2025-02-13']]),
+    (['软件', '流量', '日期'],
+     [['邮件备份.zip', '3.9 GB', '2023-08-17'], ['filter_config.json', '15 KB', '2024-03-05'],
+      ['noise_report.xlsx', '96 KB', '2022-09-24'], ['工作量统计.csv', '11.2 MB', '2021-06-10']]),
+]
+MORE_CJK_TERMINAL = ['$ du -sh 附件', '4.6G    附件', '$ ls 软件/', 'nginx_10.tgz  7.2G']
+# (toolkit, font, kind, size, dark, xft, first line or table): named with a -cjk suffix.
+MORE_CJK_WINDOWS = [
+    ('tk', 'AR PL UMing CN', 'text', 12, False, 'subpixel', 0), ('tk', 'WenQuanYi Zen Hei', 'text', 13, True, 'grey', 2),
+    ('tk', 'Noto Serif CJK SC', 'text', 11, False, 'grey', 4), ('tk', 'AR PL UKai CN', 'text', 14, False, 'subpixel', 6),
+    ('tk', 'Noto Sans CJK SC', 'text', 15, True, 'subpixel', 1), ('tk', 'WenQuanYi Micro Hei', 'text', 12, False, 'grey', 3),
+    ('gtk', 'AR PL UMing CN', 'text', 12, True, 'grey', 5), ('gtk', 'Noto Serif CJK SC', 'text', 11, False, 'subpixel', 7),
+    ('gtk', 'WenQuanYi Zen Hei', 'text', 14, False, 'grey', 0), ('tk', 'WenQuanYi Zen Hei', 'table', 15, False, 'subpixel', 0),
+    ('gtk', 'WenQuanYi Zen Hei', 'table', 15, False, 'subpixel', 1), ('gtk', 'Noto Serif CJK SC', 'table', 13, False, 'subpixel', 1),
+    ('xterm', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 'terminal', 16, False, 'subpixel', 0),
+    ('xterm', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 'terminal', 13, True, 'grey', 0),
+]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
     'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
@@ -158,6 +183,12 @@ def windows():
     for font, size, dark, xft, first in WORDS_WINDOWS:
         name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-words'
         out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(WORDS, first, 3)))
+    for toolkit, font, kind, size, dark, xft, first in MORE_CJK_WINDOWS:
+        name = (f'tune-{toolkit}-{kind}-{font.replace(" ", "").replace("+", "_")}-{size}px-'
+                f'{"dark" if dark else "light"}-{xft}-cjk')
+        content = {'text': lambda: lines_of(MORE_CJK_PROSE, first, 4), 'table': lambda: MORE_CJK_TABLES[first],
+                   'terminal': lambda: MORE_CJK_TERMINAL}[kind]()
+        out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
     return out
 
 

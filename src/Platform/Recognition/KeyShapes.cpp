@@ -89,4 +89,35 @@ bool mayBeKey(const QImage& line, const GlyphComparison::Mark& mark, const KeyMa
     return true;
 }
 
+bool insideWordOrNumber(const std::vector<LineSymbol>& symbols, size_t from, size_t to) {
+    if (from > to || to > symbols.size()) return false;
+    const auto letter = [&](size_t at) {
+        return at < symbols.size() && SymbolKinds::isLetterOrDigit(symbols[at]) && symbols[at].text.front().isLetter();
+    };
+    // An empty range is a place between two readings.
+    const bool empty = from == to;
+    const bool joinedAfter = to < symbols.size() && !symbols[to].spaceBefore;
+    const bool joinedBefore = from > 0 && (empty ? joinedAfter : !symbols[from].spaceBefore);
+    if (joinedBefore && joinedAfter && letter(from - 1) && (empty || letter(from)) && letter(to)) return true;
+    // The number the range is part of: digits and the marks inside dates, times and sizes, with no
+    // space between. Keys read as digits ("⇧⌘" read "13", "⌘O" read "380") stand before a letter or
+    // alone; digits with such a mark between, or before a Chinese character ("10月"), are a number.
+    const auto ofNumber = [&](size_t at) {
+        return SymbolKinds::isDigit(symbols[at]) || symbols[at].text == u"-" || symbols[at].text == u"." ||
+               symbols[at].text == u":" || symbols[at].text == u"/";
+    };
+    for (size_t i = from; i < to; ++i) {
+        if (!ofNumber(i)) return false;
+    }
+    size_t first = from, last = to;
+    while (first > 0 && (first == to ? joinedBefore : !symbols[first].spaceBefore) && ofNumber(first - 1)) --first;
+    while (last < symbols.size() && !symbols[last].spaceBefore && ofNumber(last)) ++last;
+    const auto digits =
+        std::count_if(symbols.begin() + long(first), symbols.begin() + long(last), SymbolKinds::isDigit);
+    const bool marked = digits < long(last - first);
+    const bool counted =
+        last < symbols.size() && !symbols[last].spaceBefore && SymbolKinds::isChinese(symbols[last].text);
+    return digits >= 2 && (marked || counted);
+}
+
 }  // namespace KeyShapes

@@ -48,4 +48,9 @@ bool keyShaped(const QImage& line, const QRect& ink, const QString& key);
 // well; so does 全 in Ming at 16 px, closing a small hole. A faint ⇧ blurs its hole away.
 bool mayBeKey(const QImage& line, const GlyphComparison::Mark& mark, const KeyMatch& match);
 
+// Whether the readings [from, to) stand inside a Latin word or a number, where no key stands: a
+// letter on either side with no space between, or a digit beside another ("or" of "report", the "-0"
+// of a date and the "10" of "10月" fit ⇧ closer than their own glyphs drawn in another font).
+bool insideWordOrNumber(const std::vector<LineSymbol>& symbols, size_t from, size_t to);
+
 }  // namespace KeyShapes

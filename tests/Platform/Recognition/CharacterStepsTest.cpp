@@ -155,10 +155,12 @@ STEP_TABLE(CharacterStepsTest, SettleByWordsWhereAReadingMakesNone) {
             {"复 read as 夏: 夏制 is no word (Kai)", "复制", "夏制", "复制", kaiMenu},
             {"带 before 上周, a word", "带上周的报告", "带上周的报告", "带上周的报告", kai},
             {"混排, not in the list", "混排", "混排", "混排", text},
+            {"件 before 人: 牛 fits its right part, 牛人 a word", "收件人：王", "收件人：王", "收件人：王", small},
         },
         {},
         {QStringLiteral("我们"), QStringLiteral("明天"), QStringLiteral("早上"), QStringLiteral("复制"),
-         QStringLiteral("上周"), QStringLiteral("主上"), QStringLiteral("报告"), QStringLiteral("混入")});
+         QStringLiteral("上周"), QStringLiteral("主上"), QStringLiteral("报告"), QStringLiteral("混入"),
+         QStringLiteral("牛人")});
 }
 
 STEP_TABLE(CharacterStepsTest, ReadDollarSigns) {

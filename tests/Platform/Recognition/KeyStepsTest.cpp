@@ -17,6 +17,10 @@ const Style uming{.pixelSize = 16,
                   .chinese = QStringLiteral("AR PL UMing CN"),
                   .smooth = false};
 
+// Latin in the Ming face too, as a GTK window set in it draws its dates.
+const Style ming{
+    .pixelSize = 12, .latin = QStringLiteral("AR PL UMing CN"), .chinese = QStringLiteral("AR PL UMing CN")};
+
 }  // namespace
 
 STEP_TABLE(KeyStepsTest, ReadSeparateKeysFromTheirInk) {
@@ -32,6 +36,12 @@ STEP_TABLE(KeyStepsTest, ReadSeparateKeysFromTheirInk) {
             {"亻 of 你 standing apart (Kai)", "你好，世界！", "你好，世界！", "你好，世界！", kai},
             {"letters", "Hello World", "HelloWorld", "HelloWorld", large},
             {"a lone capital A", "全选 A", "全选A", "全选A", large},
+            {"digits before 月 (Ming)", "活动时间为10月", "活动时间为10月", "活动时间为10月", ming},
+            {"no key between the letters of a word (Kai)", "noise", "noise", "noise",
+             Style{.pixelSize = 11,
+                   .latin = QStringLiteral("AR PL UKai CN"),
+                   .chinese = QStringLiteral("AR PL UKai CN")}},
+            {"the -0 of a date (Ming)", "发布日期 2023-09-27", "发布日期2023-09-27", "发布日期2023-09-27", ming},
         });
 }
 
@@ -46,6 +56,8 @@ STEP_TABLE(KeyStepsTest, ReadTouchingKeysWhereABoxHoldsOne) {
             {"dots", "正在上传…", "正在上传…", "正在上传…", large},
             {"letters", "Hello World", "HelloWorld", "HelloWorld", large},
             {"two letters inside a word", "report.pdf", "report.pdf", "report.pdf", Style{.pixelSize = 13}},
+            {"digits before 月 (Ming)", "时间为10月28日", "时间为10月28日", "时间为10月28日", ming},
+            {"the -0 of a date (Ming)", "共 2024-07-15", "共2024-07-15", "共2024-07-15", ming},
         });
 }
 

@@ -152,5 +152,8 @@ STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
             {"an l boxed with the stop after it", "It is all.", "Itisall+", "Itisall", text},
             {"typewriter 1's of a date read right beside an l", "2021-07-11 all", "2021-07-11all", "2021-07-11all",
              hintedKai},
+            {"a size's G read as 6 (terminal)", "容量 4.6G", "容量4.66", "容量4.6G", mono},
+            {"a size's G read as 6 before a comma (Kai)", "剩余 12.6G，", "剩余12.66，", "剩余12.6G，", kai},
+            {"a number's last 6 read right", "价格 12.66 元", "价格12.66元", "价格12.66元", mono},
         });
 }

@@ -71,6 +71,8 @@ void readSeparateKeys(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
         if (from == to) {
             from = to = std::ranges::find_if(symbols, [&](const LineSymbol& s) { return s.box.center().x() > last; });
         }
+        if (KeyShapes::insideWordOrNumber(symbols, size_t(from - symbols.begin()), size_t(to - symbols.begin())))
+            return false;
         // A box stretched over the key and a neighbour stays the neighbour's reading when the ink
         // past the key looks like it.
         const int reach = std::max(2, width / 3);

@@ -18,7 +18,6 @@ using KeyShapes::mayBeKey;
 using SymbolKinds::isChinese;
 using SymbolKinds::isDotted;
 using SymbolKinds::isKey;
-using SymbolKinds::isLetterOrDigit;
 using SymbolKinds::joined;
 
 }  // namespace
@@ -34,15 +33,7 @@ void readTouchingKeys(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             if (isKey(symbols[i]) || (span == 2 && (symbols[i + 1].spaceBefore || isKey(symbols[i + 1])))) continue;
             // Key symbols are as tall as letters: never the few dots read as punctuation.
             if (isDotted(symbols[i]) || (span == 2 && isDotted(symbols[i + 1]))) continue;
-            // Nor inside a Latin word, a letter on either side with no space between ("or" of
-            // "report" at 13 px fits ⇧ closer than its own glyphs drawn in another font).
-            const auto letter = [&](size_t at) {
-                return at < symbols.size() && isLetterOrDigit(symbols[at]) && symbols[at].text.front().isLetter();
-            };
-            if (i > 0 && letter(i - 1) && letter(i) && !symbols[i].spaceBefore && letter(i + span) &&
-                !symbols[i + span].spaceBefore) {
-                continue;
-            }
+            if (KeyShapes::insideWordOrNumber(symbols, i, i + span)) continue;
             QRect box = symbols[i].box;
             QString read = symbols[i].text;
             if (span == 2) {

@@ -64,6 +64,17 @@ void settleByWords(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
                                    [&](const auto& run) { return word(run, i, symbols[size_t(i)].text); });
     };
     const int em = GlyphComparison::inkHeight(line);
+    // Whether the cell another character fits leaves out ink of the reading's own cell, a quarter of
+    // a square wide: it fits part of the mark and part of the next (件人 read 大人, the 亻 left out).
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line);
+    const auto leavesOut = [&](const QRect& cell, const QRect& own) {
+        int outside = 0;
+        for (const auto& [first, last] : runs) {
+            outside += std::max(0, std::min({last, own.right(), cell.left() - 1}) - std::max(first, own.left()) + 1);
+            outside += std::max(0, std::min(last, own.right()) - std::max({first, own.left(), cell.right() + 1}) + 1);
+        }
+        return outside * 4 >= em;
+    };
     for (qsizetype i = 0; i < std::ssize(symbols); ++i) {
         LineSymbol& s = symbols[size_t(i)];
         if (!ideograph(i) || inWord(i)) continue;
@@ -85,8 +96,8 @@ void settleByWords(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         const auto [best, found] = closestCommonCharacter(line, x, fonts, alike, joins);
         if (found.isNull() || best.difference >= fitsClosely || neighbours(symbols, size_t(i), QString(found)))
             continue;
-        if (best.difference < aboutAsWell * bestFit(line, cellsAround(x, em), s.text, fonts).difference)
-            s.text = QString(found);
+        const ChineseCharacters::Fit own = bestFit(line, cellsAround(x, em), s.text, fonts);
+        if (best.difference < aboutAsWell * own.difference && !leavesOut(best.cell, own.cell)) s.text = QString(found);
     }
 }
 

@@ -20,6 +20,8 @@ namespace {
 // The other must fit the mark itself: where no look-alike has the mark's proportions (a
 // bar blurred wide), none is evidence.
 constexpr double fitsWell = 0.25;
+// As the look-alike groups' digits and letters: one must fit clearly closer.
+constexpr double clearlyCloser = 0.7;
 
 using SymbolKinds::isKey;
 using SymbolKinds::joined;
@@ -82,6 +84,26 @@ void settleOnesByTwins(std::vector<LineSymbol>& symbols, const QImage& line) {
         if (mark.image.isNull() || joined(mark, symbols[i].box)) continue;
         if (std::ranges::any_of(ls, [&](const QRect& l) { return twins(line, mark.ink, l); }))
             symbols[i].text = QStringLiteral("l");
+    }
+}
+
+// A size's unit G after a decimal number ("4.6G") read as a 6: the mark fits G clearly better. A
+// number's own last 6 keeps its place ("4.66" of a price fits its 6).
+void settleSizeUnits(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts) {
+    for (size_t i = 3; i < symbols.size(); ++i) {
+        if (symbols[i].text != u"6" || !SymbolKinds::isDigit(symbols[i - 1]) || symbols[i - 2].text != u"." ||
+            !SymbolKinds::isDigit(symbols[i - 3]) || symbols[i].spaceBefore || symbols[i - 1].spaceBefore ||
+            symbols[i - 2].spaceBefore) {
+            continue;
+        }
+        // The unit ends the word.
+        if (i + 1 < symbols.size() && !symbols[i + 1].spaceBefore && SymbolKinds::isLetterOrDigit(symbols[i + 1]))
+            continue;
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbols[i].box);
+        if (mark.image.isNull() || joined(mark, symbols[i].box)) continue;
+        const double six = GlyphComparison::proportionateDifference(mark, QStringLiteral("6"), fonts);
+        const double g = GlyphComparison::proportionateDifference(mark, QStringLiteral("G"), fonts);
+        if (g < fitsWell && g < clearlyCloser * six) symbols[i].text = QStringLiteral("G");
     }
 }
 
@@ -179,6 +201,7 @@ void settleLookAlikes(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
         }
     }
     settleOnesByTwins(symbols, line);
+    settleSizeUnits(symbols, line, fonts);
 }
 
 }  // namespace CorrectionSteps
