@@ -86,7 +86,7 @@ MORE_PUNCT_LIST = ['音乐 (58)', '收藏夹 (9)', '上传中…', '已用 45%�
 MORE_PUNCT_TABLE = (['任务', '进度', '时间'],
                     [['导出图片…', '42%', '10:05'], ['“周报”归档', '100%', '17:45'],
                      ['清理缓存 (2)', '9%', '08:20'], ['sync_photos', '67%', '23:59']])
-MORE_TERMINAL = ['$ du -sh *', '4.8K    文档', '1.1G    音乐', '$ df -h /', '已用 37%，可用 52G。']
+MORE_TERMINAL = ['$ du -sh 文档', '4.8K    文档', '$ df -h /', '已用 37%，可用 52G。']
 # (toolkit, kind, font, size, dark, xft, first line): named with a "punct" ending after the Xft mode.
 MORE_PUNCT_WINDOWS = [
     ('tk', 'text', 'AR PL UMing CN', 14, False, 'subpixel', 0), ('tk', 'text', 'AR PL UMing CN', 12, True, 'grey', 4),
@@ -98,7 +98,8 @@ MORE_PUNCT_WINDOWS = [
     ('gtk', 'text', 'AR PL UMing CN', 12, False, 'grey', 1), ('gtk', 'text', 'WenQuanYi Zen Hei', 15, True, 'subpixel', 5),
     ('gtk', 'text', 'Noto Serif CJK SC', 13, False, 'subpixel', 9), ('gtk', 'text', 'AR PL UKai CN', 16, True, 'grey', 13),
     ('gtk', 'text', 'WenQuanYi Micro Hei', 11, False, 'grey', 7),
-    ('gtk', 'table', 'AR PL UMing CN', 12, False, 'subpixel', 0), ('gtk', 'table', 'WenQuanYi Zen Hei', 15, True, 'grey', 0),
+    ('gtk', 'text', 'WenQuanYi Zen Hei', 11, False, 'subpixel', 12), ('gtk', 'text', 'WenQuanYi Micro Hei', 13, True, 'grey', 0),
+    ('gtk', 'table', 'WenQuanYi Zen Hei', 15, True, 'grey', 0),
     ('xterm', 'terminal', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 14, False, 'grey', 0),
     ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 16, True, 'subpixel', 0),
 ]
