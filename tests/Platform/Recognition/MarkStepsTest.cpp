@@ -77,6 +77,7 @@ STEP_TABLE(MarkStepsTest, ReadDroppedEndMarksFromTheLastDot) {
             {"read already", "see you at seven.", "seeyouatseven.", "seeyouatseven.", text},
             {"no dot", "see you at seven", "seeyouatseven", "seeyouatseven", text},
             {"a colon's lower dot", "Note:", "Note_", "Note", text},
+            {"a stop read as a comma off its dot, in the digit's box", "at 13:20.", "at13:2{0，}_", "at13:20.", text},
         });
 }
 
