@@ -120,6 +120,36 @@ MORE_CJK_WINDOWS = [
     ('xterm', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 'terminal', 16, False, 'subpixel', 0),
     ('xterm', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 'terminal', 13, True, 'grey', 0),
 ]
+# Lines added to the tune half later, with texts of their own: times, a percent sign before Chinese
+# punctuation, Chinese quotes, ellipses, parentheses after Chinese and Latin sentences among Chinese.
+MORE_PUNCT = ['同步进度 73%。剩余 4 个文件', '提醒：每天 07:15 起床，08:30 出门', '他说“明天见”，然后离开了。',
+              '正在扫描磁盘…', 'Update installed successfully.', '相册 (17) 与收藏 (205)',
+              '列车 16:48 发车，请提前检票。', '内存占用 28%，建议关闭部分程序。', '“文档”文件夹已满 91%。',
+              'The meeting starts at 13:20.', '评论 (36) 条，点赞 1,208 次', '处理中，请稍候…',
+              '湿度 64%，空气质量良好。', '午休时间 12:00 至 13:30', 'Press any key to continue.',
+              '点击“导入”选择照片…']
+MORE_PUNCT_LIST = ['音乐 (58)', '收藏夹 (9)', '上传中…', '已用 45%。', '闹钟 06:50', '“常用”标签',
+                   '草稿箱 (3)', '同步…']
+MORE_PUNCT_TABLE = (['任务', '进度', '时间'],
+                    [['导出图片…', '42%', '10:05'], ['“周报”归档', '100%', '17:45'],
+                     ['清理缓存 (2)', '9%', '08:20'], ['sync_photos', '67%', '23:59']])
+MORE_TERMINAL = ['$ du -sh 文档', '4.8K    文档', '$ df -h /', '已用 37%，可用 52G。']
+# (toolkit, kind, font, size, dark, xft, first line): named with a "punct" ending after the Xft mode.
+MORE_PUNCT_WINDOWS = [
+    ('tk', 'text', 'AR PL UMing CN', 14, False, 'subpixel', 0), ('tk', 'text', 'AR PL UMing CN', 12, True, 'grey', 4),
+    ('tk', 'text', 'WenQuanYi Zen Hei', 11, False, 'grey', 8), ('tk', 'text', 'WenQuanYi Micro Hei', 13, True, 'subpixel', 12),
+    ('tk', 'text', 'AR PL UKai CN', 14, False, 'grey', 2), ('tk', 'text', 'Noto Serif CJK SC', 15, True, 'grey', 6),
+    ('tk', 'text', 'Noto Sans CJK SC', 16, False, 'subpixel', 10),
+    ('tk', 'list', 'AR PL UMing CN', 14, True, 'subpixel', 0), ('tk', 'list', 'WenQuanYi Zen Hei', 15, False, 'grey', 3),
+    ('tk', 'list', 'AR PL UKai CN', 12, False, 'subpixel', 5),
+    ('gtk', 'text', 'AR PL UMing CN', 12, False, 'grey', 1), ('gtk', 'text', 'WenQuanYi Zen Hei', 15, True, 'subpixel', 5),
+    ('gtk', 'text', 'Noto Serif CJK SC', 13, False, 'subpixel', 9), ('gtk', 'text', 'AR PL UKai CN', 16, True, 'grey', 13),
+    ('gtk', 'text', 'WenQuanYi Micro Hei', 11, False, 'grey', 7),
+    ('gtk', 'text', 'WenQuanYi Zen Hei', 11, False, 'subpixel', 12), ('gtk', 'text', 'WenQuanYi Micro Hei', 13, True, 'grey', 0),
+    ('gtk', 'table', 'WenQuanYi Zen Hei', 15, True, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 14, False, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 16, True, 'subpixel', 0),
+]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
     'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
@@ -188,6 +218,12 @@ def windows():
                 f'{"dark" if dark else "light"}-{xft}-cjk')
         content = {'text': lambda: lines_of(MORE_CJK_PROSE, first, 4), 'table': lambda: MORE_CJK_TABLES[first],
                    'terminal': lambda: MORE_CJK_TERMINAL}[kind]()
+        out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
+    for toolkit, kind, font, size, dark, xft, first in MORE_PUNCT_WINDOWS:
+        name = (f'tune-{toolkit}-{kind}-{font.replace(" ", "").replace("+", "_")}-{size}px-'
+                f'{"dark" if dark else "light"}-{xft}-punct')
+        content = {'text': lines_of(MORE_PUNCT, first, 4), 'list': lines_of(MORE_PUNCT_LIST, first, 5),
+                   'table': MORE_PUNCT_TABLE, 'terminal': MORE_TERMINAL}[kind]
         out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
     return out
 

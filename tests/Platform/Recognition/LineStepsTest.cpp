@@ -25,6 +25,13 @@ const Style serif{.pixelSize = 13, .latin = QStringLiteral("Liberation Serif")};
 const Style zenHei{.pixelSize = 12, .latin = QStringLiteral("WenQuanYi Zen Hei")};
 const Style kai{.pixelSize = 11, .latin = QStringLiteral("AR PL UKai CN")};
 const Style monoCjk{.pixelSize = 12, .latin = QStringLiteral("Noto Sans Mono CJK SC")};
+// Small Ming type, its own Latin letters and digits too (Tk and GTK windows set in it).
+const Style ming{
+    .pixelSize = 12, .latin = QStringLiteral("AR PL UMing CN"), .chinese = QStringLiteral("AR PL UMing CN")};
+const Style ming14{
+    .pixelSize = 14, .latin = QStringLiteral("AR PL UMing CN"), .chinese = QStringLiteral("AR PL UMing CN")};
+const Style zenHeiOnly{
+    .pixelSize = 12, .latin = QStringLiteral("WenQuanYi Zen Hei"), .chinese = QStringLiteral("WenQuanYi Zen Hei")};
 
 // A line of text as the engine read it, "|" cutting it into pieces, a space a word space the engine
 // read; each character's box one cell further on (the steps here look at the characters' order, not
@@ -75,6 +82,7 @@ TEST(LineStepsTest, RemoveSpacesBetweenChineseOnly) {
         {"选择 “隐私与安全” 后 （可选） 重启", "选择“隐私与安全”后（可选）重启"},
         {"He said “hello” to 张伟", "He said “hello” to 张伟"},
         {"打开 “ Settings ” 窗口", "打开“ Settings ”窗口"},
+        {"起床， 08:30 出门", "起床，08:30 出门"},
     };
     for (const auto& [read, mended] : rows) {
         LineReading line = lineOf(QString::fromUtf8(read));
@@ -126,6 +134,19 @@ TEST(LineStepsTest, SettlePunctuationWidthByTheScriptAround) {
         {"版本 2.5，", "版本 2.5，"},
         {"评分 4.7 分，共", "评分 4.7 分，共"},
         {"Hello, world", "Hello, world"},
+        // A percentage before a Chinese clause's mark.
+        {"已满 91%.", "已满 91%。"},
+        {"湿度 64%,空气", "湿度 64%，空气"},
+        {"湿度 64%, 空气", "湿度 64%，空气"},
+        {"Usage 64%.", "Usage 64%."},
+        // Straight quotes around Chinese curled; a shell's left alone.
+        {"\"文档\"文件夹", "“文档”文件夹"},
+        {"“周报\"归档", "“周报”归档"},
+        {"git commit -m \"修复\"", "git commit -m \"修复\""},
+        // A bracket closed half-width around a number.
+        {"音乐 〔58)", "音乐 (58)"},
+        {"相册 【17) 与", "相册 (17) 与"},
+        {"音乐（58）", "音乐（58）"},
     };
     for (const auto& [read, mended] : rows) {
         LineReading line = lineOf(QString::fromUtf8(read));
@@ -140,6 +161,26 @@ TEST(LineStepsTest, HalfWidthMarksKeepTheSpaceAfterThem) {
     line.pieces.front().symbols[4].text = QStringLiteral("，");
     CorrectionSteps::settlePunctuationWidth(line);
     EXPECT_EQ(textOf(line).text, QStringLiteral("1204, failed"));
+}
+
+// A bracket read full width before a number gets the space before it that its ink shows.
+TEST(LineStepsTest, NarrowedBracketsKeepTheSpaceBeforeThem) {
+    const struct {
+        const char* drawn;
+        Style style;
+        const char* misread;  // what the engine read the bracket as
+    } rows[] = {
+        {"音乐 (58)", ming, "〔"},        {"收藏夹 (9)", ming14, "〈"}, {"图片(128)", ming, "【"},
+        {"图片(128)", ming14, "【"},      {"图片 (128)", text, "【"},   {"图片(128)", text, "【"},
+        {"图片 (128)", zenHeiOnly, "【"},
+    };
+    for (const auto& row : rows) {
+        LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);
+        const qsizetype bracket = QString::fromUtf8(row.drawn).remove(u' ').indexOf(u'(');
+        line.pieces.front().symbols[size_t(bracket)].text = QString::fromUtf8(row.misread);
+        CorrectionSteps::settlePunctuationWidth(line);
+        EXPECT_EQ(textOf(line).text.toStdString(), row.drawn) << row.style.pixelSize << " px";
+    }
 }
 
 TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
@@ -164,6 +205,10 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
         {"2023-11-09 18.3 MB", zenHei},
         {"$ ls", mono},
         {"cd ~", mono},
+        // A time's colon, a word gap apart from its digits in small Chinese fonts' Latin.
+        {"16:48", ming},
+        {"16:48", kai},
+        {"07:15", Style{.pixelSize = 12, .latin = QStringLiteral("WenQuanYi Micro Hei")}},
     };
     for (const auto& row : rows) {
         LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);
@@ -173,17 +218,24 @@ TEST(LineStepsTest, KeepWordSpacesWhereTheInkGapIsOne) {
     }
 }
 
-// The engine puts spaces beside an underscore that joins two words ("readme _first"); those go,
-// a space the ink shows stays.
-TEST(LineStepsTest, KeepWordSpacesBesideAnUnderscoreWhereTheInkGapIsOne) {
+// The engine puts spaces beside an underscore that joins two words ("readme _first") and after a
+// time's colon ("10: 05"); those go, a space the ink shows stays.
+TEST(LineStepsTest, KeepWordSpacesTheEngineReadWhereTheInkGapIsOne) {
     const struct {
         const char* drawn;
         Style style;
         int spaced;  // the symbol the engine read a space before
     } rows[] = {
-        {"readme_first.txt", text, 6}, {"readme_first.txt", text, 7},  {"notes_final.md", small, 6},
-        {"todo_list.md", kai, 5},      {"install_all.sh", monoCjk, 7}, {"call _init now", text, 4},
+        {"readme_first.txt", text, 6},
+        {"readme_first.txt", text, 7},
+        {"notes_final.md", small, 6},
+        {"todo_list.md", kai, 5},
+        {"install_all.sh", monoCjk, 7},
+        {"call _init now", text, 4},
         {"call _init now", mono, 4},
+        {"10:05", ming, 3},
+        {"09:42", text, 3},
+        {"at 3: 4", ming, 4},
     };
     for (const auto& row : rows) {
         LineReading line = drawnWithoutSpaces(QString::fromUtf8(row.drawn), row.style);

@@ -77,6 +77,7 @@ STEP_TABLE(MarkStepsTest, ReadDroppedEndMarksFromTheLastDot) {
             {"read already", "see you at seven.", "seeyouatseven.", "seeyouatseven.", text},
             {"no dot", "see you at seven", "seeyouatseven", "seeyouatseven", text},
             {"a colon's lower dot", "Note:", "Note_", "Note", text},
+            {"a stop read as a comma off its dot, in the digit's box", "at 13:20.", "at13:2{0，}_", "at13:20.", text},
         });
 }
 
@@ -97,6 +98,9 @@ STEP_TABLE(MarkStepsTest, ReadDroppedMarksInsideLatinText) {
             {"an i's dot is its own", "quick fix in it", "quickfixinit", "quick fix in it", text},
             {"the dots of a Chinese character stay strokes", "已将 12 张照片移动", "已将12张照片移动",
              "已将 12 张照片移动", text},
+            {"a closing quote left out after Chinese", "打开“常用”标签", "打开“常用_标签", "打开“常用”标签", text},
+            {"a closing quote left out in Ming", "打开“常用”标签", "打开“常用_标签", "打开“常用”标签", ming},
+            {"the dots of a character inside an opened quote", "打开“小心火烛", "打开“小心火烛", "打开“小心火烛", text},
         });
 }
 

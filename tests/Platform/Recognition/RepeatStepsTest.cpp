@@ -46,6 +46,7 @@ STEP_TABLE(RepeatStepsTest, DropRepeatedPunctuation) {
             {"a comma read twice", "你好，世界", "你好{，,}世界", "你好，世界", text},
             {"a comma read from an ellipsis's last dot", "打开… Ctrl", "打开[…,]Ctrl", "打开…Ctrl", menu},
             {"a stop read twice", "Done.", "Done{..}", "Done.", text},
+            {"a stop read as a hyphen too", "list below.", "listbelow{-.}", "listbelow.", text},
             {"two marks of their own", "Wait?!", "Wait?!", "Wait?!", text},
             {"an ellipsis's dots read right", "a... b", "a...b", "a...b", text},
         });

@@ -32,7 +32,9 @@ void dropRepeatedPunctuation(std::vector<LineSymbol>& symbols, const LinePiece& 
         // An ellipsis's box holds its three dots: a mark read from its last one ("…,") is one more.
         const bool withinFirst = runs[other].first >= a.box.left() && runs[other].second <= a.box.right() + 1;
         if ((other == run || withinFirst) && small(other)) {
-            symbols.erase(symbols.begin() + long(i) + 1);
+            // A dot blurred wide reads as a hyphen too ("below-."): the dotted reading stays.
+            const bool dash = a.text == u"-" && SymbolKinds::isDotted(b);
+            symbols.erase(symbols.begin() + long(i) + (dash ? 0 : 1));
             --i;  // the next mark may be one more
         }
     }

@@ -11,6 +11,9 @@
 namespace CorrectionSteps {
 namespace {
 
+// A space is never under 3 px, however small the type.
+constexpr int narrowestSpace = 3;
+
 bool latin(const LineSymbol& symbol) {
     return !symbol.text.isEmpty() && std::ranges::none_of(symbol.text, SymbolKinds::isCjkCharacter);
 }
@@ -70,7 +73,6 @@ bool wordGap(int gap, int em, int letterGap) {
     // ("over the"), too close to tell. The Latin letters of Chinese fonts stand in cells of their own, their gaps twice
     // the usual: a word space is well over the line's usual gap between letters too. A space is never
     // under 3 px, however small the type: the letters of Kai's 7 px high Latin stand 2 px apart.
-    constexpr int narrowestSpace = 3;
     return em > 0 && gap >= narrowestSpace && gap * 100 >= em * 28 && gap >= letterGap * 2;
 }
 
@@ -117,6 +119,16 @@ void keepWordSpaces(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
         if (after.spaceBefore && underscore && latin(before) && latin(after)) {
             const int gap = after.box.left() - before.box.right() - 1;
             after.spaceBefore = pitch ? cellApart(before, after, gap) : wordGap(gap, em, letterGap);
+            continue;
+        }
+        // A time's colon stands between its digits ("09:42") with gaps a word gap wide in small type,
+        // Ming's colon off its cell's middle: no space is added after it, and one the engine read
+        // stays where the gap after it is wider than the one before it by a space.
+        const bool colon = before.text == u":" || before.text == u"：";
+        if (colon && i >= 2 && digit(i - 2) && digit(i) && !before.spaceBefore) {
+            const int gapBefore = inkGap(runs, symbols[i - 2], before);
+            after.spaceBefore =
+                after.spaceBefore && inkGap(runs, before, after) - gapBefore >= std::max(narrowestSpace, em / 5);
             continue;
         }
         if (after.spaceBefore || !latin(before) || !latin(after)) continue;

@@ -35,6 +35,14 @@ void readDroppedEndMarks(std::vector<LineSymbol>& symbols, const LinePiece& piec
         })) {
         return;
     }
+    // A dotted mark ending the line whose box slipped off the dot into the box of the letter before
+    // it ("13:20，" for "13:20."): a misreading of the dot, which is a stop's.
+    if (symbols.size() >= 2 && isDotted(symbols.back())) {
+        const QRect &box = symbols.back().box, &letter = symbols[symbols.size() - 2].box;
+        if (box.left() >= letter.left() && box.right() <= letter.right() + 1 && box.right() < dot.left()) {
+            symbols.pop_back();
+        }
+    }
     const bool afterChinese = std::ranges::any_of(symbols.back().text, [](QChar c) { return c.unicode() >= 0x2E80; });
     symbols.push_back({afterChinese ? QStringLiteral("。") : QStringLiteral("."), dot, false});
 }

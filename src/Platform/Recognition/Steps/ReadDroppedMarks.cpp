@@ -45,6 +45,51 @@ QRect ownMarkIn(const QList<QRect>& marks, const QRect& box) {
     return own;
 }
 
+// A closing quote the engine left out after Chinese inside an opened one ("“常用标签"): one or two
+// small marks side by side in the upper half of the line, nothing above or below them, after the
+// opening quote, read as nothing; put before the first reading past them.
+void readDroppedClosingQuote(std::vector<LineSymbol>& symbols, QList<QRect> marks, int em) {
+    const auto opening =
+        std::ranges::find_if(symbols, [](const LineSymbol& s) { return s.text == u"“" || s.text == u"\""; });
+    if (opening == symbols.end() || std::any_of(std::next(opening), symbols.end(), [](const LineSymbol& s) {
+            return s.text == u"”" || s.text == u"\"";
+        })) {
+        return;
+    }
+    if (marks.isEmpty()) return;
+    std::ranges::sort(marks, {}, &QRect::left);
+    const int top = std::ranges::min(marks, {}, &QRect::top).top();
+    const auto small = [&](const QRect& r) {
+        return r.width() * dotShare <= em && r.height() * dotShare <= em && r.bottom() < top + em / 2;
+    };
+    QRect quote;
+    for (const QRect& m : marks) {
+        if (m.left() <= opening->box.right() || !small(m)) continue;
+        const bool alone = std::ranges::none_of(marks, [&](const QRect& other) {
+            return other != m && !small(other) && other.left() <= m.right() && other.right() >= m.left();
+        });
+        if (!alone) continue;
+        // The first such mark from the left and its partner beside it.
+        if (quote.isNull()) {
+            quote = m;
+        } else if (m.left() - quote.right() <= em / 3) {
+            quote |= m;
+        }
+    }
+    if (quote.isNull() || quote.width() * 2 > em) return;
+    // Read already as some mark there.
+    if (std::ranges::any_of(symbols, [&](const LineSymbol& s) {
+            return SymbolKinds::isPunctuation(s) && s.box.intersects(quote.adjusted(-1, 0, 1, 0));
+        })) {
+        return;
+    }
+    const auto place = std::find_if(std::next(opening), symbols.end(),
+                                    [&](const LineSymbol& s) { return s.box.center().x() > quote.center().x(); });
+    if (place == std::next(opening) || !SymbolKinds::isChinese(std::prev(place)->text)) return;
+    const QString closing = opening->text == u"“" ? QStringLiteral("”") : QStringLiteral("\"");
+    symbols.insert(place, LineSymbol{closing, quote, false});
+}
+
 }  // namespace
 
 void readDroppedMarks(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -88,6 +133,7 @@ void readDroppedMarks(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
         symbols.insert(symbols.begin() + long(i + 1), LineSymbol{QString(*mark), box, false});
         ++i;
     }
+    readDroppedClosingQuote(symbols, marks, em);
 }
 
 }  // namespace CorrectionSteps

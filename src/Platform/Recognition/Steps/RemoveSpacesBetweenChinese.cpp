@@ -18,7 +18,8 @@ bool isCurlyQuote(QChar c) { return QStringView(u"“”‘’").contains(c); }
 
 bool spaceBelongs(QChar before, QChar next) {
     using SymbolKinds::isCjkCharacter;
-    if (closesFullWidth(next) || opensFullWidth(before)) return false;
+    // A sentence goes on after a full-width comma without a space ("起床，08:30").
+    if (closesFullWidth(next) || opensFullWidth(before) || QStringView(u"，、").contains(before)) return false;
     if (isCjkCharacter(before)) return !isCjkCharacter(next) && !isCurlyQuote(next);
     return !(isCurlyQuote(before) && isCjkCharacter(next));
 }
