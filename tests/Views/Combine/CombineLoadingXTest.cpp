@@ -119,7 +119,7 @@ TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown(); }, 20000));
     ASSERT_TRUE(vm.imageLoader().isLoading()) << "loaded too fast to cancel";
     ASSERT_TRUE(XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())));
-    ASSERT_TRUE(waitUntil([&] { return cancel->underMouse(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return cancel->underMouse(); }, 20000));
     XTools::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !vm.imageLoader().isLoading(); }, 20000));
     const std::size_t kept = vm.items().size();

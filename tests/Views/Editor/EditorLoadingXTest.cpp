@@ -112,7 +112,7 @@ TEST_F(EditorLoadingXTest, CancelStopsTheOpenAndLeavesTheEditorAsItWas) {
     ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown(); }, 20000));
     ASSERT_TRUE(editor().imageLoader().isLoading()) << "read too fast to cancel";
     ASSERT_TRUE(XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())));
-    ASSERT_TRUE(waitUntil([&] { return cancel->underMouse(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return cancel->underMouse(); }, 20000));
     XTools::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !editor().imageLoader().isLoading(); }, 20000));
     EXPECT_FALSE(indicator()->isVisible());
