@@ -173,7 +173,7 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
         // An i read after it holds the stem itself.
         const bool iAfter = i + 1 < symbols.size() && symbols[i + 1].text == u"i";
         if (const std::optional<int> stem = s.text == u"f" && !iAfter ? iInHook(piece.image, mark.ink) : std::nullopt) {
-            split(symbols, i, QStringLiteral("fi"), mark.ink, {*stem});
+            split(symbols, i, s.text + u'i', mark.ink, {*stem});
             ++i;
             continue;
         }
