@@ -6,6 +6,7 @@
 #include "Models/Settings/InterfaceLanguages.h"
 #include "Models/L10n.h"
 #include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/ParallelLoops.h"
 #include "Platform/Settings/TypedSettings.h"
 #include "Engine/Capture/ScreenCaptureEngine.h"
 #include "State/Capture/CaptureCoordinator.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     // Qt's reader limit is the second fence behind the decode budget (Qt's default of 256 MB would
     // refuse a long scrolling capture).
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    ParallelLoops::configure();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));

@@ -9,6 +9,7 @@
 #include "State/ExportSheetState.h"
 #include "State/KorvaneAppState.h"
 #include "support/AppStateRig.h"
+#include "support/HangFence.h"
 #include "support/SolidPictures.h"
 #include "support/TempDir.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr int waitMs = 30000;
+constexpr int waitMs = hangFence(30000);
 
 struct Rig : AppStateRig {
     Rig() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/HangFence.h"
+
 #include <QFutureWatcher>
 #include <QObject>
 #include <QTest>
@@ -10,5 +12,5 @@
 // its result is taken.
 inline bool waitForBackgroundWork(const QObject& owner, int timeoutMilliseconds = 60000) {
     return QTest::qWaitFor([&owner] { return owner.findChildren<QFutureWatcherBase*>().isEmpty(); },
-                           timeoutMilliseconds);
+                           hangFence(timeoutMilliseconds));
 }

@@ -2,6 +2,7 @@
 
 #include "State/KorvaneAppState.h"
 #include "State/OutputJob.h"
+#include "support/HangFence.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -10,7 +11,7 @@
 
 // Runs the event loop until every output `job` was asked to draw has been drawn and delivered.
 inline bool waitForOutput(const OutputJob& job, int timeoutMilliseconds = 30000) {
-    if (!QTest::qWaitFor([&job] { return !job.isRunning(); }, timeoutMilliseconds)) return false;
+    if (!QTest::qWaitFor([&job] { return !job.isRunning(); }, hangFence(timeoutMilliseconds))) return false;
     QCoreApplication::processEvents();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/ParallelLoops.h"
 
 #include "support/InterfaceStallWatch.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The same fence as the program.
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    ParallelLoops::configure();
     TestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

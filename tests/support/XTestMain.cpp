@@ -1,6 +1,7 @@
 #include "support/XvfbSession.h"
 
 #include "Platform/Images/DecoderBudget.h"
+#include "Platform/Images/ParallelLoops.h"
 
 #include "support/InterfaceStallWatch.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     // The same fence as the program.
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
+    ParallelLoops::configure();
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "Models/Editor/AnnotationItem.h"
 #include "State/Editor/EditorViewModel.h"
+#include "support/HangFence.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeTextRecognizer.h"
 
@@ -69,7 +70,7 @@ struct FieldSpy {
 
 // Processes events until the condition holds or the time runs out.
 inline bool waitFor(const std::function<bool()>& condition, int milliseconds = 10000) {
-    const QDeadlineTimer deadline(milliseconds);
+    const QDeadlineTimer deadline(hangFence(milliseconds));
     while (!condition()) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
