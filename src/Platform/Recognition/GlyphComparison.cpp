@@ -1,12 +1,15 @@
 #include "Platform/Recognition/GlyphComparison.h"
 
+#include "Platform/Recognition/CoarseShapeFile.h"
 #include "Platform/Recognition/InkComponents.h"
 #include "Platform/Recognition/ScreenFonts.h"
 
+#include <QCryptographicHash>
 #include <QHash>
 #include <QList>
 #include <QPainter>
 #include <QRawFont>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <algorithm>
@@ -369,13 +372,8 @@ double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& f
 
 namespace {
 
-constexpr int coarse = 8;  // squares a side of a coarse shape
-
-// Mean ink density over coarse x coarse squares of the ink's box, and its width over height.
-struct Shape {
-    std::array<int, coarse * coarse> density{};
-    double aspect = 0;
-};
+constexpr int coarse = CoarseShape::coarse;
+using Shape = CoarseShape;
 
 // The shape of ink of the given size, `darkness(x, y)` (0 to 255) giving its pixels in the box.
 template <typename Darkness>
@@ -398,8 +396,62 @@ Shape shapeOf(const QRect& ink, const QSize& size, Darkness darkness) {
     return shape;
 }
 
+// The glyphs' coarse shapes in the font drawn by `raw`, worked out from its coverage of each pixel
+// (one bit a pixel where it is drawn sharp all the same).
+std::vector<Shape> shapesDrawn(const QRawFont& raw, const QString& glyphs) {
+    std::vector<Shape> shapes;
+    shapes.reserve(size_t(glyphs.size()));
+    for (const quint32 index : raw.glyphIndexesForString(glyphs)) {
+        const QImage coverage =
+            raw.alphaMapForGlyph(index, QRawFont::PixelAntialiasing).convertToFormat(QImage::Format_Alpha8);
+        // Bounds kept as numbers: a rectangle joined for every inked pixel took a third of the time.
+        int left = coverage.width(), right = -1, top = coverage.height(), bottom = -1;
+        for (int y = 0; y < coverage.height(); ++y) {
+            const uchar* row = coverage.constScanLine(y);
+            for (int x = 0; x < coverage.width(); ++x) {
+                if (row[x] <= 255 - inkLevel) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        const QRect ink = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+        // A glyph the font lacks has no shape.
+        shapes.push_back(index == 0 || ink.isEmpty() ? Shape{} : shapeOf(ink, ink.size(), [&](int x, int y) {
+            return int(coverage.constScanLine(y)[x]);
+        }));
+    }
+    return shapes;
+}
+
+// Where the smooth shapes of a font are kept between runs, and what they are stored under: the font
+// (its head table changes with any change of its file), the renderer (Qt, and one glyph as drawn now,
+// which the desktop's font settings change) and the glyphs.
+struct Stored {
+    QString path;
+    QByteArray key;
+};
+Stored storedFor(const QRawFont& raw, const QFont& sized, const QString& glyphs) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty() || glyphs.isEmpty()) return {};
+    const auto digest = [](const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    };
+    const QImage sample =
+        raw.alphaMapForGlyph(raw.glyphIndexesForString(glyphs.first(1)).value(0), QRawFont::PixelAntialiasing);
+    const QByteArray key =
+        QByteArray("coarse shapes 1\n") + qVersion() + '\n' + sized.key().toUtf8() + '\n' +
+        digest(raw.fontTable("head")) + '\n' +
+        digest(QByteArray::fromRawData(reinterpret_cast<const char*>(sample.constBits()), sample.sizeInBytes())) +
+        '\n' + digest(glyphs.toUtf8());
+    return {folder + QStringLiteral("/glyph-shapes/") + QString::fromLatin1(digest(sized.key().toUtf8()).left(16)) +
+                QStringLiteral(".shapes"),
+            key};
+}
+
 // The glyphs' coarse shapes in the font, made once (large enough for every stroke to show) and
-// kept; lines read in parallel wait for the one making them.
+// kept; lines read in parallel wait for the one making them. The smooth ones are kept in a file too.
 const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font, int sharpPixelSize = 0) {
     struct Kept {
         std::once_flag made;
@@ -422,24 +474,16 @@ const std::vector<Shape>& shapesOf(const QString& glyphs, const QFont& font, int
     }
     std::call_once(entry->made, [&] {
         const QRawFont raw = QRawFont::fromFont(sized);
-        entry->shapes.reserve(size_t(glyphs.size()));
-        for (const quint32 index : raw.glyphIndexesForString(glyphs)) {
-            // The font's coverage of each pixel, as darkness (one bit a pixel where it is drawn sharp
-            // all the same).
-            const QImage coverage =
-                raw.alphaMapForGlyph(index, QRawFont::PixelAntialiasing).convertToFormat(QImage::Format_Alpha8);
-            QRect ink;
-            for (int y = 0; y < coverage.height(); ++y) {
-                const uchar* row = coverage.constScanLine(y);
-                for (int x = 0; x < coverage.width(); ++x) {
-                    if (row[x] > 255 - inkLevel) ink |= QRect(x, y, 1, 1);
-                }
+        // The sharp ones depend on the line's size: worked out each run.
+        const Stored stored = sharpPixelSize > 0 ? Stored{} : storedFor(raw, sized, glyphs);
+        if (!stored.path.isEmpty()) {
+            if (auto read = CoarseShapeFile::read(stored.path, stored.key, glyphs.size())) {
+                entry->shapes = std::move(*read);
+                return;
             }
-            // A glyph the font lacks has no shape.
-            entry->shapes.push_back(index == 0 || ink.isEmpty() ? Shape{} : shapeOf(ink, ink.size(), [&](int x, int y) {
-                return int(coverage.constScanLine(y)[x]);
-            }));
         }
+        entry->shapes = shapesDrawn(raw, glyphs);
+        if (!stored.path.isEmpty()) CoarseShapeFile::write(stored.path, stored.key, entry->shapes);
     });
     return entry->shapes;
 }
@@ -471,6 +515,8 @@ QString nearestOf(const Mark& mark, const QString& glyphs, const std::vector<Sha
 }
 
 }  // namespace
+
+void prepareNearestGlyphs(const QString& glyphs, const QFont& font) { shapesOf(glyphs, font); }
 
 QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count) {
     return nearestOf(mark, glyphs, shapesOf(glyphs, font), count);

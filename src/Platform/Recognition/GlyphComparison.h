@@ -100,6 +100,10 @@ std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString
 // the few found then compared closely.
 QString nearestGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count);
 
+// Works out the coarse shapes nearestGlyphs ranks the glyphs by in the font (drawn smooth), which the
+// first search would otherwise wait for.
+void prepareNearestGlyphs(const QString& glyphs, const QFont& font);
+
 // As `nearestGlyphs`, the glyphs drawn sharp at the pixel size that gives a full square's glyph the
 // line's ink height `em`: the shapes of text drawn sharp at small sizes, strokes lost and merged.
 QString nearestSharpGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count, int em);

@@ -26,6 +26,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <limits>
 #include <memory>
@@ -33,6 +34,7 @@
 #include <vector>
 
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -382,6 +384,42 @@ QImage sampleText() {
     return image;
 }
 
+// Each piece of work on a thread of its own that ends with it, and the memory they held then given
+// back: Qt keeps the fonts a thread drew with, and the pages of their files, until it ends (about
+// 60 MB for the Chinese fonts' shapes).
+void runApart(const std::vector<std::function<void()>>& works) {
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (const std::function<void()>& work : works) {
+        threads.emplace_back(QThread::create(work));
+        threads.back()->start();
+    }
+    for (const auto& thread : threads) thread->wait();
+    malloc_trim(0);
+}
+
+// What the corrections' first comparisons would wait for, set up ahead: the common characters' coarse
+// shapes in each Chinese font, which the search for a misread character ranks them by (measured: a
+// quarter of a dialog's first reading), and the ink sizes of the small letters and their pairs in
+// each Latin font, tried on a letter's ink that may be two letters boxed as one.
+void prepareComparisons() {
+    std::vector<std::function<void()>> works;
+    for (const ScreenFonts::ChineseFont& font : ScreenFonts::chinese()) {
+        works.emplace_back(
+            [&font] { GlyphComparison::prepareNearestGlyphs(ChineseCharacters::commonCharacters(), font.simplified); });
+    }
+    for (const QFont& font : ScreenFonts::latin()) {
+        works.emplace_back([&font] {
+            for (char16_t first = u'a'; first <= u'z'; ++first) {
+                GlyphComparison::aspectOf(QString(QChar(first)), font);
+                for (char16_t second = u'a'; second <= u'z'; ++second) {
+                    GlyphComparison::aspectOf(QString(QChar(first)) + QChar(second), font);
+                }
+            }
+        });
+    }
+    runApart(works);
+}
+
 TextRecognitionError errorOf(Failure failure) {
     if (failure.kind == TextRecognitionError::Kind::cancelled) return {TextRecognitionError::Kind::cancelled, {}};
     return {TextRecognitionError::Kind::failed, L10n::text(QStringLiteral("文字识别引擎无法读取图像"))};
@@ -497,6 +535,10 @@ void TesseractRecognizer::keepReady() {
     // 1.2 s instead of 0.1–0.2 s). Read by one kept engine, loaded here if no other task loads it;
     // from the shared pool, as it waits for its reader on the recogniser's own.
     const std::scoped_lock lock(preparationsMutex_);
+    preparations_.append(WorkerPool::start([] {
+        const LowerPriority lowered;
+        prepareComparisons();
+    }));
     preparations_.append(WorkerPool::start([this] {
         const LowerPriority lowered;
         simplified_.prepare(1);

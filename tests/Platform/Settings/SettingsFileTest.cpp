@@ -1,6 +1,7 @@
 #include "Platform/Settings/SettingsDocument.h"
 #include "Platform/Settings/SettingsFile.h"
 
+#include "support/FileBytes.h"
 #include "support/TempDir.h"
 
 #include <QDir>
@@ -19,16 +20,8 @@
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+using FileBytes::readAll;
+using FileBytes::writeAll;
 
 // Counts the warnings logged while it lives.
 struct WarningCounter {
