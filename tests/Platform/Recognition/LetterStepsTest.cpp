@@ -70,6 +70,23 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
         });
 }
 
+// The engine boxed an l's two bars as one l, and the i before them up to the first bar: the i's box
+// takes no letter's ink from the l's.
+TEST(LetterStepsTest, ReadLettersBoxedTogetherAfterAnIReachingIntoThem) {
+    const Style smallSans{
+        .pixelSize = 11, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
+    for (const QString& drawn : {QStringLiteral("a chill"), QStringLiteral("to grill")}) {
+        const StepFixture::Drawn line = StepFixture::draw(drawn, smallSans);
+        std::vector<LineSymbol> symbols = line.symbols;
+        const size_t i = symbols.size() - 3;
+        symbols[i].box.setRight(symbols[i + 1].box.left());
+        symbols[i + 1].box |= symbols[i + 2].box;
+        symbols.pop_back();
+        CorrectionSteps::readLettersBoxedTogether(symbols, StepFixture::pieceOf(line, symbols));
+        EXPECT_EQ(StepFixture::textOf(symbols).toStdString(), QString(drawn).remove(u' ').toStdString());
+    }
+}
+
 STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
     return StepFixture::Table(
         CorrectionSteps::settleLetterCase,
