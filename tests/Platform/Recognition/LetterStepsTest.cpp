@@ -194,8 +194,11 @@ STEP_TABLE(LetterStepsTest, SettleLatinWordsByTheWordLists) {
             {"a capital in a file name is left", "dWell.txt", "dWell.txt", "dWell.txt", smallSans},
             {"an l read as i at a word's start", "a lizard", "aiizard", "alizard", smallSans},
             {"a dotted i at a word's start is left", "a iizard", "aiizard", "aiizard", smallSans},
+            {"a v read as w", "two fives", "twofiwes", "twofives", smallSans},
+            {"a w as wide as a w is left", "the owls", "theowis", "theowis", smallSans},
         },
         {},
         {QStringLiteral("hornets"), QStringLiteral("stubborn"), QStringLiteral("churned"), QStringLiteral("yarn"),
-         QStringLiteral("yam"), QStringLiteral("dwell"), QStringLiteral("govern"), QStringLiteral("lizard")});
+         QStringLiteral("yam"), QStringLiteral("dwell"), QStringLiteral("govern"), QStringLiteral("lizard"),
+         QStringLiteral("fives"), QStringLiteral("ovis")});
 }

@@ -30,6 +30,13 @@ bool dotlessBar(const QImage& line, const QRect& box) {
     return parts.size() == 1 && parts.front().height() * 10 >= GlyphComparison::inkHeight(line) * 7;
 }
 
+// Whether the mark in the box is as narrow as a v: in the screen fonts a v's ink is about as wide as
+// tall (0.9–1.1), a w's half as wide again (1.4–1.6).
+bool vWide(const QImage& line, const QRect& box) {
+    const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
+    return !mark.image.isNull() && mark.ink.width() * 4 < mark.ink.height() * 5;
+}
+
 // The word from..to (inclusive) as one look-alike reading makes it, if one alone gives a word: the
 // letters' texts in order (an m may become two).
 std::optional<QStringList> lookAlikeWord(const std::vector<LineSymbol>& symbols, size_t from, size_t to,
@@ -50,18 +57,23 @@ std::optional<QStringList> lookAlikeWord(const std::vector<LineSymbol>& symbols,
         l[0] = QStringLiteral("l");
         if (known(piece, l.join(QString()))) return l;
     }
-    // rn read as m, the m alone of the word's that makes it a word; or read as rm, the m's box
-    // over the r's ink as well.
+    // rn read as m (or as rm, the m's box over the r's ink as well), a small v read as w: the one
+    // letter of the word's that makes it a word.
     std::optional<QStringList> found;
     for (qsizetype k = 0; k < letters.size(); ++k) {
-        if (letters[k] != u"m") continue;
-        const LineSymbol& m = symbols[from + size_t(k)];
-        const bool overR = k > 0 && letters[k - 1] == u"r" && m.box.left() <= symbols[from + size_t(k) - 1].box.right();
-        QStringList rn = letters;
-        rn[k] = overR ? QStringLiteral("n") : QStringLiteral("rn");
-        if (!known(piece, rn.join(QString()))) continue;
+        QStringList other = letters;
+        if (letters[k] == u"m") {
+            const bool overR = k > 0 && letters[k - 1] == u"r" &&
+                               symbols[from + size_t(k)].box.left() <= symbols[from + size_t(k) - 1].box.right();
+            other[k] = overR ? QStringLiteral("n") : QStringLiteral("rn");
+        } else if (letters[k] == u"w" && vWide(piece.image, symbols[from + size_t(k)].box)) {
+            other[k] = QStringLiteral("v");
+        } else {
+            continue;
+        }
+        if (!known(piece, other.join(QString()))) continue;
         if (found) return std::nullopt;
-        found = rn;
+        found = other;
     }
     return found;
 }
