@@ -95,6 +95,26 @@ WORDS = ['Old profiles filed twelve skull drawings.', 'Stern barns hold a dull, 
          'Unified rifles fill the spiral furnace.', 'Her mill sold fibrous kernels at will.']
 WORDS_WINDOWS = [('Liberation Serif', 16, True, 'grey', 0), ('Liberation Sans', 11, False, 'subpixel', 1),
                  ('DejaVu Sans', 12, True, 'subpixel', 2)]
+# And more, with texts of their own, for the letters still misread there: rn beside m, ll ending a
+# word, fi at a word's start, li starting a word, o between letters whose capitals look alike.
+LETTERS2 = ['Stubborn hornets churned the fern yarn.', 'Seven fiery fixers stroll past a chill knoll.',
+            'Fifty fizzy fibers drill a bronze lizard.', 'Lilac linen limits the frozen ozone swell.',
+            'Adorned journals spill a cozy thorny quill.', 'Eternal barnacles dwell in woven kernels.',
+            'A fiver buys limes for the topaz grill.', 'Lithe lizards thrill the burnt cornfield.',
+            'Fixed fiords govern a droll atoll.']
+# (font, size, dark, xft, first line): three lines each, the first line's number in the name.
+LETTERS2_WINDOWS = [
+    ('Liberation Serif', 16, True, 'grey', 0), ('Liberation Serif', 16, True, 'grey', 3),
+    ('Liberation Serif', 16, True, 'grey', 6), ('Liberation Sans', 11, False, 'subpixel', 1),
+    ('Liberation Sans', 11, False, 'subpixel', 4), ('Liberation Sans', 11, False, 'subpixel', 7),
+    ('DejaVu Sans', 12, True, 'subpixel', 2), ('DejaVu Sans', 12, True, 'subpixel', 5),
+    ('DejaVu Sans', 12, True, 'subpixel', 8), ('Liberation Serif', 14, False, 'grey', 2),
+    ('Liberation Sans', 13, True, 'grey', 0), ('DejaVu Sans', 15, False, 'subpixel', 1),
+]
+# And fi before v and w at a word's start, in the sizes where it was misread.
+LETTERS2_FI = ['Two fives and a fiver fit the fig tin.', 'Fiery fibres fix a vivid fiord view.',
+               'Fivefold fixes give swift fiscal wins.']
+LETTERS2_FI_WINDOWS = [('DejaVu Sans', 12, True, 'subpixel', 0), ('Liberation Sans', 11, False, 'subpixel', 0)]
 # Chinese texts added to the tune half later, with texts of their own: 件 and 量 among characters of
 # a similar frame, dates with two-digit days, sizes in G, MB and KB, file names with x, n and fi.
 MORE_CJK_PROSE = ['寄件人：陈静，附件共 3 个', '流量剩余 12.6G，本月用量已达 80%。', '活动时间为10月28日至12月31日。',
@@ -213,6 +233,11 @@ def windows():
     for font, size, dark, xft, first in WORDS_WINDOWS:
         name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-words'
         out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(WORDS, first, 3)))
+    for texts, listed, tag in [(LETTERS2, LETTERS2_WINDOWS, ''), (LETTERS2_FI, LETTERS2_FI_WINDOWS, 'fi')]:
+        for font, size, dark, xft, first in listed:
+            name = (f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-'
+                    f'{tag}{first}-letters2')
+            out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(texts, first, 3)))
     for toolkit, font, kind, size, dark, xft, first in MORE_CJK_WINDOWS:
         name = (f'tune-{toolkit}-{kind}-{font.replace(" ", "").replace("+", "_")}-{size}px-'
                 f'{"dark" if dark else "light"}-{xft}-cjk')

@@ -41,6 +41,7 @@
 #include "Platform/Recognition/Steps/KeepWordSpaces.h"
 #include "Platform/Recognition/Steps/RemoveSpacesBetweenChinese.h"
 #include "Platform/Recognition/Steps/SettleDoubtfulCharacters.h"
+#include "Platform/Recognition/Steps/SettleLatinWords.h"
 #include "Platform/Recognition/Steps/SettleLetterCase.h"
 #include "Platform/Recognition/Steps/SettleLookAlikes.h"
 #include "Platform/Recognition/Steps/SettlePunctuation.h"
@@ -61,8 +62,9 @@ using namespace CorrectionSteps;
 // as characters. Then the marks built of dots, which the character steps may have moved boxes off;
 // then the repeat readings, which need the keys and dots in place, and a letter boxed over two; the
 // end of the line; and last the single letters and marks whose look-alike is told by the finished
-// line around them (a digit beside digits, the case among the line's heights), and the word spaces
-// the ink shows, none before a closing mark. Last, across the pieces, what the finished characters around them settle:
+// line around them (a digit beside digits, the case among the line's heights), the look-alikes that
+// make a word of their word, and the word spaces the ink shows, none before a closing mark. Last,
+// across the pieces, what the finished characters around them settle:
 // punctuation as wide as the script it stands in, no spaces between Chinese characters.
 constexpr Step order[] = {
     {"read empty pieces enlarged", nullptr, readEmptyPiecesEnlarged},
@@ -100,6 +102,7 @@ constexpr Step order[] = {
     {"settle letter case", settleLetterCase, nullptr},
     {"read bitmap letters", readBitmapLetters, nullptr, ScreenFonts::chineseFonts},
     {"settle look-alikes", settleLookAlikes, nullptr, ScreenFonts::latinFonts},
+    {"settle Latin words", settleLatinWords, nullptr},
     {"keep word spaces", keepWordSpaces, nullptr},
     {"drop spaces before closing marks", dropSpacesBeforeClosingMarks, nullptr},
     {"settle punctuation width", nullptr, settlePunctuationWidth},

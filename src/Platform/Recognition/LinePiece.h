@@ -35,7 +35,7 @@ struct LinePiece {
     QString missing;
     // Shared by the line's pieces, read one after another.
     std::shared_ptr<LineFacts> line = std::make_shared<LineFacts>();
-    // Whether the model's word list holds the text.
+    // Whether the model's word list holds the text (a word of Latin letters: or the English one).
     std::function<bool(const QString&)> isWord = [](const QString&) { return false; };
     // The symbols marked read again with the stretch of the image around them, enlarged by the scale.
     std::function<std::vector<LineSymbol>(const std::vector<LineSymbol>& symbols, const std::vector<bool>& marked,

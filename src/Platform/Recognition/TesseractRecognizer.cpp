@@ -215,7 +215,21 @@ std::vector<Symbol> symbolsAround(tesseract::TessBaseAPI& engine, const QImage& 
 struct Engines {
     TesseractEnginePool& simplified;
     TesseractEnginePool& traditional;
+    TesseractEnginePool& english;
 };
+
+// Whether the Simplified model's word list holds the word, or, for a word of Latin letters (which that
+// list holds few of), the English model's: the English engine is loaded on the first such question.
+bool isWord(tesseract::TessBaseAPI& simplified, TesseractEnginePool& english, const QString& word,
+            std::stop_token stop) {
+    const QByteArray utf8 = word.toUtf8();
+    if (simplified.IsValidWord(utf8.constData()) != 0) return true;
+    if (word.isEmpty() || english.failed() ||
+        !std::ranges::all_of(word, [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); }))
+        return false;
+    const TesseractEnginePool::Lease engine = english.take(stop);
+    return engine && engine->IsValidWord(utf8.constData()) != 0;
+}
 
 struct ReadLine {
     QString text;
@@ -225,7 +239,8 @@ struct ReadLine {
 // One line's text: its pieces read as Simplified Chinese, then corrected by the steps in order (which
 // read pieces again, with this engine or the Traditional model, where they need to).
 std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
-                                          const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
+                                          TesseractEnginePool& english, const QImage& grey, const QList<QRect>& pieces,
+                                          std::stop_token stop) {
     // The model's characters are the same for every engine.
     static const QString missing = ChineseCharacters::commonCharactersMissing(
         [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
@@ -259,8 +274,8 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
                                    .missing = missing,
                                    .line = facts,
                                    .isWord =
-                                       [&simplifiedEngine](const QString& word) {
-            return simplifiedEngine.IsValidWord(word.toUtf8().constData()) != 0;
+                                       [&simplifiedEngine, &english, stop](const QString& word) {
+            return isWord(simplifiedEngine, english, word, stop);
                                    },
                                    .readAround =
                                        [&simplifiedEngine, image](const std::vector<Symbol>& around,
@@ -354,7 +369,7 @@ std::expected<QList<ReadLine>, Failure> readLines(Engines engines, QThreadPool& 
                     return;
                 }
                 for (int line = next++; line < lines.size() && !stop.stop_requested() && !failed; line = next++) {
-                    auto text = readLine(*engine, engines.traditional, grey, lines[line], stop);
+                    auto text = readLine(*engine, engines.traditional, engines.english, grey, lines[line], stop);
                     if (text) {
                         texts[line] = *text;
                     } else if (text.error().kind == TextRecognitionError::Kind::failed) {
@@ -480,6 +495,8 @@ TesseractRecognizer::TesseractRecognizer(Config config)
                     .idleTimeout = config.idleTimeout,
                     .clock = config.clock},
                    tasks_),
+      // Its word list alone is asked, by one reader at a time.
+      english_({.languages = "eng", .limit = 1, .idleTimeout = config.idleTimeout, .clock = config.clock}, tasks_),
       workers_(config.workers),
       traditionalEngines_(config.traditionalEngines),
       keptEngines_(config.keptEngines) {
@@ -514,7 +531,7 @@ std::expected<RecognizedText, TextRecognitionError> TesseractRecognizer::readWit
     constexpr int longestPiece = 12;
     QList<QList<QRect>> pieces;
     for (const QRect& line : lines) pieces.append(TextLineFinder::pieces(grey, line, longestPiece));
-    const auto texts = readLines({simplified_, traditional_}, tasks_, grey, pieces, workers, stop);
+    const auto texts = readLines({simplified_, traditional_, english_}, tasks_, grey, pieces, workers, stop);
     if (!texts) return std::unexpected(errorOf(texts.error()));
     RecognizedText result;
     for (int i = 0; i < lines.size(); ++i) {
@@ -564,17 +581,20 @@ int TesseractRecognizer::engineCount() const { return simplified_.engineCount() 
 void TesseractRecognizer::releaseIdleEngines() {
     simplified_.releaseIdle();
     traditional_.releaseIdle();
+    english_.releaseIdle();
 }
 
 void TesseractRecognizer::releaseEngines() {
     simplified_.releaseAll();
     traditional_.releaseAll();
+    english_.releaseAll();
 }
 
 void TesseractRecognizer::shutDown() {
     stopping_.request_stop();
     simplified_.close();
     traditional_.close();
+    english_.close();
     const std::scoped_lock lock(preparationsMutex_);
     for (QFuture<void>& load : preparations_) load.waitForFinished();
     preparations_.clear();

@@ -13,8 +13,9 @@
 // Offline text recognition with Tesseract 5 (LSTM): lines found by TextLineFinder, each read on
 // its own by the Simplified Chinese model (which reads English too) and, when it holds Chinese, by
 // the Traditional one, the script then chosen by comparing the characters where they differ with
-// the image. Engines are pooled: loaded on first use (or by warmUp), shared by parallel calls, freed
-// after a minute idle but for the kept ones (loaded by keepReady).
+// the image (the English model's word list settles Latin look-alikes). Engines are pooled: loaded
+// on first use (or by warmUp), shared by parallel calls, freed after a minute idle but for the kept
+// ones (loaded by keepReady).
 class TesseractRecognizer final : public TextRecognizer {
 public:
     struct Config {
@@ -54,6 +55,7 @@ private:
     QThreadPool tasks_;
     TesseractEnginePool simplified_;
     TesseractEnginePool traditional_;
+    TesseractEnginePool english_;
     const int workers_;
     const int traditionalEngines_;
     const int keptEngines_;

@@ -1,5 +1,6 @@
 #include "Platform/Recognition/Steps/ReadBitmapLetters.h"
 #include "Platform/Recognition/Steps/ReadLettersBoxedTogether.h"
+#include "Platform/Recognition/Steps/SettleLatinWords.h"
 #include "Platform/Recognition/Steps/SettleLetterCase.h"
 #include "Platform/Recognition/Steps/SettleLookAlikes.h"
 #include "StepFixture.h"
@@ -67,6 +68,23 @@ STEP_TABLE(LetterStepsTest, ReadLettersBoxedTogether) {
             {"a v read right beside an i", "a fivefold", "afivefold", "afivefold", smallSans},
             {"an n read right after an i", "a dining", "adining", "adining", smallSans},
         });
+}
+
+// The engine boxed an l's two bars as one l, and the i before them up to the first bar: the i's box
+// takes no letter's ink from the l's.
+TEST(LetterStepsTest, ReadLettersBoxedTogetherAfterAnIReachingIntoThem) {
+    const Style smallSans{
+        .pixelSize = 11, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
+    for (const QString& drawn : {QStringLiteral("a chill"), QStringLiteral("to grill")}) {
+        const StepFixture::Drawn line = StepFixture::draw(drawn, smallSans);
+        std::vector<LineSymbol> symbols = line.symbols;
+        const size_t i = symbols.size() - 3;
+        symbols[i].box.setRight(symbols[i + 1].box.left());
+        symbols[i + 1].box |= symbols[i + 2].box;
+        symbols.pop_back();
+        CorrectionSteps::readLettersBoxedTogether(symbols, StepFixture::pieceOf(line, symbols));
+        EXPECT_EQ(StepFixture::textOf(symbols).toStdString(), QString(drawn).remove(u' ').toStdString());
+    }
 }
 
 STEP_TABLE(LetterStepsTest, SettleLetterCaseByHeight) {
@@ -156,4 +174,31 @@ STEP_TABLE(LetterStepsTest, SettleLookAlikesByTheirMarks) {
             {"a size's G read as 6 before a comma (Kai)", "剩余 12.6G，", "剩余12.66，", "剩余12.6G，", kai},
             {"a number's last 6 read right", "价格 12.66 元", "价格12.66元", "价格12.66元", mono},
         });
+}
+
+// The words the word lists hold are given; the rest are none.
+STEP_TABLE(LetterStepsTest, SettleLatinWordsByTheWordLists) {
+    const Style serif{
+        .pixelSize = 16, .latin = QStringLiteral("Liberation Serif"), .hinting = QFont::PreferFullHinting};
+    const Style smallSans{
+        .pixelSize = 11, .latin = QStringLiteral("Liberation Sans"), .hinting = QFont::PreferFullHinting};
+    return StepFixture::Table(
+        CorrectionSteps::settleLatinWords,
+        {
+            {"rn read as m", "the hornets", "thehom+ets", "thehornets", serif},
+            {"rn read as rm, the m boxed over both", "Stubborn", "Stubbo{rm}+", "Stubborn", serif},
+            {"rn read as m, a sentence's first word", "Churned", "Chum+ed", "Churned", serif},
+            {"an m making a word of its own is left", "the yarn", "theyam+", "theyam", serif},
+            {"a small w read as its capital", "they dwell", "theydWell", "theydwell", smallSans},
+            {"a small o read as its capital", "to govern", "togOvern", "togovern", smallSans},
+            {"a capital in a file name is left", "dWell.txt", "dWell.txt", "dWell.txt", smallSans},
+            {"an l read as i at a word's start", "a lizard", "aiizard", "alizard", smallSans},
+            {"a dotted i at a word's start is left", "a iizard", "aiizard", "aiizard", smallSans},
+            {"a v read as w", "two fives", "twofiwes", "twofives", smallSans},
+            {"a w as wide as a w is left", "the owls", "theowis", "theowis", smallSans},
+        },
+        {},
+        {QStringLiteral("hornets"), QStringLiteral("stubborn"), QStringLiteral("churned"), QStringLiteral("yarn"),
+         QStringLiteral("yam"), QStringLiteral("dwell"), QStringLiteral("govern"), QStringLiteral("lizard"),
+         QStringLiteral("fives"), QStringLiteral("ovis")});
 }

@@ -305,6 +305,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "settle letter case",
         "read bitmap letters",
         "settle look-alikes",
+        "settle Latin words",
         "keep word spaces",
         "drop spaces before closing marks",
         "settle punctuation width",

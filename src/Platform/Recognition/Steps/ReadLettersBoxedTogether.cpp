@@ -160,8 +160,11 @@ void readLettersBoxedTogether(std::vector<LineSymbol>& symbols, const LinePiece&
         const GlyphComparison::Mark mark = GlyphComparison::markIn(piece.image, s.box);
         if (mark.image.isNull()) continue;
         // Ink under a neighbour's box is the neighbour's, read already; a stroke under half the line's
-        // height is no letter's whole ink.
-        if ((i > 0 && mark.ink.left() <= symbols[i - 1].box.right()) ||
+        // height is no letter's whole ink. But for an i's box reaching one column into an l's bars
+        // ("chill" read "chil" in Liberation Sans at 11 px, the bars a column apart).
+        const bool thinBefore =
+            i > 0 && s.text == u"l" && symbols[i - 1].text == u"i" && symbols[i - 1].box.right() == mark.ink.left();
+        if ((i > 0 && mark.ink.left() <= symbols[i - 1].box.right() && !thinBefore) ||
             (i + 1 < symbols.size() && mark.ink.right() >= symbols[i + 1].box.left()) || mark.ink.height() * 2 < em) {
             continue;
         }
