@@ -495,8 +495,14 @@ TesseractRecognizer::TesseractRecognizer(Config config)
                     .idleTimeout = config.idleTimeout,
                     .clock = config.clock},
                    tasks_),
-      // Its word list alone is asked, by one reader at a time.
-      english_({.languages = "eng", .limit = 1, .idleTimeout = config.idleTimeout, .clock = config.clock}, tasks_),
+      // Its word list alone is asked, by one reader at a time. Kept with the others: nearly every
+      // English line asks it, and loading it took a third of a second.
+      english_({.languages = "eng",
+                .limit = 1,
+                .kept = std::min(1, config.keptEngines),
+                .idleTimeout = config.idleTimeout,
+                .clock = config.clock},
+               tasks_),
       workers_(config.workers),
       traditionalEngines_(config.traditionalEngines),
       keptEngines_(config.keptEngines) {
