@@ -195,5 +195,14 @@ STEP_TABLE(MarkStepsTest, ReadPercentSignsReadAsDigits) {
             {"% in brackets read as 9 from the whole sign", "Left [27%] in", "Left_27{9}]in", "Left27%]in",
              hintedSerif},
             {"a number in brackets ending in 90", "Page [4890] in", "Page_4890]in", "Page4890]in", hintedSerif},
+            {"% in round brackets read as 96 after a 9, the glyph placed around them drifting onto it", "Disk (59%) ok",
+             "Disk_59{96})ok", "Disk59%)ok", hintedSerif},
+            {"% in round brackets read as 9 and 6 side by side, the bracket after it not read", "Disk (59%) ok",
+             "Disk_59[96]_ok", "Disk59%ok", hintedSerif},
+            {"a ring read as a digit before the sign read too", "Saved 16%", "Saved16[3%]", "Saved16%", small},
+            {"both rings read as digits around the sign read too", "Battery 86%", "Battery86[9%6]", "Battery86%",
+             small},
+            {"% in brackets read as 96 after a 6, the ring before it read too", "Sync [36%] ok", "Sync_36{396}]ok",
+             "Sync36%]ok", hintedSerif},
         });
 }

@@ -20,6 +20,36 @@ using SymbolKinds::isDigit;
 constexpr double fitsLoosely = 0.3;
 constexpr double farBetter = 0.5;
 
+double signFit(const QImage& line, const QRect& box, const QList<QFont>& fonts) {
+    return GlyphComparison::proportionateDifference(GlyphComparison::markIn(line, box), QStringLiteral("%"), fonts);
+}
+
+// A digit read from a ring of a sign read too ("163%", "9%6"), no space between: the ink of the two
+// boxes fits the sign closely, no worse than the sign's box alone, and the digit's middle lies on
+// it (a digit of the number touching the sign is ink beside it). A digit at least stays before.
+void dropRingsBesideSigns(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts) {
+    for (size_t i = 1; i < symbols.size(); ++i) {
+        if (symbols[i].text != u"%") continue;
+        for (const bool before : {true, false}) {
+            const size_t ring = before ? i - 1 : i + 1;
+            const bool beside =
+                before ? i >= 2 && !symbols[i].spaceBefore && isDigit(symbols[i - 2]) && !symbols[ring].spaceBefore
+                       : ring < symbols.size() && !symbols[ring].spaceBefore;
+            if (!beside || !isDigit(symbols[ring])) continue;
+            const QRect both = symbols[ring].box | symbols[i].box;
+            const GlyphComparison::Mark sign = GlyphComparison::markIn(line, both);
+            const int middle = symbols[ring].box.center().x();
+            const double fit = GlyphComparison::proportionateDifference(sign, QStringLiteral("%"), fonts);
+            if (fit >= GlyphComparison::symbolFitsWell || fit > signFit(line, symbols[i].box, fonts) ||
+                middle < sign.ink.left() || middle > sign.ink.right())
+                continue;
+            symbols[i].box = sign.ink;
+            symbols.erase(symbols.begin() + long(ring));
+            if (before) --i;
+        }
+    }
+}
+
 }  // namespace
 
 void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -50,9 +80,17 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
                 digitsFit += GlyphComparison::proportionateDifference(mark, symbols[k].text, fonts) / double(count);
             }
             if (!candidates) continue;
-            const auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
+            auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
             // The sign where the digits were read, not beside them.
-            const bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
+            bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
+            // Their own ink may hold the whole sign where the glyph placed around them drifts onto the
+            // digit before (a bracket, taller than the digits, widens the glyph's window).
+            const double ownFit = signFit(piece.image, box, fonts);
+            if (ownFit < GlyphComparison::symbolFitsWell && (ownFit < fit || !there)) {
+                fit = ownFit;
+                found = GlyphComparison::markIn(piece.image, box).ink;
+                there = true;
+            }
             const bool beforeBracket = end < symbols.size() && QStringLiteral(")]）").contains(symbols[end].text);
             const bool fits = fit < GlyphComparison::symbolFitsWell ||
                               (beforeBracket && fit < fitsLoosely && fit < farBetter * digitsFit);
@@ -64,6 +102,7 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             break;
         }
     }
+    dropRingsBesideSigns(symbols, piece.image, fonts);
 }
 
 }  // namespace CorrectionSteps
