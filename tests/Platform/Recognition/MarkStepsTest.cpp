@@ -199,10 +199,7 @@ STEP_TABLE(MarkStepsTest, ReadPercentSignsReadAsDigits) {
              "Disk_59{96})ok", "Disk59%)ok", hintedSerif},
             {"% in round brackets read as 9 and 6 side by side, the bracket after it not read", "Disk (59%) ok",
              "Disk_59[96]_ok", "Disk59%ok", hintedSerif},
-            {"a ring read as a digit before the sign read too", "Saved 16%", "Saved16[3%]", "Saved16%", small},
-            {"both rings read as digits around the sign read too", "Battery 86%", "Battery86[9%6]", "Battery86%",
-             small},
-            {"% in brackets read as 96 after a 6, the ring before it read too", "Sync [36%] ok", "Sync_36{396}]ok",
-             "Sync36%]ok", hintedSerif},
+            {"% in round brackets read as 396, its left ring read twice", "Saved (16%) then", "Saved_16[396]_then",
+             "Saved16%then", menu},
         });
 }

@@ -34,6 +34,8 @@ STEP_TABLE(RepeatStepsTest, DropReadingsInsideSymbols) {
             {"% read twice from its halves", "Zoom 100%", "Zoom100[%%]", "Zoom100%", menu},
             {"a digit read inside % after it", "Zoom 100%", "Zoom100[%6]", "Zoom100%", menu},
             {"a letter inside &", "A & B", "A[&8]B", "A&B", text},
+            {"a ring read as a digit before % in brackets", "Saved (16%) then", "Saved_16[3%]_then", "Saved16%then",
+             menu},
             {"read right", "Zoom 100%", "Zoom100%", "Zoom100%", menu},
             {"@ between letters", "me@home", "me@home", "me@home", text},
         });

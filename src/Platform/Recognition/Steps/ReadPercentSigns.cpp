@@ -2,6 +2,7 @@
 
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/Steps/DropReadingsInsideSymbols.h"
 #include "Platform/Recognition/SymbolKinds.h"
 
 #include <QFont>
@@ -22,32 +23,6 @@ constexpr double farBetter = 0.5;
 
 double signFit(const QImage& line, const QRect& box, const QList<QFont>& fonts) {
     return GlyphComparison::proportionateDifference(GlyphComparison::markIn(line, box), QStringLiteral("%"), fonts);
-}
-
-// A digit read from a ring of a sign read too ("163%", "9%6"), no space between: the ink of the two
-// boxes fits the sign closely, no worse than the sign's box alone, and the digit's middle lies on
-// it (a digit of the number touching the sign is ink beside it). A digit at least stays before.
-void dropRingsBesideSigns(std::vector<LineSymbol>& symbols, const QImage& line, const QList<QFont>& fonts) {
-    for (size_t i = 1; i < symbols.size(); ++i) {
-        if (symbols[i].text != u"%") continue;
-        for (const bool before : {true, false}) {
-            const size_t ring = before ? i - 1 : i + 1;
-            const bool beside =
-                before ? i >= 2 && !symbols[i].spaceBefore && isDigit(symbols[i - 2]) && !symbols[ring].spaceBefore
-                       : ring < symbols.size() && !symbols[ring].spaceBefore;
-            if (!beside || !isDigit(symbols[ring])) continue;
-            const QRect both = symbols[ring].box | symbols[i].box;
-            const GlyphComparison::Mark sign = GlyphComparison::markIn(line, both);
-            const int middle = symbols[ring].box.center().x();
-            const double fit = GlyphComparison::proportionateDifference(sign, QStringLiteral("%"), fonts);
-            if (fit >= GlyphComparison::symbolFitsWell || fit > signFit(line, symbols[i].box, fonts) ||
-                middle < sign.ink.left() || middle > sign.ink.right())
-                continue;
-            symbols[i].box = sign.ink;
-            symbols.erase(symbols.begin() + long(ring));
-            if (before) --i;
-        }
-    }
 }
 
 }  // namespace
@@ -98,11 +73,13 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             symbols[first].text = QStringLiteral("%");
             symbols[first].box = found;
             symbols.erase(symbols.begin() + long(first + 1), symbols.begin() + long(end));
-            end = first + 1;
+            // A ring read beside the readings made the sign too ("(16396)").
+            size_t sign = first;
+            dropReadingsBesideSymbol(symbols, sign, piece.image, fonts);
+            end = sign + 1;
             break;
         }
     }
-    dropRingsBesideSigns(symbols, piece.image, fonts);
 }
 
 }  // namespace CorrectionSteps
