@@ -21,10 +21,6 @@ using SymbolKinds::isDigit;
 constexpr double fitsLoosely = 0.3;
 constexpr double farBetter = 0.5;
 
-double signFit(const QImage& line, const QRect& box, const QList<QFont>& fonts) {
-    return GlyphComparison::proportionateDifference(GlyphComparison::markIn(line, box), QStringLiteral("%"), fonts);
-}
-
 }  // namespace
 
 void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -60,10 +56,11 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
             // Their own ink may hold the whole sign where the glyph placed around them drifts onto the
             // digit before (a bracket, taller than the digits, widens the glyph's window).
-            const double ownFit = signFit(piece.image, box, fonts);
+            const GlyphComparison::Mark own = GlyphComparison::markIn(piece.image, box);
+            const double ownFit = GlyphComparison::proportionateDifference(own, QStringLiteral("%"), fonts);
             if (ownFit < GlyphComparison::symbolFitsWell && (ownFit < fit || !there)) {
                 fit = ownFit;
-                found = GlyphComparison::markIn(piece.image, box).ink;
+                found = own.ink;
                 there = true;
             }
             const bool beforeBracket = end < symbols.size() && QStringLiteral(")]）").contains(symbols[end].text);
