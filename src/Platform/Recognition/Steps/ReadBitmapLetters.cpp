@@ -17,6 +17,12 @@ bool latinLetterOrDigit(const LineSymbol& symbol) {
     return SymbolKinds::isLetterOrDigit(symbol) && symbol.text.front().unicode() < 0x80;
 }
 
+// Marks sorted by their left edges, none reaching over the next.
+bool sideBySide(const QList<QRect>& marks) {
+    return std::ranges::adjacent_find(marks, [](const QRect& a, const QRect& b) { return b.left() <= a.right(); }) ==
+           marks.end();
+}
+
 // Letters of a word boxed over each other (a button's "OK" read "LI", the I's box over both): where
 // the word's ink is as many marks side by side as it has letters, and each mark is a glyph's bitmap,
 // each letter is its mark's glyph.
@@ -36,11 +42,8 @@ void readLettersBoxedOverEachOther(std::vector<LineSymbol>& symbols, const QImag
             const QRect columns(word.left(), 0, word.width(), line.height());
             QList<QRect> marks = inkComponents(line.copy(columns), GlyphComparison::inkLevel);
             std::ranges::sort(marks, {}, &QRect::left);
-            const bool sideBySide = std::ranges::adjacent_find(marks, [](const QRect& a, const QRect& b) {
-                                        return b.left() <= a.right();
-                                    }) == marks.end();
             QString drawn;
-            for (qsizetype k = 0; sideBySide && k < marks.size(); ++k) {
+            for (qsizetype k = 0; sideBySide(marks) && k < marks.size(); ++k) {
                 const GlyphComparison::Mark mark =
                     GlyphComparison::markIn(line, marks[k].translated(columns.left(), 0));
                 if (mark.image.isNull()) break;
@@ -59,11 +62,33 @@ void readLettersBoxedOverEachOther(std::vector<LineSymbol>& symbols, const QImag
     }
 }
 
+// A word left out after the last reading (a dark button's "OK" read in one line with "Cancel", nothing
+// read on it): the marks past the last reading, a space apart from it, two or more side by side,
+// each a glyph's bitmap.
+void readWordLeftOutAtTheEnd(std::vector<LineSymbol>& symbols, const QImage& line) {
+    const int em = GlyphComparison::inkHeight(line);
+    if (symbols.empty() || em <= 0) return;
+    const int end = symbols.back().box.right();
+    QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
+    marks.removeIf([&](const QRect& m) { return m.right() <= end; });
+    std::ranges::sort(marks, {}, &QRect::left);
+    if (marks.size() < 2 || marks.front().left() - end <= em / 2 || !sideBySide(marks)) return;
+    std::vector<LineSymbol> word;
+    for (const QRect& m : marks) {
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, m);
+        const QChar glyph = mark.image.isNull() ? QChar() : GlyphComparison::drawnFromBitmaps(line, mark, glyphs);
+        if (glyph.isNull()) return;
+        word.push_back({QString(glyph), m, word.empty()});
+    }
+    symbols.insert(symbols.end(), word.begin(), word.end());
+}
+
 }  // namespace
 
 void readBitmapLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
     const QImage& line = piece.image;
     readLettersBoxedOverEachOther(symbols, line);
+    readWordLeftOutAtTheEnd(symbols, line);
     for (LineSymbol& symbol : symbols) {
         if (symbol.matched || !latinLetterOrDigit(symbol)) continue;
         const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
