@@ -177,6 +177,8 @@ MORE_PUNCT2_WINDOWS = [
     ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 14, False, 'grey', 0),
     ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 17, True, 'subpixel', 0),
     ('xterm', 'terminal', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 15, True, 'subpixel', 0),
+    ('gtk', 'text', 'AR PL UMing CN', 12, True, 'grey', 0), ('gtk', 'text', 'AR PL UMing CN', 13, True, 'grey', 6),
+    ('gtk', 'table', 'AR PL UMing CN', 12, True, 'grey', 0), ('gtk', 'table', 'WenQuanYi Zen Hei', 12, True, 'grey', 0),
 ]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],

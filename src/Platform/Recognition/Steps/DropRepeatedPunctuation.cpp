@@ -29,13 +29,20 @@ void dropRepeatedPunctuation(std::vector<LineSymbol>& symbols, const LinePiece& 
         if (!isPunctuation(a) || !isPunctuation(b) || b.spaceBefore) continue;
         const size_t run = nearestRun(runs, middle(a.box));
         const size_t other = nearestRun(runs, middle(b.box));
-        // An ellipsis's box holds its three dots: a mark read from its last one ("…,") is one more.
+        // An ellipsis's box holds its three dots: a mark read from its last one ("…,") is one more, and
+        // so is one before it with no ink of its own beside the dots (the first dot read "-…").
         const bool withinFirst = runs[other].first >= a.box.left() && runs[other].second <= a.box.right() + 1;
+        const QRect ink = b.text == u"…" ? GlyphComparison::markIn(line, a.box).ink : QRect();
+        const bool offFirstDot =
+            b.text == u"…" && (ink.isEmpty() || (ink.left() >= b.box.left() && ink.right() <= b.box.right()));
         if ((other == run || withinFirst) && small(other)) {
             // A dot blurred wide reads as a hyphen too ("below-."): the dotted reading stays.
             const bool dash = a.text == u"-" && SymbolKinds::isDotted(b);
             symbols.erase(symbols.begin() + long(i) + (dash ? 0 : 1));
             --i;  // the next mark may be one more
+        } else if (offFirstDot) {
+            symbols.erase(symbols.begin() + long(i));
+            --i;
         }
     }
 }
