@@ -162,8 +162,10 @@ MORE_PUNCT2_LIST = ['正在连接…', '另存为…', '加载更多…', '导�
 MORE_PUNCT2_TABLE = (['操作', '状态', '进度'],
                      [['另存为…', '等待中…', '(6%)'], ['导入相册…', '进行中…', '(39%)'],
                       ['查找下一个…', '完成', '(100%)'], ['清空回收站…', '暂停…', '(96%)']])
-MORE_PUNCT2_TERMINAL = ['$ du -sh 影片', '9.6G    影片', '$ du -sh 录音', '312M    录音', '$ du -sh 笔记',
-                        '48K     笔记']
+MORE_PUNCT2_TERMINALS = [['$ du -sh 影片', '9.6G    影片', '$ du -sh 录音', '312M    录音', '$ du -sh 笔记',
+                          '48K     笔记'],
+                         ['$ du -sh 福利', '1.7G    福利', '$ du -sh 设计', '820M    设计', '$ du -sh 游戏',
+                          '15G     游戏']]
 # (toolkit, kind, font, size, dark, xft, first line): named with a "punct2" ending after the Xft mode.
 MORE_PUNCT2_WINDOWS = [
     ('tk', 'latin', 'Liberation Sans', 13, False, 'grey', 0), ('tk', 'latin', 'DejaVu Sans', 11, True, 'subpixel', 2),
@@ -179,6 +181,12 @@ MORE_PUNCT2_WINDOWS = [
     ('xterm', 'terminal', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 15, True, 'subpixel', 0),
     ('gtk', 'text', 'AR PL UMing CN', 12, True, 'grey', 0), ('gtk', 'text', 'AR PL UMing CN', 13, True, 'grey', 6),
     ('gtk', 'table', 'AR PL UMing CN', 12, True, 'grey', 0), ('gtk', 'table', 'WenQuanYi Zen Hei', 12, True, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 16, True, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 15, False, 'subpixel', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 18, True, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 16, False, 'grey', 1),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 14, True, 'subpixel', 1),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 17, False, 'grey', 1),
 ]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
@@ -260,7 +268,7 @@ def windows():
                 f'{"dark" if dark else "light"}-{xft}-punct2')
         content = {'latin': lines_of(MORE_PUNCT2_LATIN, first, 3), 'text': lines_of(MORE_PUNCT2, first, 4),
                    'list': lines_of(MORE_PUNCT2_LIST, first, 5), 'table': MORE_PUNCT2_TABLE,
-                   'terminal': MORE_PUNCT2_TERMINAL}[kind]
+                   'terminal': MORE_PUNCT2_TERMINALS[first % 2]}[kind]
         out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
     return out
 

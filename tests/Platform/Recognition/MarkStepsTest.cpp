@@ -110,6 +110,9 @@ STEP_TABLE(MarkStepsTest, DropQuotesReadFromAColonsUpperDot) {
         {
             {"a quote on the colon", "Error: the disk", "Error{':}thedisk", "Error:thedisk", text},
             {"a quote of its own", "it's: yes", "it's:yes", "it's:yes", text},
+            {"a quote read from a character's left edge after a terminal's gap", "4.6G    附件", "4.6G{”附}件",
+             "4.6G附件", mono},
+            {"a quote of its own before Chinese", "说 ”附件", "说”附件", "说”附件", mono},
         });
 }
 
