@@ -69,16 +69,19 @@ void readWordLeftOutAtTheEnd(std::vector<LineSymbol>& symbols, const QImage& lin
     const int em = GlyphComparison::inkHeight(line);
     if (symbols.empty() || em <= 0) return;
     const int end = symbols.back().box.right();
-    QList<QRect> marks = inkComponents(line, GlyphComparison::inkLevel);
-    marks.removeIf([&](const QRect& m) { return m.right() <= end; });
+    if (end + 1 >= line.width()) return;
+    // Only the ink past the last reading is looked at: most lines end where their last reading does.
+    const QRect past(end + 1, 0, line.width() - end - 1, line.height());
+    QList<QRect> marks = inkComponents(line.copy(past), GlyphComparison::inkLevel);
     std::ranges::sort(marks, {}, &QRect::left);
-    if (marks.size() < 2 || marks.front().left() - end <= em / 2 || !sideBySide(marks)) return;
+    if (marks.size() < 2 || marks.front().left() + 1 <= em / 2 || !sideBySide(marks)) return;
     std::vector<LineSymbol> word;
     for (const QRect& m : marks) {
-        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, m);
+        const QRect box = m.translated(past.left(), 0);
+        const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
         const QChar glyph = mark.image.isNull() ? QChar() : GlyphComparison::drawnFromBitmaps(line, mark, glyphs);
         if (glyph.isNull()) return;
-        word.push_back({QString(glyph), m, word.empty()});
+        word.push_back({QString(glyph), box, word.empty()});
     }
     symbols.insert(symbols.end(), word.begin(), word.end());
 }
