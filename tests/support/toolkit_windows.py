@@ -170,6 +170,45 @@ MORE_PUNCT_WINDOWS = [
     ('xterm', 'terminal', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 14, False, 'grey', 0),
     ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 16, True, 'subpixel', 0),
 ]
+# Lines added to the tune half later, with texts of their own: percentages in parentheses in Latin
+# and Chinese text, ellipses after Chinese in lists, sizes set apart from Chinese names in a
+# terminal, and short Latin words after Chinese lines.
+MORE_PUNCT2_LATIN = ['Disk quota reached (69%) this week.', 'Paused the upload at (36%) again.',
+                     'Hits (90%) and misses (10%) logged.', 'Battery (86%) and storage (59%) fine.',
+                     'Saved the draft (16%), then quit.', 'Tests passed (99%) on the new host.']
+MORE_PUNCT2 = ['磁盘占用 (69%)，请清理…', '正在载入相片…', '电量剩余 (36%)，即将关机', '导出进度 (86%)…',
+               'OK 键确认，Esc 键取消', '稍后再试…', '同步成功率 (96%)。', '搜索联系人…']
+MORE_PUNCT2_LIST = ['正在连接…', '另存为…', '加载更多…', '导入相册…', '打开方式…', '请稍等…', '查找下一个…']
+MORE_PUNCT2_TABLE = (['操作', '状态', '进度'],
+                     [['另存为…', '等待中…', '(6%)'], ['导入相册…', '进行中…', '(39%)'],
+                      ['查找下一个…', '完成', '(100%)'], ['清空回收站…', '暂停…', '(96%)']])
+MORE_PUNCT2_TERMINALS = [['$ du -sh 影片', '9.6G    影片', '$ du -sh 录音', '312M    录音', '$ du -sh 笔记',
+                          '48K     笔记'],
+                         ['$ du -sh 福利', '1.7G    福利', '$ du -sh 设计', '820M    设计', '$ du -sh 游戏',
+                          '15G     游戏']]
+# (toolkit, kind, font, size, dark, xft, first line): named with a "punct2" ending after the Xft mode.
+MORE_PUNCT2_WINDOWS = [
+    ('tk', 'latin', 'Liberation Sans', 13, False, 'grey', 0), ('tk', 'latin', 'DejaVu Sans', 11, True, 'subpixel', 2),
+    ('tk', 'latin', 'Liberation Serif', 14, False, 'subpixel', 4), ('tk', 'latin', 'Noto Sans CJK SC', 12, True, 'grey', 1),
+    ('tk', 'latin', 'Liberation Serif', 16, True, 'grey', 3), ('tk', 'latin', 'DejaVu Sans', 15, False, 'grey', 5),
+    ('tk', 'text', 'AR PL UMing CN', 13, False, 'grey', 0), ('tk', 'text', 'WenQuanYi Zen Hei', 14, True, 'subpixel', 4),
+    ('tk', 'list', 'AR PL UMing CN', 12, False, 'grey', 0), ('tk', 'list', 'WenQuanYi Zen Hei', 13, True, 'subpixel', 2),
+    ('gtk', 'text', 'AR PL UMing CN', 12, False, 'subpixel', 2), ('gtk', 'text', 'AR PL UMing CN', 12, True, 'subpixel', 5),
+    ('gtk', 'text', 'WenQuanYi Zen Hei', 13, False, 'grey', 1),
+    ('gtk', 'table', 'WenQuanYi Zen Hei', 14, False, 'subpixel', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 14, False, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 17, True, 'subpixel', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 15, True, 'subpixel', 0),
+    ('gtk', 'text', 'AR PL UMing CN', 12, True, 'grey', 0), ('gtk', 'text', 'AR PL UMing CN', 13, True, 'grey', 6),
+    ('gtk', 'table', 'WenQuanYi Zen Hei', 12, True, 'grey', 0),
+    ('gtk', 'list', 'AR PL UMing CN', 12, True, 'grey', 0), ('gtk', 'list', 'AR PL UMing CN', 13, True, 'grey', 3),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 16, True, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 15, False, 'subpixel', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 18, True, 'grey', 0),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 16, False, 'grey', 1),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 14, True, 'subpixel', 1),
+    ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 17, False, 'grey', 1),
+]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
     'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
@@ -249,6 +288,13 @@ def windows():
                 f'{"dark" if dark else "light"}-{xft}-punct')
         content = {'text': lines_of(MORE_PUNCT, first, 4), 'list': lines_of(MORE_PUNCT_LIST, first, 5),
                    'table': MORE_PUNCT_TABLE, 'terminal': MORE_TERMINAL}[kind]
+        out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
+    for toolkit, kind, font, size, dark, xft, first in MORE_PUNCT2_WINDOWS:
+        name = (f'tune-{toolkit}-{kind}-{font.replace(" ", "").replace("+", "_")}-{size}px-'
+                f'{"dark" if dark else "light"}-{xft}-punct2')
+        content = {'latin': lines_of(MORE_PUNCT2_LATIN, first, 3), 'text': lines_of(MORE_PUNCT2, first, 4),
+                   'list': lines_of(MORE_PUNCT2_LIST, first, 5), 'table': MORE_PUNCT2_TABLE,
+                   'terminal': MORE_PUNCT2_TERMINALS[first % 2]}[kind]
         out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
     return out
 

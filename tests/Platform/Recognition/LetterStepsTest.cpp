@@ -27,13 +27,15 @@ const Style bitmapUming{.pixelSize = 16,
 }  // namespace
 
 STEP_TABLE(LetterStepsTest, ReadBitmapLettersByTheirPixels) {
-    return StepFixture::Table(CorrectionSteps::readBitmapLetters,
-                              {
-                                  {"K read as H", "836 KB", "836HB", "836KB", bitmapUming},
-                                  {"D read as 0", "磁盘 D:", "磁盘0:", "磁盘D:", bitmapUming},
-                                  {"read right", "12 KB", "12KB", "12KB", bitmapUming},
-                                  {"smooth letters are left", "836 KB", "836HB", "836HB", text},
-                              });
+    return StepFixture::Table(
+        CorrectionSteps::readBitmapLetters,
+        {
+            {"K read as H", "836 KB", "836HB", "836KB", bitmapUming},
+            {"D read as 0", "磁盘 D:", "磁盘0:", "磁盘D:", bitmapUming},
+            {"a word's letters boxed over each other", "Cancel OK", "Cancel{LI}+", "CancelOK", bitmapUming},
+            {"read right", "12 KB", "12KB", "12KB", bitmapUming},
+            {"smooth letters are left", "836 KB", "836HB", "836HB", text},
+        });
 }
 
 // Hinted to whole pixels, as a window's Xft draws Latin text.

@@ -110,6 +110,9 @@ STEP_TABLE(MarkStepsTest, DropQuotesReadFromAColonsUpperDot) {
         {
             {"a quote on the colon", "Error: the disk", "Error{':}thedisk", "Error:thedisk", text},
             {"a quote of its own", "it's: yes", "it's:yes", "it's:yes", text},
+            {"a quote read from a character's left edge after a terminal's gap", "4.6G    附件", "4.6G{”附}件",
+             "4.6G附件", mono},
+            {"a quote of its own before Chinese", "说 ”附件", "说”附件", "说”附件", mono},
         });
 }
 
@@ -195,5 +198,11 @@ STEP_TABLE(MarkStepsTest, ReadPercentSignsReadAsDigits) {
             {"% in brackets read as 9 from the whole sign", "Left [27%] in", "Left_27{9}]in", "Left27%]in",
              hintedSerif},
             {"a number in brackets ending in 90", "Page [4890] in", "Page_4890]in", "Page4890]in", hintedSerif},
+            {"% in round brackets read as 96 after a 9, the glyph placed around them drifting onto it", "Disk (59%) ok",
+             "Disk_59{96})ok", "Disk59%)ok", hintedSerif},
+            {"% in round brackets read as 9 and 6 side by side, the bracket after it not read", "Disk (59%) ok",
+             "Disk_59[96]_ok", "Disk59%ok", hintedSerif},
+            {"% in round brackets read as 396, its left ring read twice", "Saved (16%) then", "Saved_16[396]_then",
+             "Saved16%then", menu},
         });
 }

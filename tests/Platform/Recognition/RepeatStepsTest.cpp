@@ -11,6 +11,7 @@ namespace {
 const Style menu{.pixelSize = 13, .latin = QStringLiteral("Liberation Sans")};
 const Style text{.pixelSize = 16};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
+const Style smallMing{.pixelSize = 12, .chinese = QStringLiteral("AR PL UMing CN"), .smooth = false};
 
 }  // namespace
 
@@ -34,6 +35,8 @@ STEP_TABLE(RepeatStepsTest, DropReadingsInsideSymbols) {
             {"% read twice from its halves", "Zoom 100%", "Zoom100[%%]", "Zoom100%", menu},
             {"a digit read inside % after it", "Zoom 100%", "Zoom100[%6]", "Zoom100%", menu},
             {"a letter inside &", "A & B", "A[&8]B", "A&B", text},
+            {"a ring read as a digit before % in brackets", "Saved (16%) then", "Saved_16[3%]_then", "Saved16%then",
+             menu},
             {"read right", "Zoom 100%", "Zoom100%", "Zoom100%", menu},
             {"@ between letters", "me@home", "me@home", "me@home", text},
         });
@@ -45,6 +48,13 @@ STEP_TABLE(RepeatStepsTest, DropRepeatedPunctuation) {
         {
             {"a comma read twice", "你好，世界", "你好{，,}世界", "你好，世界", text},
             {"a comma read from an ellipsis's last dot", "打开… Ctrl", "打开[…,]Ctrl", "打开…Ctrl", menu},
+            {"a hyphen read before an ellipsis on no ink of its own", "暂停…", "暂停(-)…", "暂停…", text},
+            {"a hyphen read before an ellipsis in a small bitmap face", "暂停…", "暂停(-)…", "暂停…", smallMing},
+            {"a comma of its own before an ellipsis", "好吧，…", "好吧，…", "好吧，…", text},
+            {"a digit read once more from an opening bracket", "misses (10%) logged", "misses{(1}10%)logged",
+             "misses(10%)logged", text},
+            {"a digit of its own after an opening bracket", "misses (10%) logged", "misses{(}10%)logged",
+             "misses(10%)logged", text},
             {"a stop read twice", "Done.", "Done{..}", "Done.", text},
             {"a stop read as a hyphen too", "list below.", "listbelow{-.}", "listbelow.", text},
             {"two marks of their own", "Wait?!", "Wait?!", "Wait?!", text},

@@ -2,6 +2,7 @@
 
 #include "Platform/Recognition/GlyphComparison.h"
 #include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/Steps/DropReadingsInsideSymbols.h"
 #include "Platform/Recognition/SymbolKinds.h"
 
 #include <QFont>
@@ -50,9 +51,18 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
                 digitsFit += GlyphComparison::proportionateDifference(mark, symbols[k].text, fonts) / double(count);
             }
             if (!candidates) continue;
-            const auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
+            auto [fit, found] = GlyphComparison::placeAround(piece.image, QStringLiteral("%"), fonts, box);
             // The sign where the digits were read, not beside them.
-            const bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
+            bool there = found.center().x() >= box.left() && found.center().x() <= box.right();
+            // Their own ink may hold the whole sign where the glyph placed around them drifts onto the
+            // digit before (a bracket, taller than the digits, widens the glyph's window).
+            const GlyphComparison::Mark own = GlyphComparison::markIn(piece.image, box);
+            const double ownFit = GlyphComparison::proportionateDifference(own, QStringLiteral("%"), fonts);
+            if (ownFit < GlyphComparison::symbolFitsWell && (ownFit < fit || !there)) {
+                fit = ownFit;
+                found = own.ink;
+                there = true;
+            }
             const bool beforeBracket = end < symbols.size() && QStringLiteral(")]）").contains(symbols[end].text);
             const bool fits = fit < GlyphComparison::symbolFitsWell ||
                               (beforeBracket && fit < fitsLoosely && fit < farBetter * digitsFit);
@@ -60,7 +70,10 @@ void readPercentSigns(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             symbols[first].text = QStringLiteral("%");
             symbols[first].box = found;
             symbols.erase(symbols.begin() + long(first + 1), symbols.begin() + long(end));
-            end = first + 1;
+            // A ring read beside the readings made the sign too ("(16396)").
+            size_t sign = first;
+            dropReadingsBesideSymbol(symbols, sign, piece.image, fonts);
+            end = sign + 1;
             break;
         }
     }
