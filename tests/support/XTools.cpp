@@ -1,5 +1,6 @@
 #include "support/XTools.h"
 
+#include "support/HangFence.h"
 #include "support/OverlayDrag.h"
 
 #include <QAbstractNativeEventFilter>
@@ -82,7 +83,7 @@ Connection connect() { return Connection(xcb_connect(nullptr, nullptr), &xcb_dis
 }  // namespace
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(hangFence(timeoutMs));
     while (!deadline.hasExpired()) {
         if (condition()) return true;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

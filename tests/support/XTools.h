@@ -32,7 +32,8 @@ bool run(const QString& program, const QStringList& arguments);
 // manager's frame offset twice); empty when the window is unknown.
 QRect clientArea(const QString& windowId);
 
-// Processes Qt events until `condition` holds or `timeoutMs` passes; the condition's last value.
+// Processes Qt events until `condition` holds or `timeoutMs` passes (longer in a sanitized build,
+// whose program under test is as slow); the condition's last value.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Presses `keys` (xdotool's names, e.g. "ctrl+shift+4") until `happened` holds, giving each press a
