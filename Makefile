@@ -45,7 +45,8 @@ sanitize: deps
 # ThreadSanitizer build and test run, in its own folder, on a Qt built with ThreadSanitizer too
 # (scripts/build-tsan-qt builds it once, about half an hour): on Debian's uninstrumented Qt every
 # hand-over through Qt's mutexes and queued signals reads as a race. The Qt folder, its plugins
-# included, is the only Qt the tests load. Tests that fork a child (death tests, processes) keep going.
+# included, is the only Qt the tests load. Tests that fork a child (death tests, processes) keep going;
+# a refused allocation comes back as null, as under AddressSanitizer.
 # KORVANE_TSAN_QT may name a folder that several checkouts share.
 KORVANE_TSAN_QT ?= $(CURDIR)/build-tsan-qt
 TSAN_QT = $(KORVANE_TSAN_QT)/prefix
@@ -53,7 +54,7 @@ tsan: deps
 	KORVANE_TSAN_QT=$(KORVANE_TSAN_QT) scripts/build-tsan-qt
 	@# A folder configured on another Qt starts afresh.
 	@grep -qs "^Qt6_DIR:PATH=$(TSAN_QT)/" build-tsan/CMakeCache.txt || rm -rf build-tsan
-	TSAN_OPTIONS="die_after_fork=0 suppressions=$(CURDIR)/tests/support/tsan.supp" QT_PLUGIN_PATH= \
+	TSAN_OPTIONS="die_after_fork=0 allocator_may_return_null=1 suppressions=$(CURDIR)/tests/support/tsan.supp" QT_PLUGIN_PATH= \
 	  $(MAKE) test BUILD=build-tsan CMAKE_FLAGS="-C $(TSAN_QT)/korvane-tsan.cmake -DCMAKE_BUILD_TYPE=Debug -DKORVANE_TSAN=ON"
 
 # Builds the parser fuzz targets with clang/libFuzzer in their own folder (fuzz-build, which CI runs
