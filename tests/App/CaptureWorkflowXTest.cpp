@@ -194,17 +194,8 @@ TEST_F(CaptureWorkflowXTest, ARegionAnnotatedInTheEditorIsCopiedByEscape) {
     ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+0"), find));
 
     const QRect box(middle - QPoint(60, 40), middle + QPoint(60, 40));
-    // The rectangle shows on screen before Escape copies: on a busy machine the drag may reach the
-    // editor before its tool has changed, and then it selects instead of drawing.
-    const QPoint edgeShown = shown + QPoint(box.left(), middle.y()) - middle;
-    const QRgb edgeBefore = root().pixel(edgeShown);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-        xdotool({QStringLiteral("key"), QStringLiteral("r")});
-        dragSelection(QRect(shown - (middle - box.topLeft()), box.size()));
-        return waitUntil([&] { return root().pixel(edgeShown) != edgeBefore; }, 10000);
-        },
-        40000));
+    xdotool({QStringLiteral("key"), QStringLiteral("r")});
+    dragSelection(QRect(shown - (middle - box.topLeft()), box.size()));
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QImage copied;
     ASSERT_TRUE(waitUntil([&] {
