@@ -261,8 +261,9 @@ protected:
     // The collage stage of the main window (left of the inspector).
     QRect stage() const { return QRect(origin_, QSize(900, 800)); }
 
-    // Waits until every picture shows on the stage; their boxes.
-    QList<QRect> boxesOnStage(const QList<Picture>& pictures) {
+    // Waits until every picture shows on the stage, laid out as `arranged` says when given; their boxes.
+    QList<QRect> boxesOnStage(const QList<Picture>& pictures,
+                              const std::function<bool(const QList<QRect>&)>& arranged = {}) {
         QList<QRect> boxes;
         waitUntil(
             [&] {
@@ -273,7 +274,7 @@ protected:
                 if (box.width() < 20 || box.height() < 20) return false;
                 boxes.append(box);
             }
-            return true;
+            return !arranged || arranged(boxes);
             },
             20000);
         return boxes;
@@ -432,9 +433,14 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
         },
         30000));
     clickAsTwin(twin_->tile("c4_2x2"));
-    boxes = boxesOnStage({red, green, blue, magenta});
+    // The row shows until the program has drawn the grid again; every place below is taken from the grid.
+    const auto inGrid = [](const QList<QRect>& b) {
+        return std::abs(b[0].center().y() - b[1].center().y()) < 4 &&
+               std::abs(b[0].center().x() - b[2].center().x()) < 4 && b[2].top() > b[0].bottom();
+    };
+    boxes = boxesOnStage({red, green, blue, magenta}, inGrid);
     ASSERT_EQ(boxes.size(), 4);
-    ASSERT_LT(std::abs(boxes[0].center().y() - boxes[1].center().y()), 4);
+    ASSERT_TRUE(inGrid(boxes));
 
     // The stage's scale: the content (canvas less its 24-pixel margin) runs from the red cell's left
     // to the green one's right; spacing only insets inner edges.
