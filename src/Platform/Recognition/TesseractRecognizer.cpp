@@ -562,6 +562,12 @@ void TesseractRecognizer::keepReady() {
         const LowerPriority lowered;
         prepareComparisons();
     }));
+    // The English engine too, kept as the others: its word list settles nearly every English line
+    // (measured: loading it on the first capture took that line a third of a second).
+    preparations_.append(WorkerPool::start(tasks_, [this] {
+        const LowerPriority lowered;
+        english_.prepare(1);
+    }));
     preparations_.append(WorkerPool::start([this] {
         const LowerPriority lowered;
         simplified_.prepare(1);
