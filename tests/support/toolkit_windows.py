@@ -209,6 +209,49 @@ MORE_PUNCT2_WINDOWS = [
     ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 14, True, 'subpixel', 1),
     ('xterm', 'terminal', 'DejaVu Sans Mono+Noto Sans Mono CJK SC', 17, False, 'grey', 1),
 ]
+# More tuned lines, with texts of their own, for DejaVu Sans at the sizes, grounds and Xft modes where
+# fi touches the next letter: fi, fl, ff, ffi and ft at a word's start, inside words and after capitals.
+FONTS3_LATIN = ['Fifteen fiddlers confirm the fiscal profit.', 'Define a fifty filter for the affinity field.',
+                'Classified profiles fit the final suffix.', 'Efficient staff refill the office coffee.',
+                'Fivefold fivers fixed the fiery finch.', 'Unfit fiends defiled the fjords at first light.',
+                'Refined fillets fizz in the traffic fiasco.', 'Firm fibres outfit the benefit fund.',
+                'Swift rafts drift after the fifth flight.', 'Sort 31 filenames by their fifth letter.',
+                'Nine fine fillies fled the misty field.', 'A fiver bought filmy fabric for Fiona.',
+                'Old filmstrips fit a fickle viewer.', 'Fivers and tenners filled the jar.',
+                'Pacific filings show fivefold gains.', 'Tom had fivers; Jo refiled the forms.',
+                'Sam won fivefold, then defiled it.', 'We paid in fivers at the oilfield.',
+                'Kim kept two fivers and a fig.', 'Zoe saw fivefold rises in profiles.',
+                'Rob swapped fivers for fifty figs.']
+# Tk drew these the same in both Xft modes, pixel for pixel: subpixel alone.
+FONTS3_LATIN_WINDOWS = [('DejaVu Sans', size, dark, 'subpixel', first) for size in (11, 12, 13)
+                        for dark in (True, False) for first in (0, 3, 6)] + [
+    ('DejaVu Sans', 12, True, 'subpixel', 9), ('DejaVu Sans', 12, True, 'subpixel', 12),
+    ('DejaVu Sans', 12, False, 'subpixel', 9), ('DejaVu Sans', 12, False, 'subpixel', 12),
+    ('DejaVu Sans', 11, True, 'subpixel', 9), ('DejaVu Sans', 13, False, 'subpixel', 12),
+    ('DejaVu Sans', 12, True, 'subpixel', 15), ('DejaVu Sans', 12, True, 'subpixel', 18),
+    ('DejaVu Sans', 12, False, 'subpixel', 15), ('DejaVu Sans', 12, False, 'subpixel', 18),
+    ('DejaVu Sans', 11, True, 'subpixel', 18), ('DejaVu Sans', 13, True, 'subpixel', 15)]
+# Terminal lines with tabs between columns, Chinese and Latin runs on both sides of them.
+FONTS3_TERMINALS = [['$ cat 须知.txt', '请在周五前交回表格，谢谢。', '$ du -sh 音乐', '7.4G\t音乐'],
+                    ['$ wc -l 名单', '共有三百人报名参加。', '$ wc -l 日志', '418\t日志'],
+                    ['$ head -1 账单', '房租\t2,400 元', '$ du -sh 草稿', '96K\t草稿'],
+                    ['$ cut -f1 记录', '已完成的任务：九项。', '$ du -sh 照片', '3.1G\t照片'],
+                    ['$ du -sh 下载', '52M\t下载', '$ echo 结束', '结束'],
+                    ['$ cat 通知.txt', '明天停电，请提前保存文件。', '$ du -sh 电影', '8.6G\t电影'],
+                    ['$ cat 菜单', '早餐：粥，包子，豆浆', '$ du -sh 文档', '1.9G\t文档'],
+                    ['$ du -sh 桌面', '640K\t桌面', '$ du -sh 图书', '2.7G\t图书'],
+                    ['$ cat 提示', '磁盘将满，请清理空间。', '$ du -sh 备份', '5.8G\t备份']]
+FONTS3_TERMINAL_WINDOWS = [(latin + '+' + cjk, size, dark, xft, first)
+                           for latin, cjk in [('DejaVu Sans Mono', 'Noto Sans Mono CJK SC'),
+                                              ('DejaVu Sans Mono', 'WenQuanYi Zen Hei Mono')]
+                           for size, dark, xft, first in [(16, True, 'grey', 0), (16, False, 'subpixel', 1),
+                                                          (14, True, 'subpixel', 2), (15, False, 'grey', 3),
+                                                          (17, True, 'grey', 4), (18, False, 'grey', 0),
+                                                          (16, True, 'subpixel', 3), (15, True, 'grey', 1)]] + [
+    ('DejaVu Sans Mono+Noto Sans Mono CJK SC', size, True, xft, first)
+    for size, xft, first in [(16, 'grey', 5), (16, 'grey', 6), (16, 'grey', 7), (16, 'grey', 8), (16, 'subpixel', 5),
+                             (15, 'grey', 8), (17, 'grey', 6)]] + [
+    ('DejaVu Sans Mono+WenQuanYi Zen Hei Mono', 16, True, 'grey', 5)]
 TERMINAL_CJK = {
     'tune': ['$ ls 下载/', '报告.pdf  照片_01.jpg  notes.txt', '$ git commit -m "修复登录问题"', '[main 3f2a1c9] 修复登录问题'],
     'held': ['$ cat 说明.txt', '安装完成，请重新启动终端。', '$ du -sh 视频', '2.3G    视频'],
@@ -296,6 +339,13 @@ def windows():
                    'list': lines_of(MORE_PUNCT2_LIST, first, 5), 'table': MORE_PUNCT2_TABLE,
                    'terminal': MORE_PUNCT2_TERMINALS[first % 2]}[kind]
         out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
+    for font, size, dark, xft, first in FONTS3_LATIN_WINDOWS:
+        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-fonts3'
+        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(FONTS3_LATIN, first, 3)))
+    for font, size, dark, xft, first in FONTS3_TERMINAL_WINDOWS:
+        name = (f'tune-xterm-terminal-{font.replace(" ", "").replace("+", "_")}-{size}px-'
+                f'{"dark" if dark else "light"}-{xft}-{first}-fonts3')
+        out.append((name, 'tune', 'xterm', font, 'terminal', size, dark, xft, FONTS3_TERMINALS[first]))
     return out
 
 
@@ -421,6 +471,8 @@ def show(window, tmp):
                 '-geometry', f'{max(len(l) for l in content) * 2 + 2}x{len(content) + 1}+20+20', '+sb']
         if cjk:
             args += ['-fd', cjk]
+        # A tab shows as blanks up to the next stop.
+        truth = truth.expandtabs()
         # The cursor hidden: a box is no character.
         args += ['-e', 'sh', '-c', f"printf '\\033[?25l{body}'; exec sleep 600"]
     program = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -10,6 +10,7 @@
 
 #include "Platform/Recognition/Steps/DropEndMarksWithoutInk.h"
 #include "Platform/Recognition/Steps/DropGhostCharacters.h"
+#include "Platform/Recognition/Steps/DropMarksOnBlank.h"
 #include "Platform/Recognition/Steps/DropQuotesBeforeColons.h"
 #include "Platform/Recognition/Steps/DropReadingsBetweenMarks.h"
 #include "Platform/Recognition/Steps/DropReadingsInsideSymbols.h"
@@ -86,6 +87,7 @@ constexpr Step order[] = {
     {"read underscores", readUnderscores, nullptr},
     {"drop stops without dot", dropStopsWithoutDot, nullptr},
     {"drop end marks without ink", dropEndMarksWithoutInk, nullptr},
+    {"drop marks on blank", dropMarksOnBlank, nullptr},
     {"drop readings between marks", dropReadingsBetweenMarks, nullptr, ScreenFonts::latinFonts},
     {"drop readings inside symbols", dropReadingsInsideSymbols, nullptr, ScreenFonts::latinFonts},
     {"read percent signs", readPercentSigns, nullptr, ScreenFonts::latinFonts},

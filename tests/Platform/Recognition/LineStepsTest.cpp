@@ -289,6 +289,7 @@ TEST(LineStepsTest, TheWholeChainKeepsWhatEachStepMends) {
         "read underscores",
         "drop stops without dot",
         "drop end marks without ink",
+        "drop marks on blank",
         "drop readings between marks",
         "drop readings inside symbols",
         "read percent signs",

@@ -1,4 +1,5 @@
 #include "Platform/Recognition/Steps/DropEndMarksWithoutInk.h"
+#include "Platform/Recognition/Steps/DropMarksOnBlank.h"
 #include "Platform/Recognition/Steps/DropQuotesBeforeColons.h"
 #include "Platform/Recognition/Steps/DropStopsWithoutDot.h"
 #include "Platform/Recognition/Steps/ReadChineseFullStops.h"
@@ -65,6 +66,18 @@ STEP_TABLE(MarkStepsTest, DropEndMarksReadOnNoInk) {
             {"a stop after Latin", "Done", "Done(.)", "Done.", text},
             {"a full-width comma past a key's letter", "关闭 Ctrl W", "关闭CtrlW(，)", "关闭CtrlW", text},
             {"a full-width comma of its own after Latin", "按 W，", "按W，", "按W，", text},
+        });
+}
+
+STEP_TABLE(MarkStepsTest, DropMarksOnBlank) {
+    return StepFixture::Table(
+        CorrectionSteps::dropMarksOnBlank,
+        {
+            // A tab's blank between two columns, drawn as an ideographic space.
+            {"a comma read on a terminal's blank", "5.8G 　 备份", "5.8G，备份", "5.8G备份", mono},
+            {"a comma read beside its own ink", "备份，文档", "备份(，)_文档", "备份，文档", mono},
+            {"a comma of its own", "备份，文档", "备份，文档", "备份，文档", mono},
+            {"a stop between letters", "a.b", "a.b", "a.b", mono},
         });
 }
 

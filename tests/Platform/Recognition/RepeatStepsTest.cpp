@@ -10,6 +10,7 @@ namespace {
 
 const Style menu{.pixelSize = 13, .latin = QStringLiteral("Liberation Sans")};
 const Style text{.pixelSize = 16};
+const Style smallText{.pixelSize = 12, .hinting = QFont::PreferFullHinting};
 const Style mono{.pixelSize = 15, .latin = QStringLiteral("DejaVu Sans Mono")};
 const Style smallMing{.pixelSize = 12, .chinese = QStringLiteral("AR PL UMing CN"), .smooth = false};
 
@@ -73,5 +74,7 @@ STEP_TABLE(RepeatStepsTest, DropRepeatedLetters) {
             {"touching letters ft", "Shift", "Shift", "Shift", text},
             // Boxed from its neighbour's ink over its own: the ink beside the run has no reading of its own.
             {"a letter boxed over its neighbour and itself in a crowded word", "Loftel", "Loft{el}+", "Loftel", text},
+            // ffi run together, the i boxed on the letter after it: its ink is in the f's run.
+            {"an i boxed on the letter after ffi run together", "affinity", "aff_[in]ity", "affinity", smallText},
         });
 }

@@ -17,6 +17,19 @@ using RepeatReadings::plainlyOne;
 using RepeatReadings::runDifference;
 using SymbolKinds::isLetterOrDigit;
 
+// The texts of the readings of the word around the i-th (letters and digits, no space between)
+// whose nearest run of ink is the run, in order.
+QString readingsOfRun(const std::vector<LineSymbol>& symbols, size_t i, const Runs& runs, size_t run) {
+    size_t first = i;
+    while (first > 0 && !symbols[first].spaceBefore && isLetterOrDigit(symbols[first - 1])) --first;
+    QString texts;
+    for (size_t k = first; k < symbols.size() && isLetterOrDigit(symbols[k]) && (k == first || !symbols[k].spaceBefore);
+         ++k) {
+        if (nearestRun(runs, middle(symbols[k].box)) == run) texts += symbols[k].text;
+    }
+    return texts;
+}
+
 }  // namespace
 
 void dropRepeatedLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
@@ -52,9 +65,12 @@ void dropRepeatedLetters(std::vector<LineSymbol>& symbols, const LinePiece& piec
         if ((dropsSecond ? i + 2 < symbols.size() : i > 0) && isLetterOrDigit(symbols[other]) &&
             !(dropsSecond ? symbols[other].spaceBefore : a.spaceBefore)) {
             const size_t otherRun = nearestRun(runs, middle(symbols[other].box));
-            const QString pair = dropsSecond ? b.text + symbols[other].text : symbols[other].text + a.text;
+            // The neighbour's run may hold more letters run together with it ("ffi" of DejaVu Sans at
+            // 12 px, the i's box on the n after it): all the readings nearest that run.
+            const QString neighbours = readingsOfRun(symbols, other, runs, otherRun);
+            const QString pair = dropsSecond ? b.text + neighbours : neighbours + a.text;
             if (otherRun != run && plainlyOne(runDifference(line, runs[otherRun], pair),
-                                              runDifference(line, runs[otherRun], symbols[other].text))) {
+                                              runDifference(line, runs[otherRun], neighbours))) {
                 continue;
             }
         }
