@@ -1,14 +1,15 @@
 # Fails when a source file includes a layer above its own, when a layer below the views includes a
 # Qt Widgets header, or when the types of one layer include each other in a circle (a type is its
 # header with the sources named after it: Foo.h, Foo.cpp, FooParts.cpp). Run as a test:
-#   cmake -DSOURCE_DIR=<src> -DQT_INCLUDE_ROOT=<qt6 include dir> [-DEXEMPT=<relative paths>] -P CheckLayers.cmake
+#   cmake -DSOURCE_DIR=<src> -DQT_WIDGETS_DIR=<QtWidgets headers> -DQT_SVG_WIDGETS_DIR=<QtSvgWidgets headers>
+#         [-DEXEMPT=<relative paths>] -P CheckLayers.cmake
 # Layers from the bottom: a file may include its own layer and those below it.
 cmake_minimum_required(VERSION 3.25)
 set(layers Models CWebPBridge Platform Engine State Views App)
 set(first_widget_layer Views)
 
-if(NOT SOURCE_DIR OR NOT QT_INCLUDE_ROOT)
-  message(FATAL_ERROR "CheckLayers: SOURCE_DIR and QT_INCLUDE_ROOT are required")
+if(NOT SOURCE_DIR OR NOT QT_WIDGETS_DIR OR NOT QT_SVG_WIDGETS_DIR)
+  message(FATAL_ERROR "CheckLayers: SOURCE_DIR, QT_WIDGETS_DIR and QT_SVG_WIDGETS_DIR are required")
 endif()
 list(FIND layers ${first_widget_layer} widget_rank)
 
@@ -31,8 +32,7 @@ foreach(layer ${layers})
       elseif(rank LESS widget_rank)
         # <QWidget>, <QtWidgets/QWidget> and the SVG widgets all come from these two modules.
         string(REGEX REPLACE "^(QtWidgets|QtSvgWidgets)/" "" name "${included}")
-        if(NOT name STREQUAL included OR EXISTS ${QT_INCLUDE_ROOT}/QtWidgets/${name}
-           OR EXISTS ${QT_INCLUDE_ROOT}/QtSvgWidgets/${name})
+        if(NOT name STREQUAL included OR EXISTS ${QT_WIDGETS_DIR}/${name} OR EXISTS ${QT_SVG_WIDGETS_DIR}/${name})
           list(APPEND violations "${file}: ${layer} includes the widget header ${included}")
         endif()
       endif()

@@ -1,11 +1,11 @@
 # Shows that CheckLayers.cmake catches what it is for: a small tree that keeps the rules passes,
 # and each planted violation alone makes it fail.
-#   cmake -DWORK_DIR=<scratch dir> -DQT_INCLUDE_ROOT=<qt6 include dir> -P CheckLayersTest.cmake
+#   cmake -DWORK_DIR=<scratch dir> -DQT_WIDGETS_DIR=<dir> -DQT_SVG_WIDGETS_DIR=<dir> -P CheckLayersTest.cmake
 cmake_minimum_required(VERSION 3.25)
 set(check ${CMAKE_CURRENT_LIST_DIR}/CheckLayers.cmake)
 
 function(run_check tree expect_pass)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DQT_INCLUDE_ROOT=${QT_INCLUDE_ROOT} ${ARGN} -P ${check}
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DQT_WIDGETS_DIR=${QT_WIDGETS_DIR} -DQT_SVG_WIDGETS_DIR=${QT_SVG_WIDGETS_DIR} ${ARGN} -P ${check}
                   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(expect_pass AND NOT result EQUAL 0)
     message(FATAL_ERROR "a tree that keeps the layers was refused:\n${output}")
