@@ -231,8 +231,15 @@ TEST_F(BrowseWorkflowXTest, AFolderBrowsedFromTheKeyboard) {
     // The first picture in the viewer, sent to the editor; the browser's viewer moves on to the
     // next picture, and the editor still holds the first one, turned upright by its EXIF.
     keys({QStringLiteral("Home"), QStringLiteral("space"), QStringLiteral("e"), QStringLiteral("ctrl+1"),
-          QStringLiteral("Right"), QStringLiteral("ctrl+2"), QStringLiteral("ctrl+c")});
-    ASSERT_TRUE(waitUntil([&] { return clipboardImage().size() == QSize(30, 60); }, 20000)) << clipboardImage().width();
+          QStringLiteral("Right"), QStringLiteral("ctrl+2")});
+    // The editor reads the picture on its own thread: a copy before it has it leaves the clipboard as it was.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+        keys({QStringLiteral("ctrl+c")});
+        return clipboardImage().size() == QSize(30, 60);
+        },
+        20000))
+        << clipboardImage().width();
     EXPECT_GT(QColor(clipboardImage().pixel(15, 30)).red(), 200);
 
     // Back in the browser's viewer, on the second picture: its text copied by the recognition command.

@@ -192,6 +192,12 @@ TEST_F(CaptureWorkflowXTest, ARegionAnnotatedInTheEditorIsCopiedByEscape) {
         return false;
     };
     ASSERT_TRUE(pressUntil(QStringLiteral("ctrl+0"), find));
+    // A window still settling (shown, then placed and laid out anew) moves the picture: aimed at once it
+    // stays where two looks in a row found it.
+    ASSERT_TRUE(waitUntil([&] {
+        const QPoint before = shown;
+        return find() && shown == before;
+    }));
 
     const QRect box(middle - QPoint(60, 40), middle + QPoint(60, 40));
     xdotool({QStringLiteral("key"), QStringLiteral("r")});

@@ -13,6 +13,7 @@
 #include "support/InterfaceStallWatch.h"
 #include "support/PeakMemory.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -67,7 +68,7 @@ protected:
         }
         window.move(20, 20);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(20000)));
     }
 
     ImageLoadingIndicator* indicator() const { return window.findChild<ImageLoadingIndicator*>(); }
@@ -118,8 +119,10 @@ TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     EXPECT_FALSE(indicator()->isCancelShown());
     ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown(); }, 20000));
     ASSERT_TRUE(vm.imageLoader().isLoading()) << "loaded too fast to cancel";
-    ASSERT_TRUE(XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())));
-    ASSERT_TRUE(waitUntil([&] { return cancel->underMouse(); }, 20000));
+    // The capsule may still be laid out anew while the load runs: the pointer follows the button.
+    ASSERT_TRUE(waitUntil(
+        [&] { return XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())) && cancel->underMouse(); },
+        20000));
     XTools::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !vm.imageLoader().isLoading(); }, 20000));
     const std::size_t kept = vm.items().size();
