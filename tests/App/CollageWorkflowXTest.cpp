@@ -19,6 +19,7 @@
 #include "support/KorvaneInstance.h"
 #include "support/XTools.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -375,7 +376,7 @@ TEST_F(CollageWorkflowXTest, PicturesFromThePanelAndADropEditedWithTheMouseExpor
     // A picture dropped from another program onto the yellow cell takes its place.
     DragSource source({QUrl::fromLocalFile(magentaFile)});
     source.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source, hangFence(20000)));
     const QPoint target = boxes[3].center();
     // The drag and drop protocol runs between two busy programs: a drop that missed changes nothing, so
     // the whole gesture is tried again until one lands.

@@ -1,4 +1,5 @@
 #include "App/KorvaneLauncher.h"
+#include "support/HangFence.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -75,7 +76,7 @@ Launch runKorvaneTaken(const QStringList& arguments, const QString& workingDirec
     process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(KORVANE_BINARY), arguments);
     Launch launch;
-    for (const QDeadlineTimer deadline(60000); !launch.finished && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(hangFence(60000)); !launch.finished && !deadline.hasExpired();) {
         launch.finished = process.waitForFinished(20);
         const auto taken = drainAll();
         if (received) received->append(taken);
@@ -153,7 +154,7 @@ TEST(KorvaneLauncherTest, SecondLaunchForwardsItsFilesAndExits) {
                  {QStringLiteral("a.png"), QStringLiteral("./folder"), QStringLiteral("--autostart")});
     ASSERT_TRUE(launch.waitForStarted(60000));
     QStringList requests;
-    for (const QDeadlineTimer deadline(60000); requests.isEmpty() && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(hangFence(60000)); requests.isEmpty() && !deadline.hasExpired();) {
         if (launch.waitForFinished(20)) break;  // never before its request is taken
         requests = requestFiles(KorvaneLauncher::instanceDirectory());
     }
@@ -294,7 +295,7 @@ TEST(KorvaneLauncherTest, ALaunchDuringAQuitStartsKorvaneOnceTheOldInstanceEnds)
         names.removeAll(QStringLiteral("0-STALE.json"));
         return names;
     };
-    for (const QDeadlineTimer deadline(60000); ownRequests().isEmpty() && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(hangFence(60000)); ownRequests().isEmpty() && !deadline.hasExpired();) {
         if (launch.waitForFinished(20)) break;
     }
     ASSERT_EQ(ownRequests().size(), 1);
@@ -303,7 +304,8 @@ TEST(KorvaneLauncherTest, ALaunchDuringAQuitStartsKorvaneOnceTheOldInstanceEnds)
     // The old instance ends: the waiting launch takes over.
     quitting.closeWriteChannel();
     ASSERT_TRUE(quitting.waitForFinished(30000));
-    for (const QDeadlineTimer deadline(60000); !requestFiles(instanceDirectory).isEmpty() && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(hangFence(60000));
+         !requestFiles(instanceDirectory).isEmpty() && !deadline.hasExpired();) {
         if (launch.waitForFinished(20)) break;
     }
     EXPECT_TRUE(requestFiles(instanceDirectory).isEmpty());
@@ -333,7 +335,7 @@ TEST(KorvaneLauncherTest, RacingLaunchesLeaveOneInstance) {
     }
     // One process forwards and exits at once; the other keeps running and consumes the request.
     QProcess* forwarder = nullptr;
-    for (const QDeadlineTimer deadline(60000); !forwarder && !deadline.hasExpired();) {
+    for (const QDeadlineTimer deadline(hangFence(60000)); !forwarder && !deadline.hasExpired();) {
         for (QProcess* process : {&first, &second}) {
             if (process->waitForFinished(25)) forwarder = process;
         }
@@ -343,7 +345,8 @@ TEST(KorvaneLauncherTest, RacingLaunchesLeaveOneInstance) {
     QProcess* instance = forwarder == &first ? &second : &first;
     EXPECT_EQ(instance->state(), QProcess::Running);
     const QString instanceDirectory = home.path() + QStringLiteral("/org.korvane.Korvane/Instance");
-    for (const QDeadlineTimer deadline(60000); !requestFiles(instanceDirectory).isEmpty() && !deadline.hasExpired();)
+    for (const QDeadlineTimer deadline(hangFence(60000));
+         !requestFiles(instanceDirectory).isEmpty() && !deadline.hasExpired();)
         QThread::msleep(50);
     EXPECT_TRUE(requestFiles(instanceDirectory).isEmpty());
     instance->kill();

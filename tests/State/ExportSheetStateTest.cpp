@@ -10,6 +10,7 @@
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/ManualTimerSource.h"
+#include "support/HangFence.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -106,7 +107,7 @@ protected:
     // Lets the estimate's delay pass, then waits for the encodings and writes under way.
     bool settle(ExportSheetState& sheet) {
         time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
-        return QTest::qWaitFor([&] { return !sheet.isEstimating() && !sheet.isSaving(); }, 20000);
+        return QTest::qWaitFor([&] { return !sheet.isEstimating() && !sheet.isSaving(); }, hangFence(20000));
     }
 
     TempHome home;
@@ -141,7 +142,7 @@ TEST_F(ExportSheetStateTest, ANewerEstimateDropsTheRunningOnesResult) {
     auto sheet = makeSheet();
     sheet->appear();
     time.advance(delay);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 1; }, hangFence(20000)));
     const ExportOptions newer = withQuality(sheet->options(), 0.5);
     sheet->setOptions(newer);
     encoder.release();  // the first encoding ends after it was replaced
@@ -152,7 +153,7 @@ TEST_F(ExportSheetStateTest, ANewerEstimateDropsTheRunningOnesResult) {
     time.advance(delay - std::chrono::milliseconds(1));
     EXPECT_EQ(encoder.startedCount(), 1);  // the newer one waits for its own delay
     time.advance(std::chrono::milliseconds(1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return encoder.startedCount() == 2; }, hangFence(20000)));
     EXPECT_TRUE(sheet->isEstimating());
     encoder.release();
     ASSERT_TRUE(settle(*sheet));
@@ -261,10 +262,10 @@ TEST_F(ExportSheetStateTest, CopyAndSaveWithoutAnImageOnlyReport) {
     sheet->appear();
     // The sheet is up at once; the picture it waits for never comes.
     EXPECT_TRUE(sheet->isRendering());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isRendering(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isRendering(); }, hangFence(20000)));
     EXPECT_FALSE(sheet->isEstimating());
     sheet->copyToClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->errorMessage().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->errorMessage().has_value(); }, hangFence(20000)));
     EXPECT_EQ(sheet->errorMessage(), L10n::text(QStringLiteral("当前没有可导出的图像")));
     sheet->save(home.file("none.png"));
     ASSERT_TRUE(settle(*sheet));
@@ -282,7 +283,7 @@ TEST_F(ExportSheetStateTest, CopyReportsTheRenderedImagesOwnSize) {
     sheet->appear();
     // Asked for before the picture is drawn: the copy waits for it.
     sheet->copyToClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissals->count() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissals->count() == 1; }, hangFence(20000)));
     ASSERT_EQ(clipboard.written.size(), 1);
     EXPECT_EQ(clipboard.written[0].size(), QSize(64, 16));
     EXPECT_EQ(messages, QStringList{L10n::text(QStringLiteral("已复制到剪贴板 (%1$@ × %2$@)"), "64", "16")});
@@ -296,7 +297,7 @@ TEST_F(ExportSheetStateTest, ASaveStillReportsAfterTheSheetWentAway) {
     sheet->cancel();
     sheet.reset();
     encoder.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, hangFence(5000)));
     EXPECT_TRUE(QFile::exists(home.file("late.png")));
 }
 
@@ -358,7 +359,7 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
     request.encodeInBands = [&](const ExportOptions& options, const std::atomic_bool& stop,
                                 QIODevice& out) -> std::expected<EncodedImageResult, ImageIOError> {
         ++running;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(hangFence(20000));
         while (!stop && !finish && !deadline.hasExpired()) QThread::msleep(1);
         --running;
         if (stop) {
@@ -374,19 +375,19 @@ TEST_F(ExportSheetStateTest, ABandEncodingNoLongerWantedStopsAndTheSaveRunsAlone
     auto sheet = std::make_unique<ExportSheetState>(request, &settings, clipboard, encoder.function(), time);
     const auto startEstimate = [&] {
         time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
-        return QTest::qWaitFor([&] { return running == 1; }, 20000);
+        return QTest::qWaitFor([&] { return running == 1; }, hangFence(20000));
     };
     sheet->appear();
     ASSERT_TRUE(startEstimate());
     options.format = ExportFormat::jpeg;
     sheet->setOptions(options);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 1 && running == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 1 && running == 0; }, hangFence(20000)));
     ASSERT_TRUE(startEstimate());
 
     const QString path = home.file("alone.jpg");
     sheet->save(path);
     // The save's own encoding starts once the stopped estimate has given way; a busy machine takes a while.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 2 && running == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped == 2 && running == 1; }, hangFence(20000)));
     EXPECT_EQ(time.pendingCount(), 0);  // no estimate waits for its turn after the save
     time.advance(std::chrono::milliseconds(ExportSheetState::estimateDelayMs));
     EXPECT_EQ(running, 1);  // and no estimate after it
@@ -471,7 +472,7 @@ TEST_F(ExportSheetStateTest, APicturePastTheFormatsLimitIsRefusedAndTheSheetStay
     sheet->setOptions(webp);
     sheet->appear();
     // Said once the picture is drawn: the header's size is within the limit.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isRendering(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->isRendering(); }, hangFence(20000)));
     EXPECT_EQ(sheet->errorMessage(), QStringLiteral("图片过大，WebP 每边最多 16383 像素"));
     EXPECT_FALSE(sheet->isEstimating());
     sheet->save(home.file("wide.webp"));
@@ -513,11 +514,11 @@ TEST(ExportSheetRoundTripTest, EachFormatIsWrittenWithTheChosenOptions) {
             &settings, clipboard);
         sheet.appear();
         sheet.setOptions({c.format, 0.9, c.keepAlpha, fill, false, 0.85, c.lossless});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isEstimating(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.isEstimating(); }, hangFence(20000)));
         ASSERT_TRUE(sheet.estimatedResult());
         const QString path = home.file("picture." + ExportFormats::fileExtension(c.format));
         sheet.save(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }, hangFence(20000)));
         EXPECT_EQ(QFileInfo(path).size(), sheet.estimatedResult()->data.size());
         const auto written = ImageIOHelper::loadImage(path);
         ASSERT_TRUE(written);

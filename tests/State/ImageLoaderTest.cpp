@@ -4,6 +4,7 @@
 #include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QFile>
 #include <QImage>
@@ -76,7 +77,7 @@ TEST(ImageLoaderTest, LoadsAskedForWhileOneRunsFollowInTurn) {
     QObject::connect(&loader, &ImageLoader::started, [&](int load, int) { started << load; });
     const int first = loader.load(urls, 64);
     const int second = loader.load(urls.mid(1), 64);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return arrivals.size() == 5 && !loader.isLoading(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrivals.size() == 5 && !loader.isLoading(); }, hangFence(60000)));
     EXPECT_EQ(started, (QList<int>{first, second}));
     EXPECT_EQ(arrivals, (QList<std::pair<int, int>>{{first, 0}, {first, 1}, {first, 2}, {second, 0}, {second, 1}}));
 }
@@ -90,7 +91,8 @@ TEST(ImageLoaderTest, CancelEndsTheLoadAndDropsTheWaitingOnes) {
     QSignalSpy finished(&loader, &ImageLoader::finished);
     const int running = loader.load(urls, 64);
     const int waiting = loader.load(urls, 64);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loader.completed() == 0 && loader.total() == urls.size(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return loader.completed() == 0 && loader.total() == urls.size(); }, hangFence(10000)));
     loader.cancel();
     ASSERT_EQ(finished.size(), 2);
     EXPECT_EQ(finished[0][0].toInt(), running);
@@ -108,7 +110,7 @@ TEST(ImageLoaderTest, CancelEndsTheLoadAndDropsTheWaitingOnes) {
         if (arrived == 2) loader.cancel();
     });
     loader.load(urls, 64);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, hangFence(60000)));
     ASSERT_TRUE(waitForBackgroundWork(loader));
     EXPECT_EQ(arrived, 2);
     EXPECT_TRUE(finished[2][1].toBool());
@@ -130,7 +132,7 @@ TEST(ImageLoaderTest, CancellingOneLoadLeavesTheOthers) {
     const int dropped = loader.load(urls, 64);
     const int added = loader.load(urls.mid(2), 64);
     loader.cancel(dropped);  // before its turn
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 3; }, hangFence(60000)));
     ASSERT_TRUE(waitForBackgroundWork(loader));
     EXPECT_EQ(arrivals, (QList<std::pair<int, int>>{{pasted, 0}, {added, 0}, {added, 1}}));
     EXPECT_EQ(finished[0], (QList<QVariant>{dropped, true}));

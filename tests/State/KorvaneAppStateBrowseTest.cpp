@@ -5,6 +5,7 @@
 #include "support/BrowseFixtures.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/ImageLoads.h"
+#include "support/HangFence.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -29,12 +30,12 @@ struct App {
     QUrl url(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
     // Folders are listed off the main thread.
     void waitListed() {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(hangFence(30000));
         while (browse.isListingFolder() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     void waitLoaded() {
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(hangFence(30000));
         while (browse.isLoadingViewerImage() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

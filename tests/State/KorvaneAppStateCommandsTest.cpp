@@ -5,6 +5,7 @@
 #include "State/Combine/CombineViewModel.h"
 #include "State/Editor/EditorViewModel.h"
 #include "State/KorvaneAppState.h"
+#include "support/HangFence.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -112,7 +113,7 @@ TEST(KorvaneAppStateCommandsTest, PasteInTheBrowserSwitchesToTheEditorFirst) {
         if (c.imageOnClipboard) rig.clipboard->setImage(solidImage(12, 7));
         rig.state->performEditPaste();
         EXPECT_EQ(rig.state->mode(), AppMode::editor);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.editor().isPasting(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.editor().isPasting(); }, hangFence(20000)));
         EXPECT_EQ(rig.editor().document().has_value(), c.documentAfter);
         EXPECT_TRUE(rig.editor().toastMessage().has_value());  // opened, or no usable image
     }
@@ -264,7 +265,8 @@ TEST(KorvaneAppStateCommandsTest, SaveAskedWhileThePictureIsReadActsOnceItHasCom
             return rig.editor().toastMessage().value_or(QString()).startsWith(savedText.left(savedText.indexOf(u'(')));
         };
         if (c.saved) {
-            EXPECT_TRUE(QTest::qWaitFor(saved, 30000)) << rig.editor().toastMessage().value_or(QString()).toStdString();
+            EXPECT_TRUE(QTest::qWaitFor(saved, hangFence(30000)))
+                << rig.editor().toastMessage().value_or(QString()).toStdString();
         } else {
             // No save was started behind the read's own message.
             EXPECT_FALSE(rig.editor().isSavingOverwrite());
@@ -411,7 +413,7 @@ TEST(KorvaneAppStateCommandsTest, CombineModeRoutesEveryCommandToItsList) {
 
     rig.clipboard->setImage(solidImage(30, 20));
     rig.state->performEditPaste();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !combine.isPasting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !combine.isPasting(); }, hangFence(20000)));
     EXPECT_EQ(combine.items().size(), 4u);
 
     rig.state->copyCurrentOutput();

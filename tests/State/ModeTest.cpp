@@ -7,6 +7,7 @@
 #include "State/KorvaneAppState.h"
 
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QFile>
 #include <QMimeData>
@@ -91,7 +92,7 @@ TEST(ModeTest, EveryModeAnswersCopyZoomSizeExportAndAddingPictures) {
 
         // Pictures in, an unreadable file among them: the mode ends up with an output anyway.
         mode.addImages(rig.files());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.loaded(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.loaded(); }, hangFence(20000)));
 
         const QSize size = *mode.dimensions();
         EXPECT_GT(size.width(), 0);
@@ -127,7 +128,7 @@ TEST(ModeTest, EveryZoomingModeWalksTheSameLadder) {
         rig.state->setMode(c.mode);
         Mode& mode = rig.mode();
         mode.addImages(rig.files());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.loaded(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.loaded(); }, hangFence(20000)));
         if (c.mode == AppMode::browse) rig.state->browseVM().enterViewer(rig.state->browseVM().focusedItem());
         ASSERT_TRUE(mode.canZoom());
 
@@ -178,7 +179,7 @@ TEST(ModeTest, EveryModePastesTheFirstListedFileThatReads) {
 
             rig.state->pasteIntoCurrentMode();
             ASSERT_EQ(rig.state->mode(), c.pasteTarget.value_or(c.mode));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.message().has_value(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.message().has_value(); }, hangFence(20000)));
             const QString message = *rig.message();
             // What could not be read is named, whatever else the message says.
             EXPECT_TRUE(message.contains(QStringLiteral("broken.png"))) << message.toStdString();

@@ -1,4 +1,5 @@
 #include "State/OutputJob.h"
+#include "support/HangFence.h"
 
 #include <QImage>
 #include <QThread>
@@ -23,10 +24,10 @@ TEST(OutputJobTest, ProgressIsShownWhileDrawingAndClearedAtTheEnd) {
               [&delivered](const OutputRender::Result& picture, const QString& name) {
         delivered += picture.has_value() && name == QStringLiteral("half");
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return job.progress() == 0.5; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return job.progress() == 0.5; }, hangFence(20000)));
     EXPECT_TRUE(job.isRunning());
     release = true;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !job.isRunning(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !job.isRunning(); }, hangFence(20000)));
     EXPECT_EQ(delivered, 1);
     EXPECT_EQ(job.progress(), 0);
 }

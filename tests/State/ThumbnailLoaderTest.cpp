@@ -1,6 +1,7 @@
 #include "State/ThumbnailLoader.h"
 
 #include "Engine/Browse/BrowseImageCache.h"
+#include "support/HangFence.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>
@@ -55,10 +56,12 @@ struct GatedLoader {
     // Lets every decode through and waits until `count` have started and all have ended.
     std::vector<QString> drain(std::size_t count) {
         gate.release(1 << 18);
-        EXPECT_TRUE(QTest::qWaitFor([&] {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
             QCoreApplication::sendPostedEvents();
             return startedSoFar().size() >= count && loader.pendingCount() == 0;
-        }));
+            },
+            hangFence(5000)));
         loader.waitForDone();
         return startedSoFar();
     }
@@ -73,7 +76,7 @@ TEST(ThumbnailLoaderTest, OnScreenFirstThenNeighboursNewestFirst) {
     using Asker = ThumbnailLoader::Asker;
     // Takes the only thread: everything after waits in the queue.
     EXPECT_FALSE(f.loader.thumbnail(QStringLiteral("running"), urlOf(QStringLiteral("running")), Asker::grid));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.startedSoFar().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.startedSoFar().size() == 1; }, hangFence(5000)));
     for (const char* key : {"n1", "n2", "n3", "gone"}) f.loader.prefetch(key, urlOf(key), Asker::grid);
     for (const char* key : {"v1", "v2"}) f.loader.displayImage(key, urlOf(key), Asker::grid);
     f.loader.thumbnail(QStringLiteral("n1"), urlOf(QStringLiteral("n1")), Asker::filmstrip);
@@ -98,7 +101,7 @@ TEST(ThumbnailLoaderTest, AskersKeepTheirOwnKeysAndShareOneDecode) {
     };
     const QString both = QStringLiteral("both"), grid = QStringLiteral("grid");
     f.loader.thumbnail(QStringLiteral("first"), urlOf(QStringLiteral("first")), Asker::grid);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.startedSoFar().size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.startedSoFar().size() == 1; }, hangFence(5000)));
     f.loader.displayImage(both, urlOf(both), Asker::grid);
     f.loader.displayImage(grid, urlOf(grid), Asker::grid);
     f.loader.thumbnail(both, urlOf(both), Asker::filmstrip);

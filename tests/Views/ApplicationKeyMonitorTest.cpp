@@ -7,6 +7,7 @@
 
 #include "State/Editor/EditorTestSupport.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
         connect(rectangleAction, &QAction::triggered, [this] { ++actionFired; });
         window.show();
         QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(5000)));
         target->setFocus();
         state.focusedTextField = &focusedField;
         state.setMode(AppMode::editor);

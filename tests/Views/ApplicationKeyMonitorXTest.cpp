@@ -4,6 +4,7 @@
 
 #include "State/Editor/EditorTestSupport.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,7 +30,7 @@ protected:
         view.addAction(zoomEquivalent);
         view.show();
         view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, hangFence(20000)));
         state.setMode(AppMode::editor);
         editor().loadImage(EditorTestSupport::quadrants(200, 100), QStringLiteral("shot"), std::nullopt);
     }

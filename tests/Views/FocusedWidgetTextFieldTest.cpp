@@ -1,4 +1,5 @@
 #include "Views/FocusedWidgetTextField.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,7 +28,7 @@ TEST(FocusedWidgetTextFieldTest, TextWidgetsTakeTheEditCommands) {
     }
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(5000)));
 
     FocusedWidgetTextField field;
     const std::pair<QWidget*, bool> cases[] = {{line, true},  {plain, true},       {spin, true},

@@ -13,6 +13,7 @@
 #include "support/fakes/FakeCaptureDesktop.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QDir>
@@ -251,14 +252,14 @@ TEST(MainMenuBarTest, ItemsReachTheirTargets) {
     EXPECT_EQ(rig.state->editorVM().document()->undoStack.size(), 1u);
     rig.item(QStringLiteral("复制"))->trigger();
     // The output is drawn on a worker, then copied.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 1; }, hangFence(20000)));
     rig.item(QStringLiteral("放大"))->trigger();
     EXPECT_FALSE(rig.state->editorVM().isFitToWindow());
     rig.item(QStringLiteral("导出…"))->trigger();
     EXPECT_TRUE(rig.state->isShowingExportSheet());
     rig.window->show();  // a hidden main window pins nothing
     rig.item(QStringLiteral("贴图置顶当前图片"))->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.desktop.fakePins.pinCount() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.desktop.fakePins.pinCount() == 1; }, hangFence(20000)));
     rig.enabledItems();  // the pin count is read when a menu opens
     rig.item(QStringLiteral("关闭全部贴图"))->trigger();
     EXPECT_EQ(rig.desktop.fakePins.pinCount(), 0);
@@ -298,16 +299,16 @@ TEST(MainMenuBarTest, HelpWithoutABrowserSaysWhereTheHelpIs) {
 TEST(MainMenuBarTest, KeysFireTheirItemsInTheMainWindow) {
     Rig rig;
     rig.window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.window.get(), hangFence(5000)));
     rig.window->activateWindow();
     rig.clipboard->setImage(solidImage(12, 7));
     QTest::keyClick(rig.window.get(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.state->editorVM().isPasting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.state->editorVM().isPasting(); }, hangFence(20000)));
     ASSERT_TRUE(rig.state->editorVM().document().has_value());
     QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     // The pasted image, then the copy, drawn on a worker.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 2; }, hangFence(20000)));
     EXPECT_EQ(rig.clipboard->written.last().size(), QSize(12, 7));
     QTest::keyClick(rig.window.get(), Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(7, 12));
@@ -342,9 +343,9 @@ TEST(MainMenuBarTest, QuitKeyWorksFromAnotherWindowWithTheMainWindowHidden) {
     QWidget settings;
     settings.addAction(rig.menus().quitAction());
     settings.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings, hangFence(5000)));
     settings.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings, hangFence(5000)));
     ASSERT_FALSE(rig.window->isVisible());
     QTest::keyClick(&settings, Qt::Key_Q, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(quits, 1);
@@ -364,7 +365,7 @@ TEST(MainMenuBarTest, BrowseSectionFollowsTheFolderAndGoesWithTheMode) {
     BrowseViewModel& browse = rig.state->browseVM();
     const auto open = [&](const char* folder) {
         browse.openDirectory(QUrl::fromLocalFile(home.file(QString::fromLatin1(folder))), std::nullopt, false);
-        return QTest::qWaitFor([&] { return !browse.isListingFolder() && !browse.isSortingItems(); }, 20000);
+        return QTest::qWaitFor([&] { return !browse.isListingFolder() && !browse.isSortingItems(); }, hangFence(20000));
     };
     struct Case {
         const char* name;
@@ -408,6 +409,6 @@ TEST(MainMenuBarTest, BrowseSectionFollowsTheFolderAndGoesWithTheMode) {
     // The focused picture goes to the editor.
     rig.item(send)->trigger();
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.state->editorVM().document().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.state->editorVM().document().has_value(); }, hangFence(20000)));
     EXPECT_EQ(rig.state->editorVM().document()->currentImage.size(), QSize(8, 6));
 }

@@ -2,6 +2,7 @@
 #include "Views/MainMenuBar.h"
 #include "Views/MainWindow.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -20,7 +21,7 @@ protected:
         window.move(40, 40);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(20000)));
     }
     KorvaneAppState state{false};
     MainWindow window{state};

@@ -24,6 +24,7 @@
 #include "support/XTools.h"
 #include "support/XvfbSession.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QImage>
@@ -53,7 +54,7 @@ EditorInspectorView* openWithBlurTool(KorvaneAppState& state, MainWindow& window
     state.setMode(AppMode::editor);
     window.show();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window, 20000)) return nullptr;
+    if (!QTest::qWaitForWindowActive(&window, hangFence(20000))) return nullptr;
     // The file chosen in the open panel.
     state.runOpenPanel = [source](const OpenPanelRequest&) { return QList<QUrl>{QUrl::fromLocalFile(source)}; };
     press("ctrl+o");
@@ -98,7 +99,7 @@ bool reviewAndExport(KorvaneAppState& state, MainWindow& window, const QString& 
     // The file chosen in the save panel.
     window.view()->exportSheetView()->setSavePanel(
         [&](const QString&, ExportFormat, const QString&, QWidget*) { return exported; });
-    if (!QTest::qWaitForWindowActive(window.view()->exportSheetView(), 20000)) return false;
+    if (!QTest::qWaitForWindowActive(window.view()->exportSheetView(), hangFence(20000))) return false;
     press("Return");
     // The sheet goes once the file is written and the editor has said so.
     return waitUntil([&] { return window.view()->exportSheetView() == nullptr; }, 60000);

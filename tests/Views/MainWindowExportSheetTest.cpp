@@ -5,6 +5,7 @@
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/MainWindowView.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,7 +19,7 @@ protected:
     void SetUp() override {
         view.resize(1240, 820);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, hangFence(5000)));
     }
     KorvaneAppState state{false, std::make_unique<FakeClipboard>()};
     MainWindowView view{state};
@@ -69,7 +70,7 @@ TEST_F(MainWindowExportSheetTest, ACustomRequestServesOneShowing) {
     EXPECT_EQ(sheet->state().request().imageDimensions, QSize(70, 40));
     sheet->copyButton()->click();
     // The copy waits for the picture, drawn on a worker.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() == 1; }, hangFence(20000)));
     QApplication::processEvents();
     EXPECT_FALSE(state.isShowingExportSheet());
     EXPECT_FALSE(state.customExportPayload());

@@ -7,6 +7,7 @@
 #include "Views/TitlebarModeTabButton.h"
 #include "support/TempDir.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QImage>
@@ -35,7 +36,7 @@ protected:
         window.resize(1240, 820);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(20000)));
         browse().openDirectory(QUrl::fromLocalFile(home.path()), std::nullopt, false);
         ASSERT_TRUE(listed());
     }

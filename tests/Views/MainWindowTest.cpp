@@ -8,6 +8,7 @@
 #include "Views/Common/StudioZoomControlGroup.h"
 
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QDeadlineTimer>
 #include <QScreen>
@@ -19,7 +20,7 @@ TEST(MainWindowTest, SceneSizesAndModeShortcuts) {
     KorvaneAppState state(false);
     MainWindow window(state);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(5000)));
     EXPECT_EQ(window.objectName(), QStringLiteral("main"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Korvane"));
     // The default size where the screen has room, else what the screen holds; all of it on the screen.
@@ -87,7 +88,7 @@ TEST(MainWindowTest, BandFollowsTheBrowser) {
     // The folder opens in the grid at the default thumbnail size: 100 %.
     state.handleIncomingURLs({QUrl::fromLocalFile(dir.path())});
     // The folder is listed off the interface thread.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !band.readout().zoom.isDisabled; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !band.readout().zoom.isDisabled; }, hangFence(10000)));
     EXPECT_DOUBLE_EQ(band.readout().zoom.effectiveScale, 1.0);
     // The grid's zoom is the thumbnails' size, and its centre button says so.
     const QString thumbnailHelp = L10n::text(QStringLiteral("缩略图缩放 · 点击恢复默认 100%"));
@@ -96,7 +97,7 @@ TEST(MainWindowTest, BandFollowsTheBrowser) {
 
     // In the viewer the band reads the picture once it has decoded.
     state.handleIncomingURLs({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png")))});
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(hangFence(30000));
     // The stage fits the picture once it is laid out, which a busy machine may do a turn later.
     const auto shown = [&] { return band.readout().dimensions == QSize(40, 30) && band.readout().zoom.isFitToWindow; };
     while (!shown() && !deadline.hasExpired()) QTest::qWait(10);

@@ -12,6 +12,7 @@
 #include "support/BackgroundWorkDone.h"
 #include "support/SolidPictures.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -187,7 +188,7 @@ TEST(MainWindowTextFitTest, EveryPageShowsItsTextsWholeOnASmallScreen) {
         MainWindowView view(state);
         view.resize(smallScreenContent);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, hangFence(5000)));
         const QString name = language == InterfaceLanguage::english ? QStringLiteral("en ") : QStringLiteral("zh ");
         for (const AppMode mode : {AppMode::browse, AppMode::editor, AppMode::combine, AppMode::collage}) {
             state.setMode(mode);
@@ -206,7 +207,7 @@ TEST(MainWindowTextFitTest, EveryPageShowsItsTextsWholeOnASmallScreen) {
             return state.editorVM().document() && !state.editorVM().imageLoader().isLoading() &&
                    state.combineVM().items().size() == 3 && state.collageVM().cells().size() == 3;
             },
-            60000));
+            hangFence(60000)));
         for (const QObject* mode :
              std::initializer_list<const QObject*>{&state.editorVM(), &state.combineVM(), &state.collageVM()}) {
             ASSERT_TRUE(waitForBackgroundWork(*mode));
@@ -250,7 +251,7 @@ TEST(MainWindowTextFitTest, EverySettingsTabShowsItsTextsWhole) {
         L10n::setLanguage(language);
         SettingsWindowFixture twin;
         twin.window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(twin.window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(twin.window.get(), hangFence(5000)));
         cuts += cutTextsOfEveryTab(twin, language);
     }
     L10n::setLanguage(before);
@@ -278,7 +279,7 @@ TEST(MainWindowTextFitTest, SettingsTabsShowTheirTextsWholeWithEveryNoteShown) {
             L10n::text(QStringLiteral("设置无法保存到 %1$@（%2$@）；修改已生效，会继续尝试保存"), twin.path(),
                        L10n::text(QStringLiteral("没有写入权限"))));
         twin.window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(twin.window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(twin.window.get(), hangFence(5000)));
         cuts += cutTextsOfEveryTab(twin, language);
     }
     L10n::setLanguage(before);

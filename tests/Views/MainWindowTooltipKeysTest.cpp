@@ -6,6 +6,7 @@
 #include "Views/MainWindow.h"
 
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +32,7 @@ TEST(MainWindowTooltipKeysTest, EveryKeyATooltipNamesIsBound) {
     KorvaneAppState state(false, std::make_unique<FakeClipboard>());
     MainWindow window(state);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(5000)));
     QImage image(40, 30, QImage::Format_RGBA8888_Premultiplied);
     image.fill(Qt::gray);
     int checked = 0;
@@ -70,7 +71,7 @@ TEST(MainWindowTooltipKeysTest, ATooltipAtTheScreensRightEdgeStaysOnScreen) {
         SCOPED_TRACE(overhang);
         window.move(screen.right() + 1 - window.width() + overhang, screen.top() + 40);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(5000)));
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), anchor->mapToGlobal(QPointF(5, 5)));
         QApplication::sendEvent(anchor, &enter);
         StudioInstantTooltipController& controller = StudioInstantTooltipController::shared();

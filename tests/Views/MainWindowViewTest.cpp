@@ -6,6 +6,7 @@
 #include "Views/MainWindowView.h"
 #include "Views/TitlebarModeTabButton.h"
 #include "Views/TitlebarPinButton.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QSignalSpy>
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         view.resize(1240, 820);
         view.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, hangFence(5000)));
     }
     KorvaneAppState state{false};
     MainWindowView view{state};

@@ -7,6 +7,7 @@
 #include "Views/TitlebarModeTabButton.h"
 #include "Views/TitlebarPinButton.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QTest>
@@ -28,7 +29,7 @@ protected:
         view.show();
         view.activateWindow();
         // A loaded machine can take a while to hand focus to a new window.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, hangFence(20000)));
     }
     KorvaneAppState state{false};
     MainWindowView view{state};

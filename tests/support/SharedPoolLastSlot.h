@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/HangFence.h"
+
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QThreadPool>
@@ -16,7 +18,7 @@ auto runOnTheSharedPoolsLastSlot(Work work, int timeoutMs = 60000) {
     const int capacity = pool.maxThreadCount();
     pool.setMaxThreadCount(1);
     auto future = QtConcurrent::run(std::move(work));
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer deadline(hangFence(timeoutMs));
     while (!future.isFinished() && !deadline.hasExpired()) QThread::msleep(10);
     const bool ended = future.isFinished();
     pool.setMaxThreadCount(capacity);

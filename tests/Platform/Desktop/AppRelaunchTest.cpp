@@ -1,4 +1,5 @@
 #include "Platform/Desktop/AppRelaunch.h"
+#include "support/HangFence.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,7 +54,7 @@ TEST(AppRelaunchTest, WaitsForTheOldProcessToEnd) {
         pauses += childrenOf(shell.processId());
         return pauses.size() >= 2 || QFile::exists(marker);
         },
-        60000));
+        hangFence(60000)));
     EXPECT_FALSE(QFile::exists(marker)) << "started while the old process still ran";
     old.closeWriteChannel();
     ASSERT_TRUE(old.waitForFinished());

@@ -1,6 +1,7 @@
 #include "Platform/Desktop/DirectoryWatcher.h"
 
 #include "support/fakes/ManualTimerSource.h"
+#include "support/HangFence.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -46,7 +47,7 @@ private:
 // Lets inotify's reports reach the watcher until the debounce has been started `count` times in
 // all (the debounce itself runs on manual time).
 bool waitForStarts(const CountingTimerSource& timers, int count) {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(hangFence(30000));
     while (timers.starts < count) {
         if (deadline.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -3,6 +3,7 @@
 
 #include "support/FileBytes.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QDir>
 #include <QFile>
@@ -162,12 +163,12 @@ TEST(SettingsFileTest, LockedFileDelaysTheWriteButLosesNothing) {
         file.sync();
         EXPECT_TRUE(file.hasPendingChanges());
         EXPECT_EQ(file.value("b"), QVariant(qlonglong(2)));  // the process sees its change at once
-        ASSERT_TRUE(QTest::qWaitFor([] { return WarningCounter::count > 0; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return WarningCounter::count > 0; }, hangFence(30000)));
     }
     EXPECT_EQ(readAll(path), R"({"a": 1})");
     writeAll(path, R"({"a": 1, "c": 3})");  // the holder's own change
     held.reset();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, hangFence(30000)));
     const SettingsFile reread(path);
     EXPECT_EQ(reread.value("b"), QVariant(qlonglong(2)));
     EXPECT_EQ(reread.value("c"), QVariant(qlonglong(3)));
@@ -184,7 +185,7 @@ TEST(SettingsFileTest, ChangesDuringAWriteFollowIt) {
         file.setValue(QStringLiteral("k%1").arg(i), i);
         file.sync();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, hangFence(30000)));
     const SettingsFile reread(path);
     EXPECT_EQ(reread.value("n"), QVariant(qlonglong(49)));
     EXPECT_EQ(reread.allKeys().size(), 51);
@@ -206,7 +207,7 @@ TEST(SettingsFileTest, KilledWritersLeaveAValidFile) {
                 file.flush();
             }
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(path); }, hangFence(60000)));
         // Read while the writer makes a number of writes that grows with the round, so the kill comes
         // at a different moment of a write each time, whatever the machine's pace.
         const qlonglong writes = 2 + round * 3;
@@ -246,14 +247,14 @@ TEST(SettingsFileTest, WriteFailuresAreToldOncePerRun) {
     WarningCounter warnings;
     file.setValue("a", 1);
     file.sync();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, hangFence(30000)));
     file.setValue("b", 2);
     for (int attempt = 0; attempt < 3; ++attempt) EXPECT_FALSE(file.flush());
     ASSERT_EQ(told.size(), 1);
     EXPECT_TRUE(told.front().contains(QDir::toNativeSeparators(path))) << told.front().toStdString();
 
     ASSERT_TRUE(QFile::remove(folder));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !file.hasPendingChanges(); }, hangFence(30000)));
     EXPECT_EQ(SettingsFile(path).value("b"), QVariant(qlonglong(2)));
     // Writing works again: said with an empty text.
     ASSERT_EQ(told.size(), 2);
@@ -262,7 +263,7 @@ TEST(SettingsFileTest, WriteFailuresAreToldOncePerRun) {
     writeAll(folder, "not a folder");
     file.setValue("c", 3);
     file.sync();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() == 3 && !told.back().isEmpty(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return told.size() == 3 && !told.back().isEmpty(); }, hangFence(30000)));
 }
 
 // A cause of failed writes is logged once, however often the writes are tried again and however many

@@ -3,6 +3,7 @@
 #include "support/DrawingWindow.h"
 #include "support/XTools.h"
 #include "support/fakes/ManualWaitClock.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 #include <QWindow>
@@ -33,7 +34,7 @@ std::set<int> everyTenMsUpTo(int last) {
 // test clock; how long hiding waited, or -1 when the pin did not come and go.
 int hidingWait(QWindow& pin, DrawingWindow& below, const std::set<int>& drawnAt) {
     pin.show();
-    if (!QTest::qWaitForWindowExposed(&pin, 20000)) return -1;
+    if (!QTest::qWaitForWindowExposed(&pin, hangFence(20000))) return -1;
     ManualWaitClock clock;
     int drawnUpTo = 0;
     clock.onSleep = [&](ms now) {
@@ -83,7 +84,7 @@ TEST(OwnWindowsHiderXTest, WaitsForAWindowBelowToStartDrawingWithinABound) {
     pin.setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     pin.setGeometry(600, 400, 200, 150);
     pin.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pin, 20000));  // stacked above `below` from now on
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pin, hangFence(20000)));  // stacked above `below` from now on
 
     const struct {
         const char* name;
@@ -109,7 +110,7 @@ TEST(OwnWindowsHiderXTest, LeavesAMinimisedWindowAloneAndWaitsForNothing) {
     window.setTitle(QStringLiteral("Korvane"));
     window.resize(320, 240);
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(20000)));
     const QString id = QString::number(window.winId());
     const auto minimised = [&] { return window.windowStates().testFlag(Qt::WindowMinimized); };
     ASSERT_TRUE(waitUntil(

@@ -1,4 +1,5 @@
 #include "Platform/X11/ScrollFrameStream.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -59,7 +60,7 @@ TEST(ScrollFrameStreamTest, UnchangedFramesAreDroppedAndOnlyTheNewestWaits) {
         stream.start([&] { ++announced; }, [](const ScreenCaptureError&) { ADD_FAILURE(); });
         // The announcements reach this thread through its event loop: wait for them too, before the
         // stream (their context) goes.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return script.grabs > 20 && announced >= 3; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return script.grabs > 20 && announced >= 3; }, hangFence(5000)));
         // Nobody took a frame meanwhile: the slot holds the newest, once.
         const auto frame = stream.takeFrame();
         ASSERT_TRUE(frame);
@@ -75,7 +76,7 @@ TEST(ScrollFrameStreamTest, AScreenThatCannotBeReadEndsTheStreamWithAnError) {
     std::optional<ScreenCaptureError> failure;
     ScrollFrameStream stream([&] { return script.next(); }, 1);
     stream.start([] {}, [&](const ScreenCaptureError& error) { failure = error; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failure.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failure.has_value(); }, hangFence(5000)));
     EXPECT_EQ(failure->kind, ScreenCaptureError::Kind::captureFailed);
     // The failure is sent on the thread's way out; a stream going on would have grabbed again (every
     // millisecond) before the failure came through the event loop.

@@ -2,6 +2,7 @@
 #include "Platform/X11/X11SelectionReader.h"
 #include "support/FakeSelectionOwner.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QDeadlineTimer>
 #include <QFuture>
@@ -31,8 +32,8 @@ TEST(X11SelectionReaderXTest, OwnersThatAnswerLateNeverOrTooMuchEndByTheDeadline
         const FakeSelectionOwner owner(c.behaviour, png);
         const auto reader = X11SelectionReader::open();
         ASSERT_TRUE(reader);
-        const auto targets = reader->targets(QDeadlineTimer(1500));
-        const auto data = reader->read("image/png", QDeadlineTimer(1500), qint64(1) << 30);
+        const auto targets = reader->targets(QDeadlineTimer(hangFence(1500)));
+        const auto data = reader->read("image/png", QDeadlineTimer(hangFence(1500)), qint64(1) << 30);
         if (c.targetsFailure) {
             ASSERT_FALSE(targets);
             EXPECT_EQ(targets.error(), *c.targetsFailure);

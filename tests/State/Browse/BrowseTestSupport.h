@@ -6,6 +6,7 @@
 #include "State/Browse/BrowseViewModel.h"
 
 #include "support/BrowseFixtures.h"
+#include "support/HangFence.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeTextRecognizer.h"
 #include "support/fakes/ManualTimerSource.h"
@@ -74,7 +75,7 @@ struct BrowseHarness {
 
     template <typename Condition>
     static bool waitFor(Condition condition, int milliseconds = 30000) {
-        const QDeadlineTimer deadline(milliseconds);
+        const QDeadlineTimer deadline(hangFence(milliseconds));
         while (!condition()) {
             if (deadline.hasExpired()) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

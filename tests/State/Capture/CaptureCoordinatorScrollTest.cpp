@@ -12,6 +12,7 @@
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeMainWindowPresenter.h"
 #include "support/fakes/FakeScrollCaptureEnvironment.h"
+#include "support/HangFence.h"
 
 #include <QDir>
 #include <QTest>
@@ -56,12 +57,12 @@ struct Rig {
     void startScrolling() {
         const int before = desktop.overlaysMade;
         coordinator().trigger(CaptureActionKind::scrolling);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.overlaysMade > before; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.overlaysMade > before; }, hangFence(5000)));
         CaptureOverlayViewState& view = *desktop.lastView;
         view.mouseDown(QPointF(100, 100), {}, 1);
         view.mouseDragged(QPointF(300, 250), {});
         view.mouseUp(QPointF(300, 250), {});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return environment.panel && environment.panel->shown; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return environment.panel && environment.panel->shown; }, hangFence(5000)));
     }
 
     InterfaceLanguage languageBefore = L10n::language();
@@ -101,7 +102,7 @@ TEST(CaptureCoordinatorScrollTest, AWindowHoldingTheRegionIsTheTarget) {
     EXPECT_TRUE(rig.coordinator().scrollSession()->isRunning());
     // The window moves: the capture pauses within its next look.
     rig.environment.windowFrames[9].translate(0, 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.coordinator().scrollSession()->model().paused(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.coordinator().scrollSession()->model().paused(); }, hangFence(3000)));
 }
 
 // The window that had the keyboard when the capture was asked for gets it back from the overlay when
@@ -141,11 +142,11 @@ TEST(CaptureCoordinatorScrollTest, DeliveriesGoToTheEditorAndTheClipboard) {
     rig.startScrolling();
     rig.environment.perform(ScrollPanelAction::copy);
     rig.environment.advance(std::chrono::seconds(1));  // copying while capturing waits for the screen to settle
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.clipboard->written.size() == 1; }, hangFence(5000)));
     EXPECT_NE(rig.coordinator().scrollSession(), nullptr);
 
     rig.environment.perform(ScrollPanelAction::edit);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.coordinator().scrollSession() == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.coordinator().scrollSession() == nullptr; }, hangFence(5000)));
     EXPECT_EQ(rig.state->mode(), AppMode::editor);
     EXPECT_EQ(rig.state->editorVM().toastMessage(),
               std::optional(QStringLiteral("已载入截屏 200 × 150")));  // nothing copied
@@ -164,7 +165,7 @@ TEST(CaptureCoordinatorScrollTest, ANewCaptureCommandAsksFirstAndDiscardingStart
     rig.environment.answers = {1};  // "丢弃并新建"
     rig.coordinator().trigger(CaptureActionKind::areaOrWindow);
     EXPECT_EQ(rig.coordinator().scrollSession(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade > overlays; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade > overlays; }, hangFence(5000)));
     EXPECT_TRUE(rig.clipboard->written.isEmpty());
 }
 
@@ -176,7 +177,7 @@ TEST(CaptureCoordinatorScrollTest, QuittingWithSaveWritesTheLongImageThenQuits) 
     rig.environment.answers = {0};  // "保存后退出"
     rig.coordinator().quitProtocol().quitAppCompletely();
     EXPECT_EQ(rig.environment.questions, QStringList{QStringLiteral("退出前保留长图？")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits == 1; }, hangFence(5000)));
     const QStringList files = QDir(rig.home.file(QStringLiteral("shots"))).entryList(QDir::Files);
     ASSERT_EQ(files, QStringList{QStringLiteral("long.png")});
     EXPECT_EQ(QImage(rig.home.file(QStringLiteral("shots/long.png"))).size(), QSize(200, 150));

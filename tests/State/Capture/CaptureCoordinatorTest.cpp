@@ -11,6 +11,7 @@
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeMainWindowPresenter.h"
+#include "support/HangFence.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,12 +54,12 @@ struct Rig {
     // Triggers and waits until the capture has ended (or the overlay is up, for overlay actions).
     void run(CaptureActionKind kind) {
         coordinator().trigger(kind);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !coordinator().isCapturing(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !coordinator().isCapturing(); }, hangFence(5000)));
     }
     CaptureOverlayViewState& openOverlay(CaptureActionKind kind) {
         const int before = desktop.overlaysMade;
         coordinator().trigger(kind);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.overlaysMade > before; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.overlaysMade > before; }, hangFence(5000)));
         return *desktop.lastView;
     }
     void selectAndAct(CaptureOverlayViewState& view, CaptureOverlayAction action) {
@@ -66,7 +67,7 @@ struct Rig {
         view.mouseDragged(QPointF(300, 250), {});
         view.mouseUp(QPointF(300, 250), {});
         view.executeAction(action);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !coordinator().isCapturing(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !coordinator().isCapturing(); }, hangFence(5000)));
     }
 
     InterfaceLanguage languageBefore = L10n::language();
@@ -108,7 +109,7 @@ TEST(CaptureCoordinatorTest, GivesTheGrabBufferBackOnceACaptureIsOver) {
     rig.settings().setOpenInEditorAfterCapture(false);
     rig.coordinator().grabBufferKeptFor = std::chrono::milliseconds(50);
     rig.run(CaptureActionKind::fullscreen);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.source.memoryReleases > 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.source.memoryReleases > 0; }, hangFence(10000)));
 }
 
 TEST(CaptureCoordinatorTest, DirectCaptureFollowsTheAutomaticSettings) {
@@ -153,7 +154,7 @@ TEST(CaptureCoordinatorTest, DirectCaptureFollowsTheAutomaticSettings) {
         if (opened) {
             EditorViewModel& editor = rig.state->editorVM();
             // A saved capture opens from its file, read off the interface thread.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.imageLoader().isLoading(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.imageLoader().isLoading(); }, hangFence(5000)));
             EXPECT_EQ(editor.toastMessage().value_or(QString()), QString::fromUtf8(c.editorToast));
             ASSERT_TRUE(editor.document().has_value());
             EXPECT_EQ(editor.document()->currentImage.size(), QSize(1600, 1000));
@@ -284,7 +285,7 @@ TEST(CaptureCoordinatorTest, HidingWaitsForTheDesktopsAnswerWithinABound) {
             [&] {
             return rig.desktop.hiddenAnswer || rig.desktop.overlaysMade > 0 || rig.desktop.time.pendingCount() > 0;
             },
-            5000));
+            hangFence(5000)));
         std::chrono::milliseconds elapsed{0};
         const auto advanceTo = [&](std::chrono::milliseconds to) {
             rig.desktop.time.advance(to - elapsed);
@@ -300,7 +301,7 @@ TEST(CaptureCoordinatorTest, HidingWaitsForTheDesktopsAnswerWithinABound) {
         } else {
             advanceTo(c.overlayAfter);
         }
-        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return rig.desktop.overlaysMade == 1; }, hangFence(5000)));
         EXPECT_EQ(!warnings.filter(QStringLiteral("still on the screen")).isEmpty(), c.warned);
         // An answer after the limit changes nothing.
         if (rig.desktop.hiddenAnswer) rig.desktop.hiddenAnswer();
@@ -379,7 +380,7 @@ TEST(CaptureCoordinatorTest, HotKeysFollowTheSettingsAndTriggerCaptures) {
         return rig.desktop.overlaysMade > 0 || rig.mainWindow.presented > 0 || rig.desktop.countdowns > 0 ||
                !rig.desktop.toasts.isEmpty();
         },
-        5000));
+        hangFence(5000)));
 }
 
 TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) {
@@ -408,8 +409,8 @@ TEST(CaptureCoordinatorTest, TrayFollowsTheSettingAndItsMenuIsReadAnewEachTime) 
     EXPECT_EQ(rig.mainWindow.presented, 1);
     EXPECT_EQ(rig.mainWindow.hidden, 0);
     rig.desktop.trayEntries()[3].action();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return !rig.coordinator().isCapturing() && rig.desktop.source.grabbed.size() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !rig.coordinator().isCapturing() && rig.desktop.source.grabbed.size() == 1; }, hangFence(5000)));
 
     rig.settings().setKeepRunningInMenuBar(false);
     EXPECT_FALSE(rig.desktop.trayEntries);
@@ -564,7 +565,7 @@ TEST(CaptureCoordinatorTest, QuitWaitsForTheSaveUnderWay) {
         if (quitting) quitsWhenQuitting = quits;
     });
     rig.coordinator().trigger(CaptureActionKind::fullscreen);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quits > 0; }, hangFence(5000)));
     EXPECT_EQ(quits, 1);
     EXPECT_EQ(filesAtQuit, 1);
     EXPECT_EQ(quitsWhenQuitting, std::optional<int>(0));
@@ -658,17 +659,17 @@ TEST(CaptureCoordinatorTest, ACaptureSavedIntoTheBrowsedFolderIsListedAtOnce) {
         ASSERT_TRUE(QDir().mkpath(folder));
         BrowseViewModel& browse = rig.state->browseVM();
         browse.openDirectory(QUrl::fromLocalFile(folder), std::nullopt, false);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !browse.isListingFolder(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !browse.isListingFolder(); }, hangFence(5000)));
         std::optional<bool> listingWhenSaved;
         QObject::connect(&rig.coordinator(), &CaptureCoordinator::captureSaved, &browse, [&](const QString& path) {
             EXPECT_EQ(QFileInfo(path).absolutePath(), rig.home.file(QStringLiteral("shots")));
             listingWhenSaved = browse.isListingFolder();
         });
         rig.run(CaptureActionKind::fullscreen);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return listingWhenSaved.has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return listingWhenSaved.has_value(); }, hangFence(5000)));
         EXPECT_EQ(*listingWhenSaved, browsingTheSaveFolder);
         if (browsingTheSaveFolder) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return browse.filteredItems().size() == 1; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return browse.filteredItems().size() == 1; }, hangFence(5000)));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "Models/L10n.h"
 #include "State/Capture/ScrollCaptureSession.h"
 #include "support/fakes/FakeScrollCaptureEnvironment.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -62,7 +63,7 @@ struct Rig {
     FakeScrollCaptureEnvironment::Panel& panel() { return *environment.panel; }
     void start() {
         session->start(page.frameAt(0));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return panel().shown; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel().shown; }, hangFence(20000)));
     }
     // Shows the page scrolled to `top` and lets the stitching result come back.
     void scrollTo(int top) {
@@ -77,13 +78,13 @@ struct Rig {
             const bool frameWaiting = environment.frames && environment.frames->slot;
             return !frameWaiting && !session->isStitchingFrame() && (!model().busy() || session->isFinished());
             },
-            20000));
+            hangFence(20000)));
     }
     void perform(ScrollPanelAction action) { environment.perform(action); }
     void finishWith(ScrollPanelAction action) {
         perform(action);
         environment.advance(1s);  // a delivery asked for while capturing waits for the screen to settle
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !model().busy() || closed > 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !model().busy() || closed > 0; }, hangFence(20000)));
         settle();
     }
 
@@ -263,7 +264,8 @@ TEST(ScrollCaptureSessionTest, TheClockHintsAtIdleTimePausesAfterTwoMinutesAndWa
     Rig rig;
     rig.start();
     rig.environment.advance(31s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().status() == QStringLiteral("尚未接到新内容"); }, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return rig.model().status() == QStringLiteral("尚未接到新内容"); }, hangFence(20000)));
     rig.scrollTo(100);  // new rows
     EXPECT_EQ(rig.model().status(), runningText);
     rig.environment.advance(31s);
@@ -272,13 +274,13 @@ TEST(ScrollCaptureSessionTest, TheClockHintsAtIdleTimePausesAfterTwoMinutesAndWa
     rig.settle();
     EXPECT_EQ(rig.model().status(), QStringLiteral("慢慢滚回最近截过的内容"));
     rig.environment.advance(90s);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, hangFence(20000)));
     EXPECT_EQ(rig.model().status(), pausedText);
 
     rig.perform(ScrollPanelAction::resume);
     EXPECT_FALSE(rig.model().paused());
     rig.environment.windowFrames[42].setHeight(601);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.model().paused(); }, hangFence(20000)));
     EXPECT_EQ(rig.model().status(), targetText);
 }
 
@@ -335,7 +337,7 @@ TEST(ScrollCaptureSessionTest, CopyShowsTheBadgeUntilResumeAndRefusesWhileBusy) 
     rig.answerAtOnce = false;
     rig.perform(ScrollPanelAction::copy);
     rig.environment.advance(1s);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pendingAnswer != nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pendingAnswer != nullptr; }, hangFence(20000)));
     EXPECT_TRUE(rig.model().busy());
     rig.perform(ScrollPanelAction::edit);  // refused while busy
     rig.session->requestReplacement([] { ADD_FAILURE() << "no new capture while busy"; });
@@ -365,7 +367,7 @@ TEST(ScrollCaptureSessionTest, CopyingWhileScrollingWaitsForTheScreenToSettle) {
             [&rig] {
             return !(rig.environment.frames && rig.environment.frames->slot) && !rig.session->isStitchingFrame();
             },
-            20000);
+            hangFence(20000));
     };
     int top = 0;
     for (const int step : {20, 25, 15, 30, 20, 10}) {
@@ -382,7 +384,7 @@ TEST(ScrollCaptureSessionTest, CopyingWhileScrollingWaitsForTheScreenToSettle) {
         rig.environment.advance(150ms);  // still within 200 ms of the last frame
         EXPECT_EQ(rig.delivered.size(), copies);
         rig.environment.advance(50ms);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delivered.size() == copies + 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delivered.size() == copies + 1; }, hangFence(20000)));
         EXPECT_EQ(rig.delivered.back().delivery, Delivery::copy);
         EXPECT_TRUE(rig.delivered.back().image == rig.page.longImage(0, top)) << "stale rows copied";
         rig.settle();
@@ -400,7 +402,7 @@ TEST(ScrollCaptureSessionTest, CopyingWhileScrollingWaitsForTheScreenToSettle) {
         QCoreApplication::processEvents();
         if (i < 6) EXPECT_EQ(rig.delivered.size(), copies) << "copied after " << (i + 1) * 150 << " ms";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delivered.size() == copies + 1; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.delivered.size() == copies + 1; }, hangFence(20000)));
     EXPECT_TRUE(rig.delivered.back().image == rig.page.longImage(0, top));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Engine/Collage/CollageRenderer.h"
 #include "Models/Collage/CollageTemplateCatalog.h"
+#include "support/HangFence.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -63,7 +64,7 @@ TEST(CollagePreviewRendererTest, OnlyTheNewestStateWaitingIsDrawnNext) {
         scene.cells.insert(i, cell(50, 50, QColor(40 * i, 200, 90)));
         renderer.renderSoon(scene.layout, scene.cells, scene.settings, 1);
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 && !renderer.isRendering(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 && !renderer.isRendering(); }, hangFence(20000)));
     QCoreApplication::processEvents();
     EXPECT_EQ(ready.count(), 2);
     EXPECT_EQ(comparable(renderer.image()), scene.expected());
@@ -85,6 +86,6 @@ TEST(CollagePreviewRendererTest, ADragFrameWaitsForTheBitmapOnAWorker) {
     scene.cells[1].zoom = 3;
     EXPECT_FALSE(renderer.renderNow(scene.layout, scene.cells, scene.settings, 1));
     EXPECT_EQ(comparable(renderer.image()), shown);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 && !renderer.isRendering(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready.count() == 2 && !renderer.isRendering(); }, hangFence(20000)));
     EXPECT_EQ(comparable(renderer.image()), scene.expected());
 }

@@ -7,6 +7,7 @@
 #include "support/fakes/FakeClipboard.h"
 
 #include "Platform/WorkerPool.h"
+#include "support/HangFence.h"
 #include <QColor>
 #include <QCoreApplication>
 #include <QFile>
@@ -81,7 +82,7 @@ struct CollageFixture : ::testing::Test {
     void settle() { ASSERT_TRUE(waitForImages(model.imageLoader())); }
     void paste() {
         model.pasteIntoSelectedCell();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, hangFence(20000)));
     }
 };
 
@@ -486,7 +487,7 @@ TEST(CollagePasteTest, WaitsForTheClipboardOffTheInterfaceThread) {
         EXPECT_TRUE(model.isPasting());
         EXPECT_EQ(model.filledCellCount(), 0);
         clipboard.finish(0, c.fetched);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, hangFence(20000)));
         EXPECT_EQ(model.toastMessage(), QString::fromUtf8(c.toast));
         EXPECT_EQ(model.filledCellCount(), c.fetched.data && c.fetched.data->hasImage() ? 1 : 0);
     }
@@ -503,7 +504,7 @@ TEST(CollagePasteTest, NewestPasteWinsAndLandsInTheCellChosenWhenPasting) {
     model.pasteIntoSelectedCell();
     model.setSelectedCellIndex(2);  // chosen after the last paste: not its cell
     clipboard.finish(1, HeldClipboard::image(Qt::blue));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, hangFence(20000)));
     clipboard.finish(0, HeldClipboard::image(Qt::red));  // the older paste ends last and is dropped
     QCoreApplication::processEvents();
     WorkerPool::shared().waitForDone();
@@ -517,7 +518,7 @@ TEST(CollagePasteTest, NewestPasteWinsAndLandsInTheCellChosenWhenPasting) {
     model.pasteIntoSelectedCell();
     model.selectTemplate(CollageTemplateCatalog::templates(2, std::nullopt).first());
     clipboard.finish(2, HeldClipboard::image(Qt::red));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isPasting(); }, hangFence(20000)));
     EXPECT_EQ(model.cells().keys(), (QList<int>{0, 1}));
     EXPECT_EQ(model.selectedCellIndex(), 1);
 }

@@ -9,6 +9,7 @@
 #include "support/fakes/FakeClipboard.h"
 
 #include "support/OutputWaits.h"
+#include "support/HangFence.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ protected:
     // A paste, waited for until it has landed or given up.
     void paste() {
         vm.pasteFromClipboard();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.isPasting(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.isPasting(); }, hangFence(20000)));
     }
 
     QTemporaryDir dir;
@@ -166,7 +167,7 @@ TEST_F(CombineViewModelTest, PasteWaitsOffTheInterfaceAndTheNewestWins) {
     ASSERT_EQ(reads.size(), 2u);
     reads[1]->addResult(offering({30, 10}));
     reads[1]->finish();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.isPasting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.isPasting(); }, hangFence(20000)));
     reads[0]->addResult(offering({50, 10}));
     reads[0]->finish();
     // The stale read comes back to this thread, its work ends on the pool and its hand-back is

@@ -4,6 +4,7 @@
 #include "Engine/ImageIOHelper.h"
 #include "support/TempDir.h"
 #include "support/ImageLoads.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -45,7 +46,7 @@ TEST(EditorViewModelFlowTest, CaptureIsEditedCopiedAndSaved) {
     ASSERT_EQ(f.clipboard.written.size(), 1);
     EXPECT_EQ(f.clipboard.written[0], cropped);
     ASSERT_TRUE(f.editor.saveOverwriteOriginal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, hangFence(20000)));
 
     const auto saved = ImageIOHelper::loadImage(path);
     ASSERT_TRUE(saved);

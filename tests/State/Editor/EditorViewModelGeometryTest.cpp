@@ -4,6 +4,7 @@
 #include "Models/ExportFormat.h"
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -234,7 +235,7 @@ TEST(EditorViewModelGeometryTest, BackdropPictureNeedsADocumentToBeLoaded) {
     ASSERT_TRUE(quadrants(20, 20).save(path));
     // The picture is decoded on a worker: its message follows.
     const auto toastBecomes = [&f](const QString& message) {
-        return QTest::qWaitFor([&] { return f.editor.toastMessage() == message; }, 20000);
+        return QTest::qWaitFor([&] { return f.editor.toastMessage() == message; }, hangFence(20000));
     };
     f.editor.pickBackdropImage(QUrl::fromLocalFile(path));
     EXPECT_TRUE(toastBecomes(QStringLiteral("No image is open; the backdrop picture was not loaded")));

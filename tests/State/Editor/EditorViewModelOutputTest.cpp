@@ -6,6 +6,7 @@
 
 #include "Engine/ImageExportEngine.h"
 #include "support/ImageLoads.h"
+#include "support/HangFence.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -138,7 +139,7 @@ TEST(EditorViewModelOutputTest, OverwriteSaveWritesTheFormatOfTheExtension) {
         EXPECT_EQ(f.editor.canSaveOverwriteOriginal(), c.handled);
         EXPECT_EQ(f.editor.saveOverwriteOriginal(), c.handled) << c.name.toStdString();
         if (!c.handled) continue;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, hangFence(20000)));
         EXPECT_TRUE(f.editor.toastMessage()->startsWith(QStringLiteral("Saved over ") + c.name))
             << f.editor.toastMessage()->toStdString();
         if (c.reader.isEmpty()) {
@@ -165,7 +166,7 @@ TEST(EditorViewModelOutputTest, OverwriteSaveFlattensJpegAndKeepsPermissions) {
     f.editor.setCropRect(QRectF(0.5, 0, 0.5, 1));
     f.editor.setCropCircular(true);
     ASSERT_TRUE(f.editor.saveOverwriteOriginal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, hangFence(20000)));
     EXPECT_EQ(f.editor.document()->undoStack.size(), 1u);
     const QImage saved(path);
     EXPECT_EQ(saved.size(), QSize(10, 20));
@@ -204,7 +205,7 @@ TEST(EditorViewModelOutputTest, FailedWriteIsReported) {
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QDir().mkpath(path));
     EXPECT_TRUE(f.editor.saveOverwriteOriginal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isSavingOverwrite(); }, hangFence(20000)));
     // The message says why: a folder is in the way.
     ASSERT_TRUE(f.editor.toastMessage());
     EXPECT_TRUE(f.editor.toastMessage()->startsWith(QStringLiteral("Saving over the file failed: ") +

@@ -6,6 +6,7 @@
 #include "support/BackgroundWorkDone.h"
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -278,7 +279,8 @@ TEST(EditorViewModelTest, TheNewestOpenWinsOverAFileStillReading) {
         f.editor.loadImage(QUrl::fromLocalFile(large));
         ASSERT_TRUE(started.wait(20000));  // the large file is being read
         c.then(f);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting() && !f.editor.imageLoader().isLoading(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting() && !f.editor.imageLoader().isLoading(); },
+                                    hangFence(5000)));
         ASSERT_TRUE(waitForBackgroundWork(f.editor));  // what the cancelled read still finishes is dropped
         ASSERT_TRUE(f.editor.document());
         EXPECT_EQ(f.editor.document()->currentImage.size(), QSize(30, 20));
@@ -289,11 +291,11 @@ TEST(EditorViewModelTest, TheNewestOpenWinsOverAFileStillReading) {
 TEST(EditorViewModelTest, PasteOpensWithoutSourceOrFolder) {
     EditorFixture f;
     f.editor.pasteFromClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting(); }, hangFence(20000)));
     EXPECT_EQ(f.editor.toastMessage(), QStringLiteral("No image on the clipboard"));
     f.clipboard.setImage(quadrants(30, 20));
     f.editor.pasteFromClipboard();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.editor.isPasting(); }, hangFence(20000)));
     ASSERT_TRUE(f.editor.document());
     EXPECT_FALSE(f.editor.document()->sourceURL);
     EXPECT_FALSE(f.editor.preferredExportDirectoryURL());

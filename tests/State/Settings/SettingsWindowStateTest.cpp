@@ -4,6 +4,7 @@
 #include "Platform/Hotkeys/KeyCodeTable.h"
 #include "State/Settings/CaptureSettingsStore.h"
 #include "support/fakes/FakeHotkeyBackend.h"
+#include "support/HangFence.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -185,7 +186,7 @@ TEST(SettingsWindowStateTest, CopyFeedbackLastsFromTheLastCopy) {
     EXPECT_TRUE(f.state->copyFeedbackTimer().isActive());
     f.state->copyFeedbackTimer().setInterval(0);
     f.state->markCommitCopied();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.state->didCopyCommit(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.state->didCopyCommit(); }, hangFence(10000)));
     f.state->markCommitCopied();
     f.state->windowClosed();
     EXPECT_FALSE(f.state->didCopyCommit());

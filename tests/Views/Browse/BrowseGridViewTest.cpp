@@ -7,6 +7,7 @@
 #include "Views/Common/StudioAppearance.h"
 #include "Views/Common/StudioTheme.h"
 #include "support/DestructiveMarks.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -139,7 +140,7 @@ TEST(BrowseGridViewTest, TenThousandPicturesScrollWhileThumbnailsDecode) {
         return std::all_of(lastScreen.begin(), lastScreen.end(),
                            [](const QString& key) { return BrowseImageCache::shared().thumbnail(key).has_value(); });
     };
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(hangFence(60000));
     while (!allShown() && !deadline.hasExpired()) QTest::qWait(20);
     EXPECT_TRUE(allShown());
     f.grid->loader().waitForDone();

@@ -17,6 +17,7 @@
 
 #include "Views/Browse/BrowseViewFixture.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -196,7 +197,7 @@ TEST(BrowseWorkspaceViewTest, ALargePictureIsScaledForDisplayOffTheInterfaceThre
         const QPoint first = quarterTurns == 0 ? QPoint(shown.width() / 4, shown.height() / 2)
                                                : QPoint(shown.width() / 2, shown.height() / 4);
         EXPECT_EQ(QColor(shown.pixel(first)), QColor(Qt::red));
-        const QDeadlineTimer deadline(30000);
+        const QDeadlineTimer deadline(hangFence(30000));
         while (view->displayCopiesMade() == before + quarterTurns && !deadline.hasExpired()) QTest::qWait(10);
         EXPECT_EQ(view->displayCopiesMade(), before + quarterTurns + 1);
         EXPECT_EQ(QColor(view->grab().toImage().pixel(first)), QColor(Qt::red));
@@ -219,7 +220,7 @@ TEST(BrowseWorkspaceViewTest, AStepShowsTheNeighbourFromACopyMadeAhead) {
     BrowseStageImageView* view = f.page->stage()->imageView();
     QApplication::processEvents();
     view->repaint();
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(hangFence(30000));
     while (view->preparedCopies() == 0 && !deadline.hasExpired()) QTest::qWait(10);
     ASSERT_EQ(view->preparedCopies(), 1u);
     const int made = view->displayCopiesMade();
@@ -261,7 +262,7 @@ TEST(BrowseWorkspaceViewTest, BulkTrashAsksFirstAndCancelKeepsEverything) {
     for (const bool confirm : {false, true}) {
         PageFixture f;
         f.vm->openDirectory(QUrl::fromLocalFile(home.file(QStringLiteral("pictures"))), std::nullopt, false);
-        QTRY_COMPARE_WITH_TIMEOUT(int(f.vm->filteredItems().size()), 6, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(f.vm->filteredItems().size()), 6, hangFence(30000));
         f.vm->selectAll();
         f.vm->requestDeleteSelected();
         QMessageBox* alert = f.page->bulkDeleteAlert();
@@ -292,7 +293,8 @@ TEST(BrowseWorkspaceViewTest, DropOpensOnlyTheFirstFile) {
     QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(f.page.get(), &drop);
     EXPECT_FALSE(f.shows(f.page->dropHighlight()));
-    QTRY_VERIFY_WITH_TIMEOUT(f.vm->focusedURL() == QUrl::fromLocalFile(home.file(QStringLiteral("b.png"))), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.vm->focusedURL() == QUrl::fromLocalFile(home.file(QStringLiteral("b.png"))),
+                             hangFence(30000));
     EXPECT_EQ(f.vm->displayMode(), BrowseDisplayMode::viewer);
 
     // Plain text is no drop.
@@ -318,7 +320,7 @@ TEST(BrowseWorkspaceViewTest, StageTextPickingStaysInsideTheMarquee) {
     picture.fill(Qt::white);
     f.vm->setViewerImage(picture);
     ImageMarqueeOverlayView* overlay = f.page->stage()->marquee();
-    QTRY_VERIFY_WITH_TIMEOUT(f.recognizer.images().size() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f.recognizer.images().size() == 1, hangFence(10000));
     QApplication::processEvents();
 
     QStringList copied;
@@ -332,7 +334,7 @@ TEST(BrowseWorkspaceViewTest, StageTextPickingStaysInsideTheMarquee) {
         }
     };
     // Without a marquee either line is picked.
-    QTRY_VERIFY_WITH_TIMEOUT((click({60, 150}), copied == QStringList{QStringLiteral("lower")}), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((click({60, 150}), copied == QStringList{QStringLiteral("lower")}), hangFence(10000));
     copied.clear();
     // With the top half marked, the upper line is still picked and the lower one is out of reach.
     f.vm->setViewerSelectionRect(QRectF(0, 0, 1, 0.5));

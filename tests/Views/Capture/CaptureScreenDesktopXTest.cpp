@@ -3,6 +3,7 @@
 #include "support/XTools.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/ManualTimerSource.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 #include <QWidget>
@@ -95,7 +96,7 @@ TEST(CaptureScreenDesktopXTest, ReadsTheScreenOnlyOnceWhatWasBelowHasRepainted) 
     SlowPainter below(*f.x);
     below.paint(0x2040c0);
     f.main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.main, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.main, hangFence(20000)));
     ASSERT_TRUE(waitUntil([&] { return pixelAt(*f.x, f.mainCentre()) == 0xc02020; }, 20000));
     const QPoint centre = f.mainCentre();
     const int timersBefore = f.timers.pendingCount();
@@ -121,7 +122,7 @@ TEST(CaptureScreenDesktopXTest, ReadsTheScreenOnlyOnceWhatWasBelowHasRepainted) 
 TEST(CaptureScreenDesktopXTest, LeavesAMinimisedMainWindowAloneAndWaitsForNothing) {
     Fixture f;
     f.main.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.main, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.main, hangFence(20000)));
     const QString id = QString::number(f.main.winId());
     ASSERT_TRUE(waitUntil(
         [&] {

@@ -5,6 +5,7 @@
 #include "Views/Capture/PinnedImagePanel.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/ManualTimerSource.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QGraphicsEffect>
@@ -167,8 +168,8 @@ TEST(PinnedImageContentViewTest, PressesMoveTheWindowExceptOnTheVisibleHoverCont
     EXPECT_EQ(calls.drags.first(), QPointF(7, -3));
 
     hover(view);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return view.hoverBar()->graphicsEffect()->property("opacity").toDouble() > 0.99; }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return view.hoverBar()->graphicsEffect()->property("opacity").toDouble() > 0.99; }, hangFence(5000)));
     QTest::mousePress(&view, Qt::LeftButton, {}, barGap);  // the gap between two buttons
     QTest::mouseMove(&view, barGap + QPoint(5, 5));
     QTest::mouseRelease(&view, Qt::LeftButton, {}, barGap + QPoint(5, 5));
@@ -218,7 +219,7 @@ TEST(PinnedImageContentViewTest, ANewBadgeReplacesTheOldAndStaysItsFullTime) {
     time.advance(1099ms);  // 1.6 s after the first badge, just short of the second's time
     EXPECT_EQ(view.badgeText(), QStringLiteral("150%"));
     time.advance(1ms);  // then it fades out
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.badgeText().isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.badgeText().isEmpty(); }, hangFence(10000)));
 }
 
 TEST(PinHoverIconButtonTest, ActsOnceOnAReleaseInsideAndNeverWhenDisabled) {

@@ -3,6 +3,7 @@
 #include "Views/Capture/PinnedImagePanel.h"
 #include "support/XTools.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 #include <QWindow>
@@ -37,7 +38,7 @@ TEST(PinnedImageManagerXTest, PinsShowOnEveryDesktop) {
     image.fill(Qt::darkCyan);
     const QUuid id = pins.pin(image, std::nullopt);
     PinnedImagePanel* panel = pins.panel(id);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, hangFence(20000)));
     const WId window = panel->winId();
     ASSERT_TRUE(waitUntil([&] { return viewable(window); }));
 
@@ -47,7 +48,7 @@ TEST(PinnedImageManagerXTest, PinsShowOnEveryDesktop) {
             OwnWindowsHider hider;
             hider.hideOwnWindows();
             hider.restoreOwnWindows();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, 20000));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(panel, hangFence(20000)));
         }
         ASSERT_TRUE(waitUntil([&] { return xdotool({"get_desktop"}) == QStringLiteral("0") && viewable(window); }));
         EXPECT_TRUE(waitUntil([&] { return desktopOf(window) == QStringLiteral("4294967295"); }))

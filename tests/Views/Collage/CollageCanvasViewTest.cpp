@@ -4,6 +4,7 @@
 #include "support/ImageLoads.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QMimeData>
@@ -38,7 +39,7 @@ struct CanvasFixture : ::testing::Test {
     }
     // The preview at rest is drawn on a worker: waits until it shows.
     void settlePreview() {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !canvas.isPreviewRendering(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !canvas.isPreviewRendering(); }, hangFence(20000)));
         QCoreApplication::processEvents();
     }
 
@@ -158,7 +159,7 @@ TEST_F(CanvasFixture, DropsFillACellOrAddImages) {
     QDropEvent drop(QPointF(300, 100), Qt::CopyAction, &one, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&canvas, &drop);
     // The files are read off the interface thread.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !vm.cells().isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vm.cells().isEmpty(); }, hangFence(10000)));
     EXPECT_EQ(vm.cells().keys(), QList<int>{1});
     EXPECT_FALSE(canvas.dropTargetCell());
 
@@ -169,5 +170,5 @@ TEST_F(CanvasFixture, DropsFillACellOrAddImages) {
     EXPECT_EQ(canvas.dropTargetCell(), 0);
     QDropEvent many(QPointF(100, 100), Qt::CopyAction, &three, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&canvas, &many);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return vm.filledCellCount() == 3; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return vm.filledCellCount() == 3; }, hangFence(10000)));
 }

@@ -13,6 +13,7 @@
 #include "support/SolidPictures.h"
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -75,7 +76,7 @@ TEST(CollageInspectorViewTest, TheChosenCellsToolsAndTwoTemplateRowsShowAtTheFir
         const int menu = window.menuBar()->sizeHint().height();
         window.resize(c.content == first ? c.content : c.content + QSize(0, menu));
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(5000)));
         state.setMode(AppMode::collage);
         QApplication::processEvents();
         auto* inspector = qobject_cast<CollageInspectorView*>(window.view()->inspectorPane());

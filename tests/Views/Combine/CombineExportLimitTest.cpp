@@ -6,6 +6,7 @@
 #include "Views/MainWindowView.h"
 #include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,7 +23,7 @@ TEST(CombineExportLimitTest, AnOutputPastTheFormatsSideLimitKeepsTheSheetOpenWit
     MainWindowView view{state};
     view.resize(1240, 820);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, hangFence(5000)));
     QTemporaryDir dir;
     QList<QUrl> strips;
     for (int i = 0; i < 8; ++i) {
@@ -58,7 +59,7 @@ TEST(CombineExportLimitTest, AnOutputPastTheFormatsSideLimitKeepsTheSheetOpenWit
         EXPECT_EQ(sheetState.errorMessage(), message);
         const QString path = dir.filePath(QStringLiteral("joined.") + ExportFormats::fileExtension(c.format));
         sheetState.save(path);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheetState.isSaving(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheetState.isSaving(); }, hangFence(20000)));
         QApplication::processEvents();
         EXPECT_FALSE(QFile::exists(path));
         EXPECT_TRUE(state.isShowingExportSheet());
@@ -73,6 +74,6 @@ TEST(CombineExportLimitTest, AnOutputPastTheFormatsSideLimitKeepsTheSheetOpenWit
     const QString path = dir.filePath(QStringLiteral("joined.png"));
     sheetState.save(path);
     // Saved, the sheet closes: its report reaches the combine page's message before the state goes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isShowingExportSheet(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state.isShowingExportSheet(); }, hangFence(60000)));
     EXPECT_EQ(QImage(path).width(), 8 * 9000 + 7 * 12);
 }

@@ -23,6 +23,7 @@
 #include "Views/TitlebarModeTabButton.h"
 #include "Views/WindowToolbarContent.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -84,7 +85,7 @@ protected:
         window.move(20, 20);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(20000)));
         QObject::connect(&panelWatch_, &QTimer::timeout, [this] { checkPanel(); });
     }
     void TearDown() override {
@@ -235,7 +236,7 @@ TEST_F(CombinePageXTest, PicturesFromEverySourceJoinIntoATitledGridThatIsExporte
     source.move(window.geometry().right() - 200,
                 window.geometry().bottom() + 10 > 900 ? 100 : window.geometry().bottom() + 10);
     source.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&source, hangFence(20000)));
     const QPoint from = centre(&source);
     const QPoint to = centre(workspace()->stage());
     auto* dragger = new QProcess;
@@ -258,7 +259,7 @@ TEST_F(CombinePageXTest, PicturesFromEverySourceJoinIntoATitledGridThatIsExporte
     // A paste: Ctrl+V on the page.
     QGuiApplication::clipboard()->setImage(solid({200, 200}, yellow));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(20000)));
     ASSERT_TRUE(movePointer(centre(workspace()->stage())));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+v")});
     ASSERT_TRUE(waitUntil([&] { return vm.items().size() == 4; }, 40000));

@@ -18,6 +18,7 @@
 #include "Views/Common/SelectableTile.h"
 #include "support/ImageLoads.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -240,7 +241,7 @@ TEST(CombineInspectorTest, ControlsStayInPlaceAsRowsComeAndGo) {
     CombineInspectorView inspector(f.vm);
     inspector.resize(316, 560);
     inspector.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector, hangFence(5000)));
     const auto at = [&inspector](QWidget* w) {
         QApplication::processEvents();
         return w->mapTo(&inspector, QPoint(0, 0));

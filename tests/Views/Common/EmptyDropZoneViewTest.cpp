@@ -1,5 +1,6 @@
 #include "Views/Common/EmptyDropZoneView.h"
 #include "Views/Common/StudioBorderedButton.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -40,7 +41,7 @@ TEST(EmptyDropZoneViewTest, TakesTheOfferedWidthUpTo420AndFitsItsText) {
         layout->addWidget(card, 0, Qt::AlignHCenter);
         layout->addStretch();
         page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, hangFence(5000)));
         EXPECT_EQ(card->width(), std::min(offered, 420)) << offered;
         // Every wrapped line of the subtitle fits.
         QApplication::processEvents();
@@ -70,7 +71,7 @@ TEST(EmptyDropZoneViewTest, ANarrowPageKeepsTheCardCentredWithEveryTextAndButton
         layout->addWidget(card, 0, Qt::AlignHCenter);
         layout->addStretch();
         page.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page, hangFence(5000)));
         QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_EQ(page.width(), offered);

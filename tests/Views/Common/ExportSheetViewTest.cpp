@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "support/fakes/FakeClipboard.h"
 #include "support/fakes/FakeHotkeyBackend.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -48,7 +49,8 @@ protected:
         return sheet;
     }
     static bool settle(ExportSheetView& sheet) {
-        return QTest::qWaitFor([&] { return !sheet.state().isEstimating() && !sheet.state().isSaving(); }, 10000);
+        return QTest::qWaitFor([&] { return !sheet.state().isEstimating() && !sheet.state().isSaving(); },
+                               hangFence(10000));
     }
 
     TempHome home;
@@ -127,13 +129,13 @@ TEST_F(ExportSheetViewTest, ThePaletteEstimateShowsBothSizesAndABarePercentSign)
     EXPECT_EQ(sheet->estimateText(), L10n::text(QStringLiteral("预估体积：%1$@ → %2$@"), ByteCountText::fileSize(1000),
                                                 ByteCountText::fileSize(880)));
     EXPECT_TRUE(sheet->savingBadgeText().endsWith(QStringLiteral(" 12%"))) << sheet->savingBadgeText().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->showsTransparencyBadge(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->showsTransparencyBadge(); }, hangFence(5000)));
 }
 
 TEST_F(ExportSheetViewTest, ReturnSavesAndAFailureKeepsTheSheetOpenWithTheChoices) {
     auto sheet = makeSheet(false);
     sheet->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get(), hangFence(5000)));
     QTest::mouseClick(sheet->optionsView()->formatPicker()->segment(2), Qt::LeftButton);  // WebP
     ASSERT_TRUE(settle(*sheet));
     // A folder stands where the file should go: the write fails.

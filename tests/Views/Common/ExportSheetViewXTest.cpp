@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 #include "support/XTools.h"
 #include "support/fakes/FakeClipboard.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QTest>
@@ -28,7 +29,7 @@ TEST(ExportSheetViewXTest, ReturnAndKeypadEnterSaveOnAFreshSheet) {
         window.move(40, 40);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(20000)));
 
         ExportSheetRequest request{"Export",
                                    "shot",
@@ -47,7 +48,7 @@ TEST(ExportSheetViewXTest, ReturnAndKeypadEnterSaveOnAFreshSheet) {
             return QString();
         });
         sheet->open();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, 20000)) << key;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet, hangFence(20000))) << key;
         // The window manager may still be moving the focus between the two windows.
         ASSERT_TRUE(XTools::waitForInputFocus(sheet->winId(), 20000)) << key;
         xdotool({"key", key});

@@ -1,5 +1,6 @@
 #include "Views/Common/ImageFilePanels.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QDir>
@@ -77,8 +78,9 @@ TEST(ImageFilePanelsTest, SavePanelShowsTheSizeAndDateColumnsWhole) {
     whenPanelShows([&](QFileDialog& panel) {
         auto* details = panel.findChild<QTreeView*>();
         ASSERT_NE(details, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return details->model() && details->model()->rowCount(details->rootIndex()) > 0; }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return details->model() && details->model()->rowCount(details->rootIndex()) > 0; },
+                            hangFence(10000)));
         details->doItemsLayout();
         QHeaderView* header = details->header();
         // Size, type and date: each at least as wide as what it shows.

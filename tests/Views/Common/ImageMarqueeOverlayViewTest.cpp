@@ -1,4 +1,5 @@
 #include "Views/Common/ImageMarqueeOverlayView.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -19,7 +20,7 @@ protected:
         overlay.onSelectionChanged = [this](const std::optional<QRectF>& s) { reports.push_back(s); };
         overlay.onCopyText = [this](const QString& t) { copies.push_back(t); };
         overlay.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, hangFence(5000)));
     }
     void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {}) {
         QMouseEvent event(type, at, at, overlay.mapToGlobal(at), Qt::LeftButton, buttons, mods);

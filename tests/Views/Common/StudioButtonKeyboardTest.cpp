@@ -1,5 +1,6 @@
 #include "Views/Common/StudioBorderedButton.h"
 #include "Views/Common/StudioTheme.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -25,7 +26,7 @@ protected:
         }
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, hangFence(5000)));
         field->setFocus();
     }
     // Whether the accent ring shows along the button's left edge.

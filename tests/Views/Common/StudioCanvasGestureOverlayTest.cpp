@@ -1,4 +1,5 @@
 #include "Views/Common/StudioCanvasGestureOverlay.h"
+#include "support/HangFence.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,7 +23,7 @@ protected:
         canvas = new QWidget(&window);
         canvas->setGeometry(100, 50, 200, 200);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(5000)));
         overlay = new StudioCanvasGestureOverlay(canvas);
         overlay->uptime = [this] { return now; };
         overlay->onPinchZoom = [this](double f, bool option) { zooms.push_back({f, option}); };

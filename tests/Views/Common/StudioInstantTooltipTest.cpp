@@ -1,6 +1,7 @@
 #include "Views/Common/InstantTooltip.h"
 #include "Views/Common/StudioInstantTooltipController.h"
 #include "Views/Common/TooltipPillView.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,7 +23,7 @@ protected:
         layout->addWidget(first);
         layout->addWidget(second);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(5000)));
     }
     void TearDown() override { controller().hideAll(); }
     static StudioInstantTooltipController& controller() { return StudioInstantTooltipController::shared(); }

@@ -1,4 +1,5 @@
 #include "Views/Common/StudioPanelSplitter.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -41,7 +42,7 @@ TEST(StudioPanelSplitterTest, RealDragAndDoubleClick) {
         ++writes;
     });
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(5000)));
 
     send(splitter, QEvent::MouseButtonPress, 3, Qt::LeftButton);
     EXPECT_TRUE(splitter->isDragging());

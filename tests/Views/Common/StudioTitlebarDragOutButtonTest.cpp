@@ -3,6 +3,7 @@
 #include "Views/Common/StudioInstantTooltipController.h"
 #include "Views/Common/StudioTitlebarDragOutButton.h"
 #include "Views/Common/TooltipPillView.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -32,7 +33,7 @@ protected:
         image.fill(QColor(20, 120, 220, 200));
         button.setPayloadProvider([this] { return StudioTitlebarDragOutButton::Payload{{image, "My Shot.jpeg"}}; });
         button.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&button, hangFence(5000)));
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), button.mapToGlobal(QPointF(10, 10)));
         QApplication::sendEvent(&button, &enter);
     }

@@ -1,6 +1,7 @@
 #include "Views/Common/StudioZoomPanCanvas.h"
 
 #include "support/fakes/ManualTimerSource.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QTest>
@@ -17,7 +18,7 @@ protected:
         content = new QWidget;
         canvas.setContent(content);
         canvas.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas, hangFence(5000)));
     }
     StudioZoomPanCanvas::Configuration zoomed(QSizeF display) {
         StudioZoomPanCanvas::Configuration c;

@@ -1,4 +1,5 @@
 #include "Views/Common/ToastBannerView.h"
+#include "support/HangFence.h"
 
 #include <QPointer>
 #include <QTest>
@@ -19,7 +20,7 @@ TEST(ToastBannerViewTest, FollowsItsHostWhenTheHostIsLaidOutLater) {
         return banner->pos() == QPoint((host.width() - banner->width()) / 2, host.height() - banner->height() - 16);
     };
     host.resize(800, 600);  // while it rises
-    ASSERT_TRUE(QTest::qWaitFor(rests, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(rests, hangFence(20000)));
     host.resize(640, 400);  // after it rose
     EXPECT_TRUE(rests());
     EXPECT_GT(banner->x(), 0);

@@ -8,6 +8,7 @@
 #include "Views/Editor/ChoiceChip.h"
 #include "Views/Editor/SegmentedChoice.h"
 #include "support/TempDir.h"
+#include "support/HangFence.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +169,7 @@ TEST(BackdropInspectorTest, AnUnreadablePictureChangesNothing) {
     const std::size_t steps = f.steps();
     f.panel.pictureButton()->click();
     // The picture is read on a worker; its refusal follows.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.editor.toastMessage().has_value(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.editor.toastMessage().has_value(); }, hangFence(20000)));
     EXPECT_EQ(f.editor.backdrop(), before);
     EXPECT_EQ(f.steps(), steps);
     EXPECT_FALSE(f.editor.toastMessage()->isEmpty());

@@ -2,6 +2,7 @@
 
 #include "PointerEvents.h"
 #include "State/Editor/EditorTestSupport.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -33,7 +34,7 @@ protected:
         overlay.setGeometry(0, 0, 424, 224);
         ASSERT_EQ(overlay.contentsRect(), QRect(12, 12, 400, 200));
         card.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card, hangFence(5000)));
     }
     EditorTestSupport::EditorFixture editor;
     EditorViewModel& vm = editor.editor;

@@ -9,6 +9,7 @@
 #include "Views/MainWindowView.h"
 #include "support/XTools.h"
 #include "support/ImageLoads.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,7 +40,7 @@ protected:
         view.move(40, 40);
         view.show();
         view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, hangFence(20000)));
         state.setMode(AppMode::editor);
         vm().loadImage(QUrl::fromLocalFile(path));
         ASSERT_TRUE(waitForImages(vm().imageLoader()));
@@ -167,7 +168,7 @@ TEST_F(EditorCanvasXTest, DrawMoveEditTextUndoAndSaveThePixels) {
     EXPECT_EQ(vm().annotations().size(), 4u);
 
     ASSERT_TRUE(vm().saveOverwriteOriginal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, hangFence(20000)));
     const QImage saved(path);
     ASSERT_EQ(saved.size(), QSize(600, 300));
     // The blue box sits where it was moved to and fills its grown corner; where it was drawn is
@@ -208,7 +209,7 @@ TEST_F(EditorCanvasXTest, EveryToolDrawnByItsKeyChangesOnlyItsOwnArea) {
             waitUntil([&] { return vm().activeTool() == ActiveEditorTool::annotation(AnnotationTool::select); }));
     }
     ASSERT_TRUE(vm().saveOverwriteOriginal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, hangFence(20000)));
     const QImage saved = QImage(path).convertToFormat(QImage::Format_RGBA8888);
     ASSERT_EQ(saved.size(), original.size());
     for (std::size_t i = 0; i < drawn.size(); ++i) {
@@ -247,7 +248,7 @@ TEST_F(EditorCanvasXTest, EveryToolDrawnByItsKeyChangesOnlyItsOwnArea) {
     ASSERT_TRUE(waitUntil([&] { return vm().annotations().size() == drawn.size() + 1; }));
     EXPECT_EQ(vm().annotations().back().kind.index(), 8u);
     ASSERT_TRUE(vm().saveOverwriteOriginal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, hangFence(20000)));
     const QImage lit = QImage(path).convertToFormat(QImage::Format_RGBA8888);
     const QPoint inside = QRectF(cell(10) + start, cell(10) + end).center().toPoint();
     EXPECT_EQ(lit.pixel(inside), saved.pixel(inside));
@@ -373,7 +374,7 @@ TEST_F(EditorCanvasXTest, CropTurnStraightenUndoAndSaveThePixels) {
     vm().undo();
     ASSERT_EQ(vm().document()->currentImage.size(), turned.size());
     ASSERT_TRUE(vm().saveOverwriteOriginal());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm().isSavingOverwrite(); }, hangFence(20000)));
     EXPECT_EQ(differingPixels(QImage(path), turned), 0);
 }
 

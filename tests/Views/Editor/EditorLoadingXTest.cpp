@@ -9,6 +9,7 @@
 #include "support/ImageLoads.h"
 #include "support/InterfaceStallWatch.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QAbstractButton>
 #include <QImage>
@@ -59,7 +60,7 @@ protected:
         state.setMode(AppMode::editor);
         window.move(20, 20);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, hangFence(20000)));
     }
 
     ImageLoadingIndicator* indicator() const { return window.findChild<ImageLoadingIndicator*>(); }

@@ -8,6 +8,7 @@
 #include "Views/Editor/EditorCanvasArea.h"
 #include "Views/Editor/EditorGeometryPreview.h"
 #include "Views/Editor/StraightenOverlayView.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ protected:
         vm.loadImage(EditorTestSupport::quadrants(400, 200), QStringLiteral("layers"), std::nullopt);
         area.resize(800, 500);
         area.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&area, hangFence(5000)));
     }
     // The current geometry tool's overlay, which lies beside the card.
     template <typename T>

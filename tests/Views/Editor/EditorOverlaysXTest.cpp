@@ -8,6 +8,7 @@
 #include "Views/Editor/StraightenOverlayView.h"
 #include "Views/MainWindowView.h"
 #include "support/XTools.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QTest>
@@ -30,7 +31,7 @@ protected:
         view.move(40, 40);
         view.show();
         view.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 20000));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, hangFence(20000)));
         state.setMode(AppMode::editor);
         vm().loadImage(EditorTestSupport::quadrants(800, 400), QStringLiteral("overlays"), std::nullopt);
         QApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include "State/Editor/EditorTestSupport.h"
 #include "State/Editor/HoverReadoutState.h"
+#include "support/HangFence.h"
 
 #include <QPaintEvent>
 #include <QTest>
@@ -22,7 +23,7 @@ protected:
         input.rulerColor = RGBAColor{0, 1, 0, 1};
         overlay.setInput(input);
         card.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&card, hangFence(5000)));
     }
     // An 11 × 11 patch, grey around a red centre pixel.
     static QImage patch() {
@@ -82,11 +83,12 @@ TEST_F(HoverLoupeTest, AMoveRepaintsWhereTheLoupeWasAndWhereItGoes) {
     hover.setHoveredLoupePatch(patch());
     hover.setHoveredViewPoint(QPointF(10, 10));
     const QRect before = overlay.loupePatchRect().toAlignedRect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return spy.region.contains(before); }));  // the first place painted
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return spy.region.contains(before); }, hangFence(5000)));  // the first place painted
     spy.region = {};
     hover.setHoveredViewPoint(QPointF(200, 10));
     const QRect after = overlay.loupePatchRect().toAlignedRect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.region.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !spy.region.isEmpty(); }, hangFence(5000)));
     EXPECT_TRUE(spy.region.contains(before));
     EXPECT_TRUE(spy.region.contains(after));
     EXPECT_FALSE(spy.region.contains(QRect(300, 250, 10, 10)));  // far from both: untouched

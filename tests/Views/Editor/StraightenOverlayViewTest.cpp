@@ -3,6 +3,7 @@
 #include "PointerEvents.h"
 #include "State/Editor/EditorTestSupport.h"
 #include "Views/Common/StudioTheme.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -25,7 +26,7 @@ protected:
             vm.applyStraightenFromLine(start, end);
         };
         overlay.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&overlay, hangFence(5000)));
     }
     // A line of the given length falling `degrees` to the right (y down).
     static QPointF along(QPointF from, double degrees, double length) {
@@ -93,7 +94,7 @@ TEST_F(StraightenOverlayTest, GridOnlyLetsThePointerThrough) {
     grid.setAllowHorizonLineDrag(false);
     grid.setGeometry(0, 0, 400, 300);
     card.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&card, hangFence(5000)));
     QImage shot = card.grab().toImage();
     // The centre line in the accent colour, the others in faint white, nothing between them.
     const QColor accent = StudioTheme::accent(&grid);

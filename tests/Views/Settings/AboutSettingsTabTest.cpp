@@ -3,6 +3,7 @@
 #include "State/Settings/SettingsWindowState.h"
 #include "Views/Common/StudioButton.h"
 #include "Views/Settings/AboutSettingsTab.h"
+#include "support/HangFence.h"
 
 #include <QTest>
 
@@ -23,7 +24,7 @@ TEST(AboutSettingsTabTest, ShowsTheBuildAndCopiesTheCommit) {
     EXPECT_TRUE(f.window->state().didCopyCommit());
     f.window->state().copyFeedbackTimer().setInterval(0);
     tab->copyButton()->click();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->state().didCopyCommit(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f.window->state().didCopyCommit(); }, hangFence(10000)));
 }
 
 // A build without version information shows the defaults, never an empty field.

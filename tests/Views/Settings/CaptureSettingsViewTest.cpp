@@ -13,6 +13,7 @@
 #include "Views/Settings/HotkeyEventCapture.h"
 #include "Views/Settings/SaveSettingsTab.h"
 #include "Views/Settings/ShortcutsSettingsTab.h"
+#include "support/HangFence.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,7 +109,7 @@ TEST(CaptureSettingsViewTest, EscapeEndsEditingThenClosesButNeverDuringARecordin
     ASSERT_NE(tab, nullptr);
     f.window->activateWindow();
     tab->templateField()->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->templateField()->hasFocus(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->templateField()->hasFocus(); }, hangFence(10000)));
     pressEscape(tab->templateField());
     EXPECT_FALSE(tab->templateField()->hasFocus());
     EXPECT_TRUE(f.window->isVisible());
@@ -163,7 +164,7 @@ TEST(CaptureSettingsViewTest, AnUnwritableSettingsFileIsSaidUntilWritingWorks) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     f.settings->setTimerDelaySeconds(5);
-    ASSERT_TRUE(QTest::qWaitFor(said, 30000));
+    ASSERT_TRUE(QTest::qWaitFor(said, hangFence(30000)));
     EXPECT_TRUE(f.window->writeProblemLine()->text().contains(QDir::toNativeSeparators(f.path())))
         << f.window->writeProblemLine()->text().toStdString();
     EXPECT_EQ(f.settings->timerDelaySeconds(), 5);
@@ -171,7 +172,7 @@ TEST(CaptureSettingsViewTest, AnUnwritableSettingsFileIsSaidUntilWritingWorks) {
     ASSERT_TRUE(QFile::remove(folder));
     ASSERT_TRUE(QDir().rename(folder + QStringLiteral(".away"), folder));
     f.settings->setTimerDelaySeconds(3);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !said(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !said(); }, hangFence(30000)));
 }
 
 // The line about a settings file that cannot be written takes room of its own: the general tab keeps
