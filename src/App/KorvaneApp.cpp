@@ -7,6 +7,7 @@
 #include "Models/L10n.h"
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/Images/ParallelLoops.h"
+#include "Platform/Images/TextBlendTable.h"
 #include "Platform/Settings/TypedSettings.h"
 #include "Engine/Capture/ScreenCaptureEngine.h"
 #include "State/Capture/CaptureCoordinator.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     ParallelLoops::configure();
     QApplication app(argc, argv);
+    TextBlendTable::make();
     QApplication::setApplicationName(QStringLiteral("Korvane"));
     QApplication::setOrganizationDomain(QStringLiteral("korvane.org"));
     QApplication::setDesktopFileName(QString::fromLatin1(AppIdentity::bundleIdentifier));

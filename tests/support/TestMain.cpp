@@ -1,5 +1,6 @@
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/Images/ParallelLoops.h"
+#include "Platform/Images/TextBlendTable.h"
 
 #include "support/InterfaceStallWatch.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     ParallelLoops::configure();
     TestApplication app(argc, argv);
+    TextBlendTable::make();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

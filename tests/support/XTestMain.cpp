@@ -2,6 +2,7 @@
 
 #include "Platform/Images/DecoderBudget.h"
 #include "Platform/Images/ParallelLoops.h"
+#include "Platform/Images/TextBlendTable.h"
 
 #include "support/InterfaceStallWatch.h"
 
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     QImageReader::setAllocationLimit(DecoderBudget::qtAllocationLimitMegabytes);
     ParallelLoops::configure();
     TestApplication app(argc, argv);
+    TextBlendTable::make();
     return RUN_ALL_TESTS();
 }
