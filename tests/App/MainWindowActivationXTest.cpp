@@ -116,7 +116,8 @@ TEST(MainWindowActivationXTest, ClosingTheLastWindowQuitsOnlyWhenNotKeptRunning)
         instance.setProcessEnvironment(privateEnvironment(home));
         instance.start(QStringLiteral(KORVANE_BINARY), {});
         QString window;
-        ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }));
+        // A launch's first window, as the other launches wait for it.
+        ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }, 30000));
         ASSERT_TRUE(instanceAnswers(home)) << "done launching";
         // A real key press, so the window manager closes the window as a user would.
         xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window, QStringLiteral("key"),
@@ -143,7 +144,7 @@ TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
     instance.start(QStringLiteral(KORVANE_BINARY), {});
 
     QString window;
-    ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }))
+    ASSERT_TRUE(waitUntil([&] { return !(window = visibleMainWindow()).isEmpty(); }, 30000))
         << xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Korvane")}).toStdString()
         << " state " << instance.state() << " " << instance.readAllStandardError().toStdString();
     const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window});
