@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QSemaphore>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 // Korvane's own pool for work that runs long (decoding, scaling, recognition, saving). Never Qt's
@@ -29,11 +32,25 @@ auto start(Work&& work) {
 }
 
 // Calls `each` on every item of `items` on the shared worker pool, the calling thread helping, and
-// returns when all are done. Never on Qt's shared pool: the interface thread's drawing would wait
-// behind the items.
+// returns when all are done. Helpers take only threads free at once: a caller that is itself a worker
+// (a band written while the next renders) never waits for threads its own pool cannot give. Never on
+// Qt's shared pool: the interface thread's drawing would wait behind the items.
 template <typename Items, typename Each>
 void forEach(Items& items, Each&& each) {
-    QtConcurrent::blockingMap(&shared(), items, std::forward<Each>(each));
+    const std::size_t count = std::size(items);
+    std::atomic<std::size_t> next{0};
+    auto drain = [&] {
+        for (auto i = next++; i < count; i = next++) each(std::begin(items)[i]);
+    };
+    QSemaphore ended;
+    int helpers = 0;
+    while (std::size_t(helpers) + 1 < count && shared().tryStart([&] {
+        drain();
+        ended.release();
+    }))
+        ++helpers;
+    drain();
+    ended.acquire(helpers);
 }
 
 }  // namespace WorkerPool
