@@ -231,6 +231,15 @@ FONTS3_LATIN_WINDOWS = [('DejaVu Sans', size, dark, 'subpixel', first) for size 
     ('DejaVu Sans', 12, True, 'subpixel', 15), ('DejaVu Sans', 12, True, 'subpixel', 18),
     ('DejaVu Sans', 12, False, 'subpixel', 15), ('DejaVu Sans', 12, False, 'subpixel', 18),
     ('DejaVu Sans', 11, True, 'subpixel', 18), ('DejaVu Sans', 13, True, 'subpixel', 15)]
+# More tuned Latin lines, with texts of their own, for fi run together where the i's dot touches its
+# stem and the f's hook: fi words after a count or a wide gap, where the engine reads the pair as one
+# letter.
+FI_AFTER_COUNTS = ['Printed 14 figures, lost: 2', 'Saved 36 fields, skipped: 5', 'Add the fifth fig to my basket',
+                   'Sent 7 finals and fixed 19 fiddles', 'Keep my list with fine fiber ropes',
+                   'Copied 58 filters, failed: 1', 'Pick my cup with fifty fizzy drinks', 'Found 41 fibres, kept: 9',
+                   'Wrap my jar with fitted film covers']
+FI_AFTER_COUNTS_WINDOWS = [('DejaVu Sans', size, dark, 'subpixel', first)
+                           for size, dark in [(12, True), (12, False), (11, True), (13, True)] for first in (0, 3, 6)]
 # Terminal lines with tabs between columns, Chinese and Latin runs on both sides of them.
 FONTS3_TERMINALS = [['$ cat 须知.txt', '请在周五前交回表格，谢谢。', '$ du -sh 音乐', '7.4G\t音乐'],
                     ['$ wc -l 名单', '共有三百人报名参加。', '$ wc -l 日志', '418\t日志'],
@@ -342,6 +351,9 @@ def windows():
     for font, size, dark, xft, first in FONTS3_LATIN_WINDOWS:
         name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-fonts3'
         out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(FONTS3_LATIN, first, 3)))
+    for font, size, dark, xft, first in FI_AFTER_COUNTS_WINDOWS:
+        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-counts'
+        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(FI_AFTER_COUNTS, first, 3)))
     for font, size, dark, xft, first in FONTS3_TERMINAL_WINDOWS:
         name = (f'tune-xterm-terminal-{font.replace(" ", "").replace("+", "_")}-{size}px-'
                 f'{"dark" if dark else "light"}-{xft}-{first}-fonts3')

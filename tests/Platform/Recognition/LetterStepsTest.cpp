@@ -198,9 +198,12 @@ STEP_TABLE(LetterStepsTest, SettleLatinWordsByTheWordLists) {
             {"a dotted i at a word's start is left", "a iizard", "aiizard", "aiizard", smallSans},
             {"a v read as w", "two fives", "twofiwes", "twofives", smallSans},
             {"a w as wide as a w is left", "the owls", "theowis", "theowis", smallSans},
+            {"fi read as a T starting a word", "with five", "withT+ve", "withfive", smallSans},
+            {"fi read as an f", "23 files", "23f+les", "23files", smallSans},
+            {"a T of one bar is left", "with Tve", "withTve", "withTve", smallSans},
         },
         {},
         {QStringLiteral("hornets"), QStringLiteral("stubborn"), QStringLiteral("churned"), QStringLiteral("yarn"),
          QStringLiteral("yam"), QStringLiteral("dwell"), QStringLiteral("govern"), QStringLiteral("lizard"),
-         QStringLiteral("fives"), QStringLiteral("ovis")});
+         QStringLiteral("fives"), QStringLiteral("ovis"), QStringLiteral("five"), QStringLiteral("files")});
 }

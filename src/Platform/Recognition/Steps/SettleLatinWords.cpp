@@ -37,6 +37,16 @@ bool vWide(const QImage& line, const QRect& box) {
     return !mark.image.isNull() && mark.ink.width() * 4 < mark.ink.height() * 5;
 }
 
+// Whether the mark in the box holds two bars in its lower half: an f run together with the i after
+// it (the i's dot on its stem and in the f's hook), read as one letter, an f or a T.
+bool twoBarsBelow(const QImage& line, const QRect& box) {
+    const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
+    if (mark.image.isNull()) return false;
+    const QRect lower(QPoint(mark.ink.left(), mark.ink.top() + mark.ink.height() / 2),
+                      QPoint(mark.ink.right(), mark.ink.bottom() - mark.ink.height() / 6));
+    return GlyphComparison::inkedColumnRuns(line.copy(lower)).size() == 2;
+}
+
 // The word from..to (inclusive) as one look-alike reading makes it, if one alone gives a word: the
 // letters' texts in order (an m may become two).
 std::optional<QStringList> lookAlikeWord(const std::vector<LineSymbol>& symbols, size_t from, size_t to,
@@ -57,8 +67,8 @@ std::optional<QStringList> lookAlikeWord(const std::vector<LineSymbol>& symbols,
         l[0] = QStringLiteral("l");
         if (known(piece, l.join(QString()))) return l;
     }
-    // rn read as m (or as rm, the m's box over the r's ink as well), a small v read as w: the one
-    // letter of the word's that makes it a word.
+    // rn read as m (or as rm, the m's box over the r's ink as well), a small v read as w, fi as one
+    // letter: the one letter of the word's that makes it a word.
     std::optional<QStringList> found;
     for (qsizetype k = 0; k < letters.size(); ++k) {
         QStringList other = letters;
@@ -68,6 +78,9 @@ std::optional<QStringList> lookAlikeWord(const std::vector<LineSymbol>& symbols,
             other[k] = overR ? QStringLiteral("n") : QStringLiteral("rn");
         } else if (letters[k] == u"w" && vWide(piece.image, symbols[from + size_t(k)].box)) {
             other[k] = QStringLiteral("v");
+        } else if ((letters[k] == u"f" || (k == 0 && letters[k] == u"T")) &&
+                   twoBarsBelow(piece.image, symbols[from + size_t(k)].box)) {
+            other[k] = QStringLiteral("fi");
         } else {
             continue;
         }
@@ -106,19 +119,19 @@ void settleLatinWords(std::vector<LineSymbol>& symbols, const LinePiece& piece) 
             from = next;
             continue;
         }
-        // Each letter of the word in its place; an m made rn gives each its half.
+        // Each letter of the word in its place; an m made rn (or an f made fi) gives each its half.
         size_t at = from;
         for (const QString& letter : *letters) {
             if (letter.size() == 2) {
-                LineSymbol& m = symbols[at];
-                LineSymbol n = m;
-                const int middle = m.box.left() + m.box.width() / 2;
-                m.text = letter.left(1);
-                m.box.setRight(middle - 1);
-                n.text = letter.right(1);
-                n.spaceBefore = false;
-                n.box.setLeft(middle);
-                symbols.insert(symbols.begin() + long(at) + 1, n);
+                LineSymbol& first = symbols[at];
+                LineSymbol second = first;
+                const int middle = first.box.left() + first.box.width() / 2;
+                first.text = letter.left(1);
+                first.box.setRight(middle - 1);
+                second.text = letter.right(1);
+                second.spaceBefore = false;
+                second.box.setLeft(middle);
+                symbols.insert(symbols.begin() + long(at) + 1, second);
                 at += 2;
                 continue;
             }
