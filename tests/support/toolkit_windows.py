@@ -240,6 +240,12 @@ FI_AFTER_COUNTS = ['Printed 14 figures, lost: 2', 'Saved 36 fields, skipped: 5',
                    'Wrap my jar with fitted film covers']
 FI_AFTER_COUNTS_WINDOWS = [('DejaVu Sans', size, dark, 'subpixel', first)
                            for size, dark in [(12, True), (12, False), (11, True), (13, True)] for first in (0, 3, 6)]
+# Held-out Latin lines written after the fi rule above, with texts of their own, to measure it on:
+# fi words after counts and at the start of words, beside prose without them.
+FI_HELD = ['Uploaded 62 files, retried: 4', 'Five firms signed the final offer', 'Verified 17 fixtures today',
+           'Sort my notes with fitting labels', 'Old firmware fixed 3 printer faults', 'The fine print was very small']
+FI_HELD_WINDOWS = [('DejaVu Sans', 12, True, 'subpixel', 0), ('DejaVu Sans', 12, False, 'grey', 2),
+                   ('DejaVu Sans', 13, True, 'subpixel', 4)]
 # Terminal lines with tabs between columns, Chinese and Latin runs on both sides of them.
 FONTS3_TERMINALS = [['$ cat 须知.txt', '请在周五前交回表格，谢谢。', '$ du -sh 音乐', '7.4G\t音乐'],
                     ['$ wc -l 名单', '共有三百人报名参加。', '$ wc -l 日志', '418\t日志'],
@@ -354,6 +360,9 @@ def windows():
     for font, size, dark, xft, first in FI_AFTER_COUNTS_WINDOWS:
         name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-counts'
         out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(FI_AFTER_COUNTS, first, 3)))
+    for font, size, dark, xft, first in FI_HELD_WINDOWS:
+        name = f'held-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-fi'
+        out.append((name, 'held', 'tk', font, 'latin', size, dark, xft, lines_of(FI_HELD, first, 3)))
     for font, size, dark, xft, first in FONTS3_TERMINAL_WINDOWS:
         name = (f'tune-xterm-terminal-{font.replace(" ", "").replace("+", "_")}-{size}px-'
                 f'{"dark" if dark else "light"}-{xft}-{first}-fonts3')
