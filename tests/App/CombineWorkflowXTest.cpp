@@ -209,6 +209,9 @@ TEST_F(CombineWorkflowXTest, FilesFromTheCommandLineArePastedToCopiedAndExported
                              QStringLiteral("image/png"), QStringLiteral("-i"), write(pasted)}));
     ASSERT_TRUE(waitUntil([&] { return samePixels(clipboardImage(), QImage(files_.filePath(pasted.name))); }));
     press(QStringLiteral("ctrl+v"));
+    // The paste reads the clipboard off the interface thread: shown before a Ctrl+C takes the
+    // clipboard over, or the paste would read the copy.
+    ASSERT_TRUE(waitUntil([&] { return shows(pasted.color); }, 40000));
     std::vector<Picture> four = pictures;
     four.push_back(pasted);
     ASSERT_TRUE(copiedEquals(layout(four)));
