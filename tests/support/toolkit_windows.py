@@ -354,15 +354,12 @@ def windows():
                    'list': lines_of(MORE_PUNCT2_LIST, first, 5), 'table': MORE_PUNCT2_TABLE,
                    'terminal': MORE_PUNCT2_TERMINALS[first % 2]}[kind]
         out.append((name, 'tune', toolkit, font, kind, size, dark, xft, content))
-    for font, size, dark, xft, first in FONTS3_LATIN_WINDOWS:
-        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-fonts3'
-        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(FONTS3_LATIN, first, 3)))
-    for font, size, dark, xft, first in FI_AFTER_COUNTS_WINDOWS:
-        name = f'tune-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-counts'
-        out.append((name, 'tune', 'tk', font, 'latin', size, dark, xft, lines_of(FI_AFTER_COUNTS, first, 3)))
-    for font, size, dark, xft, first in FI_HELD_WINDOWS:
-        name = f'held-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-fi'
-        out.append((name, 'held', 'tk', font, 'latin', size, dark, xft, lines_of(FI_HELD, first, 3)))
+    for half, texts, listed, tag in [('tune', FONTS3_LATIN, FONTS3_LATIN_WINDOWS, 'fonts3'),
+                                     ('tune', FI_AFTER_COUNTS, FI_AFTER_COUNTS_WINDOWS, 'counts'),
+                                     ('held', FI_HELD, FI_HELD_WINDOWS, 'fi')]:
+        for font, size, dark, xft, first in listed:
+            name = f'{half}-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-{tag}'
+            out.append((name, half, 'tk', font, 'latin', size, dark, xft, lines_of(texts, first, 3)))
     for font, size, dark, xft, first in FONTS3_TERMINAL_WINDOWS:
         name = (f'tune-xterm-terminal-{font.replace(" ", "").replace("+", "_")}-{size}px-'
                 f'{"dark" if dark else "light"}-{xft}-{first}-fonts3')
