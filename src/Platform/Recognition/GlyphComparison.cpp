@@ -105,6 +105,12 @@ QRect cellAround(const QImage& line, int x, int em) {
     return best;
 }
 
+std::vector<std::pair<int, int>> barsInLowerHalf(const QImage& line, const QRect& ink) {
+    const QRect lower(QPoint(ink.left(), ink.top() + ink.height() / 2),
+                      QPoint(ink.right(), ink.bottom() - ink.height() / 6));
+    return inkedColumnRuns(line.copy(lower));
+}
+
 Mark inkInColumns(const QImage& line, const std::pair<int, int>& run) {
     return inkIn(line, QRect(run.first, 0, run.second - run.first + 1, line.height()));
 }

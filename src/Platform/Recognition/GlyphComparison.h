@@ -53,6 +53,10 @@ int baseline(const QImage& line);
 // neighbours by at least one empty column.
 std::vector<std::pair<int, int>> inkedColumnRuns(const QImage& line);
 
+// The inked column runs of the ink's lower half, above its bottom sixth: the bars of letters below an
+// f's crossbar (an f alone has one, an f run together with an i two).
+std::vector<std::pair<int, int>> barsInLowerHalf(const QImage& line, const QRect& ink);
+
 // The ink in a run of columns [first, last] of the line, all rows.
 Mark inkInColumns(const QImage& line, const std::pair<int, int>& run);
 

@@ -81,9 +81,7 @@ std::optional<std::pair<QString, std::vector<int>>> barsOf(const QImage& line, c
 // (an r's arm), its dot in the f's hook ("fill" read "fll" in Liberation Serif at 16 px, the i
 // boxed with the f). The column the i begins at.
 std::optional<int> iInHook(const QImage& line, const QRect& ink) {
-    const QRect lower(QPoint(ink.left(), ink.top() + ink.height() / 2),
-                      QPoint(ink.right(), ink.bottom() - ink.height() / 6));
-    const std::vector<std::pair<int, int>> runs = GlyphComparison::inkedColumnRuns(line.copy(lower));
+    const std::vector<std::pair<int, int>> runs = GlyphComparison::barsInLowerHalf(line, ink);
     if (runs.size() != 2) return std::nullopt;
     const auto inked = [&](int y, int from, int to) {
         const uchar* row = line.constScanLine(y);

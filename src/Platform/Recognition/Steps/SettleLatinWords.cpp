@@ -41,10 +41,7 @@ bool vWide(const QImage& line, const QRect& box) {
 // it (the i's dot on its stem and in the f's hook), read as one letter, an f or a T.
 bool twoBarsBelow(const QImage& line, const QRect& box) {
     const GlyphComparison::Mark mark = GlyphComparison::markIn(line, box);
-    if (mark.image.isNull()) return false;
-    const QRect lower(QPoint(mark.ink.left(), mark.ink.top() + mark.ink.height() / 2),
-                      QPoint(mark.ink.right(), mark.ink.bottom() - mark.ink.height() / 6));
-    return GlyphComparison::inkedColumnRuns(line.copy(lower)).size() == 2;
+    return !mark.image.isNull() && GlyphComparison::barsInLowerHalf(line, mark.ink).size() == 2;
 }
 
 // The word from..to (inclusive) as one look-alike reading makes it, if one alone gives a word: the
