@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <utility>
 
-ImageLoader::ImageLoader(int concurrent, QObject* parent) : QObject(parent) { pool_.setMaxThreadCount(concurrent); }
+ImageLoader::ImageLoader(int concurrent, QObject* parent) : QObject(parent), reader_(PictureReader::read) {
+    pool_.setMaxThreadCount(concurrent);
+}
 
 ImageLoader::~ImageLoader() {
     if (stop_) stop_->store(true);
@@ -45,12 +47,12 @@ void ImageLoader::startNext() {
         const QUrl url = urls_[index];
         BackgroundWork::run(
             this, pool_,
-            [number, url, index, maxEdge = asked.maxEdge, stop = stop_]() -> ImageLoadResult {
+            [number, url, index, maxEdge = asked.maxEdge, stop = stop_, read = reader_]() -> ImageLoadResult {
                 const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
                 if (stop->load() || !url.isLocalFile()) {
                     return {number, index, url, std::unexpected(ImageIOError::unreadableFile(path))};
                 }
-                return {number, index, url, PictureReader::read(path, maxEdge)};
+                return {number, index, url, read(path, maxEdge)};
             },
             [this](const ImageLoadResult& result) { take(result); });
     }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <deque>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -40,6 +41,12 @@ public:
     ImageLoader(int concurrent, QObject* parent);
     // Cancels and waits for the decodes in flight (they hold nothing of this object).
     ~ImageLoader() override;
+
+    // Reads one file, off the interface thread: PictureReader::read unless set otherwise (a test that
+    // must hold the reads until it has acted). Used by the loads started after it is set.
+    using Reader =
+        std::function<std::expected<LoadedPicture, ImageIOError>(const QString& path, std::optional<int> maxEdge)>;
+    void setReader(Reader reader) { reader_ = std::move(reader); }
 
     // Reads `urls` once the loads asked for before have ended; only local files can be read. `maxEdge`
     // as PictureReader::read: the working copy's longer side, none for every pixel. Returns the load's
@@ -81,6 +88,7 @@ private:
     void endCurrent();
 
     QThreadPool pool_;
+    Reader reader_;
     std::shared_ptr<std::atomic_bool> stop_;
     int lastLoad_ = 0;
     std::deque<Asked> asked_;

@@ -101,13 +101,12 @@ TEST_F(CombineLoadingXTest, TheWindowAnswersWhileTwentyPhotosLoad) {
     }
 }
 
-// Twenty scaled JPEG decodes finish within a second on an idle machine, before the Cancel button
-// comes: the load is the twenty files fifty times over, so it is still running when the button shows
-// (ten times over was done within the second on eight idle cores). Cancelled, the rest is not read.
+// The twenty photos twice over, the second twenty held until the Cancel: what was read before it is
+// kept, the rest is not read.
 TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     CombineViewModel& vm = state.combineVM();
-    QList<QUrl> many;
-    for (int round = 0; round < 50; ++round) many += urls;
+    HeldReads held(vm.imageLoader(), int(urls.size()));
+    const QList<QUrl> many = urls + urls;
     state.handleIncomingURLs(many);
     ASSERT_TRUE(waitUntil([&] { return indicator() && indicator()->isVisible(); }, 20000));
     // At the foot of the stage: the top of the combined picture holds its title band.
@@ -117,8 +116,7 @@ TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     auto* cancel = indicator()->findChild<QAbstractButton*>();
     ASSERT_TRUE(cancel);
     EXPECT_FALSE(indicator()->isCancelShown());
-    ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown(); }, 20000));
-    ASSERT_TRUE(vm.imageLoader().isLoading()) << "loaded too fast to cancel";
+    ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown() && !vm.items().empty(); }, 20000));
     // The capsule may still be laid out anew while the load runs: the pointer follows the button.
     ASSERT_TRUE(waitUntil(
         [&] { return XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())) && cancel->underMouse(); },
@@ -127,7 +125,8 @@ TEST_F(CombineLoadingXTest, TheCapsuleCountsAndItsCancelStopsTheLoad) {
     ASSERT_TRUE(waitUntil([&] { return !vm.imageLoader().isLoading(); }, 20000));
     const std::size_t kept = vm.items().size();
     EXPECT_GT(kept, 0u);
-    EXPECT_LT(kept, std::size_t(many.size()));
+    EXPECT_LE(kept, std::size_t(urls.size()));
+    held.open();
     ASSERT_TRUE(waitForBackgroundWork(vm));  // the decodes under way have come back
     EXPECT_EQ(vm.items().size(), kept);
     EXPECT_FALSE(indicator()->isVisible());

@@ -104,22 +104,22 @@ TEST_F(EditorLoadingXTest, TheWindowAnswersWhileALargePictureOpens) {
 
 TEST_F(EditorLoadingXTest, CancelStopsTheOpenAndLeavesTheEditorAsItWas) {
     editor().loadImage(QImage(40, 30, QImage::Format_RGB32), QStringLiteral("before"), std::nullopt);
+    HeldReads held(editor().imageLoader());
     state.openFilesForCurrentMode();
     ASSERT_TRUE(waitUntil([&] { return indicator() && indicator()->isVisible(); }, 20000));
     auto* cancel = indicator()->findChild<QAbstractButton*>();
     ASSERT_TRUE(cancel);
-    // The Cancel button comes after a second of loading; a machine that reads the picture sooner
-    // leaves nothing to cancel, which says nothing of the button.
+    // The Cancel button comes after a second of loading, not at once.
     EXPECT_FALSE(indicator()->isCancelShown());
-    ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown() || !editor().imageLoader().isLoading(); }, 20000));
-    if (!indicator()->isCancelShown()) GTEST_SKIP() << "the picture was read before Cancel came";
-    ASSERT_TRUE(editor().imageLoader().isLoading()) << "read too fast to cancel";
-    ASSERT_TRUE(XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())));
-    ASSERT_TRUE(waitUntil([&] { return cancel->underMouse(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return indicator()->isCancelShown(); }, 20000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return XTools::movePointer(cancel->mapToGlobal(cancel->rect().center())) && cancel->underMouse(); },
+        20000));
     XTools::xdotool({QStringLiteral("click"), QStringLiteral("1")});
     ASSERT_TRUE(waitUntil([&] { return !editor().imageLoader().isLoading(); }, 20000));
     EXPECT_FALSE(indicator()->isVisible());
     // What the cancelled read still finishes is dropped.
+    held.open();
     ASSERT_TRUE(waitForBackgroundWork(editor(), 120000));
     ASSERT_TRUE(editor().document());
     EXPECT_EQ(editor().document()->currentImage.size(), QSize(40, 30));
