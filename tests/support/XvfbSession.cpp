@@ -30,8 +30,10 @@ XvfbSession::XvfbSession() : XvfbSession(Options{}) {}
 XvfbSession::XvfbSession(const Options& options) {
     previousDisplay_ = qgetenv("DISPLAY");
     // Xvfb picks a free display itself and writes its number once it accepts connections: parallel
-    // test programs can never end up sharing one server. A start that fails on a busy machine (many
-    // servers starting at once) is tried again; what Xvfb said is shown when no try succeeds.
+    // test programs can never end up sharing one server. It must not reset when its last client
+    // leaves: openbox connecting just as the xprop that looks for it left was dropped in the reset
+    // ("Failed to open the display"). A start that fails on a busy machine (many servers starting at
+    // once) is tried again; what Xvfb said is shown when no try succeeds.
     std::unique_ptr<QProcess> server;
     int number = 0;
     QByteArray complaints;
@@ -44,7 +46,7 @@ XvfbSession::XvfbSession(const Options& options) {
         candidate->start(QStringLiteral("Xvfb"),
                          {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                           QStringLiteral("0"), options.screenSize, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                          QStringLiteral("+extension"), QStringLiteral("RANDR")});
+                          QStringLiteral("-noreset"), QStringLiteral("+extension"), QStringLiteral("RANDR")});
         QByteArray announced;
         while (!announced.contains('\n') && candidate->waitForReadyRead(30000))
             announced += candidate->readAllStandardOutput();
@@ -69,8 +71,8 @@ XvfbSession::XvfbSession(const Options& options) {
 }
 
 // Windows mapped before openbox manages the screen are never managed (no focus, no frame), and every
-// test that needs focus fails then. openbox has been seen to exit at once on a busy machine: start it
-// again, wait long for it, and show what it said when no try succeeds.
+// test that needs focus fails then. Should openbox exit, it is started again; what it said (on
+// standard output) is shown when no try succeeds.
 void XvfbSession::startWindowManager() {
     QByteArray complaints;
     for (int attempt = 0; attempt < 3; ++attempt) {
@@ -78,8 +80,8 @@ void XvfbSession::startWindowManager() {
         dieWithParent(*candidate);
         QTemporaryFile errors;
         errors.open();
-        candidate->setStandardOutputFile(QProcess::nullDevice());
-        candidate->setStandardErrorFile(errors.fileName());
+        candidate->setProcessChannelMode(QProcess::MergedChannels);
+        candidate->setStandardOutputFile(errors.fileName());
         candidate->start(QStringLiteral("openbox"), {});
         candidate->waitForStarted(5000);
         bool exited = false;
