@@ -201,5 +201,7 @@ TEST(ScrollCaptureWorkflowXTest, TheKeyboardGoesBackToTheWindowThatHadItAndAResu
     ASSERT_TRUE(waitUntil([&] { return activeWindow() != notesId; })) << activeWindow().toStdString();
     key("c");
     EXPECT_TRUE(waitUntil([&] { return activeWindow() == readerId; })) << activeWindow().toStdString();
-    EXPECT_EQ(int(shownWindows(pid).size()), windowsBefore);  // the panel stays
+    // The panel stays: the resume hides it while the keyboard goes over, then shows it again.
+    EXPECT_TRUE(waitUntil([&] { return int(shownWindows(pid).size()) == windowsBefore; }))
+        << shownWindows(pid).size() << " windows shown, " << windowsBefore << " before";
 }
