@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // What a line's earlier pieces told of its text, for the next ones (each piece is read alone).
@@ -37,11 +38,13 @@ struct LinePiece {
     std::shared_ptr<LineFacts> line = std::make_shared<LineFacts>();
     // Whether the model's word list holds the text (a word of Latin letters: or the English one).
     std::function<bool(const QString&)> isWord = [](const QString&) { return false; };
-    // The symbols marked read again with the stretch of the image around them, enlarged by the scale.
-    std::function<std::vector<LineSymbol>(const std::vector<LineSymbol>& symbols, const std::vector<bool>& marked,
-                                          double scale)>
-        readAround =
-            [](const std::vector<LineSymbol>&, const std::vector<bool>&, double) { return std::vector<LineSymbol>{}; };
+    // The symbols marked read again with the stretch of the image around them, once enlarged by each
+    // scale: a reading a scale.
+    std::function<std::vector<std::vector<LineSymbol>>(const std::vector<LineSymbol>& symbols,
+                                                       const std::vector<bool>& marked, std::span<const double> scales)>
+        readAround = [](const std::vector<LineSymbol>&, const std::vector<bool>&, std::span<const double> scales) {
+            return std::vector<std::vector<LineSymbol>>(scales.size());
+        };
     // The whole piece read again, enlarged by the scale.
     std::function<std::vector<LineSymbol>(double scale)> readEnlarged = [](double) {
         return std::vector<LineSymbol>{};

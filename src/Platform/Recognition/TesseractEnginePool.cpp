@@ -75,10 +75,16 @@ std::unique_ptr<tesseract::TessBaseAPI> TesseractEnginePool::loadCounted() {
 
 TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
     std::unique_lock lock(mutex_);
+    ++taking_;
     // An engine a preparation is loading comes sooner than a new one.
     const bool ready =
         changed_.wait(lock, stop, [&] { return !idle_.empty() || (count_ < config_.limit && loading_ == 0); });
-    if (!ready) return Lease(nullptr, Returner(this));
+    --taking_;
+    if (!ready) {
+        // A lender may have let an idle engine be for this reader.
+        changed_.notify_all();
+        return Lease(nullptr, Returner(this));
+    }
     if (!idle_.empty()) {
         auto engine = std::move(idle_.back().engine);
         idle_.pop_back();
@@ -88,6 +94,16 @@ TesseractEnginePool::Lease TesseractEnginePool::take(std::stop_token stop) {
     lock.unlock();
     // Loading takes a while: others may take or give back meanwhile.
     return Lease(loadCounted().release(), Returner(this));
+}
+
+TesseractEnginePool::Lease TesseractEnginePool::lend(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    // A reader waiting in take() has no other engine: it comes first.
+    if (!changed_.wait(lock, stop, [&] { return !idle_.empty() && taking_ == 0; }))
+        return Lease(nullptr, Returner(this));
+    auto engine = std::move(idle_.back().engine);
+    idle_.pop_back();
+    return Lease(engine.release(), Returner(this));
 }
 
 void TesseractEnginePool::prepare(int count) {

@@ -53,6 +53,9 @@ public:
     // next one given back. Empty when the stop is requested while waiting or the language data cannot
     // be loaded (see failed()).
     Lease take(std::stop_token stop);
+    // An engine idle now or given back before the stop, for work that has an engine of its own to do
+    // it with otherwise: never one loaded for it, and none while a take() waits. Empty when stopped.
+    Lease lend(std::stop_token stop);
 
     // Loads engines now up to `count` (within the limit).
     void prepare(int count);
@@ -88,6 +91,7 @@ private:
     std::vector<Idle> idle_;
     int count_ = 0;    // idle, lent and loading
     int loading_ = 0;  // by preparations
+    int taking_ = 0;   // take() calls waiting
     bool failed_ = false;
     bool closed_ = false;
     bool reaping_ = false;

@@ -6,7 +6,10 @@
 #include "Platform/Recognition/ChineseCharacters.h"
 #include "Platform/Recognition/LineCorrections.h"
 #include "Platform/Recognition/LineReading.h"
+#include "Platform/Recognition/LowerPriority.h"
+#include "Platform/Recognition/OpenMpTeams.h"
 #include "Platform/Recognition/ScreenFonts.h"
+#include "Platform/Recognition/SideBySideReading.h"
 #include "Platform/Recognition/SymbolKinds.h"
 #include "Platform/Recognition/TextLineFinder.h"
 #include "Platform/SharedPoolWait.h"
@@ -24,32 +27,18 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <latch>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
-#include <dlfcn.h>
 #include <malloc.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 namespace {
-
-// Lines are read in parallel on our own threads. Tesseract's LSTM layers ask OpenMP for teams of
-// their own (with a fixed thread count that omp_set_num_threads does not change); inside our workers
-// those threads only spin against each other (measured: a three-line image took 34 s instead of
-// 0.3 s). With no active parallel levels allowed, every OpenMP region runs on the calling thread;
-// the setting belongs to the thread, so each worker makes it.
-void withoutOpenMpTeams() {
-    using SetLevels = void (*)(int);
-    static const auto setLevels = reinterpret_cast<SetLevels>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
-    if (setLevels) setLevels(0);
-}
 
 // The pixels of the box (row by row) that belong to something crossing the line rather than to its
 // text (a button's frame around its label, the next line's descenders): ink reaching two rows or
@@ -185,11 +174,14 @@ std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& orig
     return symbols;
 }
 
-// The stretches of the line around the doubtful symbols read again, the image scaled by `scale`: a
-// character and a half either side of them is context enough for the model, and reading costs by
-// the width read.
-std::vector<Symbol> symbolsAround(tesseract::TessBaseAPI& engine, const QImage& line, const std::vector<Symbol>& read,
-                                  const std::vector<bool>& doubts, double scale) {
+// The stretches of the line around the doubtful symbols read again, once at each scale (the image
+// enlarged by it): a character and a half either side of them is context enough for the model, and
+// reading costs by the width read. The stretches are read side by side where a Simplified engine is
+// to spare, the widest first: the last to end is a narrow one.
+std::vector<std::vector<Symbol>> symbolsAround(tesseract::TessBaseAPI& engine, TesseractEnginePool& spare,
+                                               QThreadPool& threads, const QImage& line,
+                                               const std::vector<Symbol>& read, const std::vector<bool>& doubts,
+                                               std::span<const double> scales) {
     const int em = GlyphComparison::inkHeight(line);
     std::vector<std::pair<int, int>> stretches;
     for (size_t i = 0; i < read.size(); ++i) {
@@ -202,12 +194,32 @@ std::vector<Symbol> symbolsAround(tesseract::TessBaseAPI& engine, const QImage& 
             stretches.emplace_back(from, to);
         }
     }
-    std::vector<Symbol> symbols;
-    for (const auto& [from, to] : stretches) {
-        for (Symbol s : symbolsOf(engine, line.copy(from, 0, to - from + 1, line.height()), scale)) {
-            s.box.translate(from, 0);
-            symbols.push_back(std::move(s));
-        }
+    // Each stretch at each scale, its symbols in the line's image.
+    std::vector<std::vector<std::vector<Symbol>>> parts(scales.size(),
+                                                        std::vector<std::vector<Symbol>>(stretches.size()));
+    struct Part {
+        size_t scale, stretch;
+    };
+    std::vector<Part> order;
+    for (size_t k = 0; k < scales.size(); ++k) {
+        for (size_t j = 0; j < stretches.size(); ++j) order.push_back({k, j});
+    }
+    std::ranges::stable_sort(order, std::greater<>(), [&](const Part& p) {
+        return (stretches[p.stretch].second - stretches[p.stretch].first + 1) * scales[p.scale];
+    });
+    std::vector<SideBySideReading::Reading> readings;
+    for (const Part& p : order) {
+        readings.emplace_back([&, p](tesseract::TessBaseAPI& reader) {
+            const auto [from, to] = stretches[p.stretch];
+            std::vector<Symbol>& symbols = parts[p.scale][p.stretch];
+            symbols = symbolsOf(reader, line.copy(from, 0, to - from + 1, line.height()), scales[p.scale]);
+            for (Symbol& s : symbols) s.box.translate(from, 0);
+        });
+    }
+    SideBySideReading::run(engine, spare, threads, readings);
+    std::vector<std::vector<Symbol>> symbols(scales.size());
+    for (size_t k = 0; k < scales.size(); ++k) {
+        for (std::vector<Symbol>& part : parts[k]) std::ranges::move(part, std::back_inserter(symbols[k]));
     }
     return symbols;
 }
@@ -238,9 +250,11 @@ struct ReadLine {
 
 // One line's text: its pieces read as Simplified Chinese, then corrected by the steps in order (which
 // read pieces again, with this engine or the Traditional model, where they need to).
-std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, TesseractEnginePool& traditional,
-                                          TesseractEnginePool& english, const QImage& grey, const QList<QRect>& pieces,
-                                          std::stop_token stop) {
+std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngine, Engines engines, QThreadPool& tasks,
+                                          const QImage& grey, const QList<QRect>& pieces, std::stop_token stop) {
+    TesseractEnginePool& spare = engines.simplified;
+    TesseractEnginePool& traditional = engines.traditional;
+    TesseractEnginePool& english = engines.english;
     // The model's characters are the same for every engine.
     static const QString missing = ChineseCharacters::commonCharactersMissing(
         [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
@@ -278,9 +292,10 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
             return isWord(simplifiedEngine, english, word, stop);
                                    },
                                    .readAround =
-                                       [&simplifiedEngine, image](const std::vector<Symbol>& around,
-                                                                  const std::vector<bool>& marked, double scale) {
-            return symbolsAround(simplifiedEngine, image, around, marked, scale);
+                                       [&simplifiedEngine, &spare, &tasks, image](const std::vector<Symbol>& around,
+                                                                                  const std::vector<bool>& marked,
+                                                                                  std::span<const double> scales) {
+            return symbolsAround(simplifiedEngine, spare, tasks, image, around, marked, scales);
                                    },
                                .readEnlarged = [&simplifiedEngine, image](
                                                    double scale) { return symbolsOf(simplifiedEngine, image, scale); },
@@ -310,30 +325,6 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     }
     return read;
 }
-
-// Reading and loading yield to the interface thread when the cores are busy: a window must answer
-// while a long scan runs (measured on a loaded machine: holds of up to 164 ms at equal priority).
-// Given back at the end, as a task may run on the thread that waits for it.
-class LowerPriority {
-public:
-    LowerPriority() {
-        constexpr int nicer = 5;
-        errno = 0;
-        const int current = ::getpriority(PRIO_PROCESS, thread_);
-        if (errno != 0) return;
-        before_ = current;
-        ::setpriority(PRIO_PROCESS, thread_, std::min(19, current + nicer));
-    }
-    ~LowerPriority() {
-        if (before_) ::setpriority(PRIO_PROCESS, thread_, *before_);
-    }
-    LowerPriority(const LowerPriority&) = delete;
-    LowerPriority& operator=(const LowerPriority&) = delete;
-
-private:
-    const id_t thread_ = static_cast<id_t>(::gettid());
-    std::optional<int> before_;
-};
 
 // Readers for the lines. A reader without an engine ready loads one first, which takes as long as
 // reading several short lines: a few lines are read by the engines ready (or being loaded by a
@@ -369,7 +360,7 @@ std::expected<QList<ReadLine>, Failure> readLines(Engines engines, QThreadPool& 
                     return;
                 }
                 for (int line = next++; line < lines.size() && !stop.stop_requested() && !failed; line = next++) {
-                    auto text = readLine(*engine, engines.traditional, engines.english, grey, lines[line], stop);
+                    auto text = readLine(*engine, engines, tasks, grey, lines[line], stop);
                     if (text) {
                         texts[line] = *text;
                     } else if (text.error().kind == TextRecognitionError::Kind::failed) {

@@ -62,9 +62,8 @@ TEST(CharacterStepsTest, SettleDoubtfulCharactersByReadingAgain) {
         const StepFixture::Drawn line = StepFixture::draw(c.row.drawn, c.row.style);
         std::vector<LineSymbol> symbols = StepFixture::reading(line, c.row.read, c.row.misreadConfidence);
         LinePiece piece = StepFixture::pieceOf(line, symbols);
-        piece.readAround = [&](const std::vector<LineSymbol>&, const std::vector<bool>&, double) {
-            return line.symbols;
-        };
+        piece.readAround = [&](const std::vector<LineSymbol>&, const std::vector<bool>&,
+                               std::span<const double> scales) { return std::vector(scales.size(), line.symbols); };
         CorrectionSteps::settleDoubtfulCharacters(symbols, piece);
         EXPECT_EQ(StepFixture::textOf(symbols).toStdString(), c.row.mended.toStdString()) << c.row;
         // On a Traditional line the Simplified model's second readings do not apply.

@@ -32,8 +32,8 @@ void settleDoubtfulCharacters(std::vector<LineSymbol>& symbols, const LinePiece&
     const std::vector<bool> doubts = ChineseCharacters::doubtful(symbols, line, fonts);
     if (std::ranges::none_of(doubts, std::identity{})) return;
     // Read again at one and a half and twice the size.
-    std::vector<std::vector<LineSymbol>> others;
-    for (const double enlarged : {1.5, 2.0}) others.push_back(piece.readAround(symbols, doubts, enlarged));
+    constexpr double enlarged[] = {1.5, 2.0};
+    const std::vector<std::vector<LineSymbol>> others = piece.readAround(symbols, doubts, enlarged);
     const int em = GlyphComparison::inkHeight(line);
     for (size_t i = 0; i < symbols.size(); ++i) {
         LineSymbol& s = symbols[i];
