@@ -344,6 +344,14 @@ QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyp
     return found;
 }
 
+void prepareBitmaps(const QString& glyphs) {
+    for (const ScreenFonts::ChineseFont& font : ScreenFonts::chinese()) {
+        for (const int size : strikeSizes(font.simplified)) {
+            for (const QChar glyph : glyphs) fromStrike(QString(glyph), font.simplified, size);
+        }
+    }
+}
+
 std::pair<double, double> differencesWhereUnlike(const Mark& mark, const QString& first, const QString& second,
                                                  const QFont& font) {
     if (mark.image.isNull()) return {1.0, 1.0};

@@ -89,6 +89,10 @@ double sharpDifference(const Mark& mark, const QString& glyph, const QFont& font
 // where none or several do (or the mark is anti-aliased). The engine misreads text drawn from them.
 QChar drawnFromBitmaps(const QImage& line, const Mark& mark, const QString& glyphs);
 
+// Draws what drawnFromBitmaps compares marks with for the glyphs (their bitmaps in the Chinese screen
+// fonts), which the first comparison would otherwise wait for.
+void prepareBitmaps(const QString& glyphs);
+
 // As `difference`, the glyph also drawn a pixel taller and shorter: hinting places a complex
 // glyph's strokes apart at each size, and the screen's size may give its ink another height.
 double differenceNearSize(const Mark& mark, const QString& glyph, const QFont& font);

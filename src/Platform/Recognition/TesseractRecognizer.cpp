@@ -10,6 +10,7 @@
 #include "Platform/Recognition/OpenMpTeams.h"
 #include "Platform/Recognition/ScreenFonts.h"
 #include "Platform/Recognition/SideBySideReading.h"
+#include "Platform/Recognition/Steps/ReadBitmapLetters.h"
 #include "Platform/Recognition/SymbolKinds.h"
 #include "Platform/Recognition/TextLineFinder.h"
 #include "Platform/SharedPoolWait.h"
@@ -243,6 +244,16 @@ bool isWord(tesseract::TessBaseAPI& simplified, TesseractEnginePool& english, co
     return engine && engine->IsValidWord(utf8.constData()) != 0;
 }
 
+// The common characters the Simplified model lacks: the same for every engine. Known to the launch's
+// warm-up once its sample is read.
+std::atomic<const QString*> missingKnown = nullptr;
+const QString& missingCharacters(tesseract::TessBaseAPI& simplified) {
+    static const QString missing = ChineseCharacters::commonCharactersMissing(
+        [&](const QString& c) { return simplified.IsValidCharacter(c.toUtf8().constData()); });
+    missingKnown = &missing;
+    return missing;
+}
+
 struct ReadLine {
     QString text;
     QList<RecognizedSymbol> symbols;
@@ -255,9 +266,7 @@ std::expected<ReadLine, Failure> readLine(tesseract::TessBaseAPI& simplifiedEngi
     TesseractEnginePool& spare = engines.simplified;
     TesseractEnginePool& traditional = engines.traditional;
     TesseractEnginePool& english = engines.english;
-    // The model's characters are the same for every engine.
-    static const QString missing = ChineseCharacters::commonCharactersMissing(
-        [&](const QString& c) { return simplifiedEngine.IsValidCharacter(c.toUtf8().constData()); });
+    const QString& missing = missingCharacters(simplifiedEngine);
     const auto facts = std::make_shared<LineFacts>();
     LineReading line;
     QList<QPoint> origins;
@@ -426,6 +435,22 @@ void prepareComparisons() {
     runApart(works);
 }
 
+// What the corrections compare marks with whatever the text says, drawn ahead: the ink sizes of the
+// characters the model lacks in each Chinese font (a character read poorly is compared with every
+// one of them) and the bitmaps of the Latin letters. Measured: half the glyphs a first dialog's
+// reading drew.
+void prepareFixedComparisons(const QString& missing, std::stop_token stop) {
+    std::vector<std::function<void()>> works{CorrectionSteps::prepareBitmapLetters};
+    for (const ScreenFonts::ChineseFont& font : ScreenFonts::chinese()) {
+        works.emplace_back([&font, &missing, &stop] {
+            for (qsizetype i = 0; i < missing.size() && !stop.stop_requested(); ++i) {
+                GlyphComparison::aspectOf(QString(missing[i]), font.simplified);
+            }
+        });
+    }
+    runApart(works);
+}
+
 TextRecognitionError errorOf(Failure failure) {
     if (failure.kind == TextRecognitionError::Kind::cancelled) return {TextRecognitionError::Kind::cancelled, {}};
     return {TextRecognitionError::Kind::failed, L10n::text(QStringLiteral("文字识别引擎无法读取图像"))};
@@ -564,6 +589,8 @@ void TesseractRecognizer::keepReady() {
         simplified_.prepare(1);
         const QImage sample = sampleText();
         readWith(sample, {0, sample.height()}, 1, stopping_.get_token());
+        const QString* missing = missingKnown;
+        prepareFixedComparisons(missing ? *missing : QString(), stopping_.get_token());
     }));
 }
 

@@ -102,4 +102,6 @@ void readBitmapLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece)
     }
 }
 
+void prepareBitmapLetters() { GlyphComparison::prepareBitmaps(glyphs); }
+
 }  // namespace CorrectionSteps

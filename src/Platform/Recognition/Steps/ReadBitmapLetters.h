@@ -10,4 +10,7 @@ namespace CorrectionSteps {
 // word boxed over each other, and a word left out after the last reading, mark by mark.
 void readBitmapLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece);
 
+// Draws the bitmaps the step compares marks with, the same for every line, ahead of the first.
+void prepareBitmapLetters();
+
 }  // namespace CorrectionSteps
