@@ -150,6 +150,8 @@ TEST(MainWindowActivationXTest, SecondLaunchBringsTheMainWindowForward) {
     const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 1240x820"))) << geometry.toStdString();
 
+    // Minimised before the launch has brought its window forward, the window would come back.
+    ASSERT_TRUE(instanceAnswers(home)) << "done launching";
     xdotool({QStringLiteral("windowminimize"), window});
     ASSERT_TRUE(waitUntil([] { return visibleMainWindow().isEmpty(); }));
 
