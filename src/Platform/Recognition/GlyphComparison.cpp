@@ -1,13 +1,13 @@
 #include "Platform/Recognition/GlyphComparison.h"
 
 #include "Platform/Recognition/CoarseShapeFile.h"
+#include "Platform/Recognition/GlyphPainter.h"
 #include "Platform/Recognition/InkComponents.h"
 #include "Platform/Recognition/ScreenFonts.h"
 
 #include <QCryptographicHash>
 #include <QHash>
 #include <QList>
-#include <QPainter>
 #include <QRawFont>
 #include <QStandardPaths>
 #include <QtEndian>
@@ -149,20 +149,6 @@ Mark inkIn(const QImage& line, const QRect& cell) {
 
 namespace {
 
-constexpr int largest = 48;
-
-QImage drawn(const QString& glyph, const QFont& font, int pixelSize) {
-    QImage image(pixelSize * int(glyph.size()) * 2 + 8, pixelSize * 2 + 8, QImage::Format_Grayscale8);
-    image.fill(255);
-    QFont sized = font;
-    sized.setPixelSize(pixelSize);
-    QPainter painter(&image);
-    painter.setFont(sized);
-    painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, glyph);
-    return image;
-}
-
 std::mutex cacheMutex;
 
 // The value kept under the key, made and kept when missing. The lock is not held while it is made
@@ -184,7 +170,7 @@ T kept(QHash<QString, T>& cache, const QString& key, Make make) {
 // The size of the glyph's ink in a font of the largest size, kept.
 QSize largeInkSize(const QString& key, const QString& glyph, const QFont& font) {
     static QHash<QString, QSize> sizes;
-    return kept(sizes, key, [&] { return inkBox(drawn(glyph, font, largest)).size(); });
+    return kept(sizes, key, [&] { return inkBox(GlyphPainter::drawn(glyph, font, largestSize)).size(); });
 }
 
 // The glyph drawn with the given height of ink and brought to the compared size, kept: the same
@@ -194,9 +180,9 @@ QImage reference(const QString& glyph, const QFont& font, int height) {
     const QString key = font.family() + u'\n' + glyph;
     const int large = largeInkSize(key, glyph, font).height();
     if (large == 0) return {};
-    const int pixelSize = std::clamp(int(std::lround(double(height) * largest / large)), 6, largest);
+    const int pixelSize = std::clamp(int(std::lround(double(height) * largestSize / large)), smallestSize, largestSize);
     return kept(cache, key + u'\n' + QString::number(pixelSize),
-                [&] { return inkAtSide(drawn(glyph, font, pixelSize)); });
+                [&] { return inkAtSide(GlyphPainter::drawn(glyph, font, pixelSize)); });
 }
 
 }  // namespace
@@ -257,7 +243,7 @@ Mark fromStrike(const QString& glyph, const QFont& font, int pixelSize,
         QFont sharp = font;
         sharp.setStyleStrategy(QFont::NoAntialias);
         sharp.setHintingPreference(hinting);
-        const QImage image = drawn(glyph, sharp, pixelSize);
+        const QImage image = GlyphPainter::drawn(glyph, sharp, pixelSize);
         const QRect ink = inkBox(image);
         return ink.isEmpty() ? Mark{} : Mark{atSide(image.copy(ink)), ink};
     });
@@ -304,13 +290,13 @@ double sharpDifference(const Mark& mark, const QString& glyph, const QFont& font
     if (mark.image.isNull()) return 1.0;
     const int large = largeInkSize(font.family() + u'\n' + glyph, glyph, font).height();
     if (large == 0) return 1.0;
-    const int pixelSize = int(std::lround(double(mark.ink.height()) * largest / large));
+    const int pixelSize = int(std::lround(double(mark.ink.height()) * largestSize / large));
     double least = 1.0;
     // Hinting rounds the glyph's height either way. Drawn as the desktop's settings hint it, and by the
     // font's own instructions (full hinting), which at small sizes may drop a stroke altogether.
     // A font with bitmaps for small sizes is drawn sharp from them (bitmapDifference).
     if (!strikeSizes(font).isEmpty()) return least;
-    for (int size = std::max(6, pixelSize - 1); size <= pixelSize + 1; ++size) {
+    for (int size = std::max(smallestSize, pixelSize - 1); size <= pixelSize + 1; ++size) {
         for (const QFont::HintingPreference hinting : {QFont::PreferDefaultHinting, QFont::PreferFullHinting}) {
             const Mark sharp = fromStrike(glyph, font, size, hinting);
             if (sharp.image.isNull() || std::abs(sharp.ink.height() - mark.ink.height()) > 1) continue;
@@ -540,10 +526,10 @@ QString nearestSharpGlyphs(const Mark& mark, const QString& glyphs, const QFont&
     // A glyph filling its square: its ink at the largest size gives the font's ink height a pixel.
     const int full = largeInkSize(font.family() + QStringLiteral("\n国"), QStringLiteral("国"), font).height();
     if (full == 0 || em <= 0) return {};
-    const int pixelSize = int(std::lround(double(em) * largest / full));
+    const int pixelSize = int(std::lround(double(em) * largestSize / full));
     // A font with bitmaps for small sizes draws its glyphs from their own design, whose shapes the
     // smooth ones keep.
-    if (pixelSize < 6 || !strikeSizes(font).isEmpty()) return {};
+    if (pixelSize < smallestSize || !strikeSizes(font).isEmpty()) return {};
     return nearestOf(mark, glyphs, shapesOf(glyphs, font, pixelSize), count);
 }
 

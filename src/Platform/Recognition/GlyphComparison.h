@@ -17,6 +17,10 @@ namespace GlyphComparison {
 // Pixels darker than this are ink.
 constexpr int inkLevel = 160;
 
+// The pixel sizes glyphs are drawn at to be compared: a glyph's ink size is taken at the largest.
+constexpr int smallestSize = 6;
+constexpr int largestSize = 48;
+
 // A mark drawn from the glyph the way the reference is drawn (a font's bitmap, or its outline drawn
 // sharp) fits it at 0.00; smooth text fits the same glyph's bitmap at 0.04 at best.
 constexpr double pixelForPixel = 0.03;

@@ -2,6 +2,7 @@
 
 #include "Models/L10n.h"
 #include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/GlyphPainter.h"
 #include "Platform/Recognition/LineSymbol.h"
 #include "Platform/Recognition/ChineseCharacters.h"
 #include "Platform/Recognition/LineCorrections.h"
@@ -399,13 +400,16 @@ QImage sampleText() {
     return image;
 }
 
-// Each piece of work on a thread of its own that ends with it, and the memory they held then given
-// back: Qt keeps the fonts a thread drew with, and the pages of their files, until it ends (about
-// 60 MB for the Chinese fonts' shapes).
+// Each piece of work on a thread of its own that ends with it, its glyphs drawn there, and the memory
+// they held then given back: Qt keeps the fonts a thread drew with, and the pages of their files,
+// until it ends (about 60 MB for the Chinese fonts' shapes).
 void runApart(const std::vector<std::function<void()>>& works) {
     std::vector<std::unique_ptr<QThread>> threads;
     for (const std::function<void()>& work : works) {
-        threads.emplace_back(QThread::create(work));
+        threads.emplace_back(QThread::create([&work] {
+            const GlyphPainter::DrawingHere here;
+            work();
+        }));
         threads.back()->start();
     }
     for (const auto& thread : threads) thread->wait();
