@@ -41,24 +41,22 @@ TEST(GlyphPainterTest, DrawsAsQtDrawsTheTextPixelForPixel) {
     for (const QFont& font : ScreenFonts::latin()) fonts.append({font, QStringLiteral("fl0%\u4E00")});
     for (const QFont& font : ScreenFonts::symbols()) fonts.append({font, QStringLiteral("@⌘")});
     ASSERT_FALSE(fonts.isEmpty());
-    int compared = 0;
     for (const auto& [screenFont, glyphs] : fonts) {
+        QStringList each = glyphs.split(QString(), Qt::SkipEmptyParts);
+        each.append(QStringLiteral("fi"));
         for (const Style& style : styles) {
             QFont font = screenFont;
             font.setStyleStrategy(style.strategy);
             font.setHintingPreference(style.hinting);
             for (int size = GlyphComparison::smallestSize; size <= GlyphComparison::largestSize; ++size) {
-                for (const QString& glyph : QStringList{glyphs.sliced(0, 1), glyphs.sliced(1, 1),
-                                                        glyphs.sliced(glyphs.size() - 1), QStringLiteral("fi")}) {
+                for (const QString& glyph : each) {
                     ASSERT_EQ(GlyphPainter::drawn(glyph, font, size), drawnAsText(glyph, font, size))
                         << font.family().toStdString() << ", " << style.name << ", " << size << " px, "
                         << glyph.toStdString();
-                    ++compared;
                 }
             }
         }
     }
-    EXPECT_GT(compared, 0);
 }
 
 // Readers on several threads at once each get their own glyph, drawn as on one thread.
