@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QImage>
-#include <QList>
 #include <QString>
 
 // Draws the glyphs marks are compared with, all on one thread that lives as long as the program.
