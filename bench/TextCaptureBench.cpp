@@ -6,12 +6,14 @@
 // Ours, BM_KorvaneTextCapture: Korvane running as a user runs it (its own process, a login launch,
 // the text capture on Ctrl+Shift+5). Each capture: the hot key pressed until the overlay shows, the
 // region dragged with xdotool; timed from starting `xdotool mouseup` until the clipboard holds the
-// recognised text (read with xclip every 20 ms, the clipboard emptied before). Includes xdotool's
-// process start, the region's grab, recognition and the clipboard's hand-over. The first capture
-// after launch is reported apart as "first_ms" (engines loading unless the launch's warm-up is
-// done); the timed ones follow it, engines warm; "cold_ms" is one more after 65 s idle, when the
-// engines beyond the one of each model kept ready have been freed (as for a capture now and then). "accuracy": the text read against the truth
-// (1 − edits / characters, spaces ignored); "peak_mib": Korvane's peak resident memory (VmHWM)
+// recognised text (the clipboard emptied before; this process is told of each new owner by the X
+// server and reads the text then: xclip started every 20 ms to read it took a seventh of the two
+// cores from the capture it timed). Includes xdotool's process start, the region's grab,
+// recognition and the clipboard's hand-over. The first capture after launch is reported apart as
+// "first_ms" (engines loading unless the launch's warm-up is done); the timed ones follow it,
+// engines warm; "cold_ms" is one more after 65 s idle, when the engines beyond the one of each model
+// kept ready have been freed (as for a capture now and then). "accuracy": the text read against the
+// truth (1 − edits / characters, spaces ignored); "peak_mib": Korvane's peak resident memory (VmHWM)
 // after every capture. Targets: faster than the command; peak memory at most 400 MiB.
 //
 // Peer, BM_TesseractCommand: `tesseract region.png - -l chi_sim+chi_tra+eng` on the same pixels
@@ -24,12 +26,15 @@
 #include "support/TextFixtures.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -61,14 +66,6 @@ QImage desktopPicture() {
     painter.setPen(QColor(46, 52, 54));
     painter.drawText(button, Qt::AlignCenter, lines[2]);
     return image;
-}
-
-QString clipboardText() {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-    if (!xclip.waitForFinished(5000)) return {};
-    return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
 // The clipboard given to xclip (which keeps it until another program takes it) holding a marker.
@@ -112,15 +109,24 @@ std::optional<Capture> captureText(KorvaneInstance& korvane) {
              QStringLiteral("mousedown"), QStringLiteral("1")});
     xdotool({QStringLiteral("mousemove"), QString::number(region.center().x()), QString::number(region.center().y())});
     xdotool({QStringLiteral("mousemove"), QString::number(region.right() + 1), QString::number(region.bottom() + 1)});
+    // The marker's own change of owner may come in late: each change is read until the text is there.
+    QClipboard* const clipboard = QGuiApplication::clipboard();
+    Capture capture;
+    QEventLoop waiting;
+    const auto read = [&] {
+        capture.text = clipboard->text();
+        if (capture.text.trimmed() != u"-" && !capture.text.isEmpty()) waiting.quit();
+    };
+    const QMetaObject::Connection changed = QObject::connect(clipboard, &QClipboard::dataChanged, &waiting, read);
+    QTimer::singleShot(60000, &waiting, [&] { waiting.exit(1); });
     QElapsedTimer clock;
     clock.start();
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    Capture capture;
-    while ((capture.text = clipboardText()).trimmed() == u"-" || capture.text.isEmpty()) {
-        if (clock.elapsed() > 60000) return std::nullopt;
-        QThread::msleep(20);
-    }
+    read();
+    const bool timedOut = (capture.text.trimmed() == u"-" || capture.text.isEmpty()) && waiting.exec() != 0;
     capture.seconds = double(clock.nsecsElapsed()) / 1e9;
+    QObject::disconnect(changed);
+    if (timedOut) return std::nullopt;
     // The overlay gone before the next press.
     for (int i = 0; i < 500 && korvane.overlayShown(); ++i) QThread::msleep(20);
     return capture;
