@@ -533,6 +533,10 @@ QString nearestSharpGlyphs(const Mark& mark, const QString& glyphs, const QFont&
     return nearestOf(mark, glyphs, shapesOf(glyphs, font, pixelSize), count);
 }
 
+void prepareReferences(const QString& glyphs, const QFont& font, int height) {
+    for (const QChar c : glyphs) reference(QString(c), font, height);
+}
+
 double aspectOf(const QString& glyph, const QFont& font) {
     const QSize size = largeInkSize(font.family() + u'\n' + glyph, glyph, font);
     return size.isEmpty() ? 0.0 : double(size.width()) / size.height();

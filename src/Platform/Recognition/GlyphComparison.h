@@ -120,6 +120,10 @@ void prepareNearestGlyphs(const QString& glyphs, const QFont& font);
 // line's ink height `em`: the shapes of text drawn sharp at small sizes, strokes lost and merged.
 QString nearestSharpGlyphs(const Mark& mark, const QString& glyphs, const QFont& font, int count, int em);
 
+// Draws what `difference` compares a mark of that ink height with for each of the glyphs in the font,
+// which the first comparison would otherwise wait for.
+void prepareReferences(const QString& glyphs, const QFont& font, int height);
+
 // Width over height of the glyph's ink in the font; 0 without ink.
 double aspectOf(const QString& glyph, const QFont& font);
 

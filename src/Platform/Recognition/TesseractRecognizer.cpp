@@ -440,15 +440,21 @@ void prepareComparisons() {
 }
 
 // What the corrections compare marks with whatever the text says, drawn ahead: the ink sizes of the
-// characters the model lacks in each Chinese font (a character read poorly is compared with every
-// one of them) and the bitmaps of the Latin letters. Measured: half the glyphs a first dialog's
-// reading drew.
+// characters the model lacks in each Chinese font and the bitmaps of the Latin letters (measured: half
+// the glyphs a first dialog's reading drew), and those characters as a mark of each usual ink height
+// is compared with them: a character read poorly is compared with every one of them at its own
+// height, which drew about 300 glyphs the first time (a third of a first dialog's reading).
 void prepareFixedComparisons(const QString& missing, std::stop_token stop) {
+    // The ink heights of Chinese text at the sizes desktops draw it (11–16 px).
+    constexpr int lowestInk = 12, highestInk = 17;
     std::vector<std::function<void()>> works{CorrectionSteps::prepareBitmapLetters};
     for (const ScreenFonts::ChineseFont& font : ScreenFonts::chinese()) {
         works.emplace_back([&font, &missing, &stop] {
             for (qsizetype i = 0; i < missing.size() && !stop.stop_requested(); ++i) {
                 GlyphComparison::aspectOf(QString(missing[i]), font.simplified);
+            }
+            for (int height = lowestInk; height <= highestInk && !stop.stop_requested(); ++height) {
+                GlyphComparison::prepareReferences(missing, font.simplified, height);
             }
         });
     }
