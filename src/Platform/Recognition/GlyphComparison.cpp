@@ -45,7 +45,12 @@ QRect inkBox(const QImage& grey, const QRect& area) {
 
 QRect inkBox(const QImage& grey) { return inkBox(grey, grey.rect()); }
 
-QImage atSide(const QImage& grey) { return grey.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); }
+// Copied to its own size: Qt scales a grey image in a wider format and converts it back in place,
+// which keeps the wider buffer (measured: four times the pixels' memory), and these are kept by the
+// thousand.
+QImage atSide(const QImage& grey) {
+    return grey.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).copy();
+}
 
 // The image cut to its ink, at the compared size; empty without ink.
 QImage inkAtSide(const QImage& grey) {
