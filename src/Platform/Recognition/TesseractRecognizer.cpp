@@ -443,7 +443,7 @@ void prepareComparisons() {
 // characters the model lacks in each Chinese font and the bitmaps of the Latin letters (measured: half
 // the glyphs a first dialog's reading drew), and those characters as a mark of each usual ink height
 // is compared with them: a character read poorly is compared with every one of them at its own
-// height, which drew about 300 glyphs the first time (a third of a first dialog's reading).
+// height, which drew about 330 glyphs the first time (half of a first dialog's reading).
 void prepareFixedComparisons(const QString& missing, std::stop_token stop) {
     // The ink heights of Chinese text at the sizes desktops draw it (11–16 px).
     constexpr int lowestInk = 12, highestInk = 17;
