@@ -117,7 +117,7 @@ std::optional<Capture> captureText(KorvaneInstance& korvane) {
         capture.text = clipboard->text();
         if (capture.text.trimmed() != u"-" && !capture.text.isEmpty()) waiting.quit();
     };
-    const QMetaObject::Connection changed = QObject::connect(clipboard, &QClipboard::dataChanged, &waiting, read);
+    QObject::connect(clipboard, &QClipboard::dataChanged, &waiting, read);
     QTimer::singleShot(60000, &waiting, [&] { waiting.exit(1); });
     QElapsedTimer clock;
     clock.start();
@@ -125,7 +125,6 @@ std::optional<Capture> captureText(KorvaneInstance& korvane) {
     read();
     const bool timedOut = (capture.text.trimmed() == u"-" || capture.text.isEmpty()) && waiting.exec() != 0;
     capture.seconds = double(clock.nsecsElapsed()) / 1e9;
-    QObject::disconnect(changed);
     if (timedOut) return std::nullopt;
     // The overlay gone before the next press.
     for (int i = 0; i < 500 && korvane.overlayShown(); ++i) QThread::msleep(20);

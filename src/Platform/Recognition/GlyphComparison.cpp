@@ -166,8 +166,7 @@ T kept(QHash<QString, T>& cache, const QString& key, Make make) {
     }
     const T value = make();
     const std::scoped_lock lock(cacheMutex);
-    // A bounded cache: the characters of a few screens.
-    if (cache.size() > 20000) cache.clear();
+    if (cache.size() > GlyphPainter::keptGlyphs) cache.clear();
     cache.insert(key, value);
     return value;
 }

@@ -40,11 +40,11 @@ QImage drawnAsText(const QString& glyph, const QFont& font, int pixelSize) {
 
 // The font at the pixel size, kept for each size drawn with on this thread: a font in use keeps its
 // set-up, which Qt's cache drops from fonts out of use as it grows. A font also keeps every glyph it
-// drew: all are let go after as many glyphs as the comparisons keep (a few screens' characters).
+// drew: all are let go after as many glyphs as the comparisons keep.
 const QRawFont& rawFont(const QFont& font, int pixelSize) {
     thread_local QHash<QString, QRawFont> kept;
     thread_local int drawnSince = 0;
-    if (++drawnSince > 20000) {
+    if (++drawnSince > keptGlyphs) {
         kept.clear();
         drawnSince = 0;
     }

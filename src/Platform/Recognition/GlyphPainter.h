@@ -10,6 +10,10 @@
 // time setting fonts up than drawing. Here each size is set up once and kept.
 namespace GlyphPainter {
 
+// The most entries a cache of drawn glyphs keeps before it starts again: the characters of a few
+// screens.
+constexpr int keptGlyphs = 20000;
+
 // The glyph in black on white, centred in an image about twice its size; drawn on the calling
 // thread under a DrawingHere and once the program is closing.
 QImage drawn(const QString& glyph, const QFont& font, int pixelSize);

@@ -2,6 +2,7 @@
 
 #include "Platform/Recognition/ChineseCharacters.h"
 #include "Platform/Recognition/GlyphComparison.h"
+#include "Platform/Recognition/GlyphPainter.h"
 #include "Platform/Recognition/ScreenFonts.h"
 #include "Platform/Recognition/SymbolKinds.h"
 
@@ -99,7 +100,7 @@ const Bitmap& sharpGlyph(QChar c, const QFont& font, int size) {
     thread_local QHash<QString, Bitmap> kept;
     const QString key = font.family() + u'\n' + QString::number(size) + u'\n' + c;
     if (const auto found = kept.constFind(key); found != kept.cend()) return *found;
-    if (kept.size() > 20000) kept.clear();
+    if (kept.size() > GlyphPainter::keptGlyphs) kept.clear();
     return *kept.insert(key, drawnSharp(QString(c), font, size).front());
 }
 
