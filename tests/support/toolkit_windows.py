@@ -246,6 +246,26 @@ FI_HELD = ['Uploaded 62 files, retried: 4', 'Five firms signed the final offer',
            'Sort my notes with fitting labels', 'Old firmware fixed 3 printer faults', 'The fine print was very small']
 FI_HELD_WINDOWS = [('DejaVu Sans', 12, True, 'subpixel', 0), ('DejaVu Sans', 12, False, 'grey', 2),
                    ('DejaVu Sans', 13, True, 'subpixel', 4)]
+# Chinese lines with percentages in parentheses in the bitmap sizes of the Ming and Kai faces, beside
+# lines without them. Made as held-out windows after the rule reading a number's marks from a bitmap
+# face's glyphs was written; two of its refinements came from them (a bracket read as a third
+# reading, the space before a bracket), so they moved to the tune half, and the held-out windows
+# below, with texts of their own, measure the finished rule.
+PERCENT_TUNE = ['内存占用 (74%)，建议关闭部分程序', '上传进度 (52%)…', '识别准确率 (98%)。', '已完成 3 项，共 8 项',
+                '剩余空间 (17%)，请及时备份', '压缩比例 (45%)，文件已保存', '信号强度 (63%)，连接稳定']
+PERCENT_TUNE_WINDOWS = [('gtk', 'AR PL UMing CN', 12, False, 'subpixel', 0),
+                        ('gtk', 'AR PL UMing CN', 12, True, 'grey', 3),
+                        ('tk', 'AR PL UMing CN', 12, False, 'grey', 1),
+                        ('tk', 'AR PL UMing CN', 14, True, 'subpixel', 4),
+                        ('gtk', 'AR PL UKai CN', 12, False, 'grey', 2),
+                        ('tk', 'AR PL UKai CN', 14, False, 'subpixel', 5)]
+PERCENT_HELD = ['电池健康度 (88%)，无需更换', '同步队列 (21%)…', '打印进度 (67%)，请勿关闭', '共 5 个附件',
+                '存储占用 (93%)。', '翻译完成度 (40%)，继续处理中']
+PERCENT_HELD_WINDOWS = [('gtk', 'AR PL UMing CN', 12, False, 'grey', 0),
+                        ('gtk', 'AR PL UMing CN', 14, True, 'subpixel', 2),
+                        ('tk', 'AR PL UMing CN', 12, True, 'subpixel', 4),
+                        ('tk', 'AR PL UMing CN', 14, False, 'grey', 1),
+                        ('gtk', 'AR PL UKai CN', 14, True, 'grey', 3)]
 # Terminal lines with tabs between columns, Chinese and Latin runs on both sides of them.
 FONTS3_TERMINALS = [['$ cat 须知.txt', '请在周五前交回表格，谢谢。', '$ du -sh 音乐', '7.4G\t音乐'],
                     ['$ wc -l 名单', '共有三百人报名参加。', '$ wc -l 日志', '418\t日志'],
@@ -360,6 +380,11 @@ def windows():
         for font, size, dark, xft, first in listed:
             name = f'{half}-tk-latin-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-{first}-{tag}'
             out.append((name, half, 'tk', font, 'latin', size, dark, xft, lines_of(texts, first, 3)))
+    for half, texts, listed in [('tune', PERCENT_TUNE, PERCENT_TUNE_WINDOWS), ('held', PERCENT_HELD, PERCENT_HELD_WINDOWS)]:
+        for toolkit, font, size, dark, xft, first in listed:
+            name = (f'{half}-{toolkit}-text-{font.replace(" ", "")}-{size}px-{"dark" if dark else "light"}-{xft}-'
+                    f'{first}-percent')
+            out.append((name, half, toolkit, font, 'text', size, dark, xft, lines_of(texts, first, 4)))
     for font, size, dark, xft, first in FONTS3_TERMINAL_WINDOWS:
         name = (f'tune-xterm-terminal-{font.replace(" ", "").replace("+", "_")}-{size}px-'
                 f'{"dark" if dark else "light"}-{xft}-{first}-fonts3')

@@ -19,6 +19,12 @@ const Style kai{.pixelSize = 13, .latin = QStringLiteral("AR PL UKai CN")};
 const Style hintedKai{.pixelSize = 13, .latin = QStringLiteral("AR PL UKai CN"), .hinting = QFont::PreferFullHinting};
 const Style largeKai{.pixelSize = 15, .latin = QStringLiteral("AR PL UKai CN")};
 const Style uming{.pixelSize = 16, .latin = QStringLiteral("AR PL UMing CN"), .smooth = false};
+// Ming's bitmaps at 12 px, black as the recogniser's line images of them are.
+const Style smallMing{.pixelSize = 12,
+                      .latin = QStringLiteral("AR PL UMing CN"),
+                      .chinese = QStringLiteral("AR PL UMing CN"),
+                      .smooth = false,
+                      .ink = 0};
 const Style bitmapUming{.pixelSize = 16,
                         .latin = QStringLiteral("AR PL UMing CN"),
                         .chinese = QStringLiteral("AR PL UMing CN"),
@@ -36,6 +42,35 @@ STEP_TABLE(LetterStepsTest, ReadBitmapLettersByTheirPixels) {
             {"read right", "12 KB", "12KB", "12KB", bitmapUming},
             {"smooth letters are left", "836 KB", "836HB", "836HB", text},
         });
+}
+
+// Ming's brackets and percent signs at 12 px, its bitmaps, read as Chinese marks and characters.
+STEP_TABLE(LetterStepsTest, ReadBitmapMarksAroundNumbers) {
+    return StepFixture::Table(
+        CorrectionSteps::readBitmapLetters,
+        {
+            {"a bracket read as a Chinese one", "用量 (69%)", "用量【69%）", "用量(69%)", smallMing},
+            {"a percent sign and bracket read as one character", "进度 (86%)", "进度【86对+", "进度(86%)", smallMing},
+            {"one bracket read twice", "进度 (86%)", "进度{〈《}86%）", "进度(86%)", smallMing},
+            {"a percent sign read as a letter", "已用 45%", "已用45W", "已用45%", smallMing},
+            {"read right", "已用 45%", "已用45%", "已用45%", smallMing},
+            {"a character beside the digits is no mark", "第12行", "第12仃", "第12仃", smallMing},
+            {"a reading reaching past the marks is left", "已达 80%。", "已达80%+", "已达80%", smallMing},
+            {"smooth marks are left", "用量 (69%)", "用量【69%)", "用量【69%)", text},
+        });
+}
+
+// The space the engine read into a Chinese bracket stays before the bracket read in its place.
+TEST(LetterStepsTest, ABitmapBracketKeepsTheSpaceBeforeIt) {
+    for (const auto& [drawn, spaced] :
+         {std::pair{QStringLiteral("用量 (69%)"), true}, {QStringLiteral("用量(69%)"), false}}) {
+        const StepFixture::Drawn line = StepFixture::draw(drawn, smallMing);
+        std::vector<LineSymbol> symbols = StepFixture::reading(line, QStringLiteral("用量【69%）"));
+        symbols[2].spaceBefore = false;
+        CorrectionSteps::readBitmapLetters(symbols, StepFixture::pieceOf(line, symbols));
+        ASSERT_EQ(StepFixture::textOf(symbols), QStringLiteral("用量(69%)")) << drawn.toStdString();
+        EXPECT_EQ(symbols[2].spaceBefore, spaced) << drawn.toStdString();
+    }
 }
 
 // Hinted to whole pixels, as a window's Xft draws Latin text.

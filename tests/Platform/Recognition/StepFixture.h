@@ -30,6 +30,8 @@ struct Style {
     QString chinese = QStringLiteral("Noto Sans CJK SC");
     bool smooth = true;
     QFont::HintingPreference hinting = QFont::PreferDefaultHinting;
+    // The ink's grey; the recogniser stretches a line's contrast, so a line of bitmaps comes as black.
+    int ink = 20;
 };
 
 struct Drawn {
@@ -76,7 +78,7 @@ inline Drawn draw(const QString& text, const Style& style = {}) {
         QImage image(canvas, QImage::Format_Grayscale8);
         image.fill(255);
         QPainter painter(&image);
-        painter.setPen(QColor(20, 20, 20));
+        painter.setPen(QColor(style.ink, style.ink, style.ink));
         for (qsizetype i = from; i < to; ++i) {
             painter.setFont(placed[size_t(i)].first);
             painter.drawText(origin + QPointF(placed[size_t(i)].second, 0), QString(text[i]));

@@ -12,6 +12,8 @@ namespace CorrectionSteps {
 namespace {
 
 const QString glyphs = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+// The marks a number takes around it.
+const QString numberMarks = QStringLiteral("%()");
 
 bool latinLetterOrDigit(const LineSymbol& symbol) {
     return SymbolKinds::isLetterOrDigit(symbol) && symbol.text.front().unicode() < 0x80;
@@ -86,12 +88,90 @@ void readWordLeftOutAtTheEnd(std::vector<LineSymbol>& symbols, const QImage& lin
     symbols.insert(symbols.end(), word.begin(), word.end());
 }
 
+// A number's brackets and percent sign read as something else in a bitmap face (AR PL UMing at
+// 12–14 px: "(69%)" read "【69对", "(86%)" read "〈《86崔)"): the runs of inked columns around the
+// number's digits, outward from them up to the first that is not drawn from a digit's, a bracket's or
+// a percent sign's bitmap, become those glyphs in place of the readings within them. A reading only
+// partly within them leaves them as read: which glyph it stands for is unclear.
+void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line) {
+    const QString drawable = QStringLiteral("0123456789") + numberMarks;
+    const int em = GlyphComparison::inkHeight(line);
+    const std::vector<std::pair<int, int>> allRuns = GlyphComparison::inkedColumnRuns(line);
+    for (size_t first = 0; first < symbols.size();) {
+        if (!SymbolKinds::isDigit(symbols[first])) {
+            ++first;
+            continue;
+        }
+        size_t end = first + 1;
+        while (end < symbols.size() && SymbolKinds::isDigit(symbols[end]) && !symbols[end].spaceBefore) ++end;
+        const size_t next = end;
+        // The ink of the number and of up to two readings either side with no space between.
+        size_t from = first, to = end;
+        for (int k = 0; k < 2 && from > 0 && !symbols[from].spaceBefore; ++k) --from;
+        for (int k = 0; k < 2 && to < symbols.size() && !symbols[to].spaceBefore; ++k) ++to;
+        QRect around;
+        for (size_t k = from; k < to; ++k) around |= symbols[k].box;
+        std::vector<QChar> glyphs;
+        std::vector<QRect> inks;
+        for (const auto& [left, right] : allRuns) {
+            if (right < around.left() - em / 2 || left > around.right() + em / 2) continue;
+            const GlyphComparison::Mark mark =
+                GlyphComparison::markIn(line, QRect(left, 0, right - left + 1, line.height()));
+            glyphs.push_back(mark.image.isNull() ? QChar() : GlyphComparison::drawnFromBitmaps(line, mark, drawable));
+            inks.push_back(mark.ink.isNull() ? QRect(left, 0, right - left + 1, line.height()) : mark.ink);
+        }
+        // The drawn runs from one holding a digit's middle outward.
+        const auto holdsDigit = [&](size_t r) {
+            return glyphs[r].isDigit() &&
+                   std::any_of(symbols.begin() + qsizetype(first), symbols.begin() + qsizetype(end),
+                               [&](const LineSymbol& d) {
+                return d.box.center().x() >= inks[r].left() && d.box.center().x() <= inks[r].right();
+                   });
+        };
+        size_t low = 0;
+        while (low < glyphs.size() && !holdsDigit(low)) ++low;
+        first = next;
+        if (low == glyphs.size()) continue;
+        size_t high = low;
+        while (low > 0 && !glyphs[low - 1].isNull()) --low;
+        while (high + 1 < glyphs.size() && !glyphs[high + 1].isNull()) ++high;
+        QString drawn;
+        for (size_t r = low; r <= high; ++r) drawn.append(glyphs[r]);
+        if (std::ranges::none_of(drawn, [](QChar c) { return numberMarks.contains(c); })) continue;
+        const QRect span = inks[low] | inks[high];
+        const auto shared = [&](const LineSymbol& s) {
+            return std::min(s.box.right(), span.right()) - std::max(s.box.left(), span.left()) + 1;
+        };
+        size_t replacedFrom = next - 1, replacedTo = next;
+        while (replacedFrom > 0 && shared(symbols[replacedFrom - 1]) > 0) --replacedFrom;
+        while (replacedTo < symbols.size() && shared(symbols[replacedTo]) > 0) ++replacedTo;
+        QString read;
+        bool within = true;
+        for (size_t k = replacedFrom; k < replacedTo; ++k) {
+            read += symbols[k].text;
+            within = within && 2 * shared(symbols[k]) >= symbols[k].box.width();
+        }
+        if (!within || read == drawn) continue;
+        // A space before the number's opening mark where the engine saw one or its ink stands half a
+        // square apart from the mark before (a bracket read as a Chinese one takes the space in).
+        const bool spaced =
+            symbols[replacedFrom].spaceBefore || (low > 0 && 2 * (inks[low].left() - inks[low - 1].right() - 1) >= em);
+        std::vector<LineSymbol> replaced;
+        for (size_t r = low; r <= high; ++r)
+            replaced.push_back({QString(glyphs[r]), inks[r], r == low && spaced, 100, true});
+        symbols.erase(symbols.begin() + qsizetype(replacedFrom), symbols.begin() + qsizetype(replacedTo));
+        symbols.insert(symbols.begin() + qsizetype(replacedFrom), replaced.begin(), replaced.end());
+        first = replacedFrom + replaced.size();
+    }
+}
+
 }  // namespace
 
 void readBitmapLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece) {
     const QImage& line = piece.image;
     readLettersBoxedOverEachOther(symbols, line);
     readWordLeftOutAtTheEnd(symbols, line);
+    readMarksAroundNumbers(symbols, line);
     for (LineSymbol& symbol : symbols) {
         if (symbol.matched || !latinLetterOrDigit(symbol)) continue;
         const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
@@ -102,6 +182,6 @@ void readBitmapLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece)
     }
 }
 
-void prepareBitmapLetters() { GlyphComparison::prepareBitmaps(glyphs); }
+void prepareBitmapLetters() { GlyphComparison::prepareBitmaps(glyphs + numberMarks); }
 
 }  // namespace CorrectionSteps
