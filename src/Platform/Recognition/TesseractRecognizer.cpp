@@ -141,6 +141,9 @@ using Symbol = LineSymbol;
 // The line's characters as one engine reads them, the image scaled by `scale` for it (the boxes
 // stay in the image's own pixels).
 std::vector<Symbol> symbolsOf(tesseract::TessBaseAPI& engine, const QImage& original, double scale = 1.0) {
+    // An image without ink holds no text, whatever the model makes of it (a blank between two buttons'
+    // frames, the frames taken out, read as 用).
+    if (GlyphComparison::inkedColumnRuns(original).empty()) return {};
     const QImage line = scale == 1.0 ? original
                                      : original.scaled(int(original.width() * scale), int(original.height() * scale),
                                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

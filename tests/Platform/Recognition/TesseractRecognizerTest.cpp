@@ -219,6 +219,17 @@ TEST_F(TesseractRecognizerTest, ReadsButtonLabelsWithoutTheirFrames) {
     EXPECT_EQ(QString(text->text).remove(u' '), QStringLiteral("删除图片取消"));
 }
 
+// A GTK dialog's buttons as the X screen showed them (AR PL UMing at 12 px): between the two
+// buttons' frames, a line of nothing but their edges, which taken out leave no ink, is no text.
+TEST_F(TesseractRecognizerTest, ReadsNothingBetweenTwoButtonsFrames) {
+    const QImage window(QStringLiteral(KORVANE_SOURCE_DIR "/tests/fixtures/Platform/Recognition/toolkit-windows/"
+                                                          "tune-gtk-text-ARPLUMingCN-12px-light-subpixel-punct2.png"));
+    ASSERT_FALSE(window.isNull());
+    const auto text = sharedRecognizer().recognize(window.copy(360, 190, 200, 50), {});
+    ASSERT_TRUE(text.has_value()) << text.error().message.toStdString();
+    EXPECT_EQ(text->text.toStdString(), "Cancel\nOK");
+}
+
 // Recognition says nothing on standard error: not on text, nor on a blank or tiny image, nor from
 // engines loaded for it.
 TEST_F(TesseractRecognizerTest, WritesNothingToStandardError) {
