@@ -8,6 +8,6 @@
 //
 // A region of one thread still costs libgomp a team and a system call waking its barrier, and the
 // LSTM opens one per layer and step of the line: on the threads that made this call, the regions
-// Tesseract opens run straight on the thread instead (measured on a full page: a tenth of the
+// Tesseract opens run straight on the thread instead (measured on a full page: a seventh of the
 // reading's time).
 void withoutOpenMpTeams();
