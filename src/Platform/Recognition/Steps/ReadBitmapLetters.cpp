@@ -94,7 +94,7 @@ void readWordLeftOutAtTheEnd(std::vector<LineSymbol>& symbols, const QImage& lin
 // a percent sign's bitmap, become those glyphs in place of the readings within them. A reading only
 // partly within them leaves them as read: which glyph it stands for is unclear.
 void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line) {
-    const QString drawable = QStringLiteral("0123456789") + numberMarks;
+    static const QString drawable = QStringLiteral("0123456789") + numberMarks;
     const int em = GlyphComparison::inkHeight(line);
     const std::vector<std::pair<int, int>> allRuns = GlyphComparison::inkedColumnRuns(line);
     for (size_t first = 0; first < symbols.size();) {
@@ -111,32 +111,32 @@ void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line
         for (int k = 0; k < 2 && to < symbols.size() && !symbols[to].spaceBefore; ++k) ++to;
         QRect around;
         for (size_t k = from; k < to; ++k) around |= symbols[k].box;
-        std::vector<QChar> glyphs;
+        std::vector<QChar> marks;
         std::vector<QRect> inks;
         for (const auto& [left, right] : allRuns) {
             if (right < around.left() - em / 2 || left > around.right() + em / 2) continue;
             const GlyphComparison::Mark mark =
                 GlyphComparison::markIn(line, QRect(left, 0, right - left + 1, line.height()));
-            glyphs.push_back(mark.image.isNull() ? QChar() : GlyphComparison::drawnFromBitmaps(line, mark, drawable));
+            marks.push_back(mark.image.isNull() ? QChar() : GlyphComparison::drawnFromBitmaps(line, mark, drawable));
             inks.push_back(mark.ink.isNull() ? QRect(left, 0, right - left + 1, line.height()) : mark.ink);
         }
         // The drawn runs from one holding a digit's middle outward.
         const auto holdsDigit = [&](size_t r) {
-            return glyphs[r].isDigit() &&
+            return marks[r].isDigit() &&
                    std::any_of(symbols.begin() + qsizetype(first), symbols.begin() + qsizetype(end),
                                [&](const LineSymbol& d) {
                 return d.box.center().x() >= inks[r].left() && d.box.center().x() <= inks[r].right();
                    });
         };
         size_t low = 0;
-        while (low < glyphs.size() && !holdsDigit(low)) ++low;
+        while (low < marks.size() && !holdsDigit(low)) ++low;
         first = next;
-        if (low == glyphs.size()) continue;
+        if (low == marks.size()) continue;
         size_t high = low;
-        while (low > 0 && !glyphs[low - 1].isNull()) --low;
-        while (high + 1 < glyphs.size() && !glyphs[high + 1].isNull()) ++high;
+        while (low > 0 && !marks[low - 1].isNull()) --low;
+        while (high + 1 < marks.size() && !marks[high + 1].isNull()) ++high;
         QString drawn;
-        for (size_t r = low; r <= high; ++r) drawn.append(glyphs[r]);
+        for (size_t r = low; r <= high; ++r) drawn.append(marks[r]);
         if (std::ranges::none_of(drawn, [](QChar c) { return numberMarks.contains(c); })) continue;
         const QRect span = inks[low] | inks[high];
         const auto shared = [&](const LineSymbol& s) {
@@ -158,7 +158,7 @@ void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line
             symbols[replacedFrom].spaceBefore || (low > 0 && 2 * (inks[low].left() - inks[low - 1].right() - 1) >= em);
         std::vector<LineSymbol> replaced;
         for (size_t r = low; r <= high; ++r)
-            replaced.push_back({QString(glyphs[r]), inks[r], r == low && spaced, 100, true});
+            replaced.push_back({QString(marks[r]), inks[r], r == low && spaced, 100, true});
         symbols.erase(symbols.begin() + qsizetype(replacedFrom), symbols.begin() + qsizetype(replacedTo));
         symbols.insert(symbols.begin() + qsizetype(replacedFrom), replaced.begin(), replaced.end());
         first = replacedFrom + replaced.size();
