@@ -40,6 +40,8 @@ STEP_TABLE(LetterStepsTest, ReadBitmapLettersByTheirPixels) {
             {"D read as 0", "磁盘 D:", "磁盘0:", "磁盘D:", bitmapUming},
             {"a word's letters boxed over each other", "Cancel OK", "Cancel{LI}+", "CancelOK", bitmapUming},
             {"read right", "12 KB", "12KB", "12KB", bitmapUming},
+            {"a digit read as a Chinese character", "评分 4.7 分", "评分4.了分", "评分4.7分", smallMing},
+            {"a Chinese character is no digit", "共 4 个", "共4个", "共4个", smallMing},
             {"smooth letters are left", "836 KB", "836HB", "836HB", text},
         });
 }

@@ -172,11 +172,15 @@ void readBitmapLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece)
     readLettersBoxedOverEachOther(symbols, line);
     readWordLeftOutAtTheEnd(symbols, line);
     readMarksAroundNumbers(symbols, line);
+    // A digit's bitmap may be read as a Chinese character too ("共 8 项" read "共日项").
+    static const QString digits = glyphs.left(10);
     for (LineSymbol& symbol : symbols) {
-        if (symbol.matched || !latinLetterOrDigit(symbol)) continue;
+        const bool chinese = SymbolKinds::isIdeograph(symbol.text);
+        if (symbol.matched || !(latinLetterOrDigit(symbol) || chinese)) continue;
         const GlyphComparison::Mark mark = GlyphComparison::markIn(line, symbol.box);
         if (mark.image.isNull() || SymbolKinds::joined(mark, symbol.box)) continue;
-        if (const QChar drawn = GlyphComparison::drawnFromBitmaps(line, mark, glyphs); !drawn.isNull()) {
+        if (const QChar drawn = GlyphComparison::drawnFromBitmaps(line, mark, chinese ? digits : glyphs);
+            !drawn.isNull()) {
             symbol.text = QString(drawn);
         }
     }
