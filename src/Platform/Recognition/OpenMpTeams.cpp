@@ -18,6 +18,14 @@ Function libgomp(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// The region's body once on this thread; a region of sections hands out `count` of them.
+void runHere(void (*body)(void*), void* data, bool sections, unsigned count = 0) {
+    const Regions outer = regions;
+    regions = {.alone = outer.alone, .inSections = sections, .nextSection = 1, .sections = count};
+    body(data);
+    regions = outer;
+}
+
 }  // namespace
 
 void withoutOpenMpTeams() {
@@ -36,28 +44,14 @@ extern "C" {
 void GOMP_parallel(void (*body)(void*), void* data, unsigned threads, unsigned flags) {
     using Parallel = void (*)(void (*)(void*), void*, unsigned, unsigned);
     static const auto passOn = libgomp<Parallel>("GOMP_parallel");
-    if (regions.alone || !passOn) {
-        const Regions outer = regions;
-        regions.inSections = false;
-        body(data);
-        regions = outer;
-        return;
-    }
+    if (regions.alone || !passOn) return runHere(body, data, false);
     passOn(body, data, threads, flags);
 }
 
 void GOMP_parallel_sections(void (*body)(void*), void* data, unsigned threads, unsigned count, unsigned flags) {
     using ParallelSections = void (*)(void (*)(void*), void*, unsigned, unsigned, unsigned);
     static const auto passOn = libgomp<ParallelSections>("GOMP_parallel_sections");
-    if (regions.alone || !passOn) {
-        const Regions outer = regions;
-        regions.inSections = true;
-        regions.nextSection = 1;
-        regions.sections = count;
-        body(data);
-        regions = outer;
-        return;
-    }
+    if (regions.alone || !passOn) return runHere(body, data, true, count);
     passOn(body, data, threads, count, flags);
 }
 

@@ -12,6 +12,7 @@ namespace CorrectionSteps {
 namespace {
 
 const QString glyphs = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+const QString digits = glyphs.left(10);
 // The marks a number takes around it.
 const QString numberMarks = QStringLiteral("%()");
 
@@ -94,7 +95,7 @@ void readWordLeftOutAtTheEnd(std::vector<LineSymbol>& symbols, const QImage& lin
 // a percent sign's bitmap, become those glyphs in place of the readings within them. A reading only
 // partly within them leaves them as read: which glyph it stands for is unclear.
 void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line) {
-    static const QString drawable = QStringLiteral("0123456789") + numberMarks;
+    const QString drawable = digits + numberMarks;
     const int em = GlyphComparison::inkHeight(line);
     const std::vector<std::pair<int, int>> allRuns = GlyphComparison::inkedColumnRuns(line);
     for (size_t first = 0; first < symbols.size();) {
@@ -104,7 +105,6 @@ void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line
         }
         size_t end = first + 1;
         while (end < symbols.size() && SymbolKinds::isDigit(symbols[end]) && !symbols[end].spaceBefore) ++end;
-        const size_t next = end;
         // The ink of the number and of up to two readings either side with no space between.
         size_t from = first, to = end;
         for (int k = 0; k < 2 && from > 0 && !symbols[from].spaceBefore; ++k) --from;
@@ -130,7 +130,7 @@ void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line
         };
         size_t low = 0;
         while (low < marks.size() && !holdsDigit(low)) ++low;
-        first = next;
+        first = end;
         if (low == marks.size()) continue;
         size_t high = low;
         while (low > 0 && !marks[low - 1].isNull()) --low;
@@ -142,7 +142,7 @@ void readMarksAroundNumbers(std::vector<LineSymbol>& symbols, const QImage& line
         const auto shared = [&](const LineSymbol& s) {
             return std::min(s.box.right(), span.right()) - std::max(s.box.left(), span.left()) + 1;
         };
-        size_t replacedFrom = next - 1, replacedTo = next;
+        size_t replacedFrom = end - 1, replacedTo = end;
         while (replacedFrom > 0 && shared(symbols[replacedFrom - 1]) > 0) --replacedFrom;
         while (replacedTo < symbols.size() && shared(symbols[replacedTo]) > 0) ++replacedTo;
         QString read;
@@ -172,8 +172,7 @@ void readBitmapLetters(std::vector<LineSymbol>& symbols, const LinePiece& piece)
     readLettersBoxedOverEachOther(symbols, line);
     readWordLeftOutAtTheEnd(symbols, line);
     readMarksAroundNumbers(symbols, line);
-    // A digit's bitmap may be read as a Chinese character too ("共 8 项" read "共日项").
-    static const QString digits = glyphs.left(10);
+    // A digit's bitmap may be read as a Chinese character too ("4.7" read "4.了").
     for (LineSymbol& symbol : symbols) {
         const bool chinese = SymbolKinds::isIdeograph(symbol.text);
         if (symbol.matched || !(latinLetterOrDigit(symbol) || chinese)) continue;
